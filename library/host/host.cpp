@@ -1,0 +1,59 @@
+#include "library/host/host.h"
+
+#include <cstdlib>
+
+namespace kx {
+
+void Host::exitProcess(int status)
+{
+    std::exit(status);
+}
+
+namespace {
+
+class SilentHost final : public Host
+{
+public:
+    int messageBox(const std::string &, const std::string &, unsigned style) override
+    {
+        switch (style & mb::TypeMask) {
+        case mb::Ok:
+            return id::Ok;
+        case mb::YesNo:
+            return id::No;
+        case mb::AbortRetryIgnore:
+            return id::Ignore;
+        default:
+            return id::Cancel;
+        }
+    }
+    int errorDialog(const std::string &, const std::string &, unsigned buttonSet) override
+    {
+        if (buttonSet & 0x4)
+            return errans::Continue;
+        if (buttonSet & 0x8)
+            return errans::Cancel;
+        return errans::Quit;
+    }
+    void beep(unsigned) override {}
+    void statusText(const std::string &, int) override {}
+};
+
+SilentHost g_silent;
+Host *g_host = &g_silent;
+
+} // namespace
+
+Host &host()
+{
+    return *g_host;
+}
+
+Host *setHost(Host *h)
+{
+    Host *old = g_host;
+    g_host = h ? h : &g_silent;
+    return old == &g_silent ? nullptr : old;
+}
+
+} // namespace kx
