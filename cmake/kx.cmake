@@ -30,9 +30,12 @@ function(kx_add_fuzzer name)
     set_property(GLOBAL APPEND PROPERTY KX_FUZZERS ${name})
     if(F_CORPUS)
         # A short pass: every seed, then bounded mutation. Long runs are made by hand.
+        # New inputs go to a folder of the build, never into the committed seeds.
+        set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_found)
+        file(MAKE_DIRECTORY ${work})
         add_test(NAME ${name}_corpus
                  COMMAND ${name} -runs=20000 -max_total_time=60 -rss_limit_mb=2048
-                         -timeout=10 ${F_CORPUS})
+                         -timeout=10 ${work} ${F_CORPUS})
         set_tests_properties(${name}_corpus PROPERTIES LABELS fuzz)
     endif()
 endfunction()

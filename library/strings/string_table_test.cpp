@@ -1,0 +1,119 @@
+// Texts come from the table of their module, never longer than 255 characters and never cut
+// inside a character; message boxes sound their icon first and are task-modal without owner.
+
+#include "library/strings/library_strings.h"
+#include "library/strings/message_box.h"
+#include "library/strings/string_table.h"
+
+#include "library/host/scripted_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kx {
+namespace {
+
+std::size_t codePoints(const std::string &s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+class StringTables : public ::testing::Test
+{
+protected:
+    void TearDown() override { UnregisterStringTable(ProgramModule); }
+};
+
+TEST_F(StringTables, LongTextsAreCutOnACharacterBoundary)
+{
+    static const std::string ascii(300, 'a');
+    static std::string japanese;
+    japanese.clear();
+    for (int i = 0; i < 300; ++i)
+        japanese += "解";
+    static const std::string brokenTail = std::string(10, 'b') + "\xE8\xA7"; // cut sequence
+    static const StringEntry table[] = {
+        {1, ascii.c_str()}, {2, japanese.c_str()}, {3, brokenTail.c_str()}, {4, "短い"}};
+    RegisterStringTable(ProgramModule, table);
+
+    const struct
+    {
+        int id;
+        std::string expected;
+    } cases[] = {{1, std::string(255, 'a')},
+                 {2, japanese.substr(0, 255 * 3)},
+                 {3, std::string(10, 'b')},
+                 {4, "短い"},
+                 {5, ""}};
+    for (const auto &c : cases) {
+        std::string s = LoadStringFrom(c.id);
+        EXPECT_EQ(s, c.expected) << c.id;
+        std::string to = "old";
+        EXPECT_EQ(LoadStringTo(ProgramModule, c.id, to), codePoints(c.expected)) << c.id;
+        EXPECT_EQ(to, c.expected) << c.id;
+    }
+    EXPECT_EQ(codePoints(LoadStringFrom(2)), 255u);
+}
+
+TEST_F(StringTables, ModulesAreSeparate)
+{
+    static const StringEntry table[] = {{5, "プログラムの文字列"}};
+    RegisterStringTable(ProgramModule, table);
+    EXPECT_EQ(LoadStringFrom(5, ProgramModule), "プログラムの文字列");
+    EXPECT_EQ(LoadStringFrom(5, GetResourceModule()), "原因不明のエラーが発生しました。");
+    EXPECT_EQ(LoadStringFrom(5, 77), ""); // no such module
+    UnregisterStringTable(ProgramModule);
+    EXPECT_EQ(LoadStringFrom(5, ProgramModule), "");
+    EXPECT_TRUE(LoadResourceModule());
+}
+
+TEST(LibraryStrings, EveryIdTheLibraryUsesHasAText)
+{
+    for (int id = 3; id <= 60; ++id) {
+        bool used = (id <= 40) || (id >= 46 && id <= 53) || id >= 55;
+        EXPECT_EQ(!LoadStringFrom(id, LibraryModule).empty(), used) << id;
+    }
+}
+
+TEST(MessageBoxes, IconSoundsAndModality)
+{
+    static const StringEntry table[] = {{10, "保存しますか？"}, {11, "確認"}};
+    RegisterStringTable(ProgramModule, table);
+    const struct
+    {
+        unsigned type;
+        bool owner;
+        bool beeps;
+        unsigned shownStyle;
+    } cases[] = {
+        {mb::YesNo | mb::IconQuestion, false, true, mb::YesNo | mb::IconQuestion | mb::TaskModal},
+        {mb::Ok, false, false, mb::Ok | mb::TaskModal},
+        {mb::OkCancel | mb::IconExclamation, true, true, mb::OkCancel | mb::IconExclamation},
+        {mb::Ok | mb::IconHand, false, true, mb::IconHand | mb::TaskModal},
+        {mb::Ok | mb::IconAsterisk, true, true, mb::IconAsterisk},
+        {mb::Ok | 0x50, true, false, 0x50}, // not an icon of the four
+    };
+    for (const auto &c : cases) {
+        ScriptedHost host;
+        HostScope scope(host);
+        host.boxAnswers = {id::Yes};
+        EXPECT_EQ(MessageBoxById(10, 11, c.type, c.owner), id::Yes);
+        ASSERT_EQ(host.shown.size(), c.beeps ? 2u : 1u) << c.type;
+        if (c.beeps) {
+            EXPECT_EQ(host.shown[0].kind, "beep");
+            EXPECT_EQ(host.shown[0].style, c.type & mb::IconMask);
+        }
+        const auto &box = host.shown.back();
+        EXPECT_EQ(box.text, "保存しますか？");
+        EXPECT_EQ(box.caption, "確認");
+        EXPECT_EQ(box.style, c.shownStyle);
+    }
+    UnregisterStringTable(ProgramModule);
+}
+
+} // namespace
+} // namespace kx

@@ -1,0 +1,29 @@
+#pragma once
+// Small string helpers used throughout the library. Texts are UTF-8; a multi-byte character is
+// never split, since none of the marks these helpers look for occurs inside one.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// The next token of a separator-delimited text. Separators at the start of the text are
+// dropped first; the token runs to the next separator, and the text keeps the rest beginning
+// with that separator. An empty text gives an empty token.
+std::string SplitToken(std::string &text, char separator);
+
+// The value in the radix (2 to 36) as the runtime's long-to-text conversion writes it: lower-case
+// digits, a minus sign only in radix 10, other radices showing the 32-bit two's complement.
+// An empty text for a radix outside 2 to 36.
+std::string IntToString(int32_t value, int radix);
+
+// The text without its leading blanks and tabs.
+std::string TrimLeadingBlanks(std::string_view text);
+
+// The label without accelerator marks: a group "(&X)" (X a letter or digit) is left out, and
+// an '&' before a letter or digit is dropped; everything else is kept. "&&" stays "&&" even
+// before a letter ("A&&B" keeps both), as it stands for one literal ampersand.
+std::string StripAccelerators(std::string_view label);
+
+} // namespace kx

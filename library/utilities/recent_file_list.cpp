@@ -1,0 +1,93 @@
+#include "library/utilities/recent_file_list.h"
+
+#include "library/utilities/path_utils.h"
+
+namespace kx {
+
+void RecentFileList::init(int firstCommandId, RegRoot root, std::string keyPath, int count)
+{
+    m_firstId = firstCommandId;
+    m_count = count < 0 ? 0 : count;
+    m_profile.SetKey(root, std::move(keyPath));
+}
+
+void RecentFileList::add(const std::string &path)
+{
+    if (m_count == 0)
+        return;
+    int k = m_count;
+    for (int i = 1; i <= m_count; ++i) {
+        std::string v = m_profile.ReadString(valueName(i), "");
+        if (v.empty() || v == path) {
+            k = i;
+            break;
+        }
+    }
+    for (int j = k - 1; j >= 1; --j)
+        m_profile.WriteString(valueName(j + 1), m_profile.ReadString(valueName(j), ""));
+    m_profile.WriteString(valueName(1), path);
+}
+
+std::vector<std::string> RecentFileList::entries() const
+{
+    std::vector<std::string> out;
+    for (int i = 1; i <= m_count; ++i) {
+        std::string v = m_profile.ReadString(valueName(i), "");
+        if (v.empty())
+            break;
+        out.push_back(std::move(v));
+    }
+    return out;
+}
+
+bool RecentFileList::get(int commandId, std::string &path) const
+{
+    if (commandId < m_firstId || commandId >= m_firstId + m_count)
+        return false;
+    std::string v = m_profile.ReadString(valueName(commandId - m_firstId + 1), "");
+    if (v.empty())
+        return false;
+    path = std::move(v);
+    return true;
+}
+
+std::vector<RecentFileList::MenuItem> RecentFileList::menuItems() const
+{
+    std::vector<MenuItem> items;
+    std::vector<std::string> paths = entries();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        std::string shown = GetPathDrive(paths[i]) + GetPathDir(paths[i]) + GetPathTitle(paths[i]);
+        std::string escaped;
+        for (char c : shown) {
+            escaped += c;
+            if (c == '&')
+                escaped += '&'; // a path's '&' is no accelerator mark
+        }
+        items.push_back(
+            {m_firstId + static_cast<int>(i), "&" + std::to_string(i + 1) + " " + escaped});
+    }
+    return items;
+}
+
+RecentFileList &recentFileList()
+{
+    static RecentFileList list;
+    return list;
+}
+
+void InitRecentFileList(int firstCommandId, RegRoot root, std::string keyPath, int count)
+{
+    recentFileList().init(firstCommandId, root, std::move(keyPath), count);
+}
+
+void AddToRecentFiles(const std::string &path)
+{
+    recentFileList().add(path);
+}
+
+int GetRecentFile(int commandId, std::string &path)
+{
+    return recentFileList().get(commandId, path) ? 1 : 0;
+}
+
+} // namespace kx

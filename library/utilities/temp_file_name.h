@@ -1,0 +1,30 @@
+#pragma once
+// Unique temporary files: "~TWF" + five digits + ".TMP" (or the caller's extension), created
+// empty to reserve the name. The number taken is the lowest one for which no file with that
+// stem exists under any extension, so a caller may make sibling files of the same stem.
+//
+// Reservation is exclusive: the file is made with O_CREAT|O_EXCL (mode 0600), and the stem
+// probe and the create run under a lock on the folder, so two threads or processes never get
+// the same name or stem.
+
+#include "library/settings/reg_profile.h"
+
+#include <string>
+#include <string_view>
+
+namespace kx {
+
+// The probe of one folder: true with the full path in `result` when a file was made.
+// An empty extension gives ".TMP"; one without a dot gets one in front.
+bool CreateTempFileIn(std::string &result, std::string_view folder,
+                      std::string_view extension = {});
+
+// Tries the folder in the profile's string value `valueName` (when given and not empty), then
+// the system's temporary folder, then the current folder. Empty when none could be made.
+std::string MakeTempFileName(const CRegProfile *profile, std::string_view valueName,
+                             std::string_view extension = {});
+
+// The highest number tried; 99999 is never used.
+inline constexpr long TempFileLastNumber = 99998;
+
+} // namespace kx

@@ -1,0 +1,128 @@
+// A temporary name is handed out once only: its stem is free under every extension and the
+// file is made exclusively, even when many processes ask at once.
+#include "library/utilities/temp_file_name.h"
+
+#include "platform/settings/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kx {
+namespace {
+
+using testing_support::EnvScope;
+using testing_support::TempDir;
+
+std::string nameOf(const std::string &path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+TEST(CreateTempFileIn, TakesTheLowestStemFreeUnderEveryExtension)
+{
+    TempDir dir;
+    std::ofstream(dir.path() / "~TWF00000.DAT");
+    std::ofstream(dir.path() / "~twf00002");    // no extension, other letter case
+    std::ofstream(dir.path() / "~TWF0003.DAT"); // four digits: another pattern
+    std::string got;
+    ASSERT_TRUE(CreateTempFileIn(got, dir.path().string(), ""));
+    EXPECT_EQ(got, (dir.path() / "~TWF00001.TMP").string());
+    EXPECT_EQ(std::filesystem::file_size(got), 0u);
+    struct stat st;
+    ASSERT_EQ(stat(got.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    struct Case
+    {
+        const char *extension;
+        const char *name;
+    };
+    const Case cases[] = {
+        {"DAT", "~TWF00003.DAT"}, {".pmxl", "~TWF00004.pmxl"}, {"", "~TWF00005.TMP"}};
+    for (const Case &c : cases) {
+        ASSERT_TRUE(CreateTempFileIn(got, dir.path().string(), c.extension));
+        EXPECT_EQ(nameOf(got), c.name);
+    }
+}
+
+TEST(CreateTempFileIn, RelativeFolderBecomesAbsoluteAndMissingFolderFails)
+{
+    TempDir dir;
+    std::string got;
+    EXPECT_FALSE(CreateTempFileIn(got, (dir.path() / "absent").string(), ""));
+    EXPECT_TRUE(got.empty());
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    bool made = CreateTempFileIn(got, ".", "");
+    std::filesystem::current_path(old);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(got, (std::filesystem::canonical(dir.path()) / "~TWF00000.TMP").string());
+}
+
+TEST(MakeTempFileName, TriesTheProfileFolderThenTheSystemFolder)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "work");
+    std::filesystem::create_directory(dir.path() / "system");
+    EnvScope tmp("TMPDIR", (dir.path() / "system").string());
+    MemorySettings memory;
+    SettingsBackendScope scope(memory);
+    CRegProfile pre(RegRoot::CurrentUser, "Software\\Calbrendo\\Plumera\\Fenlo\\PreProcessor");
+
+    // No "TmpDir" value: the system folder.
+    EXPECT_EQ(MakeTempFileName(&pre, "TmpDir"), (dir.path() / "system" / "~TWF00000.TMP").string());
+    pre.WriteString("TmpDir", (dir.path() / "work").string());
+    EXPECT_EQ(MakeTempFileName(&pre, "TmpDir", "DAT"),
+              (dir.path() / "work" / "~TWF00000.DAT").string());
+    // A folder that cannot take files falls back to the system folder.
+    pre.WriteString("TmpDir", (dir.path() / "absent").string());
+    EXPECT_EQ(MakeTempFileName(&pre, "TmpDir"), (dir.path() / "system" / "~TWF00001.TMP").string());
+    EXPECT_EQ(MakeTempFileName(nullptr, ""), (dir.path() / "system" / "~TWF00002.TMP").string());
+}
+
+// Eight processes take 50 names each from one folder at the same time.
+TEST(MakeTempFileName, ConcurrentProcessesGetDistinctNames)
+{
+    constexpr int Processes = 8;
+    constexpr int PerProcess = 50;
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "names");
+    std::vector<pid_t> children;
+    for (int p = 0; p < Processes; ++p) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            std::ofstream out(dir.path() / ("names/" + std::to_string(p)));
+            for (int i = 0; i < PerProcess; ++i) {
+                std::string got;
+                if (!CreateTempFileIn(got, dir.path().string(), i % 2 ? "TMP" : "DAT"))
+                    _exit(1);
+                out << got << '\n';
+            }
+            out.close();
+            _exit(out ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<std::string> stems;
+    int total = 0;
+    for (int p = 0; p < Processes; ++p) {
+        std::ifstream in(dir.path() / ("names/" + std::to_string(p)));
+        for (std::string line; std::getline(in, line); ++total)
+            stems.insert(std::filesystem::path(line).stem().string());
+    }
+    EXPECT_EQ(total, Processes * PerProcess);
+    EXPECT_EQ(stems.size(), static_cast<std::size_t>(Processes * PerProcess));
+}
+
+} // namespace
+} // namespace kx

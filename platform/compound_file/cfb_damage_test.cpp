@@ -1,0 +1,386 @@
+// Damaged files are refused with a result, never a crash; a failed save leaves the old file as is.
+
+#include "platform/compound_file/cfb_layout.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/compound_file/compound_file_testing.h"
+#include "platform/compound_file/testing/cfb_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <unistd.h>
+
+namespace kx::cfb::test {
+namespace {
+
+constexpr std::uint32_t kWrite = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr std::uint32_t kRead = STGM_READ | STGM_SHARE_DENY_WRITE;
+
+using Bytes = std::vector<std::byte>;
+
+// Root: "a" (100 bytes, mini stream), "big" (20000 bytes), storage "s" holding "c" (10 bytes).
+Bytes BaseFile()
+{
+    std::shared_ptr<Storage> root;
+    EXPECT_EQ(StgCreateDocfileInMemory(root), S_OK);
+    EXPECT_EQ(PutStream(*root, "a", Pattern(100, 1)), S_OK);
+    EXPECT_EQ(PutStream(*root, "big", Pattern(20000, 2)), S_OK);
+    std::shared_ptr<Storage> s;
+    EXPECT_EQ(root->CreateStorage("s", kWrite, s), S_OK);
+    EXPECT_EQ(PutStream(*s, "c", Pattern(10, 3)), S_OK);
+    Bytes out;
+    EXPECT_EQ(root->SaveToBytes(out), S_OK);
+    return out;
+}
+
+// Offsets into a file of our own (512-byte sectors, FAT from sector 0).
+std::size_t SectorAt(std::uint32_t s)
+{
+    return (std::size_t{s} + 1) * 512;
+}
+std::size_t FatEntry(std::uint32_t s)
+{
+    return SectorAt(0) + 4 * std::size_t{s};
+}
+
+std::size_t EntryAt(const Bytes &b, std::uint32_t id)
+{
+    return SectorAt(ReadLe32(b, kOffFirstDirSector)) + id * kDirEntrySize; // contiguous directory
+}
+
+std::uint32_t FindEntry(const Bytes &b, std::u16string_view name)
+{
+    for (std::uint32_t id = 0; id < 16; ++id) {
+        const std::size_t at = EntryAt(b, id);
+        std::u16string n;
+        for (std::size_t k = 0; k + 1 < ReadLe16(b, at + kOffDeNameLength) / 2u; ++k)
+            n.push_back(static_cast<char16_t>(ReadLe16(b, at + 2 * k)));
+        if (n == name)
+            return id;
+    }
+    ADD_FAILURE() << "no entry";
+    return 0;
+}
+
+struct Damage
+{
+    const char *what;
+    std::function<void(Bytes &)> apply;
+    HRESULT expected;
+};
+
+void PrintTo(const Damage &d, std::ostream *os)
+{
+    *os << d.what;
+}
+
+class DamageTest : public ::testing::TestWithParam<Damage>
+{
+};
+
+TEST_P(DamageTest, OpenReportsTheDamage)
+{
+    Bytes b = BaseFile();
+    GetParam().apply(b);
+    std::shared_ptr<Storage> root;
+    EXPECT_EQ(StgOpenStorageOnMemory(b, kRead, root), GetParam().expected);
+    EXPECT_EQ(root, nullptr);
+
+    // The same result through a file on disk.
+    TempDir dir;
+    WriteFileBytes(dir.File("damaged.pmxl"), b);
+    EXPECT_EQ(StgOpenStorage(dir.File("damaged.pmxl"), kRead, root), GetParam().expected);
+}
+
+const Damage kDamages[] = {
+    {"bad signature", [](Bytes &b) { b[0] ^= std::byte{1}; }, STG_E_INVALIDHEADER},
+    {"truncated header", [](Bytes &b) { b.resize(300); }, STG_E_INVALIDHEADER},
+    {"empty file", [](Bytes &b) { b.clear(); }, STG_E_INVALIDHEADER},
+    {"truncated tables", [](Bytes &b) { b.resize(SectorAt(2)); }, STG_E_DOCFILECORRUPT},
+    {"truncated stream", [](Bytes &b) { b.resize(b.size() - 1024); }, STG_E_DOCFILECORRUPT},
+    {"bad sector shift", [](Bytes &b) { WriteLe16(b, kOffSectorShift, 10); }, STG_E_INVALIDHEADER},
+    {"version 3 with 4096-byte sectors", [](Bytes &b) { WriteLe16(b, kOffSectorShift, 12); },
+     STG_E_INVALIDHEADER},
+    {"unknown version", [](Bytes &b) { WriteLe16(b, kOffMajorVersion, 5); }, STG_E_INVALIDHEADER},
+    {"big-endian mark", [](Bytes &b) { WriteLe16(b, kOffByteOrder, 0xFEFF); }, STG_E_INVALIDHEADER},
+    {"bad mini sector shift", [](Bytes &b) { WriteLe16(b, kOffMiniSectorShift, 7); },
+     STG_E_INVALIDHEADER},
+    {"FAT count beyond the file", [](Bytes &b) { WriteLe32(b, kOffFatSectorCount, 5000); },
+     STG_E_INVALIDHEADER},
+    {"FAT sector beyond the file", [](Bytes &b) { WriteLe32(b, kOffHeaderDifat, 4000); },
+     STG_E_DOCFILECORRUPT},
+    {"FAT cycle",
+     [](Bytes &b) {
+         const std::uint32_t start = ReadLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
+         WriteLe32(b, FatEntry(start + 3), start + 1);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"FAT link out of range",
+     [](Bytes &b) {
+         const std::uint32_t start = ReadLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
+         WriteLe32(b, FatEntry(start), 0x00FFFFFF);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"directory chain loops",
+     [](Bytes &b) {
+         const std::uint32_t dir = ReadLe32(b, kOffFirstDirSector);
+         WriteLe32(b, FatEntry(dir), dir);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"directory cycle through a sibling",
+     [](Bytes &b) {
+         const std::uint32_t top = ReadLe32(b, EntryAt(b, 0) + kOffDeChild);
+         WriteLe32(b, EntryAt(b, top) + kOffDeLeft, top);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"storage whose child is the root",
+     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"s")) + kOffDeChild, 0); },
+     STG_E_DOCFILECORRUPT},
+    {"storage that contains itself",
+     [](Bytes &b) {
+         const std::uint32_t s = FindEntry(b, u"s");
+         WriteLe32(b, EntryAt(b, s) + kOffDeChild, s);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"entry id beyond the directory",
+     [](Bytes &b) { WriteLe32(b, EntryAt(b, 0) + kOffDeChild, 100000); }, STG_E_DOCFILECORRUPT},
+    {"unused entry in the tree",
+     [](Bytes &b) { b[EntryAt(b, FindEntry(b, u"a")) + kOffDeType] = std::byte{0}; },
+     STG_E_DOCFILECORRUPT},
+    {"unknown entry type",
+     [](Bytes &b) { b[EntryAt(b, FindEntry(b, u"a")) + kOffDeType] = std::byte{7}; },
+     STG_E_DOCFILECORRUPT},
+    {"root entry of the wrong kind", [](Bytes &b) { b[EntryAt(b, 0) + kOffDeType] = std::byte{1}; },
+     STG_E_DOCFILECORRUPT},
+    {"stream length beyond the file",
+     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 200000); },
+     STG_E_DOCFILECORRUPT},
+    {"huge stream length",
+     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 0xFFFFFFF0); },
+     STG_E_DOCFILECORRUPT},
+    {"small stream beyond the mini stream",
+     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeSize, 4000); },
+     STG_E_DOCFILECORRUPT},
+    {"mini FAT cycle",
+     [](Bytes &b) {
+         const std::uint32_t start = ReadLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeStart);
+         const std::size_t miniFat = SectorAt(ReadLe32(b, kOffFirstMiniFatSector));
+         WriteLe32(b, miniFat + 4 * start, start);
+     },
+     STG_E_DOCFILECORRUPT},
+    {"mini stream longer than its chain",
+     [](Bytes &b) { WriteLe32(b, EntryAt(b, 0) + kOffDeSize, 1 << 20); }, STG_E_DOCFILECORRUPT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, ::testing::ValuesIn(kDamages),
+                         [](const auto &info) {
+                             std::string n;
+                             for (const char *p = info.param.what; *p != 0; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
+
+// A file large enough for DIFAT sectors, with its DIFAT chain damaged.
+TEST(DifatDamageTest, LoopsAndOutOfRangeLinksAreRefused)
+{
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
+    ASSERT_EQ(PutStream(*root, "big", Pattern(8'000'000, 1)), S_OK);
+    Bytes good;
+    ASSERT_EQ(root->SaveToBytes(good), S_OK);
+    ASSERT_EQ(ReadLe32(good, kOffDifatSectorCount), 1u);
+    const std::uint32_t difat = ReadLe32(good, kOffFirstDifatSector);
+    ASSERT_EQ(StgOpenStorageOnMemory(good, kRead, root), S_OK);
+
+    Bytes loop = good;
+    // Ask for more FAT sectors than one DIFAT sector holds and point it at itself.
+    WriteLe32(loop, kOffFatSectorCount, kHeaderDifatCount + 127 + 1);
+    WriteLe32(loop, SectorAt(difat) + 127 * 4, difat);
+    EXPECT_EQ(StgOpenStorageOnMemory(loop, kRead, root), STG_E_DOCFILECORRUPT);
+
+    Bytes outOfRange = good;
+    WriteLe32(outOfRange, kOffFirstDifatSector, 0x00FFFFFF);
+    EXPECT_EQ(StgOpenStorageOnMemory(outOfRange, kRead, root), STG_E_DOCFILECORRUPT);
+}
+
+// A version-4 file (4096-byte sectors) built by hand: "a" (10 bytes, mini stream) and
+// "big" (5000 bytes). Sectors: 0 FAT, 1 directory, 2 mini FAT, 3 mini stream, 4-5 "big".
+Bytes Version4File()
+{
+    constexpr std::size_t ss = 4096;
+    Bytes b(ss * 7, std::byte{0});
+    std::memcpy(b.data(), kSignature, sizeof kSignature);
+    WriteLe16(b, kOffMinorVersion, kMinorVersion);
+    WriteLe16(b, kOffMajorVersion, kMajorVersion4);
+    WriteLe16(b, kOffByteOrder, kByteOrderMark);
+    WriteLe16(b, kOffSectorShift, kSectorShift4);
+    WriteLe16(b, kOffMiniSectorShift, kMiniSectorShift);
+    WriteLe32(b, kOffDirSectorCount, 1);
+    WriteLe32(b, kOffFatSectorCount, 1);
+    WriteLe32(b, kOffFirstDirSector, 1);
+    WriteLe32(b, kOffMiniCutoff, kMiniStreamCutoff);
+    WriteLe32(b, kOffFirstMiniFatSector, 2);
+    WriteLe32(b, kOffMiniFatSectorCount, 1);
+    WriteLe32(b, kOffFirstDifatSector, kEndOfChain);
+    for (std::size_t k = 0; k < kHeaderDifatCount; ++k)
+        WriteLe32(b, kOffHeaderDifat + 4 * k, k == 0 ? 0 : kFreeSect);
+    auto sector = [&](std::size_t s) { return (s + 1) * ss; };
+    for (std::size_t k = 0; k < ss / 4; ++k)
+        WriteLe32(b, sector(0) + 4 * k, kFreeSect);
+    const std::uint32_t fat[] = {kFatSect, kEndOfChain, kEndOfChain, kEndOfChain, 5, kEndOfChain};
+    for (std::size_t k = 0; k < 6; ++k)
+        WriteLe32(b, sector(0) + 4 * k, fat[k]);
+    for (std::size_t k = 0; k < ss / 4; ++k)
+        WriteLe32(b, sector(2) + 4 * k, k == 0 ? kEndOfChain : kFreeSect);
+    auto entry = [&](std::uint32_t id, std::u16string_view name, std::uint8_t type,
+                     std::uint8_t color, std::uint32_t left, std::uint32_t child,
+                     std::uint32_t start, std::uint64_t size) {
+        const std::size_t at = sector(1) + id * kDirEntrySize;
+        for (std::size_t k = 0; k < name.size(); ++k)
+            WriteLe16(b, at + 2 * k, name[k]);
+        WriteLe16(b, at + kOffDeNameLength, static_cast<std::uint16_t>((name.size() + 1) * 2));
+        b[at + kOffDeType] = std::byte{type};
+        b[at + kOffDeColor] = std::byte{color};
+        WriteLe32(b, at + kOffDeLeft, left);
+        WriteLe32(b, at + kOffDeRight, kNoStream);
+        WriteLe32(b, at + kOffDeChild, child);
+        WriteLe32(b, at + kOffDeStart, start);
+        WriteLe64(b, at + kOffDeSize, size);
+    };
+    for (std::uint32_t id = 3; id < ss / kDirEntrySize; ++id)
+        entry(id, u"", kObjUnused, kColorRed, kNoStream, kNoStream, 0, 0);
+    entry(0, u"Root Entry", kObjRoot, kColorBlack, kNoStream, 1, 3, 64);
+    entry(1, u"big", kObjStream, kColorBlack, 2, kNoStream, 4, 5000);
+    entry(2, u"a", kObjStream, kColorRed, kNoStream, kNoStream, 0, 10);
+    const auto a = Pattern(10, 1);
+    const auto big = Pattern(5000, 2);
+    std::memcpy(b.data() + sector(3), a.data(), a.size());
+    std::memcpy(b.data() + sector(4), big.data(), big.size());
+    return b;
+}
+
+TEST(Version4Test, IsReadAndRewrittenAsVersion3)
+{
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgOpenStorageOnMemory(Version4File(), STGM_READWRITE, root), S_OK);
+    EXPECT_EQ(GetStream(*root, "a"), Pattern(10, 1));
+    EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
+    Bytes v3;
+    ASSERT_EQ(root->SaveToBytes(v3), S_OK);
+    EXPECT_EQ(ReadLe16(v3, kOffMajorVersion), kMajorVersion3);
+    ASSERT_EQ(StgOpenStorageOnMemory(v3, kRead, root), S_OK);
+    EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
+}
+
+// ---- Saves that fail -----------------------------------------------------------------------
+
+struct Fault
+{
+    const char *what;
+    testing::SaveFault fault;
+    std::uint64_t afterBytes;
+};
+
+void PrintTo(const Fault &f, std::ostream *os)
+{
+    *os << f.what;
+}
+
+class FailedSaveTest : public ::testing::TestWithParam<Fault>
+{
+protected:
+    void TearDown() override { testing::InjectSaveFault(testing::SaveFault::None); }
+
+    std::vector<std::string> Listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir_.Path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    TempDir dir_;
+    std::string file_ = dir_.File("model.pmxl");
+};
+
+TEST_P(FailedSaveTest, LeavesTheOldFileIntactAndReportsFailure)
+{
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(PutStream(*root, "Quiva.DAT", Pattern(30000, 1)), S_OK);
+        ASSERT_EQ(root->Commit(), S_OK);
+    }
+    const Bytes before = ReadFileBytes(file_);
+
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgOpenStorage(file_, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
+    ASSERT_EQ(PutStream(*root, "Quiva.RST", Pattern(300000, 2)), S_OK);
+    testing::InjectSaveFault(GetParam().fault, GetParam().afterBytes);
+    EXPECT_TRUE(Failed(root->Commit()));
+    EXPECT_EQ(ReadFileBytes(file_), before);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"model.pmxl"}); // no temporary left behind
+
+    // The edit is still there: the next commit writes it.
+    ASSERT_EQ(root->Commit(), S_OK);
+    root.reset();
+    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    EXPECT_EQ(GetStream(*root, "Quiva.RST"), Pattern(300000, 2));
+    EXPECT_EQ(GetStream(*root, "Quiva.DAT"), Pattern(30000, 1));
+}
+
+TEST_P(FailedSaveTest, ReplacingAFileKeepsTheOldOneWhenTheSaveFails)
+{
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(PutStream(*root, "old", Pattern(100, 1)), S_OK);
+    }
+    const Bytes before = ReadFileBytes(file_);
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+    ASSERT_EQ(PutStream(*root, "new", Pattern(100000, 2)), S_OK);
+    testing::InjectSaveFault(GetParam().fault, GetParam().afterBytes);
+    EXPECT_TRUE(Failed(root->Commit()));
+    EXPECT_EQ(ReadFileBytes(file_), before);
+}
+
+const Fault kFaults[] = {
+    {"first write", testing::SaveFault::WriteError, 0},
+    {"write midway", testing::SaveFault::WriteError, 70000},
+    {"sync", testing::SaveFault::SyncError, 0},
+    {"rename", testing::SaveFault::RenameError, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults),
+                         [](const auto &info) {
+                             std::string n;
+                             for (const char *p = info.param.what; *p != 0; ++p)
+                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return n;
+                         });
+
+TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not stop the superuser";
+    TempDir dir;
+    const std::string file = dir.File("model.pmxl");
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgCreateDocfile(file, kWrite, root), S_OK);
+    ASSERT_EQ(root->Commit(), S_OK);
+    const Bytes before = ReadFileBytes(file);
+    ASSERT_EQ(PutStream(*root, "x", Pattern(10, 1)), S_OK);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
+                                                 std::filesystem::perms::owner_exec);
+    EXPECT_EQ(root->Commit(), STG_E_ACCESSDENIED);
+    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes(file), before);
+}
+
+} // namespace
+} // namespace kx::cfb::test

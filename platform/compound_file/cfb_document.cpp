@@ -1,0 +1,844 @@
+#include "platform/compound_file/cfb_document.h"
+
+#include "platform/compound_file/cfb_layout.h"
+#include "platform/compound_file/cfb_names.h"
+#include "platform/compound_file/compound_file_testing.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx::cfb {
+
+namespace {
+
+class MemorySource : public Source
+{
+public:
+    explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes.begin(), bytes.end()) {}
+    std::span<const std::byte> Bytes() const override { return bytes_; }
+
+private:
+    std::vector<std::byte> bytes_;
+};
+
+class MappedSource : public Source
+{
+public:
+    MappedSource(void *base, std::size_t size) : base_(base), size_(size) {}
+    ~MappedSource() override { munmap(base_, size_); }
+    std::span<const std::byte> Bytes() const override
+    {
+        return {static_cast<const std::byte *>(base_), size_};
+    }
+
+private:
+    void *base_;
+    std::size_t size_;
+};
+
+constexpr std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b)
+{
+    return (a + b - 1) / b;
+}
+
+testing::SaveFault g_fault = testing::SaveFault::None;
+std::uint64_t g_faultAfter = 0;
+
+bool TakeFault(testing::SaveFault f)
+{
+    if (g_fault != f)
+        return false;
+    g_fault = testing::SaveFault::None;
+    return true;
+}
+
+HRESULT ResultFromErrno(int e)
+{
+    switch (e) {
+    case ENOENT:
+        return STG_E_FILENOTFOUND;
+    case ENOTDIR:
+        return STG_E_PATHNOTFOUND;
+    case EACCES:
+    case EPERM:
+        return STG_E_ACCESSDENIED;
+    case EROFS:
+        return STG_E_DISKISWRITEPROTECTED;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return STG_E_MEDIUMFULL;
+    case EMFILE:
+    case ENFILE:
+        return STG_E_TOOMANYOPENFILES;
+    case ENOMEM:
+        return STG_E_INSUFFICIENTMEMORY;
+    default:
+        return STG_E_WRITEFAULT;
+    }
+}
+
+// Reader state shared by the table walks of one Load.
+class Reader
+{
+public:
+    Reader(std::span<const std::byte> bytes, std::uint64_t sectorSize)
+        : b_(bytes), ss_(sectorSize),
+          nSectors_(bytes.size() > sectorSize ? CeilDiv(bytes.size() - sectorSize, sectorSize) : 0)
+    {
+        nSectors_ = std::min<std::uint64_t>(nSectors_, std::uint64_t{kMaxRegSect} + 1);
+    }
+
+    std::uint64_t SectorCount() const { return nSectors_; }
+    std::uint64_t SectorOffset(std::uint32_t s) const { return (std::uint64_t{s} + 1) * ss_; }
+
+    // The bytes of sector `s` present in the file (the last sector may be short).
+    std::span<const std::byte> Sector(std::uint32_t s) const
+    {
+        const std::uint64_t off = SectorOffset(s);
+        if (off >= b_.size())
+            return {};
+        return b_.subspan(off, std::min<std::uint64_t>(ss_, b_.size() - off));
+    }
+
+    // Appends the 32-bit entries of sector `s`; entries missing at the end of the file are free.
+    void AppendEntries(std::uint32_t s, std::vector<std::uint32_t> &out) const
+    {
+        const auto sec = Sector(s);
+        for (std::uint64_t j = 0; j < ss_ / 4; ++j)
+            out.push_back(j * 4 + 4 <= sec.size() ? ReadLe32(sec, j * 4) : kFreeSect);
+    }
+
+    // Follows `table` from `start` over indices below `limit`, taking at most `need` links
+    // (all up to the end of chain when `need` is the maximum). A link out of range, a special
+    // value inside the chain, a loop or a chain shorter than `need` is a damaged file.
+    HRESULT Follow(const std::vector<std::uint32_t> &table, std::uint32_t start,
+                   std::uint64_t limit, std::uint64_t need, std::vector<std::uint32_t> &out)
+    {
+        out.clear();
+        const bool all = need == std::numeric_limits<std::uint64_t>::max();
+        limit = std::min<std::uint64_t>(limit, table.size());
+        if (!all && need > limit)
+            return STG_E_DOCFILECORRUPT;
+        if (stamp_.size() < table.size())
+            stamp_.resize(table.size(), 0);
+        ++generation_;
+        std::uint32_t cur = start;
+        while (cur != kEndOfChain && (all || out.size() < need)) {
+            if (cur >= limit || stamp_[cur] == generation_)
+                return STG_E_DOCFILECORRUPT;
+            stamp_[cur] = generation_;
+            out.push_back(cur);
+            cur = table[cur];
+        }
+        if (!all && out.size() < need)
+            return STG_E_DOCFILECORRUPT;
+        return S_OK;
+    }
+
+private:
+    std::span<const std::byte> b_;
+    std::uint64_t ss_;
+    std::uint64_t nSectors_;
+    std::vector<std::uint32_t> stamp_;
+    std::uint32_t generation_ = 0;
+};
+
+// Buffers the writer's output into large writes.
+class SectorWriter
+{
+public:
+    explicit SectorWriter(const ByteSink &sink) : sink_(sink) {}
+
+    HRESULT Put(std::span<const std::byte> bytes)
+    {
+        while (!bytes.empty()) {
+            const std::size_t k = std::min(bytes.size(), kChunk - buf_.size());
+            buf_.insert(buf_.end(), bytes.begin(), bytes.begin() + k);
+            bytes = bytes.subspan(k);
+            if (buf_.size() == kChunk) {
+                if (HRESULT hr = Flush(); Failed(hr))
+                    return hr;
+            }
+        }
+        return S_OK;
+    }
+
+    HRESULT PutZeros(std::uint64_t n)
+    {
+        static const std::byte zeros[512] = {};
+        while (n > 0) {
+            const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, 512));
+            if (HRESULT hr = Put({zeros, k}); Failed(hr))
+                return hr;
+            n -= k;
+        }
+        return S_OK;
+    }
+
+    HRESULT PutTable(const std::vector<std::uint32_t> &table)
+    {
+        std::byte word[4];
+        for (std::uint32_t v : table) {
+            WriteLe32(word, 0, v);
+            if (HRESULT hr = Put(word); Failed(hr))
+                return hr;
+        }
+        return S_OK;
+    }
+
+    HRESULT Flush()
+    {
+        if (buf_.empty())
+            return S_OK;
+        HRESULT hr = sink_(buf_);
+        buf_.clear();
+        return hr;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 1 << 20;
+    const ByteSink &sink_;
+    std::vector<std::byte> buf_;
+};
+
+// Balanced tree over the sorted ids [lo, hi); returns the subtree root.
+struct TreeLinks
+{
+    std::uint32_t left = kNoStream;
+    std::uint32_t right = kNoStream;
+    std::uint32_t child = kNoStream;
+    std::uint32_t depth = 0;
+};
+
+std::uint32_t BuildTree(std::vector<TreeLinks> &links, std::uint32_t lo, std::uint32_t hi,
+                        std::uint32_t depth, std::uint32_t &maxDepth)
+{
+    if (lo >= hi)
+        return kNoStream;
+    const std::uint32_t mid = lo + (hi - lo) / 2;
+    links[mid].depth = depth;
+    maxDepth = std::max(maxDepth, depth);
+    links[mid].left = BuildTree(links, lo, mid, depth + 1, maxDepth);
+    links[mid].right = BuildTree(links, mid + 1, hi, depth + 1, maxDepth);
+    return mid;
+}
+
+} // namespace
+
+std::shared_ptr<const Source> MakeMemorySource(std::span<const std::byte> bytes)
+{
+    return std::make_shared<MemorySource>(bytes);
+}
+
+// Our writer never rewrites a file in place (it renames a new one over it), so a mapping of
+// the file that was opened stays valid for as long as the document lives.
+std::shared_ptr<const Source> MakeMappedSource(int fd, std::size_t size)
+{
+    if (size == 0)
+        return MakeMemorySource({});
+    void *base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    return std::make_shared<MappedSource>(base, size);
+}
+
+std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const
+{
+    if (at >= size)
+        return 0;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, size - at));
+    if (materialized) {
+        std::memcpy(out, data.data() + at, count);
+        return count;
+    }
+    const auto bytes = src->Bytes();
+    std::size_t done = 0;
+    while (done < count) {
+        const std::uint64_t pos = at + done;
+        const std::uint64_t inUnit = pos % unit;
+        const std::size_t k =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count - done, unit - inUnit));
+        std::memcpy(out + done, bytes.data() + offsets[pos / unit] + inUnit, k);
+        done += k;
+    }
+    return count;
+}
+
+void Node::Materialize()
+{
+    if (materialized)
+        return;
+    std::vector<std::byte> copy(static_cast<std::size_t>(size));
+    ReadAt(0, copy.data(), copy.size());
+    data = std::move(copy);
+    materialized = true;
+    src.reset();
+    offsets.clear();
+    offsets.shrink_to_fit();
+}
+
+std::vector<Node *> SortedChildren(const Node &parent)
+{
+    std::vector<Node *> out;
+    for (Node *c : parent.children) {
+        if (!c->removed)
+            out.push_back(c);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Node *a, const Node *b) {
+        return CompareNames(a->name, b->name) < 0;
+    });
+    return out;
+}
+
+Node *FindChild(const Node &parent, std::u16string_view name)
+{
+    for (Node *c : parent.children) {
+        if (!c->removed && SameNameIgnoringCase(c->name, name))
+            return c;
+    }
+    return nullptr;
+}
+
+Document::Document()
+{
+    root_ = NewNode();
+    root_->name = u"Root Entry";
+    root_->storage = true;
+    root_->root = true;
+}
+
+Document::~Document()
+{
+    // A caller that wants the result commits before the last release.
+    if (writable && dirty && !inMemory) {
+        try {
+            CommitToFile();
+        } catch (...) {
+        }
+    }
+    if (lockFd >= 0)
+        close(lockFd);
+}
+
+Node *Document::NewNode()
+{
+    nodes_.push_back(std::make_unique<Node>());
+    return nodes_.back().get();
+}
+
+HRESULT Document::Load(std::shared_ptr<const Source> src)
+{
+    const auto b = src->Bytes();
+    if (b.size() < kHeaderSize)
+        return STG_E_INVALIDHEADER;
+    if (std::memcmp(b.data() + kOffSignature, kSignature, sizeof kSignature) != 0)
+        return STG_E_INVALIDHEADER;
+    const std::uint16_t major = ReadLe16(b, kOffMajorVersion);
+    const std::uint16_t shift = ReadLe16(b, kOffSectorShift);
+    if (ReadLe16(b, kOffByteOrder) != kByteOrderMark)
+        return STG_E_INVALIDHEADER;
+    if (!(major == kMajorVersion3 && shift == kSectorShift3) &&
+        !(major == kMajorVersion4 && shift == kSectorShift4))
+        return STG_E_INVALIDHEADER;
+    if (ReadLe16(b, kOffMiniSectorShift) != kMiniSectorShift ||
+        ReadLe32(b, kOffMiniCutoff) != kMiniStreamCutoff)
+        return STG_E_INVALIDHEADER;
+
+    const std::uint64_t ss = std::uint64_t{1} << shift;
+    Reader rd(b, ss);
+    const std::uint64_t nSectors = rd.SectorCount();
+    const std::uint32_t nFat = ReadLe32(b, kOffFatSectorCount);
+    const std::uint32_t nDifat = ReadLe32(b, kOffDifatSectorCount);
+    if (nFat == 0 || nFat > nSectors || nDifat > nSectors)
+        return STG_E_INVALIDHEADER;
+
+    // FAT sector numbers: the header's 109, then the DIFAT chain.
+    std::vector<std::uint32_t> fatSectors;
+    for (std::uint32_t i = 0; i < std::min<std::uint32_t>(nFat, kHeaderDifatCount); ++i)
+        fatSectors.push_back(ReadLe32(b, kOffHeaderDifat + 4 * i));
+    if (nFat > kHeaderDifatCount) {
+        std::vector<bool> visited(nSectors, false);
+        const std::uint64_t perDifat = ss / 4 - 1;
+        std::uint32_t cur = ReadLe32(b, kOffFirstDifatSector);
+        while (fatSectors.size() < nFat) {
+            if (cur >= nSectors || visited[cur])
+                return STG_E_DOCFILECORRUPT;
+            visited[cur] = true;
+            const auto sec = rd.Sector(cur);
+            if (sec.size() < ss)
+                return STG_E_DOCFILECORRUPT;
+            for (std::uint64_t j = 0; j < perDifat && fatSectors.size() < nFat; ++j)
+                fatSectors.push_back(ReadLe32(sec, j * 4));
+            cur = ReadLe32(sec, perDifat * 4);
+        }
+    }
+    std::vector<std::uint32_t> fat;
+    fat.reserve(fatSectors.size() * (ss / 4));
+    for (std::uint32_t s : fatSectors) {
+        if (s >= nSectors)
+            return STG_E_DOCFILECORRUPT;
+        rd.AppendEntries(s, fat);
+    }
+
+    const std::uint64_t all = std::numeric_limits<std::uint64_t>::max();
+    std::vector<std::uint32_t> chain;
+
+    // Directory.
+    std::vector<std::uint32_t> dirChain;
+    if (HRESULT hr = rd.Follow(fat, ReadLe32(b, kOffFirstDirSector), nSectors, all, dirChain);
+        Failed(hr))
+        return hr;
+    if (dirChain.empty())
+        return STG_E_DOCFILECORRUPT;
+    const std::uint64_t perSector = ss / kDirEntrySize;
+    const std::uint64_t nEntries = dirChain.size() * perSector;
+    auto entry = [&](std::uint64_t id) -> std::span<const std::byte> {
+        const std::uint64_t off =
+            rd.SectorOffset(dirChain[id / perSector]) + (id % perSector) * kDirEntrySize;
+        if (off + kDirEntrySize > b.size())
+            return {};
+        return b.subspan(off, kDirEntrySize);
+    };
+
+    // Mini FAT.
+    std::vector<std::uint32_t> miniFat;
+    const std::uint32_t firstMiniFat = ReadLe32(b, kOffFirstMiniFatSector);
+    if (ReadLe32(b, kOffMiniFatSectorCount) != 0 && firstMiniFat != kEndOfChain) {
+        if (HRESULT hr = rd.Follow(fat, firstMiniFat, nSectors, all, chain); Failed(hr))
+            return hr;
+        for (std::uint32_t s : chain)
+            rd.AppendEntries(s, miniFat);
+    }
+
+    // Root entry and the mini stream it holds.
+    const auto rootEntry = entry(0);
+    if (rootEntry.empty() || rootEntry[kOffDeType] != std::byte{kObjRoot})
+        return STG_E_DOCFILECORRUPT;
+    auto entrySize = [&](std::span<const std::byte> e) -> std::uint64_t {
+        return major == kMajorVersion3 ? ReadLe32(e, kOffDeSize) : ReadLe64(e, kOffDeSize);
+    };
+    const std::uint64_t miniStreamSize = entrySize(rootEntry);
+    std::vector<std::uint32_t> miniStreamChain;
+    if (miniStreamSize > 0) {
+        if (HRESULT hr = rd.Follow(fat, ReadLe32(rootEntry, kOffDeStart), nSectors,
+                                   CeilDiv(miniStreamSize, ss), miniStreamChain);
+            Failed(hr))
+            return hr;
+    }
+    const std::uint64_t nMini =
+        std::min<std::uint64_t>(CeilDiv(miniStreamSize, kMiniSectorSize), miniFat.size());
+
+    // Streams together never hold more units than the file could; a tree whose entries share
+    // chains must not make the offset tables grow beyond that.
+    std::uint64_t unitBudget = b.size() / kMiniSectorSize + 1;
+
+    auto loadContent = [&](Node &n, std::span<const std::byte> e) -> HRESULT {
+        n.size = entrySize(e);
+        if (n.size == 0)
+            return S_OK;
+        const std::uint32_t start = ReadLe32(e, kOffDeStart);
+        const bool mini = n.size < kMiniStreamCutoff;
+        n.unit = mini ? kMiniSectorSize : static_cast<std::uint32_t>(ss);
+        const std::uint64_t need = CeilDiv(n.size, n.unit);
+        if (need > unitBudget)
+            return STG_E_DOCFILECORRUPT;
+        unitBudget -= need;
+        HRESULT hr = mini ? rd.Follow(miniFat, start, nMini, need, chain)
+                          : rd.Follow(fat, start, nSectors, need, chain);
+        if (Failed(hr))
+            return hr;
+        n.offsets.reserve(chain.size());
+        for (std::uint64_t i = 0; i < chain.size(); ++i) {
+            std::uint64_t off;
+            if (mini) {
+                const std::uint64_t at = std::uint64_t{chain[i]} * kMiniSectorSize;
+                off = rd.SectorOffset(miniStreamChain[at / ss]) + at % ss;
+            } else {
+                off = rd.SectorOffset(chain[i]);
+            }
+            const std::uint64_t used = std::min<std::uint64_t>(n.unit, n.size - i * n.unit);
+            if (off + used > b.size())
+                return STG_E_DOCFILECORRUPT;
+            n.offsets.push_back(off);
+        }
+        n.materialized = false;
+        n.src = src;
+        return S_OK;
+    };
+
+    auto fillCommon = [&](Node &n, std::span<const std::byte> e) {
+        const std::uint16_t nameBytes = ReadLe16(e, kOffDeNameLength);
+        const std::size_t units = std::min<std::size_t>(nameBytes / 2, kMaxNameUnits + 1);
+        for (std::size_t i = 0; i + 1 < units; ++i) {
+            const char16_t c = static_cast<char16_t>(ReadLe16(e, kOffDeName + 2 * i));
+            if (c == 0)
+                break;
+            n.name.push_back(c);
+        }
+        for (std::size_t i = 0; i < 16; ++i)
+            n.clsid[i] = std::to_integer<std::uint8_t>(e[kOffDeClsid + i]);
+        n.stateBits = ReadLe32(e, kOffDeState);
+        n.created = ReadLe64(e, kOffDeCreated);
+        n.modified = ReadLe64(e, kOffDeModified);
+    };
+
+    // Fresh tree: a failed load leaves nothing half-built behind.
+    nodes_.clear();
+    root_ = NewNode();
+    root_->storage = true;
+    root_->root = true;
+    fillCommon(*root_, rootEntry);
+
+    // Walk every storage's tree with one worklist; each entry may be reached once only.
+    struct Pending
+    {
+        Node *parent;
+        std::uint32_t id;
+    };
+    std::vector<Pending> work{{root_, ReadLe32(rootEntry, kOffDeChild)}};
+    std::vector<bool> seen(nEntries, false);
+    seen[0] = true;
+    while (!work.empty()) {
+        const Pending p = work.back();
+        work.pop_back();
+        if (p.id == kNoStream)
+            continue;
+        if (p.id >= nEntries || seen[p.id])
+            return STG_E_DOCFILECORRUPT;
+        seen[p.id] = true;
+        const auto e = entry(p.id);
+        if (e.empty())
+            return STG_E_DOCFILECORRUPT;
+        const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
+        if (type != kObjStorage && type != kObjStream)
+            return STG_E_DOCFILECORRUPT;
+        Node *n = NewNode();
+        n->storage = type == kObjStorage;
+        n->parent = p.parent;
+        fillCommon(*n, e);
+        p.parent->children.push_back(n);
+        work.push_back({p.parent, ReadLe32(e, kOffDeLeft)});
+        work.push_back({p.parent, ReadLe32(e, kOffDeRight)});
+        if (n->storage) {
+            work.push_back({n, ReadLe32(e, kOffDeChild)});
+        } else if (HRESULT hr = loadContent(*n, e); Failed(hr)) {
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+// The writer's layout (version 3, 512-byte sectors), in file order:
+//   FAT sectors, DIFAT sectors, directory, mini FAT, mini stream, then each large stream.
+// Every region is contiguous, so every chain is ascending. Directory entries are numbered
+// breadth-first from the root, the children of each storage in name order, and each storage's
+// children form a balanced tree whose deepest level is red and all else black. Times and class
+// ids are kept as read (new elements get zeros), so one tree always gives the same bytes.
+HRESULT Document::Serialize(const ByteSink &sink) const
+{
+    constexpr std::uint64_t ss = std::uint64_t{1} << kSectorShift3;
+    constexpr std::uint64_t fatPerSector = ss / 4;
+
+    std::vector<const Node *> order{root_};
+    std::vector<TreeLinks> links(1);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (!order[i]->storage)
+            continue;
+        const auto kids = SortedChildren(*order[i]);
+        if (kids.empty())
+            continue;
+        const auto base = static_cast<std::uint32_t>(order.size());
+        order.insert(order.end(), kids.begin(), kids.end());
+        links.resize(order.size());
+        std::uint32_t maxDepth = 0;
+        links[i].child =
+            BuildTree(links, base, base + static_cast<std::uint32_t>(kids.size()), 0, maxDepth);
+        for (std::uint32_t k = base; k < order.size(); ++k)
+            links[k].depth = (maxDepth > 0 && links[k].depth == maxDepth) ? 1 : 0; // 1 = red
+    }
+    links[0].depth = 0;
+
+    // Stream placement.
+    std::vector<std::uint32_t> start(order.size(), kEndOfChain);
+    std::uint64_t miniSectors = 0;
+    std::uint64_t bigSectors = 0;
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Node *n = order[i];
+        if (n->storage || n->size == 0)
+            continue;
+        if (n->size > 0xFFFFFFFFu)
+            return STG_E_MEDIUMFULL;
+        if (n->size < kMiniStreamCutoff) {
+            start[i] = static_cast<std::uint32_t>(miniSectors);
+            miniSectors += CeilDiv(n->size, kMiniSectorSize);
+        } else {
+            bigSectors += CeilDiv(n->size, ss);
+        }
+    }
+    const std::uint64_t dirSectors = CeilDiv(order.size() * kDirEntrySize, ss);
+    const std::uint64_t miniFatSectors = CeilDiv(miniSectors * 4, ss);
+    const std::uint64_t miniStreamSectors = CeilDiv(miniSectors * kMiniSectorSize, ss);
+    const std::uint64_t data = dirSectors + miniFatSectors + miniStreamSectors + bigSectors;
+    std::uint64_t nFat = 0;
+    std::uint64_t nDifat = 0;
+    for (;;) {
+        const std::uint64_t f = CeilDiv(data + nFat + nDifat, fatPerSector);
+        const std::uint64_t d =
+            f > kHeaderDifatCount ? CeilDiv(f - kHeaderDifatCount, fatPerSector - 1) : 0;
+        if (f == nFat && d == nDifat)
+            break;
+        nFat = f;
+        nDifat = d;
+    }
+    const std::uint64_t total = data + nFat + nDifat;
+    if (total > kMaxRegSect)
+        return STG_E_MEDIUMFULL;
+
+    const auto difatStart = static_cast<std::uint32_t>(nFat);
+    const auto dirStart = static_cast<std::uint32_t>(difatStart + nDifat);
+    const auto miniFatStart = static_cast<std::uint32_t>(dirStart + dirSectors);
+    const auto miniStreamStart = static_cast<std::uint32_t>(miniFatStart + miniFatSectors);
+    std::uint32_t next = static_cast<std::uint32_t>(miniStreamStart + miniStreamSectors);
+
+    std::vector<std::uint32_t> fat(nFat * fatPerSector, kFreeSect);
+    auto chainRun = [](std::vector<std::uint32_t> &table, std::uint64_t from, std::uint64_t n) {
+        for (std::uint64_t k = 0; k < n; ++k)
+            table[from + k] = k + 1 < n ? static_cast<std::uint32_t>(from + k + 1) : kEndOfChain;
+    };
+    for (std::uint64_t k = 0; k < nFat; ++k)
+        fat[k] = kFatSect;
+    for (std::uint64_t k = 0; k < nDifat; ++k)
+        fat[difatStart + k] = kDifSect;
+    chainRun(fat, dirStart, dirSectors);
+    chainRun(fat, miniFatStart, miniFatSectors);
+    chainRun(fat, miniStreamStart, miniStreamSectors);
+    std::vector<std::uint32_t> miniFat(miniFatSectors * fatPerSector, kFreeSect);
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        const Node *n = order[i];
+        if (n->storage || n->size == 0)
+            continue;
+        if (n->size < kMiniStreamCutoff) {
+            chainRun(miniFat, start[i], CeilDiv(n->size, kMiniSectorSize));
+        } else {
+            const std::uint64_t count = CeilDiv(n->size, ss);
+            start[i] = next;
+            chainRun(fat, next, count);
+            next += static_cast<std::uint32_t>(count);
+        }
+    }
+
+    SectorWriter out(sink);
+
+    std::vector<std::byte> header(kHeaderSize, std::byte{0});
+    std::memcpy(header.data() + kOffSignature, kSignature, sizeof kSignature);
+    WriteLe16(header, kOffMinorVersion, kMinorVersion);
+    WriteLe16(header, kOffMajorVersion, kMajorVersion3);
+    WriteLe16(header, kOffByteOrder, kByteOrderMark);
+    WriteLe16(header, kOffSectorShift, kSectorShift3);
+    WriteLe16(header, kOffMiniSectorShift, kMiniSectorShift);
+    WriteLe32(header, kOffDirSectorCount, 0);
+    WriteLe32(header, kOffFatSectorCount, static_cast<std::uint32_t>(nFat));
+    WriteLe32(header, kOffFirstDirSector, dirStart);
+    WriteLe32(header, kOffMiniCutoff, kMiniStreamCutoff);
+    WriteLe32(header, kOffFirstMiniFatSector, miniFatSectors ? miniFatStart : kEndOfChain);
+    WriteLe32(header, kOffMiniFatSectorCount, static_cast<std::uint32_t>(miniFatSectors));
+    WriteLe32(header, kOffFirstDifatSector, nDifat ? difatStart : kEndOfChain);
+    WriteLe32(header, kOffDifatSectorCount, static_cast<std::uint32_t>(nDifat));
+    for (std::uint32_t k = 0; k < kHeaderDifatCount; ++k)
+        WriteLe32(header, kOffHeaderDifat + 4 * k, k < nFat ? k : kFreeSect);
+    if (HRESULT hr = out.Put(header); Failed(hr))
+        return hr;
+
+    if (HRESULT hr = out.PutTable(fat); Failed(hr))
+        return hr;
+
+    // DIFAT: FAT sector numbers beyond the header's 109, 127 a sector, then the next link.
+    std::vector<std::uint32_t> difat(nDifat * fatPerSector, kFreeSect);
+    for (std::uint64_t k = kHeaderDifatCount; k < nFat; ++k) {
+        const std::uint64_t j = k - kHeaderDifatCount;
+        difat[(j / (fatPerSector - 1)) * fatPerSector + j % (fatPerSector - 1)] =
+            static_cast<std::uint32_t>(k);
+    }
+    for (std::uint64_t d = 0; d < nDifat; ++d)
+        difat[d * fatPerSector + fatPerSector - 1] =
+            d + 1 < nDifat ? static_cast<std::uint32_t>(difatStart + d + 1) : kEndOfChain;
+    if (HRESULT hr = out.PutTable(difat); Failed(hr))
+        return hr;
+
+    // Directory.
+    std::vector<std::byte> e(kDirEntrySize);
+    for (std::uint64_t i = 0; i < dirSectors * (ss / kDirEntrySize); ++i) {
+        std::fill(e.begin(), e.end(), std::byte{0});
+        WriteLe32(e, kOffDeLeft, kNoStream);
+        WriteLe32(e, kOffDeRight, kNoStream);
+        WriteLe32(e, kOffDeChild, kNoStream);
+        if (i < order.size()) {
+            const Node *n = order[i];
+            const std::u16string_view name = n->root ? u"Root Entry" : std::u16string_view(n->name);
+            for (std::size_t k = 0; k < name.size() && k < kMaxNameUnits; ++k)
+                WriteLe16(e, kOffDeName + 2 * k, name[k]);
+            WriteLe16(e, kOffDeNameLength,
+                      static_cast<std::uint16_t>((std::min(name.size(), kMaxNameUnits) + 1) * 2));
+            e[kOffDeType] = std::byte{n->root ? kObjRoot : n->storage ? kObjStorage : kObjStream};
+            e[kOffDeColor] = std::byte{links[i].depth == 1 ? kColorRed : kColorBlack};
+            WriteLe32(e, kOffDeLeft, links[i].left);
+            WriteLe32(e, kOffDeRight, links[i].right);
+            if (n->storage)
+                WriteLe32(e, kOffDeChild, links[i].child);
+            for (std::size_t k = 0; k < 16; ++k)
+                e[kOffDeClsid + k] = std::byte{n->clsid[k]};
+            WriteLe32(e, kOffDeState, n->stateBits);
+            WriteLe64(e, kOffDeCreated, n->created);
+            WriteLe64(e, kOffDeModified, n->modified);
+            if (n->root) {
+                WriteLe32(e, kOffDeStart, miniStreamSectors ? miniStreamStart : kEndOfChain);
+                WriteLe64(e, kOffDeSize, miniSectors * kMiniSectorSize);
+            } else if (!n->storage) {
+                WriteLe32(e, kOffDeStart, n->size == 0 ? kEndOfChain : start[i]);
+                WriteLe64(e, kOffDeSize, n->size);
+            }
+        }
+        if (HRESULT hr = out.Put(e); Failed(hr))
+            return hr;
+    }
+
+    if (HRESULT hr = out.PutTable(miniFat); Failed(hr))
+        return hr;
+
+    // Stream bytes: small ones padded to 64 bytes in the mini stream, large ones to 512.
+    std::vector<std::byte> chunk(1 << 16);
+    auto putContent = [&](const Node &n, std::uint64_t pad) -> HRESULT {
+        for (std::uint64_t at = 0; at < n.size;) {
+            const std::size_t k = n.ReadAt(at, chunk.data(), chunk.size());
+            if (HRESULT hr = out.Put({chunk.data(), k}); Failed(hr))
+                return hr;
+            at += k;
+        }
+        return out.PutZeros(CeilDiv(n.size, pad) * pad - n.size);
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t i = 1; i < order.size(); ++i) {
+            const Node *n = order[i];
+            if (n->storage || n->size == 0 || (n->size < kMiniStreamCutoff) != (pass == 0))
+                continue;
+            if (HRESULT hr = putContent(*n, pass == 0 ? kMiniSectorSize : ss); Failed(hr))
+                return hr;
+        }
+        if (pass == 0) {
+            const std::uint64_t used = miniSectors * kMiniSectorSize;
+            if (HRESULT hr = out.PutZeros(miniStreamSectors * ss - used); Failed(hr))
+                return hr;
+        }
+    }
+    return out.Flush();
+}
+
+HRESULT Document::CommitToFile()
+{
+    if (!writable || inMemory)
+        return S_OK;
+    if (!dirty)
+        return S_OK;
+
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+
+    // Exclusive create of a private name beside the target (O_EXCL: never someone else's file).
+    static std::atomic<std::uint32_t> counter{0};
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(getpid()) << 32 ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        ++counter;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
+        tmp = dir + "/." + base + suffix + ".tmp";
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return ResultFromErrno(errno);
+    }
+    if (fd < 0)
+        return STG_E_CANTSAVE;
+    auto fail = [&](HRESULT hr) {
+        close(fd);
+        unlink(tmp.c_str());
+        return hr;
+    };
+
+    struct stat old
+    {
+    };
+    if (stat(path.c_str(), &old) == 0)
+        fchmod(fd, old.st_mode & 07777);
+    // Nobody else knows this file yet; holding its lock from now on hands the lock over to the
+    // new file at the rename without a gap.
+    flock(fd, LOCK_EX | LOCK_NB);
+
+    std::uint64_t written = 0;
+    HRESULT hr = Serialize([&](std::span<const std::byte> bytes) -> HRESULT {
+        while (!bytes.empty()) {
+            std::size_t n = bytes.size();
+            if (g_fault == testing::SaveFault::WriteError && written + n > g_faultAfter) {
+                if (g_faultAfter > written) {
+                    n = static_cast<std::size_t>(g_faultAfter - written);
+                } else {
+                    TakeFault(testing::SaveFault::WriteError);
+                    return STG_E_MEDIUMFULL;
+                }
+            }
+            const ssize_t k = write(fd, bytes.data(), n);
+            if (k < 0) {
+                if (errno == EINTR)
+                    continue;
+                return ResultFromErrno(errno);
+            }
+            written += static_cast<std::uint64_t>(k);
+            bytes = bytes.subspan(static_cast<std::size_t>(k));
+        }
+        return S_OK;
+    });
+    if (Failed(hr))
+        return fail(hr);
+    if (fsync(fd) != 0 || TakeFault(testing::SaveFault::SyncError))
+        return fail(STG_E_WRITEFAULT);
+    if (TakeFault(testing::SaveFault::RenameError))
+        return fail(STG_E_ACCESSDENIED);
+    if (rename(tmp.c_str(), path.c_str()) != 0)
+        return fail(ResultFromErrno(errno));
+    if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    if (lockFd >= 0)
+        close(lockFd);
+    lockFd = fd;
+    dirty = false;
+    return S_OK;
+}
+
+} // namespace kx::cfb
+
+namespace kx::cfb::testing {
+
+void InjectSaveFault(SaveFault fault, std::uint64_t afterBytes)
+{
+    g_fault = fault;
+    g_faultAfter = afterBytes;
+}
+
+} // namespace kx::cfb::testing

@@ -1,0 +1,96 @@
+#pragma once
+
+// The in-memory form of one compound file: a tree of elements whose stream bytes stay in the
+// file they were read from until they are first written, the defensive reader that builds it,
+// and the writer that lays out a complete new file from it.
+
+#include "platform/compound_file/compound_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kx::cfb {
+
+// Bytes a file was read from (a read-only mapping or a private copy).
+class Source
+{
+public:
+    virtual ~Source() = default;
+    virtual std::span<const std::byte> Bytes() const = 0;
+};
+
+std::shared_ptr<const Source> MakeMemorySource(std::span<const std::byte> bytes);
+// Maps `fd` read-only; null when the mapping fails.
+std::shared_ptr<const Source> MakeMappedSource(int fd, std::size_t size);
+
+struct Node
+{
+    std::u16string name;
+    bool storage = false;
+    bool root = false;
+    bool removed = false;
+    int openCount = 0;
+    Clsid clsid{};
+    std::uint32_t stateBits = 0;
+    std::uint64_t created = 0;
+    std::uint64_t modified = 0;
+    Node *parent = nullptr;
+    std::vector<Node *> children;
+
+    // Stream content: either `data` (materialized) or units of `unit` bytes at `offsets` in `src`.
+    std::uint64_t size = 0;
+    bool materialized = true;
+    std::vector<std::byte> data;
+    std::shared_ptr<const Source> src;
+    std::vector<std::uint64_t> offsets;
+    std::uint32_t unit = 0;
+
+    // Copies up to `count` bytes at `at` (clipped to the size); returns the bytes copied.
+    std::size_t ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const;
+    // Loads the bytes from the source so that they can be changed.
+    void Materialize();
+};
+
+// Where a save writes its bytes; a failure stops the save with that result.
+using ByteSink = std::function<HRESULT(std::span<const std::byte>)>;
+
+class Document
+{
+public:
+    Document();
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    Node *Root() const { return root_; }
+    Node *NewNode();
+
+    // Reads the file in `src`; on failure the document is left empty.
+    HRESULT Load(std::shared_ptr<const Source> src);
+    // Writes the whole file, version 3, deterministically.
+    HRESULT Serialize(const ByteSink &sink) const;
+    // Writes the file beside the old one and renames it over it (see compound_file.h).
+    HRESULT CommitToFile();
+
+    bool writable = false;
+    bool dirty = false;
+    bool inMemory = true;
+    std::string path; // target of commits (symbolic links resolved)
+    int lockFd = -1;  // holds the advisory lock on the current file
+
+private:
+    std::vector<std::unique_ptr<Node>> nodes_;
+    Node *root_ = nullptr;
+};
+
+// Children of `parent` that are still present, in directory order.
+std::vector<Node *> SortedChildren(const Node &parent);
+// Case-insensitive lookup among the present children.
+Node *FindChild(const Node &parent, std::u16string_view name);
+
+} // namespace kx::cfb

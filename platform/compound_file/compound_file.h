@@ -1,0 +1,158 @@
+#pragma once
+
+// Storages and streams of a compound file (structured storage), as the model file and the print
+// file need them. Element names are UTF-8 here and UTF-16 on disk; the ...W forms take UTF-16.
+//
+// A file opened for writing is edited in memory. Commit of the root (or the release of the last
+// handle of a modified file) writes a whole new file beside the old one and renames it over it,
+// so a failed save leaves the old file as it was. Sub-storage commits change nothing on disk.
+// Streams and storages are "direct": a write is visible to every later read at once.
+//
+// Lookup on open/create/destroy/rename is case-insensitive, as the format orders names;
+// FindElement is exact. An element already open cannot be opened a second time
+// (STG_E_ACCESSDENIED). Handles are not thread-safe; one file is used by one thread at a time.
+// An opened file is mapped into memory; our writer never rewrites a file in place.
+
+#include "platform/compound_file/stg_result.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kx {
+
+namespace cfb {
+class Document;
+struct Node;
+} // namespace cfb
+
+using Clsid = std::array<std::uint8_t, 16>;
+
+// One element as enumeration and Stat give it.
+struct StatStg
+{
+    std::string name;       // UTF-8 (unpaired surrogates become U+FFFD)
+    std::u16string nameW;   // exactly as stored
+    std::uint32_t type = 0; // STGTY_STORAGE or STGTY_STREAM (a root reports STGTY_STORAGE)
+    std::uint64_t size = 0; // stream size in bytes, 0 for storages
+    Clsid clsid{};
+    std::uint32_t mode = 0; // access flags of the handle (Stat only)
+};
+
+class Stream;
+
+class Storage
+{
+public:
+    ~Storage();
+    Storage(const Storage &) = delete;
+    Storage &operator=(const Storage &) = delete;
+
+    // STGM_CREATE replaces an element of that name; without it an existing name gives
+    // STG_E_FILEALREADYEXISTS. The new element is opened with `mode`'s access.
+    HRESULT CreateStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out);
+    HRESULT CreateStreamW(std::u16string_view name, std::uint32_t mode,
+                          std::shared_ptr<Stream> &out);
+    HRESULT OpenStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out);
+    HRESULT OpenStreamW(std::u16string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out);
+    HRESULT CreateStorage(std::string_view name, std::uint32_t mode, std::shared_ptr<Storage> &out);
+    HRESULT CreateStorageW(std::u16string_view name, std::uint32_t mode,
+                           std::shared_ptr<Storage> &out);
+    HRESULT OpenStorage(std::string_view name, std::uint32_t mode, std::shared_ptr<Storage> &out);
+    HRESULT OpenStorageW(std::u16string_view name, std::uint32_t mode,
+                         std::shared_ptr<Storage> &out);
+
+    // Elements directly inside this storage, in the format's name order.
+    HRESULT EnumElements(std::vector<StatStg> &out) const;
+    // Exact (case-sensitive) UTF-16 match; on a hit sets `type` (STGTY_*) and returns true.
+    bool FindElement(std::u16string_view name, std::uint32_t *type = nullptr) const;
+
+    HRESULT DestroyElement(std::string_view name);
+    HRESULT DestroyElementW(std::u16string_view name);
+    HRESULT RenameElement(std::string_view oldName, std::string_view newName);
+    HRESULT RenameElementW(std::u16string_view oldName, std::u16string_view newName);
+
+    // Copies every element of this storage into `dest`: storages of the same name are merged,
+    // other elements of the same name replaced. Refused (STG_E_ACCESSDENIED) into itself or a
+    // storage inside it, and when it would replace an element that is open.
+    HRESULT CopyTo(Storage &dest) const;
+    // Copies (STGMOVE_COPY) or moves (STGMOVE_MOVE) one element into `dest` under `newName`.
+    HRESULT MoveElementTo(std::string_view name, Storage &dest, std::string_view newName,
+                          std::uint32_t flags);
+
+    HRESULT SetClass(const Clsid &clsid);
+    HRESULT Stat(StatStg &out) const;
+
+    // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
+    // A root opened from memory writes nothing; use SaveToBytes.
+    HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
+
+    // Serialises the whole file this storage belongs to (as Commit would write it).
+    HRESULT SaveToBytes(std::vector<std::byte> &out) const;
+
+    bool IsRoot() const;
+
+    Storage(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
+
+private:
+    std::shared_ptr<cfb::Document> doc_;
+    cfb::Node *node_;
+    std::uint32_t mode_;
+};
+
+class Stream
+{
+public:
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    // Reads up to `count` bytes at the position; `*done` (optional) gets the bytes read.
+    HRESULT Read(void *buffer, std::uint32_t count, std::uint32_t *done);
+    // Writes at the position, growing the stream; bytes beyond the written range stay.
+    HRESULT Write(const void *buffer, std::uint32_t count, std::uint32_t *done);
+    // `move` is relative to STREAM_SEEK_SET/CUR/END; a target below 0 gives STG_E_INVALIDFUNCTION.
+    HRESULT Seek(std::int64_t move, std::uint32_t origin, std::uint64_t *newPosition);
+    // Shrinks or grows (with zeros) the stream; the position is left as it is.
+    HRESULT SetSize(std::uint64_t size);
+    HRESULT Stat(StatStg &out) const;
+    // Copies up to `count` bytes from the position to `dest` at its position.
+    HRESULT CopyTo(Stream &dest, std::uint64_t count, std::uint64_t *read, std::uint64_t *written);
+    // Direct mode: nothing to do.
+    HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
+
+    std::uint64_t Size() const;
+    std::uint64_t Position() const { return position_; }
+
+    Stream(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
+
+private:
+    std::shared_ptr<cfb::Document> doc_;
+    cfb::Node *node_;
+    std::uint32_t mode_;
+    std::uint64_t position_ = 0;
+};
+
+// Creates a compound file. With STGM_CREATE an existing file is replaced at the first commit
+// (until then it stays as it was); without it an existing file gives STG_E_FILEALREADYEXISTS.
+// A new file is written empty at once. Write access is required.
+HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_ptr<Storage> &out);
+// Opens an existing compound file. Damaged files give STG_E_INVALIDHEADER (not a compound
+// file, bad header) or STG_E_DOCFILECORRUPT (bad tables); a missing file STG_E_FILENOTFOUND;
+// a file locked by another writer STG_E_SHAREVIOLATION.
+HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_ptr<Storage> &out);
+// Opens a compound file held in memory (the bytes are copied). Write access edits the copy;
+// SaveToBytes gives the result.
+HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,
+                               std::shared_ptr<Storage> &out);
+// An empty compound file in memory, for writing with SaveToBytes.
+HRESULT StgCreateDocfileInMemory(std::shared_ptr<Storage> &out);
+// S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND when missing.
+HRESULT StgIsStorageFile(std::string_view path);
+
+} // namespace kx

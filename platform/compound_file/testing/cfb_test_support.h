@@ -1,0 +1,51 @@
+#pragma once
+
+// Helpers shared by the compound-file tests: a private temporary folder, byte patterns, whole
+// streams in and out, and child processes with captured output.
+
+#include "platform/compound_file/compound_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx::cfb::test {
+
+// A folder under the system temporary folder, removed when the test passed.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    const std::string &Path() const { return path_; }
+    std::string File(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+// Deterministic bytes that differ for every (size, seed).
+std::vector<std::byte> Pattern(std::size_t size, std::uint32_t seed);
+std::vector<std::byte> ReadFileBytes(const std::string &path);
+void WriteFileBytes(const std::string &path, const std::vector<std::byte> &bytes);
+
+HRESULT PutStream(Storage &stg, const std::string &name, const std::vector<std::byte> &bytes);
+// The whole stream, or an empty vector with a test failure when it cannot be read.
+std::vector<std::byte> GetStream(Storage &stg, const std::string &name);
+
+struct RunResult
+{
+    int status = -1; // exit status, -1 when it could not run or was killed
+    std::string out;
+    std::string err;
+};
+// Runs `argv` (no shell) with standard input closed.
+RunResult RunProgram(const std::vector<std::string> &argv);
+
+std::uint32_t Crc32(const void *data, std::size_t size);
+
+} // namespace kx::cfb::test

@@ -1,0 +1,134 @@
+// Window messages reach the holder of a handle and bring back its reply; messages to nobody are
+// dropped with the reply 0, and a handle has only one holder.
+
+#include "platform/ipc/message_server.h"
+#include "platform/ipc/window_message.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kx::ipc {
+namespace {
+
+struct Seen
+{
+    uint32_t msg;
+    int32_t w;
+    int32_t l;
+};
+
+class Recorder
+{
+public:
+    int32_t handle(uint32_t msg, int32_t w, int32_t l)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_seen.push_back({msg, w, l});
+        return static_cast<int32_t>(msg) + w + l;
+    }
+    std::vector<Seen> seen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<Seen> m_seen;
+};
+
+TEST(WindowMessage, SendBringsBackTheHandlersReply)
+{
+    Recorder rec;
+    MessageServer server([&](uint32_t m, int32_t w, int32_t l) { return rec.handle(m, w, l); });
+    ASSERT_TRUE(server.bind());
+    const WindowHandle h = server.handle();
+    ASSERT_GE(h, 1u);
+    ASSERT_LE(h, MaxHandle);
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_EQ(SendMessage(h, 0x8B1, 100, 0), 0x8B1 + 100);
+    EXPECT_EQ(SendMessage(h, 0x8B8, -5, 70000), 0x8B8 - 5 + 70000); // signs and 32 bits kept
+    ASSERT_EQ(rec.seen().size(), 2u);
+    EXPECT_EQ(rec.seen()[1].w, -5);
+    EXPECT_EQ(rec.seen()[1].l, 70000);
+}
+
+TEST(WindowMessage, PostDoesNotWaitAndArrivesInOrder)
+{
+    Recorder rec;
+    MessageServer server([&](uint32_t m, int32_t w, int32_t l) { return rec.handle(m, w, l); });
+    ASSERT_TRUE(server.bind());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(PostMessage(server.handle(), 0x84C, i, 0));
+    // A send behind the posts on the same connection is handled after them.
+    SendMessage(server.handle(), 0x111, 4003, 0);
+    const auto seen = rec.seen();
+    ASSERT_EQ(seen.size(), 6u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(seen[static_cast<std::size_t>(i)].w, i);
+}
+
+TEST(WindowMessage, NobodyHoldingTheHandleGivesZero)
+{
+    EXPECT_EQ(SendMessage(0, 0x8BB, 0, 0), 0);
+    EXPECT_FALSE(PostMessage(0, 0x8BB, 0, 0));
+    EXPECT_EQ(SendMessage(MaxHandle + 1, 0x8BB, 0, 0), 0);
+    WindowHandle gone = 0;
+    {
+        MessageServer server([](uint32_t, int32_t, int32_t) { return 7; });
+        ASSERT_TRUE(server.bind());
+        gone = server.handle();
+        EXPECT_EQ(SendMessage(gone, 1, 0, 0), 7);
+    }
+    // The cached connection of a closed window answers 0, and so does a fresh attempt.
+    EXPECT_EQ(SendMessage(gone, 1, 0, 0), 0);
+    EXPECT_FALSE(IsWindow(gone));
+}
+
+TEST(WindowMessage, AHandleHasOneHolder)
+{
+    MessageServer first([](uint32_t, int32_t, int32_t) { return 1; });
+    ASSERT_TRUE(first.bind());
+    MessageServer second([](uint32_t, int32_t, int32_t) { return 2; });
+    EXPECT_FALSE(second.bind(first.handle()));
+    EXPECT_EQ(SendMessage(first.handle(), 1, 0, 0), 1);
+    // A rebound handle reaches the new holder after the old one closed.
+    const WindowHandle h = first.handle();
+    first.close();
+    ASSERT_TRUE(second.bind(h));
+    EXPECT_EQ(SendMessage(h, 1, 0, 0), 2);
+}
+
+TEST(WindowMessage, ConcurrentSendersAreServedOneAtATime)
+{
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    MessageServer server([&](uint32_t, int32_t w, int32_t) {
+        if (inside.fetch_add(1) != 0)
+            overlap = true;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        inside.fetch_sub(1);
+        return w;
+    });
+    ASSERT_TRUE(server.bind());
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 20; ++i)
+                if (SendMessage(server.handle(), 1, t * 100 + i, 0) != t * 100 + i)
+                    ++wrong;
+        });
+    for (auto &th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_FALSE(overlap.load());
+}
+
+} // namespace
+} // namespace kx::ipc

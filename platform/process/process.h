@@ -1,0 +1,39 @@
+#pragma once
+// Child processes: start a program with an argument list (no shell, so no argument can change
+// what is run), wait for it with or without a time limit, end it by its id.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx::process {
+
+class Process
+{
+public:
+    Process() = default;
+    ~Process(); // reaps an ended child; a running child is left running
+    Process(const Process &) = delete;
+    Process &operator=(const Process &) = delete;
+
+    // Starts program (a path, or a name searched in PATH) with the arguments that follow it.
+    // When stdoutPath is not empty the child's standard output and error go to that file.
+    bool start(const std::string &program, const std::vector<std::string> &args,
+               const std::string &stdoutPath = {});
+
+    // Waits for the end; the exit code, 128 + signal for a killed child, nothing on time-out.
+    std::optional<int> wait(std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+    // Ends the process: a polite request first, then a forced end after the grace time.
+    void terminate(std::chrono::milliseconds grace = std::chrono::milliseconds(2000));
+
+    int pid() const { return m_pid; }
+    bool running() const { return m_pid > 0 && !m_exit; }
+
+private:
+    int m_pid = -1;
+    std::optional<int> m_exit;
+};
+
+} // namespace kx::process

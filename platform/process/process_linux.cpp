@@ -1,0 +1,124 @@
+// Child processes with fork/exec; waits poll waitpid so that a time limit can be kept.
+
+#include "platform/process/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace kx::process {
+
+namespace {
+
+int decodeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return -1;
+}
+
+} // namespace
+
+Process::~Process()
+{
+    if (m_pid > 0 && !m_exit) {
+        int status = 0;
+        ::waitpid(m_pid, &status, WNOHANG);
+    }
+}
+
+bool Process::start(const std::string &program, const std::vector<std::string> &args,
+                    const std::string &stdoutPath)
+{
+    if (running())
+        return false;
+    std::vector<std::string> all;
+    all.push_back(program);
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    // A pipe closed on exec tells the parent whether exec itself succeeded.
+    int errPipe[2];
+    if (::pipe2(errPipe, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(errPipe[0]);
+        ::close(errPipe[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::close(errPipe[0]);
+        if (!stdoutPath.empty()) {
+            const int fd = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                ::dup2(fd, 1);
+                ::dup2(fd, 2);
+                ::close(fd);
+            }
+        }
+        ::execvp(argv[0], argv.data());
+        const int e = errno;
+        [[maybe_unused]] const ssize_t k = ::write(errPipe[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    int childErr = 0;
+    ssize_t k;
+    do {
+        k = ::read(errPipe[0], &childErr, sizeof childErr);
+    } while (k < 0 && errno == EINTR);
+    ::close(errPipe[0]);
+    m_exit.reset();
+    if (k > 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        m_pid = -1;
+        return false;
+    }
+    m_pid = pid;
+    return true;
+}
+
+std::optional<int> Process::wait(std::optional<std::chrono::milliseconds> timeout)
+{
+    if (m_exit || m_pid <= 0)
+        return m_exit;
+    const auto deadline = timeout ? std::chrono::steady_clock::now() + *timeout
+                                  : std::chrono::steady_clock::time_point::max();
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(m_pid, &status, timeout ? WNOHANG : 0);
+        if (r == m_pid) {
+            m_exit = decodeStatus(status);
+            return m_exit;
+        }
+        if (r < 0 && errno != EINTR)
+            return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        if (timeout)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Process::terminate(std::chrono::milliseconds grace)
+{
+    if (!running())
+        return;
+    ::kill(m_pid, SIGTERM);
+    if (!wait(grace)) {
+        ::kill(m_pid, SIGKILL);
+        wait();
+    }
+}
+
+} // namespace kx::process

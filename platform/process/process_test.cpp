@@ -1,0 +1,49 @@
+// Child processes start with their arguments as given (no shell), report their exit code, and
+// can be waited for with a time limit and ended.
+
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace kx::process {
+namespace {
+
+TEST(Process, ArgumentsReachTheChildUnchanged)
+{
+    const auto out = std::filesystem::temp_directory_path() / "kx-process-test.out";
+    Process p;
+    // A shell metacharacter in an argument stays text.
+    ASSERT_TRUE(p.start("/bin/echo", {"a b", "$(false);", "x"}, out.string()));
+    EXPECT_EQ(p.wait(), 0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "a b $(false); x\n");
+    std::filesystem::remove(out);
+}
+
+TEST(Process, ExitCodesTimeOutAndTerminate)
+{
+    Process fails;
+    ASSERT_TRUE(fails.start("/bin/sh", {"-c", "exit 3"}));
+    EXPECT_EQ(fails.wait(std::chrono::seconds(10)), 3);
+
+    Process sleeper;
+    ASSERT_TRUE(sleeper.start("/bin/sleep", {"30"}));
+    EXPECT_FALSE(sleeper.wait(std::chrono::milliseconds(50)).has_value());
+    EXPECT_TRUE(sleeper.running());
+    sleeper.terminate(std::chrono::milliseconds(500));
+    EXPECT_FALSE(sleeper.running());
+    EXPECT_EQ(sleeper.wait(), 128 + 15);
+
+    Process missing;
+    EXPECT_FALSE(missing.start("/nonexistent/program", {}));
+}
+
+} // namespace
+} // namespace kx::process

@@ -1,0 +1,14 @@
+#pragma once
+// Where per-user settings live: $KX_CONFIG_HOME when set (tests point it at a private folder),
+// else $XDG_CONFIG_HOME, else ~/.config. Read at every call, so a test may change it.
+
+#include <filesystem>
+
+namespace kx::platform {
+
+std::filesystem::path configHome();
+
+// Our folder below configHome(): the registry stand-in lives in its "registry" folder.
+inline constexpr const char *ConfigFolderName = "kx2d";
+
+} // namespace kx::platform

@@ -1,0 +1,25 @@
+#pragma once
+// Read-modify-write of a small settings file shared by several processes: an exclusive flock
+// on a lock file beside it (never renamed, so every process locks the same inode) serializes
+// the writers; the new content is written aside and renamed over the file, so a reader without
+// the lock sees the old or the new content, never a half-written one.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace kx::platform {
+
+// The whole file, or nothing when it does not exist or cannot be read.
+std::optional<std::string> readWholeFile(const std::filesystem::path &path);
+
+// Under the lock: reads the file (empty optional when it is missing), hands it to `edit`,
+// and when `edit` returns true writes what it left in `content` atomically (mode 0600, fsync
+// before rename). Folders are made (mode 0700) as needed. Returns false when the lock, the
+// write or the rename failed; the old file is then unchanged.
+bool lockedUpdate(
+    const std::filesystem::path &path, const std::filesystem::path &lockPath,
+    const std::function<bool(const std::optional<std::string> &old, std::string &content)> &edit);
+
+} // namespace kx::platform

@@ -1,0 +1,223 @@
+#include "platform/text/cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace kx::platform {
+
+namespace {
+
+// One conversion descriptor per thread and direction; iconv_open loads a module, so it is
+// not done per call.
+class Converter
+{
+public:
+    Converter(const char *to, const char *from) : m_cd(iconv_open(to, from)) {}
+    ~Converter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(m_cd);
+    }
+    Converter(const Converter &) = delete;
+    Converter &operator=(const Converter &) = delete;
+
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get()
+    {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return m_cd;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter &decoder()
+{
+    thread_local Converter c("UTF-8", "CP932");
+    return c;
+}
+
+Converter &encoder()
+{
+    thread_local Converter c("CP932", "UTF-8");
+    return c;
+}
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Length of the well-formed UTF-8 sequence at `i` and its code point; 0 when ill-formed.
+std::size_t utf8Sequence(std::string_view s, std::size_t i, char32_t &cp)
+{
+    auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = b(i);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    std::size_t n;
+    char32_t min;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+// Runs iconv over `in` into `out`; stops at the first byte it cannot convert and returns the
+// count of input bytes used.
+std::size_t convertRun(iconv_t cd, std::string_view in, std::string &out)
+{
+    char *src = const_cast<char *>(in.data());
+    std::size_t srcLeft = in.size();
+    char buf[1024];
+    while (srcLeft > 0) {
+        char *dst = buf;
+        std::size_t dstLeft = sizeof buf;
+        std::size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buf, static_cast<std::size_t>(dst - buf));
+        if (r == static_cast<std::size_t>(-1) && errno != E2BIG)
+            break;
+    }
+    return in.size() - srcLeft;
+}
+
+} // namespace
+
+std::string cp932ToUtf8(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() * 3 / 2);
+    Converter &dec = decoder();
+    Converter &enc = encoder();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // One character: a lead byte takes its trail byte along.
+        std::size_t len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+        if (i + len > bytes.size())
+            len = 1;
+        std::string_view one = bytes.substr(i, len);
+        std::string text;
+        bool kept = false;
+        if (dec.ok() && enc.ok() && convertRun(dec.get(), one, text) == len) {
+            // Only a character that encodes back to the same bytes is kept as a character:
+            // the other form of a doubly defined one could join a neighbouring raw byte
+            // into a different character on the way back.
+            std::string again;
+            kept = convertRun(enc.get(), text, again) == text.size() && again == one;
+        }
+        if (kept) {
+            out += text;
+            i += len;
+        } else {
+            // A valid pair that does not round trip keeps both bytes; an invalid lead byte
+            // only itself, so that its follower is read on its own.
+            std::size_t raw = text.empty() ? 1 : len;
+            for (std::size_t k = 0; k < raw; ++k)
+                appendUtf8(out, RawByteBase + static_cast<unsigned char>(bytes[i + k]));
+            i += raw;
+        }
+    }
+    return out;
+}
+
+std::string utf8ToCp932(std::string_view text, std::size_t *unmappable)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t bad = 0;
+    Converter &c = encoder();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t cp = 0;
+        std::size_t n = utf8Sequence(text, i, cp);
+        if (n == 0) {
+            out += '?';
+            ++bad;
+            ++i;
+            continue;
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp >= RawByteBase && cp <= RawByteBase + 0xFF) {
+            out += static_cast<char>(cp - RawByteBase);
+        } else {
+            std::size_t before = out.size();
+            std::size_t used = c.ok() ? convertRun(c.get(), text.substr(i, n), out) : 0;
+            if (used != n) {
+                out.resize(before);
+                out += '?';
+                ++bad;
+            }
+        }
+        i += n;
+    }
+    if (unmappable)
+        *unmappable = bad;
+    return out;
+}
+
+bool isCp932Encodable(std::string_view text)
+{
+    std::size_t bad = 0;
+    utf8ToCp932(text, &bad);
+    return bad == 0;
+}
+
+bool isValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t cp;
+        std::size_t n = utf8Sequence(bytes, i, cp);
+        if (n == 0)
+            return false;
+        i += n;
+    }
+    return true;
+}
+
+} // namespace kx::platform

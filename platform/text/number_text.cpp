@@ -1,0 +1,361 @@
+#include "platform/text/number_text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+#include <vector>
+
+namespace kx::platform {
+
+namespace {
+
+// One C locale for the process; never freed (threads may hold it until exit).
+locale_t cLocale()
+{
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+bool isLengthModifier(char c)
+{
+    return c == 'l' || c == 'h' || c == 'L' || c == 'q' || c == 'j' || c == 'z' || c == 't';
+}
+
+bool isFlag(char c)
+{
+    return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+CLocaleScope::CLocaleScope() : m_previous(uselocale(cLocale())) {}
+
+CLocaleScope::~CLocaleScope()
+{
+    uselocale(static_cast<locale_t>(m_previous));
+}
+
+std::string stripFarPrefix(std::string_view format)
+{
+    std::string out;
+    out.reserve(format.size());
+    std::size_t i = 0;
+    while (i < format.size()) {
+        char c = format[i];
+        out += c;
+        ++i;
+        if (c != '%')
+            continue;
+        if (i < format.size() && format[i] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        // Flags, width, precision (scanf's '*' too), then an optional 'F' or 'N' size prefix
+        // when a type letter follows it.
+        while (i < format.size() &&
+               (isFlag(format[i]) || isDigit(format[i]) || format[i] == '.' || format[i] == '*'))
+            out += format[i++];
+        if (i + 1 < format.size() && (format[i] == 'F' || format[i] == 'N')) {
+            char next = format[i + 1];
+            bool typeFollows =
+                isLengthModifier(next) ||
+                std::string_view("diouxXeEfgGcsp[").find(next) != std::string_view::npos;
+            if (typeFollows)
+                ++i;
+        }
+    }
+    return out;
+}
+
+std::string vformatC(const char *format, va_list args)
+{
+    std::string fmt = stripFarPrefix(format);
+    CLocaleScope scope;
+    char small[256];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vsnprintf(small, sizeof small, fmt.c_str(), copy);
+    va_end(copy);
+    if (n < 0)
+        return {};
+    if (static_cast<std::size_t>(n) < sizeof small)
+        return std::string(small, static_cast<std::size_t>(n));
+    std::vector<char> big(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), fmt.c_str(), args);
+    return std::string(big.data(), static_cast<std::size_t>(n));
+}
+
+std::string formatC(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string s = vformatC(format, args);
+    va_end(args);
+    return s;
+}
+
+int scanC(const char *text, const char *format, ...)
+{
+    std::string fmt = stripFarPrefix(format);
+    CLocaleScope scope;
+    va_list args;
+    va_start(args, format);
+    int n = std::vsscanf(text, fmt.c_str(), args);
+    va_end(args);
+    return n;
+}
+
+bool NumberFormat::isFloating() const
+{
+    return std::string_view("eEfFgG").find(conversion) != std::string_view::npos;
+}
+
+bool NumberFormat::isInteger() const
+{
+    return std::string_view("diouxX").find(conversion) != std::string_view::npos;
+}
+
+bool NumberFormat::parse(std::string_view format, NumberFormat &out, std::string *prefix,
+                         std::string *suffix)
+{
+    NumberFormat f;
+    std::string before, after;
+    bool found = false;
+    std::size_t i = 0;
+    while (i < format.size()) {
+        char c = format[i++];
+        if (c != '%') {
+            (found ? after : before) += c;
+            continue;
+        }
+        if (i < format.size() && format[i] == '%') {
+            (found ? after : before) += '%';
+            ++i;
+            continue;
+        }
+        if (found)
+            return false; // a second conversion would read an argument that is not there
+        found = true;
+        while (i < format.size() && isFlag(format[i])) {
+            if (f.flags.find(format[i]) == std::string::npos)
+                f.flags += format[i];
+            ++i;
+        }
+        long width = 0;
+        while (i < format.size() && isDigit(format[i])) {
+            width = width * 10 + (format[i++] - '0');
+            if (width > MaxWidth)
+                return false;
+        }
+        f.width = static_cast<int>(width);
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            long prec = 0;
+            while (i < format.size() && isDigit(format[i])) {
+                prec = prec * 10 + (format[i++] - '0');
+                if (prec > MaxPrecision)
+                    return false;
+            }
+            f.precision = static_cast<int>(prec);
+        }
+        // The far prefix, then at most two length letters of the kinds a number can carry.
+        if (i + 1 < format.size() && (format[i] == 'F' || format[i] == 'N') &&
+            std::string_view("diouxXeEfFgGlhL").find(format[i + 1]) != std::string_view::npos)
+            ++i;
+        int lengthLetters = 0;
+        while (i < format.size() && (format[i] == 'l' || format[i] == 'h' || format[i] == 'L')) {
+            if (++lengthLetters > 2)
+                return false;
+            ++i;
+        }
+        if (i >= format.size())
+            return false;
+        f.conversion = format[i++];
+        if (!f.isFloating() && !f.isInteger())
+            return false;
+    }
+    if (!found)
+        return false;
+    out = f;
+    if (prefix)
+        *prefix = before;
+    if (suffix)
+        *suffix = after;
+    return true;
+}
+
+std::string NumberFormat::printfText() const
+{
+    std::string s = "%" + flags;
+    if (width > 0)
+        s += std::to_string(width);
+    if (precision >= 0)
+        s += "." + std::to_string(precision);
+    s += conversion;
+    return s;
+}
+
+namespace {
+
+std::string formatParsed(const NumberFormat &f, double d, long long i, bool useInteger)
+{
+    std::string conv = f.printfText();
+    if (f.isInteger())
+        conv.insert(conv.size() - 1, "ll");
+    CLocaleScope scope;
+    char buf[NumberFormat::MaxWidth + NumberFormat::MaxPrecision + 320];
+    int n = f.isInteger()
+                ? std::snprintf(buf, sizeof buf, conv.c_str(), i)
+                : std::snprintf(buf, sizeof buf, conv.c_str(), useInteger ? double(i) : d);
+    if (n < 0)
+        return {};
+    return std::string(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1));
+}
+
+long long truncateToInteger(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9.2233720368547758e18)
+        return std::numeric_limits<long long>::max();
+    if (v <= -9.2233720368547758e18)
+        return std::numeric_limits<long long>::min();
+    return static_cast<long long>(v);
+}
+
+} // namespace
+
+bool formatValue(std::string_view format, double value, std::string &out)
+{
+    NumberFormat f;
+    std::string prefix, suffix;
+    if (!NumberFormat::parse(format, f, &prefix, &suffix))
+        return false;
+    out = prefix + formatParsed(f, value, truncateToInteger(value), false) + suffix;
+    return true;
+}
+
+bool formatValue(std::string_view format, long long value, std::string &out)
+{
+    NumberFormat f;
+    std::string prefix, suffix;
+    if (!NumberFormat::parse(format, f, &prefix, &suffix))
+        return false;
+    out = prefix + formatParsed(f, 0.0, value, true) + suffix;
+    return true;
+}
+
+std::string toShortestText(double value)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+std::string toShortestText(float value)
+{
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, r.ptr);
+}
+
+namespace {
+
+// Skips blanks and tabs and a '+' sign (from_chars takes only '-').
+std::size_t numberStart(std::string_view text, bool &plus)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                               text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
+        ++i;
+    plus = false;
+    if (i < text.size() && text[i] == '+') {
+        plus = true;
+        ++i;
+    }
+    return i;
+}
+
+template <typename T> std::size_t parseFloating(std::string_view text, T &value)
+{
+    bool plus = false;
+    std::size_t start = numberStart(text, plus);
+    const char *first = text.data() + start;
+    const char *last = text.data() + text.size();
+    if (plus && first < last && *first == '-')
+        return 0;
+    T v{};
+    auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec == std::errc::invalid_argument)
+        return 0;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Overflow gives infinity and underflow zero, with the sign of the text.
+        bool negative = *first == '-';
+        std::string_view digits(first, static_cast<std::size_t>(r.ptr - first));
+        double probe = 0;
+        {
+            CLocaleScope scope;
+            std::string copy(digits);
+            probe = std::strtod(copy.c_str(), nullptr);
+        }
+        if (std::fabs(probe) > static_cast<double>(std::numeric_limits<T>::max()) ||
+            std::isinf(probe))
+            v = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        else
+            v = static_cast<T>(probe);
+    }
+    value = v;
+    return static_cast<std::size_t>(r.ptr - text.data());
+}
+
+template <typename T> std::size_t parseInteger(std::string_view text, T &value)
+{
+    bool plus = false;
+    std::size_t start = numberStart(text, plus);
+    const char *first = text.data() + start;
+    const char *last = text.data() + text.size();
+    if (plus && first < last && *first == '-')
+        return 0;
+    T v{};
+    auto r = std::from_chars(first, last, v, 10);
+    if (r.ec != std::errc())
+        return 0;
+    value = v;
+    return static_cast<std::size_t>(r.ptr - text.data());
+}
+
+} // namespace
+
+std::size_t parseDouble(std::string_view text, double &value)
+{
+    return parseFloating(text, value);
+}
+
+std::size_t parseFloat(std::string_view text, float &value)
+{
+    return parseFloating(text, value);
+}
+
+std::size_t parseInt(std::string_view text, int32_t &value)
+{
+    return parseInteger(text, value);
+}
+
+std::size_t parseInt64(std::string_view text, int64_t &value)
+{
+    return parseInteger(text, value);
+}
+
+} // namespace kx::platform
