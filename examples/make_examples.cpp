@@ -1,0 +1,51 @@
+// make_examples OUTDIR: writes the example models square.pmxl (one step, no mesh),
+// square_mesh.pmxl (one step with a 2 × 2 mesh) and excavation.pmxl (two steps: the second
+// excavates the upper layer).
+
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+
+#include <filesystem>
+#include <iostream>
+
+using namespace kx;
+
+namespace {
+
+bool write(pre::ModelStore &st, const std::string &path, bool create)
+{
+    st.Doc.path = path;
+    st.Doc.hasFile = create ? 0 : 1;
+    modelfile::WriteOptions o;
+    o.view = modelfile::ExampleView();
+    o.create = create;
+    modelfile::WriteResult r = modelfile::WriteModelFile(st, path, o);
+    if (!r.ok)
+        std::cerr << path << ": " << r.message << '\n';
+    return r.ok;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: make_examples OUTDIR\n";
+        return 2;
+    }
+    const std::filesystem::path dir(argv[1]);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    pre::ModelStore st;
+    bool ok = true;
+    modelfile::BuildSquareModel(st, false);
+    ok &= write(st, (dir / "square.pmxl").string(), true);
+    modelfile::BuildSquareModel(st, true);
+    ok &= write(st, (dir / "square_mesh.pmxl").string(), true);
+    const std::string exc = (dir / "excavation.pmxl").string();
+    modelfile::BuildExcavationStep(st, 1, 100.0f);
+    ok &= write(st, exc, true);
+    modelfile::BuildExcavationStep(st, 2, 40.0f);
+    ok &= write(st, exc, false);
+    return ok ? 0 : 1;
+}

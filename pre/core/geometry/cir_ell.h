@@ -1,0 +1,87 @@
+#pragma once
+// Circle and ellipse records seen as curves: the operations of a curved segment, forwarded from
+// the segment. A `CCirEll` is a light view over one record of the store's circle or ellipse table;
+// it reads the record, its owning segment and that segment's key points.
+
+#include <vector>
+
+#include "pre/core/model_store.h"
+#include "pre/core/view_transform.h"
+
+namespace kx::pre {
+
+class CCirEll
+{
+public:
+    CCirEll(const ModelStore &store, CurveRef ref);
+
+    bool IsCircle() const { return ref_.kind == CurveRef::Circle; }
+    bool IsEllipse() const { return ref_.kind == CurveRef::Ellipse; }
+    bool IsValid() const { return circle_ != nullptr || ellipse_ != nullptr; }
+    CurveRef Ref() const { return ref_; }
+
+    // Fields common to both records.
+    int16_t OwnerIndex() const;
+    int16_t WrapFlag() const;
+    FPoint Centre() const;
+
+    // The owning segment's end key points (world coordinates).
+    FPoint StartPoint() const;
+    FPoint EndPoint() const;
+
+    // Slots.
+    float AngleOfXY(float x, float y) const;
+    FPoint PointAtAngle(double angle, float offset) const;
+    double Radius() const;
+    double AngleOfPoint(FPoint p) const;
+    double ParamOfAngle(double angle) const;
+    double LengthBetween(double angle1, double angle2) const;
+    double ArcLength(int recompute) const;
+    FPoint PointAtParam(double t) const;
+    double GetReferenceParam() const;
+    double ParamOfPoint(FPoint p) const;
+    int HitTest(FPoint &p, double tolerance) const;
+    double DirectionAt(FPoint p) const;
+    FPoint Project(FPoint p) const;
+    FPoint PointAtXY(float x, float y, int mode) const;
+    FPoint ProjectInMiddle(FPoint &foot, FPoint &p, float fraction) const;
+    void GetPoints(std::vector<FPoint> &out, unsigned flags) const;
+
+    // +1 for a counter-clockwise arc, -1 otherwise; angles adjusted by the wrap flag.
+    int GetArcAngles(double &angle1, double &angle2, int order) const;
+    // Circle only: start and end angle by arccos, wrap-adjusted, in start/end order.
+    void ArcAngles(double &startAngle, double &endAngle, double *radius) const;
+    // Ellipse only.
+    double MajorAxis() const;
+    double MinorAxis() const;
+
+    // Frame of the record (CurveWorldToLocal / CurveLocalToWorld).
+    FPoint WorldToLocal(float x, float y) const;
+    FPoint LocalToWorld(float u, float v) const;
+    // Intersects the line P1-P2 with the record's ellipse in its own frame; 0, 1 or 2.
+    int IntersectLineCurve(FPoint &p1, FPoint &p2, int convert) const;
+
+    // The device points of the drawn arc between p1 and p2 with an offset in pixels. The chord
+    // count is capped so that an extreme zoom cannot freeze the window.
+    std::vector<DevicePoint> ArcDevicePoints(const ViewTransform &v, FPoint p1, FPoint p2,
+                                             float offset) const;
+
+private:
+    double AxisAngle() const;
+    void ParametricEnds(double &ts, double &te) const;
+
+    const ModelStore &store_;
+    CurveRef ref_;
+    const CCircle *circle_ = nullptr;
+    const CEllipse *ellipse_ = nullptr;
+    // Frame of an ellipse, fixed for the life of this short-lived view.
+    double phi_ = 0.0, cosPhi_ = 1.0, sinPhi_ = 0.0, major_ = 0.0;
+};
+
+constexpr int kMaxArcChords = 4096;
+
+// Index of the first circle/ellipse record owned by segment index s among the first n; -1 none.
+int FindCircleOfSegment(const ModelStore &store, int s);
+int FindEllipseOfSegment(const ModelStore &store, int s);
+
+} // namespace kx::pre

@@ -1,0 +1,427 @@
+// Guards: the device mapping, outline points, extents and the arithmetic of segments and curves.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/cir_ell.h"
+#include "pre/core/geometry/geometry_object.h"
+#include "pre/core/geometry/segment_geometry.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/testing/store_snapshot.h"
+
+namespace kx::pre {
+namespace {
+
+using testing::Line;
+using testing::Point;
+
+constexpr double kAngleTol = 1e-6;
+constexpr double kCoordTol = 1e-4;
+constexpr double kLengthTol = 1e-3;
+
+TEST(VectorAngle, Quadrants)
+{
+    struct Case
+    {
+        float dx, dy;
+        double expected;
+    } cases[] = {
+        {0, 0, kThreeHalfPiF},
+        {0, -2, kThreeHalfPiF},
+        {0, 2, kHalfPiF},
+        {-1, 0, kPiF},
+        {3, 0, 0.0},
+        {1, 1, M_PI / 4},
+        {-1, 1, kPiF - M_PI / 4},
+        {-1, -1, kPiF + M_PI / 4},
+        {1, -1, kTwoPiF - M_PI / 4},
+    };
+    for (const Case &c : cases)
+        EXPECT_NEAR(VectorAngle(c.dx, c.dy), c.expected, kAngleTol) << c.dx << "," << c.dy;
+    EXPECT_EQ(VectorAngle(0, 0), static_cast<float>(kThreeHalfPiF));
+}
+
+TEST(NormalizeAngle, IntoZeroToTwoPi)
+{
+    EXPECT_NEAR(NormalizeAngle(-0.5), kTwoPiF - 0.5, kAngleTol);
+    EXPECT_NEAR(NormalizeAngle(kTwoPiF + 0.25), 0.25, kAngleTol);
+    EXPECT_EQ(NormalizeAngle(kTwoPiF), 0.0);
+    EXPECT_GE(NormalizeAngle(1e300), 0.0); // finishes on a huge angle
+}
+
+TEST(ViewTransform, DeviceMappingRoundsHalfUpAndTruncatesTowardZero)
+{
+    ViewTransform v;
+    v.originX = 0;
+    v.originY = 0;
+    v.height = 0;
+    v.scale = 1.0f;
+    struct Case
+    {
+        float x;
+        int32_t device;
+    } cases[] = {{0.4999f, 0}, {-0.4999f, 0}, {-0.7f, 0}, {0.5f, 1}, {-1.7f, -1}, {2.0f, 2}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(ToDevice({c.x, 0}, v).x, c.device) << c.x;
+        EXPECT_EQ(WorldToDeviceX(v, c.x), c.device) << c.x;
+    }
+}
+
+TEST(ViewTransform, FarPointsClampToTenThousand)
+{
+    ViewTransform v;
+    v.height = 400;
+    EXPECT_EQ(ToDevice({1e9f, -1e9f}, v), (DevicePoint{10000, 10000}));
+    EXPECT_EQ(ToDevice({-1e9f, 1e9f}, v), (DevicePoint{-10000, -10000}));
+    // The window mapping itself does not clamp, but saturates instead of overflowing.
+    EXPECT_GT(WorldToDeviceX(v, 1e9f), 10000);
+    EXPECT_EQ(WorldToDeviceX(v, 3e38f), 2147483647);
+}
+
+TEST(ViewTransform, DeviceToWorldInvertsTheMapping)
+{
+    ViewTransform v;
+    v.height = 500;
+    v.originX = 40;
+    v.originY = 60;
+    v.scale = 4.0f;
+    const FPoint w{12.5f, -3.25f};
+    const DevicePoint d = WorldToDevice(v, w);
+    EXPECT_EQ(d, (DevicePoint{90, 453}));
+    const FPoint back = DeviceToWorld(v, d);
+    EXPECT_NEAR(back.x, w.x, 0.5 / v.scale);
+    EXPECT_NEAR(back.y, w.y, 0.5 / v.scale);
+}
+
+TEST(GeometryObject, KindsAndEmptyExtent)
+{
+    EXPECT_EQ(ObjectKind({kObjKeyPoint, 0}), 1);
+    EXPECT_EQ(ObjectKind({kObjSegment, 0}), 2);
+    EXPECT_EQ(ObjectKind({kObjRegion, 0}), 8);
+    EXPECT_EQ(ObjectKind({kObjOther, 0}), -1);
+
+    ModelStore s;
+    Point(s, 5, 5);
+    FPoint tl{9, 9}, br{9, 9};
+    GetExtent(s, {kObjKeyPoint, 0}, tl, br);
+    EXPECT_EQ(tl, (FPoint{0, 0}));
+    EXPECT_EQ(br, (FPoint{0, 0}));
+    GetExtent(s, {kObjOther, 3}, tl, br);
+    EXPECT_EQ(tl, (FPoint{0, 0}));
+}
+
+TEST(GeometryObject, KeyPointRectFollowsPickSizeNotZoom)
+{
+    ModelStore s;
+    Point(s, 10, 10);
+    ViewTransform v;
+    v.height = 300;
+    for (int pick : {2, 3, 6}) {
+        s.PickSize = static_cast<int16_t>(pick);
+        for (float scale : {1.0f, 10.0f}) {
+            v.scale = scale;
+            const DeviceRect r = GetDeviceRect(s, {kObjKeyPoint, 0}, v);
+            EXPECT_EQ(r.right - r.left, 2 * pick);
+            EXPECT_EQ(r.bottom - r.top, 2 * pick);
+        }
+    }
+}
+
+TEST(GeometryObject, SegmentDeviceRectIsNormalised)
+{
+    ModelStore s;
+    Line(s, Point(s, 10, 0), Point(s, 0, 10));
+    ViewTransform v;
+    v.height = 100;
+    v.originX = 0;
+    v.originY = 0;
+    v.scale = 2.0f;
+    EXPECT_EQ(GetDeviceRect(s, {kObjSegment, 0}, v), (DeviceRect{0, 80, 20, 100}));
+}
+
+class StraightSegment : public ::testing::Test
+{
+protected:
+    // A (0, 0) -> B (10, 0) and a zero-length one at (5, 5).
+    void SetUp() override
+    {
+        Line(s, Point(s, 0, 0), Point(s, 10, 0));
+        const int p = Point(s, 5, 5);
+        const int q = Point(s, 5, 5);
+        Line(s, p, q);
+    }
+    ModelStore s;
+};
+
+TEST_F(StraightSegment, PointsParametersAndLength)
+{
+    const SegmentGeom g(s, 0);
+    EXPECT_EQ(g.PointAt(0.25), (FPoint{2.5f, 0}));
+    EXPECT_EQ(g.PointAt(1.5), (FPoint{15, 0}));           // not limited to [0, 1]
+    EXPECT_NEAR(g.ParamOfPoint({-5, 0}), 0.5, kAngleTol); // never negative
+    EXPECT_NEAR(g.Length(0), 10.0, kLengthTol);
+    EXPECT_NEAR(g.GetReferenceParam(), 0.5, kAngleTol);
+    EXPECT_EQ(g.GetReferencePoint(), (FPoint{5, 0}));
+    EXPECT_EQ(g.Project({3, 7}), (FPoint{3, 0}));
+    EXPECT_NEAR(g.DirectionAt({}), 0.0, kAngleTol);
+}
+
+TEST_F(StraightSegment, PointListFlags)
+{
+    struct Case
+    {
+        unsigned flags;
+        std::vector<FPoint> points;
+    } cases[] = {{0, {{0, 0}, {10, 0}}}, {1, {{10, 0}, {0, 0}}}, {2, {{10, 0}}},
+                 {4, {{0, 0}}},          {5, {{10, 0}}},         {6, {}}};
+    for (const Case &c : cases) {
+        std::vector<FPoint> out;
+        SegmentGeom(s, 0).GetPoints(out, c.flags);
+        EXPECT_EQ(out, c.points) << c.flags;
+    }
+}
+
+TEST_F(StraightSegment, ZeroLengthHasNoDirectionShiftOrDivision)
+{
+    const SegmentGeom g(s, 1);
+    EXPECT_EQ(g.DirectionAt({1, 1}), 0.0);
+    ViewTransform v;
+    v.height = 100;
+    const auto [a, b] = g.OffsetLine(v, 3.0f);
+    EXPECT_EQ(a, ToDevice({5, 5}, v));
+    EXPECT_EQ(b, a);
+    EXPECT_EQ(g.ParamOfPoint({9, 9}), 0.0);
+    EXPECT_EQ(g.Project({9, 9}), (FPoint{5, 5}));
+}
+
+TEST_F(StraightSegment, OffsetLiesRightOfTheDirectionOnScreen)
+{
+    ViewTransform v;
+    v.height = 100;
+    const auto [a, b] = SegmentGeom(s, 0).OffsetLine(v, 3.0f);
+    // Heading east, the right-hand side on screen is down (larger device y).
+    EXPECT_EQ(a.y, ToDevice({0, 0}, v).y + 3);
+    EXPECT_EQ(b.y, ToDevice({10, 0}, v).y + 3);
+}
+
+TEST_F(StraightSegment, HitTestIsStrictAtTheTolerance)
+{
+    struct Case
+    {
+        FPoint p;
+        double tol;
+        int hit;
+        FPoint after;
+    } cases[] = {
+        {{5, 1}, 1.0, 0, {5, 1}},            // exactly the tolerance away: a miss
+        {{5, 0.99f}, 1.0, 1, {5, 0}},        // moved onto the segment
+        {{10.5f, 0.1f}, 1.0, 1, {10.5f, 0}}, // less than the tolerance beyond the end
+        {{11.5f, 0.1f}, 1.0, 0, {11.5f, 0.1f}},
+    };
+    for (const Case &c : cases) {
+        FPoint p = c.p;
+        EXPECT_EQ(SegmentGeom(s, 0).HitTest(p, c.tol), c.hit) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(p, c.after);
+    }
+}
+
+TEST(SegmentPointAtXY, ModesAndClamping)
+{
+    ModelStore s;
+    Line(s, Point(s, 0, 0), Point(s, 10, 5)); // slope 0.5
+    Line(s, Point(s, 0, 9), Point(s, 3, 0));  // slope -3
+    Line(s, Point(s, 0, 0), Point(s, 3, 9));  // slope 3
+    struct Case
+    {
+        int seg;
+        FPoint xy;
+        int mode;
+        FPoint expected;
+    } cases[] = {
+        {0, {4, 100}, 0, {4, 2}}, // y from x
+        {0, {100, 1}, 1, {2, 1}}, // x from y
+        {0, {20, 0}, 0, {10, 5}}, // beyond the end: the end point
+        {1, {1, 100}, 2, {1, 6}}, // slope -3 is not above 1: y from x
+        {2, {100, 3}, 2, {1, 3}}, // slope 3: x from y
+        {0, {4, 1}, 7, {4, 1}},   // other modes keep the point (clamped to the box)
+    };
+    for (const Case &c : cases) {
+        const FPoint p = SegmentGeom(s, c.seg).PointAtXY(c.xy.x, c.xy.y, c.mode);
+        EXPECT_NEAR(p.x, c.expected.x, kCoordTol) << c.seg << " mode " << c.mode;
+        EXPECT_NEAR(p.y, c.expected.y, kCoordTol) << c.seg << " mode " << c.mode;
+    }
+}
+
+TEST(SegmentProjectInMiddle, ClampsIntoTheMiddleThird)
+{
+    ModelStore s;
+    Line(s, Point(s, 0, 0), Point(s, 9, 0));
+    FPoint foot, p{1, 2};
+    SegmentGeom(s, 0).ProjectInMiddle(foot, p, 1.0f / 3.0f);
+    EXPECT_EQ(foot, (FPoint{1, 0}));
+    EXPECT_NEAR(p.x, 3.0, kCoordTol);
+    EXPECT_NEAR(p.y, 0.0, kCoordTol);
+}
+
+class CircleArc : public ::testing::Test
+{
+protected:
+    // Unit-radius arc about the origin between 45 and 135 degrees.
+    int Arc(int wrap)
+    {
+        const float c = static_cast<float>(std::sqrt(0.5));
+        const int a = Point(s, c, c);
+        const int b = Point(s, -c, c);
+        EXPECT_TRUE(AddArcSegment(s, 0, 0, a, b, static_cast<uint16_t>(wrap)).ok());
+        return s.segmentCount - 1;
+    }
+    ModelStore s;
+};
+
+TEST_F(CircleArc, WrapFlagChoosesTheArc)
+{
+    const int quarter = Arc(0);
+    const int threeQuarters = Arc(1);
+    struct Case
+    {
+        int seg;
+        double angleDeg;
+        int hit;
+    } cases[] = {{quarter, 90, 1},       {quarter, 0, 0},       {quarter, 270, 0},
+                 {threeQuarters, 90, 0}, {threeQuarters, 0, 1}, {threeQuarters, 270, 1}};
+    for (const Case &c : cases) {
+        const double a = c.angleDeg * M_PI / 180.0;
+        FPoint p{static_cast<float>(std::cos(a)), static_cast<float>(std::sin(a))};
+        EXPECT_EQ(SegmentGeom(s, c.seg).HitTest(p, 0.01), c.hit) << c.seg << " " << c.angleDeg;
+    }
+    EXPECT_NEAR(SegmentGeom(s, quarter).Length(0), M_PI / 2, kLengthTol);
+    EXPECT_NEAR(SegmentGeom(s, threeQuarters).Length(0), 3 * M_PI / 2, kLengthTol);
+}
+
+TEST_F(CircleArc, ParameterEndsAndMiddle)
+{
+    const SegmentGeom g(s, Arc(0));
+    EXPECT_EQ(g.PointAt(-0.1), g.A());
+    EXPECT_EQ(g.PointAt(1.0), g.B());
+    const FPoint mid = g.PointAt(0.5);
+    EXPECT_NEAR(mid.x, 0.0, kCoordTol);
+    EXPECT_NEAR(mid.y, 1.0, kCoordTol);
+    EXPECT_NEAR(g.ParamOfPoint(mid), 0.5, 1e-5);
+    EXPECT_EQ(g.GetReferencePoint(), mid); // placed at 0.5 when made
+}
+
+TEST_F(CircleArc, DirectionFollowsTheArc)
+{
+    const SegmentGeom g(s, Arc(0)); // counter-clockwise from 45 to 135 degrees
+    EXPECT_NEAR(g.DirectionAt({0, 1}), kPiF, kAngleTol);
+    // The same arc entered from 135 to 45 degrees runs clockwise.
+    const float c = static_cast<float>(std::sqrt(0.5));
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, -c, c), Point(s, c, c), 0).ok());
+    EXPECT_NEAR(SegmentGeom(s, s.segmentCount - 1).DirectionAt({0, 1}), 0.0, kAngleTol);
+}
+
+TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
+{
+    ModelStore s;
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 1, 0), Point(s, 0, 1), 0).ok());
+    std::vector<FPoint> pts;
+    SegmentGeom(s, 0).GetPoints(pts, 0);
+    ASSERT_EQ(pts.size(), 33u);
+    EXPECT_EQ(pts.front(), (FPoint{1, 0}));
+    EXPECT_EQ(pts.back(), (FPoint{0, 1}));
+    for (int i = 1; i <= 31; ++i) {
+        EXPECT_NEAR(pts[i].x, std::cos(i * kPiOver64F), kCoordTol);
+        EXPECT_NEAR(pts[i].y, std::sin(i * kPiOver64F), kCoordTol);
+    }
+    std::vector<FPoint> rev;
+    SegmentGeom(s, 0).GetPoints(rev, 5); // reversed, last left out
+    ASSERT_EQ(rev.size(), 32u);
+    EXPECT_EQ(rev.front(), (FPoint{0, 1}));
+}
+
+TEST(CircleDrawing, ChordsStayNearThirtyTwoPixelsAndAreCapped)
+{
+    ModelStore s;
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 100, 0), Point(s, 0, 100), 0).ok());
+    const CCirEll c = SegmentGeom(s, 0).Curve();
+    ViewTransform v;
+    v.height = 2000;
+    v.scale = 10.0f; // k = 5.4: a step of about 1.85 degrees
+    const auto pts = c.ArcDevicePoints(v, c.StartPoint(), c.EndPoint(), 0.0f);
+    ASSERT_GE(pts.size(), 3u);
+    for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
+        const double chord = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
+        EXPECT_NEAR(chord, 1000.0 * 0.174532949924469 / 5.4054, 1.5);
+    }
+    v.scale = 1e7f;
+    EXPECT_LE(c.ArcDevicePoints(v, c.StartPoint(), c.EndPoint(), 0.0f).size(),
+              static_cast<std::size_t>(kMaxArcChords) + 2);
+}
+
+class EllipseArc : public ::testing::Test
+{
+protected:
+    // Quarter of the ellipse a = 2, b = 1 about the origin from (2, 0) to (0, 1).
+    void SetUp() override
+    {
+        CEllipse e{};
+        e.axisX = 2;
+        e.ratio = 0.5f;
+        ASSERT_TRUE(CreateEllipticArc(s, e, Point(s, 2, 0), Point(s, 0, 1), 0).ok());
+    }
+    ModelStore s;
+};
+
+TEST_F(EllipseArc, LengthAndParameter)
+{
+    const SegmentGeom g(s, 0);
+    EXPECT_NEAR(g.Length(1), 2.4221, kLengthTol);
+    EXPECT_EQ(g.PointAt(0.0), g.A());
+    EXPECT_EQ(g.PointAt(1.0), g.B());
+    EXPECT_NE(g.PointAt(1.1), g.B()); // only exactly 0 and 1 are special
+    const FPoint mid = g.PointAt(0.5);
+    EXPECT_NEAR(mid.x * mid.x / 4 + mid.y * mid.y, 1.0, 1e-3); // on the ellipse
+    EXPECT_NEAR(g.ParamOfPoint(mid), 0.5, 1e-3);
+}
+
+TEST_F(EllipseArc, ParamOfExactQuarterAngleIsItself)
+{
+    const CCirEll c = SegmentGeom(s, 0).Curve();
+    EXPECT_EQ(c.ParamOfAngle(kHalfPiF), kHalfPiF);
+    EXPECT_EQ(c.ParamOfAngle(0.0), 0.0);
+    // Polar 45 degrees on a = 2, b = 1 is the parametric angle atan(2).
+    EXPECT_NEAR(c.ParamOfAngle(M_PI / 4), std::atan(2.0), 1e-5);
+}
+
+TEST_F(EllipseArc, CachedLengthIsTrustedUntilRecomputed)
+{
+    const double before = SegmentGeom(s, 0).Length(0);
+    s.KeyPointTable[s.SegmentTable[0].endKeyPoint - 1] =
+        CKeyPoint{0, -2, 0, 0, 0}; // to the far side
+    EXPECT_EQ(SegmentGeom(s, 0).Length(0), before);
+    SetReferenceAt(s, 0, 0.5); // refreshes the cache first
+    EXPECT_NEAR(SegmentGeom(s, 0).Length(0), 2 * 2.4221, 2 * kLengthTol);
+}
+
+TEST_F(EllipseArc, HitTestSnapsOntoTheArc)
+{
+    FPoint p{1.5f, 0.7f};
+    ASSERT_EQ(SegmentGeom(s, 0).HitTest(p, 0.1), 1);
+    EXPECT_NEAR(p.x * p.x / 4 + p.y * p.y, 1.0, 1e-4);
+    FPoint q{-1.5f, -0.7f};
+    EXPECT_EQ(SegmentGeom(s, 0).HitTest(q, 0.1), 0);
+}
+
+TEST(CopyFrom, SegmentsShareTheCurveRecord)
+{
+    ModelStore s;
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 1, 0), Point(s, 0, 1), 0).ok());
+    segment copy;
+    copy.CopyFrom(s.SegmentTable[0]);
+    EXPECT_EQ(copy.curve, s.SegmentTable[0].curve);
+    EXPECT_EQ(copy.work, 0u);
+}
+
+} // namespace
+} // namespace kx::pre

@@ -1,0 +1,343 @@
+// Guards: region outlines and orientation, the elliptic-arc calculator and chain building.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/ell_arc.h"
+#include "pre/core/geometry/geometry_object.h"
+#include "pre/core/geometry/obj_group.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/region_orientation.h"
+#include "pre/core/testing/store_snapshot.h"
+
+namespace kx::pre {
+namespace {
+
+using testing::Line;
+using testing::Point;
+using testing::Region;
+
+constexpr double kCoordTol = 1e-4;
+
+// The square (0,0) (10,0) (10,10) (0,10) as segments 1-4 counter-clockwise, and segments 5-8
+// along the same sides clockwise (5: (0,0)->(0,10), ...).
+class Square : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+            p.push_back(Point(s, static_cast<float>(x), static_cast<float>(y)));
+        for (int i = 0; i < 4; ++i)
+            Line(s, p[i], p[(i + 1) % 4]);
+        for (int i = 4; i > 0; --i)
+            Line(s, p[i % 4], p[i - 1]);
+    }
+    std::vector<int> p;
+    ModelStore s;
+};
+
+TEST_F(Square, OutlineOfOneLoopLeavesSharedPointsOnce)
+{
+    const int r = Region(s, {1, 2, 3, 4});
+    std::vector<FPoint> pts;
+    RegionPoints(s, r, pts);
+    EXPECT_EQ(pts, (std::vector<FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+}
+
+TEST_F(Square, NegativeEntryContributesReversedPoints)
+{
+    const int r = Region(s, {1, 2, 3, -5}); // segment 5 runs (0,0)->(0,10); used reversed
+    std::vector<FPoint> pts;
+    RegionPoints(s, r, pts);
+    EXPECT_EQ(pts, (std::vector<FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
+}
+
+TEST_F(Square, ZeroEntryEndsThePointsButNotTheExtent)
+{
+    const int r = Region(s, {1, 2});
+    s.RegionTable[r].loopLength[0] = 3; // third entry is 0
+    s.RegionTable[r].loopLength[1] = 1;
+    s.RegionTable[r].loops[1][0] = 3;
+    std::vector<FPoint> pts;
+    RegionPoints(s, r, pts);
+    EXPECT_EQ(pts.size(), 2u);
+    FPoint tl, br;
+    RegionExtent(s, r, tl, br);
+    EXPECT_EQ(tl, (FPoint{0, 10})); // segment 3 counted, the 0 entry took segment 1
+    EXPECT_EQ(br, (FPoint{10, 0}));
+}
+
+struct OrientCase
+{
+    const char *name;
+    std::vector<int16_t> loop;
+    int sense;
+    std::vector<int> flagged; // 1-based segments left with the reversed flag
+};
+
+class Orientation : public Square, public ::testing::WithParamInterface<OrientCase>
+{
+};
+
+TEST_P(Orientation, SenseAndReversedFlags)
+{
+    const OrientCase &c = GetParam();
+    const int r = Region(s, c.loop);
+    EXPECT_EQ(OrientRegionSegments(s, r + 1), c.sense);
+    for (int16_t e : c.loop) {
+        const int k = std::abs(e);
+        const bool expected = std::find(c.flagged.begin(), c.flagged.end(), k) != c.flagged.end();
+        EXPECT_EQ((s.SegmentTable[k - 1].flags & segflag::Reversed) != 0, expected) << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, Orientation,
+                         ::testing::Values(OrientCase{"ccw", {1, 2, 3, 4}, 1, {1, 2, 3, 4}},
+                                           OrientCase{"cw", {5, 6, 7, 8}, -1, {}},
+                                           OrientCase{"ccwNegative", {1, 2, 3, -5}, 1, {1, 2, 3}},
+                                           OrientCase{"cwNegative", {5, 6, 7, -1}, -1, {1}},
+                                           OrientCase{"empty", {}, -1, {}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Square, RepeatedPointsDoNotChangeTheSense)
+{
+    const int q = Point(s, 10, 10.00001f);
+    Line(s, p[2], q);
+    Line(s, q, p[3]);
+    const int r = Region(s, {1, 2, 9, 10, 4});
+    EXPECT_EQ(OrientRegionSegments(s, r + 1), 1);
+}
+
+TEST_F(Square, NoPointsStillSetsFlagsBySign)
+{
+    const int r = Region(s, {});
+    s.RegionTable[r].loopLength[1] = 2;
+    s.RegionTable[r].loops[1][0] = 0; // the outline stops at once
+    s.RegionTable[r].loops[1][1] = -6;
+    s.SegmentTable[5].flags = 0;
+    EXPECT_EQ(OrientRegionSegments(s, r + 1), -1);
+    EXPECT_NE(s.SegmentTable[5].flags & segflag::Reversed, 0);
+}
+
+TEST_F(Square, SegmentInTwoLoopsTakesTheLastLoop)
+{
+    const int r = Region(s, {1, 2, 3, 4});
+    s.RegionTable[r].loopLength[1] = 1;
+    s.RegionTable[r].loops[1][0] = -2;
+    const int sense = OrientRegionSegments(s, r + 1);
+    // The entry -2 of loop 1 decides: flagged exactly when the sense is not +1.
+    EXPECT_EQ((s.SegmentTable[1].flags & segflag::Reversed) != 0, sense != 1);
+}
+
+class EllArcTest : public ::testing::Test
+{
+protected:
+    // Arc of the ellipse a = 4, b = 2 about (1, 1) between two parametric angles (degrees).
+    int Arc(double fromDeg, double toDeg, float ratio = 0.5f, bool turned = false)
+    {
+        const double a = turned ? 2.0 : 4.0;
+        const double b = a * ratio;
+        auto at = [&](double deg) {
+            const double t = deg * M_PI / 180.0;
+            double u = a * std::cos(t), v = b * std::sin(t);
+            if (turned) // axis along +y
+                std::swap(u, v), u = -u;
+            return Point(s, static_cast<float>(1 + u), static_cast<float>(1 + v));
+        };
+        const int from = at(fromDeg);
+        const int to = at(toDeg);
+        CEllipse e{};
+        e.cx = 1;
+        e.cy = 1;
+        e.axisX = turned ? 1.0f : 1.0f + static_cast<float>(a);
+        e.axisY = turned ? 1.0f + static_cast<float>(a) : 1.0f;
+        e.ratio = ratio;
+        EXPECT_TRUE(CreateEllipticArc(s, e, from, to, 0).ok());
+        return s.segmentCount - 1;
+    }
+    ModelStore s;
+};
+
+TEST_F(EllArcTest, PieceCounts)
+{
+    struct Case
+    {
+        double from, to;
+        std::size_t points;
+    } cases[] = {{0, 45, 6}, {10, 35, 4}, {0, 355, 37}, {350, 20, 5}};
+    for (const Case &c : cases) {
+        const auto pts = CEllArc(s, Arc(c.from, c.to)).EllipticArcPoints();
+        EXPECT_EQ(pts.size(), c.points) << c.from << ".." << c.to;
+    }
+}
+
+TEST_F(EllArcTest, PolylineRunsFromStartToEndOnTheEllipse)
+{
+    const int seg = Arc(20, 160);
+    const auto pts = CEllArc(s, seg).EllipticArcPoints();
+    EXPECT_EQ(pts.front(), s.KeyPointTable[s.SegmentTable[seg].startKeyPoint - 1].point());
+    EXPECT_EQ(pts.back(), s.KeyPointTable[s.SegmentTable[seg].endKeyPoint - 1].point());
+    for (const FPoint &q : pts) {
+        const double u = (q.x - 1) / 4.0, v = (q.y - 1) / 2.0;
+        EXPECT_NEAR(u * u + v * v, 1.0, 1e-4);
+    }
+}
+
+TEST_F(EllArcTest, VerticalLineCrossings)
+{
+    const CEllArc upper(s, Arc(0, 180));        // the upper half
+    EXPECT_EQ(upper.PointTests(1.0f, 0.0f), 1); // crosses the upper half above
+    EXPECT_EQ(upper.PointTests(1.0f, 3.5f), 0); // above the arc
+    EXPECT_EQ(upper.PointTests(9.0f, 0.0f), 0); // outside the x range: no roots at all
+    const CEllArc whole(s, Arc(1, 359));
+    EXPECT_EQ(whole.PointTests(1.0f, -5.0f), 2);
+    // A line exactly through an end key point is moved 0.0001 to the right: counted once.
+    const FPoint end = s.KeyPointTable[s.SegmentTable[0].endKeyPoint - 1].point();
+    EXPECT_EQ(upper.PointTests(end.x, end.y - 1.0f), 1);
+}
+
+TEST_F(EllArcTest, RatioAboveOneEqualsTheTurnedEllipse)
+{
+    const CEllArc wide(s, Arc(30, 120));
+    const CEllArc turned(s, Arc(30, 120, 2.0f, true)); // a = 2 along y, b = 4
+    EXPECT_NEAR(turned.A(), wide.A(), kCoordTol);
+    EXPECT_NEAR(turned.B(), wide.B(), kCoordTol);
+    // Turned by pi/2 onto the x axis (pi and 0 give the same ellipse).
+    EXPECT_NEAR(std::cos(2.0 * turned.Phi()), 1.0, kCoordTol);
+}
+
+TEST_F(EllArcTest, EndDirectionsAtTheAxes)
+{
+    const CEllArc arc(s, Arc(0, 90));
+    EXPECT_NEAR(arc.StartDirection(), M_PI / 2, kCoordTol); // leaves (a, 0) upwards
+    EXPECT_NEAR(arc.EndDirection(), 0.0, kCoordTol);        // back from (0, b) towards +x
+}
+
+// Chains: segments 1-2-3-4 (A-B, B-C, C-D, D-E) on a line, a triangle 5-6-7 and a T of 8-9-10.
+class Chains : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 5; ++i)
+            k.push_back(Point(s, static_cast<float>(i), 0));
+        for (int i = 0; i < 4; ++i)
+            Line(s, k[i], k[i + 1]);
+        const int t0 = Point(s, 0, 5), t1 = Point(s, 2, 5), t2 = Point(s, 1, 7);
+        Line(s, t0, t1);
+        Line(s, t1, t2);
+        Line(s, t2, t0);
+        const int c = Point(s, 5, 5), a = Point(s, 4, 5), b = Point(s, 6, 5), d = Point(s, 5, 6);
+        Line(s, c, a);
+        Line(s, c, b);
+        Line(s, c, d);
+    }
+    std::vector<int> k;
+    ModelStore s;
+};
+
+TEST_F(Chains, OpenChainInAnyOrderIsOneOrderedList)
+{
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
+    for (const auto &order : orders) {
+        C2DQObjGroup g;
+        for (int i : order)
+            ASSERT_TRUE(g.Add(s, ObjRef{kObjSegment, i}));
+        ASSERT_EQ(g.Lists().size(), 1u);
+        EXPECT_EQ(g.HeldKind(), kHeldOneChain);
+        const auto &l = g.Lists().front();
+        ASSERT_EQ(l.size(), 3u);
+        EXPECT_EQ(l[1].index, 1);
+        EXPECT_EQ(std::min(g.FirstKeyPoint(), g.LastKeyPoint()), k[0]);
+        EXPECT_EQ(std::max(g.FirstKeyPoint(), g.LastKeyPoint()), k[3]);
+    }
+}
+
+TEST_F(Chains, ClosedLoopsAndJunctionsAreLeftOvers)
+{
+    for (int first : {4, 7}) {
+        C2DQObjGroup g;
+        for (int i = first; i < first + 3; ++i)
+            g.Add(s, ObjRef{kObjSegment, i});
+        EXPECT_EQ(g.HeldKind(), kHeldSegments) << first;
+        EXPECT_EQ(g.GetCount(), 3);
+        EXPECT_EQ(g.FirstKeyPoint(), -1);
+    }
+}
+
+TEST_F(Chains, MaskRefusals)
+{
+    C2DQObjGroup g;
+    ASSERT_TRUE(g.Add(s, ObjRef{kObjKeyPoint, 0}));
+    EXPECT_EQ(g.HeldKind(), kHeldKeyPoints);
+    EXPECT_FALSE(g.Add(s, ObjRef{kObjSegment, 0})); // another kind without the mixed bit
+    g.SetKindMask(6);
+    EXPECT_TRUE(g.IsEmpty());
+
+    C2DQLoad line;
+    const ObjRef region{kObjRegion, 0};
+    EXPECT_FALSE(LineGroupAdd(s, line, &region)); // even when empty
+}
+
+TEST_F(Chains, ReAddingTheOnlySegmentLeavesItAlone)
+{
+    C2DQObjGroup g;
+    g.Add(s, ObjRef{kObjSegment, 0});
+    EXPECT_EQ(g.HeldKind(), kHeldOneChain);
+    g.Add(s, ObjRef{kObjSegment, 0});
+    EXPECT_EQ(g.HeldKind(), kHeldSegments);
+    EXPECT_EQ(g.GetCount(), 1);
+    EXPECT_EQ(g.FirstKeyPoint(), -1);
+}
+
+TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
+{
+    C2DQLoad line;
+    for (int i : {2, 0, 1, 3}) {
+        const ObjRef seg{kObjSegment, i};
+        LineGroupAdd(s, line, &seg);
+    }
+    line.reserved2 = 77;
+    EXPECT_EQ(line.heldKind, kHeldOneChain);
+    EXPECT_NEAR(LineGroupLength(s, line), 4.0, kCoordTol);
+    std::vector<uint8_t> bytes;
+    WriteLineGroupRecord(line, bytes);
+    ASSERT_EQ(bytes.size(), 40u + 8 * 4);
+
+    // A longer record: the extra bytes are skipped.
+    std::vector<uint8_t> longer = bytes;
+    longer.insert(longer.end(), {1, 2, 3, 4});
+    longer[0] = static_cast<uint8_t>(longer.size());
+    C2DQLoad back;
+    std::size_t used = 0;
+    ASSERT_TRUE(ReadLineGroupRecord(s, longer.data(), longer.size(), back, used));
+    EXPECT_EQ(used, longer.size());
+    EXPECT_EQ(back.objects, line.objects);
+    EXPECT_EQ(back.reserved2, 77);
+    EXPECT_EQ(back.kindMask, line.kindMask);
+    EXPECT_EQ(back.firstKeyPoint, line.firstKeyPoint);
+
+    struct Damage
+    {
+        const char *what;
+        std::size_t at;
+        uint8_t value;
+    } damages[] = {{"length below the fields", 0, 8}, {"length past the bytes", 0, 200},
+                   {"count past the length", 36, 9},  {"negative count", 39, 0x80},
+                   {"segment not live", 44, 99},      {"unknown kind", 40, 5},
+                   {"chain end not live", 16, 99}};
+    for (const Damage &d : damages) {
+        std::vector<uint8_t> bad = bytes;
+        bad[d.at] = d.value;
+        C2DQLoad into;
+        into.reserved1 = 5;
+        EXPECT_FALSE(ReadLineGroupRecord(s, bad.data(), bad.size(), into, used)) << d.what;
+        EXPECT_EQ(into.reserved1, 5) << d.what; // untouched
+    }
+}
+
+} // namespace
+} // namespace kx::pre

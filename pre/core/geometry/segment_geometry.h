@@ -1,0 +1,49 @@
+#pragma once
+// The operations of a segment: straight segments compute them from their two key points, curved
+// ones forward them to their circle or ellipse record.
+
+#include <utility>
+#include <vector>
+
+#include "pre/core/geometry/cir_ell.h"
+#include "pre/core/model_store.h"
+#include "pre/core/view_transform.h"
+
+namespace kx::pre {
+
+class SegmentGeom
+{
+public:
+    SegmentGeom(const ModelStore &store, int index);
+
+    const segment &Record() const { return *seg_; }
+    bool IsCurve() const;
+    CCirEll Curve() const { return CCirEll(store_, seg_->curve); }
+    FPoint A() const; // start key point
+    FPoint B() const; // end key point
+
+    FPoint PointAt(double t) const;
+    double GetReferenceParam() const;
+    FPoint GetReferencePoint() const { return {seg_->refX, seg_->refY}; }
+    double ParamOfPoint(FPoint p) const;
+    double Length(int recompute) const;
+    int HitTest(FPoint &p, double tolerance) const;
+    FPoint ProjectInMiddle(FPoint &foot, FPoint &p, float fraction) const;
+    double DirectionAt(FPoint p) const;
+    FPoint Project(FPoint p) const;
+    FPoint PointAtXY(float x, float y, int mode) const;
+    void GetPoints(std::vector<FPoint> &out, unsigned flags) const;
+    void GetExtent(FPoint &topLeft, FPoint &bottomRight) const;
+    // End points of the straight line drawn `offset` pixels to the right of A -> B on screen.
+    std::pair<DevicePoint, DevicePoint> OffsetLine(const ViewTransform &v, float offset) const;
+
+private:
+    const ModelStore &store_;
+    const segment *seg_;
+};
+
+// Length (1) first, so that an ellipse refreshes its cached length, then the reference point
+// := PointAt (t).
+void SetReferenceAt(ModelStore &store, int index, double t);
+
+} // namespace kx::pre

@@ -1,0 +1,339 @@
+#include "pre/core/geometry_ops/arc_construction.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/cir_ell.h"
+#include "pre/core/geometry/segment_geometry.h"
+
+namespace kx::pre {
+
+namespace {
+
+bool ValidKeyPoint(const ModelStore &s, int i)
+{
+    return i >= 0 && i < s.keyPointCount;
+}
+
+Outcome Combine(Outcome a, Outcome b)
+{
+    return a.ok() ? b : a;
+}
+
+int RoundHalfUp(double v)
+{
+    double ip;
+    const double frac = std::modf(v, &ip);
+    int n = static_cast<int>(ip) + (frac >= 0.5 ? 1 : 0);
+    return n < 1 ? 1 : n;
+}
+
+} // namespace
+
+Outcome AddStraightSegment(ModelStore &s, int a, int b)
+{
+    if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
+        return Outcome::Refused(kRefusedDegenerate);
+    const Outcome cap = CheckSegmentCapacity(s, 1);
+    if (!cap.ok())
+        return cap;
+    const int i = s.segmentCount;
+    segment &g = s.SegmentTable[i];
+    g.Init();
+    g.type = kSegmentStraight;
+    g.startKeyPoint = static_cast<int16_t>(a + 1);
+    g.endKeyPoint = static_cast<int16_t>(b + 1);
+    ++s.segmentCount;
+    SetReferenceAt(s, i, 0.5);
+    s.NotifyModelChange(change::Geometry);
+    return Outcome::Done();
+}
+
+Outcome AddArcSegment(ModelStore &s, float cx, float cy, int a, int b, uint16_t wrap)
+{
+    if (!IsStorableFloat(cx) || !IsStorableFloat(cy))
+        return Outcome::Refused(kRefusedBadValue);
+    if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
+        return Outcome::Refused(kRefusedDegenerate);
+    const Outcome cap = Combine(CheckSegmentCapacity(s, 1), CheckCircleCapacity(s, 1));
+    if (!cap.ok())
+        return cap;
+    const CKeyPoint &ka = s.KeyPointTable[a];
+    const CKeyPoint &kb = s.KeyPointTable[b];
+    const float as = VectorAngle(ka.x - cx, ka.y - cy);
+    const float ae = VectorAngle(kb.x - cx, kb.y - cy);
+    const int i = s.segmentCount;
+    const int c = s.circleCount;
+    segment &g = s.SegmentTable[i];
+    g.Init();
+    g.type = kSegmentCurve;
+    g.startKeyPoint = static_cast<int16_t>(a + 1);
+    g.endKeyPoint = static_cast<int16_t>(b + 1);
+    CCircle &rec = s.CircleTable[c];
+    rec.Reset();
+    rec.owner = static_cast<int16_t>(i);
+    rec.wrap = wrap == kComputeWrap ? int16_t(as > ae ? 1 : 0) : static_cast<int16_t>(wrap);
+    rec.cx = cx;
+    rec.cy = cy;
+    g.curve = {CurveRef::Circle, static_cast<int16_t>(c)};
+    ++s.circleCount;
+    ++s.segmentCount;
+    SetReferenceAt(s, i, 0.5);
+    s.NotifyModelChange(change::Geometry);
+    return Outcome::Done();
+}
+
+Outcome CreateEllipticArc(ModelStore &s, const CEllipse &record, int a, int b, uint16_t wrap)
+{
+    for (float v : {record.cx, record.cy, record.axisX, record.axisY, record.ratio})
+        if (!IsStorableFloat(v))
+            return Outcome::Refused(kRefusedBadValue);
+    if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
+        return Outcome::Refused(kRefusedDegenerate);
+    if (record.axisX == record.cx && record.axisY == record.cy)
+        return Outcome::Refused(kRefusedDegenerate);
+    if (!(record.ratio > 0.0f))
+        return Outcome::Refused(kRefusedDegenerate);
+    const Outcome cap = Combine(CheckSegmentCapacity(s, 1), CheckEllipseCapacity(s, 1));
+    if (!cap.ok())
+        return cap;
+    const int i = s.segmentCount;
+    const int e = s.ellipseCount;
+    CEllipse &rec = s.EllipseTable[e];
+    rec = record;
+    rec.owner = static_cast<int16_t>(i);
+    rec.cachedLength = 0.0;
+    segment &g = s.SegmentTable[i];
+    g.Init();
+    g.type = kSegmentCurve;
+    g.startKeyPoint = static_cast<int16_t>(a + 1);
+    g.endKeyPoint = static_cast<int16_t>(b + 1);
+    g.curve = {CurveRef::Ellipse, static_cast<int16_t>(e)};
+    const CCirEll curve(s, g.curve);
+    const FPoint la = curve.WorldToLocal(s.KeyPointTable[a].x, s.KeyPointTable[a].y);
+    const FPoint lb = curve.WorldToLocal(s.KeyPointTable[b].x, s.KeyPointTable[b].y);
+    const float as = VectorAngle(la.x, la.y);
+    const float ae = VectorAngle(lb.x, lb.y);
+    rec.wrap = wrap == kComputeWrap ? int16_t(ae < as ? 1 : 0) : static_cast<int16_t>(wrap);
+    ++s.ellipseCount;
+    ++s.segmentCount;
+    SetReferenceAt(s, i, 0.5);
+    return Outcome::Done();
+}
+
+Outcome CreateCircleSegments(ModelStore &s, float cx, float cy, float r)
+{
+    if (!IsStorableFloat(cx) || !IsStorableFloat(cy) || !IsStorableFloat(r))
+        return Outcome::Refused(kRefusedBadValue);
+    if (!(r > 0.0f))
+        return Outcome::Refused(kRefusedDegenerate);
+    Outcome cap = Combine(CheckKeyPointCapacity(s, 4), CheckSegmentCapacity(s, 4));
+    cap = Combine(cap, CheckCircleCapacity(s, 4));
+    if (!cap.ok())
+        return cap;
+    static const float kAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
+    const int k0 = s.keyPointCount;
+    for (float a : kAngles) {
+        const FPoint p{static_cast<float>(std::cos(a) * r + cx),
+                       static_cast<float>(std::sin(a) * r + cy)};
+        if (!IsStorableFloat(p.x) || !IsStorableFloat(p.y)) {
+            // Undo the points already added.
+            while (s.keyPointCount > k0)
+                s.KeyPointTable[--s.keyPointCount].Init();
+            return Outcome::Refused(kRefusedBadValue);
+        }
+        AddKeyPoint(s, p);
+    }
+    for (int q = 0; q < 4; ++q) {
+        const int i = s.segmentCount;
+        const int c = s.circleCount;
+        segment &g = s.SegmentTable[i];
+        g.Init();
+        g.type = kSegmentCurve;
+        g.startKeyPoint = static_cast<int16_t>(k0 + q + 1);
+        g.endKeyPoint = static_cast<int16_t>(k0 + (q + 1) % 4 + 1);
+        CCircle &rec = s.CircleTable[c];
+        rec.Reset();
+        rec.owner = static_cast<int16_t>(i);
+        rec.wrap = q == 3 ? 1 : 0;
+        rec.cx = cx;
+        rec.cy = cy;
+        g.curve = {CurveRef::Circle, static_cast<int16_t>(c)};
+        const double mid =
+            q == 3 ? kTwoPiF : (static_cast<double>(kAngles[q]) + kAngles[q + 1]) / 2.0;
+        g.refX = static_cast<float>(cx + r * std::cos(mid));
+        g.refY = static_cast<float>(cy + r * std::sin(mid));
+        ++s.circleCount;
+        ++s.segmentCount;
+    }
+    s.NotifyModelChange(change::Geometry);
+    return Outcome::Done();
+}
+
+bool CircleFromPoints(double x1, double y1, double x2, double y2, FPoint g, float &cx, float &cy,
+                      float &r)
+{
+    if (g.x == x1 && g.y == y1 && g.x == x2 && g.y == y2)
+        return false;
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    const double mx = (x1 + x2) / 2.0;
+    const double my = (y1 + y2) / 2.0;
+    double ox, oy;
+    if (dx == 0.0) {
+        ox = g.x;
+        oy = my;
+    } else if (dy == 0.0) {
+        ox = mx;
+        oy = g.y;
+    } else {
+        const double m = -(dx / dy);
+        const double c = my - mx * m;
+        if (std::fabs(dy) <= std::fabs(dx)) {
+            ox = (g.y - c) / m;
+            oy = g.y;
+        } else {
+            ox = g.x;
+            oy = m * g.x + c;
+        }
+    }
+    cx = static_cast<float>(ox);
+    cy = static_cast<float>(oy);
+    r = static_cast<float>(std::hypot(x1 - ox, y1 - oy));
+    return true;
+}
+
+int RegionsInsertSplitSegment(ModelStore &s, int seg, int n)
+{
+    int changed = 0;
+    const int16_t an = static_cast<int16_t>(std::abs(n));
+    for (int r = 0; r < s.regionCount; ++r) {
+        fukur &reg = s.RegionTable[r];
+        bool done = false;
+        for (int l = 0; l < kRegionLoops && !done; ++l) {
+            const int len = reg.loopLength[l];
+            for (int i = 0; i < len && i < kLoopCapacity; ++i) {
+                const int v = reg.loops[l][i];
+                if (std::abs(v) != seg)
+                    continue;
+                done = true;
+                if (len >= kLoopCapacity)
+                    break; // a full loop: never write past its 20 entries
+                auto &loop = reg.loops[l];
+                const int at = v < 0 ? i : i + 1;
+                for (int j = len; j > at; --j)
+                    loop[j] = loop[j - 1];
+                loop[at] = v < 0 ? static_cast<int16_t>(-an) : an;
+                ++reg.loopLength[l];
+                changed = 1;
+                break;
+            }
+        }
+    }
+    return changed;
+}
+
+Outcome SplitSegmentAtKeyPoint(ModelStore &s, int segNumber, int k)
+{
+    const int si = segNumber - 1;
+    if (si < 0 || si >= s.segmentCount || k < 1 || k > s.keyPointCount)
+        return Outcome::Refused(kRefusedDegenerate);
+    segment &g = s.SegmentTable[si];
+    if (k == g.startKeyPoint || k == g.endKeyPoint)
+        return Outcome::Refused(kRefusedDegenerate);
+    Outcome cap = CheckSegmentCapacity(s, 1);
+    const bool curved = g.type == kSegmentCurve && !g.curve.empty();
+    if (curved)
+        cap = Combine(cap, g.curve.kind == CurveRef::Circle ? CheckCircleCapacity(s, 1)
+                                                            : CheckEllipseCapacity(s, 1));
+    if (!cap.ok())
+        return cap;
+    // Every loop that will take the new segment must have room.
+    for (int r = 0; r < s.regionCount; ++r) {
+        const fukur &reg = s.RegionTable[r];
+        bool found = false;
+        for (int l = 0; l < kRegionLoops && !found; ++l)
+            for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i)
+                if (std::abs(static_cast<int>(reg.loops[l][i])) == segNumber) {
+                    found = true;
+                    if (reg.loopLength[l] >= kLoopCapacity)
+                        return Outcome::Refused(msg::CapacityExceeded);
+                    break;
+                }
+    }
+    const SegmentGeom geom(s, si);
+    const FPoint a = geom.A();
+    const FPoint b = geom.B();
+    const FPoint kp = s.KeyPointTable[k - 1].point();
+    const double len = Distance(a, b);
+    if (!(len > 0.0))
+        return Outcome::Refused(kRefusedDegenerate);
+    const double l = Distance(a, kp);
+    const int n = std::abs(static_cast<int>(g.divisionCount));
+    const int d1 = RoundHalfUp(n * l / len);
+    const int d2 = RoundHalfUp(n * (1.0 - l / len));
+    // Angles of the wrap redistribution, taken before the ends change.
+    double angA = 0, angB = 0, angC = 0;
+    if (curved) {
+        const CCirEll c(s, g.curve);
+        angA = c.AngleOfPoint(a);
+        angB = c.AngleOfPoint(b);
+        angC = c.AngleOfPoint(kp);
+    }
+    const int ni = s.segmentCount;
+    segment &ng = s.SegmentTable[ni];
+    ng.Init();
+    ng.CopyFrom(g);
+    g.divisionCount = static_cast<int16_t>(d1);
+    ng.divisionCount = static_cast<int16_t>(d2);
+    const int16_t oldEnd = g.endKeyPoint;
+    g.endKeyPoint = static_cast<int16_t>(k);
+    ng.startKeyPoint = static_cast<int16_t>(k);
+    ng.endKeyPoint = oldEnd;
+    ng.flags &= 0xFFD0;
+    if (curved) {
+        int16_t w1 = 0, w2 = 0;
+        const int16_t oldWrap = CCirEll(s, g.curve).WrapFlag();
+        if (oldWrap != 0) {
+            if (angA >= angB) {
+                if (angA > angC) {
+                    w1 = oldWrap;
+                } else {
+                    w2 = 1;
+                }
+            } else if (angA < angC) {
+                w1 = 1;
+            } else {
+                w2 = 1;
+            }
+        }
+        if (g.curve.kind == CurveRef::Circle) {
+            const int c = s.circleCount++;
+            CCircle &rec = s.CircleTable[c];
+            rec.Reset();
+            rec.cx = s.CircleTable[g.curve.index].cx;
+            rec.cy = s.CircleTable[g.curve.index].cy;
+            rec.owner = static_cast<int16_t>(ni);
+            rec.wrap = w2;
+            s.CircleTable[g.curve.index].wrap = w1;
+            ng.curve = {CurveRef::Circle, static_cast<int16_t>(c)};
+        } else {
+            const int e = s.ellipseCount++;
+            CEllipse &rec = s.EllipseTable[e];
+            rec = s.EllipseTable[g.curve.index];
+            rec.owner = static_cast<int16_t>(ni);
+            rec.wrap = w2;
+            rec.cachedLength = 0.0;
+            s.EllipseTable[g.curve.index].wrap = w1;
+            ng.curve = {CurveRef::Ellipse, static_cast<int16_t>(e)};
+        }
+    }
+    ++s.segmentCount;
+    SetReferenceAt(s, si, 0.5);
+    SetReferenceAt(s, ni, 0.5);
+    RegionsInsertSplitSegment(s, segNumber, ni + 1);
+    return Outcome::Done();
+}
+
+} // namespace kx::pre

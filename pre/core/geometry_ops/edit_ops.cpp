@@ -1,0 +1,502 @@
+#include "pre/core/geometry_ops/edit_ops.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "pre/core/geometry/cir_ell.h"
+#include "pre/core/geometry/segment_geometry.h"
+
+namespace kx::pre {
+
+namespace {
+
+// Removes record r of a table in use up to `count`, closing the gap and clearing the last slot.
+template <class Table> void RemoveRecord(Table &table, int16_t &count, int r)
+{
+    const int n = std::min<int>(count, static_cast<int>(table.size()));
+    if (r < 0 || r >= n)
+        return;
+    std::move(table.begin() + r + 1, table.begin() + n, table.begin() + r);
+    table[n - 1] = typename Table::value_type{};
+    --count;
+}
+
+// Drops the records whose |number| is `removed` (1-based) and moves the numbers above it one step
+// toward zero.
+template <class Table, class Field>
+void RemoveAndRenumber(Table &table, int16_t &count, int removed, Field field)
+{
+    for (int r = std::min<int>(count, static_cast<int>(table.size())) - 1; r >= 0; --r) {
+        const int v = table[r].*field;
+        if (std::abs(v) == removed)
+            RemoveRecord(table, count, r);
+    }
+    for (int r = 0; r < count; ++r) {
+        int16_t &v = table[r].*field;
+        if (v > removed)
+            --v;
+        else if (v < -removed)
+            ++v;
+    }
+}
+
+// The list loads follow a removed object: the object leaves every chain, indices above it move
+// down, a load whose chain becomes empty is deleted.
+void RemapLoadList(ModelStore &s, int32_t kind, int removed)
+{
+    auto &loads = s.LoadList.loads;
+    for (auto &load : loads) {
+        auto &objs = load.objects;
+        objs.erase(std::remove(objs.begin(), objs.end(), ObjRef{kind, removed}), objs.end());
+        for (ObjRef &o : objs)
+            if (o.kind == kind && o.index > removed)
+                --o.index;
+        if (kind == kObjKeyPoint) {
+            for (int32_t *end : {&load.firstKeyPoint, &load.lastKeyPoint}) {
+                if (*end == removed)
+                    *end = -1;
+                else if (*end > removed)
+                    --*end;
+            }
+        }
+    }
+    loads.erase(std::remove_if(loads.begin(), loads.end(),
+                               [](const C2DQLoad &l) { return l.objects.empty(); }),
+                loads.end());
+}
+
+void RemoveKeyPointAndConditions(ModelStore &s, int i)
+{
+    RemoveAndRenumber(s.PointRestraintTable, s.pointRestraintCount, i + 1,
+                      &PointRestraintRecord::keyPoint);
+    RemoveAndRenumber(s.PointLoadTable, s.pointLoadCount, i + 1, &PointLoadRecord::keyPoint);
+    RemapLoadList(s, kObjKeyPoint, i);
+    DeleteKeyPointAt(s, i);
+    auto &sel = s.CadKeyPointSelection;
+    sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(i)), sel.end());
+    for (int16_t &e : sel)
+        if (e >= i + 1)
+            --e;
+}
+
+// Points every segment's curve reference at its record again after a table was compacted.
+void RelinkCurves(ModelStore &s)
+{
+    for (int j = 0; j < s.circleCount; ++j) {
+        const int o = s.CircleTable[j].owner;
+        if (o >= 0 && o < s.segmentCount)
+            s.SegmentTable[o].curve = {CurveRef::Circle, static_cast<int16_t>(j)};
+    }
+    for (int j = 0; j < s.ellipseCount; ++j) {
+        const int o = s.EllipseTable[j].owner;
+        if (o >= 0 && o < s.segmentCount)
+            s.SegmentTable[o].curve = {CurveRef::Ellipse, static_cast<int16_t>(j)};
+    }
+}
+
+bool RegionNamesSegment(const ModelStore &s, int i)
+{
+    for (int r = 0; r < s.regionCount; ++r) {
+        const fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < kRegionLoops; ++l)
+            for (int e = 0; e < reg.loopLength[l] && e < kLoopCapacity; ++e)
+                if (std::abs(static_cast<int>(reg.loops[l][e])) == i + 1)
+                    return true;
+    }
+    return false;
+}
+
+bool FiniteShift(float v, float d)
+{
+    return IsStorableFloat(static_cast<double>(v) + d);
+}
+
+} // namespace
+
+Outcome MoveOrCopySelection(ModelStore &s, int mode, float dx, float dy)
+{
+    if (mode != kMoveSelection && mode != kCopySelection)
+        return Outcome::Done();
+    if (!IsStorableFloat(dx) || !IsStorableFloat(dy))
+        return Outcome::Refused(kRefusedBadValue);
+    // Valid selection entries only; anything else would index past the tables.
+    std::vector<int> segs;
+    for (int16_t j : s.CadSegmentSelection)
+        if (j >= 0 && j < s.segmentCount)
+            segs.push_back(j);
+    std::vector<int> freePts;
+    for (int16_t j : s.CadKeyPointSelection)
+        if (j >= 0 && j < s.keyPointCount)
+            freePts.push_back(j);
+
+    // The distinct end points, in first-use order (the list D).
+    std::vector<int> handled;
+    int circles = 0, ellipses = 0;
+    for (int j : segs) {
+        const segment &g = s.SegmentTable[j];
+        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
+            if (std::find(handled.begin(), handled.end(), k) == handled.end())
+                handled.push_back(k);
+        if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle)
+            ++circles;
+        if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse)
+            ++ellipses;
+    }
+    // Every coordinate that moves must stay finite.
+    auto pointOk = [&](int k) {
+        return k < 0 || k >= s.keyPointCount ||
+               (FiniteShift(s.KeyPointTable[k].x, dx) && FiniteShift(s.KeyPointTable[k].y, dy));
+    };
+    for (int k : handled)
+        if (!pointOk(k))
+            return Outcome::Refused(kRefusedBadValue);
+    for (int k : freePts)
+        if (!pointOk(k))
+            return Outcome::Refused(kRefusedBadValue);
+    for (int j : segs) {
+        const segment &g = s.SegmentTable[j];
+        if (!FiniteShift(g.refX, dx) || !FiniteShift(g.refY, dy))
+            return Outcome::Refused(kRefusedBadValue);
+        if (g.type == kSegmentCurve && !g.curve.empty()) {
+            const CCirEll c(s, g.curve);
+            const FPoint ce = c.Centre();
+            if (!FiniteShift(ce.x, dx) || !FiniteShift(ce.y, dy))
+                return Outcome::Refused(kRefusedBadValue);
+            if (c.IsEllipse()) {
+                const CEllipse &e = s.EllipseTable[g.curve.index];
+                if (!FiniteShift(e.axisX, dx) || !FiniteShift(e.axisY, dy))
+                    return Outcome::Refused(kRefusedBadValue);
+            }
+        }
+    }
+    if (mode == kCopySelection) {
+        Outcome o = CheckKeyPointCapacity(s, static_cast<int>(handled.size() + freePts.size()));
+        if (o.ok())
+            o = CheckSegmentCapacity(s, static_cast<int>(segs.size()));
+        if (o.ok())
+            o = CheckCircleCapacity(s, circles);
+        if (o.ok())
+            o = CheckEllipseCapacity(s, ellipses);
+        if (!o.ok())
+            return o;
+    }
+
+    const int n0 = s.keyPointCount;
+    std::vector<int> d; // D: handled key points, in order
+    auto copyNumber = [&](int k) -> int16_t {
+        const auto it = std::find(d.begin(), d.end(), k);
+        if (it != d.end())
+            return static_cast<int16_t>(n0 + (it - d.begin()) + 1);
+        d.push_back(k);
+        if (mode != kCopySelection)
+            return 0;
+        const int nk = s.keyPointCount;
+        s.KeyPointTable[nk].Init();
+        s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
+        s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
+        ++s.keyPointCount;
+        return static_cast<int16_t>(nk + 1);
+    };
+    for (int j : segs) {
+        if (mode == kCopySelection) {
+            const int ni = s.segmentCount;
+            segment &c = s.SegmentTable[ni];
+            const segment &g = s.SegmentTable[j];
+            c.Init();
+            c.regionUse = 0;
+            c.divisionLock = 0;
+            c.type = g.type;
+            c.refX = g.refX + dx;
+            c.refY = g.refY + dy;
+            c.startKeyPoint = copyNumber(g.startKeyPoint - 1);
+            c.endKeyPoint = copyNumber(g.endKeyPoint - 1);
+            if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle) {
+                const int ci = s.circleCount++;
+                CCircle &rec = s.CircleTable[ci];
+                rec.Reset();
+                rec.owner = static_cast<int16_t>(ni);
+                rec.wrap = s.CircleTable[g.curve.index].wrap;
+                rec.cx = s.CircleTable[g.curve.index].cx + dx;
+                rec.cy = s.CircleTable[g.curve.index].cy + dy;
+                c.curve = {CurveRef::Circle, static_cast<int16_t>(ci)};
+            } else if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse) {
+                const int ei = s.ellipseCount++;
+                CEllipse &rec = s.EllipseTable[ei];
+                rec = s.EllipseTable[g.curve.index];
+                rec.owner = static_cast<int16_t>(ni);
+                rec.cx += dx;
+                rec.cy += dy;
+                rec.axisX += dx;
+                rec.axisY += dy;
+                c.curve = {CurveRef::Ellipse, static_cast<int16_t>(ei)};
+            } else {
+                // A curved segment without its record is copied as a straight one.
+                c.type = kSegmentStraight;
+            }
+            ++s.segmentCount;
+        } else {
+            segment &g = s.SegmentTable[j];
+            g.refX += dx;
+            g.refY += dy;
+            copyNumber(g.startKeyPoint - 1);
+            copyNumber(g.endKeyPoint - 1);
+            if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Circle) {
+                s.CircleTable[g.curve.index].cx += dx;
+                s.CircleTable[g.curve.index].cy += dy;
+            } else if (g.type == kSegmentCurve && g.curve.kind == CurveRef::Ellipse) {
+                CEllipse &e = s.EllipseTable[g.curve.index];
+                e.cx += dx;
+                e.cy += dy;
+                e.axisX += dx;
+                e.axisY += dy;
+            }
+        }
+    }
+    if (mode == kMoveSelection) {
+        for (int k : d) {
+            if (k < 0 || k >= s.keyPointCount)
+                continue;
+            s.KeyPointTable[k].x += dx;
+            s.KeyPointTable[k].y += dy;
+        }
+        for (int k : freePts) {
+            s.KeyPointTable[k].x += dx;
+            s.KeyPointTable[k].y += dy;
+        }
+    } else {
+        for (int k : freePts) {
+            const int nk = s.keyPointCount++;
+            s.KeyPointTable[nk].Init();
+            s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
+            s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
+        }
+    }
+    s.NotifyModelChange(change::Geometry);
+    return Outcome::Done();
+}
+
+Outcome DeleteSegment(ModelStore &s, int i)
+{
+    if (i < 0 || i >= s.segmentCount)
+        return Outcome::Refused(kRefusedDegenerate);
+    if (RegionNamesSegment(s, i))
+        return Outcome::Refused(msg::RegionSegmentUndeletable);
+    const segment gone = s.SegmentTable[i];
+    int k1 = gone.startKeyPoint;
+    int k2 = gone.endKeyPoint;
+    const bool sameEnds = k1 == k2;
+
+    // Conditions and loads laid on the segment go with it; the numbers above it move down.
+    RemoveAndRenumber(s.SurfaceRestraintTable, s.surfaceRestraintCount, i + 1,
+                      &SurfaceRestraintRecord::segment);
+    RemoveAndRenumber(s.SegmentLoadTable, s.segmentLoadCount, i + 1, &SegmentLoadRecord::segment);
+    RemoveAndRenumber(s.ArbitraryLoadTable, s.arbitraryLoadCount, i + 1,
+                      &ArbitraryLoadRecord::segment);
+    RemapLoadList(s, kObjSegment, i);
+
+    // 1. Compact the segment table.
+    const int n = s.segmentCount;
+    for (int j = i; j + 1 < n; ++j) {
+        s.SegmentTable[j].CopyFrom(s.SegmentTable[j + 1]);
+        s.SegmentTable[j].work = s.SegmentTable[j + 1].work;
+        s.SegmentTable[j].styleObject = s.SegmentTable[j + 1].styleObject;
+    }
+    s.SegmentTable[n - 1].Init();
+    --s.segmentCount;
+    // The drawing selection follows the table.
+    auto &sel = s.CadSegmentSelection;
+    sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(i)), sel.end());
+    for (int16_t &e : sel)
+        if (e > i)
+            --e;
+    // 2. Its curve record.
+    if (gone.type == kSegmentCurve && gone.curve.kind == CurveRef::Circle &&
+        gone.curve.index < s.circleCount) {
+        const int c = gone.curve.index;
+        for (int j = c; j + 1 < s.circleCount; ++j)
+            s.CircleTable[j] = s.CircleTable[j + 1];
+        s.CircleTable[--s.circleCount].Reset();
+    } else if (gone.type == kSegmentCurve && gone.curve.kind == CurveRef::Ellipse &&
+               gone.curve.index < s.ellipseCount) {
+        const int e = gone.curve.index;
+        for (int j = e; j + 1 < s.ellipseCount; ++j)
+            s.EllipseTable[j] = s.EllipseTable[j + 1];
+        s.EllipseTable[--s.ellipseCount].Reset();
+    }
+    // 3. Region loops (none names segment i itself: refused above).
+    for (int r = 0; r < s.regionCount; ++r) {
+        fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < kRegionLoops; ++l)
+            for (int e = 0; e < reg.loopLength[l] && e < kLoopCapacity; ++e) {
+                int16_t &v = reg.loops[l][e];
+                if (v >= i + 1)
+                    --v;
+                else if (v <= -(i + 1))
+                    ++v;
+            }
+    }
+    // 4. Curve owners and references.
+    for (int j = 0; j < s.circleCount; ++j)
+        if (s.CircleTable[j].owner >= i)
+            --s.CircleTable[j].owner;
+    for (int j = 0; j < s.ellipseCount; ++j)
+        if (s.EllipseTable[j].owner >= i)
+            --s.EllipseTable[j].owner;
+    RelinkCurves(s);
+    // 5. End key points that no segment uses any more.
+    if (k1 >= 1 && k1 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k1) == 0) {
+        RemoveKeyPointAndConditions(s, k1 - 1);
+        if (k1 < k2)
+            --k2;
+    }
+    if (!sameEnds && k2 >= 1 && k2 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k2) == 0)
+        RemoveKeyPointAndConditions(s, k2 - 1);
+    return Outcome::Done();
+}
+
+Outcome DeleteFreeKeyPoint(ModelStore &s, int i)
+{
+    if (i < 0 || i >= s.keyPointCount || FindSegmentWithKeyPoint(s, i + 1) != 0)
+        return Outcome::Refused(kRefusedDegenerate);
+    RemoveKeyPointAndConditions(s, i);
+    return Outcome::Done();
+}
+
+Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
+{
+    if (result)
+        *result = 1;
+    if (!IsStorableFloat(x) || !IsStorableFloat(y))
+        return Outcome::Refused(kRefusedBadValue);
+    struct Collected
+    {
+        int index;
+        bool start;
+    };
+    std::vector<Collected> got;
+    auto isCollected = [&](int j) {
+        return std::any_of(got.begin(), got.end(),
+                           [j](const Collected &c) { return c.index == j; });
+    };
+    for (int16_t si : s.CadSegmentSelection) {
+        if (si < 0 || si >= s.segmentCount)
+            continue;
+        const int a = s.SegmentTable[si].startKeyPoint;
+        const int b = s.SegmentTable[si].endKeyPoint;
+        for (int j = 0; j < s.segmentCount; ++j) {
+            if (IsSegmentSelected(s, j) || isCollected(j))
+                continue;
+            const segment &g = s.SegmentTable[j];
+            bool start;
+            if (g.startKeyPoint == a || g.startKeyPoint == b)
+                start = true;
+            else if (g.endKeyPoint == a || g.endKeyPoint == b)
+                start = false;
+            else
+                continue;
+            if (g.type == kSegmentCurve)
+                return Outcome::Done(); // result 1: an arc cannot be re-attached
+            got.push_back({j, start});
+        }
+    }
+    if (!got.empty()) {
+        const Outcome cap = CheckKeyPointCapacity(s, 1);
+        if (!cap.ok())
+            return cap;
+        const int16_t np = static_cast<int16_t>(AddKeyPoint(s, {x, y}));
+        for (const Collected &c : got) {
+            segment &g = s.SegmentTable[c.index];
+            (c.start ? g.startKeyPoint : g.endKeyPoint) = np;
+            SetReferenceAt(s, c.index, 0.5);
+            for (int j = 0; j < s.segmentCount; ++j) {
+                if (j == c.index || IsSegmentSelected(s, j))
+                    continue;
+                const segment &o = s.SegmentTable[j];
+                if ((o.startKeyPoint == g.startKeyPoint && o.endKeyPoint == g.endKeyPoint) ||
+                    (o.startKeyPoint == g.endKeyPoint && o.endKeyPoint == g.startKeyPoint)) {
+                    s.CadSegmentSelection.push_back(static_cast<int16_t>(c.index));
+                    break;
+                }
+            }
+        }
+    }
+    // Delete the selected segments, largest index first; a segment a region names stays.
+    std::vector<int> segs;
+    for (int16_t j : s.CadSegmentSelection)
+        if (j >= 0 && j < s.segmentCount)
+            segs.push_back(j);
+    std::sort(segs.begin(), segs.end());
+    segs.erase(std::unique(segs.begin(), segs.end()), segs.end());
+    for (auto it = segs.rbegin(); it != segs.rend(); ++it)
+        DeleteSegment(s, *it);
+    // Then the selected free key points, largest index first (the list follows each removal).
+    for (;;) {
+        int best = -1;
+        for (int16_t k : s.CadKeyPointSelection)
+            if (k >= 0 && k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
+                best = std::max<int>(best, k);
+        if (best < 0)
+            break;
+        RemoveKeyPointAndConditions(s, best);
+    }
+    ClearCadSelection(s);
+    s.NotifyModelChange(change::Geometry);
+    if (result)
+        *result = 0;
+    return Outcome::Done();
+}
+
+void DeleteSelection(ModelStore &s)
+{
+    auto &sel = s.CadSegmentSelection;
+    std::vector<int> entries;
+    for (int16_t j : sel)
+        if (j >= 0 && j < s.segmentCount)
+            entries.push_back(j);
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    std::vector<int> kept; // current indices of the segments that stay selected
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const int j = *it;
+        if (s.SegmentTable[j].regionUse != 0 || !DeleteSegment(s, j).ok()) {
+            kept.push_back(j);
+            continue;
+        }
+        // Kept entries are all above j (descending walk), so each moves down by one.
+        for (int &k : kept)
+            if (k >= j)
+                --k;
+    }
+    std::reverse(kept.begin(), kept.end());
+    sel.clear();
+    for (int k : kept)
+        sel.push_back(static_cast<int16_t>(k));
+    // Every selected key point that is still free, largest index first.
+    for (;;) {
+        int best = -1;
+        for (int16_t k : s.CadKeyPointSelection)
+            if (k >= 0 && k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
+                best = std::max<int>(best, k);
+        if (best < 0)
+            break;
+        RemoveKeyPointAndConditions(s, best);
+    }
+    s.CadKeyPointSelection.clear();
+    s.CadSelectionPresent = sel.empty() ? 0 : 1;
+    s.NotifyModelChange(change::Geometry);
+}
+
+void DeleteAllFreeData(ModelStore &s)
+{
+    if (s.segmentCount == 0 && s.keyPointCount == 0)
+        return;
+    for (int j = s.segmentCount - 1; j >= 0; --j)
+        if (j < s.segmentCount && s.SegmentTable[j].regionUse == 0)
+            DeleteSegment(s, j);
+    for (int k = s.keyPointCount - 1; k >= 0; --k)
+        if (k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
+            RemoveKeyPointAndConditions(s, k);
+}
+
+} // namespace kx::pre

@@ -1,0 +1,38 @@
+#pragma once
+// Moving, copying, gathering and deleting geometry, with the renumbering of everything that refers
+// to segments and key points. Deleting an object also deletes the conditions and loads laid on it
+// instead of letting their numbers slide onto a neighbour.
+
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/model_store.h"
+
+namespace kx::pre {
+
+constexpr int kMoveSelection = 0;
+constexpr int kCopySelection = 1;
+
+// Moves the drawing selection by (dx, dy) or appends a displaced copy of it. A copy that would
+// pass a capacity is refused (message 5); a displacement that leaves float range is refused.
+Outcome MoveOrCopySelection(ModelStore &s, int mode, float dx, float dy);
+
+// Removes segment index i and renumbers every reference. Refused (message 8) when a region loop
+// names the segment. Conditions and loads on the segment go with it; end key points that no
+// segment uses any more are removed with their point conditions.
+Outcome DeleteSegment(ModelStore &s, int i);
+
+// Removes key point index i (no segment may use it) with its point restraint, point load and the
+// list loads laid on it; the numbers above it move down.
+Outcome DeleteFreeKeyPoint(ModelStore &s, int i);
+
+// Gathers the selection into a new key point at (x, y). Result 1 (nothing changed) when a curved
+// segment would have to be re-attached; refused (5) when the key-point table is full.
+Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result = nullptr);
+
+// Deletes the selected segments that belong to no region and the selected free key points.
+void DeleteSelection(ModelStore &s);
+
+// Deletes every segment that belongs to no region, then every key point no segment uses.
+void DeleteAllFreeData(ModelStore &s);
+
+} // namespace kx::pre

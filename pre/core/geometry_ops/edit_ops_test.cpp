@@ -1,0 +1,471 @@
+// Guards: constructions, splitting and editing keep every reference on the object it named, and
+// refused operations leave the store exactly as it was.
+#include "pre/core/geometry_ops/edit_ops.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/cir_ell.h"
+#include "pre/core/geometry/segment_geometry.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+
+namespace kx::pre {
+namespace {
+
+using testing::Line;
+using testing::Point;
+using testing::Region;
+using testing::Snapshot;
+
+constexpr double kCoordTol = 1e-4;
+
+int PointAtDegrees(ModelStore &s, double deg, float r = 1.0f)
+{
+    const double a = deg * M_PI / 180.0;
+    return Point(s, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
+}
+
+TEST(Constructions, ArcWrapComputedFromTheEndAngles)
+{
+    ModelStore s;
+    const int a = PointAtDegrees(s, 350), b = PointAtDegrees(s, 10);
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
+    EXPECT_EQ(s.CircleTable[0].wrap, 1);
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, b, a).ok());
+    EXPECT_EQ(s.CircleTable[1].wrap, 0);
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST(Constructions, FullCircle)
+{
+    ModelStore s;
+    int notices = 0;
+    s.changeListeners.push_back([&](int kind) { notices += kind == change::Geometry; });
+    ASSERT_TRUE(CreateCircleSegments(s, 1, 1, 2).ok());
+    const float d = static_cast<float>(std::sqrt(2.0));
+    const FPoint expected[] = {{1 + d, 1 + d}, {1 - d, 1 + d}, {1 - d, 1 - d}, {1 + d, 1 - d}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(s.KeyPointTable[i].x, expected[i].x, kCoordTol);
+        EXPECT_NEAR(s.KeyPointTable[i].y, expected[i].y, kCoordTol);
+        EXPECT_EQ(s.CircleTable[i].wrap, i == 3 ? 1 : 0);
+        EXPECT_NEAR(SegmentGeom(s, i).Length(0), M_PI, 1e-3); // a quarter of 2 pi r
+    }
+    EXPECT_EQ(s.SegmentTable[3].refX, 3.0f); // the fourth at angle 2 pi
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST(Constructions, CircleFromPoints)
+{
+    float cx = 0, cy = 0, r = 0;
+    ASSERT_TRUE(CircleFromPoints(0, 0, 2, 0, {1, 5}, cx, cy, r)); // horizontal chord
+    EXPECT_EQ(cx, 1.0f);
+    EXPECT_EQ(cy, 5.0f);
+    ASSERT_TRUE(CircleFromPoints(0, 0, 0, 2, {-3, 9}, cx, cy, r)); // vertical chord
+    EXPECT_EQ(cx, -3.0f);
+    EXPECT_EQ(cy, 1.0f);
+    ASSERT_TRUE(CircleFromPoints(0, 0, 2, 2, {0, 2}, cx, cy, r)); // bisector y = -x + 2
+    EXPECT_NEAR(cx, 0.0, kCoordTol);
+    EXPECT_NEAR(cy, 2.0, kCoordTol);
+    EXPECT_NEAR(r, 2.0, kCoordTol);
+    cx = 7;
+    EXPECT_FALSE(CircleFromPoints(1, 1, 1, 1, {1, 1}, cx, cy, r)); // no circle, no crash
+    EXPECT_EQ(cx, 7.0f);
+}
+
+TEST(Split, DivisionsRoundHalfUp)
+{
+    struct Case
+    {
+        int16_t divisions;
+        float at;
+        int16_t first, second;
+    } cases[] = {
+        {10, 2.5f, 3, 8}, {1, 3.0f, 1, 1}, {1, 9.0f, 1, 1}, {10, 5.0f, 5, 5}, {-4, 1.0f, 1, 4}};
+    for (const Case &c : cases) {
+        ModelStore s;
+        Line(s, Point(s, 0, 0), Point(s, 10, 0));
+        s.SegmentTable[0].divisionCount = c.divisions;
+        s.SegmentTable[0].flags =
+            segflag::Restraint | segflag::Pin | segflag::Beam | segflag::Marked;
+        const int k = Point(s, c.at, 0);
+        ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 1, k + 1).ok());
+        EXPECT_EQ(s.SegmentTable[0].divisionCount, c.first) << c.at;
+        EXPECT_EQ(s.SegmentTable[1].divisionCount, c.second) << c.at;
+        EXPECT_EQ(s.SegmentTable[0].endKeyPoint, k + 1);
+        EXPECT_EQ(s.SegmentTable[1].startKeyPoint, k + 1);
+        EXPECT_EQ(s.SegmentTable[1].flags, segflag::Beam | segflag::Marked);
+        EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    }
+}
+
+TEST(Split, WrapFlagGoesWithThePartThatCrossesZero)
+{
+    struct Case
+    {
+        double at;
+        int16_t first, second;
+    } cases[] = {{350, 0, 1}, {10, 1, 0}};
+    for (const Case &c : cases) {
+        ModelStore s;
+        const int a = PointAtDegrees(s, 315), b = PointAtDegrees(s, 45);
+        ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
+        ASSERT_EQ(s.CircleTable[0].wrap, 1);
+        const int k = PointAtDegrees(s, c.at);
+        ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 1, k + 1).ok());
+        EXPECT_EQ(s.CircleTable[0].wrap, c.first) << c.at;
+        EXPECT_EQ(s.CircleTable[1].wrap, c.second) << c.at;
+        // Both parts together still cover the quarter through angle 0.
+        EXPECT_NEAR(SegmentGeom(s, 0).Length(0) + SegmentGeom(s, 1).Length(0), M_PI / 2, 1e-3);
+        EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    }
+}
+
+TEST(Split, NewSegmentEntersTheRegionLoops)
+{
+    ModelStore s;
+    for (int i = 0; i < 8; ++i)
+        Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
+    const int r1 = Region(s, {3, -7, 5});
+    const int r2 = Region(s, {-7, 2});
+    const int k = Point(s, 6, 0.5f);
+    ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 7, k + 1).ok());
+    EXPECT_EQ(s.RegionTable[r1].loopLength[0], 4);
+    EXPECT_EQ(s.RegionTable[r1].loops[0][1], -9); // before the reversed entry
+    EXPECT_EQ(s.RegionTable[r1].loops[0][2], -7);
+    EXPECT_EQ(s.RegionTable[r2].loops[0][0], -9);
+    // After a positive entry.
+    ModelStore t;
+    Line(t, Point(t, 0, 0), Point(t, 2, 0));
+    const int r = Region(t, {1});
+    ASSERT_TRUE(SplitSegmentAtKeyPoint(t, 1, Point(t, 1, 0) + 1).ok());
+    EXPECT_EQ(t.RegionTable[r].loops[0][0], 1);
+    EXPECT_EQ(t.RegionTable[r].loops[0][1], 2);
+}
+
+TEST(Split, RefusalsLeaveTheStoreUnchanged)
+{
+    // A full loop, a full table, a zero-length segment, an end key point.
+    ModelStore s;
+    for (int i = 0; i < 21; ++i)
+        Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
+    std::vector<int16_t> loop;
+    for (int i = 1; i <= kLoopCapacity; ++i)
+        loop.push_back(static_cast<int16_t>(i));
+    Region(s, loop);
+    const int mid = Point(s, 0, 0.5f);
+    const int p = Point(s, 50, 50), q = Point(s, 50, 50);
+    Line(s, p, q);
+    const int zeroLength = s.segmentCount;
+
+    struct Case
+    {
+        const char *what;
+        int seg, key, message;
+    } cases[] = {{"full loop", 1, mid + 1, msg::CapacityExceeded},
+                 {"zero length", zeroLength, mid + 1, kRefusedDegenerate},
+                 {"own end", 2, s.SegmentTable[1].endKeyPoint, kRefusedDegenerate},
+                 {"no such segment", 99, mid + 1, kRefusedDegenerate}};
+    for (const Case &c : cases) {
+        const auto before = Snapshot(s);
+        EXPECT_EQ(SplitSegmentAtKeyPoint(s, c.seg, c.key).messageId, c.message) << c.what;
+        EXPECT_EQ(Snapshot(s), before) << c.what;
+    }
+    s.segmentCount = kMaxSegments; // pretend full
+    const auto before = Snapshot(s);
+    EXPECT_EQ(SplitSegmentAtKeyPoint(s, 21, mid + 1).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(Snapshot(s), before);
+}
+
+TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
+{
+    ModelStore s;
+    const int a = Point(s, 0, 0), b = Point(s, 1, 0);
+    Line(s, a, b);
+    s.CadSegmentSelection = {0};
+    struct Case
+    {
+        const char *what;
+        int16_t ModelStore::*count;
+        int16_t full;
+    } cases[] = {{"segments", &ModelStore::segmentCount, kMaxSegments},
+                 {"key points", &ModelStore::keyPointCount, kMaxKeyPoints},
+                 {"circles", &ModelStore::circleCount, kMaxCircles},
+                 {"ellipses", &ModelStore::ellipseCount, kMaxEllipses}};
+    for (const Case &c : cases) {
+        ModelStore t = s;
+        t.*c.count = c.full;
+        const auto before = Snapshot(t);
+        CEllipse e{};
+        e.axisX = 1;
+        e.ratio = 0.5f;
+        const Outcome results[] = {AddStraightSegment(t, a, b), AddArcSegment(t, 0, 0, a, b),
+                                   CreateEllipticArc(t, e, a, b), CreateCircleSegments(t, 0, 0, 1),
+                                   MoveOrCopySelection(t, kCopySelection, 5, 5)};
+        int refused = 0;
+        for (const Outcome &o : results)
+            refused += o.messageId == msg::CapacityExceeded;
+        EXPECT_GE(refused, 1) << c.what;
+        for (const Outcome &o : results)
+            EXPECT_TRUE(o.ok() || o.messageId == msg::CapacityExceeded) << c.what;
+        if (refused == 5) {
+            EXPECT_EQ(Snapshot(t), before) << c.what;
+        }
+    }
+    // Key points: every construction that needs one is refused (the gathering needs one for
+    // the neighbour it re-attaches).
+    ModelStore t = s;
+    Line(t, b, Point(t, 2, 0));
+    t.keyPointCount = kMaxKeyPoints;
+    const auto before = Snapshot(t);
+    EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(MoveOrCopySelection(t, kCopySelection, 1, 1).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(CollapseSelectionToPoint(t, 3, 3).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(Snapshot(t), before);
+}
+
+TEST(BadValues, NonFiniteOrHugeNumbersAreRefused)
+{
+    ModelStore s;
+    const int a = Point(s, 3e38f, 0), b = Point(s, 1, 0);
+    Line(s, a, b);
+    s.CadSegmentSelection = {0};
+    const auto before = Snapshot(s);
+    const float inf = INFINITY;
+    EXPECT_EQ(MoveOrCopySelection(s, kMoveSelection, inf, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, kMoveSelection, 1e38f, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, kCopySelection, NAN, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(AddArcSegment(s, NAN, 0, a, b).messageId, kRefusedBadValue);
+    EXPECT_EQ(CreateCircleSegments(s, 0, 0, inf).messageId, kRefusedBadValue);
+    EXPECT_EQ(CreateCircleSegments(s, 3.3e38f, 0, 1e38f).messageId, kRefusedBadValue);
+    EXPECT_EQ(CollapseSelectionToPoint(s, NAN, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(Snapshot(s), before);
+}
+
+TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
+{
+    ModelStore s;
+    const int a = Point(s, 0, 0), b = Point(s, 1, 0), c = Point(s, 2, 0);
+    Line(s, a, b);
+    ASSERT_TRUE(AddArcSegment(s, 1.5f, 0, b, c).ok());
+    const int free = Point(s, 9, 9);
+    s.CadSegmentSelection = {0, 1};
+    s.CadKeyPointSelection = {static_cast<int16_t>(free)};
+    ASSERT_TRUE(MoveOrCopySelection(s, kCopySelection, 0, 5).ok());
+    EXPECT_EQ(s.keyPointCount, 4 + 3 + 1);
+    EXPECT_EQ(s.segmentCount, 4);
+    EXPECT_EQ(s.SegmentTable[2].endKeyPoint, s.SegmentTable[3].startKeyPoint);
+    EXPECT_EQ(s.circleCount, 2);
+    EXPECT_EQ(s.CircleTable[1].cy, 5.0f);
+    EXPECT_EQ(s.KeyPointTable[7].point(), (FPoint{9, 14}));
+    EXPECT_NEAR(SegmentGeom(s, 3).Length(0), SegmentGeom(s, 1).Length(0), kCoordTol);
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST(MoveCopy, MoveShiftsSharedPointsOnceAndStretchesNeighbours)
+{
+    ModelStore s;
+    const int a = Point(s, 0, 0), b = Point(s, 1, 0), c = Point(s, 2, 0), d = Point(s, 3, 0);
+    Line(s, a, b);
+    Line(s, b, c);
+    Line(s, c, d); // not selected
+    s.CadSegmentSelection = {0, 1};
+    ASSERT_TRUE(MoveOrCopySelection(s, kMoveSelection, 0, 2).ok());
+    EXPECT_EQ(s.KeyPointTable[b].point(), (FPoint{1, 2}));
+    EXPECT_EQ(s.KeyPointTable[c].point(), (FPoint{2, 2}));
+    EXPECT_EQ(s.KeyPointTable[d].point(), (FPoint{3, 0}));
+    EXPECT_EQ(s.SegmentTable[0].refY, 2.0f);
+    EXPECT_EQ(s.keyPointCount, 4);
+}
+
+// Ten segments side by side; conditions and loads on several of them.
+class Deletion : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 10; ++i)
+            Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
+    }
+    ModelStore s;
+};
+
+TEST_F(Deletion, NumbersAboveMoveDownAndBelowStay)
+{
+    Region(s, {-8, 3, 1});
+    s.SegmentTable[7].regionUse = s.SegmentTable[2].regionUse = s.SegmentTable[0].regionUse = 1;
+    s.SurfaceRestraintTable[0].segment = 9;
+    s.SurfaceRestraintTable[1].segment = -3;
+    s.surfaceRestraintCount = 2;
+    ASSERT_TRUE(DeleteSegment(s, 5).ok());
+    EXPECT_EQ(s.RegionTable[0].loops[0][0], -7);
+    EXPECT_EQ(s.RegionTable[0].loops[0][1], 3);
+    EXPECT_EQ(s.SurfaceRestraintTable[0].segment, 8);
+    EXPECT_EQ(s.SurfaceRestraintTable[1].segment, -3);
+    EXPECT_EQ(s.segmentCount, 9);
+    EXPECT_EQ(s.keyPointCount, 18); // both free end points went with it
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST_F(Deletion, ConditionsAndLoadsOnTheDeletedObjectsGoWithThem)
+{
+    // Segment index 4 (number 5) and its key points 9 and 10 (1-based).
+    s.SurfaceRestraintTable[0] = {5, 1, 1, 1, 1};
+    s.SurfaceRestraintTable[1] = {-7, 2, 2, 2, 2};
+    s.surfaceRestraintCount = 2;
+    s.SegmentLoadTable[0] = {-5, 1, 1, 1, 1, 0, 0};
+    s.SegmentLoadTable[1] = {6, 3, 3, 3, 3, 0, 0};
+    s.segmentLoadCount = 2;
+    s.ArbitraryLoadTable[0].segment = 5;
+    s.arbitraryLoadCount = 1;
+    s.PointRestraintTable[0] = {9, 0, 0};
+    s.PointRestraintTable[1] = {12, 4, 4};
+    s.pointRestraintCount = 2;
+    s.PointLoadTable[0] = {10, 5, 5};
+    s.PointLoadTable[1] = {3, 6, 6};
+    s.pointLoadCount = 2;
+    C2DQLoad onSegment;
+    onSegment.objects = {{kObjSegment, 4}};
+    C2DQLoad chain;
+    chain.objects = {{kObjSegment, 3}, {kObjSegment, 4}, {kObjSegment, 5}};
+    chain.values = {{0, 1, 2, 0}};
+    C2DQLoad onPoint;
+    onPoint.objects = {{kObjKeyPoint, 11}};
+    s.LoadList.loads = {onSegment, chain, onPoint};
+
+    ASSERT_TRUE(DeleteSegment(s, 4).ok());
+
+    ASSERT_EQ(s.surfaceRestraintCount, 1);
+    EXPECT_EQ(s.SurfaceRestraintTable[0].segment, -6);
+    EXPECT_EQ(s.SurfaceRestraintTable[0].v1Start, 2.0f);
+    ASSERT_EQ(s.segmentLoadCount, 1);
+    EXPECT_EQ(s.SegmentLoadTable[0].segment, 5);
+    EXPECT_EQ(s.arbitraryLoadCount, 0);
+    ASSERT_EQ(s.pointRestraintCount, 1);
+    EXPECT_EQ(s.PointRestraintTable[0].keyPoint, 10); // 12 moved past the two removed points
+    ASSERT_EQ(s.pointLoadCount, 1);
+    EXPECT_EQ(s.PointLoadTable[0].keyPoint, 3);
+    ASSERT_EQ(s.LoadList.loads.size(), 2u);
+    EXPECT_EQ(s.LoadList.loads[0].objects,
+              (std::vector<ObjRef>{{kObjSegment, 3}, {kObjSegment, 4}}));
+    EXPECT_EQ(s.LoadList.loads[0].values.size(), 1u);
+    EXPECT_EQ(s.LoadList.loads[1].objects, (std::vector<ObjRef>{{kObjKeyPoint, 9}}));
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
+{
+    const int shared = s.SegmentTable[0].endKeyPoint - 1;
+    Line(s, shared, Point(s, 5, 5));
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, PointAtDegrees(s, 10, 50), PointAtDegrees(s, 80, 50)).ok());
+    ASSERT_TRUE(
+        AddArcSegment(s, 0, 0, PointAtDegrees(s, 100, 50), PointAtDegrees(s, 170, 50)).ok());
+    const int before = s.keyPointCount;
+    ASSERT_TRUE(DeleteSegment(s, 0).ok());
+    EXPECT_EQ(s.keyPointCount, before - 1); // only the start point was free
+    ASSERT_TRUE(DeleteSegment(s, 10).ok()); // the first arc
+    EXPECT_EQ(s.circleCount, 1);
+    EXPECT_EQ(s.CircleTable[0].owner, 10);
+    EXPECT_EQ(s.SegmentTable[10].curve, (CurveRef{CurveRef::Circle, 0}));
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST_F(Deletion, RegionSegmentIsRefused)
+{
+    Region(s, {2});
+    const auto before = Snapshot(s);
+    EXPECT_EQ(DeleteSegment(s, 1).messageId, msg::RegionSegmentUndeletable);
+    EXPECT_EQ(Snapshot(s), before);
+}
+
+TEST_F(Deletion, DeleteSelectionKeepsRegionSegmentsSelected)
+{
+    Region(s, {4});
+    s.SegmentTable[3].regionUse = 1;
+    const int free = Point(s, 20, 20);
+    s.CadSegmentSelection = {1, 3, 6};
+    s.CadKeyPointSelection = {static_cast<int16_t>(free)};
+    DeleteSelection(s);
+    EXPECT_EQ(s.segmentCount, 8);
+    EXPECT_EQ(s.CadSegmentSelection, (std::vector<int16_t>{2})); // index 3 moved down once
+    EXPECT_EQ(s.RegionTable[0].loops[0][0], 3);
+    EXPECT_EQ(s.CadSelectionPresent, 1);
+    EXPECT_EQ(s.keyPointCount, 16);
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST(DeleteAllFree, FreePointsAreRenumbered)
+{
+    ModelStore s;
+    for (int i = 0; i < 9; ++i)
+        Point(s, static_cast<float>(i), 0);
+    // Segments use every key point but 3 and 7.
+    Line(s, 0, 1);
+    Line(s, 2, 4);
+    Line(s, 5, 6);
+    Line(s, 8, 0);
+    for (int j = 0; j < 4; ++j)
+        s.SegmentTable[j].regionUse = 1;
+    s.PointRestraintTable[0] = {9, 0, 0}; // on key point index 8
+    s.pointRestraintCount = 1;
+    DeleteAllFreeData(s);
+    EXPECT_EQ(s.keyPointCount, 7);
+    EXPECT_EQ(s.segmentCount, 4);
+    EXPECT_EQ(s.SegmentTable[1].endKeyPoint, 4);   // 5 -> 4
+    EXPECT_EQ(s.SegmentTable[3].startKeyPoint, 7); // 9 -> 7
+    EXPECT_EQ(s.PointRestraintTable[0].keyPoint, 7);
+    EXPECT_EQ(s.KeyPointTable[6].x, 8.0f);
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+class Gathering : public ::testing::Test
+{
+protected:
+    // Two parallel selected segments a-b and c-d; an unselected segment e-b... joins b and d.
+    void SetUp() override
+    {
+        a = Point(s, 0, 0);
+        b = Point(s, 1, 0);
+        c = Point(s, 0, 1);
+        d = Point(s, 1, 1);
+        e = Point(s, 5, 0);
+        Line(s, a, b);
+        Line(s, c, d);
+        Line(s, b, e);
+        Line(s, d, e);
+        s.CadSegmentSelection = {0, 1};
+    }
+    int a, b, c, d, e;
+    ModelStore s;
+};
+
+TEST_F(Gathering, NeighboursJoinTheNewPointAndDuplicatesGo)
+{
+    int result = -1;
+    ASSERT_TRUE(CollapseSelectionToPoint(s, 0.5f, 0.5f, &result).ok());
+    EXPECT_EQ(result, 0);
+    // b-e and d-e both became P-e: one of them is deleted as a duplicate.
+    EXPECT_EQ(s.segmentCount, 1);
+    EXPECT_EQ(s.keyPointCount, 2);
+    const SegmentGeom g(s, 0);
+    EXPECT_EQ(g.A(), (FPoint{0.5f, 0.5f}));
+    EXPECT_EQ(g.B(), (FPoint{5, 0}));
+    EXPECT_TRUE(s.CadSegmentSelection.empty());
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST_F(Gathering, AnUnselectedArcBlocksTheGathering)
+{
+    ASSERT_TRUE(AddArcSegment(s, 0.5f, -1, a, Point(s, 1, -2)).ok());
+    const auto before = Snapshot(s);
+    int result = -1;
+    ASSERT_TRUE(CollapseSelectionToPoint(s, 0.5f, 0.5f, &result).ok());
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Snapshot(s), before);
+}
+
+} // namespace
+} // namespace kx::pre

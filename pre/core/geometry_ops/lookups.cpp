@@ -1,0 +1,492 @@
+#include "pre/core/geometry_ops/lookups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "library/host/host.h"
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/segment_geometry.h"
+
+namespace kx::pre {
+
+namespace {
+
+Outcome CapacityCheck(int count, int n, int capacity)
+{
+    return count + n > capacity ? Outcome::Refused(msg::CapacityExceeded) : Outcome::Done();
+}
+
+template <class Table, class Field>
+int FindByMagnitude(const Table &table, int count, int index, Field field)
+{
+    const int n = std::min<int>(count, static_cast<int>(table.size()));
+    for (int r = 0; r < n; ++r)
+        if (std::abs(static_cast<int>(table[r].*field)) == index + 1)
+            return r;
+    return -1;
+}
+
+// Removes record r of a table in use up to `count`, closing the gap and clearing the last slot.
+template <class Table> void RemoveRecord(Table &table, int16_t &count, int r)
+{
+    const int n = std::min<int>(count, static_cast<int>(table.size()));
+    if (r < 0 || r >= n)
+        return;
+    std::move(table.begin() + r + 1, table.begin() + n, table.begin() + r);
+    table[n - 1] = typename Table::value_type{};
+    --count;
+}
+
+} // namespace
+
+Outcome CheckSegmentCapacity(const ModelStore &s, int n)
+{
+    return CapacityCheck(s.segmentCount, n, kMaxSegments);
+}
+Outcome CheckKeyPointCapacity(const ModelStore &s, int n)
+{
+    return CapacityCheck(s.keyPointCount, n, kMaxKeyPoints);
+}
+Outcome CheckCircleCapacity(const ModelStore &s, int n)
+{
+    return CapacityCheck(s.circleCount, n, kMaxCircles);
+}
+Outcome CheckEllipseCapacity(const ModelStore &s, int n)
+{
+    return CapacityCheck(s.ellipseCount, n, kMaxEllipses);
+}
+
+Outcome IsSegmentUnlocked(const ModelStore &s, int i)
+{
+    return s.SegmentTable[i].divisionLock < 1 ? Outcome::Done()
+                                              : Outcome::Refused(msg::SegmentLocked);
+}
+
+Outcome SelectionUnlocked(const ModelStore &s)
+{
+    for (int16_t i : s.CadSegmentSelection) {
+        if (i < 0 || i >= s.segmentCount)
+            continue;
+        const segment &g = s.SegmentTable[i];
+        if (g.divisionLock >= 1 || g.regionUse == 1)
+            return Outcome::Refused(msg::SelectionLocked);
+    }
+    return Outcome::Done();
+}
+
+Outcome PointsAvoidLockedSegments(const ModelStore &s, const ViewTransform &v,
+                                  const std::vector<FPoint> &points)
+{
+    for (FPoint p : points) {
+        const int hit = HitSegment(s, 0, s.segmentCount, p, v, 0);
+        if (hit != kNone) {
+            const Outcome o = IsSegmentUnlocked(s, hit);
+            if (!o.ok())
+                return o;
+        }
+    }
+    return Outcome::Done();
+}
+
+int BeepMessage(const std::string &text)
+{
+    host().beep(0);
+    host().statusText(text, 3000);
+    return 1;
+}
+
+Outcome AddKeyPointChecked(ModelStore &s, double x, double y, int *number)
+{
+    if (!IsStorableFloat(x) || !IsStorableFloat(y))
+        return Outcome::Refused(kRefusedBadValue);
+    const Outcome cap = CheckKeyPointCapacity(s, 1);
+    if (!cap.ok())
+        return cap;
+    const int n = AddKeyPoint(s, {static_cast<float>(x), static_cast<float>(y)});
+    if (number)
+        *number = n;
+    return Outcome::Done();
+}
+
+Outcome SetKeyPointChecked(ModelStore &s, int i, double x, double y)
+{
+    if (!IsStorableFloat(x) || !IsStorableFloat(y))
+        return Outcome::Refused(kRefusedBadValue);
+    if (i < 0 || i >= s.keyPointCount)
+        return Outcome::Refused(kRefusedDegenerate);
+    s.KeyPointTable[i].x = static_cast<float>(x);
+    s.KeyPointTable[i].y = static_cast<float>(y);
+    return Outcome::Done();
+}
+
+int AddKeyPoint(ModelStore &s, FPoint p)
+{
+    if (s.keyPointCount >= kMaxKeyPoints)
+        return -1;
+    CKeyPoint &k = s.KeyPointTable[s.keyPointCount];
+    k.Init();
+    k.x = p.x;
+    k.y = p.y;
+    return ++s.keyPointCount;
+}
+
+void DeleteKeyPointAt(ModelStore &s, int i)
+{
+    const int n = s.keyPointCount;
+    if (i < 0 || i >= n)
+        return;
+    for (int j = i; j + 1 < n; ++j) {
+        s.KeyPointTable[j].CopyFrom(s.KeyPointTable[j + 1]);
+        s.KeyPointTable[j].work = s.KeyPointTable[j + 1].work;
+    }
+    s.KeyPointTable[n - 1].Init();
+    --s.keyPointCount;
+    for (int j = 0; j < s.segmentCount; ++j) {
+        segment &g = s.SegmentTable[j];
+        if (g.startKeyPoint >= i + 1)
+            --g.startKeyPoint;
+        if (g.endKeyPoint >= i + 1)
+            --g.endKeyPoint;
+    }
+}
+
+int FindSegmentWithKeyPoint(const ModelStore &s, int k)
+{
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const segment &g = s.SegmentTable[j];
+        if (g.startKeyPoint == k || g.endKeyPoint == k)
+            return j + 1;
+    }
+    return 0;
+}
+
+int FindSegmentByEnds(const ModelStore &s, int a, int b)
+{
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const segment &g = s.SegmentTable[j];
+        const int st = std::abs(static_cast<int>(g.startKeyPoint));
+        const int en = std::abs(static_cast<int>(g.endKeyPoint));
+        if (st == a && en == b)
+            return j + 1;
+        if (en == a && st == b)
+            return -(j + 1);
+    }
+    return 0;
+}
+
+int FindSegmentByEnds0(const ModelStore &s, int a, int b)
+{
+    const int r = FindSegmentByEnds(s, a + 1, b + 1);
+    if (r > 0)
+        return r - 1;
+    if (r < 0)
+        return -(-r - 1 + 2);
+    return kNone;
+}
+
+int IndexInShorts(int16_t v, const std::vector<int16_t> &a)
+{
+    const auto it = std::find(a.begin(), a.end(), v);
+    return it == a.end() ? kNone : static_cast<int>(it - a.begin());
+}
+
+int ToggleInShortArray(int16_t v, std::vector<int16_t> &a)
+{
+    const auto it = std::find(a.begin(), a.end(), v);
+    if (it != a.end()) {
+        a.erase(it);
+        return 1;
+    }
+    a.push_back(v);
+    return 0;
+}
+
+int16_t MaxMemberSetNumber(const ModelStore &s, uint16_t mask)
+{
+    int16_t best = 0;
+    bool any = false;
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const segment &g = s.SegmentTable[j];
+        if (g.flags & mask) {
+            const auto v = static_cast<int16_t>(g.memberSet);
+            if (!any || v > best)
+                best = v;
+            any = true;
+        }
+    }
+    return any ? best : int16_t(0);
+}
+
+int32_t CountLineElements(const ModelStore &s, uint16_t mask)
+{
+    int32_t n = 0;
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const segment &g = s.SegmentTable[j];
+        if (g.regionUse != 0 || !(g.flags & mask))
+            continue;
+        if (g.flags & segflag::Wire)
+            n += g.divisionCount;
+        if (g.flags & segflag::Beam)
+            n += 2 * g.divisionCount;
+    }
+    return n;
+}
+
+int FindSurfaceRestraint(const ModelStore &s, int segIndex)
+{
+    return FindByMagnitude(s.SurfaceRestraintTable, s.surfaceRestraintCount, segIndex,
+                           &SurfaceRestraintRecord::segment);
+}
+int FindSegmentLoad(const ModelStore &s, int segIndex)
+{
+    return FindByMagnitude(s.SegmentLoadTable, s.segmentLoadCount, segIndex,
+                           &SegmentLoadRecord::segment);
+}
+int FindArbitraryLoad(const ModelStore &s, int segIndex)
+{
+    return FindByMagnitude(s.ArbitraryLoadTable, s.arbitraryLoadCount, segIndex,
+                           &ArbitraryLoadRecord::segment);
+}
+int FindPointRestraint(const ModelStore &s, int kpIndex)
+{
+    return FindByMagnitude(s.PointRestraintTable, s.pointRestraintCount, kpIndex,
+                           &PointRestraintRecord::keyPoint);
+}
+int FindPointLoad(const ModelStore &s, int kpIndex)
+{
+    return FindByMagnitude(s.PointLoadTable, s.pointLoadCount, kpIndex, &PointLoadRecord::keyPoint);
+}
+
+void RemovePointRestraintAt(ModelStore &s, int i)
+{
+    CKeyPoint &k = s.KeyPointTable[i];
+    if (k.flags & kpflag::Restraint)
+        RemoveRecord(s.PointRestraintTable, s.pointRestraintCount, FindPointRestraint(s, i));
+    k.flags &= static_cast<uint16_t>(~kpflag::Restraint);
+}
+
+void RemovePointLoadAt(ModelStore &s, int i)
+{
+    CKeyPoint &k = s.KeyPointTable[i];
+    if (k.flags & kpflag::PointLoad)
+        RemoveRecord(s.PointLoadTable, s.pointLoadCount, FindPointLoad(s, i));
+    auto &loads = s.LoadList.loads;
+    const ObjRef me{kObjKeyPoint, i};
+    for (auto it = loads.begin(); it != loads.end(); ++it) {
+        if (std::find(it->objects.begin(), it->objects.end(), me) != it->objects.end()) {
+            loads.erase(it);
+            break;
+        }
+    }
+    k.flags &= static_cast<uint16_t>(~kpflag::PointLoad);
+}
+
+bool IsWithinPickTolerance(const ModelStore &s, FPoint a, FPoint b, const ViewTransform &v)
+{
+    return Distance(a, b) < PickTolerance(v, s.PickSize);
+}
+
+int HitKeyPointInTable(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform &v)
+{
+    const FPoint w = DeviceToWorld(v, {dx, dy});
+    for (int j = 0; j < s.keyPointCount; ++j)
+        if (IsWithinPickTolerance(s, s.KeyPointTable[j].point(), w, v))
+            return j + 1;
+    return 0;
+}
+
+int HitSegmentInRange(const ModelStore &s, int first, int end, FPoint &p, const ViewTransform &v)
+{
+    const double t = PickTolerance(v, s.PickSize);
+    first = std::max(first, 0);
+    end = std::min(end, static_cast<int>(s.segmentCount));
+    for (int j = first; j < end; ++j) {
+        FPoint q = p;
+        if (SegmentGeom(s, j).HitTest(q, t)) {
+            p = q;
+            return j + 1;
+        }
+    }
+    return 0;
+}
+
+int HitKeyPoint(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform &v, int mode)
+{
+    if (mode == 0) {
+        const int k = HitKeyPointInTable(s, dx, dy, v);
+        return k == 0 ? kNone : k - 1;
+    }
+    const FPoint w = DeviceToWorld(v, {dx, dy});
+    for (int j = 0; j < s.keyPointCount; ++j)
+        if (s.KeyPointTable[j].x == w.x && s.KeyPointTable[j].y == w.y)
+            return j;
+    return kNone;
+}
+
+int HitSegment(const ModelStore &s, int first, int end, FPoint &p, const ViewTransform &v, int mode)
+{
+    if (mode == 1)
+        return kNone;
+    const int n = HitSegmentInRange(s, first, end, p, v);
+    return n == 0 ? kNone : n - 1;
+}
+
+bool IsEndPointOfSegment(const ModelStore &s, const ViewTransform &v, int i, float x, float y)
+{
+    const double t = PickTolerance(v, s.PickSize);
+    for (int j = 0; j < s.keyPointCount; ++j) {
+        if (Distance(s.KeyPointTable[j].point(), {x, y}) < t) {
+            const segment &g = s.SegmentTable[i];
+            return g.startKeyPoint == j + 1 || g.endKeyPoint == j + 1;
+        }
+    }
+    return false;
+}
+
+int PointInPolygon(DevicePoint p, const std::vector<DevicePoint> &poly)
+{
+    const int n = static_cast<int>(poly.size());
+    if (n < 1)
+        return 0;
+    int crossings = 0;
+    for (int i = 1; i <= n; ++i) {
+        const DevicePoint a = poly[i - 1];
+        const DevicePoint b = poly[i % n];
+        if (a.y == b.y)
+            continue;
+        if (p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
+            continue;
+        const int64_t num = static_cast<int64_t>(p.y - a.y) * (a.x - b.x);
+        const int64_t xi = a.x + num / (a.y - b.y);
+        if (xi < std::min(a.x, b.x) || xi > std::max(a.x, b.x) || xi <= p.x)
+            continue;
+        if (p.y == a.y) {
+            const DevicePoint c = poly[((i - 2) % n + n) % n];
+            if (b.y != p.y &&
+                static_cast<int64_t>(c.y - p.y) * static_cast<int64_t>(b.y - p.y) <= 0)
+                ++crossings;
+        } else if (b.y != p.y) {
+            ++crossings;
+        }
+    }
+    return crossings & 1;
+}
+
+bool ContactMeetsAtKeyPoint(const ModelStore &s, int k)
+{
+    int contacts = 0;
+    bool boundary = false;
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const segment &g = s.SegmentTable[j];
+        if (g.startKeyPoint != k && g.endKeyPoint != k)
+            continue;
+        if (g.flags & segflag::Contact)
+            ++contacts;
+        if (g.regionUse == 1)
+            boundary = true;
+    }
+    if (contacts == 0)
+        return false;
+    return contacts > 1 || boundary;
+}
+
+void ClearCadSelection(ModelStore &s)
+{
+    s.CadSegmentSelection.clear();
+    s.CadKeyPointSelection.clear();
+    s.CadSelectionPresent = 0;
+}
+
+bool IsSegmentSelected(const ModelStore &s, int i)
+{
+    return IndexInShorts(static_cast<int16_t>(i), s.CadSegmentSelection) != kNone;
+}
+
+bool IsKeyPointSelected(const ModelStore &s, int i)
+{
+    if (IndexInShorts(static_cast<int16_t>(i), s.CadKeyPointSelection) != kNone)
+        return true;
+    for (int16_t j : s.CadSegmentSelection) {
+        if (j < 0 || j >= s.segmentCount)
+            continue;
+        const segment &g = s.SegmentTable[j];
+        if (g.startKeyPoint == i + 1 || g.endKeyPoint == i + 1)
+            return true;
+    }
+    return false;
+}
+
+int SelectInRect(ModelStore &s, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 const ViewTransform &v)
+{
+    if (std::abs(x1 - x2) < 5 || std::abs(y1 - y2) < 5)
+        return 0;
+    const FPoint a = DeviceToWorld(v, {x1, y1});
+    const FPoint b = DeviceToWorld(v, {x2, y2});
+    const float xmin = std::min(a.x, b.x), xmax = std::max(a.x, b.x);
+    const float ymin = std::min(a.y, b.y), ymax = std::max(a.y, b.y);
+    auto inside = [&](int number) {
+        const int i = std::abs(number) - 1;
+        if (i < 0 || i >= s.keyPointCount)
+            return false;
+        const CKeyPoint &k = s.KeyPointTable[i];
+        return k.x >= xmin && k.x <= xmax && k.y >= ymin && k.y <= ymax;
+    };
+    int added = 0;
+    for (int j = 0; j < s.segmentCount; ++j) {
+        const segment &g = s.SegmentTable[j];
+        if (inside(g.startKeyPoint) && inside(g.endKeyPoint) && !IsSegmentSelected(s, j)) {
+            s.CadSegmentSelection.push_back(static_cast<int16_t>(j));
+            added = 1;
+        }
+    }
+    for (int j = 0; j < s.keyPointCount; ++j) {
+        if (FindSegmentWithKeyPoint(s, j + 1) == 0 && inside(j + 1) &&
+            IndexInShorts(static_cast<int16_t>(j), s.CadKeyPointSelection) == kNone) {
+            s.CadKeyPointSelection.push_back(static_cast<int16_t>(j));
+            added = 1;
+        }
+    }
+    return added;
+}
+
+SelectionBox SelectionExtent(const ModelStore &s, const ViewTransform &v)
+{
+    SelectionBox box;
+    int64_t sx = 0, sy = 0, n = 0;
+    auto add = [&](int index) {
+        if (index < 0 || index >= s.keyPointCount)
+            return;
+        const CKeyPoint &k = s.KeyPointTable[index];
+        const DevicePoint d = WorldToDevice(v, k.point());
+        sx += d.x;
+        sy += d.y;
+        ++n;
+        if (d.x < box.rect.left) {
+            box.rect.left = d.x;
+            box.leftmostX = k.x;
+        }
+        if (d.y > box.rect.bottom) {
+            box.rect.bottom = d.y;
+            box.lowestY = k.y;
+        }
+        box.rect.right = std::max(box.rect.right, d.x);
+        box.rect.top = std::min(box.rect.top, d.y);
+    };
+    for (int16_t j : s.CadSegmentSelection) {
+        if (j < 0 || j >= s.segmentCount)
+            continue;
+        add(s.SegmentTable[j].startKeyPoint - 1);
+        add(s.SegmentTable[j].endKeyPoint - 1);
+    }
+    for (int16_t j : s.CadKeyPointSelection)
+        add(j);
+    if (n > 0) {
+        box.centroidX = static_cast<int32_t>(sx / n);
+        box.centroidY = static_cast<int32_t>(sy / n);
+    }
+    return box;
+}
+
+} // namespace kx::pre

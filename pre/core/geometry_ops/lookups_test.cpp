@@ -1,0 +1,263 @@
+// Guards: searches, pick tests, capacity checks and the drawing selection over the store.
+#include "pre/core/geometry_ops/lookups.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/testing/store_snapshot.h"
+
+namespace kx::pre {
+namespace {
+
+using testing::Line;
+using testing::Point;
+
+ViewTransform UnitView()
+{
+    ViewTransform v;
+    v.originX = 0;
+    v.originY = 0;
+    v.height = 1000;
+    v.scale = 1.0f;
+    return v;
+}
+
+TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
+{
+    ModelStore s;
+    s.segmentCount = 1998;
+    s.keyPointCount = 1400;
+    s.circleCount = 799;
+    struct Case
+    {
+        Outcome (*check)(const ModelStore &, int);
+        int n;
+        int message;
+    } cases[] = {{CheckSegmentCapacity, 2, 0},   {CheckSegmentCapacity, 3, 5},
+                 {CheckKeyPointCapacity, 0, 0},  {CheckKeyPointCapacity, 1, 5},
+                 {CheckCircleCapacity, 1, 0},    {CheckCircleCapacity, 2, 5},
+                 {CheckEllipseCapacity, 800, 0}, {CheckEllipseCapacity, 801, 5}};
+    for (const Case &c : cases)
+        EXPECT_EQ(c.check(s, c.n).messageId, c.message) << c.n;
+    EXPECT_EQ(AddKeyPoint(s, {1, 1}), -1);
+    EXPECT_EQ(s.keyPointCount, 1400);
+}
+
+TEST(OutsideValues, CheckedEntryRefusesWhatAFloatCannotHold)
+{
+    ModelStore s;
+    struct Case
+    {
+        double x, y;
+        int message;
+    } cases[] = {{1.5, -2.0, 0},
+                 {3.4e38, 0, 0},
+                 {1e39, 0, kRefusedBadValue},
+                 {0, -1e300, kRefusedBadValue},
+                 {NAN, 0, kRefusedBadValue},
+                 {0, INFINITY, kRefusedBadValue}};
+    for (const Case &c : cases) {
+        const auto before = testing::Snapshot(s);
+        int n = 0;
+        const Outcome o = AddKeyPointChecked(s, c.x, c.y, &n);
+        EXPECT_EQ(o.messageId, c.message) << c.x << "," << c.y;
+        if (!o.ok()) {
+            EXPECT_EQ(testing::Snapshot(s), before);
+        }
+        EXPECT_EQ(SetKeyPointChecked(s, 0, c.x, c.y).messageId, c.message);
+    }
+    EXPECT_EQ(SetKeyPointChecked(s, 99, 0, 0).messageId, kRefusedDegenerate);
+}
+
+TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
+{
+    ModelStore s;
+    Line(s, Point(s, 0, 0), Point(s, 10, 0));
+    Line(s, Point(s, 0, 5), Point(s, 10, 5));
+    EXPECT_TRUE(IsSegmentUnlocked(s, 0).ok());
+    s.SegmentTable[0].divisionLock = 1;
+    EXPECT_EQ(IsSegmentUnlocked(s, 0).messageId, msg::SegmentLocked);
+    s.CadSegmentSelection = {1};
+    EXPECT_TRUE(SelectionUnlocked(s).ok());
+    s.SegmentTable[1].regionUse = 1;
+    EXPECT_EQ(SelectionUnlocked(s).messageId, msg::SelectionLocked);
+    s.SegmentTable[1].regionUse = 2; // an inner boundary between two regions may be selected
+    EXPECT_TRUE(SelectionUnlocked(s).ok());
+    const ViewTransform v = UnitView();
+    EXPECT_EQ(PointsAvoidLockedSegments(s, v, {{5, 5}, {5, 0}}).messageId, msg::SegmentLocked);
+    EXPECT_TRUE(PointsAvoidLockedSegments(s, v, {{5, 5}, {5, 20}}).ok());
+}
+
+TEST(Searches, SegmentsByEnds)
+{
+    ModelStore s;
+    for (int i = 0; i < 5; ++i)
+        Point(s, static_cast<float>(i), 0);
+    Line(s, 0, 1);
+    Line(s, 2, 4); // 3 -> 5 in 1-based numbers
+    EXPECT_EQ(FindSegmentByEnds0(s, 2, 4), 1);
+    EXPECT_EQ(FindSegmentByEnds0(s, 4, 2), -(1 + 2));
+    EXPECT_EQ(FindSegmentByEnds0(s, 0, 4), kNone);
+    EXPECT_EQ(FindSegmentByEnds(s, 3, 5), 2);
+    s.SegmentTable[1].startKeyPoint = -3; // magnitudes are compared
+    EXPECT_EQ(FindSegmentByEnds(s, 5, 3), -2);
+    EXPECT_EQ(FindSegmentWithKeyPoint(s, 5), 2);
+    EXPECT_EQ(FindSegmentWithKeyPoint(s, 4), 0);
+}
+
+TEST(Searches, ShortArrays)
+{
+    std::vector<int16_t> a{4, 7};
+    EXPECT_EQ(IndexInShorts(7, a), 1);
+    EXPECT_EQ(IndexInShorts(9, a), kNone);
+    EXPECT_EQ(ToggleInShortArray(4, a), 1);
+    EXPECT_EQ(a, (std::vector<int16_t>{7}));
+    EXPECT_EQ(ToggleInShortArray(2, a), 0);
+    EXPECT_EQ(a, (std::vector<int16_t>{7, 2}));
+}
+
+TEST(Searches, MemberSetsAndLineElements)
+{
+    ModelStore s;
+    for (int i = 0; i < 4; ++i)
+        Line(s, Point(s, 0, static_cast<float>(i)), Point(s, 1, static_cast<float>(i)));
+    s.SegmentTable[0].flags = segflag::Wire;
+    s.SegmentTable[0].memberSet = 4;
+    s.SegmentTable[0].divisionCount = 3;
+    s.SegmentTable[1].flags = segflag::Beam;
+    s.SegmentTable[1].memberSet = 9;
+    s.SegmentTable[1].divisionCount = 3;
+    s.SegmentTable[2].flags = segflag::Beam;
+    s.SegmentTable[2].regionUse = 1; // inside a region: no free line elements
+    EXPECT_EQ(MaxMemberSetNumber(s, segflag::Wire), 4);
+    EXPECT_EQ(MaxMemberSetNumber(s, segflag::Beam | segflag::Wire), 9);
+    EXPECT_EQ(MaxMemberSetNumber(s, segflag::Contact), 0);
+    EXPECT_EQ(CountLineElements(s, 0x180), 3 + 6);
+}
+
+TEST(PickTests, StrictlyInsideTheTolerance)
+{
+    ModelStore s;
+    s.PickSize = 3;
+    const ViewTransform v = UnitView(); // tolerance 3 world units
+    Point(s, 100, 997);                 // device (100, 3)
+    Point(s, 100, 900);
+    EXPECT_EQ(HitKeyPointInTable(s, 103, 3, v), 0); // exactly 3 away
+    EXPECT_EQ(HitKeyPointInTable(s, 100, 5, v), 1); // 2 away
+    EXPECT_EQ(HitKeyPoint(s, 100, 100, v, 0), 1);
+    EXPECT_EQ(HitKeyPoint(s, 100, 101, v, 1), kNone); // exact mode
+    EXPECT_EQ(HitKeyPoint(s, 100, 100, v, 1), 1);
+    EXPECT_TRUE(IsWithinPickTolerance(s, {0, 0}, {2.97f, 0}, v));
+    EXPECT_FALSE(IsWithinPickTolerance(s, {0, 0}, {3, 0}, v));
+}
+
+TEST(PickTests, SegmentsInARange)
+{
+    ModelStore s;
+    s.PickSize = 3;
+    const ViewTransform v = UnitView();
+    Line(s, Point(s, 0, 0), Point(s, 10, 0));
+    Line(s, Point(s, 0, 1), Point(s, 10, 1));
+    FPoint p{5, 2};
+    EXPECT_EQ(HitSegmentInRange(s, 0, 0, p, v), 0); // empty range: no hit, point unchanged
+    EXPECT_EQ(p, (FPoint{5, 2}));
+    EXPECT_EQ(HitSegmentInRange(s, 0, 2, p, v), 1);
+    EXPECT_EQ(p, (FPoint{5, 0}));
+    p = {5, 2};
+    EXPECT_EQ(HitSegment(s, 1, 2, p, v, 0), 1);
+    EXPECT_EQ(HitSegment(s, 0, 2, p, v, 1), kNone);
+    EXPECT_TRUE(IsEndPointOfSegment(s, v, 0, 10.5f, 0.5f));
+    EXPECT_FALSE(IsEndPointOfSegment(s, v, 1, 5, 0.5f));
+}
+
+TEST(PointInPolygon, SquareEdgesAndVertices)
+{
+    const std::vector<DevicePoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    struct Case
+    {
+        DevicePoint p;
+        int inside;
+    } cases[] = {{{5, 5}, 1},  {{15, 5}, 0}, {{5, 10}, 0}, {{0, 5}, 1},
+                 {{10, 5}, 0}, {{5, 0}, 1},  {{-1, 5}, 0}};
+    for (const Case &c : cases)
+        EXPECT_EQ(PointInPolygon(c.p, square), c.inside) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(PointInPolygon({0, 0}, {}), 0);
+    // A vertex where the boundary only touches the ray's line does not count.
+    const std::vector<DevicePoint> diamond{{5, 0}, {10, 5}, {5, 10}, {0, 5}};
+    EXPECT_EQ(PointInPolygon({5, 5}, diamond), 1);
+    EXPECT_EQ(PointInPolygon({-5, 0}, diamond), 0);
+}
+
+TEST(Conditions, ContactMeetingsAndPointRecords)
+{
+    ModelStore s;
+    const int k = Point(s, 0, 0);
+    Line(s, k, Point(s, 1, 0));
+    Line(s, k, Point(s, 0, 1));
+    EXPECT_FALSE(ContactMeetsAtKeyPoint(s, k + 1));
+    s.SegmentTable[0].flags = segflag::Contact;
+    EXPECT_FALSE(ContactMeetsAtKeyPoint(s, k + 1));
+    s.SegmentTable[1].regionUse = 1;
+    EXPECT_TRUE(ContactMeetsAtKeyPoint(s, k + 1));
+
+    // A point load without its flag bit still takes the list load on the key point along.
+    s.LoadList.loads.push_back(C2DQLoad{});
+    s.LoadList.loads.back().objects = {{kObjKeyPoint, k}};
+    s.PointRestraintTable[0] = {1, 1.0f, 2.0f};
+    s.PointRestraintTable[1] = {2, 3.0f, 4.0f};
+    s.pointRestraintCount = 2;
+    s.KeyPointTable[k].flags = kpflag::Restraint;
+    RemovePointLoadAt(s, k);
+    EXPECT_TRUE(s.LoadList.loads.empty());
+    RemovePointRestraintAt(s, k);
+    EXPECT_EQ(s.pointRestraintCount, 1);
+    EXPECT_EQ(s.PointRestraintTable[0].keyPoint, 2);
+    EXPECT_EQ(s.PointRestraintTable[1].keyPoint, 0); // freed slot cleared
+    EXPECT_EQ(s.KeyPointTable[k].flags, 0);
+}
+
+class Selection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Line(s, Point(s, 10, 10), Point(s, 20, 10));
+        Point(s, 30, 10); // free key point 2
+        Line(s, Point(s, 20, 20), Point(s, 60, 20));
+        v = UnitView();
+    }
+    ModelStore s;
+    ViewTransform v;
+};
+
+TEST_F(Selection, RubberBandPicksWholeSegmentsAndFreePoints)
+{
+    // Device y = 1000 - world y. Box [10, 30] x [10, 20]: border points are inside.
+    EXPECT_EQ(SelectInRect(s, 10, 990, 30, 980, v), 1);
+    EXPECT_EQ(s.CadSegmentSelection, (std::vector<int16_t>{0}));
+    EXPECT_EQ(s.CadKeyPointSelection, (std::vector<int16_t>{2}));
+    EXPECT_TRUE(IsKeyPointSelected(s, 0));
+    EXPECT_TRUE(IsKeyPointSelected(s, 1));
+    EXPECT_FALSE(IsKeyPointSelected(s, 3));             // end of an unselected segment
+    EXPECT_EQ(SelectInRect(s, 10, 990, 30, 980, v), 0); // nothing new
+    ClearCadSelection(s);
+    EXPECT_EQ(SelectInRect(s, 0, 1000, 100, 996, v), 0); // 4 pixels high: nothing
+    EXPECT_TRUE(s.CadSegmentSelection.empty());
+}
+
+TEST_F(Selection, ExtentCountsSharedPointsPerSegment)
+{
+    s.CadSegmentSelection = {0};
+    s.CadKeyPointSelection = {2};
+    const SelectionBox b = SelectionExtent(s, v);
+    EXPECT_EQ(b.rect, (DeviceRect{10, 990, 30, 990}));
+    EXPECT_EQ(b.centroidX, 20);
+    EXPECT_EQ(b.centroidY, 990);
+    EXPECT_EQ(b.leftmostX, 10.0f);
+    EXPECT_EQ(b.lowestY, 10.0f);
+}
+
+} // namespace
+} // namespace kx::pre

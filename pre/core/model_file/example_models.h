@@ -1,0 +1,23 @@
+#pragma once
+// Small models built directly in the store: the square test model (one region, four key points
+// and segments, one material, one point restraint, a point load and a distributed load, with or
+// without a 2 × 2 mesh of eight-node quadrilaterals) and a two-layer excavation model. The
+// example generator and the tests write them through the ordinary writer.
+
+#include "pre/core/model_store.h"
+#include "pre/core/prefout.h"
+
+namespace kx::modelfile {
+
+// The view every example carries in its model part.
+pre::SolverView ExampleView();
+
+// The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
+void BuildSquareModel(pre::ModelStore &store, bool withMesh, double loadScale = 1.0);
+
+// A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
+// the upper layer is excavated: its elements are gone and the top of the lower layer is the
+// excavation surface (marked), released by `releasePercent`.
+void BuildExcavationStep(pre::ModelStore &store, int step, float releasePercent);
+
+} // namespace kx::modelfile

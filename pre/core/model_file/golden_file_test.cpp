@@ -1,0 +1,130 @@
+// Written elements equal the hand-worked bytes, read back equal and are listed by outside readers.
+
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/model_file/testing/model_file_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace kx::modelfile {
+namespace {
+using namespace testing;
+
+struct GoldenCase
+{
+    const char *fixture;
+    bool withMesh;
+};
+
+class GoldenFile : public ::testing::TestWithParam<GoldenCase>
+{
+};
+
+TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
+{
+    TempDir dir;
+    pre::ModelStore st;
+    BuildSquareModel(st, GetParam().withMesh);
+    const std::string path = dir.file("square.pmxl");
+    WriteOrFail(st, path, true);
+    const auto expected = ReadFixture(GetParam().fixture);
+    const auto written = ReadAllElements(path);
+    for (const auto &[name, bytes] : expected) {
+        auto it = written.find(name);
+        ASSERT_NE(it, written.end()) << name << " not written";
+        EXPECT_EQ(FirstDifference(bytes, it->second), "") << name;
+    }
+    for (const auto &[name, bytes] : written) {
+        if (name.back() != '/') {
+            EXPECT_TRUE(expected.count(name)) << name << " written but not expected";
+        }
+    }
+}
+
+TEST_P(GoldenFile, ReadBackGivesTheSameModelAndTheSameBytes)
+{
+    TempDir dir;
+    pre::ModelStore st;
+    BuildSquareModel(st, GetParam().withMesh);
+    const std::string first = dir.file("first.pmxl");
+    WriteOrFail(st, first, true);
+
+    pre::ModelStore back;
+    OpenResult r = OpenModelFile(back, first);
+    ASSERT_TRUE(r.ok) << r.message;
+    ExpectSameModel(st, back);
+    EXPECT_EQ(r.view, ExampleView());
+    EXPECT_EQ(back.Doc.hasFile, 1);
+    EXPECT_EQ(back.Doc.modified, 0);
+
+    back.Doc.modified = 1;
+    const std::string second = dir.file("second.pmxl");
+    WriteOrFail(back, second, true);
+    const auto a = ReadAllElements(first), b = ReadAllElements(second);
+    ASSERT_EQ(a.size(), b.size());
+    for (const auto &[name, bytes] : a) {
+        ASSERT_TRUE(b.count(name)) << name;
+        EXPECT_EQ(FirstDifference(bytes, b.at(name)), "") << name;
+    }
+}
+
+std::string run(const std::string &command)
+{
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE *)> p(popen(command.c_str(), "r"), pclose);
+    if (!p)
+        return out;
+    std::array<char, 512> buf;
+    while (fgets(buf.data(), int(buf.size()), p.get()))
+        out += buf.data();
+    return out;
+}
+
+TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
+{
+    TempDir dir;
+    pre::ModelStore st;
+    BuildSquareModel(st, GetParam().withMesh);
+    const std::string path = dir.file("square.pmxl");
+    WriteOrFail(st, path, true);
+    const auto expected = ReadFixture(GetParam().fixture);
+
+    const std::string py =
+        run("/usr/bin/python3 -c \"import olefile,sys\n"
+            "o=olefile.OleFileIO(sys.argv[1])\n"
+            "for e in o.listdir(streams=True,storages=False):\n"
+            "  n='/'.join(e); print(n, o.get_size(n), o.openstream(n).read().hex())\" " +
+            path + " 2>&1");
+    const std::string gsf = run("gsf list " + path + " 2>&1");
+    if (py.find("No module named") != std::string::npos || gsf.empty())
+        GTEST_SKIP() << "olefile or gsf missing";
+    for (const auto &[name, bytes] : expected) {
+        std::string hex;
+        for (auto c : bytes) {
+            char h[3];
+            std::snprintf(h, sizeof h, "%02x", c);
+            hex += h;
+        }
+        EXPECT_NE(py.find(name + " " + std::to_string(bytes.size()) + " " + hex + "\n"),
+                  std::string::npos)
+            << "olefile: " << name << "\n"
+            << py;
+        EXPECT_NE(gsf.find(std::to_string(bytes.size()) + " " + name + "\n"), std::string::npos)
+            << "gsf: " << name << "\n"
+            << gsf;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Square, GoldenFile,
+                         ::testing::Values(GoldenCase{"square_nomesh.fixture", false},
+                                           GoldenCase{"square_mesh.fixture", true}),
+                         [](const auto &info) {
+                             return std::string(info.param.withMesh ? "WithMesh" : "NoMesh");
+                         });
+
+} // namespace
+} // namespace kx::modelfile

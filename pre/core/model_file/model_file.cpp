@@ -1,0 +1,617 @@
+#include "pre/core/model_file/model_file.h"
+
+#include "pre/core/loads/load_ops.h"
+#include "pre/core/model_file/cp932_text.h"
+#include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/solver_input_layout.h"
+#include "pre/core/model_file/step_data_reader.h"
+#include "pre/core/model_file/storage_access.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace kx::modelfile {
+using namespace kx::pre;
+namespace L = layout;
+
+namespace {
+
+std::int16_t segmentObjectKind(const ModelStore &st, const segment &s)
+{
+    if (!s.isCurve())
+        return s.type == kSegmentStraight ? L::kObjLine : L::kObjNone;
+    if (s.curve.kind == CurveRef::Circle)
+        return L::kObjCircle;
+    return L::kObjEllipse; // any curve record that is not a circle
+}
+
+Bytes buildSegmentObjects(const ModelStore &st)
+{
+    ByteWriter body;
+    for (int i = 0; i < st.segmentCount; ++i) {
+        const segment &s = st.SegmentTable[i];
+        const std::int16_t kind = segmentObjectKind(st, s);
+        body.i16(kind);
+        body.i16(std::int16_t(L::segmentObjectSize(s.divisionCount, kind)));
+        body.i16(s.startKeyPoint);
+        body.i16(s.endKeyPoint);
+        body.i16(std::int16_t(s.regionUse));
+        body.i16(s.divisionCount);
+        body.i16(std::int16_t(s.memberSet));
+        body.u16(s.flags);
+        for (int k = 0; k < 2 * s.divisionCount + 1 && k < kNodeChainLength; ++k)
+            body.u16(s.nodeChain[k]);
+        body.i16(std::int16_t(s.type));
+        body.i16(std::int16_t(s.memberNumber));
+        body.i16(s.divisionLock);
+        body.f32(s.refX);
+        body.f32(s.refY);
+        if (kind == L::kObjCircle) {
+            const CCircle &c = st.CircleTable[s.curve.index];
+            body.i16(c.owner);
+            body.i16(c.wrap);
+            body.f32(c.cx);
+            body.f32(c.cy);
+        } else if (kind == L::kObjEllipse) {
+            CEllipse e;
+            if (s.curve.kind == CurveRef::Ellipse && s.curve.index >= 0 &&
+                s.curve.index < st.ellipseCount)
+                e = st.EllipseTable[s.curve.index];
+            else
+                e.owner = std::int16_t(i);
+            body.i16(e.owner);
+            body.i16(e.wrap);
+            body.f32(e.cx);
+            body.f32(e.cy);
+            body.f32(e.ratio);
+            body.f32(e.axisX);
+            body.f32(e.axisY);
+        }
+    }
+    ByteWriter out;
+    out.i16(L::kTagSegmentObjects);
+    out.i32(std::int32_t(body.data().size()));
+    out.bytes(body.data().data(), body.data().size());
+    out.i16(L::kTagEnd);
+    out.i16(L::kTagEnd);
+    return out.take();
+}
+
+void readSegmentObjects(ModelStore &st, const Bytes &b)
+{
+    ByteReader in(b, "StepData / Segment.DAT");
+    for (;;) {
+        const std::int16_t tag = in.i16();
+        if (tag == L::kTagEnd)
+            break;
+        const std::int32_t length = in.i32();
+        if (tag != L::kTagSegmentObjects) {
+            if (length < 0 || std::size_t(length) > in.remaining())
+                in.fail("block length " + std::to_string(length));
+            in.skip(std::size_t(length));
+            continue;
+        }
+        st.ellipseCount = st.circleCount = st.segmentCount = 0;
+        for (;;) {
+            const std::int16_t kind = in.i16();
+            if (kind == L::kTagEnd)
+                break;
+            if (st.segmentCount >= kMaxSegments)
+                in.fail("more segments than the table holds");
+            const int size = in.u16();
+            const std::size_t bodyStart = in.pos();
+            if (std::size_t(size) > in.remaining())
+                in.fail("segment record size " + std::to_string(size));
+            segment s;
+            s.Init();
+            s.startKeyPoint = in.i16();
+            s.endKeyPoint = in.i16();
+            s.regionUse = in.u16();
+            s.divisionCount = in.i16();
+            s.memberSet = in.u16();
+            s.flags = in.u16();
+            if (s.divisionCount < 0 || s.divisionCount > kMaxDivisions)
+                in.fail("division count " + std::to_string(s.divisionCount));
+            if (s.startKeyPoint < 1 || s.startKeyPoint > st.keyPointCount || s.endKeyPoint < 1 ||
+                s.endKeyPoint > st.keyPointCount)
+                in.fail("segment key point outside the table");
+            for (int k = 0; k < 2 * s.divisionCount + 1; ++k)
+                s.nodeChain[k] = in.u16();
+            s.type = in.u16();
+            s.memberNumber = in.u16();
+            s.divisionLock = in.i16();
+            s.refX = in.f32();
+            s.refY = in.f32();
+            const int index = st.segmentCount;
+            if (kind == L::kObjCircle) {
+                if (st.circleCount >= kMaxCircles)
+                    in.fail("more circles than the table holds");
+                CCircle &c = st.CircleTable[st.circleCount];
+                c.Reset();
+                c.owner = in.i16();
+                c.wrap = in.i16();
+                c.cx = in.f32();
+                c.cy = in.f32();
+                c.owner = std::int16_t(index);
+                s.type = kSegmentCurve;
+                s.curve = {CurveRef::Circle, st.circleCount++};
+            } else if (kind == L::kObjEllipse) {
+                if (st.ellipseCount >= kMaxEllipses)
+                    in.fail("more ellipses than the table holds");
+                CEllipse &e = st.EllipseTable[st.ellipseCount];
+                e.Reset();
+                e.owner = in.i16();
+                e.wrap = in.i16();
+                e.cx = in.f32();
+                e.cy = in.f32();
+                e.ratio = in.f32();
+                e.axisX = in.f32();
+                e.axisY = in.f32();
+                e.owner = std::int16_t(index);
+                s.type = kSegmentCurve;
+                s.curve = {CurveRef::Ellipse, st.ellipseCount++};
+            } else if (kind != L::kObjLine) {
+                // Unknown kind: a straight line; its remaining bytes are skipped by the size.
+                s.type = kSegmentStraight;
+                const CKeyPoint &a = st.KeyPointTable[s.startKeyPoint - 1];
+                const CKeyPoint &b2 = st.KeyPointTable[s.endKeyPoint - 1];
+                s.refX = (a.x + b2.x) / 2;
+                s.refY = (a.y + b2.y) / 2;
+                if (in.pos() - bodyStart > std::size_t(size))
+                    in.fail("segment record size smaller than its fields");
+                in.seek(bodyStart + std::size_t(size));
+            } else {
+                s.type = kSegmentStraight;
+            }
+            st.SegmentTable[index] = s;
+            ++st.segmentCount;
+        }
+    }
+}
+
+Bytes buildFlags(const std::vector<std::uint16_t> &flags)
+{
+    ByteWriter w;
+    w.i16(std::int16_t(flags.size()));
+    for (std::uint16_t f : flags)
+        w.u16(f);
+    return w.take();
+}
+
+template <class Table>
+void readFlags(const Bytes &b, const char *name, Table &table, std::int16_t &count)
+{
+    ByteReader in(b, std::string("Step / ") + name);
+    int n = in.i16();
+    if (n < 0 || n > count)
+        in.fail("count " + std::to_string(n) + " beyond the " + std::to_string(count) +
+                " records read");
+    in.requireRecords(std::size_t(n), 2, "flag");
+    count = std::int16_t(n);
+    for (int i = 0; i < n; ++i)
+        table[i].flags |= in.u16();
+}
+
+Bytes buildLoadExtract(const LoadExtract &x)
+{
+    ByteWriter w;
+    w.i16(std::int16_t(x.points.size()));
+    w.i16(std::int16_t(x.stepSegments.size()));
+    w.i16(std::int16_t(x.arbitrary.size()));
+    for (const PointLoadRecord &p : x.points) {
+        w.u16(std::uint16_t(p.keyPoint));
+        w.f32(p.fx);
+        w.f32(p.fy);
+    }
+    for (std::size_t i = 0; i < x.stepSegments.size(); ++i) {
+        const SegmentLoadRecord &r = x.stepSegments[i];
+        w.u16(std::uint16_t(x.segmentNumbers[i]));
+        w.f32(r.v1Start);
+        w.f32(r.v2Start);
+        w.f32(r.v1End);
+        w.f32(r.v2End);
+        w.f32(r.extra1);
+        w.f32(r.extra2);
+    }
+    for (const ArbitraryLoadRecord &a : x.arbitrary) {
+        int n = std::clamp<int>(a.pointCount, 0, kArbitraryLoadPoints);
+        w.u16(std::uint16_t(a.segment));
+        w.u16(std::uint16_t(n));
+        for (int j = 0; j < n; ++j) {
+            w.f32(a.x[j]);
+            w.f32(a.y[j]);
+            w.f32(a.value1[j]);
+            w.f32(a.value2[j]);
+        }
+    }
+    return w.take();
+}
+
+void readLoadListStream(ModelStore &st, const Bytes &b)
+{
+    ByteReader in(b, "Step / 2DQ.EXT");
+    for (;;) {
+        const std::uint16_t tag = in.u16();
+        if (tag == L::kLoadTagEnd)
+            break;
+        if (tag == L::kLoadTagList) {
+            loads::ReadLoadList(in, st.LoadList, st);
+            continue;
+        }
+        const std::uint32_t length = in.u32();
+        if (length > in.remaining())
+            in.fail("block length " + std::to_string(length));
+        in.skip(length);
+    }
+}
+
+std::int16_t readFileVersion(Storage &root)
+{
+    auto b = readStream(root, L::kFileVersion, "");
+    if (!b || b->size() < 2)
+        return L::kVersionWithoutStream;
+    return std::int16_t((*b)[0] | ((*b)[1] << 8));
+}
+
+} // namespace
+
+void ReadModel(ModelStore &st, Storage &root, const ReadOptions &opt, OpenResult &result)
+{
+    const std::string path = st.Doc.path;
+    auto dat = readStream(root, L::kSolverData, path);
+    auto mshBytes = readStream(root, L::kMesh, path);
+    if (!dat || !mshBytes)
+        throw FormatError("the model file has no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
+    const std::int16_t version = readFileVersion(root);
+    if (!opt.forSave) {
+        st.Doc.fileVersion = std::uint16_t(version);
+        st.StepCount = ReadStepCount(*mshBytes);
+        st.CurrentStep = st.StepCount;
+        if (opt.step > 0)
+            st.CurrentStep = std::clamp(opt.step, 1, st.StepCount);
+    }
+    const int step = st.CurrentStep;
+    ReadStepData(st, *dat, *mshBytes, version, &result.view);
+
+    if (hasStorage(root, L::stepDataStorage(step))) {
+        auto sd = openStorage(root, L::stepDataStorage(step), path);
+        if (auto b =
+                readStream(*sd, L::kStepSegmentObjects, joinPath(path, L::stepDataStorage(step))))
+            readSegmentObjects(st, *b);
+    }
+    if (hasStorage(root, L::stepStorage(step))) {
+        auto sp = openStorage(root, L::stepStorage(step), path);
+        const std::string sub = joinPath(path, L::stepStorage(step));
+        if (auto b = readStream(*sp, L::kKeyPointFlags, sub))
+            readFlags(*b, L::kKeyPointFlags, st.KeyPointTable, st.keyPointCount);
+        if (auto b = readStream(*sp, L::kSegmentFlags, sub))
+            readFlags(*b, L::kSegmentFlags, st.SegmentTable, st.segmentCount);
+        if (auto b = readStream(*sp, L::kRegionFlags, sub))
+            readFlags(*b, L::kRegionFlags, st.RegionTable, st.regionCount);
+    }
+    if (hasStorage(root, L::kMaterialStorage)) {
+        auto ms = openStorage(root, L::kMaterialStorage, path);
+        for (int i = 0; i < st.materialCount; ++i) {
+            auto b = readStream(*ms, L::materialStream(i), joinPath(path, L::kMaterialStorage));
+            if (!b)
+                continue;
+            ByteReader in(*b, L::materialStream(i));
+            const std::int32_t brush = in.i32();
+            const std::int32_t len = in.i32();
+            if (len < 0 || std::size_t(len) > L::kMaterialNameMax ||
+                std::size_t(len) > in.remaining())
+                in.fail("name length " + std::to_string(len));
+            std::string raw = in.bytes(std::size_t(len));
+            raw = raw.substr(0, raw.find('\0'));
+            st.MaterialNames[i].name = cp932ToUtf8(raw);
+            st.MaterialNames[i].brushIndex = brush;
+        }
+    }
+    if (auto b = readStream(root, L::kDivisionLocks, path)) {
+        ByteReader in(*b, L::kDivisionLocks);
+        int k = in.i16();
+        if (k < 0 || k > kMaxSegments)
+            in.fail("segment count " + std::to_string(k));
+        in.requireRecords(std::size_t(k), 2, "division lock");
+        for (int i = 0; i < k; ++i) {
+            std::int16_t v = in.i16();
+            if (v >= st.StepCount)
+                v = std::int16_t(st.StepCount - 1);
+            if (i < st.segmentCount)
+                st.SegmentTable[i].divisionLock = v;
+        }
+    }
+    if (auto b = readStream(root, L::physicalModelStream(step), path)) {
+        ByteReader in(*b, L::physicalModelStream(step));
+        st.extendedModel[0] = in.i16();
+        st.extendedModel[1] = in.i16();
+    }
+    if (auto b = readStream(root, L::kConfirmFlag, path)) {
+        ByteReader in(*b, L::kConfirmFlag);
+        result.confirmFlag = in.u16();
+    }
+    st.LoadList.DeleteAll();
+    if (hasStorage(root, L::stepStorage(step))) {
+        auto sp = openStorage(root, L::stepStorage(step), path);
+        if (auto b = readStream(*sp, L::kLoadList, joinPath(path, L::stepStorage(step))))
+            readLoadListStream(st, *b);
+    }
+    loads::ConvertOldLoadTables(st);
+    result.analysed = hasStream(root, L::kResults) || hasStorage(root, L::kResults);
+}
+
+namespace {
+
+OpenResult openFrom(ModelStore &st, std::shared_ptr<Storage> root, HRESULT hr,
+                    const std::string &path, const ReadOptions &opt)
+{
+    OpenResult r;
+    st.StoreReset();
+    st.openFlag = 0;
+    if (Failed(hr) || !root) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
+        r.message = "モデルファイルを開けません (" + std::string(buf) + "): " + path;
+        return r;
+    }
+    try {
+        st.Doc.path = path;
+        ReadModel(st, *root, opt, r);
+        st.Doc.hasFile = 1;
+        st.Doc.modified = 0;
+        st.Doc.printModified = 0;
+        r.ok = true;
+    } catch (const std::exception &e) {
+        st.StoreReset();
+        r = OpenResult{};
+        r.message = std::string("モデルファイルが壊れています: ") + e.what();
+    }
+    return r;
+}
+
+} // namespace
+
+OpenResult OpenModelFile(ModelStore &st, const std::string &path, const ReadOptions &opt)
+{
+    std::shared_ptr<Storage> root;
+    HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
+    return openFrom(st, root, hr, path, opt);
+}
+
+OpenResult OpenModelBytes(ModelStore &st, const Bytes &bytes, const ReadOptions &opt)
+{
+    std::shared_ptr<Storage> root;
+    HRESULT hr = StgOpenStorageOnMemory(
+        std::span<const std::byte>(reinterpret_cast<const std::byte *>(bytes.data()), bytes.size()),
+        STGM_READ, root);
+    return openFrom(st, root, hr, "(memory)", opt);
+}
+
+WriteResult WriteModel(ModelStore &st, Storage &root, const WriteOptions &opt)
+{
+    const std::string path = st.Doc.path;
+    const int step = st.CurrentStep;
+    if (step < 1 || step > L::kMaxSteps)
+        return {false, "ステップ " + std::to_string(step) + " は書き込めません (1 から 20 まで)。",
+                0};
+    // A file without solver input gets it whatever the flags say.
+    const bool writeInput =
+        st.Doc.modified || !hasStream(root, L::kSolverData) || !hasStream(root, L::kMesh);
+    if (writeInput) {
+        Bytes dat = readStream(root, L::kSolverData, path).value_or(Bytes{});
+        Bytes msh = step > 1 ? readStream(root, L::kMesh, path).value_or(Bytes{}) : Bytes{};
+        SolverInputResult si = WriteSolverInput(st, dat, msh, opt.view, opt.writeVersion);
+        if (!si.ok)
+            return {false, si.message, si.stringId};
+        // The end of this step's data is the offset prepared for the next step.
+        std::size_t end = dat.size();
+        if (step < L::kMaxSteps) {
+            ByteReader r(msh, "Quiva.MSH");
+            r.seek(std::size_t(msh::stepValueRecord(step + 1)) * msh::kRecordSize);
+            end = std::size_t(r.f32());
+        }
+        if (opt.cut) {
+            dat.resize(std::min(end, dat.size()));
+            // Records of dropped steps go too: the mesh stream ends after this step's records.
+            std::size_t mshEnd = std::size_t(st.meshRecordCursor) * msh::kRecordSize;
+            if (mshEnd >= std::size_t(msh::kFirstDataRecord) * msh::kRecordSize &&
+                mshEnd < msh.size())
+                msh.resize(mshEnd);
+            for (int n = step + 2; n <= L::kMaxSteps; ++n)
+                for (int rec : {msh::directoryRecord(n), msh::stepValueRecord(n)})
+                    for (std::size_t b = 0; b < msh::kRecordSize; ++b)
+                        if (std::size_t(rec) * msh::kRecordSize + b < msh.size())
+                            msh[std::size_t(rec) * msh::kRecordSize + b] = 0;
+        }
+        writeStreamUpdate(root, L::kSolverData, dat, path, opt.cut);
+        if (step == 1)
+            writeStreamCreate(root, L::kMesh, msh, path);
+        else
+            writeStreamUpdate(root, L::kMesh, msh, path, opt.cut);
+
+        auto sd = openOrCreateStorage(root, L::stepDataStorage(step), path);
+        writeStreamUpdate(*sd, L::kStepSegmentObjects, buildSegmentObjects(st),
+                          joinPath(path, L::stepDataStorage(step)));
+        sd.reset();
+
+        {
+            auto sp = openOrCreateStorage(root, L::stepStorage(step), path);
+            const std::string sub = joinPath(path, L::stepStorage(step));
+            std::vector<std::uint16_t> f;
+            for (int i = 0; i < st.keyPointCount; ++i)
+                f.push_back(st.KeyPointTable[i].flags);
+            writeStreamUpdate(*sp, L::kKeyPointFlags, buildFlags(f), sub);
+            f.clear();
+            for (int i = 0; i < st.segmentCount; ++i)
+                f.push_back(st.SegmentTable[i].flags);
+            writeStreamUpdate(*sp, L::kSegmentFlags, buildFlags(f), sub);
+            f.clear();
+            for (int i = 0; i < st.regionCount; ++i)
+                f.push_back(st.RegionTable[i].flags);
+            writeStreamUpdate(*sp, L::kRegionFlags, buildFlags(f), sub);
+        }
+        {
+            auto ms = openOrCreateStorage(root, L::kMaterialStorage, path);
+            for (int i = 0; i < st.materialCount; ++i) {
+                const MaterialName mn =
+                    i < int(st.MaterialNames.size()) ? st.MaterialNames[i] : MaterialName{};
+                std::string raw = utf8ToCp932(mn.name);
+                ByteWriter w;
+                w.i32(mn.brushIndex);
+                w.i32(std::int32_t(raw.size() + 1));
+                w.bytes(raw.data(), raw.size());
+                w.u8(0);
+                writeStreamCreate(*ms, L::materialStream(i), w.data(),
+                                  joinPath(path, L::kMaterialStorage));
+            }
+        }
+        {
+            ByteWriter w;
+            w.i16(st.segmentCount);
+            for (int i = 0; i < st.segmentCount; ++i)
+                w.i16(st.SegmentTable[i].divisionLock);
+            writeStreamCreate(root, L::kDivisionLocks, w.data(), path);
+        }
+        {
+            ByteWriter w;
+            w.i16(st.extendedModel[0]);
+            w.i16(st.extendedModel[1]);
+            writeStreamCreate(root, L::physicalModelStream(step), w.data(), path);
+        }
+        {
+            ByteWriter w;
+            w.i16(std::int16_t(opt.writeVersion));
+            writeStreamCreate(root, L::kFileVersion, w.data(), path);
+        }
+        {
+            Bytes sig(L::kSignatureNotAnalysed, L::kSignatureNotAnalysed + L::kSignatureSize);
+            writeStreamCreate(root, L::kHeaderSignature, sig, path);
+        }
+    }
+
+    if (opt.confirmFlag || !hasStream(root, L::kConfirmFlag)) {
+        ByteWriter w;
+        w.u16(opt.confirmFlag.value_or(0));
+        writeStreamCreate(root, L::kConfirmFlag, w.data(), path);
+    }
+    {
+        std::int32_t header = 0;
+        if (auto b = readStream(root, L::kHeaderValue, path); b && b->size() >= 4)
+            header = ByteReader(*b, L::kHeaderValue).i32();
+        if (header == 0) {
+            ByteWriter w;
+            w.i32(0);
+            writeStreamUpdate(root, L::kHeaderValue, w.data(), path);
+        }
+    }
+    {
+        auto sp = openOrCreateStorage(root, L::stepStorage(step), path);
+        const std::string sub = joinPath(path, L::stepStorage(step));
+        ByteWriter w;
+        w.u16(L::kLoadTagList);
+        loads::WriteLoadList(w, st.LoadList);
+        w.u16(L::kLoadTagEnd);
+        writeStreamCreate(*sp, L::kLoadList, w.data(), sub);
+        // The extract always follows the load list being saved.
+        LoadExtract x;
+        if (BuildLoadExtract(st, x))
+            writeStreamCreate(*sp, L::kLoadExtract, buildLoadExtract(x), sub);
+    }
+    return {};
+}
+
+std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)
+{
+    std::shared_ptr<Storage> root;
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::exists(path, ec)) {
+        std::ifstream f(path, std::ios::binary);
+        if (!f)
+            throw StorageFailure(path, STG_E_ACCESSDENIED);
+        std::vector<char> raw((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
+        HRESULT hr = StgOpenStorageOnMemory(
+            std::span<const std::byte>(reinterpret_cast<const std::byte *>(raw.data()), raw.size()),
+            STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root);
+        if (Failed(hr))
+            throw StorageFailure(path, hr);
+        return root;
+    }
+    if (!mayCreate)
+        throw StorageFailure(path, STG_E_FILENOTFOUND);
+    HRESULT hr = StgCreateDocfileInMemory(root);
+    if (Failed(hr))
+        throw StorageFailure(path, hr);
+    return root;
+}
+
+void CommitToFile(Storage &root, const std::string &path)
+{
+    std::vector<std::byte> bytes;
+    HRESULT hr = root.SaveToBytes(bytes);
+    if (Failed(hr))
+        throw StorageFailure(path, hr);
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        throw StorageFailure(path, STG_E_ACCESSDENIED);
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        done += std::size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok) {
+        // Keep the permissions of the file being replaced.
+        std::error_code ec;
+        if (fs::exists(target, ec))
+            fs::permissions(name.data(), fs::status(target, ec).permissions(), ec);
+        else
+            fs::permissions(name.data(),
+                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read,
+                            ec);
+        ok = std::rename(name.data(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(name.data());
+        throw StorageFailure(path, STG_E_WRITEFAULT);
+    }
+}
+
+WriteResult WriteModelFile(ModelStore &st, const std::string &path, const WriteOptions &opt)
+{
+    try {
+        const bool useExisting = st.Doc.hasFile && !opt.create;
+        auto root = LoadForUpdate(useExisting ? path : std::string(), true);
+        WriteResult r = WriteModel(st, *root, opt);
+        if (!r.ok)
+            return r;
+        CommitToFile(*root, path);
+        return r;
+    } catch (const std::exception &e) {
+        return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+    }
+}
+
+} // namespace kx::modelfile

@@ -1,0 +1,186 @@
+// A save writes everything or changes nothing, and the flags and extracts follow the model.
+
+#include "library/host/scripted_host.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/save_procedure.h"
+#include "pre/core/model_file/storage_access.h"
+#include "pre/core/model_file/testing/model_file_testing.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::modelfile {
+namespace {
+using namespace testing;
+
+SaveRequest request()
+{
+    SaveRequest r;
+    r.view = ExampleView();
+    return r;
+}
+
+// The square mesh plus `beamSegments` region-used beam segments of 10 divisions and one wire
+// segment of `wireDivisions`, with the element table full (4000 elements).
+void buildLargeModel(pre::ModelStore &st, int beamSegments, int wireDivisions)
+{
+    BuildSquareModel(st, true);
+    for (int e = st.elementCount; e < pre::kMaxElements; ++e)
+        for (int k = 0; k < pre::kElementColumns; ++k)
+            st.ElementAt(e, k) = st.ElementAt(0, k);
+    st.elementCount = pre::kMaxElements;
+    auto add = [&](std::uint16_t flag, int div) {
+        pre::segment &s = st.SegmentTable[st.segmentCount++];
+        s.Init();
+        s.startKeyPoint = 1;
+        s.endKeyPoint = 2;
+        s.divisionCount = std::int16_t(div);
+        s.regionUse = 1;
+        s.flags = flag;
+        for (int k = 0; k < 2 * div + 1; ++k)
+            s.nodeChain[k] = std::uint16_t(1 + k % 5);
+    };
+    for (int i = 0; i < beamSegments; ++i)
+        add(pre::segflag::Beam, 10);
+    if (wireDivisions > 0)
+        add(pre::segflag::Wire, wireDivisions);
+    st.beamSetCount = 1;
+}
+
+TEST(SaveProcedure, ElementLimitIsCheckedBeforeAnythingIsWritten)
+{
+    TempDir dir;
+    const std::string path = dir.file("limit.pmxl");
+    pre::ModelStore st;
+    buildLargeModel(st, 100, 0); // 4000 + 2000 = 6000 elements: accepted
+    WriteOrFail(st, path, true);
+    const auto before = ReadAllElements(path);
+
+    buildLargeModel(st, 100, 1); // 6001: refused
+    st.Doc.path = path;
+    st.Doc.hasFile = 1;
+    ScriptedHost h;
+    h.boxAnswers.push_back(id::Ok);
+    HostScope scope(h);
+    EXPECT_EQ(SaveModel(st, request()), SaveOutcome::Failed);
+    ASSERT_FALSE(h.shown.empty());
+    EXPECT_EQ(h.shown.back().text, "要素数は設定上限を越えました。\n 少し減らしてください。");
+    EXPECT_EQ(st.Doc.modified, 1);
+    EXPECT_EQ(ReadAllElements(path), before);
+}
+
+TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
+{
+    TempDir dir;
+    const std::string path = dir.file("model.pmxl");
+    pre::ModelStore st;
+    BuildSquareModel(st, true);
+    WriteOrFail(st, path, true);
+    const auto before = ReadAllElements(path);
+    st.Doc.modified = 1;
+    ScriptedHost h;
+    h.boxAnswers.push_back(id::Ok);
+    HostScope scope(h);
+    // The target folder does not exist: the commit fails.
+    EXPECT_EQ(SaveModelAs(st, dir.file("missing/other.pmxl"), request()), SaveOutcome::Failed);
+    EXPECT_EQ(st.Doc.modified, 1);
+    EXPECT_EQ(st.Doc.path, path);
+    EXPECT_EQ(ReadAllElements(path), before);
+}
+
+TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)
+{
+    pre::ModelStore st;
+    ScriptedHost h;
+    HostScope scope(h);
+    EXPECT_EQ(SaveModel(st, request()), SaveOutcome::NothingToSave);
+    ASSERT_EQ(h.shown.size(), 2u);
+    EXPECT_EQ(h.shown[1].text, kNothingToSave);
+    BuildSquareModel(st, false);
+    EXPECT_EQ(SaveModel(st, request()), SaveOutcome::NeedsPath);
+}
+
+Bytes element(const std::string &path, const std::string &name)
+{
+    return ReadAllElements(path).at(name);
+}
+
+TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
+{
+    TempDir dir;
+    const std::string path = dir.file("analysed.pmxl");
+    pre::ModelStore st;
+    BuildSquareModel(st, true);
+    WriteOrFail(st, path, true);
+    {
+        auto root = LoadForUpdate(path, false);
+        writeStreamCreate(*root, layout::kHeaderSignature, Bytes{'T', 'K', 'P', '4', 0}, path);
+        CommitToFile(*root, path);
+    }
+    pre::ModelStore opened;
+    ASSERT_TRUE(OpenModelFile(opened, path).ok);
+    ScriptedHost h;
+    HostScope scope(h);
+    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved); // unmodified
+    EXPECT_EQ(element(path, layout::kHeaderSignature), (Bytes{'T', 'K', 'P', '4', 0}));
+    opened.Doc.modified = 1;
+    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved);
+    EXPECT_EQ(element(path, layout::kHeaderSignature), (Bytes{'P', 'K', 'T', '4', 0}));
+}
+
+TEST(SaveProcedure, LoadExtractDescribesTheLoadsOfTheSavedModel)
+{
+    TempDir dir;
+    const std::string path = dir.file("loads.pmxl");
+    pre::ModelStore st;
+    BuildSquareModel(st, true);
+    WriteOrFail(st, path, true);
+    const Bytes extract = element(path, "Step_1/Load.EXT");
+
+    // A fresh program opens the model and saves without a change: the extract stays.
+    pre::ModelStore opened;
+    ASSERT_TRUE(OpenModelFile(opened, path).ok);
+    ScriptedHost h;
+    HostScope scope(h);
+    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved);
+    EXPECT_EQ(element(path, "Step_1/Load.EXT"), extract);
+
+    // Without its distributed load the extract holds the point load alone.
+    opened.LoadList.loads.pop_back();
+    opened.Doc.modified = 1;
+    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved);
+    const Bytes after = element(path, "Step_1/Load.EXT");
+    ByteReader r(after, "Load.EXT");
+    EXPECT_EQ(r.i16(), 1);
+    EXPECT_EQ(r.i16(), 0);
+    EXPECT_EQ(r.i16(), 0);
+}
+
+TEST(SaveProcedure, SnapshotAtAnEarlierStepKeepsLaterStepsAndTheDocument)
+{
+    TempDir dir;
+    const std::string path = dir.file("model.pmxl");
+    pre::ModelStore st;
+    for (int n = 1; n <= 3; ++n) {
+        BuildSquareModel(st, true, n);
+        st.CurrentStep = st.StepCount = n;
+        WriteOrFail(st, path, n == 1);
+    }
+    pre::ModelStore one;
+    ASSERT_TRUE(OpenModelFile(one, path, ReadOptions{1, false}).ok);
+    one.Doc.modified = 1;
+    const pre::CPreDoc doc = one.Doc;
+    std::string message;
+    const std::string snap = dir.file("~CurrDat.pmxl");
+    ASSERT_TRUE(WriteModelSnapshot(one, snap, request(), &message)) << message;
+    EXPECT_EQ(one.Doc.path, doc.path);
+    EXPECT_EQ(one.Doc.modified, 1);
+    pre::ModelStore last;
+    ASSERT_TRUE(OpenModelFile(last, snap).ok);
+    EXPECT_EQ(last.StepCount, 3);
+    EXPECT_EQ(last.LoadList.loads[1].values[1].value2, 90.0);
+}
+
+} // namespace
+} // namespace kx::modelfile

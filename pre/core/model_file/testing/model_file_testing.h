@@ -1,0 +1,47 @@
+#pragma once
+// Helpers of the model-file tests: hand-written byte fixtures, temporary folders, element
+// listings of written files and store comparison.
+
+#include "pre/core/model_file/byte_io.h"
+#include "pre/core/model_store.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace kx::modelfile::testing {
+
+// Reads a fixture: "== element/path" starts an element; lines of "i16|u16|i32|u32|f32|f64 v..",
+// "hex xx ..", "text WORD", "zero N" give its bytes; "include FILE" reads another fixture;
+// "#" starts a comment. Paths are relative to the test data folder.
+std::map<std::string, Bytes> ReadFixture(const std::string &name);
+
+// Every stream of a compound file by its path ("Step_1/Load.EXT"), storages as empty entries
+// with a trailing "/".
+std::map<std::string, Bytes> ReadAllElements(const std::string &path);
+
+// The first difference of two byte strings as text (empty when equal).
+std::string FirstDifference(const Bytes &expected, const Bytes &actual);
+
+// A folder under the system temporary folder, removed by the destructor when `keep` is false.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    std::string file(const std::string &name) const { return (m_path / name).string(); }
+    const std::filesystem::path &path() const { return m_path; }
+    bool keep = false;
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Writes the current step of `store` to `path` as a new file (create) or into the existing one.
+void WriteOrFail(pre::ModelStore &store, const std::string &path, bool create);
+
+// Compares the model content of two stores (geometry, mesh, materials, conditions, loads and
+// the analysis settings); the document record is not compared.
+void ExpectSameModel(const pre::ModelStore &a, const pre::ModelStore &b);
+
+} // namespace kx::modelfile::testing

@@ -1,0 +1,167 @@
+#include "pre/core/testing/store_snapshot.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+
+namespace kx::pre::testing {
+
+namespace {
+
+class Writer
+{
+public:
+    explicit Writer(std::vector<uint8_t> &out) : out_(out) {}
+    template <class T> Writer &operator<<(const T &v)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        const auto *p = reinterpret_cast<const uint8_t *>(&v);
+        out_.insert(out_.end(), p, p + sizeof(T));
+        return *this;
+    }
+    Writer &operator<<(const std::string &s)
+    {
+        *this << static_cast<uint64_t>(s.size());
+        out_.insert(out_.end(), s.begin(), s.end());
+        return *this;
+    }
+    template <class T, std::size_t N> Writer &operator<<(const std::array<T, N> &a)
+    {
+        for (const T &v : a)
+            *this << v;
+        return *this;
+    }
+    template <class T> Writer &operator<<(const std::vector<T> &a)
+    {
+        *this << static_cast<uint64_t>(a.size());
+        if constexpr (std::is_arithmetic_v<T>) {
+            const auto *p = reinterpret_cast<const uint8_t *>(a.data());
+            out_.insert(out_.end(), p, p + a.size() * sizeof(T));
+        } else {
+            for (const T &v : a)
+                *this << v;
+        }
+        return *this;
+    }
+    Writer &operator<<(const CKeyPoint &k)
+    {
+        return *this << k.work << k.x << k.y << k.nodeNumber << k.flags;
+    }
+    Writer &operator<<(const CurveRef &c) { return *this << c.kind << c.index; }
+    Writer &operator<<(const segment &g)
+    {
+        return *this << g.work << g.regionUse << g.memberSet << g.type << g.divisionCount
+                     << g.memberNumber << g.startKeyPoint << g.endKeyPoint << g.nodeChain << g.refX
+                     << g.refY << g.divisionLock << g.flags << g.styleObject << g.curve;
+    }
+    Writer &operator<<(const CCircle &c)
+    {
+        return *this << c.work << c.owner << c.wrap << c.cx << c.cy;
+    }
+    Writer &operator<<(const CEllipse &e)
+    {
+        return *this << e.work << e.owner << e.wrap << e.cx << e.cy << e.axisX << e.axisY << e.ratio
+                     << e.cachedLength;
+    }
+    Writer &operator<<(const fukur &r)
+    {
+        *this << r.work << r.turningSense << r.firstElement << r.lastElement << r.materialNumber
+              << r.regionNumber << r.loopLength;
+        for (const auto &l : r.loops)
+            *this << l;
+        return *this << r.labelX << r.labelY << r.flags << r.materialObject;
+    }
+    Writer &operator<<(const PointRestraintRecord &r)
+    {
+        return *this << r.keyPoint << r.value1 << r.value2;
+    }
+    Writer &operator<<(const PointLoadRecord &r) { return *this << r.keyPoint << r.fx << r.fy; }
+    Writer &operator<<(const SurfaceRestraintRecord &r)
+    {
+        return *this << r.segment << r.v1Start << r.v1End << r.v2Start << r.v2End;
+    }
+    Writer &operator<<(const SegmentLoadRecord &r)
+    {
+        return *this << r.segment << r.v1Start << r.v1End << r.v2Start << r.v2End << r.extra1
+                     << r.extra2;
+    }
+    Writer &operator<<(const ArbitraryLoadRecord &r)
+    {
+        return *this << r.segment << r.pointCount << r.x << r.y << r.value1 << r.value2;
+    }
+    Writer &operator<<(const ObjRef &o) { return *this << o.kind << o.index; }
+    Writer &operator<<(const C2DQLoadValue &v)
+    {
+        return *this << v.position << v.value1 << v.value2 << v.value3;
+    }
+    Writer &operator<<(const C2DQLoad &l)
+    {
+        return *this << l.objects << l.reserved1 << l.reserved2 << l.reserved3 << l.firstKeyPoint
+                     << l.lastKeyPoint << l.kindMask << l.heldKind << l.reserved4 << l.values
+                     << l.setting1 << l.setting2 << l.setting3;
+    }
+    Writer &operator<<(const MaterialName &m) { return *this << m.name << m.brushIndex; }
+
+private:
+    std::vector<uint8_t> &out_;
+};
+
+} // namespace
+
+std::vector<uint8_t> Snapshot(const ModelStore &s)
+{
+    std::vector<uint8_t> out;
+    out.reserve(1 << 20);
+    Writer w(out);
+    w << s.KeyPointTable << s.SegmentTable << s.CircleTable << s.EllipseTable << s.RegionTable;
+    w << s.keyPointCount << s.segmentCount << s.circleCount << s.ellipseCount << s.regionCount;
+    w << s.ElementTable << s.NodeCoordTable << s.elementCount << s.nodeCount << s.meshGenerated;
+    w << s.GroupCountTable << s.GroupValueTable << s.GroupMemberTable << s.groupCount;
+    w << s.MaterialTable << s.MaterialExtraTable << s.materialCount << s.MaterialNames;
+    w << s.PairTable << s.pairCount;
+    for (const auto &r : s.WireSetTable)
+        w << r;
+    for (const auto &r : s.BeamSetTable)
+        w << r;
+    for (const auto &r : s.ContactSetTable)
+        w << r;
+    w << s.PointLoadTable << s.PointRestraintTable << s.SurfaceRestraintTable << s.SegmentLoadTable
+      << s.StepSegmentLoadTable << s.ArbitraryLoadTable;
+    w << s.pointRestraintCount << s.surfaceRestraintCount << s.pointLoadCount << s.segmentLoadCount
+      << s.arbitraryLoadCount << s.sixthConditionCount << s.stepLoadCounts;
+    w << s.LoadList.name << s.LoadList.factor << s.LoadList.loads;
+    w << s.CadSegmentSelection << s.CadKeyPointSelection << s.CadSelectionPresent;
+    return out;
+}
+
+int Point(ModelStore &s, float x, float y)
+{
+    const int n = AddKeyPoint(s, {x, y});
+    if (n < 0)
+        throw std::runtime_error("key-point table full");
+    return n - 1;
+}
+
+int Line(ModelStore &s, int a, int b)
+{
+    if (!AddStraightSegment(s, a, b).ok())
+        throw std::runtime_error("segment refused");
+    return s.segmentCount - 1;
+}
+
+int Region(ModelStore &s, std::vector<int16_t> loop)
+{
+    const int r = s.regionCount++;
+    fukur &reg = s.RegionTable[r];
+    reg.loopLength = {static_cast<int16_t>(loop.size()), 0, 0, 0};
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        reg.loops[0][i] = loop[i];
+        s.SegmentTable[std::abs(loop[i]) - 1].regionUse += 1;
+    }
+    return r;
+}
+
+} // namespace kx::pre::testing

@@ -1,0 +1,448 @@
+#include "pre/mesh/contact_split.h"
+
+#include "pre/mesh/generat3.h"
+#include "pre/mesh/mesh_abort.h"
+#include "pre/mesh/mesh_completion.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace kx::mesh {
+
+namespace {
+
+using pre::segflag::Contact;
+
+bool sharesKeyPoint(const pre::segment &a, const pre::segment &b)
+{
+    return a.startKeyPoint == b.startKeyPoint || a.startKeyPoint == b.endKeyPoint ||
+           a.endKeyPoint == b.startKeyPoint || a.endKeyPoint == b.endKeyPoint;
+}
+
+bool endsAt(const pre::segment &g, int kp)
+{
+    return g.startKeyPoint == kp || g.endKeyPoint == kp;
+}
+
+bool regionUses(const pre::fukur &r, int seg)
+{
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < r.loopLength[s]; ++i)
+            if (std::abs(r.loops[s][i]) - 1 == seg)
+                return true;
+    return false;
+}
+
+int nodesOf(int type)
+{
+    static constexpr int k[7] = {0, 8, 6, 5, 3, 6, 2};
+    return type >= 1 && type <= 6 ? k[type] : 0;
+}
+
+bool touchesOuterBoundary(const pre::ModelStore &store, const std::vector<int> &use, int seg)
+{
+    const pre::segment &g = store.SegmentTable[seg];
+    for (int s = 0; s < store.segmentCount; ++s)
+        if (use[s] == 1 && sharesKeyPoint(g, store.SegmentTable[s]))
+            return true;
+    return false;
+}
+
+struct CapacityExceeded
+{
+};
+
+class Splitter
+{
+public:
+    Splitter(pre::ModelStore &store) : m_store(store), m_use(RegionUseCounts(store)) {}
+    void splitChain(const ContactChainTable::Chain &chain);
+
+private:
+    // The two nodes at a chain corner: `existing` on the other side, `created` on the split
+    // side of the segment whose regions are `right` (split) and `left`.
+    struct Pair
+    {
+        int existing = 0;
+        int created = 0;
+        int right = -1;
+        int left = -1;
+    };
+    // A neighbour's pair seen from a segment with split region R and other region L. When the
+    // neighbour split the region on this segment's other side, the roles swap, so that each
+    // region keeps the node it already has at the corner.
+    static Pair toSides(const Pair &p, int R, int L)
+    {
+        if (!p.created)
+            return {};
+        bool flipped = (R == p.left || L == p.right) && !(R == p.right || L == p.left);
+        return flipped ? Pair{p.created, p.existing, R, L} : Pair{p.existing, p.created, R, L};
+    }
+    int newNode(int at);
+    int findElement(int region, int node) const;
+    void replaceInElements(int region, int oldNode, int newNode);
+    void replaceNodeInRegion(int kp, int oldNode, int newNode, int region);
+    int boundarySegmentAt(int region, int kp) const;
+    void replaceChainEnd(int seg, int oldNode, int newNode);
+
+    pre::ModelStore &m_store;
+    std::vector<int> m_use;
+};
+
+int Splitter::newNode(int at)
+{
+    if (m_store.nodeCount >= GetNodeLimit())
+        throw CapacityExceeded();
+    int n = ++m_store.nodeCount;
+    m_store.NodeX(n - 1) = m_store.NodeX(at - 1);
+    m_store.NodeY(n - 1) = m_store.NodeY(at - 1);
+    return n;
+}
+
+int Splitter::findElement(int region, int node) const
+{
+    const pre::fukur &r = m_store.RegionTable[region];
+    for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < m_store.elementCount; ++e) {
+        int k = nodesOf(m_store.ElementAt(e, 9));
+        for (int c = 0; c < k; ++c)
+            if (m_store.ElementAt(e, c) == node)
+                return e;
+    }
+    return -1;
+}
+
+void Splitter::replaceInElements(int region, int oldNode, int newNode)
+{
+    const pre::fukur &r = m_store.RegionTable[region];
+    for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < m_store.elementCount; ++e) {
+        int k = nodesOf(m_store.ElementAt(e, 9));
+        for (int c = 0; c < k && c < 8; ++c)
+            if (m_store.ElementAt(e, c) == oldNode)
+                m_store.ElementAt(e, c) = static_cast<int16_t>(newNode);
+    }
+}
+
+void Splitter::replaceChainEnd(int seg, int oldNode, int newNode)
+{
+    pre::segment &g = m_store.SegmentTable[seg];
+    for (int k = 0; k <= 2 * g.divisionCount; ++k)
+        if (g.nodeChain[k] == oldNode)
+            g.nodeChain[k] = static_cast<uint16_t>(newNode);
+}
+
+void Splitter::replaceNodeInRegion(int kp, int oldNode, int newNode, int region)
+{
+    if (oldNode == newNode)
+        return;
+    replaceInElements(region, oldNode, newNode);
+    const pre::fukur &r = m_store.RegionTable[region];
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < r.loopLength[s]; ++i) {
+            int seg = std::abs(r.loops[s][i]) - 1;
+            const pre::segment &g = m_store.SegmentTable[seg];
+            if ((g.flags & Contact) || !endsAt(g, kp))
+                continue;
+            replaceChainEnd(seg, oldNode, newNode);
+            for (int o = 0; o < m_store.regionCount; ++o)
+                if (o != region && regionUses(m_store.RegionTable[o], seg))
+                    replaceInElements(o, oldNode, newNode);
+            return;
+        }
+}
+
+// The outer-boundary segment of the region that ends at kp, or -1.
+int Splitter::boundarySegmentAt(int region, int kp) const
+{
+    const pre::fukur &r = m_store.RegionTable[region];
+    for (int s = 0; s < 4; ++s)
+        for (int i = 0; i < r.loopLength[s]; ++i) {
+            int seg = std::abs(r.loops[s][i]) - 1;
+            if (m_use[seg] == 1 && endsAt(m_store.SegmentTable[seg], kp))
+                return seg;
+        }
+    return -1;
+}
+
+void Splitter::splitChain(const ContactChainTable::Chain &chain)
+{
+    const int len = chain.length;
+    Pair firstStart, firstEnd, prevStart, prevEnd;
+    for (int i = 0; i < len; ++i) {
+        AnimateBusyCursor();
+        const int seg = chain.segments[i] - 1;
+        pre::segment &g = m_store.SegmentTable[seg];
+        const int n = g.divisionCount;
+        const auto c = g.nodeChain; // the segment's own chain stays on the other side
+        const int a = g.startKeyPoint, b = g.endKeyPoint;
+
+        int pair[2] = {-1, -1};
+        int right = ChooseSplitRegion(m_store, seg, pair);
+        if (right == 0)
+            RaiseMeshError(msg::BadContact);
+        const int R = pair[right - 1], L = pair[2 - right];
+
+        const bool open = chain.closed == 0;
+        int startBoundary = -1, endBoundary = -1;
+        bool tipA = false, tipB = false;
+        if (open && i == 0) {
+            startBoundary = boundarySegmentAt(R, a);
+            tipA = IsContactTip(m_store, seg, a);
+        }
+        if (open && i == len - 1) {
+            endBoundary = boundarySegmentAt(R, b);
+            tipB = IsContactTip(m_store, seg, b);
+        }
+        // Nodes handed over from the neighbouring segment at a shared key point.
+        Pair handStart, handEnd;
+        if (i > 0) {
+            const pre::segment &p = m_store.SegmentTable[chain.segments[i - 1] - 1];
+            if (p.endKeyPoint == a)
+                handStart = toSides(prevEnd, R, L);
+            else if (p.endKeyPoint == b)
+                handEnd = toSides(prevEnd, R, L);
+            else if (p.startKeyPoint == a)
+                handStart = toSides(prevStart, R, L);
+            else if (p.startKeyPoint == b)
+                handEnd = toSides(prevStart, R, L);
+        }
+        if (!open && i == len - 1 && len > 1) {
+            const pre::segment &f = m_store.SegmentTable[chain.segments[0] - 1];
+            Pair *slot = handStart.created ? &handEnd : &handStart;
+            int kp = handStart.created ? b : a;
+            *slot = toSides(f.startKeyPoint == kp ? firstStart
+                            : f.endKeyPoint == kp ? firstEnd
+                                                  : Pair{},
+                            R, L);
+            if (!handStart.created || !handStart.existing || !handEnd.created || !handEnd.existing)
+                RaiseMeshError(msg::Internal);
+        }
+
+        Pair start, end;
+        int splitPrev = 0, otherStart = c[0], otherEnd = c[2 * n];
+        for (int k = 0; k < n; ++k) {
+            const int cm = c[2 * k + 1];
+            const int E = findElement(R, cm);
+            if (E < 0)
+                RaiseMeshError(msg::BadContact);
+            int s0;
+            if (k == 0) {
+                if (handStart.created) {
+                    replaceNodeInRegion(a, c[0], handStart.created, R);
+                    replaceNodeInRegion(a, c[0], handStart.existing, L);
+                    s0 = handStart.created;
+                    otherStart = handStart.existing;
+                } else if (!tipA) {
+                    s0 = newNode(c[0]);
+                    replaceNodeInRegion(a, c[0], s0, R);
+                } else {
+                    s0 = c[0];
+                }
+                if (startBoundary >= 0)
+                    replaceChainEnd(startBoundary, c[0], s0);
+                start = {otherStart, s0, R, L};
+            } else {
+                s0 = splitPrev;
+            }
+            int sm = newNode(cm);
+            for (int col = 0; col < 8; ++col)
+                if (m_store.ElementAt(E, col) == cm)
+                    m_store.ElementAt(E, col) = static_cast<int16_t>(sm);
+            const int ce = c[2 * k + 2];
+            int s2;
+            const bool last = k == n - 1;
+            if (last && handEnd.created) {
+                replaceNodeInRegion(b, ce, handEnd.created, R);
+                replaceNodeInRegion(b, ce, handEnd.existing, L);
+                s2 = handEnd.created;
+                otherEnd = handEnd.existing;
+            } else if (last && tipB) {
+                s2 = ce;
+            } else {
+                s2 = newNode(ce);
+                if (last)
+                    replaceNodeInRegion(b, ce, s2, R);
+                else
+                    replaceInElements(R, ce, s2);
+            }
+            if (last && endBoundary >= 0)
+                replaceChainEnd(endBoundary, ce, s2);
+            if (last)
+                end = {otherEnd, s2, R, L};
+            splitPrev = s2;
+
+            if (m_store.elementCount >= pre::kMaxElements)
+                throw CapacityExceeded();
+            int e = m_store.elementCount++;
+            const int16_t cols[10] = {int16_t(s0),
+                                      int16_t(sm),
+                                      int16_t(s2),
+                                      int16_t(k == 0 ? otherStart : c[2 * k]),
+                                      int16_t(cm),
+                                      int16_t(last ? otherEnd : ce),
+                                      1,
+                                      m_store.RegionTable[R].materialNumber,
+                                      int16_t(g.memberSet ? g.memberSet : 1),
+                                      5};
+            for (int col = 0; col < 10; ++col)
+                m_store.ElementAt(e, col) = cols[col];
+        }
+        if (i == 0) {
+            firstStart = start;
+            firstEnd = end;
+        }
+        prevStart = start;
+        prevEnd = end;
+    }
+}
+
+} // namespace
+
+bool IsContactTip(const pre::ModelStore &store, int seg, int kp)
+{
+    std::vector<int> use = RegionUseCounts(store);
+    for (int s = 0; s < store.segmentCount; ++s) {
+        if (s == seg)
+            continue;
+        const pre::segment &g = store.SegmentTable[s];
+        if (endsAt(g, kp) && ((g.flags & Contact) || use[s] == 1))
+            return false;
+    }
+    return true;
+}
+
+int ChooseSplitRegion(const pre::ModelStore &store, int seg, int pair[2])
+{
+    int found = 0;
+    for (int r = 0; r < store.regionCount; ++r)
+        if (regionUses(store.RegionTable[r], seg)) {
+            if (found == 2)
+                return 0;
+            pair[found++] = r;
+        }
+    if (found != 2)
+        return 0;
+    const pre::segment &g = store.SegmentTable[seg];
+    int c0 = g.nodeChain[0], c1 = g.nodeChain[1];
+    if (c0 < 1 || c1 < 1)
+        return 0;
+    auto X = [&](int n) { return double(store.NodeCoordTable[n - 1]); };
+    auto Y = [&](int n) { return double(store.NodeCoordTable[pre::kMaxNodes + n - 1]); };
+    double dx = X(c1) - X(c0), dy = Y(c1) - Y(c0);
+    int right = 0;
+    for (int j = 0; j < 2; ++j) {
+        const pre::fukur &r = store.RegionTable[pair[j]];
+        int elem = -1;
+        for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < store.elementCount;
+             ++e) {
+            int k = nodesOf(store.ElementAt(e, 9));
+            for (int c = 0; c < k && elem < 0; ++c)
+                if (store.ElementAt(e, c) == c1)
+                    elem = e;
+            if (elem >= 0)
+                break;
+        }
+        if (elem < 0)
+            return 0;
+        int k = nodesOf(store.ElementAt(elem, 9));
+        double cx = 0.0, cy = 0.0;
+        for (int c = 0; c < k; ++c) {
+            cx += X(store.ElementAt(elem, c));
+            cy += Y(store.ElementAt(elem, c));
+        }
+        cx /= k;
+        cy /= k;
+        double cross = dx * (cy - Y(c0)) - dy * (cx - X(c0));
+        if (cross < 0.0) {
+            if (right)
+                return 0;
+            right = j + 1;
+        }
+    }
+    return right;
+}
+
+int ChainContactSegments(pre::ModelStore &store, ContactChainTable &table)
+{
+    table = ContactChainTable{};
+    const int count = store.segmentCount;
+    std::vector<int> use = RegionUseCounts(store);
+    std::vector<char> marked(count, 0);
+    for (int s = 0; s < count; ++s)
+        marked[s] = (store.SegmentTable[s].flags & Contact) != 0;
+
+    auto record = [&](const std::vector<int> &segs, bool closed) {
+        if (table.count >= kMaxContactChains || int(segs.size()) > kMaxChainSegments)
+            RaiseMeshError(msg::BadContact);
+        ContactChainTable::Chain &c = table.chains[table.count++];
+        c.length = static_cast<int16_t>(segs.size());
+        for (size_t i = 0; i < segs.size(); ++i)
+            c.segments[i] = static_cast<int16_t>(segs[i] + 1);
+        c.closed = closed ? 1 : 0;
+    };
+    auto nextAfter = [&](int last) {
+        for (int s = 0; s < count; ++s)
+            if (marked[s] && sharesKeyPoint(store.SegmentTable[s], store.SegmentTable[last]))
+                return s;
+        return -1;
+    };
+
+    for (int s = 0; s < count; ++s) {
+        if (!marked[s] || !touchesOuterBoundary(store, use, s))
+            continue;
+        marked[s] = 0;
+        std::vector<int> segs{s};
+        for (int t; (t = nextAfter(segs.back())) >= 0;) {
+            marked[t] = 0;
+            segs.push_back(t);
+        }
+        record(segs, false);
+    }
+    for (;;) {
+        int first = -1;
+        for (int s = 0; s < count && first < 0; ++s)
+            if (marked[s])
+                first = s;
+        if (first < 0)
+            break;
+        marked[first] = 0;
+        std::vector<int> segs{first};
+        for (int t; (t = nextAfter(segs.back())) >= 0;) {
+            marked[t] = 0;
+            segs.push_back(t);
+            if (segs.size() > 2 &&
+                sharesKeyPoint(store.SegmentTable[t], store.SegmentTable[first])) {
+                record(segs, true);
+                segs.clear();
+                break;
+            }
+        }
+        // A chain that neither reaches the boundary nor closes is dropped.
+    }
+    for (int s = 0; s < count; ++s)
+        store.SegmentTable[s].flags &= static_cast<uint16_t>(~Contact);
+    for (int c = 0; c < table.count; ++c)
+        for (int i = 0; i < table.chains[c].length; ++i)
+            store.SegmentTable[table.chains[c].segments[i] - 1].flags |= Contact;
+    return table.count;
+}
+
+int SplitContactNodes(pre::ModelStore &store, ContactChainTable &table)
+{
+    bool any = false;
+    for (int s = 0; s < store.segmentCount; ++s)
+        any = any || (store.SegmentTable[s].flags & Contact);
+    if (!any)
+        return 0;
+    if (ChainContactSegments(store, table) == 0)
+        RaiseMeshError(msg::BadContact);
+    Splitter splitter(store);
+    try {
+        for (int c = 0; c < table.count; ++c)
+            splitter.splitChain(table.chains[c]);
+    } catch (const CapacityExceeded &) {
+        return -1;
+    }
+    return 1;
+}
+
+} // namespace kx::mesh

@@ -1,0 +1,153 @@
+// Completing a mesh: mid-side nodes of curved sides lie on their curves, and free wires and
+// beams get their nodes and line elements within the node limit.
+#include "pre/mesh/generat3.h"
+#include "pre/mesh/mesh_completion.h"
+#include "pre/mesh/segment_curve.h"
+#include "pre/mesh/segment_orientation.h"
+#include "pre/mesh/testing/model_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kx::mesh {
+namespace {
+
+using testing::ModelBuilder;
+
+constexpr double kCoordTol = 1e-4;
+
+RunResult generate(pre::ModelStore &store)
+{
+    std::vector<CSegDirInf> dirs;
+    NormalizeSegmentDirections(store, dirs);
+    ContactChainTable chains;
+    return RunMeshGeneration(store, chains);
+}
+
+TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
+{
+    pre::ModelStore store;
+    ModelBuilder b(store);
+    // A quarter annulus: inner arc radius 2, outer radius 4, about the origin.
+    int a = b.kp(2, 0), c = b.kp(4, 0), d = b.kp(0, 4), e = b.kp(0, 2);
+    int s0 = b.seg(a, c, 2);
+    int s1 = b.arc(c, d, 0, 0, 4);
+    int s2 = b.seg(d, e, 2);
+    int s3 = b.arc(a, e, 0, 0, 4);
+    b.region({{{s0}, {s1}, {s2}, {-s3}}});
+    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    struct
+    {
+        int seg;
+        double radius;
+    } arcs[] = {{s1, 4.0}, {s3, 2.0}};
+    for (auto &arc : arcs) {
+        const pre::segment &g = store.SegmentTable[arc.seg - 1];
+        double chords[4], total = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            int p = g.nodeChain[2 * k] - 1, q = g.nodeChain[2 * k + 2] - 1;
+            chords[k] =
+                std::hypot(store.NodeX(p) - store.NodeX(q), store.NodeY(p) - store.NodeY(q));
+            total += chords[k];
+        }
+        double before = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            int m = g.nodeChain[2 * k + 1] - 1;
+            EXPECT_NEAR(std::hypot(store.NodeX(m), store.NodeY(m)), arc.radius, kCoordTol);
+            Point2 want = SegmentPointAt(store, arc.seg - 1, (before + chords[k] / 2) / total);
+            EXPECT_NEAR(store.NodeX(m), want.x, kCoordTol);
+            EXPECT_NEAR(store.NodeY(m), want.y, kCoordTol);
+            before += chords[k];
+        }
+    }
+    // Straight sides keep their chord midpoints.
+    const pre::segment &g0 = store.SegmentTable[s0 - 1];
+    EXPECT_NEAR(store.NodeX(g0.nodeChain[1] - 1), 2.5, kCoordTol);
+}
+
+struct MemberCase
+{
+    const char *name;
+    uint16_t flag;
+    bool startOnCorner;
+    int divisions;
+    int newNodes, elements, type;
+};
+
+TEST(MeshCompletion, MemberElementsOfFreeSegments)
+{
+    const MemberCase cases[] = {
+        {"wire from a corner", pre::segflag::Wire, true, 3, 6, 3, 4},
+        {"free beam", pre::segflag::Beam, false, 2, 5, 4, 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pre::ModelStore store;
+        ModelBuilder b(store);
+        b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
+        int start = c.startOnCorner ? b.kp(4, 4) : b.kp(6, 6);
+        int m = b.seg(start, b.kp(9, 9), c.divisions);
+        store.SegmentTable[m - 1].flags = c.flag;
+        store.SegmentTable[m - 1].memberSet = 3;
+        ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+        EXPECT_EQ(store.nodeCount, 21 + c.newNodes);
+        EXPECT_EQ(store.elementCount, 4 + c.elements);
+        const pre::segment &g = store.SegmentTable[m - 1];
+        if (c.startOnCorner) {
+            EXPECT_EQ(g.nodeChain[0], store.KeyPointTable[start - 1].nodeNumber);
+        }
+        for (int e = 4; e < store.elementCount; ++e) {
+            EXPECT_EQ(store.ElementAt(e, 9), c.type);
+            EXPECT_EQ(store.ElementAt(e, 8), 3);
+            int k = c.type == 4 ? 3 : 2;
+            for (int j = 0; j < k; ++j) // consecutive chain nodes
+                EXPECT_EQ(store.ElementAt(e, j), g.nodeChain[(c.type == 4 ? 2 : 1) * (e - 4) + j]);
+            EXPECT_EQ(store.ElementAt(e, k), 1);
+        }
+        // Equal spacing along the member (centre at its middle).
+        for (int j = 0; j <= 2 * c.divisions; ++j) {
+            double t = double(j) / (2 * c.divisions);
+            const auto &p = store.KeyPointTable[start - 1];
+            EXPECT_NEAR(store.NodeX(g.nodeChain[j] - 1), p.x + t * (9 - p.x), kCoordTol);
+        }
+    }
+}
+
+TEST(MeshCompletion, MemberOnARegionSideGetsNoElements)
+{
+    pre::ModelStore store;
+    ModelBuilder b(store);
+    b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
+    store.SegmentTable[0].flags = pre::segflag::Beam;
+    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    EXPECT_EQ(store.elementCount, 4);
+}
+
+TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
+{
+    pre::ModelStore store;
+    ModelBuilder b(store);
+    // 4961 nodes in the regions, then a wire that needs 47 more.
+    b.grid(8, 8, 5, 5, 5);
+    int w = b.seg(b.kp(100, 0), b.kp(200, 0), 23);
+    store.SegmentTable[w - 1].flags = pre::segflag::Wire;
+    RunResult r = generate(store);
+    EXPECT_EQ(r.outcome, RunOutcome::TotalTooLarge);
+    EXPECT_EQ(store.nodeCount, 0);
+    EXPECT_EQ(store.elementCount, 0);
+}
+
+TEST(MeshCompletion, ModelWithOnlyWiresHasOnlyMemberElements)
+{
+    pre::ModelStore store;
+    ModelBuilder b(store);
+    int w = b.seg(b.kp(0, 0), b.kp(3, 0), 3);
+    store.SegmentTable[w - 1].flags = pre::segflag::Wire;
+    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    EXPECT_EQ(store.nodeCount, 7);
+    EXPECT_EQ(store.elementCount, 3);
+}
+
+} // namespace
+} // namespace kx::mesh

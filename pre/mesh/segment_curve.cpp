@@ -1,0 +1,61 @@
+#include "pre/mesh/segment_curve.h"
+
+#include "pre/core/geometry/segment_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::mesh {
+
+namespace {
+
+bool validEnds(const pre::ModelStore &store, const pre::segment &s)
+{
+    return s.startKeyPoint >= 1 && s.startKeyPoint <= pre::kMaxKeyPoints && s.endKeyPoint >= 1 &&
+           s.endKeyPoint <= pre::kMaxKeyPoints;
+}
+
+} // namespace
+
+Point2 SegmentPointAt(const pre::ModelStore &store, int seg, double t)
+{
+    const pre::segment &s = store.SegmentTable[seg];
+    if (!validEnds(store, s))
+        return {};
+    if (!s.isCurve()) {
+        // Straight segments in double precision, so that division points of long sides stay
+        // exact to the float coordinates.
+        const pre::CKeyPoint &ks = store.KeyPointTable[s.startKeyPoint - 1];
+        const pre::CKeyPoint &ke = store.KeyPointTable[s.endKeyPoint - 1];
+        return {ks.x + t * (double(ke.x) - ks.x), ks.y + t * (double(ke.y) - ks.y)};
+    }
+    pre::FPoint p = pre::SegmentGeom(store, seg).PointAt(t);
+    return {p.x, p.y};
+}
+
+double DivisionCentreParameter(const pre::ModelStore &store, int seg)
+{
+    const pre::segment &s = store.SegmentTable[seg];
+    if (!validEnds(store, s))
+        return 0.5;
+    double t = pre::SegmentGeom(store, seg).GetReferenceParam();
+    if (!std::isfinite(t))
+        return 0.5;
+    return std::clamp(t, 0.0, 1.0);
+}
+
+double SegmentLength(const pre::ModelStore &store, int seg)
+{
+    const pre::segment &s = store.SegmentTable[seg];
+    int pieces = s.isCurve() ? 64 : 1;
+    double len = 0.0;
+    Point2 p = SegmentPointAt(store, seg, 0.0);
+    for (int i = 1; i <= pieces; ++i) {
+        Point2 q = SegmentPointAt(store, seg, double(i) / pieces);
+        len += std::hypot(q.x - p.x, q.y - p.y);
+        p = q;
+    }
+    return len;
+}
+
+} // namespace kx::mesh

@@ -1,0 +1,87 @@
+#include "pre/mesh/segment_orientation.h"
+
+#include "pre/core/region_orientation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace kx::mesh {
+
+namespace {
+
+int16_t &entryAt(pre::ModelStore &store, const CSegDirInf::Entry &e)
+{
+    return store.RegionTable[e.region].loops[e.side][e.index];
+}
+
+void swapEnds(pre::segment &g)
+{
+    std::swap(g.startKeyPoint, g.endKeyPoint);
+}
+
+void refreshTurningSenses(pre::ModelStore &store)
+{
+    for (int r = 0; r < store.regionCount; ++r)
+        store.RegionTable[r].turningSense =
+            static_cast<int16_t>(pre::OrientRegionSegments(store, r + 1));
+}
+
+} // namespace
+
+void NormalizeSegmentDirections(pre::ModelStore &store, std::vector<CSegDirInf> &changes)
+{
+    changes.clear();
+    for (int s = 0; s < store.segmentCount; ++s)
+        store.SegmentTable[s].regionUse = 0;
+    auto forEachEntry = [&](auto fn) {
+        for (int r = 0; r < store.regionCount; ++r)
+            for (int s = 0; s < 4; ++s)
+                for (int i = 0; i < store.RegionTable[r].loopLength[s] && i < pre::kLoopCapacity;
+                     ++i) {
+                    int seg = std::abs(store.RegionTable[r].loops[s][i]) - 1;
+                    if (seg >= 0 && seg < store.segmentCount)
+                        fn(CSegDirInf::Entry{r, s, i}, seg);
+                }
+    };
+    forEachEntry([&](const CSegDirInf::Entry &, int seg) { ++store.SegmentTable[seg].regionUse; });
+    std::vector<char> met(store.segmentCount, 0);
+    forEachEntry([&](const CSegDirInf::Entry &e, int seg) {
+        int16_t &v = entryAt(store, e);
+        if (v < 0 && (!met[seg] || store.SegmentTable[seg].regionUse == 1)) {
+            v = static_cast<int16_t>(-v);
+            swapEnds(store.SegmentTable[seg]);
+            changes.push_back({seg, e, {}});
+        }
+        met[seg] = 1;
+    });
+    for (CSegDirInf &c : changes)
+        forEachEntry([&](const CSegDirInf::Entry &e, int seg) {
+            if (seg != c.segment || (e.region == c.positive.region && e.side == c.positive.side &&
+                                     e.index == c.positive.index))
+                return;
+            int16_t &v = entryAt(store, e);
+            v = static_cast<int16_t>(-v);
+            c.negated = e;
+        });
+    refreshTurningSenses(store);
+}
+
+void RestoreSegmentDirections(pre::ModelStore &store, const std::vector<CSegDirInf> &changes)
+{
+    for (const CSegDirInf &c : changes) {
+        int16_t &v = entryAt(store, c.positive);
+        v = static_cast<int16_t>(-v);
+        pre::segment &g = store.SegmentTable[c.segment];
+        swapEnds(g);
+        int n = std::clamp<int>(g.divisionCount, 0, pre::kMaxDivisions) * 2 + 1;
+        std::reverse(g.nodeChain.begin(), g.nodeChain.begin() + n);
+        if (c.negated.valid()) {
+            int16_t &w = entryAt(store, c.negated);
+            w = static_cast<int16_t>(-w);
+        }
+    }
+    refreshTurningSenses(store);
+}
+
+} // namespace kx::mesh

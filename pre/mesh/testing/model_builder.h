@@ -1,0 +1,41 @@
+#pragma once
+// Small models for the mesh tests: key points, straight and arc segments, four-sided regions.
+
+#include "pre/core/model_store.h"
+
+#include <array>
+#include <vector>
+
+namespace kx::mesh::testing {
+
+struct ModelBuilder
+{
+    explicit ModelBuilder(pre::ModelStore &s) : store(s) {}
+
+    // Returns the 1-based key point number (an existing one at the same place is reused).
+    int kp(float x, float y);
+    // A straight segment from key point a to b with n divisions and its centre at parameter c.
+    int seg(int a, int b, int n, float c = 0.5f);
+    // A circular arc about (cx, cy) from a to b (counter-clockwise when wrap is 0 and the start
+    // angle is below the end angle).
+    int arc(int a, int b, float cx, float cy, int n, int wrap = 0);
+    // The segment between key points a and b (either direction), 0 when none.
+    int find(int a, int b) const;
+    // A region from four sides of signed segment numbers.
+    int region(const std::array<std::vector<int>, 4> &sides, int material = 1);
+    // A quadrilateral region through four corners (counter-clockwise), side s with n[s]
+    // divisions; segments shared with earlier regions are reused (negative reference).
+    int quad(std::array<std::array<float, 2>, 4> corners, std::array<int, 4> n, int material = 1);
+    // A grid of cols x rows rectangular regions of size w x h each, every side with d divisions.
+    void grid(int cols, int rows, float w, float h, int d);
+
+    pre::ModelStore &store;
+};
+
+// Signed area (twice) of the corner polygon of element e.
+double CornerArea(const pre::ModelStore &store, int e);
+// Smallest Jacobian determinant of element e (types 1 and 2) over its 2x2 Gauss points (for
+// triangles: its three mid-side points).
+double MinJacobian(const pre::ModelStore &store, int e);
+
+} // namespace kx::mesh::testing
