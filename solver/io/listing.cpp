@@ -1,0 +1,56 @@
+#include "solver/io/listing.h"
+
+#include "solver/elements/continuum.h"
+#include "solver/elements/element_library.h"
+
+#include <cstdio>
+
+namespace kx::solver::io {
+
+void PRPOUT(std::ostream &out, const SolverModel &model, int step)
+{
+    char buf[160];
+    out << "OUTPUT PROPERTY C PHI T\n";
+    out << " STEP NUMBER, NUM OF ELEM, NUM OF NODE, EXTENDED MODE\n";
+    std::snprintf(buf, sizeof buf, "%12d%13d%13d%15d\n", step, model.nelem, model.npoin,
+                  model.extended.active ? 1 : 0);
+    out << buf;
+    out << "  Elem, Type,Gauss,          XX,          YY"
+        << ",           C,         PHI,           T\n";
+    for (int e = 1; e <= model.nelem; ++e) {
+        const ElementRecord &rec = model.elements(e);
+        const int type = rec.type();
+        if (type >= etype::Bolt) {
+            std::snprintf(buf, sizeof buf, "%6d%6d\n", e, type);
+            out << buf;
+            continue;
+        }
+        const ElementKind &kind = elementKind(type);
+        const MaterialRecord &mat = model.materials(rec.material());
+        ElementCoords xy;
+        gatherCoords(model, rec, kind.nodes, xy);
+        GaussRule rule;
+        GAUSPT(kind.shapeCode, rule);
+        for (int ip = 0; ip < rule.count; ++ip) {
+            ShapeTable shape;
+            double det = 0.0;
+            SHAPEF(kind.shapeCode, kind.nodes, rule.xi[static_cast<std::size_t>(ip)],
+                   rule.eta[static_cast<std::size_t>(ip)], xy, det, shape);
+            double x = 0.0, y = 0.0;
+            for (int k = 1; k <= kind.nodes; ++k) {
+                x += shape(3, k) * xy.x(k);
+                y += shape(3, k) * xy.y(k);
+            }
+            // The extended mode's depth tables are not part of this listing's linear path:
+            // the material's own values are listed.
+            const double c = mat.v(5);
+            const double phi = mat.v(6);
+            const double t = mat.v(9) >= 0.0 ? mat.v(9) : 0.0;
+            std::snprintf(buf, sizeof buf, "%6d%6d%6d%13.4f%13.4f%13.4f%13.4f%13.4f\n", e, type,
+                          ip + 1, x, y, c, phi, t);
+            out << buf;
+        }
+    }
+}
+
+} // namespace kx::solver::io

@@ -1,0 +1,126 @@
+#include "solver/loads/body_force.h"
+
+#include "solver/elements/continuum.h"
+#include "solver/elements/element_library.h"
+#include "solver/elements/property_table.h"
+
+#include <cmath>
+
+namespace kx::solver {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model)
+{
+    const bool ext = model.extended.active;
+    double sum = 0.0;
+    for (int m = 1; m <= model.materials.size(); ++m) {
+        const MaterialRecord &mat = model.materials(m);
+        sum += std::fabs(mat.v(15)) + std::fabs(mat.v(17));
+        if (step == 1)
+            sum += std::fabs(mat.v(4));
+    }
+    if (sum == 0.0 && !ext)
+        return {};
+
+    for (int e = 1; e <= model.nelem; ++e) {
+        const ElementRecord &rec = model.elements(e);
+        const int type = rec.type();
+        if (type < 1 || type > 3)
+            continue;
+        const MaterialRecord &mat = model.materials(rec.material());
+        double gamma = step == 1 ? mat.v(4) : 0.0;
+        const double angle = mat.v(18) * kPi / 180.0;
+        const double ax = mat.v(17) * std::cos(angle);
+        const double ay = mat.v(17) * std::sin(angle);
+        if (!ext && std::fabs(gamma) + std::fabs(mat.v(15)) + std::fabs(mat.v(17)) == 0.0)
+            continue;
+        const ElementKind &kind = elementKind(type);
+        const int n = kind.nodes;
+        ElementCoords xy;
+        gatherCoords(model, rec, n, xy);
+        const double nu = mat.v(2);
+        const bool thermal = mat.v(15) != 0.0 || ext;
+        Matrix4 d;
+        if (thermal)
+            DMATEL(mat.v(1), nu, d, model.ntype);
+        int index = 0;
+        if (ext) {
+            index = e <= model.extended.elementTableIndex.size()
+                        ? model.extended.elementTableIndex(e)
+                        : 0;
+            if (index < 1) {
+                SolverStatus st;
+                st.code = err::Unexpected;
+                st.where = e;
+                st.detail = "element " + std::to_string(e) + " has no extended table index";
+                return st;
+            }
+        }
+        GaussRule rule;
+        GAUSPT(kind.shapeCode, rule);
+        double fx[kMaxElementNodes] = {}, fy[kMaxElementNodes] = {};
+        for (int ip = 0; ip < rule.count; ++ip) {
+            ShapeTable shape;
+            double det = 0.0;
+            SHAPEF(kind.shapeCode, n, rule.xi[ip], rule.eta[ip], xy, det, shape);
+            const double r = pointRadius(n, shape, xy);
+            const double dv = volumeFactor(model.ntype, det, rule.weight[ip], mat.thickness(), r);
+            double by = -gamma;
+            double epsT = thermal && !ext ? thermalStrain(mat, model.ntype) : 0.0;
+            if (ext) {
+                double earlier = 0.0, current = 0.0;
+                for (int k = 1; k <= n; ++k) {
+                    earlier += shape(3, k) * model.extended.nodeValues(1, rec.node(k));
+                    current += shape(3, k) * model.extended.nodeValues(2, rec.node(k));
+                }
+                double g = gamma;
+                if (step == 1)
+                    TBLINT(model.extended.sets[2], index, current, g);
+                by = -g;
+                TBLIGR(model.extended.sets[3], model.extended.sets[1], index, earlier, current,
+                       epsT, model.ntype == ntype::PlaneStrain);
+                double e = mat.v(1), nup = nu;
+                TBLINT(model.extended.sets[0], index, current, e);
+                TBLINT(model.extended.sets[1], index, current, nup);
+                DMATEL(e, nup, d, model.ntype);
+            }
+            std::array<double, 4> s0{};
+            if (epsT != 0.0)
+                thermalInitialStress(d, epsT, nu, model.ntype, s0);
+            BMatrix b;
+            if (epsT != 0.0)
+                GPCOOR(model.ntype, n, b, shape, r);
+            for (int k = 1; k <= n; ++k) {
+                const double nk = shape(3, k);
+                fx[k - 1] += nk * ax * dv;
+                fy[k - 1] += nk * (by + ay) * dv;
+                if (epsT != 0.0) {
+                    double tx = 0.0, ty = 0.0;
+                    for (int c = 1; c <= model.nstre; ++c) {
+                        tx += b(c, 2 * k - 1) * s0[static_cast<std::size_t>(c - 1)];
+                        ty += b(c, 2 * k) * s0[static_cast<std::size_t>(c - 1)];
+                    }
+                    fx[k - 1] += tx * dv;
+                    fy[k - 1] += ty * dv;
+                }
+            }
+        }
+        for (int k = 1; k <= n; ++k) {
+            const int node = rec.node(k);
+            const int cx = model.dof(1, node);
+            const int cy = model.dof(2, node);
+            if (cx > 0)
+                load(cx) += fx[k - 1];
+            if (cy > 0)
+                load(cy) += fy[k - 1];
+        }
+    }
+    return {};
+}
+
+} // namespace kx::solver

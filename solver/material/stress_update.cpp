@@ -1,0 +1,152 @@
+#include "solver/material/stress_update.h"
+
+#include "solver/elements/continuum.h"
+
+namespace kx::solver {
+
+namespace {
+
+struct PointGeometry
+{
+    ShapeTable shape;
+    BMatrix b;
+    double dv = 0.0;
+};
+
+void pointGeometry(const SolverModel &model, const ElementRecord &rec, const ElementKind &kind,
+                   const ElementCoords &xy, const GaussRule &rule, int ip, double t,
+                   PointGeometry &g)
+{
+    double det = 0.0;
+    SHAPEF(kind.shapeCode, kind.nodes, rule.xi[ip], rule.eta[ip], xy, det, g.shape);
+    const double r = pointRadius(kind.nodes, g.shape, xy);
+    GPCOOR(model.ntype, kind.nodes, g.b, g.shape, r);
+    g.dv = volumeFactor(model.ntype, det, rule.weight[ip], t, r);
+    (void)rec;
+}
+
+void addForces(const SolverModel &model, const PointGeometry &g, int ndof, const Stress4 &v,
+               ElementForces &forces)
+{
+    for (int i = 1; i <= ndof; ++i) {
+        double sum = 0.0;
+        for (int m = 1; m <= model.nstre; ++m)
+            sum += g.b(m, i) * v[static_cast<std::size_t>(m - 1)];
+        forces[static_cast<std::size_t>(i - 1)] += g.dv * sum;
+    }
+}
+
+} // namespace
+
+SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<double> &increment,
+                                    std::vector<PointState> &points, const IterationContext &ctx,
+                                    ElementForces &forces, int &yieldFlag)
+{
+    forces.fill(0.0);
+    const ElementRecord &rec = model.elements(element);
+    const ElementKind &kind = elementKind(rec.type());
+    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
+                    "element " << element << " has " << points.size() << " point states");
+    ElementCoords xy;
+    gatherCoords(model, rec, kind.nodes, xy);
+    GaussRule rule;
+    GAUSPT(kind.shapeCode, rule);
+    MaterialRecord &mat = model.materials(rec.material());
+    const double e = mat.v(1);
+    const double nu = mat.v(2);
+    Matrix4 d;
+    DMATEL(e, nu, d, model.ntype);
+    const int nstre = model.nstre;
+    const double k0 = ctx.firstStep && model.materials.size() >= 1 ? model.materials(1).v(19) : 0.0;
+    const double epsT =
+        ctx.iteration == 1 && mat.v(15) != 0.0 ? thermalStrain(mat, model.ntype) * ctx.factor : 0.0;
+    for (int ip = 0; ip < rule.count; ++ip) {
+        PointGeometry g;
+        pointGeometry(model, rec, kind, xy, rule, ip, mat.thickness(), g);
+        Stress4 strain{};
+        for (int c = 1; c <= 4; ++c) {
+            double sum = 0.0;
+            for (int k = 1; k <= kind.nodes; ++k) {
+                const int node = rec.node(k);
+                sum += g.b(c, 2 * k - 1) * increment(1, node) + g.b(c, 2 * k) * increment(2, node);
+            }
+            strain[static_cast<std::size_t>(c - 1)] = sum;
+        }
+        Stress4 change{};
+        for (int i = 1; i <= nstre; ++i)
+            for (int j = 1; j <= nstre; ++j)
+                change[static_cast<std::size_t>(i - 1)] +=
+                    d(i, j) * strain[static_cast<std::size_t>(j - 1)];
+        if (model.ntype == ntype::PlaneStress)
+            change[3] = 0.0;
+        else if (model.ntype == ntype::PlaneStrain)
+            change[3] = nu * (change[0] + change[1]);
+        if (epsT != 0.0) {
+            Stress4 s0{};
+            thermalInitialStress(d, epsT, nu, model.ntype, s0);
+            for (int i = 0; i < nstre; ++i)
+                change[static_cast<std::size_t>(i)] -= s0[static_cast<std::size_t>(i)];
+            if (model.ntype == ntype::PlaneStrain)
+                change[3] -= e * epsT / (1.0 + nu);
+        }
+        if (k0 > 0.0) {
+            change[0] = k0 * change[1];
+            change[2] = 0.0;
+            change[3] = model.ntype == ntype::PlaneStrain ? nu * (change[0] + change[1]) : 0.0;
+        }
+        PointState &point = points[static_cast<std::size_t>(ip)];
+        const PointMaterial pm = pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
+        Stress4 correction{};
+        SolverStatus st = updatePoint(pm, point, change, ctx.finalPass, correction);
+        if (!st.ok()) {
+            st.where = element;
+            st.detail = "element " + std::to_string(element) + ": " + st.detail;
+            return st;
+        }
+        addForces(model, g, kind.dofs(), correction, forces);
+        if (point.state != pstate::Elastic)
+            yieldFlag = 1;
+    }
+    return {};
+}
+
+SolverStatus convertContinuumElement(SolverModel &model, int element, const MaterialRecord &oldMat,
+                                     std::vector<PointState> &points, ElementForces &forces)
+{
+    forces.fill(0.0);
+    const ElementRecord &rec = model.elements(element);
+    const ElementKind &kind = elementKind(rec.type());
+    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
+                    "element " << element << " has " << points.size() << " point states");
+    ElementCoords xy;
+    gatherCoords(model, rec, kind.nodes, xy);
+    GaussRule rule;
+    GAUSPT(kind.shapeCode, rule);
+    MaterialRecord &mat = model.materials(rec.material());
+    for (int ip = 0; ip < rule.count; ++ip) {
+        PointGeometry g;
+        pointGeometry(model, rec, kind, xy, rule, ip, mat.thickness(), g);
+        PointState &point = points[static_cast<std::size_t>(ip)];
+        const Stress4 before = point.stress;
+        if (model.yieldCriterion == criterion::None) {
+            Stress4 d{};
+            DMATX(model.nstre, model.ntype, d, point.stress, oldMat.v(1), mat.v(1), oldMat.v(2),
+                  mat.v(2));
+            for (std::size_t i = 0; i < 4; ++i)
+                point.stress[i] -= d[i];
+        } else {
+            const PointMaterial pm =
+                pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
+            SolverStatus st = returnStoredStress(pm, point);
+            if (!st.ok())
+                return st;
+        }
+        Stress4 released{};
+        for (std::size_t i = 0; i < 4; ++i)
+            released[i] = before[i] - point.stress[i];
+        addForces(model, g, kind.dofs(), released, forces);
+    }
+    return {};
+}
+
+} // namespace kx::solver

@@ -1,0 +1,230 @@
+// The program's kernel: the linear path through the element, assembly and solution routines,
+// with the stress records of continuum elements, bolts and beams written to the result file.
+
+#include "solver/elements/bolt.h"
+#include "solver/elements/continuum.h"
+#include "solver/equations/assembly.h"
+#include "solver/equations/equation_numbering.h"
+#include "solver/equations/skyline_solver.h"
+#include "solver/io/byte_order.h"
+#include "solver/io/result_file.h"
+#include "solver/io/result_layout.h"
+#include "solver/io/solver_error.h"
+#include "solver/loads/body_force.h"
+#include "solver/loads/step_load.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/step_kernel.h"
+#include "solver/update/displacement_update.h"
+
+#include <vector>
+
+namespace kx::solver {
+
+namespace {
+
+namespace R = io::result_layout;
+
+// Turns a routine's status into the end of the run.
+void check(const SolverStatus &status, StepState &s)
+{
+    if (status.ok())
+        return;
+    if (status.code == err::StoppedByController)
+        throw RunEnd(0, "stopped by the controller");
+    throw RunEnd(static_cast<int16_t>(status.code), status.detail);
+}
+
+// Stored stress-point records of the result file for the element routines.
+class ResultRecordSource final : public PointRecordSource
+{
+public:
+    explicit ResultRecordSource(io::RecordFile &rst) : m_rst(rst) {}
+    bool read(int record, PointState &out) override
+    {
+        std::byte rec[44] = {};
+        if (!m_rst.read(record, std::span(rec, static_cast<std::size_t>(m_rst.recordLength()))))
+            return false;
+        out.state = io::readI4(rec, R::ContState);
+        out.kappa = io::readR4(rec, R::ContKappa);
+        for (std::size_t i = 0; i < 4; ++i)
+            out.stress[i] = io::readR4(rec, R::ContStress + 4 * i);
+        return true;
+    }
+
+private:
+    io::RecordFile &m_rst;
+};
+
+std::vector<std::uint8_t> readWholeFile(io::ByteStream &data)
+{
+    const int64_t size = data.size();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size > 0 ? size : 0));
+    if (!data.seek(0) ||
+        !data.readBytes(std::as_writable_bytes(std::span(bytes.data(), bytes.size()))))
+        throw RunEnd(protocol::err::GsiRead, "data file");
+    return bytes;
+}
+
+class LinearKernel final : public StepKernel
+{
+public:
+    void carryOver(StepState &s) override
+    {
+        // Steps after the first start from their own loads and from zero strains; the node map
+        // stays empty. The strain work file is laid out anew for this step's mesh.
+        s.console->line("carry-over of earlier steps is not part of the linear path");
+        int32_t record = 0;
+        const std::byte zero[16] = {};
+        for (int e = 1; e <= s.model.nelem; ++e) {
+            const int type = s.model.elements(e).type();
+            if (type > etype::Infinite5)
+                continue;
+            for (int ip = 0; ip < elementKind(type).points; ++ip)
+                if (!s.files->strain.write(++record, zero))
+                    throw RunEnd(protocol::err::StnoutFile, "strain work file");
+        }
+    }
+
+    void formStepLoads(StepState &s, double) override
+    {
+        EQNUM(s.model.dof, s.neq, s.model.npoin);
+        s.load.assign(s.neq);
+        const std::vector<std::uint8_t> bytes = readWholeFile(s.files->data);
+        StepLoads loads;
+        if (!readStepLoads(bytes, static_cast<std::size_t>(s.step.loadOffset()), loads))
+            throw RunEnd(protocol::err::GsiRead, "load sections");
+        for (const auto &item : loads.nodal)
+            if (item.node < 1 || item.node > s.model.npoin)
+                throw RunEnd(protocol::err::GsiRead, "load node outside the mesh");
+        for (const auto &item : loads.edges)
+            for (int n : item.nodes)
+                if (n < 1 || n > s.model.npoin)
+                    throw RunEnd(protocol::err::GsiRead, "edge load node outside the mesh");
+        LOADIN(loads, s.load, s.model);
+        check(GEOSTR(s.step.nstep(), s.load, s.model), s);
+        if (s.step.releaseFlag() > 0)
+            s.console->line("release loads of excavated elements are not part of the linear path");
+    }
+
+    void profile(StepState &s) override
+    {
+        PROFIL(s.model.nelem, s.neq, s.model.dof, s.model.elements, s.sky, s.nad,
+               &s.console->stream());
+        s.sky.neq = s.neq;
+    }
+
+    void assemble(StepState &s, int readFlag) override
+    {
+        s.sky.a.assign(s.nad);
+        io::ResultEntry entry{};
+        if (!io::readResultEntry(s.files->result, s.step.nstep(), entry, 3))
+            throw RunEnd(protocol::err::PformRead, "PFORM entry");
+        ResultRecordSource source(s.files->result);
+        check(PFORM(s.model, s.sky, readFlag, &source, entry[2], s.link), s);
+    }
+
+    void factorise(StepState &s) override { check(SKYFAC(s.sky.a, s.sky.diag, s.neq), s); }
+
+    void prescribedLoad(StepState &s, double factor) override
+    {
+        check(EFORM(s.rhs, s.model, factor), s);
+    }
+
+    void solve(StepState &s) override
+    {
+        check(SKYSOL(s.sky.a, s.rhs, s.sky.diag, s.neq, s.link), s);
+    }
+
+    void updateDisplacements(StepState &s, int iteration, double factor) override
+    {
+        UPDISP(iteration, factor, s.total, s.increment, s.rhs, s.model.dof, s.model.prescribed,
+               s.model.npoin);
+        for (int n = 1; n <= s.model.npoin; ++n) {
+            const int eq = s.model.dof(3, n);
+            if (eq > 0)
+                s.rotation(n) += s.rhs(eq);
+        }
+    }
+
+    void residual(StepState &s, int, int, bool, double) override
+    {
+        io::RecordFile &rst = s.files->result;
+        io::ResultEntry entry{};
+        if (!io::readResultEntry(rst, s.step.nstep(), entry, 3))
+            throw RunEnd(protocol::err::Resid1ResultRead, "RESID1 entry");
+        int32_t r = entry[2];
+        const SolverModel &model = s.model;
+        const auto write = [&](const std::byte *rec, std::size_t bytes) {
+            if (!rst.write(++r, std::span<const std::byte>(rec, bytes)))
+                throw RunEnd(protocol::err::Resid1ResultWrite, "RESID1 record");
+        };
+        for (int e = 1; e <= model.nelem; ++e) {
+            if (!s.link->tick())
+                throw RunEnd(0, "stopped by the controller");
+            const ElementRecord &el = model.elements(e);
+            const int type = el.type();
+            std::byte rec[44] = {};
+            if (type <= etype::Infinite5) {
+                std::array<ContinuumPoint, 4> points{};
+                const int n = continuumStresses(model, e, s.total, points);
+                for (int ip = 0; ip < n; ++ip) {
+                    std::fill(std::begin(rec), std::end(rec), std::byte{0});
+                    for (std::size_t i = 0; i < 4; ++i)
+                        io::writeR4(rec, R::ContStress + 4 * i,
+                                    float(points[static_cast<std::size_t>(ip)].stress[i]));
+                    write(rec, 24);
+                }
+            } else if (type == etype::Bolt) {
+                ElementCoords xy;
+                gatherCoords(model, el, 3, xy);
+                std::array<double, 6> u{};
+                for (int k = 1; k <= 3; ++k) {
+                    u[static_cast<std::size_t>(2 * k - 2)] = s.total(1, el.node(k));
+                    u[static_cast<std::size_t>(2 * k - 1)] = s.total(2, el.node(k));
+                }
+                std::array<BoltPoint, 2> points{};
+                boltStresses(xy, model.bolts(el.material()), u, {0.0, 0.0}, points);
+                for (const BoltPoint &p : points) {
+                    io::writeR4(rec, 0, float(p.stress));
+                    io::writeR4(rec, 4, float(p.force));
+                    io::writeR4(rec, 8, float(p.x));
+                    io::writeR4(rec, 12, float(p.y));
+                    write(rec, 16);
+                }
+            } else if (type == etype::Joint) {
+                // Joints carry no stress in the linear path: sticking, unstressed records.
+                write(rec, 12);
+                write(rec, 12);
+            } else {
+                for (int k = 0; k < 2; ++k) {
+                    const int n = el.node(k + 1);
+                    io::writeR4(rec, 12 * std::size_t(k), float(s.total(1, n)));
+                    io::writeR4(rec, 12 * std::size_t(k) + 4, float(s.total(2, n)));
+                    io::writeR4(rec, 12 * std::size_t(k) + 8, float(s.rotation(n)));
+                }
+                write(rec, 24);
+            }
+        }
+    }
+
+    int convergence(StepState &s, int iteration, double factor, double &error) override
+    {
+        int nchek = 0;
+        check(CONVCHK(iteration, s.previousError, 0.1 * s.input.tolerance, nchek, factor,
+                      s.previous, s.load, s.residual, s.total, s.model.dof, s.model.npoin,
+                      s.input.yieldCriterion, s.neq, error, &s.console->stream()),
+              s);
+        return nchek;
+    }
+
+    void saveState(StepState &) override {}
+};
+
+} // namespace
+
+std::unique_ptr<StepKernel> makeLinearKernel()
+{
+    return std::make_unique<LinearKernel>();
+}
+
+} // namespace kx::solver

@@ -1,0 +1,383 @@
+#include "solver/run/run_control.h"
+
+#include "solver/io/byte_order.h"
+#include "solver/io/input_reader.h"
+#include "solver/io/listing.h"
+#include "solver/io/result_file.h"
+#include "solver/io/solver_error.h"
+#include "solver/io/work_files.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/controller_link.h"
+
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <new>
+
+namespace kx::solver {
+
+namespace perr = protocol::err;
+
+namespace {
+
+std::string trimRight(std::string s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.pop_back();
+    return s;
+}
+
+// Scratch of the run control (".004"): the displacement vectors of an iteration, one R4 each.
+void writeScratch(io::RecordFile &unit7, const Mat1<double> &v, int npoin)
+{
+    int32_t r = 0;
+    for (int n = 1; n <= npoin; ++n)
+        for (int c = 1; c <= 2; ++c) {
+            std::byte b[4];
+            io::writeR4(b, 0, float(v(c, n)));
+            unit7.write(++r, b);
+        }
+}
+
+class Run
+{
+public:
+    Run(Console &console, ControllerLink &link, StepKernel &kernel, io::WorkFiles &files)
+        : m_console(console), m_link(link), m_kernel(kernel), m_files(files)
+    {}
+
+    void execute(int32_t mstep, int32_t firstStep);
+    void setRstVersion(int version) { m_rstVersion = version; }
+
+private:
+    void analyseStep(StepState &s, int32_t mstep);
+    void formAndFactorise(StepState &s, int readFlag)
+    {
+        m_kernel.assemble(s, readFlag);
+        m_kernel.factorise(s);
+    }
+    void stepEnd(StepState &s, int32_t mstep);
+
+    Console &m_console;
+    ControllerLink &m_link;
+    StepKernel &m_kernel;
+    io::WorkFiles &m_files;
+    int m_nchek = 0;
+    int m_rstVersion = 0;
+    bool m_reform = false;
+};
+
+void Run::execute(int32_t mstep, int32_t firstStep)
+{
+    // STPMAX: the largest step sizes the node and element arrays.
+    io::InputReader reader(m_files.mesh, m_files.data, m_link, m_console);
+    int32_t maxel = 0, maxnp = 0;
+    for (int32_t n = 1; n <= mstep; ++n) {
+        StepRecord scratch;
+        reader.gsi(n, scratch);
+        maxel = std::max(maxel, scratch.nelem());
+        maxnp = std::max(maxnp, scratch.npoin());
+    }
+    m_console.line("MAXEL,MAXNP,MAXDOF=", maxel, maxnp, 3 * maxnp);
+
+    if (firstStep > 1)
+        m_link.SETRES();
+    m_link.SETNSTP(mstep - firstStep + 1);
+    m_reform = false;
+    m_files.log.line("start step.");
+
+    StepState s;
+    s.files = &m_files;
+    s.link = &m_link;
+    s.console = &m_console;
+    s.rstVersion = m_rstVersion;
+    for (int32_t nstep = 1; nstep <= mstep; ++nstep) {
+        m_files.log.line("step =", nstep);
+        reader.gsi(nstep, s.step);
+        s.step.w[0] = nstep;
+        s.input = reader.indata(s.step, s.model);
+        if (nstep < firstStep)
+            continue; // replayed for its input only
+        analyseStep(s, mstep);
+        stepEnd(s, mstep);
+        if (nstep < mstep)
+            m_link.NXTSTEP();
+    }
+}
+
+void Run::analyseStep(StepState &s, int32_t mstep)
+{
+    const int32_t nstep = s.step.nstep();
+    SolverModel &model = s.model;
+    const int npoin = model.npoin;
+    m_console.line("************ MSTEP,NSTEP ***********", mstep, nstep);
+    if (s.input.njoin == 0)
+        m_reform = false;
+    const bool linear =
+        s.input.yieldCriterion == 0 && s.input.modulusOption == 0 && s.input.njoin == 0;
+    m_nchek = 0;
+    s.total.assign(2, npoin);
+    s.increment.assign(2, npoin);
+    s.previous.assign(2, npoin);
+    s.rotation.assign(npoin);
+    s.previousError = 0.0;
+
+    io::TYPOUT(m_files.result, s.step, model);
+    if (nstep >= 2)
+        m_kernel.carryOver(s);
+    const double releaseFactor =
+        static_cast<double>(static_cast<float>(s.input.releaseRatio) * 0.01f);
+    m_kernel.formStepLoads(s, releaseFactor);
+
+    double loadSum = 0.0;
+    for (int i = 1; i <= s.neq; ++i)
+        loadSum += std::abs(s.load(i));
+    const int lload = s.neq < 1 || loadSum == 0.0 ? 0 : 1;
+    double initialSum = 0.0;
+    for (double v : s.input.initialStress)
+        initialSum += std::abs(v);
+    const bool initialStress = nstep == 1 && initialSum > 0.0;
+    m_console.line("LLOAD,NPRSV=", lload, s.input.nprsv);
+    const bool loaded = lload == 1 || s.input.nprsv != 0;
+    if (!loaded && !initialStress)
+        throw RunEnd(perr::NoLoad);
+
+    s.rhs.assign(s.neq);
+    s.residual.assign(s.neq);
+    m_kernel.profile(s);
+    try {
+        s.sky.a.assign(s.nad);
+    } catch (const std::bad_alloc &) {
+        m_files.log.line("No Memory, NAD=", s.nad);
+        throw RunEnd(perr::SkylineMemory);
+    }
+
+    int miter = s.input.iterationLimit;
+    int mincs = s.input.mincs;
+    std::vector<double> &factors = s.input.factors;
+    if (linear) {
+        miter = 1;
+        mincs = 1;
+    }
+    if (mincs < 2)
+        mincs = 1;
+    if (s.input.modulusOption == 3 && mincs < 5) {
+        mincs = 5;
+        for (int i = 0; i < 5; ++i)
+            factors[static_cast<std::size_t>(i)] = static_cast<double>(0.2f);
+    }
+    m_link.SETNINC(mincs);
+    miter *= 20;
+    m_files.log.line("    start load increment loop.");
+
+    double sum = 0.0;
+    for (int iincs = 1; iincs <= mincs; ++iincs) {
+        m_files.log.line("    increment count =", iincs);
+        m_link.NXTINC();
+        m_link.SETNITR(model.nelem, s.neq, miter);
+        double factor = mincs == 1 ? 1.0 : factors[static_cast<std::size_t>(iincs - 1)];
+        if (sum + factor > 1.0)
+            factor = 1.0 - sum;
+        if (lload == 0) {
+            s.rhs.fill(0.0);
+            s.increment.fill(0.0);
+        } else {
+            for (int i = 1; i <= s.neq; ++i)
+                s.rhs(i) = factor * s.load(i);
+        }
+        sum += factor;
+
+        bool finalPass = false;
+        m_files.log.line("        start iteration loop.");
+        int iiter = 1;
+        if (miter < 1) {
+            m_files.log.line("        end iteration loop. Not Converged!");
+            throw RunEnd(perr::NotConverged);
+        }
+        for (;;) {
+            m_files.log.line("        iteration count =", iiter);
+            m_console.line("IITER/MITER=", iiter, "/", miter, "IINCS/MINCS=", iincs, "/", mincs,
+                           "NSTEP/MSTEP=", nstep, "/", mstep);
+            m_link.setIteration(miter, iiter, model.nelem, s.neq);
+            m_link.PRGSET();
+            int flag1 = 1, flag2 = 1;
+            if (nstep == 1 && iincs == 1) {
+                flag1 = iiter == 1 ? 0 : 1;
+                flag2 = 0;
+            }
+            if (linear)
+                flag2 = 0;
+            if (loaded || !initialStress) {
+                if (s.input.nprsv == 0) {
+                    if (iiter == 1 || m_reform)
+                        formAndFactorise(s, flag1);
+                } else if (iiter == 1) {
+                    m_kernel.prescribedLoad(s, factor);
+                    formAndFactorise(s, flag1);
+                } else if (m_reform) {
+                    formAndFactorise(s, flag1);
+                }
+                m_kernel.solve(s);
+                if (iiter == 1 && !linear)
+                    writeScratch(m_files.unit7, s.total, npoin);
+            }
+            m_kernel.updateDisplacements(s, iiter, factor);
+            if (iiter == 1 && !linear)
+                writeScratch(m_files.unit7, s.increment, npoin);
+            m_kernel.residual(s, flag1, flag2, finalPass, factor);
+            io::STNOUT(m_files.strain, flag1, s.increment, model);
+            if ((!loaded && initialStress) || linear)
+                return; // a single pass ends the step
+            m_nchek = 0;
+            double error = 0.0;
+            if (s.input.modulusOption == 0)
+                m_nchek = m_kernel.convergence(s, iiter, factor, error);
+            if (finalPass)
+                break;
+            m_files.log.line("            Error=", 10.0 * error);
+            if (m_nchek == 0) {
+                finalPass = true;
+                if (iiter == 1)
+                    break;
+                ++iiter; // the final pass runs even when the test passed at the limit
+                continue;
+            }
+            if (++iiter > miter) {
+                m_files.log.line("        end iteration loop. Not Converged!");
+                throw RunEnd(perr::NotConverged);
+            }
+        }
+        if (!linear) {
+            io::RSTINT(m_files.result, m_files.state, s.step, model, m_console);
+            writeScratch(m_files.unit7, s.total, npoin);
+        }
+    }
+    m_files.log.line("    end load increment loop.");
+}
+
+void Run::stepEnd(StepState &s, int32_t mstep)
+{
+    const int32_t nstep = s.step.nstep();
+    const std::string listing = m_files.listingPath(nstep);
+    m_console.line(listing);
+    m_console.line("CPT", listing);
+    {
+        std::ofstream out(listing, std::ios::out | std::ios::trunc);
+        if (out)
+            io::PRPOUT(out, s.model, nstep);
+    }
+    // The result layout was fixed when the file was opened; the query is still sent, but a
+    // different answer cannot change the record length in the middle of a run.
+    m_link.GETRVER();
+    io::OutputFiles files{m_files.result, m_files.strain, m_files.mesh};
+    io::OUTPUT(1, s.step, m_nchek, s.model, s.total, s.rstVersion, files, m_console, &m_link);
+    io::OUTPUT(2, s.step, m_nchek, s.model, s.total, s.rstVersion, files, m_console);
+    m_files.log.line("end step.");
+    m_link.SETRES();
+    m_kernel.saveState(s);
+    // A final pass whose test failed leaves the step unconverged (status 0): the run must not
+    // go on and report success.
+    if (m_nchek != 0)
+        throw RunEnd(perr::NotConverged, "the final pass did not converge");
+    (void)mstep;
+}
+
+} // namespace
+
+RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const RunOptions &options)
+{
+    console.line("_/_/ Version 2.6.0 _/_/");
+    const auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
+    const uint32_t hwnd = GETHWND(arg(3));
+
+    std::unique_ptr<ProgressSink> ownSink;
+    ProgressSink *sink = options.sink;
+    if (!sink) {
+        if (hwnd == 0)
+            ownSink = std::make_unique<NullProgressSink>();
+        else
+            ownSink = std::make_unique<WindowProgressSink>(hwnd);
+        sink = ownSink.get();
+    }
+    ControllerLink link(*sink, console);
+
+    std::unique_ptr<StepKernel> ownKernel;
+    StepKernel *kernel = options.kernel;
+    if (!kernel) {
+        ownKernel = makeLinearKernel();
+        kernel = ownKernel.get();
+    }
+
+    RunOutcome outcome = RunOutcome::Solved;
+    std::unique_ptr<io::WorkFiles> files;
+    const auto endRun = [&] {
+        if (files)
+            files->closeAtEnd();
+        console.line(hwnd, protocol::WmCommand, protocol::IDM_ENDSOLV, 0);
+    };
+
+    if (arg(1) != protocol::StartToken) {
+        outcome = RunOutcome::EndedQuietly;
+        endRun();
+        return outcome;
+    }
+    try {
+        std::string folder = trimRight(arg(4));
+        const std::string base = trimRight(arg(2));
+        // The base name is a file name: a separator in it would put the work files elsewhere.
+        if (base.empty() || base.find('/') != std::string::npos)
+            throw RunEnd(perr::CannotOpen, "bad work base name");
+        if (!folder.empty() && folder.back() != '/')
+            folder += '/';
+        const io::DataFileInfo info = io::readDataFileInfo(folder + base + ".MSH", console);
+        files = std::make_unique<io::WorkFiles>(folder + base, folder);
+        int rstVersion = 0;
+        const bool opened = files->openAll(
+            [&] {
+                rstVersion = link.GETRVER();
+                const int recl = protocol::recordLengthForRstVersion(rstVersion);
+                console.line("RSTVer,RecLen=", rstVersion, recl);
+                return recl;
+            },
+            console);
+        if (!opened)
+            throw RunEnd(perr::CannotOpen, "work files");
+        // Extended-mode lists have no producer in this suite and are not read by this solver:
+        // a run that names them must not silently ignore them.
+        if (files->extendedList.is_open() || files->memberChangeList.is_open())
+            throw RunEnd(perr::ExtendedRead, "extended-mode input is not supported");
+        Run run(console, link, *kernel, *files);
+        run.setRstVersion(rstVersion);
+        run.execute(info.mstep, info.nstep);
+        console.line("SOLVED()");
+        console.line("Enter SendSuccess.");
+        link.SendSuccess();
+    } catch (const RunEnd &end) {
+        if (end.code() != 0) {
+            console.line("error", end.code(), end.what());
+            link.SENDERR(end.code());
+            outcome = RunOutcome::Error;
+        } else {
+            console.line(end.what());
+            outcome = RunOutcome::EndedQuietly;
+        }
+    } catch (const CheckError &e) {
+        // A broken invariant inside a routine: reported as the unexpected error.
+        console.line("error", perr::Unexpected, e.what());
+        link.SENDERR(perr::Unexpected);
+        outcome = RunOutcome::Error;
+    } catch (const std::bad_alloc &) {
+        if (files)
+            files->log.line("alloc1");
+        link.SENDERR(perr::NoMemory);
+        outcome = RunOutcome::Error;
+    } catch (const std::exception &e) {
+        console.line("error", perr::Unexpected, e.what());
+        link.SENDERR(perr::Unexpected);
+        outcome = RunOutcome::Error;
+    }
+    endRun();
+    return outcome;
+}
+
+} // namespace kx::solver

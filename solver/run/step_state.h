@@ -1,0 +1,37 @@
+#pragma once
+// Everything the run control hands to the routines of one step: the model, the step record and
+// control values, the degree-of-freedom vectors, the skyline and the run's files and links.
+
+#include "solver/io/console.h"
+#include "solver/io/input_reader.h"
+#include "solver/io/step_record.h"
+#include "solver/io/work_files.h"
+#include "solver/model/solver_data.h"
+#include "solver/run/controller_link.h"
+
+namespace kx::solver {
+
+struct StepState
+{
+    SolverModel model;
+    StepRecord step;
+    io::StepInput input;
+    int neq = 0;
+    int nad = 0;
+    int rstVersion = 0;
+    Vec1<double> load;      // NEQ: the step's load vector
+    Vec1<double> rhs;       // NEQ: increment load, replaced by the solution
+    Vec1<double> residual;  // NEQ: out-of-balance forces
+    Mat1<double> total;     // 2 x NPOIN: total displacements
+    Mat1<double> increment; // 2 x NPOIN: displacement changes
+    Mat1<double> previous;  // 2 x NPOIN: previous totals (convergence test)
+    Vec1<double> rotation;  // NPOIN: total beam-node rotations
+    double previousError = 0.0;
+    Skyline sky;
+
+    io::WorkFiles *files = nullptr; ///< Not owned.
+    ControllerLink *link = nullptr; ///< Not owned.
+    Console *console = nullptr;     ///< Not owned.
+};
+
+} // namespace kx::solver

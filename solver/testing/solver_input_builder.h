@@ -1,0 +1,301 @@
+#pragma once
+// Test-side writer of solver input (".DAT" and ".MSH" work files), written from the file layouts
+// alone and independent of the pre-processor's writer. Header-only so that tests and the
+// benchmark share it.
+
+#include "solver/io/byte_order.h"
+#include "solver/io/input_layout.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace kx::solver::testing {
+
+struct BuilderStep
+{
+    int16_t ntype = 1;
+    int16_t stepKind = 0;
+    int16_t releaseFlag = 0; // header value 4
+    int16_t modulusOption = 0;
+    int16_t yieldCriterion = 0;
+    int16_t iterationLimit = 1;
+    int16_t tolerance = 1;
+    int16_t leve = 1;
+    int16_t ibf = 0;
+    int16_t nopen = 0;
+    int16_t mincs = 1;
+    int16_t ninfe = 0;
+    int16_t njoin = 0;
+    int16_t nbolt = 0;
+    int16_t nbeam = 0;
+    std::vector<std::array<float, 20>> materials;
+    std::vector<std::array<float, 2>> bolts;
+    std::vector<std::array<float, 5>> beams; // the first three only in the old layout
+    std::vector<std::array<float, 5>> joints;
+    std::array<float, 4> initialStress{};
+    float releaseRatio = 100.0f;
+    std::vector<float> factors; // written when mincs > 1
+
+    struct Restraint
+    {
+        int16_t node;
+        int16_t kind;
+        float v1;
+        float v2;
+    };
+    std::vector<Restraint> restraints;
+    struct PointLoad
+    {
+        int16_t node;
+        float fx;
+        float fy;
+    };
+    std::vector<PointLoad> pointLoads;
+    struct EdgeLoad
+    {
+        std::array<int16_t, 3> nodes;
+        std::array<float, 3> normal;
+        std::array<float, 3> tangential;
+    };
+    std::vector<EdgeLoad> edgeLoads;
+
+    std::vector<std::array<float, 2>> nodes;
+    std::vector<std::array<int16_t, 10>> elements;
+    struct Group
+    {
+        float previous;
+        float first;
+        float last;
+        float kind;
+    };
+    std::vector<Group> groups;
+    float referenceStep = 1.0f; // STEP_0
+    int32_t status = 0;         // 0 not analysed
+
+    // Element counts and node counts written into the mesh file; -1 takes the vectors' sizes.
+    int32_t nelemOverride = -1;
+    int32_t npoinOverride = -1;
+};
+
+class SolverInputBuilder
+{
+public:
+    std::vector<BuilderStep> steps;
+    int beamValues = 5;         // 3 for model layouts up to 5
+    int32_t mstepOverride = -1; // header word of the mesh file
+
+    // An elastic material record: E, nu, thickness 1, the rest zero.
+    static std::array<float, 20> material(float e, float nu)
+    {
+        std::array<float, 20> m{};
+        m[0] = e;
+        m[1] = nu;
+        m[2] = 1.0f;
+        return m;
+    }
+
+    // A plane-strain block of n x m 8-node quadrilaterals of size w x h, fixed at its base,
+    // on rollers at its sides, with a downward point load on each top node.
+    static BuilderStep block(int n, int m, float w = 1.0f, float h = 1.0f)
+    {
+        BuilderStep s;
+        const int cols = 2 * n + 1;
+        const int rows = 2 * m + 1;
+        std::vector<int16_t> number(static_cast<std::size_t>(cols * rows), 0);
+        int16_t next = 0;
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < cols; ++i) {
+                if (i % 2 == 1 && j % 2 == 1)
+                    continue;
+                number[static_cast<std::size_t>(j * cols + i)] = ++next;
+                s.nodes.push_back({w * float(i) / float(cols - 1), h * float(j) / float(rows - 1)});
+            }
+        const auto at = [&](int i, int j) {
+            return number[static_cast<std::size_t>(j * cols + i)];
+        };
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int x = 2 * i, y = 2 * j;
+                s.elements.push_back({at(x, y), at(x + 2, y), at(x + 2, y + 2), at(x, y + 2),
+                                      at(x + 1, y), at(x + 2, y + 1), at(x + 1, y + 2),
+                                      at(x, y + 1), 1, 1});
+            }
+        for (int i = 0; i < cols; ++i)
+            s.restraints.push_back({at(i, 0), 3, 0.0f, 0.0f});
+        for (int j = 1; j < rows; ++j) {
+            s.restraints.push_back({at(0, j), 1, 0.0f, 0.0f});
+            s.restraints.push_back({at(cols - 1, j), 1, 0.0f, 0.0f});
+        }
+        for (int i = 0; i < cols; ++i)
+            s.pointLoads.push_back({at(i, rows - 1), 0.0f, -1.0f});
+        s.materials.push_back(material(1.0e5f, 0.3f));
+        s.groups.push_back({1.0f, 1.0f, float(s.elements.size()), 1.0f});
+        return s;
+    }
+
+    // Writes both files; returns false when one cannot be written.
+    bool write(const std::string &datPath, const std::string &mshPath) const
+    {
+        namespace L = io::input_layout;
+        std::vector<std::byte> dat;
+        std::vector<std::byte> msh(static_cast<std::size_t>(41 * L::MeshRecordLength));
+        const auto record = [&](int32_t r) {
+            const std::size_t end = static_cast<std::size_t>(r) * L::MeshRecordLength;
+            if (msh.size() < end)
+                msh.resize(end);
+            return std::span(msh).subspan(end - L::MeshRecordLength, L::MeshRecordLength);
+        };
+        io::writeI4(record(1), 0, mstepOverride >= 0 ? mstepOverride : int32_t(steps.size()));
+        int32_t next = 41; // last record used before the data of the first step
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const BuilderStep &s = steps[k];
+            const int32_t n = static_cast<int32_t>(k + 1);
+            const int32_t nelem =
+                s.nelemOverride >= 0 ? s.nelemOverride : int32_t(s.elements.size());
+            const int32_t npoin = s.npoinOverride >= 0 ? s.npoinOverride : int32_t(s.nodes.size());
+            const int32_t elementBase = next;
+            for (const auto &e : s.elements) {
+                auto rec = record(++next);
+                for (std::size_t i = 0; i < 10; ++i)
+                    io::writeI2(rec, 2 * i, e[i]);
+            }
+            const int32_t nodeBase = next;
+            for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+                if (i % 5 == 0)
+                    ++next;
+                auto rec = record(next);
+                io::writeR4(rec, 8 * (i % 5), s.nodes[i][0]);
+                io::writeR4(rec, 8 * (i % 5) + 4, s.nodes[i][1]);
+            }
+            const int32_t groupBase = next;
+            for (const auto &g : s.groups) {
+                auto rec = record(++next);
+                io::writeR4(rec, 0, g.previous);
+                io::writeR4(rec, 4, g.first);
+                io::writeR4(rec, 8, g.last);
+                io::writeR4(rec, 12, g.kind);
+            }
+            const int32_t openBase = next;
+            auto dir = record(n + 1);
+            io::writeI4(dir, 0, elementBase);
+            io::writeI4(dir, 4, nodeBase);
+            io::writeI4(dir, 8, groupBase);
+            io::writeI4(dir, 12, openBase);
+            io::writeI4(dir, 16, s.status);
+            auto sec = record(n + 21);
+            io::writeR4(sec, 0, float(dat.size()));
+            io::writeR4(sec, 4, float(nelem));
+            io::writeR4(sec, 8, float(npoin));
+            io::writeR4(sec, 12, float(s.groups.size()));
+            io::writeR4(sec, 16, s.referenceStep);
+            io::writeR4(sec, 20, s.releaseRatio);
+            writeStep(dat, s, nelem, npoin);
+        }
+        return save(datPath, dat) && save(mshPath, msh);
+    }
+
+private:
+    static void i2(std::vector<std::byte> &out, int16_t v)
+    {
+        std::byte b[2];
+        io::writeI2(b, 0, v);
+        out.insert(out.end(), b, b + 2);
+    }
+    static void r4(std::vector<std::byte> &out, float v)
+    {
+        std::byte b[4];
+        io::writeR4(b, 0, v);
+        out.insert(out.end(), b, b + 4);
+    }
+
+    void writeStep(std::vector<std::byte> &d, const BuilderStep &s, int32_t nelem,
+                   int32_t npoin) const
+    {
+        const int16_t header[20] = {s.ntype,
+                                    int16_t(nelem),
+                                    int16_t(npoin),
+                                    s.releaseFlag,
+                                    int16_t(s.materials.size()),
+                                    int16_t(s.bolts.size()),
+                                    int16_t(s.beams.size()),
+                                    int16_t(s.joints.size()),
+                                    s.modulusOption,
+                                    s.yieldCriterion,
+                                    s.iterationLimit,
+                                    s.tolerance,
+                                    s.leve,
+                                    s.ibf,
+                                    s.nopen,
+                                    s.mincs,
+                                    s.ninfe,
+                                    s.njoin,
+                                    s.nbolt,
+                                    s.nbeam};
+        for (int16_t v : header)
+            i2(d, v);
+        for (const auto &m : s.materials)
+            for (float v : m)
+                r4(d, v);
+        for (const auto &b : s.bolts)
+            for (float v : b)
+                r4(d, v);
+        for (const auto &b : s.beams)
+            for (int i = 0; i < beamValues; ++i)
+                r4(d, b[static_cast<std::size_t>(i)]);
+        for (const auto &j : s.joints)
+            for (float v : j)
+                r4(d, v);
+        for (float v : s.initialStress)
+            r4(d, v);
+        r4(d, s.releaseRatio);
+        if (s.mincs > 1)
+            for (int i = 0; i < s.mincs; ++i)
+                r4(d, i < int(s.factors.size()) ? s.factors[static_cast<std::size_t>(i)] : 0.0f);
+        for (const auto &r : s.restraints) {
+            i2(d, r.node);
+            i2(d, r.kind);
+            r4(d, r.v1);
+            r4(d, r.v2);
+        }
+        i2(d, 0), i2(d, 0), r4(d, 0.0f), r4(d, 0.0f);
+        for (const auto &p : s.pointLoads) {
+            i2(d, p.node);
+            r4(d, p.fx);
+            r4(d, p.fy);
+        }
+        i2(d, 0), r4(d, 0.0f), r4(d, 0.0f);
+        for (const auto &e : s.edgeLoads) {
+            for (int16_t n : e.nodes)
+                i2(d, n);
+            for (float v : e.normal)
+                r4(d, v);
+            for (float v : e.tangential)
+                r4(d, v);
+        }
+        for (int i = 0; i < 3; ++i)
+            i2(d, 0);
+        for (int i = 0; i < 6; ++i)
+            r4(d, 0.0f);
+        // Model part: an empty view block and empty geometry tables.
+        for (int i = 0; i < 2; ++i)
+            i2(d, 0);
+        for (int i = 0; i < 7; ++i)
+            r4(d, 0.0f);
+        for (int i = 0; i < 4; ++i) // key points, segments, circles, regions
+            i2(d, 0);
+        for (int i = 0; i < 6; ++i) // condition and load counts
+            i2(d, 0);
+    }
+
+    static bool save(const std::string &path, const std::vector<std::byte> &bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+        return bool(out);
+    }
+};
+
+} // namespace kx::solver::testing
