@@ -1,7 +1,42 @@
 #!/usr/bin/env bash
-# Builds the suite and runs the main job on the bundled example model.
+# Builds the suite and runs the main job on the bundled example model: the example models are
+# generated, the one-step meshed example is shown, solved by the Solver program the way a
+# controller runs it, and the solver's console output and a summary of the results are printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
-echo "The suite has no runnable deliverable yet."
+
+bin=build/release/bin
+examples=build/release/examples
+model=$examples/square_mesh.pmxl
+base='~KX00001'
+
+echo
+echo "== Example models ($examples)"
+"$bin/make_examples" "$examples"
+ls -l "$examples"
+
+echo
+echo "== The one-step example: $model"
+"$bin/pmxldump" "$model"
+
+# The solver works on copies of the model's solver input in a private work folder, as the
+# controllers prepare it; the folder goes when the job ends, whatever happens.
+work=$(mktemp -d "${TMPDIR:-/tmp}/kx-run.XXXXXXXX")
+trap 'rm -rf -- "$work"' EXIT
+"$bin/kxstg" cat "$model" Quiva.DAT >"$work/$base.DAT"
+"$bin/kxstg" cat "$model" Quiva.MSH >"$work/$base.MSH"
+
+echo
+echo "== Solver console (run without a controller: window handle 0)"
+status=0
+"$bin/Solver" Q2S "$base" 0 "$work/" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "run.sh: the solver ended with status $status" >&2
+    exit "$status"
+fi
+
+echo
+echo "== Results"
+"$bin/rstdump" "$work/$base.RST" "$work/$base.MSH"

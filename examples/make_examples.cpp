@@ -40,7 +40,7 @@ int main(int argc, char **argv)
     bool ok = true;
     modelfile::BuildSquareModel(st, false);
     ok &= write(st, (dir / "square.pmxl").string(), true);
-    modelfile::BuildSquareModel(st, true);
+    modelfile::BuildSquareModel(st, true, 1.0, true);
     ok &= write(st, (dir / "square_mesh.pmxl").string(), true);
     const std::string exc = (dir / "excavation.pmxl").string();
     modelfile::BuildExcavationStep(st, 1, 100.0f);

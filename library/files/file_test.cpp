@@ -4,8 +4,8 @@
 #include "library/files/file.h"
 
 #include "library/errors/testing/error_test_host.h"
-#include "library/files/testing/temp_dir.h"
 #include "library/strings/string_table.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@ namespace {
 
 using testing::ErrorScope;
 using testing::ErrorTestHost;
-using testing::readBytes;
-using testing::TempDir;
-using testing::writeBytes;
+using testing_support::readBytes;
+using testing_support::TempDir;
+using testing_support::writeBytes;
 
 std::string lib(int id)
 {

@@ -5,7 +5,7 @@
 #include "library/files/mem_file.h"
 
 #include "library/errors/testing/error_test_host.h"
-#include "library/files/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ namespace {
 
 using testing::ErrorScope;
 using testing::ErrorTestHost;
-using testing::readBytes;
-using testing::TempDir;
+using testing_support::readBytes;
+using testing_support::TempDir;
 
 TEST(MemFile, GrowsInStepsStrictlyAboveTheEnd)
 {

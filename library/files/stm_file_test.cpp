@@ -5,9 +5,9 @@
 #include "library/files/stm_file.h"
 
 #include "library/errors/testing/error_test_host.h"
-#include "library/files/testing/temp_dir.h"
 #include "library/strings/string_table.h"
 #include "platform/compound_file/compound_file_testing.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@ namespace {
 
 using testing::ErrorScope;
 using testing::ErrorTestHost;
-using testing::TempDir;
-using testing::writeBytes;
+using testing_support::TempDir;
+using testing_support::writeBytes;
 
 std::string lib(int id)
 {

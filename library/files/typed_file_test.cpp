@@ -8,7 +8,7 @@
 #include "library/files/stm_file.h"
 
 #include "library/errors/testing/error_test_host.h"
-#include "library/files/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ namespace {
 
 using testing::ErrorScope;
 using testing::ErrorTestHost;
-using testing::TempDir;
+using testing_support::TempDir;
 
 // A back end: a file to write, then the same data opened for reading.
 class Backend

@@ -47,13 +47,7 @@ std::string MemoryIni::getString(std::string_view file, std::string_view section
 bool MemoryIni::writeString(std::string_view file, std::string_view section, const char *key,
                             const char *value)
 {
-    platform::IniDocument &doc = m_files[platform::RegistryStore::fold(file)];
-    if (!key)
-        doc.removeSection(section);
-    else if (!value)
-        doc.removeKey(section, key);
-    else
-        doc.set(section, key, value);
+    m_files[platform::RegistryStore::fold(file)].write(section, key, value);
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "library/settings/ini_backend.h"
 
 #include "platform/settings/locked_update.h"
-#include "platform/settings/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "library/settings/reg_profile.h"
 
 #include "library/settings/pre_processor_settings.h"
-#include "platform/settings/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file is made exclusively, even when many processes ask at once.
 #include "library/utilities/temp_file_name.h"
 
-#include "platform/settings/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

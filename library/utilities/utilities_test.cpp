@@ -5,7 +5,7 @@
 #include "library/utilities/path_utils.h"
 
 #include "platform/settings/locked_update.h"
-#include "platform/settings/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -92,8 +92,8 @@ TEST_P(DamageTest, OpenReportsTheDamage)
 
     // The same result through a file on disk.
     TempDir dir;
-    WriteFileBytes(dir.File("damaged.pmxl"), b);
-    EXPECT_EQ(StgOpenStorage(dir.File("damaged.pmxl"), kRead, root), GetParam().expected);
+    WriteFileBytes(dir.file("damaged.pmxl"), b);
+    EXPECT_EQ(StgOpenStorage(dir.file("damaged.pmxl"), kRead, root), GetParam().expected);
 }
 
 const Damage kDamages[] = {
@@ -298,13 +298,13 @@ protected:
     std::vector<std::string> Listing() const
     {
         std::vector<std::string> names;
-        for (const auto &e : std::filesystem::directory_iterator(dir_.Path()))
+        for (const auto &e : std::filesystem::directory_iterator(dir_.path()))
             names.push_back(e.path().filename().string());
         return names;
     }
 
     TempDir dir_;
-    std::string file_ = dir_.File("model.pmxl");
+    std::string file_ = dir_.file("model.pmxl");
 };
 
 TEST_P(FailedSaveTest, LeavesTheOldFileIntactAndReportsFailure)
@@ -369,16 +369,16 @@ TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
     if (geteuid() == 0)
         GTEST_SKIP() << "permissions do not stop the superuser";
     TempDir dir;
-    const std::string file = dir.File("model.pmxl");
+    const std::string file = dir.file("model.pmxl");
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(file, kWrite, root), S_OK);
     ASSERT_EQ(root->Commit(), S_OK);
     const Bytes before = ReadFileBytes(file);
     ASSERT_EQ(PutStream(*root, "x", Pattern(10, 1)), S_OK);
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_read |
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
                                                  std::filesystem::perms::owner_exec);
     EXPECT_EQ(root->Commit(), STG_E_ACCESSDENIED);
-    std::filesystem::permissions(dir.Path(), std::filesystem::perms::owner_all);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(file), before);
 }
 

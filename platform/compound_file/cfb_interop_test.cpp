@@ -100,7 +100,7 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = new TempDir();
-        file_ = dir_->File("model.pmxl");
+        file_ = dir_->file("model.pmxl");
         WriteTree(file_, ModelTree());
     }
     static void TearDownTestSuite()
@@ -170,7 +170,7 @@ TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
 {
     if (!HaveTool(kPython))
         GTEST_SKIP() << "no python3";
-    const std::string copy = dir_->File("updated.pmxl");
+    const std::string copy = dir_->file("updated.pmxl");
     WriteFileBytes(copy, ReadFileBytes(file_));
     auto tree = ModelTree();
     const auto head = Pattern(100, 50);
@@ -244,7 +244,7 @@ TEST_F(InteropTest, KxstgListsAndCatsTheTree)
 
 TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
 {
-    const std::string damaged = dir_->File("damaged.pmxl");
+    const std::string damaged = dir_->file("damaged.pmxl");
     auto bytes = ReadFileBytes(file_);
     bytes.resize(2048);
     WriteFileBytes(damaged, bytes);
@@ -253,7 +253,7 @@ TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
         std::vector<std::string> args;
     };
     const std::vector<Case> cases = {
-        {{kKxstg, "ls", dir_->File("missing.pmxl")}},
+        {{kKxstg, "ls", dir_->file("missing.pmxl")}},
         {{kKxstg, "ls", damaged}},
         {{kKxstg, "cat", file_, "Step_1/Missing.DAT"}},
         {{kKxstg, "cat", file_, "Nowhere/KeyPoint.DAT"}},
@@ -274,11 +274,11 @@ TEST(GsfInteropTest, AFileMadeByGsfIsReadByteForByte)
     TempDir dir;
     const auto small = Pattern(5, 1);
     const auto large = Pattern(5000, 2);
-    WriteFileBytes(dir.File("small"), small);
-    WriteFileBytes(dir.File("large"), large);
-    const std::string file = dir.File("made.cfb");
+    WriteFileBytes(dir.file("small"), small);
+    WriteFileBytes(dir.file("large"), large);
+    const std::string file = dir.file("made.cfb");
     const RunResult made =
-        RunProgram({kGsf, "createole", file, dir.File("small"), dir.File("large")});
+        RunProgram({kGsf, "createole", file, dir.file("small"), dir.file("large")});
     ASSERT_EQ(made.status, 0) << made.err;
 
     std::shared_ptr<Storage> root;

@@ -160,6 +160,56 @@ void MarkRemoved(Node *top)
     }
 }
 
+// The checks and the new node shared by CreateStreamW and CreateStorageW.
+HRESULT CreateChild(Document &doc, Node &parent, std::uint32_t parentMode, std::u16string_view name,
+                    std::uint32_t mode, bool storage, Node *&out)
+{
+    out = nullptr;
+    if (parent.removed)
+        return STG_E_REVERTED;
+    if (!ValidAccess(mode))
+        return STG_E_INVALIDFLAG;
+    if (!cfb::IsValidElementName(name))
+        return STG_E_INVALIDNAME;
+    if (!CanWrite(parentMode))
+        return STG_E_ACCESSDENIED;
+    if (Node *existing = cfb::FindChild(parent, name)) {
+        if (!(mode & STGM_CREATE))
+            return STG_E_FILEALREADYEXISTS;
+        if (existing->openCount > 0)
+            return STG_E_ACCESSDENIED;
+        MarkRemoved(existing);
+    }
+    Node *n = doc.NewNode();
+    n->name = std::u16string(name);
+    n->storage = storage;
+    n->parent = &parent;
+    parent.children.push_back(n);
+    doc.dirty = true;
+    out = n;
+    return S_OK;
+}
+
+// The checks shared by OpenStreamW and OpenStorageW: an element of the wanted kind, not open.
+HRESULT OpenChild(Node &parent, std::uint32_t parentMode, std::u16string_view name,
+                  std::uint32_t mode, bool storage, Node *&out)
+{
+    out = nullptr;
+    if (parent.removed)
+        return STG_E_REVERTED;
+    if (!ValidAccess(mode) || (mode & STGM_CREATE))
+        return STG_E_INVALIDFLAG;
+    Node *n = cfb::FindChild(parent, name);
+    if (n == nullptr || n->storage != storage)
+        return STG_E_FILENOTFOUND;
+    if (CanWrite(mode) && !CanWrite(parentMode))
+        return STG_E_ACCESSDENIED;
+    if (n->openCount > 0)
+        return STG_E_ACCESSDENIED;
+    out = n;
+    return S_OK;
+}
+
 bool IsWithin(const Node *n, const Node *ancestor)
 {
     for (; n != nullptr; n = n->parent) {
@@ -261,26 +311,9 @@ HRESULT Storage::CreateStreamW(std::u16string_view name, std::uint32_t mode,
                                std::shared_ptr<Stream> &out)
 {
     out.reset();
-    if (node_->removed)
-        return STG_E_REVERTED;
-    if (!ValidAccess(mode))
-        return STG_E_INVALIDFLAG;
-    if (!cfb::IsValidElementName(name))
-        return STG_E_INVALIDNAME;
-    if (!CanWrite(mode_))
-        return STG_E_ACCESSDENIED;
-    if (Node *existing = cfb::FindChild(*node_, name)) {
-        if (!(mode & STGM_CREATE))
-            return STG_E_FILEALREADYEXISTS;
-        if (existing->openCount > 0)
-            return STG_E_ACCESSDENIED;
-        MarkRemoved(existing);
-    }
-    Node *n = doc_->NewNode();
-    n->name = std::u16string(name);
-    n->parent = node_;
-    node_->children.push_back(n);
-    doc_->dirty = true;
+    Node *n = nullptr;
+    if (HRESULT hr = CreateChild(*doc_, *node_, mode_, name, mode, false, n); Failed(hr))
+        return hr;
     out = std::make_shared<Stream>(doc_, n, mode);
     return S_OK;
 }
@@ -297,19 +330,9 @@ HRESULT Storage::OpenStreamW(std::u16string_view name, std::uint32_t mode,
                              std::shared_ptr<Stream> &out)
 {
     out.reset();
-    if (node_->removed)
-        return STG_E_REVERTED;
-    if (!ValidAccess(mode))
-        return STG_E_INVALIDFLAG;
-    if (mode & STGM_CREATE)
-        return STG_E_INVALIDFLAG;
-    Node *n = cfb::FindChild(*node_, name);
-    if (n == nullptr || n->storage)
-        return STG_E_FILENOTFOUND;
-    if (CanWrite(mode) && !CanWrite(mode_))
-        return STG_E_ACCESSDENIED;
-    if (n->openCount > 0)
-        return STG_E_ACCESSDENIED;
+    Node *n = nullptr;
+    if (HRESULT hr = OpenChild(*node_, mode_, name, mode, false, n); Failed(hr))
+        return hr;
     out = std::make_shared<Stream>(doc_, n, mode);
     return S_OK;
 }
@@ -327,27 +350,9 @@ HRESULT Storage::CreateStorageW(std::u16string_view name, std::uint32_t mode,
                                 std::shared_ptr<Storage> &out)
 {
     out.reset();
-    if (node_->removed)
-        return STG_E_REVERTED;
-    if (!ValidAccess(mode))
-        return STG_E_INVALIDFLAG;
-    if (!cfb::IsValidElementName(name))
-        return STG_E_INVALIDNAME;
-    if (!CanWrite(mode_))
-        return STG_E_ACCESSDENIED;
-    if (Node *existing = cfb::FindChild(*node_, name)) {
-        if (!(mode & STGM_CREATE))
-            return STG_E_FILEALREADYEXISTS;
-        if (existing->openCount > 0)
-            return STG_E_ACCESSDENIED;
-        MarkRemoved(existing);
-    }
-    Node *n = doc_->NewNode();
-    n->name = std::u16string(name);
-    n->storage = true;
-    n->parent = node_;
-    node_->children.push_back(n);
-    doc_->dirty = true;
+    Node *n = nullptr;
+    if (HRESULT hr = CreateChild(*doc_, *node_, mode_, name, mode, true, n); Failed(hr))
+        return hr;
     out = std::make_shared<Storage>(doc_, n, mode);
     return S_OK;
 }
@@ -365,17 +370,9 @@ HRESULT Storage::OpenStorageW(std::u16string_view name, std::uint32_t mode,
                               std::shared_ptr<Storage> &out)
 {
     out.reset();
-    if (node_->removed)
-        return STG_E_REVERTED;
-    if (!ValidAccess(mode) || (mode & STGM_CREATE))
-        return STG_E_INVALIDFLAG;
-    Node *n = cfb::FindChild(*node_, name);
-    if (n == nullptr || !n->storage)
-        return STG_E_FILENOTFOUND;
-    if (CanWrite(mode) && !CanWrite(mode_))
-        return STG_E_ACCESSDENIED;
-    if (n->openCount > 0)
-        return STG_E_ACCESSDENIED;
+    Node *n = nullptr;
+    if (HRESULT hr = OpenChild(*node_, mode_, name, mode, true, n); Failed(hr))
+        return hr;
     out = std::make_shared<Storage>(doc_, n, mode);
     return S_OK;
 }

@@ -23,7 +23,7 @@ class CompoundFileTest : public ::testing::Test
 {
 protected:
     TempDir dir_;
-    std::string file_ = dir_.File("model.pmxl");
+    std::string file_ = dir_.file("model.pmxl");
 };
 
 TEST_F(CompoundFileTest, StreamsOfEverySizeClassSurviveReopen)
@@ -335,7 +335,7 @@ TEST_F(CompoundFileTest, RenameKeepsContentAndRefusesATakenName)
 // The print file's storage copy: a whole file's tree copied into a storage of another file.
 TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
 {
-    const std::string printFile = dir_.File("print.tmp");
+    const std::string printFile = dir_.file("print.tmp");
     {
         std::shared_ptr<Storage> p;
         ASSERT_EQ(StgCreateDocfile(printFile, kWrite, p), S_OK);
@@ -454,11 +454,11 @@ TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
 TEST_F(CompoundFileTest, FileLevelOpenAndCreateResults)
 {
     std::shared_ptr<Storage> root;
-    EXPECT_EQ(StgOpenStorage(dir_.File("missing.pmxl"), kRead, root), STG_E_FILENOTFOUND);
-    EXPECT_EQ(StgOpenStorage(dir_.File("no/such/folder.pmxl"), kRead, root), STG_E_PATHNOTFOUND);
-    EXPECT_EQ(StgCreateDocfile(dir_.File("no/folder.pmxl"), kWrite, root), STG_E_PATHNOTFOUND);
+    EXPECT_EQ(StgOpenStorage(dir_.file("missing.pmxl"), kRead, root), STG_E_FILENOTFOUND);
+    EXPECT_EQ(StgOpenStorage(dir_.file("no/such/folder.pmxl"), kRead, root), STG_E_PATHNOTFOUND);
+    EXPECT_EQ(StgCreateDocfile(dir_.file("no/folder.pmxl"), kWrite, root), STG_E_PATHNOTFOUND);
     EXPECT_EQ(StgCreateDocfile(file_, STGM_READ | STGM_CREATE, root), STG_E_INVALIDFLAG);
-    EXPECT_EQ(StgIsStorageFile(dir_.File("missing.pmxl")), STG_E_FILENOTFOUND);
+    EXPECT_EQ(StgIsStorageFile(dir_.file("missing.pmxl")), STG_E_FILENOTFOUND);
 
     // A new file is a valid, empty compound file at once.
     ASSERT_EQ(StgCreateDocfile(file_, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
@@ -472,7 +472,7 @@ TEST_F(CompoundFileTest, FileLevelOpenAndCreateResults)
     EXPECT_TRUE(items.empty());
     root.reset();
 
-    const std::string text = dir_.File("notes.txt");
+    const std::string text = dir_.file("notes.txt");
     WriteFileBytes(text, Pattern(1000, 1));
     EXPECT_EQ(StgIsStorageFile(text), S_FALSE);
     EXPECT_EQ(StgOpenStorage(text, kRead, root), STG_E_INVALIDHEADER);

@@ -201,6 +201,16 @@ void IniDocument::removeSection(std::string_view section)
                       m_lines.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+void IniDocument::write(std::string_view section, const char *key, const char *value)
+{
+    if (!key)
+        removeSection(section);
+    else if (!value)
+        removeKey(section, key);
+    else
+        set(section, key, value);
+}
+
 std::filesystem::path resolveIniFile(std::string_view fileName)
 {
     std::filesystem::path given{std::string(fileName)};
@@ -296,12 +306,7 @@ bool WritePrivateProfileString(std::string_view section, const char *key, const 
                             if (!old && (!key || !value))
                                 return false; // nothing to delete in a file that does not exist
                             IniDocument doc = old ? IniDocument::parse(*old) : IniDocument{};
-                            if (!key)
-                                doc.removeSection(section);
-                            else if (!value)
-                                doc.removeKey(section, key);
-                            else
-                                doc.set(section, key, value);
+                            doc.write(section, key, value);
                             content = doc.serialize();
                             return true;
                         });

@@ -30,6 +30,9 @@ public:
     void set(std::string_view section, std::string_view key, std::string_view value);
     void removeKey(std::string_view section, std::string_view key);
     void removeSection(std::string_view section);
+    // One profile write: sets the key, removes it when value is null, or removes the whole
+    // section when key is null.
+    void write(std::string_view section, const char *key, const char *value);
     // Key names of the section in file order.
     std::vector<std::string> keys(std::string_view section) const;
 

@@ -2,6 +2,8 @@
 
 #include "platform/ipc/message_server.h"
 
+#include "platform/ipc/local_socket.h"
+
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -21,49 +23,13 @@ std::string socketNameFor(WindowHandle hwnd)
 
 namespace {
 
-uint32_t getLe32(const unsigned char *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-bool readAll(int fd, unsigned char *p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::recv(fd, p, n, 0);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const unsigned char *p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
 int bindName(WindowHandle hwnd)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string name = socketNameFor(hwnd);
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    sockaddr_un addr;
+    const socklen_t len = socketAddressFor(hwnd, addr);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&addr), len) != 0 || ::listen(fd, 16) != 0) {
         ::close(fd);
         return -1;
@@ -144,10 +110,7 @@ void MessageServer::serve()
         if (fds[1].revents & POLLIN) {
             const int c = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
-                ucred cred{};
-                socklen_t len = sizeof cred;
-                if (::getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 &&
-                    cred.uid == ::getuid())
+                if (peerIsThisUser(c))
                     accepted = c;
                 else
                     ::close(c);

@@ -1,5 +1,6 @@
 // Sender side of window messages over abstract local sockets, one cached connection per handle.
 
+#include "platform/ipc/local_socket.h"
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
@@ -19,65 +20,15 @@ namespace {
 std::mutex g_mutex;
 std::map<WindowHandle, int> g_connections;
 
-void putLe32(unsigned char *p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-uint32_t getLe32(const unsigned char *p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-bool writeAll(int fd, const unsigned char *p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
-bool readAll(int fd, unsigned char *p, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t k = ::recv(fd, p, n, 0);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
-
 // Connects and makes sure the holder of the name is this user: anyone may bind an abstract name.
 int connectTo(WindowHandle hwnd)
 {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    const std::string name = socketNameFor(hwnd);
-    std::memcpy(addr.sun_path + 1, name.data(), name.size());
-    const socklen_t len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ucred cred{};
-    socklen_t credLen = sizeof cred;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &credLen) != 0 || cred.uid != ::getuid()) {
+    sockaddr_un addr;
+    const socklen_t len = socketAddressFor(hwnd, addr);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) != 0 || !peerIsThisUser(fd)) {
         ::close(fd);
         return -1;
     }

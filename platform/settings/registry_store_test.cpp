@@ -4,7 +4,7 @@
 
 #include "platform/settings/config_home.h"
 #include "platform/settings/locked_update.h"
-#include "platform/settings/testing/temp_dir.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

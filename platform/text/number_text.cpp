@@ -37,6 +37,19 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// Reads the digits at i into `out` (0 when there are none); false once the number passes `max`.
+bool readDecimal(std::string_view s, std::size_t &i, long max, int &out)
+{
+    long v = 0;
+    while (i < s.size() && isDigit(s[i])) {
+        v = v * 10 + (s[i++] - '0');
+        if (v > max)
+            return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
 } // namespace
 
 CLocaleScope::CLocaleScope() : m_previous(uselocale(cLocale())) {}
@@ -153,22 +166,12 @@ bool NumberFormat::parse(std::string_view format, NumberFormat &out, std::string
                 f.flags += format[i];
             ++i;
         }
-        long width = 0;
-        while (i < format.size() && isDigit(format[i])) {
-            width = width * 10 + (format[i++] - '0');
-            if (width > MaxWidth)
-                return false;
-        }
-        f.width = static_cast<int>(width);
+        if (!readDecimal(format, i, MaxWidth, f.width))
+            return false;
         if (i < format.size() && format[i] == '.') {
             ++i;
-            long prec = 0;
-            while (i < format.size() && isDigit(format[i])) {
-                prec = prec * 10 + (format[i++] - '0');
-                if (prec > MaxPrecision)
-                    return false;
-            }
-            f.precision = static_cast<int>(prec);
+            if (!readDecimal(format, i, MaxPrecision, f.precision))
+                return false;
         }
         // The far prefix, then at most two length letters of the kinds a number can carry.
         if (i + 1 < format.size() && (format[i] == 'F' || format[i] == 'N') &&
@@ -273,29 +276,28 @@ std::string toShortestText(float value)
 
 namespace {
 
-// Skips blanks and tabs and a '+' sign (from_chars takes only '-').
-std::size_t numberStart(std::string_view text, bool &plus)
+// The first character after white space and a '+' sign (from_chars takes only '-'); null
+// for "+-", which is no number.
+const char *numberStart(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
                                text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
         ++i;
-    plus = false;
     if (i < text.size() && text[i] == '+') {
-        plus = true;
         ++i;
+        if (i < text.size() && text[i] == '-')
+            return nullptr; // "+-" is no number
     }
-    return i;
+    return text.data() + i;
 }
 
 template <typename T> std::size_t parseFloating(std::string_view text, T &value)
 {
-    bool plus = false;
-    std::size_t start = numberStart(text, plus);
-    const char *first = text.data() + start;
-    const char *last = text.data() + text.size();
-    if (plus && first < last && *first == '-')
+    const char *first = numberStart(text);
+    if (first == nullptr)
         return 0;
+    const char *last = text.data() + text.size();
     T v{};
     auto r = std::from_chars(first, last, v, std::chars_format::general);
     if (r.ec == std::errc::invalid_argument)
@@ -322,12 +324,10 @@ template <typename T> std::size_t parseFloating(std::string_view text, T &value)
 
 template <typename T> std::size_t parseInteger(std::string_view text, T &value)
 {
-    bool plus = false;
-    std::size_t start = numberStart(text, plus);
-    const char *first = text.data() + start;
-    const char *last = text.data() + text.size();
-    if (plus && first < last && *first == '-')
+    const char *first = numberStart(text);
+    if (first == nullptr)
         return 0;
+    const char *last = text.data() + text.size();
     T v{};
     auto r = std::from_chars(first, last, v, 10);
     if (r.ec != std::errc())

@@ -368,6 +368,17 @@ bool hasAnalysisDomain(const ModelStore &st)
     return st.regionCount != 0 || st.wireSetCount != 0 || st.beamSetCount != 0;
 }
 
+// Surface restraints and segment loads share one file form: the segment, then both components at
+// the start, then both at the end (memory holds each component's start and end together).
+template <class Record> void writeSegmentValues(ByteWriter &out, const Record &r)
+{
+    out.i16(r.segment);
+    out.f32(r.v1Start);
+    out.f32(r.v2Start);
+    out.f32(r.v1End);
+    out.f32(r.v2End);
+}
+
 } // namespace
 
 SolverInputResult CheckSolverInput(const ModelStore &st, const Bytes &m)
@@ -647,14 +658,8 @@ void WriteModelPart(ByteWriter &out, const ModelStore &st, const SolverView &vie
         out.f32(r.value1);
         out.f32(r.value2);
     }
-    for (int i = 0; i < st.surfaceRestraintCount; ++i) {
-        const SurfaceRestraintRecord &r = st.SurfaceRestraintTable[i];
-        out.i16(r.segment);
-        out.f32(r.v1Start);
-        out.f32(r.v2Start);
-        out.f32(r.v1End);
-        out.f32(r.v2End);
-    }
+    for (int i = 0; i < st.surfaceRestraintCount; ++i)
+        writeSegmentValues(out, st.SurfaceRestraintTable[i]);
 
     out.i16(st.pointLoadCount);
     out.i16(st.segmentLoadCount);
@@ -665,14 +670,8 @@ void WriteModelPart(ByteWriter &out, const ModelStore &st, const SolverView &vie
         out.f32(r.fx);
         out.f32(r.fy);
     }
-    for (int i = 0; i < st.segmentLoadCount; ++i) {
-        const SegmentLoadRecord &r = st.SegmentLoadTable[i];
-        out.i16(r.segment);
-        out.f32(r.v1Start);
-        out.f32(r.v2Start);
-        out.f32(r.v1End);
-        out.f32(r.v2End);
-    }
+    for (int i = 0; i < st.segmentLoadCount; ++i)
+        writeSegmentValues(out, st.SegmentLoadTable[i]);
     for (int i = 0; i < st.arbitraryLoadCount; ++i) {
         const ArbitraryLoadRecord &r = st.ArbitraryLoadTable[i];
         int n = std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints);

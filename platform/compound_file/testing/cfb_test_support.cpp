@@ -13,22 +13,6 @@ extern char **environ;
 
 namespace kx::cfb::test {
 
-TempDir::TempDir()
-{
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kxcfb.XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr)
-        ADD_FAILURE() << "cannot make a temporary folder";
-    path_ = tmpl;
-}
-
-TempDir::~TempDir()
-{
-    if (!::testing::Test::HasFailure()) {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-}
-
 std::vector<std::byte> Pattern(std::size_t size, std::uint32_t seed)
 {
     std::vector<std::byte> out(size);

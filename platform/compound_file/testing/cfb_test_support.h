@@ -4,6 +4,7 @@
 // streams in and out, and child processes with captured output.
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +16,7 @@
 
 namespace kx::cfb::test {
 
-// A folder under the system temporary folder, removed when the test passed.
-class TempDir
-{
-public:
-    TempDir();
-    ~TempDir();
-    const std::string &Path() const { return path_; }
-    std::string File(const std::string &name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = kx::testing_support::TempDir;
 
 // Deterministic bytes that differ for every (size, seed).
 std::vector<std::byte> Pattern(std::size_t size, std::uint32_t seed);

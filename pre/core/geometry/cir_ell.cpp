@@ -9,6 +9,13 @@ namespace kx::pre {
 
 namespace {
 
+float Dist(FPoint a, FPoint b)
+{
+    return std::hypot(b.x - a.x, b.y - a.y);
+}
+
+} // namespace
+
 FPoint KeyPointOf(const ModelStore &s, int number)
 {
     const int i = std::abs(number) - 1;
@@ -16,13 +23,6 @@ FPoint KeyPointOf(const ModelStore &s, int number)
         return {};
     return s.KeyPointTable[i].point();
 }
-
-float Dist(FPoint a, FPoint b)
-{
-    return std::hypot(b.x - a.x, b.y - a.y);
-}
-
-} // namespace
 
 CCirEll::CCirEll(const ModelStore &store, CurveRef ref) : store_(store), ref_(ref)
 {

@@ -10,6 +10,9 @@
 
 namespace kx::pre {
 
+// The point of key point |number| (1-based, sign ignored); the origin when out of range.
+FPoint KeyPointOf(const ModelStore &s, int number);
+
 class CCirEll
 {
 public:

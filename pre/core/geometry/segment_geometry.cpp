@@ -9,14 +9,6 @@ namespace kx::pre {
 
 namespace {
 
-FPoint KeyPointOf(const ModelStore &s, int number)
-{
-    const int i = std::abs(number) - 1;
-    if (i < 0 || i >= kMaxKeyPoints)
-        return {};
-    return s.KeyPointTable[i].point();
-}
-
 // Foot of p on the line a-b by slope, as the middle projection computes it.
 FPoint FootBySlope(FPoint a, float dx, float dy, FPoint p)
 {

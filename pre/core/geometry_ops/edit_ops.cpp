@@ -11,17 +11,6 @@ namespace kx::pre {
 
 namespace {
 
-// Removes record r of a table in use up to `count`, closing the gap and clearing the last slot.
-template <class Table> void RemoveRecord(Table &table, int16_t &count, int r)
-{
-    const int n = std::min<int>(count, static_cast<int>(table.size()));
-    if (r < 0 || r >= n)
-        return;
-    std::move(table.begin() + r + 1, table.begin() + n, table.begin() + r);
-    table[n - 1] = typename Table::value_type{};
-    --count;
-}
-
 // Drops the records whose |number| is `removed` (1-based) and moves the numbers above it one step
 // toward zero.
 template <class Table, class Field>
@@ -363,6 +352,37 @@ Outcome DeleteFreeKeyPoint(ModelStore &s, int i)
     return Outcome::Done();
 }
 
+namespace {
+
+// The valid entries of the segment selection, ascending, each once.
+std::vector<int> SelectedSegments(const ModelStore &s)
+{
+    std::vector<int> segs;
+    for (int16_t j : s.CadSegmentSelection)
+        if (j >= 0 && j < s.segmentCount)
+            segs.push_back(j);
+    std::sort(segs.begin(), segs.end());
+    segs.erase(std::unique(segs.begin(), segs.end()), segs.end());
+    return segs;
+}
+
+// Removes every selected key point that no segment uses, largest index first (the selection
+// follows each removal).
+void RemoveSelectedFreeKeyPoints(ModelStore &s)
+{
+    for (;;) {
+        int best = -1;
+        for (int16_t k : s.CadKeyPointSelection)
+            if (k >= 0 && k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
+                best = std::max<int>(best, k);
+        if (best < 0)
+            break;
+        RemoveKeyPointAndConditions(s, best);
+    }
+}
+
+} // namespace
+
 Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
 {
     if (result)
@@ -422,24 +442,11 @@ Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
         }
     }
     // Delete the selected segments, largest index first; a segment a region names stays.
-    std::vector<int> segs;
-    for (int16_t j : s.CadSegmentSelection)
-        if (j >= 0 && j < s.segmentCount)
-            segs.push_back(j);
-    std::sort(segs.begin(), segs.end());
-    segs.erase(std::unique(segs.begin(), segs.end()), segs.end());
+    const std::vector<int> segs = SelectedSegments(s);
     for (auto it = segs.rbegin(); it != segs.rend(); ++it)
         DeleteSegment(s, *it);
     // Then the selected free key points, largest index first (the list follows each removal).
-    for (;;) {
-        int best = -1;
-        for (int16_t k : s.CadKeyPointSelection)
-            if (k >= 0 && k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
-                best = std::max<int>(best, k);
-        if (best < 0)
-            break;
-        RemoveKeyPointAndConditions(s, best);
-    }
+    RemoveSelectedFreeKeyPoints(s);
     ClearCadSelection(s);
     s.NotifyModelChange(change::Geometry);
     if (result)
@@ -450,12 +457,7 @@ Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
 void DeleteSelection(ModelStore &s)
 {
     auto &sel = s.CadSegmentSelection;
-    std::vector<int> entries;
-    for (int16_t j : sel)
-        if (j >= 0 && j < s.segmentCount)
-            entries.push_back(j);
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    const std::vector<int> entries = SelectedSegments(s);
     std::vector<int> kept; // current indices of the segments that stay selected
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const int j = *it;
@@ -473,15 +475,7 @@ void DeleteSelection(ModelStore &s)
     for (int k : kept)
         sel.push_back(static_cast<int16_t>(k));
     // Every selected key point that is still free, largest index first.
-    for (;;) {
-        int best = -1;
-        for (int16_t k : s.CadKeyPointSelection)
-            if (k >= 0 && k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
-                best = std::max<int>(best, k);
-        if (best < 0)
-            break;
-        RemoveKeyPointAndConditions(s, best);
-    }
+    RemoveSelectedFreeKeyPoints(s);
     s.CadKeyPointSelection.clear();
     s.CadSelectionPresent = sel.empty() ? 0 : 1;
     s.NotifyModelChange(change::Geometry);

@@ -27,17 +27,6 @@ int FindByMagnitude(const Table &table, int count, int index, Field field)
     return -1;
 }
 
-// Removes record r of a table in use up to `count`, closing the gap and clearing the last slot.
-template <class Table> void RemoveRecord(Table &table, int16_t &count, int r)
-{
-    const int n = std::min<int>(count, static_cast<int>(table.size()));
-    if (r < 0 || r >= n)
-        return;
-    std::move(table.begin() + r + 1, table.begin() + n, table.begin() + r);
-    table[n - 1] = typename Table::value_type{};
-    --count;
-}
-
 } // namespace
 
 Outcome CheckSegmentCapacity(const ModelStore &s, int n)

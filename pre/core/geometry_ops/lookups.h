@@ -3,6 +3,7 @@
 // Conventions: 0-based index searches answer kNone (20000) for none, record searches -1, 1-based
 // searches 0. Refusals return the string id of their message; the caller shows it (BeepMessage).
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,17 @@
 #include "pre/core/view_transform.h"
 
 namespace kx::pre {
+
+// Removes record r of a table in use up to `count`, closing the gap and clearing the last slot.
+template <class Table> void RemoveRecord(Table &table, int16_t &count, int r)
+{
+    const int n = std::min<int>(count, static_cast<int>(table.size()));
+    if (r < 0 || r >= n)
+        return;
+    std::move(table.begin() + r + 1, table.begin() + n, table.begin() + r);
+    table[n - 1] = typename Table::value_type{};
+    --count;
+}
 
 constexpr int kNone = 20000;
 

@@ -1,8 +1,8 @@
 #include "pre/core/loads/load_ops.h"
 
+#include "platform/text/cp932.h"
 #include "pre/core/loads/load_list_layout.h"
 #include "pre/core/loads/segment_shape.h"
-#include "pre/core/model_file/cp932_text.h"
 
 #include <cmath>
 #include <limits>
@@ -184,7 +184,7 @@ std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelStore &st, const C2DQL
 
 void WriteLoadList(ByteWriter &out, const C2DQLoadList &list)
 {
-    const std::string name = modelfile::utf8ToCp932(list.name);
+    const std::string name = platform::utf8ToCp932(list.name);
     std::size_t total = L::listFixedAfterLength(name.size());
     for (const C2DQLoad &l : list.loads)
         total += 4 + L::loadLength(l.objects.size(), l.values.size());
@@ -251,7 +251,7 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelStore &st)
     const std::uint32_t nameLen = in.u32();
     if (nameLen > in.remaining())
         in.fail("load list name length " + std::to_string(nameLen) + " passes the stream");
-    result.name = modelfile::cp932ToUtf8(in.bytes(nameLen));
+    result.name = platform::cp932ToUtf8(in.bytes(nameLen));
     const std::uint32_t count = in.u32();
     in.requireRecords(count, 4 + L::loadLength(0, 0), "load");
     for (std::uint32_t i = 0; i < count; ++i) {

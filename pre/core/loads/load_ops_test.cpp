@@ -2,8 +2,8 @@
 
 #include "pre/core/loads/load_ops.h"
 
+#include "platform/text/cp932.h"
 #include "pre/core/loads/load_list_layout.h"
-#include "pre/core/model_file/cp932_text.h"
 #include "pre/core/model_file/example_models.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +67,7 @@ TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
     // Grow the first load's chain block by 8 bytes and the load record by 12.
     Bytes b = written(l);
     ByteReader r(b, "list");
-    const std::size_t nameLen = modelfile::utf8ToCp932(l.name).size();
+    const std::size_t nameLen = platform::utf8ToCp932(l.name).size();
     const std::size_t load0 = 24 + nameLen;
     Bytes grown(b.begin(), b.begin() + std::ptrdiff_t(load0));
     ByteWriter w(grown);

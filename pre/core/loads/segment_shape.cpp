@@ -72,6 +72,37 @@ double paramAngle(const EllipseFrame &f, double x, double y, double ratio)
     return vectorAngle(u, ratio != 0 ? v / ratio : v);
 }
 
+const pre::CCircle *circleOf(const pre::ModelStore &st, const pre::segment &s)
+{
+    if (s.isCurve() && s.curve.kind == pre::CurveRef::Circle && s.curve.index >= 0 &&
+        s.curve.index < st.circleCount)
+        return &st.CircleTable[s.curve.index];
+    return nullptr;
+}
+
+const pre::CEllipse *ellipseOf(const pre::ModelStore &st, const pre::segment &s)
+{
+    if (s.isCurve() && s.curve.kind == pre::CurveRef::Ellipse && s.curve.index >= 0 &&
+        s.curve.index < st.ellipseCount)
+        return &st.EllipseTable[s.curve.index];
+    return nullptr;
+}
+
+// Angles of the arc's ends about the circle's centre.
+void circleArc(const Ends &e, const pre::CCircle &c, double &a0, double &a1)
+{
+    arcAngles(vectorAngle(e.xs - c.cx, e.ys - c.cy), vectorAngle(e.xe - c.cx, e.ye - c.cy), c.wrap,
+              a0, a1);
+}
+
+// Parametric angles of the arc's ends in the ellipse's frame.
+void ellipseArc(const Ends &e, const pre::CEllipse &el, const EllipseFrame &f, double &t0,
+                double &t1)
+{
+    arcAngles(paramAngle(f, e.xs, e.ys, el.ratio), paramAngle(f, e.xe, e.ye, el.ratio), el.wrap, t0,
+              t1);
+}
+
 } // namespace
 
 double SegmentLength(const pre::ModelStore &st, int index)
@@ -82,22 +113,16 @@ double SegmentLength(const pre::ModelStore &st, int index)
     Ends e;
     if (!ends(st, s, e))
         return 0.0;
-    if (s.isCurve() && s.curve.kind == pre::CurveRef::Circle && s.curve.index >= 0 &&
-        s.curve.index < st.circleCount) {
-        const pre::CCircle &c = st.CircleTable[s.curve.index];
-        double r = std::hypot(e.xs - c.cx, e.ys - c.cy);
+    if (const pre::CCircle *c = circleOf(st, s)) {
+        double r = std::hypot(e.xs - c->cx, e.ys - c->cy);
         double a0, a1;
-        arcAngles(vectorAngle(e.xs - c.cx, e.ys - c.cy), vectorAngle(e.xe - c.cx, e.ye - c.cy),
-                  c.wrap, a0, a1);
+        circleArc(e, *c, a0, a1);
         return r * std::fabs(a1 - a0);
     }
-    if (s.isCurve() && s.curve.kind == pre::CurveRef::Ellipse && s.curve.index >= 0 &&
-        s.curve.index < st.ellipseCount) {
-        const pre::CEllipse &el = st.EllipseTable[s.curve.index];
-        EllipseFrame f = frameOf(el);
+    if (const pre::CEllipse *el = ellipseOf(st, s)) {
+        EllipseFrame f = frameOf(*el);
         double t0, t1;
-        arcAngles(paramAngle(f, e.xs, e.ys, el.ratio), paramAngle(f, e.xe, e.ye, el.ratio), el.wrap,
-                  t0, t1);
+        ellipseArc(e, *el, f, t0, t1);
         // Simpson's rule over the parametric angle.
         const int n = 256;
         double h = (t1 - t0) / n, sum = 0.0;
@@ -120,23 +145,17 @@ double SegmentDirection(const pre::ModelStore &st, int index, double param)
     if (!ends(st, s, e))
         return 0.0;
     const bool atEnd = param >= 0.5;
-    if (s.isCurve() && s.curve.kind == pre::CurveRef::Circle && s.curve.index >= 0 &&
-        s.curve.index < st.circleCount) {
-        const pre::CCircle &c = st.CircleTable[s.curve.index];
+    if (const pre::CCircle *c = circleOf(st, s)) {
         double a0, a1;
-        arcAngles(vectorAngle(e.xs - c.cx, e.ys - c.cy), vectorAngle(e.xe - c.cx, e.ye - c.cy),
-                  c.wrap, a0, a1);
+        circleArc(e, *c, a0, a1);
         double a = atEnd ? a1 : a0;
         double sense = a1 > a0 ? 1.0 : -1.0;
         return std::atan2(sense * std::cos(a), -sense * std::sin(a));
     }
-    if (s.isCurve() && s.curve.kind == pre::CurveRef::Ellipse && s.curve.index >= 0 &&
-        s.curve.index < st.ellipseCount) {
-        const pre::CEllipse &el = st.EllipseTable[s.curve.index];
-        EllipseFrame f = frameOf(el);
+    if (const pre::CEllipse *el = ellipseOf(st, s)) {
+        EllipseFrame f = frameOf(*el);
         double t0, t1;
-        arcAngles(paramAngle(f, e.xs, e.ys, el.ratio), paramAngle(f, e.xe, e.ye, el.ratio), el.wrap,
-                  t0, t1);
+        ellipseArc(e, *el, f, t0, t1);
         double t = atEnd ? t1 : t0;
         double sense = t1 > t0 ? 1.0 : -1.0;
         double du = -f.a * std::sin(t) * sense, dv = f.b * std::cos(t) * sense;

@@ -81,7 +81,7 @@ SolverView ExampleView()
     return v;
 }
 
-void BuildSquareModel(ModelStore &st, bool withMesh, double loadScale)
+void BuildSquareModel(ModelStore &st, bool withMesh, double loadScale, bool baseRoller)
 {
     st.StoreReset();
     const bool m = withMesh;
@@ -115,6 +115,12 @@ void BuildSquareModel(ModelStore &st, bool withMesh, double loadScale)
     material(st, "砂質土", 10000.0f, 0.3f, 18.0f, 10.0f, 30.0f);
     st.PointRestraintTable[0] = {1, 0.0f, 0.0f};
     st.pointRestraintCount = 1;
+    if (baseRoller) {
+        // Without it the block may turn about its one held corner.
+        st.SegmentTable[0].flags |= 0x2;
+        st.SurfaceRestraintTable[0] = {1, 0, 0, 0, 0};
+        st.surfaceRestraintCount = 1;
+    }
 
     C2DQLoad point = loads::MakeKeyPointLoad(2);
     point.values[0].value2 = -100.0;
@@ -137,10 +143,10 @@ void BuildSquareModel(ModelStore &st, bool withMesh, double loadScale)
                     node(st, n++, x, y);
         }
         st.nodeCount = 21;
-        element(st, {1, 2, 3, 7, 11, 10, 9, 6}, 1, 1);
-        element(st, {3, 4, 5, 8, 13, 12, 11, 7}, 1, 1);
-        element(st, {9, 10, 11, 15, 19, 18, 17, 14}, 1, 1);
-        element(st, {11, 12, 13, 16, 21, 20, 19, 15}, 1, 1);
+        element(st, {1, 3, 11, 9, 2, 7, 10, 6}, 1, 1);
+        element(st, {3, 5, 13, 11, 4, 8, 12, 7}, 1, 1);
+        element(st, {9, 11, 19, 17, 10, 15, 18, 14}, 1, 1);
+        element(st, {11, 13, 21, 19, 12, 16, 20, 15}, 1, 1);
         st.meshGenerated = 1;
     }
     st.Doc.modified = 1;
@@ -210,9 +216,9 @@ void BuildExcavationStep(ModelStore &st, int step, float releasePercent)
                 node(st, n++, x, y);
     }
     st.nodeCount = std::int16_t(n - 1);
-    element(st, {1, 2, 3, 5, 8, 7, 6, 4}, 1, 1);
+    element(st, {1, 3, 8, 6, 2, 5, 7, 4}, 1, 1);
     if (!excavated)
-        element(st, {6, 7, 8, 10, 13, 12, 11, 9}, 1, 1);
+        element(st, {6, 8, 13, 11, 7, 10, 12, 9}, 1, 1);
     st.meshGenerated = 1;
     st.stepKindBits = excavated ? 1 : 0;
     st.CurrentStep = step;

@@ -13,7 +13,9 @@ namespace kx::modelfile {
 pre::SolverView ExampleView();
 
 // The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
-void BuildSquareModel(pre::ModelStore &store, bool withMesh, double loadScale = 1.0);
+// With `baseRoller` the base also rests on rollers, so that the model can be solved.
+void BuildSquareModel(pre::ModelStore &store, bool withMesh, double loadScale = 1.0,
+                      bool baseRoller = false);
 
 // A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
 // the upper layer is excavated: its elements are gone and the top of the lower layer is the

@@ -1,9 +1,9 @@
 #include "pre/core/model_file/model_dump.h"
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/text/cp932.h"
 #include "pre/core/loads/load_list_layout.h"
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_file/cp932_text.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/solver_input_layout.h"
@@ -393,7 +393,7 @@ void dumpLoadList(std::ostream &o, const Bytes &b)
         std::uint32_t nameLen = in.u32();
         if (nameLen > in.remaining())
             in.fail("name length");
-        std::string name = cp932ToUtf8(in.bytes(nameLen));
+        std::string name = platform::cp932ToUtf8(in.bytes(nameLen));
         std::uint32_t count = in.u32();
         o << "  list length " << len << " factor " << num(factor) << " name \"" << name
           << "\" loads " << count << '\n';
@@ -531,7 +531,7 @@ bool DumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
                         in.fail("name length");
                     std::string raw = in.bytes(std::size_t(len));
                     out << "  brush " << brush << " name \""
-                        << cp932ToUtf8(raw.substr(0, raw.find('\0'))) << "\"\n";
+                        << platform::cp932ToUtf8(raw.substr(0, raw.find('\0'))) << "\"\n";
                 } else if (nm == L::kDivisionLocks) {
                     dumpFlags(out, b);
                 } else if (nm.rfind("ExtendPmodelInfo.", 0) == 0) {

@@ -1,7 +1,7 @@
 #include "pre/core/model_file/model_file.h"
 
+#include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
-#include "pre/core/model_file/cp932_text.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/solver_input_layout.h"
 #include "pre/core/model_file/step_data_reader.h"
@@ -21,7 +21,7 @@ namespace L = layout;
 
 namespace {
 
-std::int16_t segmentObjectKind(const ModelStore &st, const segment &s)
+std::int16_t segmentObjectKind(const ModelStore &, const segment &s)
 {
     if (!s.isCurve())
         return s.type == kSegmentStraight ? L::kObjLine : L::kObjNone;
@@ -308,7 +308,7 @@ void ReadModel(ModelStore &st, Storage &root, const ReadOptions &opt, OpenResult
                 in.fail("name length " + std::to_string(len));
             std::string raw = in.bytes(std::size_t(len));
             raw = raw.substr(0, raw.find('\0'));
-            st.MaterialNames[i].name = cp932ToUtf8(raw);
+            st.MaterialNames[i].name = platform::cp932ToUtf8(raw);
             st.MaterialNames[i].brushIndex = brush;
         }
     }
@@ -460,7 +460,7 @@ WriteResult WriteModel(ModelStore &st, Storage &root, const WriteOptions &opt)
             for (int i = 0; i < st.materialCount; ++i) {
                 const MaterialName mn =
                     i < int(st.MaterialNames.size()) ? st.MaterialNames[i] : MaterialName{};
-                std::string raw = utf8ToCp932(mn.name);
+                std::string raw = platform::utf8ToCp932(mn.name);
                 ByteWriter w;
                 w.i32(mn.brushIndex);
                 w.i32(std::int32_t(raw.size() + 1));

@@ -65,6 +65,20 @@ std::optional<Bytes> readStream(Storage &stg, const std::string &name, const std
     return b;
 }
 
+namespace {
+
+// A short write is a failure even when the stream reports success.
+void writeAll(Stream &s, const Bytes &bytes, const std::string &p)
+{
+    std::uint32_t done = 0;
+    if (!bytes.empty())
+        check(s.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &done), p);
+    if (done != bytes.size())
+        throw StorageFailure(p, STG_E_WRITEFAULT);
+}
+
+} // namespace
+
 void writeStreamUpdate(Storage &stg, const std::string &name, const Bytes &bytes,
                        const std::string &path, bool cut)
 {
@@ -74,11 +88,7 @@ void writeStreamUpdate(Storage &stg, const std::string &name, const Bytes &bytes
         check(stg.OpenStreamW(toU16(name), kUpdate, s), p);
     else
         check(stg.CreateStreamW(toU16(name), kCreate, s), p);
-    std::uint32_t done = 0;
-    if (!bytes.empty())
-        check(s->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &done), p);
-    if (done != bytes.size())
-        throw StorageFailure(p, STG_E_WRITEFAULT);
+    writeAll(*s, bytes, p);
     if (cut)
         check(s->SetSize(bytes.size()), p);
 }
@@ -89,11 +99,7 @@ void writeStreamCreate(Storage &stg, const std::string &name, const Bytes &bytes
     std::shared_ptr<Stream> s;
     const std::string p = joinPath(path, name);
     check(stg.CreateStreamW(toU16(name), kCreate, s), p);
-    std::uint32_t done = 0;
-    if (!bytes.empty())
-        check(s->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &done), p);
-    if (done != bytes.size())
-        throw StorageFailure(p, STG_E_WRITEFAULT);
+    writeAll(*s, bytes, p);
 }
 
 StoragePtr openOrCreateStorage(Storage &stg, const std::string &name, const std::string &path)

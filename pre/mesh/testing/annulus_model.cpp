@@ -3,6 +3,8 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/region_orientation.h"
+#include "pre/mesh/renumber_nodes.h"
+#include "pre/mesh/segment_orientation.h"
 
 namespace kx::mesh::testing {
 
@@ -16,6 +18,10 @@ bool addMaterial(pre::ModelStore &st, const AnnulusSpec &spec)
     st.Material(m, 0) = spec.modulus;
     st.Material(m, 1) = spec.poisson;
     st.Material(m, 2) = 1.0f; // thickness; unit weight 0, so the pressure is the only load
+    // The solver asks every material for a strength; one far above the stresses of the
+    // pressure keeps the body elastic.
+    st.Material(m, 4) = 1000.0f * spec.pressure; // cohesion
+    st.Material(m, 5) = 30.0f;                   // friction angle
     st.MaterialNames.push_back({"弾性体", 0});
     return true;
 }
@@ -86,6 +92,19 @@ AnnulusSegments BuildQuarterAnnulus(pre::ModelStore &st, const AnnulusSpec &spec
     st.ProblemType = 1; // plane strain
     st.Doc.modified = 1;
     return s;
+}
+
+RunResult MeshLikeTheProgram(pre::ModelStore &st)
+{
+    std::vector<CSegDirInf> dirs;
+    NormalizeSegmentDirections(st, dirs);
+    ContactChainTable chains;
+    const RunResult r = RunMeshGeneration(st, chains);
+    if (r.outcome == RunOutcome::Generated) {
+        RenumberNodes(st, 1);
+        st.meshGenerated = 1;
+    }
+    return r;
 }
 
 double LameRadialDisplacement(const AnnulusSpec &spec, double r)

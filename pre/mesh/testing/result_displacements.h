@@ -16,6 +16,16 @@
 
 namespace kx::mesh::testing {
 
+// The status word of a step in the mesh file (0 not analysed or not converged).
+inline int32_t MeshStepStatus(const std::string &meshPath, int step)
+{
+    std::ifstream in(meshPath, std::ios::binary);
+    in.seekg(40 * step + 16);
+    std::byte b[4] = {};
+    in.read(reinterpret_cast<char *>(b), 4);
+    return solver::io::readI4(b, 0);
+}
+
 inline std::optional<std::vector<std::array<double, 2>>>
 ReadStepDisplacements(const std::string &path, int recordLength, int step, int nodeCount)
 {
@@ -24,7 +34,9 @@ ReadStepDisplacements(const std::string &path, int recordLength, int step, int n
     const std::vector<char> raw{std::istreambuf_iterator<char>(in), {}};
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte *>(raw.data()),
                                            raw.size());
-    const auto recordAt = [&](long long r) { return static_cast<std::size_t>((r - 1) * recordLength); };
+    const auto recordAt = [&](long long r) {
+        return static_cast<std::size_t>((r - 1) * recordLength);
+    };
     const std::size_t dir = recordAt(R::directoryRecord(step));
     if (dir + 4 * R::DirectoryWords > bytes.size())
         return std::nullopt;
@@ -35,7 +47,8 @@ ReadStepDisplacements(const std::string &path, int recordLength, int step, int n
         return std::nullopt;
     std::vector<std::array<double, 2>> u(static_cast<std::size_t>(nodeCount));
     for (int i = 0; i < nodeCount; ++i) {
-        const std::size_t at = recordAt(endStresses + 1 + i / 5) + 8 * static_cast<std::size_t>(i % 5);
+        const std::size_t at =
+            recordAt(endStresses + 1 + i / 5) + 8 * static_cast<std::size_t>(i % 5);
         if (at + 8 > bytes.size())
             return std::nullopt;
         u[static_cast<std::size_t>(i)] = {solver::io::readR4(bytes, at),

@@ -1,12 +1,17 @@
 #pragma once
-// Test helpers: a private temporary folder (kept when the test failed, for a look at it) and a
-// scope that points the settings folder (KX_CONFIG_HOME) at it.
+// Test helpers shared by the areas' tests: a private temporary folder (kept, and named on the
+// output, when the test failed), a scope that sets an environment variable, and whole files as
+// bytes.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace kx::testing_support {
@@ -16,10 +21,9 @@ class TempDir
 public:
     TempDir()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "kx-settings-test-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "kx-test-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
+            throw std::runtime_error("cannot make a temporary folder");
         m_path = pattern;
     }
     ~TempDir()
@@ -35,6 +39,7 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::filesystem::path &path() const { return m_path; }
+    std::string file(const std::string &name) const { return (m_path / name).string(); }
 
 private:
     std::filesystem::path m_path;
@@ -64,5 +69,17 @@ private:
     const char *m_name;
     std::optional<std::string> m_old;
 };
+
+inline std::string readBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeBytes(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
 
 } // namespace kx::testing_support
