@@ -4,8 +4,8 @@
 
 #include "solver/excavation/staged_analysis.h"
 
-#include "solver/material/yield_criteria.h"
 #include "solver/material/stress_point.h"
+#include "solver/material/yield_criteria.h"
 #include "solver/update/test_mesh.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +32,8 @@ struct Block
     Block()
     {
         g = buildGrid(
-            2, 4, [](double s, double t) { return std::make_pair(s, 2.0 * t); }, Cells::Quads,
-            true, 0.0, ntype::PlaneStrain, 1000.0, 0.3);
+            2, 4, [](double s, double t) { return std::make_pair(s, 2.0 * t); }, Cells::Quads, true,
+            0.0, ntype::PlaneStrain, 1000.0, 0.3);
         for (const auto &[ij, n] : g.nodeAt)
             if (ij.second == 0) {
                 restrain(g.model, n, 1, 0.0);

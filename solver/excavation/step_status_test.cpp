@@ -3,11 +3,17 @@
 #include "solver/excavation/step_status.h"
 
 #include "solver/io/byte_order.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/run_control.h"
+#include "solver/testing/fake_controller.h"
+#include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <sstream>
 
 namespace kx::solver {
 namespace {
@@ -36,6 +42,56 @@ TEST(StepStatus, LaterStepsBecomeUnanalysedAndKeepTheirOtherWords)
     // A directory shorter than the step count is a failure, not a silent success.
     EXPECT_FALSE(resetLaterSteps(mesh, 1, 6));
     mesh.close(true);
+}
+
+int32_t statusOf(const testing::TempDir &dir, const std::string &msh, int step)
+{
+    std::ifstream in(dir.file(msh), std::ios::binary);
+    in.seekg(40 * step + kStepStatusOffset);
+    std::byte b[4] = {};
+    in.read(reinterpret_cast<char *>(b), 4);
+    return io::readI4(b, 0);
+}
+
+// A run that solves step 2 again and is stopped inside it leaves step 3 unanalysed: its old
+// results no longer follow from the steps before it.
+TEST(StepStatus, StoppedRunFromAnEarlierStepLeavesNoStaleLaterStep)
+{
+    testing::TempDir dir;
+    const std::string base = "~TWF0003";
+    testing::SolverInputBuilder b;
+    for (int i = 0; i < 3; ++i)
+        b.steps.push_back(testing::SolverInputBuilder::block(1, 1));
+    ASSERT_TRUE(b.write(dir.file(base + ".DAT"), dir.file(base + ".MSH")));
+    const auto run = [&](testing::FakeController &controller) {
+        std::ostringstream out;
+        Console console(out);
+        RunOptions options;
+        options.sink = &controller;
+        return MAIN({"Solver", std::string(protocol::StartToken), base, "1234", dir.folder()},
+                    console, options);
+    };
+    testing::FakeController full;
+    ASSERT_EQ(run(full), RunOutcome::Solved);
+    ASSERT_NE(statusOf(dir, base + ".MSH", 3), 0);
+    {
+        std::fstream f(dir.file(base + ".MSH"), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(40 * 2 + kStepStatusOffset); // record 3 = step 2
+        const char zero[4] = {};
+        f.write(zero, 4);
+    }
+    ASSERT_EQ(statusOf(dir, base + ".MSH", 2), 0);
+    testing::FakeController stopper;
+    stopper.script = [](const testing::RecordedMessage &m, int32_t &reply) {
+        if (m.msg != protocol::WM_SOLV_PROGRESS)
+            return false;
+        reply = 1;
+        return true;
+    };
+    EXPECT_EQ(run(stopper), RunOutcome::EndedQuietly);
+    EXPECT_NE(statusOf(dir, base + ".MSH", 1), 0);
+    EXPECT_EQ(statusOf(dir, base + ".MSH", 2), 0);
+    EXPECT_EQ(statusOf(dir, base + ".MSH", 3), 0);
 }
 
 } // namespace

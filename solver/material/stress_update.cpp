@@ -13,16 +13,14 @@ struct PointGeometry
     double dv = 0.0;
 };
 
-void pointGeometry(const SolverModel &model, const ElementRecord &rec, const ElementKind &kind,
-                   const ElementCoords &xy, const GaussRule &rule, int ip, double t,
-                   PointGeometry &g)
+void pointGeometry(const SolverModel &model, const ElementKind &kind, const ElementCoords &xy,
+                   const GaussRule &rule, int ip, double t, PointGeometry &g)
 {
     double det = 0.0;
     SHAPEF(kind.shapeCode, kind.nodes, rule.xi[ip], rule.eta[ip], xy, det, g.shape);
     const double r = pointRadius(kind.nodes, g.shape, xy);
     GPCOOR(model.ntype, kind.nodes, g.b, g.shape, r);
     g.dv = volumeFactor(model.ntype, det, rule.weight[ip], t, r);
-    (void)rec;
 }
 
 void addForces(const SolverModel &model, const PointGeometry &g, int ndof, const Stress4 &v,
@@ -62,7 +60,7 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
         ctx.iteration == 1 && mat.v(15) != 0.0 ? thermalStrain(mat, model.ntype) * ctx.factor : 0.0;
     for (int ip = 0; ip < rule.count; ++ip) {
         PointGeometry g;
-        pointGeometry(model, rec, kind, xy, rule, ip, mat.thickness(), g);
+        pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
         Stress4 strain{};
         for (int c = 1; c <= 4; ++c) {
             double sum = 0.0;
@@ -125,7 +123,7 @@ SolverStatus convertContinuumElement(SolverModel &model, int element, const Mate
     MaterialRecord &mat = model.materials(rec.material());
     for (int ip = 0; ip < rule.count; ++ip) {
         PointGeometry g;
-        pointGeometry(model, rec, kind, xy, rule, ip, mat.thickness(), g);
+        pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
         PointState &point = points[static_cast<std::size_t>(ip)];
         const Stress4 before = point.stress;
         if (model.yieldCriterion == criterion::None) {

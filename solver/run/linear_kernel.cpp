@@ -6,12 +6,14 @@
 #include "solver/equations/assembly.h"
 #include "solver/equations/equation_numbering.h"
 #include "solver/equations/skyline_solver.h"
+#include "solver/excavation/stress_block.h"
 #include "solver/io/byte_order.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/io/solver_error.h"
 #include "solver/loads/body_force.h"
 #include "solver/loads/step_load.h"
+#include "solver/material/resid1.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/step_kernel.h"
 #include "solver/update/displacement_update.h"
@@ -83,6 +85,10 @@ public:
                 if (!s.files->strain.write(++record, zero))
                     throw RunEnd(protocol::err::StnoutFile, "strain work file");
         }
+        // The stress update reads the step's records from its first iteration on: they start
+        // defined (zero), also in a run restarted at this step.
+        if (!layOutStressBlock(s.files->result, s.step.nstep(), s.model))
+            throw RunEnd(protocol::err::InoutResult, "stress block of the step");
     }
 
     void formStepLoads(StepState &s, double) override
@@ -137,6 +143,7 @@ public:
 
     void updateDisplacements(StepState &s, int iteration, double factor) override
     {
+        m_iteration = iteration;
         UPDISP(iteration, factor, s.total, s.increment, s.rhs, s.model.dof, s.model.prescribed,
                s.model.npoin);
         for (int n = 1; n <= s.model.npoin; ++n) {
@@ -146,8 +153,12 @@ public:
         }
     }
 
-    void residual(StepState &s, int, int, bool, double) override
+    void residual(StepState &s, int flag1, int, bool finalPass, double factor) override
     {
+        if (s.input.yieldCriterion > 0 || s.input.njoin > 0) {
+            plasticResidual(s, flag1, finalPass, factor);
+            return;
+        }
         io::RecordFile &rst = s.files->result;
         io::ResultEntry entry{};
         if (!io::readResultEntry(rst, s.step.nstep(), entry, 3))
@@ -210,14 +221,54 @@ public:
     int convergence(StepState &s, int iteration, double factor, double &error) override
     {
         int nchek = 0;
-        check(CONVCHK(iteration, s.previousError, 0.1 * s.input.tolerance, nchek, factor,
-                      s.previous, s.load, s.residual, s.total, s.model.dof, s.model.npoin,
-                      s.input.yieldCriterion, s.neq, error, &s.console->stream()),
+        // Force criterion when the step has a load, displacement criterion otherwise; the test
+        // itself takes one tenth of the input tolerance.
+        int criterion = 0;
+        for (int i = 1; i <= s.neq && criterion == 0; ++i)
+            criterion = s.load(i) != 0.0 ? 1 : 0;
+        check(CONVCHK(iteration, s.previousError, s.input.tolerance, nchek, factor, s.previous,
+                      s.load, s.residual, s.total, s.model.dof, s.model.npoin, criterion, s.neq,
+                      error, &s.console->stream()),
               s);
+        // The negated out-of-balance forces are the next iteration's load.
+        if (s.residual.size() == s.neq)
+            s.rhs = s.residual;
         return nchek;
     }
 
     void saveState(StepState &) override {}
+
+private:
+    // Elasto-plastic and joint steps: the stress update over the step's records, whose
+    // out-of-balance forces become the next solve's load.
+    void plasticResidual(StepState &s, int flag1, bool finalPass, double factor)
+    {
+        io::ResultEntry entry{};
+        if (!io::readResultEntry(s.files->result, s.step.nstep(), entry, 3))
+            throw RunEnd(protocol::err::Resid1ResultRead, "RESID1 entry");
+        Resid1Input in;
+        in.readFlag = flag1;
+        in.initialStress = s.input.initialStress;
+        in.ctx.firstStep = s.step.nstep() == 1;
+        in.ctx.finalPass = finalPass;
+        in.ctx.iteration = m_iteration;
+        in.ctx.factor = factor;
+        in.increment = &s.increment;
+        in.solution = &s.rhs;
+        in.firstRecord = entry[2];
+        s.residual.assign(s.neq);
+        bool reform = false;
+        check(RESID1(s.model, s.files->result, in, s.residual, m_yieldFlags, reform, s.link), s);
+        s.reform = s.reform || reform;
+        if (!s.files->result.flush())
+            throw RunEnd(protocol::err::Resid1ResultWrite, "RESID1 records");
+        s.rhs = s.residual;
+        for (int i = 1; i <= s.neq; ++i)
+            s.rhs(i) = -s.rhs(i);
+    }
+
+    int m_iteration = 1;
+    std::vector<int> m_yieldFlags;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "solver/run/run_control.h"
 
+#include "solver/excavation/step_status.h"
 #include "solver/io/byte_order.h"
 #include "solver/io/input_reader.h"
 #include "solver/io/listing.h"
@@ -83,6 +84,9 @@ void Run::execute(int32_t mstep, int32_t firstStep)
     if (firstStep > 1)
         m_link.SETRES();
     m_link.SETNSTP(mstep - firstStep + 1);
+    // Later steps' results rest on the steps solved now: none of them stays marked analysed.
+    if (!resetLaterSteps(m_files.mesh, firstStep, mstep))
+        throw RunEnd(perr::OutputMeshWrite, "step status of later steps");
     m_reform = false;
     m_files.log.line("start step.");
 
@@ -225,6 +229,10 @@ void Run::analyseStep(StepState &s, int32_t mstep)
             if (iiter == 1 && !linear)
                 writeScratch(m_files.unit7, s.increment, npoin);
             m_kernel.residual(s, flag1, flag2, finalPass, factor);
+            if (s.reform) {
+                m_reform = true;
+                s.reform = false;
+            }
             io::STNOUT(m_files.strain, flag1, s.increment, model);
             if ((!loaded && initialStress) || linear)
                 return; // a single pass ends the step

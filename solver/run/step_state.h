@@ -27,6 +27,7 @@ struct StepState
     Mat1<double> previous;  // 2 x NPOIN: previous totals (convergence test)
     Vec1<double> rotation;  // NPOIN: total beam-node rotations
     double previousError = 0.0;
+    bool reform = false; // a joint opened or slipped: form the stiffness again
     Skyline sky;
 
     io::WorkFiles *files = nullptr; ///< Not owned.

@@ -1,0 +1,124 @@
+// A run of the program on elasto-plastic input updates the stress records of the result file
+// through the plastic corrector, converges, and gives the same result file when it is restarted
+// at a later step.
+
+#include "solver/io/byte_order.h"
+#include "solver/io/record_file.h"
+#include "solver/io/result_file.h"
+#include "solver/material/yield_criteria.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/run_control.h"
+#include "solver/testing/fake_controller.h"
+#include "solver/testing/solver_input_builder.h"
+#include "solver/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace kx::solver {
+namespace {
+
+using testing::BuilderStep;
+using testing::FakeController;
+using testing::SolverInputBuilder;
+using testing::TempDir;
+
+const char *const kBase = "~TWF0002";
+constexpr double kSurfaceTol = 0.02; // final pass is elastic: points may sit slightly outside
+
+std::string stem(const char *ext)
+{
+    return std::string(kBase) + ext;
+}
+
+RunOutcome run(const TempDir &dir, std::string *consoleText = nullptr)
+{
+    std::ostringstream out;
+    Console console(out);
+    FakeController controller;
+    RunOptions options;
+    options.sink = &controller;
+    const RunOutcome outcome =
+        MAIN({"Solver", std::string(protocol::StartToken), kBase, "1234", dir.folder()}, console,
+             options);
+    if (consoleText)
+        *consoleText = out.str();
+    return outcome;
+}
+
+// Confined compression of a von Mises block: yields, and keeps carrying load hydrostatically.
+BuilderStep plasticBlock()
+{
+    BuilderStep s = SolverInputBuilder::block(2, 2);
+    s.yieldCriterion = criterion::VonMises;
+    s.materials[0][4] = 2.5f; // uniaxial strength
+    s.iterationLimit = 30;
+    s.tolerance = 5;
+    s.mincs = 4;
+    s.factors = {0.25f, 0.25f, 0.25f, 0.25f};
+    return s;
+}
+
+std::vector<char> bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(PlasticRun, StressRecordsEndOnTheYieldSurface)
+{
+    TempDir dir;
+    SolverInputBuilder b;
+    b.steps.push_back(plasticBlock());
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    std::string console;
+    ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
+
+    io::RecordFile rst;
+    ASSERT_TRUE(rst.open(dir.file(stem(".RST")), 44, false));
+    io::ResultEntry entry{};
+    ASSERT_TRUE(io::readResultEntry(rst, 1, entry));
+    int yielded = 0;
+    std::vector<std::byte> rec(44);
+    for (int32_t r = entry[2] + 1; r <= entry[2] + 16; ++r) {
+        ASSERT_TRUE(rst.read(r, rec));
+        if (io::readI4(rec, 0) != 1)
+            continue;
+        ++yielded;
+        Stress4 s{};
+        for (std::size_t i = 0; i < 4; ++i)
+            s[i] = io::readR4(rec, 8 + 4 * i);
+        StressInvariants inv;
+        STRINV(s, criterion::VonMises, 0.0, inv);
+        EXPECT_NEAR(inv.f, 2.5, kSurfaceTol * 2.5) << "record " << r;
+    }
+    EXPECT_GT(yielded, 0);
+    rst.close();
+}
+
+TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
+{
+    TempDir dir;
+    SolverInputBuilder b;
+    b.steps.push_back(plasticBlock());
+    b.steps.push_back(plasticBlock());
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    std::string console;
+    ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
+    const std::vector<char> full = bytes(dir.file(stem(".RST")));
+    ASSERT_FALSE(full.empty());
+    {
+        std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(40 * 2 + 16);
+        const char zero[4] = {};
+        f.write(zero, 4);
+    }
+    ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
+    EXPECT_TRUE(bytes(dir.file(stem(".RST"))) == full);
+}
+
+} // namespace
+} // namespace kx::solver
