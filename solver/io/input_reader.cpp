@@ -18,6 +18,11 @@ namespace {
 
 // The mesh file keeps some counts as R4; they are truncated, and anything that is not a finite
 // value within the I4 range is unusable input.
+// Codes of the pre-processor's segment record.
+constexpr int MemberBeam = 8;
+constexpr int MemberBolt = 6;
+constexpr int SegmentMarked = 5;
+
 bool truncateR4(float v, int32_t &out)
 {
     if (!std::isfinite(v) || v >= 2147483520.0f || v <= -2147483520.0f)
@@ -383,22 +388,9 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
             readData(at);
             const int groups = i2();
             for (int g = 0; g < groups; ++g) {
-                int16_t a[4], b[5];
-                for (auto &v : a)
-                    v = i2();
-                for (auto &v : b)
-                    v = i2();
-                i2();
-                i2();
-                r4();
-                r4();
-                if (b[4] < 0)
-                    dataFailure("member-group node count");
-                // The node list is skipped as a whole, whatever its length.
-                for (int i = 0; i < 2 * b[4] + 1; ++i)
-                    i2();
-                if (b[2] != 0)
-                    m_flagged.push_back(a[0]);
+                const MemberItem item = readMemberItem();
+                if (item.marked && (item.kind == MemberBeam || item.kind == MemberBolt))
+                    m_flagged.push_back(item.number);
             }
         }
     }
@@ -407,25 +399,51 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     return in;
 }
 
+InputReader::MemberItem InputReader::readMemberItem()
+{
+    // Region-use count, condition code, member kind, load kind; member set, reversed flag, member
+    // number, type, division count; start and end key point; reference point; node chain.
+    int16_t a[4], b[5];
+    for (auto &v : a)
+        v = i2();
+    for (auto &v : b)
+        v = i2();
+    i2();
+    i2();
+    r4();
+    r4();
+    if (b[4] < 0)
+        dataFailure("member-group node count");
+    // The node chain is skipped as a whole, whatever its length.
+    for (int i = 0; i < 2 * b[4] + 1; ++i)
+        i2();
+    MemberItem item;
+    item.kind = a[2];
+    item.number = b[2];
+    item.marked = a[1] == SegmentMarked;
+    item.divisions = b[4];
+    return item;
+}
+
 int64_t InputReader::skpsec(int64_t offset)
 {
+    // The writer ends both lists with all-zero items; an item whose node is 0 ends them whatever
+    // its values, as in the load reader, so that both agree on where the model part starts.
     readData(offset);
     for (;;) {
         const int16_t node = i2();
-        const float fx = r4();
-        const float fy = r4();
-        if (node == 0 && fx == 0.0f && fy == 0.0f)
+        r4();
+        r4();
+        if (node == 0)
             break;
     }
     for (;;) {
         const int16_t n1 = i2();
-        const int16_t n2 = i2();
-        const int16_t n3 = i2();
-        float v[6];
-        for (auto &x : v)
-            x = r4();
-        if (n1 == 0 && n2 == 0 && n3 == 0 && v[0] == 0.0f && v[1] == 0.0f && v[2] == 0.0f &&
-            v[3] == 0.0f)
+        i2();
+        i2();
+        for (int k = 0; k < 6; ++k)
+            r4();
+        if (n1 == 0)
             break;
     }
     return m_data.tell();
@@ -451,33 +469,21 @@ void InputReader::mklink(SolverModel &model, StepInput &in)
         return pos <= model.nelem ? pos++ : 0;
     };
     for (int g = 0; g < groups; ++g) {
-        int16_t a[4], b[5];
-        for (auto &v : a)
-            v = i2();
-        for (auto &v : b)
-            v = i2();
-        i2();
-        i2();
-        r4();
-        r4();
-        if (b[4] < 0)
-            dataFailure("member-group node count");
-        for (int i = 0; i < 2 * b[4] + 1; ++i)
-            i2();
-        const int kind = a[1];
-        if (kind != 8 && kind != 6)
+        const MemberItem item = readMemberItem();
+        const int kind = item.kind;
+        if (kind != MemberBeam && kind != MemberBolt)
             continue;
         int16_t flag = 2;
         for (std::size_t i = 0; i < m_flagged.size(); ++i)
-            if (m_flagged[i] == a[0] && !used[i]) {
+            if (m_flagged[i] == item.number && !used[i]) {
                 used[i] = true;
                 flag = 1;
                 break;
             }
-        const int count = kind == 8 ? 2 * b[4] : b[4];
+        const int count = kind == MemberBeam ? 2 * item.divisions : item.divisions;
         for (int i = 0; i < count; ++i) {
-            const int e =
-                kind == 8 ? nextOfType(beamPos, etype::Beam) : nextOfType(boltPos, etype::Bolt);
+            const int e = kind == MemberBeam ? nextOfType(beamPos, etype::Beam)
+                                             : nextOfType(boltPos, etype::Bolt);
             if (e == 0)
                 break;
             model.elements(e).word(8) = flag;

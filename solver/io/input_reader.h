@@ -78,11 +78,21 @@ public:
     void rdmsh(const StepRecord &step, SolverModel &model);
     void rdelem(const StepRecord &step, Vec1<ElementRecord> &elements);
     // SKPSEC: skips the point and edge load sections from offset; returns the offset behind them.
+    // A list ends where `readStepLoads` ends it: at the first item whose (first) node is 0.
     int64_t skpsec(int64_t offset);
     // MKLINK: member flags of bolts and beams from the member groups.
     void mklink(SolverModel &model, StepInput &input);
 
 private:
+    // One segment record of the model part as the pre-processor writes it, read as a member group.
+    struct MemberItem
+    {
+        int kind = 0;        // member kind: 8 beam, 6 wire (bolt), 7 contact, 0 none
+        int number = 0;      // member number, the same in every step of the model
+        bool marked = false; // condition code 5: the member lies on the excavation surface
+        int divisions = 0;   // n: 2n beam or n bolt elements
+    };
+    MemberItem readMemberItem();
     void readData(int64_t offset);
     int16_t i2();
     float r4();

@@ -3,12 +3,15 @@
 
 #include "solver/io/input_reader.h"
 #include "solver/io/solver_error.h"
+#include "solver/loads/step_load.h"
 #include "solver/run/controller_link.h"
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <sstream>
 
 namespace kx::solver::io {
@@ -209,6 +212,149 @@ TEST(InputReader, CountsBeyondTheFileEndTheRun)
         } catch (const RunEnd &e) {
             EXPECT_EQ(e.code(), c.code) << c.what;
         }
+    }
+}
+
+// A Q8 with two wires (bolts 2 and 3) and one beam segment of one division (beams 4 and 5), the
+// model part holding the region's boundary segments around them as the pre-processor writes it:
+// wires are numbered before beams, after the region.
+SolverInputBuilder memberModel()
+{
+    SolverInputBuilder b;
+    BuilderStep s = SolverInputBuilder::block(1, 1);
+    s.referenceStep = 0.0f; // step 1 follows the reference step: the groups are read
+    s.elements.push_back({1, 2, 3, 0, 0, 0, 0, 0, 1, 4});
+    s.elements.push_back({3, 5, 8, 0, 0, 0, 0, 0, 1, 4});
+    s.elements.push_back({1, 4, 0, 0, 0, 0, 0, 0, 1, 6});
+    s.elements.push_back({4, 6, 0, 0, 0, 0, 0, 0, 1, 6});
+    s.bolts.push_back({1.0f, 0.01f});
+    s.beams.push_back({200.0f, 2.0f, 3.0f, 0.2f, 2.5f});
+    s.nbolt = 2;
+    s.nbeam = 2;
+    using Seg = BuilderStep::Segment;
+    Seg boundary;
+    boundary.regionUse = 1;
+    boundary.chain = {1, 2, 3};
+    Seg wire1;
+    wire1.memberKind = 6;
+    wire1.memberNumber = 2;
+    wire1.chain = {1, 2, 3};
+    Seg wire2 = wire1;
+    wire2.memberNumber = 3;
+    wire2.chain = {3, 5, 8};
+    Seg beam;
+    beam.memberKind = 8;
+    beam.memberNumber = 4;
+    beam.chain = {1, 4, 6};
+    // A long chain (more than the 48 values that an item once held) must be skipped whole.
+    Seg longBoundary = boundary;
+    longBoundary.divisions = 30;
+    longBoundary.chain.assign(61, 7);
+    s.segments = {boundary, wire1, longBoundary, wire2, boundary, beam, boundary};
+    b.steps.push_back(s);
+    return b;
+}
+
+TEST(InputReader, MemberFlagsFollowTheWriterSegmentRecords)
+{
+    constexpr int16_t Marked = 5, Pinned = 4, RestrainedXY = 3;
+    struct Case
+    {
+        const char *what;
+        int segment; // index in the model part, -1 none
+        int16_t condition;
+        std::array<int, 4> flags; // bolts 2, 3, beams 4, 5
+        std::vector<int> flagged;
+    } cases[] = {
+        {"nothing marked", -1, 0, {2, 2, 2, 2}, {}},
+        {"first wire marked", 1, Marked, {1, 2, 2, 2}, {2}},
+        {"second wire marked", 3, Marked, {2, 1, 2, 2}, {3}},
+        {"beam marked", 5, Marked, {2, 2, 1, 1}, {4}},
+        {"pinned beam is not marked", 5, Pinned, {2, 2, 2, 2}, {}},
+        {"restrained wire is not marked", 1, RestrainedXY, {2, 2, 2, 2}, {}},
+        {"a marked boundary names no member", 0, Marked, {2, 2, 2, 2}, {}},
+    };
+    for (const Case &c : cases) {
+        SolverInputBuilder b = memberModel();
+        if (c.segment >= 0)
+            b.steps[0].segments[static_cast<std::size_t>(c.segment)].condition = c.condition;
+        const Loaded l = load(b);
+        EXPECT_GE(l.input.memberGroupOffset, 0) << c.what;
+        for (int e = 2; e <= 5; ++e)
+            EXPECT_EQ(l.model.elements(e).memberFlag(), c.flags[static_cast<std::size_t>(e - 2)])
+                << c.what << ", element " << e;
+        EXPECT_EQ(l.input.flaggedGroups, c.flagged) << c.what;
+    }
+}
+
+TEST(InputReader, MemberGroupsAreOnlyReadAfterTheReferenceStep)
+{
+    SolverInputBuilder b = memberModel();
+    b.steps[0].segments[5].condition = 5;
+    b.steps[0].referenceStep = 1.0f;
+    const Loaded l = load(b);
+    EXPECT_LT(l.input.memberGroupOffset, 0);
+    EXPECT_TRUE(l.input.flaggedGroups.empty());
+    for (int e = 2; e <= 5; ++e)
+        EXPECT_EQ(l.model.elements(e).memberFlag(), 2) << e;
+}
+
+TEST(InputReader, LoadSectionsEndWhereTheLoadReaderEndsThem)
+{
+    // Terminators with stray values: both readers must stop at the first node 0 or they would
+    // disagree on where the member groups start.
+    std::vector<std::uint8_t> b(4, 0);
+    const auto i2 = [&](int16_t v) {
+        b.push_back(static_cast<std::uint8_t>(v & 0xff));
+        b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xff));
+    };
+    const auto r4 = [&](float v) {
+        std::array<std::byte, 4> x{};
+        writeR4(x, 0, v);
+        for (std::byte c : x)
+            b.push_back(static_cast<std::uint8_t>(c));
+    };
+    struct Case
+    {
+        const char *what;
+        float nodalEndValue, edgeEndValue;
+    } cases[] = {
+        {"all-zero terminators", 0.0f, 0.0f},
+        {"values on the nodal terminator", 2.5f, 0.0f},
+        {"values on the edge terminator", 0.0f, -1.0f},
+    };
+    for (const Case &c : cases) {
+        b.assign(4, 0);
+        i2(3), r4(1.0f), r4(2.0f);
+        i2(0), r4(c.nodalEndValue), r4(0.0f);
+        i2(1), i2(2), i2(3);
+        for (int k = 0; k < 6; ++k)
+            r4(1.0f);
+        i2(0), i2(0), i2(0);
+        for (int k = 0; k < 6; ++k)
+            r4(c.edgeEndValue);
+        i2(0), i2(0), i2(0);
+        for (int k = 0; k < 6; ++k)
+            r4(9.0f); // what follows the sections
+        StepLoads loads;
+        std::size_t end = 0;
+        ASSERT_TRUE(readStepLoads(b, 4, loads, &end)) << c.what;
+        EXPECT_EQ(loads.nodal.size(), 1u) << c.what;
+        EXPECT_EQ(loads.edges.size(), 1u) << c.what;
+
+        TempDir dir;
+        {
+            std::ofstream f(dir.file("s.DAT"), std::ios::binary);
+            f.write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
+        }
+        RecordFile mesh;
+        ByteStream data;
+        ASSERT_TRUE(data.open(dir.file("s.DAT"), false));
+        Queries q;
+        std::ostringstream out;
+        Console console(out);
+        InputReader reader(mesh, data, q, console);
+        EXPECT_EQ(reader.skpsec(4), int64_t(end)) << c.what;
     }
 }
 

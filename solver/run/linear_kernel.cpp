@@ -18,6 +18,8 @@
 #include "solver/run/step_kernel.h"
 #include "solver/update/displacement_update.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace kx::solver {
@@ -72,9 +74,9 @@ class LinearKernel final : public StepKernel
 public:
     void carryOver(StepState &s) override
     {
-        // Steps after the first start from their own loads and from zero strains; the node map
-        // stays empty. The strain work file is laid out anew for this step's mesh.
-        s.console->line("carry-over of earlier steps is not part of the linear path");
+        const std::vector<int> map = buildNodeMap(s);
+        writeNodeMap(s, map);
+        readPreviousDisplacements(s, map);
         int32_t record = 0;
         const std::byte zero[16] = {};
         for (int e = 1; e <= s.model.nelem; ++e) {
@@ -239,6 +241,148 @@ public:
     void saveState(StepState &) override {}
 
 private:
+    // The two mesh records of a step: its directory (element, node, group and boundary-list
+    // bases) and its section record (group count in word 3).
+    struct MeshStep
+    {
+        int32_t elementBase = 0;
+        int32_t groupBase = 0;
+        int groups = 0;
+    };
+
+    static MeshStep readMeshStep(io::RecordFile &mesh, int32_t step)
+    {
+        std::byte dir[40] = {}, sec[40] = {};
+        if (!mesh.read(step + 1, dir) || !mesh.read(step + 21, sec))
+            throw RunEnd(protocol::err::CsiMesh, "mesh records of a step");
+        MeshStep m;
+        m.elementBase = io::readI4(dir, 0);
+        m.groupBase = io::readI4(dir, 8);
+        m.groups = static_cast<int>(io::readR4(sec, 12));
+        return m;
+    }
+
+    struct Group
+    {
+        int previous = 0, first = 0, last = 0;
+    };
+
+    static Group readGroup(io::RecordFile &mesh, const MeshStep &m, int g)
+    {
+        std::byte rec[40] = {};
+        if (!mesh.read(m.groupBase + g, rec))
+            throw RunEnd(protocol::err::CsiMesh, "group record");
+        return {static_cast<int>(io::readR4(rec, 0)), static_cast<int>(io::readR4(rec, 4)),
+                static_cast<int>(io::readR4(rec, 8))};
+    }
+
+    // Node map from the element groups: every group of the step names the previous step's group
+    // it continues, whose elements correspond in order; the first group, element and node
+    // position that reaches a node sets its previous number. Nodes of new groups start at rest.
+    static std::vector<int> buildNodeMap(StepState &s)
+    {
+        io::RecordFile &mesh = s.files->mesh;
+        const int32_t nstep = s.step.nstep();
+        const MeshStep now = readMeshStep(mesh, nstep);
+        const MeshStep before = readMeshStep(mesh, nstep - 1);
+        std::vector<int> map(static_cast<std::size_t>(s.model.npoin) + 1, 0);
+        for (int g = 1; g <= now.groups; ++g) {
+            const Group group = readGroup(mesh, now, g);
+            if (group.previous > before.groups) {
+                // A group that names no previous group continues nothing.
+                std::byte rec[40] = {};
+                if (!mesh.read(now.groupBase + g, rec))
+                    throw RunEnd(protocol::err::CsiMesh, "group record");
+                io::writeR4(rec, 0, 0.0f);
+                if (!mesh.write(now.groupBase + g, rec))
+                    throw RunEnd(protocol::err::CsiMesh, "group record");
+                continue;
+            }
+            if (group.previous <= 0)
+                continue;
+            const Group old = readGroup(mesh, before, group.previous);
+            for (int e = group.first; e <= group.last; ++e) {
+                if (e < 1 || e > s.model.nelem)
+                    throw RunEnd(protocol::err::CsiMesh, "group element outside the mesh");
+                std::byte rec[40] = {};
+                if (!mesh.read(before.elementBase + old.first + (e - group.first), rec))
+                    throw RunEnd(protocol::err::CsiMesh, "previous element record");
+                const ElementRecord &el = s.model.elements(e);
+                const int nodes = std::min(elementKind(el.type()).nodes, 8);
+                for (int i = 1; i <= nodes; ++i) {
+                    const int n = std::abs(el.node(i));
+                    const int p = std::abs(io::readI2(rec, 2 * static_cast<std::size_t>(i - 1)));
+                    if (n >= 1 && n <= s.model.npoin && map[static_cast<std::size_t>(n)] == 0)
+                        map[static_cast<std::size_t>(n)] = p;
+                }
+            }
+        }
+        return map;
+    }
+
+    // The node-map block after the element types: the previous step's number of every node.
+    static void writeNodeMap(StepState &s, const std::vector<int> &map)
+    {
+        io::RecordFile &rst = s.files->result;
+        io::ResultEntry entry{};
+        if (!io::readResultEntry(rst, s.step.nstep(), entry))
+            throw RunEnd(protocol::err::InoutResult, "node map entry");
+        int32_t record = entry[R::DirEndTypes];
+        std::byte buf[2 * R::NodeMapPerRecord] = {};
+        int filled = 0;
+        for (int n = 1; n <= s.model.npoin; ++n) {
+            io::writeI2(buf, 2 * static_cast<std::size_t>(filled),
+                        int16_t(map[static_cast<std::size_t>(n)]));
+            if (++filled == R::NodeMapPerRecord || n == s.model.npoin) {
+                if (!rst.write(++record, buf))
+                    throw RunEnd(protocol::err::InoutResult, "node map");
+                filled = 0;
+                std::fill(std::begin(buf), std::end(buf), std::byte{0});
+            }
+        }
+        entry[R::DirEndNodeMap] = record;
+        entry[R::DirEndStresses] = record;
+        entry[R::DirEndDisplacements] = record;
+        if (!io::writeResultEntry(rst, s.step.nstep(), entry))
+            throw RunEnd(protocol::err::InoutResult, "node map entry");
+    }
+
+    // The previous step's totals, as stored in its displacement block, carried through the map.
+    // Both a continuous run and one restarted at this step start from the stored values, so
+    // their results agree to the byte.
+    static void readPreviousDisplacements(StepState &s, const std::vector<int> &map)
+    {
+        // A second step that releases the first step's stresses starts from zero displacements.
+        if (s.step.nstep() == 2 && s.step.releaseFlag() >= 1)
+            return;
+        io::RecordFile &rst = s.files->result;
+        io::ResultEntry entry{};
+        if (!io::readResultEntry(rst, s.step.nstep() - 1, entry))
+            throw RunEnd(protocol::err::MeshRead, "previous step entry");
+        const int prev = s.previousNpoin;
+        Mat1<double> stored;
+        stored.assign(2, prev > 0 ? prev : 1);
+        std::byte rec[44] = {};
+        const auto length = static_cast<std::size_t>(rst.recordLength());
+        int32_t record = entry[R::DirEndStresses];
+        int index = 0; // values read so far
+        while (index < 2 * prev) {
+            if (++record > entry[R::DirEndDisplacements] ||
+                !rst.read(record, std::span(rec, std::min(length, sizeof rec))))
+                throw RunEnd(protocol::err::MeshRead, "previous displacements");
+            for (int k = 0; k < R::DisplacementsPerRecord && index < 2 * prev; ++k, ++index)
+                stored(index % 2 + 1, index / 2 + 1) =
+                    io::readR4(rec, 4 * static_cast<std::size_t>(k));
+        }
+        for (int n = 1; n <= s.model.npoin; ++n) {
+            const int p = map[static_cast<std::size_t>(n)];
+            if (p < 1 || p > prev)
+                continue;
+            s.total(1, n) = stored(1, p);
+            s.total(2, n) = stored(2, p);
+        }
+    }
+
     // Elasto-plastic and joint steps: the stress update over the step's records, whose
     // out-of-balance forces become the next solve's load.
     void plasticResidual(StepState &s, int flag1, bool finalPass, double factor)

@@ -97,6 +97,8 @@ void Run::execute(int32_t mstep, int32_t firstStep)
     s.rstVersion = m_rstVersion;
     for (int32_t nstep = 1; nstep <= mstep; ++nstep) {
         m_files.log.line("step =", nstep);
+        // The previous step's node count, for the carry-over.
+        s.previousNpoin = nstep > 1 ? s.model.npoin : 0;
         reader.gsi(nstep, s.step);
         s.step.w[0] = nstep;
         s.input = reader.indata(s.step, s.model);

@@ -62,6 +62,25 @@ struct BuilderStep
     };
     std::vector<EdgeLoad> edgeLoads;
 
+    // Segments of the model part, laid out as the pre-processor writes them (layout version 5 and
+    // above); the solver reads the wire and beam members among them as its member groups.
+    struct Segment
+    {
+        int16_t regionUse = 0;
+        int16_t condition = 0;  // 5 marked, 4 pinned, else restraint bits
+        int16_t memberKind = 0; // 8 beam, 6 wire, 7 contact, 0 none
+        int16_t loadKind = 0;
+        int16_t memberSet = 1;
+        int16_t reversed = -1;
+        int16_t memberNumber = 0;
+        int16_t type = 1;
+        int16_t divisions = 1;
+        int16_t startKey = 1;
+        int16_t endKey = 2;
+        std::vector<int16_t> chain; // 2 x divisions + 1 node numbers; zeros when left empty
+    };
+    std::vector<Segment> segments;
+
     std::vector<std::array<float, 2>> nodes;
     std::vector<std::array<int16_t, 10>> elements;
     struct Group
@@ -284,7 +303,19 @@ private:
             i2(d, 0);
         for (int i = 0; i < 7; ++i)
             r4(d, 0.0f);
-        for (int i = 0; i < 4; ++i) // key points, segments, circles, regions
+        i2(d, 0); // key points
+        i2(d, static_cast<int16_t>(s.segments.size()));
+        for (const auto &g : s.segments) {
+            for (int16_t v :
+                 {g.regionUse, g.condition, g.memberKind, g.loadKind, g.memberSet, g.reversed,
+                  g.memberNumber, g.type, g.divisions, g.startKey, g.endKey})
+                i2(d, v);
+            r4(d, 0.0f);
+            r4(d, 0.0f);
+            for (int i = 0; i < 2 * g.divisions + 1; ++i)
+                i2(d, i < int(g.chain.size()) ? g.chain[static_cast<std::size_t>(i)] : int16_t(0));
+        }
+        for (int i = 0; i < 2; ++i) // circles, regions
             i2(d, 0);
         for (int i = 0; i < 6; ++i) // condition and load counts
             i2(d, 0);

@@ -1,0 +1,213 @@
+// A later step of a program run starts from the displacements and stresses the earlier steps
+// left, and a run restarted at that step writes the same results as an uninterrupted one.
+
+#include "solver/io/byte_order.h"
+#include "solver/io/result_layout.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/run_control.h"
+#include "solver/testing/fake_controller.h"
+#include "solver/testing/solver_input_builder.h"
+#include "solver/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace kx::solver {
+namespace {
+
+namespace R = io::result_layout;
+using testing::BuilderStep;
+using testing::FakeController;
+using testing::SolverInputBuilder;
+using testing::TempDir;
+
+const char *const kBase = "~TWF0001";
+constexpr int kRecl = 44;              // FakeController answers result version 1
+constexpr double kStoredTol = 1e-5;    // relative: results pass through R4 records
+constexpr double kStoredFloor = 1e-12; // absolute floor for values that are zero
+
+std::string stem(const std::string &ext)
+{
+    return std::string(kBase) + ext;
+}
+
+RunOutcome runSolver(const TempDir &dir, std::string *console = nullptr)
+{
+    FakeController controller;
+    std::ostringstream out;
+    Console c(out);
+    RunOptions options;
+    options.sink = &controller;
+    const RunOutcome outcome = MAIN(
+        {"Solver", std::string(protocol::StartToken), kBase, "1234", dir.folder()}, c, options);
+    if (console)
+        *console = out.str();
+    return outcome;
+}
+
+std::vector<char> readBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Displacements and continuum stresses of one step, read from the result file.
+struct StepResult
+{
+    std::vector<float> displacements; // x, y per node
+    std::vector<float> stresses;      // xx, yy, xy, zz per stress point
+};
+
+StepResult readStep(const std::vector<char> &bytes, int step, int npoin, int points)
+{
+    const auto span = std::as_bytes(std::span(bytes.data(), bytes.size()));
+    const auto word = [&](int32_t record, std::size_t at) {
+        return (static_cast<std::size_t>(record) - 1) * kRecl + at;
+    };
+    const int32_t endNodeMap = io::readI4(span, word(step + 1, 4 * R::DirEndNodeMap));
+    const int32_t endStresses = io::readI4(span, word(step + 1, 4 * R::DirEndStresses));
+    StepResult r;
+    for (int p = 0; p < points; ++p)
+        for (std::size_t i = 0; i < 4; ++i)
+            r.stresses.push_back(io::readR4(span, word(endNodeMap + 1 + p, R::ContStress + 4 * i)));
+    for (int k = 0; k < 2 * npoin; ++k)
+        r.displacements.push_back(
+            io::readR4(span, word(endStresses + 1 + k / R::DisplacementsPerRecord,
+                                  4 * static_cast<std::size_t>(k % R::DisplacementsPerRecord))));
+    return r;
+}
+
+void expectNear(const std::vector<float> &actual, const std::vector<double> &expected,
+                const char *what)
+{
+    ASSERT_EQ(actual.size(), expected.size()) << what;
+    double scale = kStoredFloor;
+    for (double v : expected)
+        scale = std::max(scale, std::abs(v));
+    for (std::size_t i = 0; i < actual.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kStoredTol * scale) << what << " " << i;
+}
+
+// A 2 x 2 block on rollers at its sides: step 1 presses the whole top, a later step pushes
+// one top node down.
+BuilderStep pushedStep(bool push)
+{
+    BuilderStep s = SolverInputBuilder::block(2, 2);
+    s.pointLoads.clear();
+    if (push)
+        s.pointLoads.push_back({int16_t(s.nodes.size() - 2), 0.0f, -5.0f});
+    else
+        for (int16_t n = int16_t(s.nodes.size() - 4); n <= int16_t(s.nodes.size()); ++n)
+            s.pointLoads.push_back({n, 0.0f, -1.0f});
+    return s;
+}
+
+constexpr int kPoints = 4 * 4; // four Q8 elements of four points
+
+struct Solved
+{
+    std::vector<char> rst;
+    int npoin = 0;
+};
+
+Solved solve(const std::vector<BuilderStep> &steps)
+{
+    TempDir dir;
+    SolverInputBuilder b;
+    b.steps = steps;
+    EXPECT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    std::string console;
+    EXPECT_EQ(runSolver(dir, &console), RunOutcome::Solved) << console;
+    return {readBytes(dir.file(stem(".RST"))), int(steps.front().nodes.size())};
+}
+
+TEST(CarryOver, SecondStepAddsItsLoadToTheFirstStepsState)
+{
+    const Solved both = solve({pushedStep(false), pushedStep(true)});
+    const Solved first = solve({pushedStep(false)});
+    const Solved second = solve({pushedStep(true)});
+    const StepResult a1 = readStep(both.rst, 1, both.npoin, kPoints);
+    const StepResult a2 = readStep(both.rst, 2, both.npoin, kPoints);
+    const StepResult p1 = readStep(first.rst, 1, first.npoin, kPoints);
+    const StepResult p2 = readStep(second.rst, 1, second.npoin, kPoints);
+
+    // Step 1 of the two-step run is the first load alone.
+    expectNear(a1.displacements, {p1.displacements.begin(), p1.displacements.end()}, "u1");
+    // Linear elastic ground: step 2 holds the sum of both loads' displacements and stresses.
+    std::vector<double> u, sig;
+    for (std::size_t i = 0; i < p1.displacements.size(); ++i)
+        u.push_back(double(p1.displacements[i]) + double(p2.displacements[i]));
+    for (std::size_t i = 0; i < p1.stresses.size(); ++i)
+        sig.push_back(double(p1.stresses[i]) + double(p2.stresses[i]));
+    expectNear(a2.displacements, u, "u2");
+    expectNear(a2.stresses, sig, "stress2");
+}
+
+TEST(CarryOver, GroupThatContinuesNoPreviousGroupStartsAtRest)
+{
+    BuilderStep fresh = pushedStep(true);
+    fresh.groups[0].previous = 0.0f;
+    const Solved both = solve({pushedStep(false), fresh});
+    const Solved second = solve({pushedStep(true)});
+    const StepResult a2 = readStep(both.rst, 2, both.npoin, kPoints);
+    const StepResult p2 = readStep(second.rst, 1, second.npoin, kPoints);
+    expectNear(a2.displacements, {p2.displacements.begin(), p2.displacements.end()}, "u2");
+}
+
+TEST(CarryOver, NodeMapNamesThePreviousNodeOfEveryNode)
+{
+    const Solved both = solve({pushedStep(false), pushedStep(true)});
+    const auto span = std::as_bytes(std::span(both.rst.data(), both.rst.size()));
+    const auto at = [&](int32_t record, std::size_t offset) {
+        return (static_cast<std::size_t>(record) - 1) * kRecl + offset;
+    };
+    const int32_t endTypes = io::readI4(span, at(3, 4 * R::DirEndTypes));
+    const int32_t endMap = io::readI4(span, at(3, 4 * R::DirEndNodeMap));
+    ASSERT_EQ(endMap - endTypes, (both.npoin + R::NodeMapPerRecord - 1) / R::NodeMapPerRecord);
+    for (int n = 1; n <= both.npoin; ++n) {
+        const int k = n - 1;
+        EXPECT_EQ(io::readI2(span, at(endTypes + 1 + k / R::NodeMapPerRecord,
+                                      2 * static_cast<std::size_t>(k % R::NodeMapPerRecord))),
+                  n);
+    }
+}
+
+TEST(CarryOver, RunRestartedAtStepTwoWritesTheSameResultFile)
+{
+    TempDir dir;
+    SolverInputBuilder b;
+    b.steps = {pushedStep(false), pushedStep(true), pushedStep(true)};
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
+    const std::vector<char> uninterrupted = readBytes(dir.file(stem(".RST")));
+    const std::vector<char> mesh = readBytes(dir.file(stem(".MSH")));
+
+    // Steps 2 and 3 marked unsolved again, as after a run stopped at the end of step 1.
+    {
+        std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
+        const char zero[4] = {};
+        for (int step : {2, 3}) {
+            f.seekp(40 * step + 16);
+            f.write(zero, 4);
+        }
+    }
+    ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
+    EXPECT_TRUE(readBytes(dir.file(stem(".RST"))) == uninterrupted);
+    EXPECT_TRUE(readBytes(dir.file(stem(".MSH"))) == mesh);
+    // Step 3 keeps accumulating: its push doubles step 2's share.
+    const int npoin = int(b.steps[0].nodes.size());
+    const StepResult s1 = readStep(uninterrupted, 1, npoin, kPoints);
+    const StepResult s2 = readStep(uninterrupted, 2, npoin, kPoints);
+    const StepResult s3 = readStep(uninterrupted, 3, npoin, kPoints);
+    std::vector<double> u3;
+    for (std::size_t i = 0; i < s1.displacements.size(); ++i)
+        u3.push_back(2.0 * double(s2.displacements[i]) - double(s1.displacements[i]));
+    expectNear(s3.displacements, u3, "u3");
+}
+
+} // namespace
+} // namespace kx::solver
