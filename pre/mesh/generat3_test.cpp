@@ -20,16 +20,9 @@ namespace kx::mesh {
 namespace {
 
 using testing::ModelBuilder;
+using testing::RunGeneration;
 
 constexpr double kCoordTol = 1e-4;
-
-RunResult generate(pre::ModelStore &store)
-{
-    std::vector<CSegDirInf> dirs;
-    NormalizeSegmentDirections(store, dirs);
-    ContactChainTable chains;
-    return RunMeshGeneration(store, chains);
-}
 
 int totalDivisions(const pre::ModelStore &store, int region, int side)
 {
@@ -67,7 +60,7 @@ TEST(GenerateMesh, SingleRegionCountsAndTables)
     pre::ModelStore store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 3}, {0, 3}}}, {4, 3, 4, 3}, 7);
-    RunResult r = generate(store);
+    RunResult r = RunGeneration(store);
     ASSERT_EQ(r.outcome, RunOutcome::Generated);
     EXPECT_EQ(store.elementCount, 12);
     EXPECT_EQ(store.nodeCount, 51);
@@ -102,7 +95,7 @@ TEST(GenerateMesh, ClockwiseRegionGivesCounterClockwiseElements)
     pre::ModelStore store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {0, 3}, {4, 3}, {4, 0}}}, {3, 2, 3, 6});
-    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.RegionTable[0].turningSense, -1);
     for (int e = 0; e < store.elementCount; ++e)
         EXPECT_GT(testing::MinJacobian(store, e), 0.0) << e;
@@ -154,7 +147,7 @@ TEST(GenerateMesh, CapacitiesRefuseInsteadOfOverrunning)
             }
             b.region(sides);
         }
-        RunResult r = generate(store);
+        RunResult r = RunGeneration(store);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.code, c.code);
         if (c.outcome != RunOutcome::Generated) {
@@ -169,7 +162,7 @@ TEST(GenerateMesh, SegmentAboveTwentyThreeDivisionsIsRefused)
     pre::ModelStore store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {24, 24, 24, 24});
-    RunResult r = generate(store);
+    RunResult r = RunGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::RegionTooFine);
     EXPECT_EQ(store.nodeCount, 0);
 }
@@ -183,7 +176,7 @@ TEST(GenerateMesh, RatioFailureNamesTheRegionAndKeepsEarlierRegions)
     int k1 = b.kp(4, 0), k2 = b.kp(8, 0), k3 = b.kp(8, 4), k4 = b.kp(4, 4);
     b.region({{{b.seg(k1, k2, 2)}, {b.seg(k2, k3, 2)}, {}, {-b.find(k1, k4)}}});
     (void)k3;
-    RunResult r = generate(store);
+    RunResult r = RunGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::RatioFailed);
     EXPECT_EQ(r.failedRegion, 2);
     EXPECT_EQ(store.elementCount, 4);
@@ -197,7 +190,7 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
     b.quad({{{0, 0}, {3, 0}, {3, 3}, {0, 3}}}, {3, 3, 3, 3});
     b.quad({{{3, 0}, {6, 0}, {6, 3}, {3, 3}}}, {3, 3, 3, 3});
     b.quad({{{6, 3}, {9, 3}, {9, 6}, {6, 6}}}, {2, 2, 2, 2});
-    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
     // 40 nodes, 33 more for the second square, 20 for the third.
     EXPECT_EQ(store.nodeCount, 40 + 33 + 20);
     // The shared segment's chain nodes are used by elements of both regions.
@@ -241,7 +234,7 @@ TEST(GenerateMesh, AbortFlagEndsTheRunWithoutAMesh)
         if (++calls == 3)
             SetMeshAbortFlag(true);
     });
-    EXPECT_THROW(generate(store), UserException);
+    EXPECT_THROW(RunGeneration(store), UserException);
     SetBusyCursorHook(nullptr);
     SetMeshAbortFlag(false);
     EXPECT_EQ(store.elementCount, 0);
@@ -282,7 +275,7 @@ TEST(GenerateMesh, RandomRegionsGiveValidConformingMeshes)
                     c[q] = {px[id[q] / 3][id[q] % 3], py[id[q] / 3][id[q] % 3]};
                 b.quad(c, {n(id[0], id[1]), n(id[1], id[2]), n(id[2], id[3]), n(id[3], id[0])});
             }
-        RunResult r = generate(store);
+        RunResult r = RunGeneration(store);
         ASSERT_EQ(r.outcome, RunOutcome::Generated);
         std::map<std::pair<int, int>, int> edgeMid;
         std::map<int, int> midUse;
@@ -388,7 +381,7 @@ TEST(GenerateMesh, RandomSingleRegionsWithGradedSides)
             }
         }
         b.region(sides);
-        RunResult r = generate(store);
+        RunResult r = RunGeneration(store);
         ASSERT_EQ(r.outcome, RunOutcome::Generated);
         for (int e = 0; e < store.elementCount; ++e)
             EXPECT_GT(testing::MinJacobian(store, e), 0.0) << e;

@@ -14,16 +14,9 @@ namespace kx::mesh {
 namespace {
 
 using testing::ModelBuilder;
+using testing::RunGeneration;
 
 constexpr double kCoordTol = 1e-4;
-
-RunResult generate(pre::ModelStore &store)
-{
-    std::vector<CSegDirInf> dirs;
-    NormalizeSegmentDirections(store, dirs);
-    ContactChainTable chains;
-    return RunMeshGeneration(store, chains);
-}
 
 TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
 {
@@ -36,7 +29,7 @@ TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
     int s2 = b.seg(d, e, 2);
     int s3 = b.arc(a, e, 0, 0, 4);
     b.region({{{s0}, {s1}, {s2}, {-s3}}});
-    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
     struct
     {
         int seg;
@@ -90,7 +83,7 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
         int m = b.seg(start, b.kp(9, 9), c.divisions);
         store.SegmentTable[m - 1].flags = c.flag;
         store.SegmentTable[m - 1].memberSet = 3;
-        ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+        ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
         EXPECT_EQ(store.nodeCount, 21 + c.newNodes);
         EXPECT_EQ(store.elementCount, 4 + c.elements);
         const pre::segment &g = store.SegmentTable[m - 1];
@@ -120,7 +113,7 @@ TEST(MeshCompletion, MemberOnARegionSideGetsNoElements)
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
     store.SegmentTable[0].flags = pre::segflag::Beam;
-    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.elementCount, 4);
 }
 
@@ -132,7 +125,7 @@ TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
     b.grid(8, 8, 5, 5, 5);
     int w = b.seg(b.kp(100, 0), b.kp(200, 0), 23);
     store.SegmentTable[w - 1].flags = pre::segflag::Wire;
-    RunResult r = generate(store);
+    RunResult r = RunGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::TotalTooLarge);
     EXPECT_EQ(store.nodeCount, 0);
     EXPECT_EQ(store.elementCount, 0);
@@ -144,7 +137,7 @@ TEST(MeshCompletion, ModelWithOnlyWiresHasOnlyMemberElements)
     ModelBuilder b(store);
     int w = b.seg(b.kp(0, 0), b.kp(3, 0), 3);
     store.SegmentTable[w - 1].flags = pre::segflag::Wire;
-    ASSERT_EQ(generate(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.nodeCount, 7);
     EXPECT_EQ(store.elementCount, 3);
 }

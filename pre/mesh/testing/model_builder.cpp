@@ -1,5 +1,8 @@
 #include "pre/mesh/testing/model_builder.h"
 
+#include "pre/mesh/contact_split.h"
+#include "pre/mesh/segment_orientation.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -183,6 +186,14 @@ double MinJacobian(const pre::ModelStore &store, int e)
         }
     }
     return best;
+}
+
+RunResult RunGeneration(pre::ModelStore &store)
+{
+    std::vector<CSegDirInf> dirs;
+    NormalizeSegmentDirections(store, dirs);
+    ContactChainTable chains;
+    return RunMeshGeneration(store, chains);
 }
 
 } // namespace kx::mesh::testing

@@ -2,6 +2,7 @@
 // Small models for the mesh tests: key points, straight and arc segments, four-sided regions.
 
 #include "pre/core/model_store.h"
+#include "pre/mesh/generat3.h"
 
 #include <array>
 #include <vector>
@@ -37,5 +38,8 @@ double CornerArea(const pre::ModelStore &store, int e);
 // Smallest Jacobian determinant of element e (types 1 and 2) over its 2x2 Gauss points (for
 // triangles: its three mid-side points).
 double MinJacobian(const pre::ModelStore &store, int e);
+
+// Orients the segments and runs the generation as the program's mesh command does.
+RunResult RunGeneration(pre::ModelStore &store);
 
 } // namespace kx::mesh::testing
