@@ -106,4 +106,18 @@ void boltMaterialChange(const ElementCoords &coords, const BoltRecord &oldBolt,
     }
 }
 
+void boltStressForces(const ElementCoords &coords, const BoltRecord &bolt,
+                      const std::array<double, 2> &stress, std::array<double, 6> &forces)
+{
+    GaussRule rule;
+    GAUSPT(etype::Bolt, rule);
+    const double area = boltArea(bolt);
+    for (int ip = 0; ip < 2; ++ip) {
+        LinePoint p;
+        linePoint(coords, area, rule.xi[ip], rule.weight[ip], p);
+        for (std::size_t i = 0; i < 6; ++i)
+            forces[i] += stress[static_cast<std::size_t>(ip)] * p.dl * p.b[i];
+    }
+}
+
 } // namespace kx::solver

@@ -37,4 +37,8 @@ void boltMaterialChange(const ElementCoords &coords, const BoltRecord &oldBolt,
                         const BoltRecord &newBolt, std::array<double, 2> &stress,
                         std::array<double, 6> &forces);
 
+// force terms += sum over the two points of s dL b: the nodal forces that the stresses s hold.
+void boltStressForces(const ElementCoords &coords, const BoltRecord &bolt,
+                      const std::array<double, 2> &stress, std::array<double, 6> &forces);
+
 } // namespace kx::solver

@@ -104,7 +104,11 @@ TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
     TempDir dir;
     SolverInputBuilder b;
     b.steps.push_back(plasticBlock());
-    b.steps.push_back(plasticBlock());
+    // The second step starts from the yielded state of the first and takes half the load off.
+    BuilderStep unload = plasticBlock();
+    for (auto &load : unload.pointLoads)
+        load.fy = -0.5f * load.fy;
+    b.steps.push_back(unload);
     ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
     std::string console;
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;

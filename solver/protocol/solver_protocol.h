@@ -111,6 +111,7 @@ inline constexpr int16_t GsiRead = 156;
 inline constexpr int16_t AlreadyAnalysed = 157;
 inline constexpr int16_t CannotOpen = 158;
 inline constexpr int16_t Unexpected = 159;
+inline constexpr int16_t StnintMesh = 160;
 inline constexpr int16_t StnoutFile = 162;
 inline constexpr int16_t OutputStrainRead = 163;
 inline constexpr int16_t ExtendedRead = 164;

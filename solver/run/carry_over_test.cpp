@@ -60,6 +60,7 @@ struct StepResult
 {
     std::vector<float> displacements; // x, y per node
     std::vector<float> stresses;      // xx, yy, xy, zz per stress point
+    std::vector<float> strains;       // xx, yy, xy, zz per stress point
 };
 
 StepResult readStep(const std::vector<char> &bytes, int step, int npoin, int points)
@@ -70,6 +71,8 @@ StepResult readStep(const std::vector<char> &bytes, int step, int npoin, int poi
     };
     const int32_t endNodeMap = io::readI4(span, word(step + 1, 4 * R::DirEndNodeMap));
     const int32_t endStresses = io::readI4(span, word(step + 1, 4 * R::DirEndStresses));
+    const int32_t endDisplacements =
+        io::readI4(span, word(step + 1, 4 * R::DirEndDisplacements));
     StepResult r;
     for (int p = 0; p < points; ++p)
         for (std::size_t i = 0; i < 4; ++i)
@@ -78,6 +81,9 @@ StepResult readStep(const std::vector<char> &bytes, int step, int npoin, int poi
         r.displacements.push_back(
             io::readR4(span, word(endStresses + 1 + k / R::DisplacementsPerRecord,
                                   4 * static_cast<std::size_t>(k % R::DisplacementsPerRecord))));
+    for (int p = 0; p < points; ++p)
+        for (std::size_t i = 0; i < 4; ++i)
+            r.strains.push_back(io::readR4(span, word(endDisplacements + 1 + p, 4 * i)));
     return r;
 }
 
@@ -138,13 +144,43 @@ TEST(CarryOver, SecondStepAddsItsLoadToTheFirstStepsState)
     // Step 1 of the two-step run is the first load alone.
     expectNear(a1.displacements, {p1.displacements.begin(), p1.displacements.end()}, "u1");
     // Linear elastic ground: step 2 holds the sum of both loads' displacements and stresses.
-    std::vector<double> u, sig;
+    std::vector<double> u, sig, eps;
     for (std::size_t i = 0; i < p1.displacements.size(); ++i)
         u.push_back(double(p1.displacements[i]) + double(p2.displacements[i]));
-    for (std::size_t i = 0; i < p1.stresses.size(); ++i)
+    for (std::size_t i = 0; i < p1.stresses.size(); ++i) {
         sig.push_back(double(p1.stresses[i]) + double(p2.stresses[i]));
+        eps.push_back(double(p1.strains[i]) + double(p2.strains[i]));
+    }
     expectNear(a2.displacements, u, "u2");
     expectNear(a2.stresses, sig, "stress2");
+    expectNear(a2.strains, eps, "strain2");
+}
+
+TEST(CarryOver, GroupNamingAMissingPreviousGroupBecomesNewInTheMeshFile)
+{
+    TempDir dir;
+    SolverInputBuilder b;
+    BuilderStep later = pushedStep(true);
+    later.groups[0].previous = 7.0f; // step 1 has one group
+    b.steps = {pushedStep(false), later};
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    const std::vector<char> before = readBytes(dir.file(stem(".MSH")));
+    ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
+    const std::vector<char> after = readBytes(dir.file(stem(".MSH")));
+    const auto span = [](const std::vector<char> &v) {
+        return std::as_bytes(std::span(v.data(), v.size()));
+    };
+    const int32_t groupBase = io::readI4(span(after), 40 * 2 + 8);
+    const std::size_t at = 40 * static_cast<std::size_t>(groupBase);
+    EXPECT_EQ(io::readR4(span(after), at), 0.0f);
+    for (std::size_t w = 1; w < 4; ++w)
+        EXPECT_EQ(io::readR4(span(after), at + 4 * w), io::readR4(span(before), at + 4 * w));
+    // And the step starts at rest, as a new group does.
+    const Solved second = solve({pushedStep(true)});
+    const StepResult a2 = readStep(readBytes(dir.file(stem(".RST"))), 2, second.npoin, kPoints);
+    const StepResult p2 = readStep(second.rst, 1, second.npoin, kPoints);
+    expectNear(a2.stresses, {p2.stresses.begin(), p2.stresses.end()}, "stress2");
+    expectNear(a2.displacements, {p2.displacements.begin(), p2.displacements.end()}, "u2");
 }
 
 TEST(CarryOver, GroupThatContinuesNoPreviousGroupStartsAtRest)

@@ -37,7 +37,7 @@ public:
     virtual void saveState(StepState &s) = 0;
 };
 
-// The kernel of the program: the linear path with continuum elements, bolts and beams.
+// The kernel of the program.
 std::unique_ptr<StepKernel> makeLinearKernel();
 
 } // namespace kx::solver
