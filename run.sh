@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the suite and runs the main job on the bundled example model: the example models are
-# generated, the one-step meshed example is shown, solved by the Solver program the way a
-# controller runs it, and the solver's console output and a summary of the results are printed.
+# generated, the one-step meshed example is shown, it and the two-step excavation example are
+# solved by the Solver program the way a controller runs it, and the solver's console output and
+# a summary of the results are printed.
 set -euo pipefail
 cd "$(dirname "$0")"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -25,18 +26,26 @@ echo "== The one-step example: $model"
 # controllers prepare it; the folder goes when the job ends, whatever happens.
 work=$(mktemp -d "${TMPDIR:-/tmp}/kx-run.XXXXXXXX")
 trap 'rm -rf -- "$work"' EXIT
-"$bin/kxstg" cat "$model" Quiva.DAT >"$work/$base.DAT"
-"$bin/kxstg" cat "$model" Quiva.MSH >"$work/$base.MSH"
 
-echo
-echo "== Solver console (run without a controller: window handle 0)"
-status=0
-"$bin/Solver" Q2S "$base" 0 "$work/" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "run.sh: the solver ended with status $status" >&2
-    exit "$status"
-fi
+solve() {
+    local model=$1 folder=$work/$(basename "$1" .pmxl)
+    mkdir -p "$folder"
+    "$bin/kxstg" cat "$model" Quiva.DAT >"$folder/$base.DAT"
+    "$bin/kxstg" cat "$model" Quiva.MSH >"$folder/$base.MSH"
+    echo
+    echo "== Solver console for $(basename "$model") (run without a controller: window handle 0)"
+    local status=0
+    "$bin/Solver" Q2S "$base" 0 "$folder/" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "run.sh: the solver ended with status $status" >&2
+        exit "$status"
+    fi
+    echo
+    echo "== Results of $(basename "$model")"
+    "$bin/rstdump" "$folder/$base.RST" "$folder/$base.MSH"
+}
 
-echo
-echo "== Results"
-"$bin/rstdump" "$work/$base.RST" "$work/$base.MSH"
+solve "$model"
+# Two construction steps: the ground settles under its weight, then the upper layer is
+# excavated with 40 % of its stresses released.
+solve "$examples/excavation.pmxl"
