@@ -55,7 +55,8 @@ void principal(double a, double b, double halfShear, double &major, double &mino
     minor = c - r;
 }
 
-// Bytes of a stress-block record that the state file keeps, by element type.
+} // namespace
+
 std::size_t stateBytes(int type)
 {
     switch (type) {
@@ -67,8 +68,6 @@ std::size_t stateBytes(int type)
         return 24; // continuum: state, hardening, four stresses; beam: six end displacements
     }
 }
-
-} // namespace
 
 int stressPoints(int type)
 {

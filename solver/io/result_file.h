@@ -22,6 +22,11 @@ bool readResultEntry(RecordFile &rst, int32_t step, ResultEntry &entry, int coun
 // Writes the first `count` words of the entry, keeping the rest of the record.
 bool writeResultEntry(RecordFile &rst, int32_t step, const ResultEntry &entry, int count = 5);
 
+// Bytes of a stress-block record that hold a point's state, by element type: continuum (state,
+// hardening, four stresses), bolt (axial stress), joint (state, shear, normal), beam (six end
+// displacements). The state file keeps them, and they carry into the next step.
+std::size_t stateBytes(int type);
+
 // TYPOUT: element-type block and words 0..4 := base, L, L, L, L. Error 117.
 void TYPOUT(RecordFile &rst, const StepRecord &step, const SolverModel &model);
 

@@ -9,6 +9,7 @@
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
 #include "solver/testing/fake_controller.h"
+#include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
@@ -31,22 +32,17 @@ constexpr double kSurfaceTol = 0.02; // final pass is elastic: points may sit sl
 
 std::string stem(const char *ext)
 {
-    return std::string(kBase) + ext;
+    return testing::workFile(ext, kBase);
 }
 
 RunOutcome run(const TempDir &dir, std::string *consoleText = nullptr)
 {
-    std::ostringstream out;
-    Console console(out);
     FakeController controller;
-    RunOptions options;
-    options.sink = &controller;
-    const RunOutcome outcome =
-        MAIN({"Solver", std::string(protocol::StartToken), kBase, "1234", dir.folder()}, console,
-             options);
+    const testing::ProgramRun r =
+        testing::runProgram(dir, controller, std::string(protocol::StartToken), kBase);
     if (consoleText)
-        *consoleText = out.str();
-    return outcome;
+        *consoleText = r.console;
+    return r.outcome;
 }
 
 // Confined compression of a von Mises block: yields, and keeps carrying load hydrostatically.
@@ -60,12 +56,6 @@ BuilderStep plasticBlock()
     s.mincs = 4;
     s.factors = {0.25f, 0.25f, 0.25f, 0.25f};
     return s;
-}
-
-std::vector<char> bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(PlasticRun, StressRecordsEndOnTheYieldSurface)
@@ -112,7 +102,7 @@ TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
     ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
     std::string console;
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
-    const std::vector<char> full = bytes(dir.file(stem(".RST")));
+    const std::vector<char> full = testing::readFileBytes(dir.file(stem(".RST")));
     ASSERT_FALSE(full.empty());
     {
         std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
@@ -121,7 +111,7 @@ TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
         f.write(zero, 4);
     }
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
-    EXPECT_TRUE(bytes(dir.file(stem(".RST"))) == full);
+    EXPECT_TRUE(testing::readFileBytes(dir.file(stem(".RST"))) == full);
 }
 
 } // namespace

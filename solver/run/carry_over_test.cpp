@@ -6,6 +6,7 @@
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
 #include "solver/testing/fake_controller.h"
+#include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
@@ -25,34 +26,20 @@ using testing::FakeController;
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
-const char *const kBase = "~TWF0001";
 constexpr int kRecl = 44;              // FakeController answers result version 1
 constexpr double kStoredTol = 1e-5;    // relative: results pass through R4 records
 constexpr double kStoredFloor = 1e-12; // absolute floor for values that are zero
 
-std::string stem(const std::string &ext)
-{
-    return std::string(kBase) + ext;
-}
+using testing::readFileBytes;
+using testing::workFile;
 
 RunOutcome runSolver(const TempDir &dir, std::string *console = nullptr)
 {
     FakeController controller;
-    std::ostringstream out;
-    Console c(out);
-    RunOptions options;
-    options.sink = &controller;
-    const RunOutcome outcome = MAIN(
-        {"Solver", std::string(protocol::StartToken), kBase, "1234", dir.folder()}, c, options);
+    const testing::ProgramRun run = testing::runProgram(dir, controller);
     if (console)
-        *console = out.str();
-    return outcome;
-}
-
-std::vector<char> readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+        *console = run.console;
+    return run.outcome;
 }
 
 // Displacements and continuum stresses of one step, read from the result file.
@@ -71,8 +58,7 @@ StepResult readStep(const std::vector<char> &bytes, int step, int npoin, int poi
     };
     const int32_t endNodeMap = io::readI4(span, word(step + 1, 4 * R::DirEndNodeMap));
     const int32_t endStresses = io::readI4(span, word(step + 1, 4 * R::DirEndStresses));
-    const int32_t endDisplacements =
-        io::readI4(span, word(step + 1, 4 * R::DirEndDisplacements));
+    const int32_t endDisplacements = io::readI4(span, word(step + 1, 4 * R::DirEndDisplacements));
     StepResult r;
     for (int p = 0; p < points; ++p)
         for (std::size_t i = 0; i < 4; ++i)
@@ -125,10 +111,10 @@ Solved solve(const std::vector<BuilderStep> &steps)
     TempDir dir;
     SolverInputBuilder b;
     b.steps = steps;
-    EXPECT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    EXPECT_TRUE(b.write(dir.file(workFile(".DAT")), dir.file(workFile(".MSH"))));
     std::string console;
     EXPECT_EQ(runSolver(dir, &console), RunOutcome::Solved) << console;
-    return {readBytes(dir.file(stem(".RST"))), int(steps.front().nodes.size())};
+    return {readFileBytes(dir.file(workFile(".RST"))), int(steps.front().nodes.size())};
 }
 
 TEST(CarryOver, SecondStepAddsItsLoadToTheFirstStepsState)
@@ -163,10 +149,10 @@ TEST(CarryOver, GroupNamingAMissingPreviousGroupBecomesNewInTheMeshFile)
     BuilderStep later = pushedStep(true);
     later.groups[0].previous = 7.0f; // step 1 has one group
     b.steps = {pushedStep(false), later};
-    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
-    const std::vector<char> before = readBytes(dir.file(stem(".MSH")));
+    ASSERT_TRUE(b.write(dir.file(workFile(".DAT")), dir.file(workFile(".MSH"))));
+    const std::vector<char> before = readFileBytes(dir.file(workFile(".MSH")));
     ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
-    const std::vector<char> after = readBytes(dir.file(stem(".MSH")));
+    const std::vector<char> after = readFileBytes(dir.file(workFile(".MSH")));
     const auto span = [](const std::vector<char> &v) {
         return std::as_bytes(std::span(v.data(), v.size()));
     };
@@ -177,7 +163,8 @@ TEST(CarryOver, GroupNamingAMissingPreviousGroupBecomesNewInTheMeshFile)
         EXPECT_EQ(io::readR4(span(after), at + 4 * w), io::readR4(span(before), at + 4 * w));
     // And the step starts at rest, as a new group does.
     const Solved second = solve({pushedStep(true)});
-    const StepResult a2 = readStep(readBytes(dir.file(stem(".RST"))), 2, second.npoin, kPoints);
+    const StepResult a2 =
+        readStep(readFileBytes(dir.file(workFile(".RST"))), 2, second.npoin, kPoints);
     const StepResult p2 = readStep(second.rst, 1, second.npoin, kPoints);
     expectNear(a2.stresses, {p2.stresses.begin(), p2.stresses.end()}, "stress2");
     expectNear(a2.displacements, {p2.displacements.begin(), p2.displacements.end()}, "u2");
@@ -217,14 +204,14 @@ TEST(CarryOver, RunRestartedAtStepTwoWritesTheSameResultFile)
     TempDir dir;
     SolverInputBuilder b;
     b.steps = {pushedStep(false), pushedStep(true), pushedStep(true)};
-    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    ASSERT_TRUE(b.write(dir.file(workFile(".DAT")), dir.file(workFile(".MSH"))));
     ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
-    const std::vector<char> uninterrupted = readBytes(dir.file(stem(".RST")));
-    const std::vector<char> mesh = readBytes(dir.file(stem(".MSH")));
+    const std::vector<char> uninterrupted = readFileBytes(dir.file(workFile(".RST")));
+    const std::vector<char> mesh = readFileBytes(dir.file(workFile(".MSH")));
 
     // Steps 2 and 3 marked unsolved again, as after a run stopped at the end of step 1.
     {
-        std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
+        std::fstream f(dir.file(workFile(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
         const char zero[4] = {};
         for (int step : {2, 3}) {
             f.seekp(40 * step + 16);
@@ -232,8 +219,8 @@ TEST(CarryOver, RunRestartedAtStepTwoWritesTheSameResultFile)
         }
     }
     ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
-    EXPECT_TRUE(readBytes(dir.file(stem(".RST"))) == uninterrupted);
-    EXPECT_TRUE(readBytes(dir.file(stem(".MSH"))) == mesh);
+    EXPECT_TRUE(readFileBytes(dir.file(workFile(".RST"))) == uninterrupted);
+    EXPECT_TRUE(readFileBytes(dir.file(workFile(".MSH"))) == mesh);
     // Step 3 keeps accumulating: its push doubles step 2's share.
     const int npoin = int(b.steps[0].nodes.size());
     const StepResult s1 = readStep(uninterrupted, 1, npoin, kPoints);

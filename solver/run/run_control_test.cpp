@@ -6,6 +6,7 @@
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
 #include "solver/testing/fake_controller.h"
+#include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
@@ -23,35 +24,23 @@ using testing::FakeController;
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
-const char *const kBase = "~TWF0001";
-const char *const kPrivate[] = {".001", ".002", ".003", ".004", ".005", ".006", ".STN", ".STR"};
-
-struct RunResult
-{
-    RunOutcome outcome;
-    std::string console;
-};
+using testing::kPrivateExtensions;
+using RunResult = testing::ProgramRun;
 
 RunResult runSolver(const TempDir &dir, FakeController &controller,
                     std::string token = std::string(protocol::StartToken))
 {
-    std::ostringstream out;
-    Console console(out);
-    RunOptions options;
-    options.sink = &controller;
-    const RunOutcome outcome =
-        MAIN({"Solver", token, kBase, "1234", dir.folder()}, console, options);
-    return {outcome, out.str()};
+    return testing::runProgram(dir, controller, token);
 }
 
 std::string stem(const std::string &ext)
 {
-    return std::string(kBase) + ext;
+    return testing::workFile(ext);
 }
 
 void expectPrivateFilesGone(const TempDir &dir)
 {
-    for (const char *ext : kPrivate)
+    for (const char *ext : kPrivateExtensions)
         EXPECT_FALSE(dir.exists(stem(ext))) << ext;
 }
 
@@ -277,9 +266,10 @@ TEST_P(RunErrors, SendsItsCodeOnceAndDeletesTheWorkFiles)
     ASSERT_FALSE(controller.messages().empty());
     EXPECT_EQ(controller.messages().back().msg, protocol::WM_SOLV_ERROR);
     EXPECT_FALSE(controller.succeeded());
-    for (const char *ext : kPrivate) {
-        if (!(c.code == 158 && std::string(ext) == ".004"))
+    for (const char *ext : kPrivateExtensions) {
+        if (!(c.code == 158 && std::string(ext) == ".004")) {
             EXPECT_FALSE(dir.exists(stem(ext))) << ext;
+        }
     }
     EXPECT_NE(r.console.find("1234 273 4002 0"), std::string::npos);
 }

@@ -32,21 +32,6 @@ int storedInteger(float v, int16_t code, const char *what)
     return static_cast<int>(v);
 }
 
-// Bytes of a stress-point record that carry state from one step into the next: continuum
-// (state, kappa, four stresses), bolt (axial stress), joint (state, shear, normal), beam (six end
-// displacements). The rest of a record is written by the step itself.
-std::size_t carriedBytes(int type)
-{
-    switch (type) {
-    case etype::Bolt:
-        return 4;
-    case etype::Joint:
-        return 12;
-    default:
-        return 24; // continuum and beam
-    }
-}
-
 int pointsOf(int type)
 {
     return elementKind(type).points;
@@ -58,8 +43,7 @@ bool isContinuum(int type)
 }
 
 // Record before the first stress-point record of every element of a block starting after `base`.
-std::vector<int32_t> blockPositions(const std::vector<int> &types, int32_t base,
-                                    bool continuumOnly)
+std::vector<int32_t> blockPositions(const std::vector<int> &types, int32_t base, bool continuumOnly)
 {
     std::vector<int32_t> first(types.size(), 0);
     int32_t r = base;
@@ -216,7 +200,7 @@ void layOutStresses(StepState &s, const std::vector<int> &pred, const std::vecto
     int32_t running = entry[R::DirEndNodeMap];
     int32_t state = 0;
     const std::size_t recl = static_cast<std::size_t>(rst.recordLength());
-    const std::size_t stateBytes = static_cast<std::size_t>(s.files->state.recordLength());
+    const std::size_t stateLength = static_cast<std::size_t>(s.files->state.recordLength());
     std::byte in[kMaxRecordBytes], out[kMaxRecordBytes];
     for (int e = 1; e <= s.model.nelem; ++e) {
         const int type = s.model.elements(e).type();
@@ -226,10 +210,10 @@ void layOutStresses(StepState &s, const std::vector<int> &pred, const std::vecto
             if (p > 0) {
                 readRecord(rst, old[static_cast<std::size_t>(p)] + ip + 1, in, perr::InoutResult,
                            "previous stress");
-                std::copy(in, in + carriedBytes(type), out);
+                std::copy(in, in + io::stateBytes(type), out);
             }
             writeRecord(rst, ++running, out, recl, perr::InoutResult, "stress");
-            writeRecord(s.files->state, ++state, out, std::min(stateBytes, recl), perr::InoutState,
+            writeRecord(s.files->state, ++state, out, std::min(stateLength, recl), perr::InoutState,
                         "state");
         }
     }
@@ -330,7 +314,7 @@ std::vector<int32_t> buildExcavationFile(StepState &s, int32_t reference)
                            "reference stress");
                 // Continuum records keep their stresses only; the others as they are carried.
                 const std::size_t from = isContinuum(type) ? R::ContStress : 0;
-                const std::size_t bytes = isContinuum(type) ? 16 : carriedBytes(type);
+                const std::size_t bytes = isContinuum(type) ? 16 : io::stateBytes(type);
                 std::copy(in + from, in + from + bytes, out);
             }
             writeRecord(s.files->excavation, ++counter, out, sizeof out, perr::WiofWrite,
@@ -458,7 +442,8 @@ void addExcavationLoads(StepState &s, double releaseFactor)
             throw RunEnd(perr::InlodMesh, "boundary-node list");
         const int n = io::readI2(rec, 2 * static_cast<std::size_t>(k % 20));
         if (n < 1 || n > model.npoin)
-            throw RunEnd(perr::InlodMesh, "boundary node " + std::to_string(n) + " outside the mesh");
+            throw RunEnd(perr::InlodMesh,
+                         "boundary node " + std::to_string(n) + " outside the mesh");
         boundary.push_back(n);
         flagged[static_cast<std::size_t>(n)] = 1;
     }
@@ -526,9 +511,8 @@ void addExcavationLoads(StepState &s, double releaseFactor)
             BMFORCE(el.reducedInertia(), excavationRecord(e, 0, perr::InlodExcavation), forces, xy,
                     model.beams(el.material()));
         } else {
-            const std::array<double, 2> stress = {
-                excavationRecord(e, 0, perr::BtforceRead)[0],
-                excavationRecord(e, 1, perr::BtforceRead)[0]};
+            const std::array<double, 2> stress = {excavationRecord(e, 0, perr::BtforceRead)[0],
+                                                  excavationRecord(e, 1, perr::BtforceRead)[0]};
             boltStressForces(xy, model.bolts(el.material()), stress, forces);
             for (double &f : forces)
                 f = -f;
@@ -541,7 +525,8 @@ void addExcavationLoads(StepState &s, double releaseFactor)
             for (int f = 1; f <= perNode; ++f) {
                 const int p = model.dof(f, n);
                 if (p > 0)
-                    s.load(p) += forces[static_cast<std::size_t>(perNode * (k - 1) + f - 1)] * factor;
+                    s.load(p) +=
+                        forces[static_cast<std::size_t>(perNode * (k - 1) + f - 1)] * factor;
             }
         }
     }

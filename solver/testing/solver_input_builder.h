@@ -25,7 +25,7 @@ struct BuilderStep
     int16_t tolerance = 1;
     int16_t leve = 1;
     int16_t ibf = 0;
-    int16_t nopen = 0;
+    int16_t nopen = 0; // header NOPEN; 0 writes the size of boundaryNodes
     int16_t mincs = 1;
     int16_t ninfe = 0;
     int16_t njoin = 0;
@@ -91,6 +91,8 @@ struct BuilderStep
         float kind;
     };
     std::vector<Group> groups;
+    // Boundary nodes of an excavation, written after the group records (20 per record).
+    std::vector<int16_t> boundaryNodes;
     float referenceStep = 1.0f; // STEP_0
     int32_t status = 0;         // 0 not analysed
 
@@ -198,6 +200,11 @@ public:
                 io::writeR4(rec, 12, g.kind);
             }
             const int32_t openBase = next;
+            for (std::size_t i = 0; i < s.boundaryNodes.size(); ++i) {
+                if (i % 20 == 0)
+                    ++next;
+                io::writeI2(record(next), 2 * (i % 20), s.boundaryNodes[i]);
+            }
             auto dir = record(n + 1);
             io::writeI4(dir, 0, elementBase);
             io::writeI4(dir, 4, nodeBase);
@@ -247,7 +254,7 @@ private:
                                     s.tolerance,
                                     s.leve,
                                     s.ibf,
-                                    s.nopen,
+                                    s.nopen != 0 ? s.nopen : int16_t(s.boundaryNodes.size()),
                                     s.mincs,
                                     s.ninfe,
                                     s.njoin,
