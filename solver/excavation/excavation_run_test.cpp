@@ -590,6 +590,8 @@ const ReleaseErrorCase kReleaseErrors[] = {
      [](const Hole &, BuilderStep &s) { s.nopen = int16_t(s.boundaryNodes.size() + 20); }},
     {134, "nothing released and nothing loaded",
      [](const Hole &, BuilderStep &s) { s.releaseRatio = 0.0f; }},
+    {123, "reference step that is not an earlier step",
+     [](const Hole &, BuilderStep &s) { s.referenceStep = 2.0f; }},
 };
 
 class ExcavationRunErrors : public ::testing::TestWithParam<ReleaseErrorCase>

@@ -448,11 +448,16 @@ void addExcavationLoads(StepState &s, double releaseFactor)
         flagged[static_cast<std::size_t>(n)] = 1;
     }
 
-    const int32_t reference = s.step.referenceStep();
-    if (reference < 1 || reference >= nstep)
-        throw RunEnd(perr::InlodExcavation,
-                     "reference step " + std::to_string(reference) + " is not an earlier step");
-    const std::vector<int32_t> first = buildExcavationFile(s, reference);
+    // Only what touches the boundary releases anything: a step without a boundary (one that only
+    // places ground) needs neither the reference step nor its excavation file.
+    std::vector<int32_t> first;
+    if (!boundary.empty()) {
+        const int32_t reference = s.step.referenceStep();
+        if (reference < 1 || reference >= nstep)
+            throw RunEnd(perr::InlodExcavation,
+                         "reference step " + std::to_string(reference) + " is not an earlier step");
+        first = buildExcavationFile(s, reference);
+    }
     const auto excavationRecord = [&](int e, int ip, int16_t code) {
         const int32_t r = first[static_cast<std::size_t>(e)] + ip + 1;
         std::byte buf[R::ExcavationRecordLength] = {};
