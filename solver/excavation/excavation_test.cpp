@@ -154,8 +154,9 @@ TEST(Excavation, ReleaseOnlyActsAtFlaggedNodesAndChecksItsRecords)
     for (int n = 1; n <= m.npoin; ++n) {
         fx += m.dof(1, n) == 0 ? nodal(1, n) : 0.0;
         fy += m.dof(2, n) == 0 ? nodal(2, n) : 0.0;
-        if (std::find(h.wall.begin(), h.wall.end(), n) == h.wall.end())
+        if (std::find(h.wall.begin(), h.wall.end(), n) == h.wall.end()) {
             EXPECT_EQ(nodal(1, n), 0.0);
+        }
     }
     EXPECT_NEAR(fx, -Hole::p0 * Hole::a, 1e-3 * Hole::p0);
     EXPECT_NEAR(fy, -Hole::p0 * Hole::a, 1e-3 * Hole::p0);

@@ -18,10 +18,7 @@ namespace kx::solver {
 
 namespace {
 
-bool isContinuum(int type)
-{
-    return type >= etype::Quad8 && type <= etype::Infinite5;
-}
+using etype::isContinuum;
 
 // The point states of the step's elements as the stiffness routines read them, record by record
 // in element order.

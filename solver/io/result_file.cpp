@@ -22,10 +22,7 @@ constexpr std::size_t MaxRecord = 44;
 // A step base beyond this is damage, not a result file of this system.
 constexpr int32_t MaxRecordNumber = 100000000;
 
-bool isContinuum(int type)
-{
-    return type >= etype::Quad8 && type <= etype::Infinite5;
-}
+using etype::isContinuum;
 
 // Point coordinates and shape table at stress point ip of a continuum element.
 void pointShape(const SolverModel &model, int e, int ip, ElementCoords &xy, ShapeTable &shape,

@@ -64,8 +64,9 @@ TEST_P(ReturnToSurface, EndsOnTheSurfaceAndReportsTheCorrection)
     EXPECT_NEAR(effective(m, p.stress), m.k, kSurfaceTol * std::max(m.k, 1.0));
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_NEAR(corr[i], p.stress[i] - (rc.start[i] + rc.change[i]), 1e-9);
-    if (rc.ntype == ntype::PlaneStress)
+    if (rc.ntype == ntype::PlaneStress) {
         EXPECT_EQ(p.stress[3], 0.0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -147,6 +147,11 @@ constexpr int Infinite5 = 3;
 constexpr int Bolt = 4;
 constexpr int Joint = 5;
 constexpr int Beam = 6;
+// Types whose stress points are continuum points (the strain block holds only these).
+constexpr bool isContinuum(int type)
+{
+    return type >= Quad8 && type <= Infinite5;
+}
 } // namespace etype
 
 // What every routine shares about an element type.

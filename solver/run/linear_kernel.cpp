@@ -128,11 +128,6 @@ public:
         m_iteration = iteration;
         UPDISP(iteration, factor, s.total, s.increment, s.rhs, s.model.dof, s.model.prescribed,
                s.model.npoin);
-        for (int n = 1; n <= s.model.npoin; ++n) {
-            const int eq = s.model.dof(3, n);
-            if (eq > 0)
-                s.rotation(n) += s.rhs(eq);
-        }
     }
 
     // RESID1 in every step, elastic ones included: the stress of a point is its stored (or

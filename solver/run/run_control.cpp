@@ -125,7 +125,6 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     s.total.assign(2, npoin);
     s.increment.assign(2, npoin);
     s.previous.assign(2, npoin);
-    s.rotation.assign(npoin);
     s.previousError = 0.0;
 
     io::TYPOUT(m_files.result, s.step, model);

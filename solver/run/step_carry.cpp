@@ -32,15 +32,8 @@ int storedInteger(float v, int16_t code, const char *what)
     return static_cast<int>(v);
 }
 
-int pointsOf(int type)
-{
-    return elementKind(type).points;
-}
-
-bool isContinuum(int type)
-{
-    return type >= 1 && type <= etype::Infinite5;
-}
+using etype::isContinuum;
+using io::stressPoints;
 
 // Record before the first stress-point record of every element of a block starting after `base`.
 std::vector<int32_t> blockPositions(const std::vector<int> &types, int32_t base, bool continuumOnly)
@@ -50,7 +43,7 @@ std::vector<int32_t> blockPositions(const std::vector<int> &types, int32_t base,
     for (std::size_t e = 1; e < types.size(); ++e) {
         first[e] = r;
         if (!continuumOnly || isContinuum(types[e]))
-            r += pointsOf(types[e]);
+            r += stressPoints(types[e]);
     }
     return first;
 }
@@ -205,7 +198,7 @@ void layOutStresses(StepState &s, const std::vector<int> &pred, const std::vecto
     for (int e = 1; e <= s.model.nelem; ++e) {
         const int type = s.model.elements(e).type();
         const int p = pred[static_cast<std::size_t>(e)];
-        for (int ip = 0; ip < pointsOf(type); ++ip) {
+        for (int ip = 0; ip < stressPoints(type); ++ip) {
             std::fill(std::begin(out), std::end(out), std::byte{0});
             if (p > 0) {
                 readRecord(rst, old[static_cast<std::size_t>(p)] + ip + 1, in, perr::InoutResult,
@@ -238,7 +231,7 @@ void layOutStrains(StepState &s, const std::vector<int> &pred, const std::vector
         if (!isContinuum(type))
             continue;
         const int p = pred[static_cast<std::size_t>(e)];
-        for (int ip = 0; ip < pointsOf(type); ++ip) {
+        for (int ip = 0; ip < stressPoints(type); ++ip) {
             std::fill(std::begin(out), std::end(out), std::byte{0});
             if (p > 0) {
                 readRecord(rst, old[static_cast<std::size_t>(p)] + ip + 1, in, perr::InoutResult,
@@ -268,8 +261,9 @@ StepMesh readStepMesh(io::RecordFile &mesh, int32_t step, int16_t code)
 }
 
 // The element of step `reference` that every element of the current step continues (0: none),
-// following the groups step by step.
-std::vector<int> referenceElements(StepState &s, int32_t reference)
+// following the groups step by step; `referenceTypes` receives the reference step's types.
+std::vector<int> referenceElements(StepState &s, int32_t reference,
+                                   std::vector<int> &referenceTypes)
 {
     const int32_t nstep = s.step.nstep();
     std::vector<int> chain(static_cast<std::size_t>(s.model.nelem) + 1);
@@ -285,6 +279,7 @@ std::vector<int> referenceElements(StepState &s, int32_t reference)
         later = std::move(earlier);
     }
     chain[0] = 0;
+    referenceTypes = std::move(later.types);
     return chain;
 }
 
@@ -294,12 +289,11 @@ std::vector<int> referenceElements(StepState &s, int32_t reference)
 std::vector<int32_t> buildExcavationFile(StepState &s, int32_t reference)
 {
     s.console->line("_/_/ Creating IniOpenFile... _/_/");
-    const std::vector<int> ref = referenceElements(s, reference);
+    std::vector<int> refTypes;
+    const std::vector<int> ref = referenceElements(s, reference, refTypes);
     io::RecordFile &rst = s.files->result;
-    const StepMesh refMesh = readStepMesh(s.files->mesh, reference, perr::CiofsRead);
     const io::ResultEntry refEntry = readEntry(rst, reference, perr::WiofRead);
-    const std::vector<int32_t> old =
-        blockPositions(refMesh.types, refEntry[R::DirEndNodeMap], false);
+    const std::vector<int32_t> old = blockPositions(refTypes, refEntry[R::DirEndNodeMap], false);
     std::vector<int32_t> first(static_cast<std::size_t>(s.model.nelem) + 1, 0);
     int32_t counter = 0;
     std::byte in[kMaxRecordBytes], out[R::ExcavationRecordLength];
@@ -307,7 +301,7 @@ std::vector<int32_t> buildExcavationFile(StepState &s, int32_t reference)
         const int type = s.model.elements(e).type();
         const int p = ref[static_cast<std::size_t>(e)];
         first[static_cast<std::size_t>(e)] = counter;
-        for (int ip = 0; ip < pointsOf(type); ++ip) {
+        for (int ip = 0; ip < stressPoints(type); ++ip) {
             std::fill(std::begin(out), std::end(out), std::byte{0});
             if (p > 0) {
                 readRecord(rst, old[static_cast<std::size_t>(p)] + ip + 1, in, perr::WiofRead,
@@ -484,7 +478,7 @@ void addExcavationLoads(StepState &s, double releaseFactor)
     }
     Mat1<double> release, weight;
     const ReferenceStresses stresses = [&](int e, std::array<std::array<double, 4>, 4> &out) {
-        const int points = pointsOf(model.elements(e).type());
+        const int points = stressPoints(model.elements(e).type());
         for (int ip = 0; ip < points; ++ip) {
             const std::array<double, 6> v = excavationRecord(e, ip, perr::InlodExcavation);
             std::copy(v.begin(), v.begin() + 4, out[static_cast<std::size_t>(ip)].begin());

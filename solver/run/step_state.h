@@ -25,7 +25,6 @@ struct StepState
     Mat1<double> total;     // 2 x NPOIN: total displacements
     Mat1<double> increment; // 2 x NPOIN: displacement changes
     Mat1<double> previous;  // 2 x NPOIN: previous totals (convergence test)
-    Vec1<double> rotation;  // NPOIN: total beam-node rotations
     int previousNpoin = 0;  // nodes of the previous step (0 before step 2)
     double previousError = 0.0;
     bool reform = false; // a joint opened or slipped: form the stiffness again
