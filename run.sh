@@ -5,6 +5,8 @@
 # a summary of the results are printed.
 set -euo pipefail
 cd "$(dirname "$0")"
+source .ci/ensure-packages.sh
+kx_ensure_packages
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
 

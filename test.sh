@@ -3,6 +3,9 @@
 # and a short libFuzzer pass over each reader's seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")"
+source .ci/ensure-packages.sh
+kx_ensure_packages
+kx_ensure_locale
 jobs=$(nproc)
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
