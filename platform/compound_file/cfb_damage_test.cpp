@@ -364,10 +364,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults),
                              return n;
                          });
 
+// By fault injection, not permissions: CI runs as the superuser, whom permissions do not stop.
 TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
     TempDir dir;
     const std::string file = dir.file("model.pmxl");
     std::shared_ptr<Storage> root;
@@ -375,11 +374,10 @@ TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
     ASSERT_EQ(root->Commit(), S_OK);
     const Bytes before = ReadFileBytes(file);
     ASSERT_EQ(PutStream(*root, "x", Pattern(10, 1)), S_OK);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    testing::InjectSaveFault(testing::SaveFault::CreateError);
     EXPECT_EQ(root->Commit(), STG_E_ACCESSDENIED);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(root->Commit(), S_OK); // the edit is kept for the next try
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/compound_file/cfb_layout.h"
 #include "platform/compound_file/cfb_names.h"
-#include "platform/compound_file/compound_file_testing.h"
+#include "platform/files/atomic_replace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -49,17 +49,6 @@ private:
 constexpr std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b)
 {
     return (a + b - 1) / b;
-}
-
-testing::SaveFault g_fault = testing::SaveFault::None;
-std::uint64_t g_faultAfter = 0;
-
-bool TakeFault(testing::SaveFault f)
-{
-    if (g_fault != f)
-        return false;
-    g_fault = testing::SaveFault::None;
-    return true;
 }
 
 HRESULT ResultFromErrno(int e)
@@ -750,95 +739,47 @@ HRESULT Document::CommitToFile()
         return S_OK;
     if (!dirty)
         return S_OK;
-
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    // Exclusive create of a private name beside the target (O_EXCL: never someone else's file).
-    static std::atomic<std::uint32_t> counter{0};
-    std::uint64_t seed =
-        static_cast<std::uint64_t>(getpid()) << 32 ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        ++counter;
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        seed = seed * 6364136223846793005u + 1442695040888963407u;
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
-        tmp = dir + "/." + base + suffix + ".tmp";
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return ResultFromErrno(errno);
-    }
-    if (fd < 0)
-        return STG_E_CANTSAVE;
-    auto fail = [&](HRESULT hr) {
-        close(fd);
-        unlink(tmp.c_str());
+    int newLock = -1;
+    if (HRESULT hr = WriteFile(path, &newLock); Failed(hr))
         return hr;
-    };
-
-    struct stat old
-    {
-    };
-    if (stat(path.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
-    // Nobody else knows this file yet; holding its lock from now on hands the lock over to the
-    // new file at the rename without a gap.
-    flock(fd, LOCK_EX | LOCK_NB);
-
-    std::uint64_t written = 0;
-    HRESULT hr = Serialize([&](std::span<const std::byte> bytes) -> HRESULT {
-        while (!bytes.empty()) {
-            std::size_t n = bytes.size();
-            if (g_fault == testing::SaveFault::WriteError && written + n > g_faultAfter) {
-                if (g_faultAfter > written) {
-                    n = static_cast<std::size_t>(g_faultAfter - written);
-                } else {
-                    TakeFault(testing::SaveFault::WriteError);
-                    return STG_E_MEDIUMFULL;
-                }
-            }
-            const ssize_t k = write(fd, bytes.data(), n);
-            if (k < 0) {
-                if (errno == EINTR)
-                    continue;
-                return ResultFromErrno(errno);
-            }
-            written += static_cast<std::uint64_t>(k);
-            bytes = bytes.subspan(static_cast<std::size_t>(k));
-        }
-        return S_OK;
-    });
-    if (Failed(hr))
-        return fail(hr);
-    if (fsync(fd) != 0 || TakeFault(testing::SaveFault::SyncError))
-        return fail(STG_E_WRITEFAULT);
-    if (TakeFault(testing::SaveFault::RenameError))
-        return fail(STG_E_ACCESSDENIED);
-    if (rename(tmp.c_str(), path.c_str()) != 0)
-        return fail(ResultFromErrno(errno));
-    if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
+    // The new file was locked before it replaced the old one: the lock passes without a gap.
     if (lockFd >= 0)
         close(lockFd);
-    lockFd = fd;
+    lockFd = newLock;
     dirty = false;
     return S_OK;
 }
 
-} // namespace kx::cfb
-
-namespace kx::cfb::testing {
-
-void InjectSaveFault(SaveFault fault, std::uint64_t afterBytes)
+HRESULT Document::WriteFile(const std::string &target, int *keepLockedFd) const
 {
-    g_fault = fault;
-    g_faultAfter = afterBytes;
+    HRESULT serialized = S_OK;
+    platform::ReplaceOptions options;
+    options.keepOpen = keepLockedFd != nullptr;
+    const platform::ReplaceResult r = platform::ReplaceFile(
+        target,
+        [&](const std::function<int(std::span<const std::byte>)> &put) {
+            serialized = Serialize([&](std::span<const std::byte> bytes) -> HRESULT {
+                const int e = put(bytes);
+                return e == 0 ? S_OK : ResultFromErrno(e);
+            });
+            return Failed(serialized) ? EIO : 0;
+        },
+        options);
+    if (r.ok()) {
+        if (keepLockedFd)
+            *keepLockedFd = r.fd;
+        return S_OK;
+    }
+    if (Failed(serialized))
+        return serialized;
+    switch (r.stage) {
+    case platform::ReplaceStage::Sync:
+        return STG_E_WRITEFAULT;
+    case platform::ReplaceStage::Create:
+        return r.error == EEXIST ? STG_E_CANTSAVE : ResultFromErrno(r.error);
+    default:
+        return ResultFromErrno(r.error);
+    }
 }
 
-} // namespace kx::cfb::testing
+} // namespace kx::cfb
