@@ -46,9 +46,10 @@ private:
     std::size_t size_;
 };
 
+// Without the overflow of (a + b - 1) / b: sizes read from a file reach 2^64 - 1.
 constexpr std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b)
 {
-    return (a + b - 1) / b;
+    return a / b + (a % b != 0 ? 1 : 0);
 }
 
 HRESULT ResultFromErrno(int e)
@@ -242,6 +243,28 @@ std::shared_ptr<const Source> MakeMappedSource(int fd, std::size_t size)
     return std::make_shared<MappedSource>(base, size);
 }
 
+namespace {
+
+// An entry reached from the tree: a storage or a stream, a name of whole UTF-16 units that fits
+// its field, sibling and child ids that name entries (or none), and no children under a stream.
+bool ValidTreeEntry(std::span<const std::byte> e, std::uint64_t nEntries)
+{
+    const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
+    if (type != kObjStorage && type != kObjStream)
+        return false;
+    const std::uint16_t nameBytes = ReadLe16(e, kOffDeNameLength);
+    if (nameBytes % 2 != 0 || nameBytes > 2 * (kMaxNameUnits + 1))
+        return false;
+    for (std::size_t at : {kOffDeLeft, kOffDeRight, kOffDeChild}) {
+        const std::uint32_t id = ReadLe32(e, at);
+        if (id != kNoStream && id >= nEntries)
+            return false;
+    }
+    return type == kObjStorage || ReadLe32(e, kOffDeChild) == kNoStream;
+}
+
+} // namespace
+
 std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const
 {
     if (at >= size)
@@ -258,6 +281,9 @@ std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) co
         const std::uint64_t inUnit = pos % unit;
         const std::size_t k =
             static_cast<std::size_t>(std::min<std::uint64_t>(count - done, unit - inUnit));
+        // Load checked that the offsets cover the size; stop short rather than read past them.
+        if (pos / unit >= offsets.size())
+            return done;
         std::memcpy(out + done, bytes.data() + offsets[pos / unit] + inUnit, k);
         done += k;
     }
@@ -418,6 +444,8 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         return major == kMajorVersion3 ? ReadLe32(e, kOffDeSize) : ReadLe64(e, kOffDeSize);
     };
     const std::uint64_t miniStreamSize = entrySize(rootEntry);
+    if (miniStreamSize > b.size())
+        return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> miniStreamChain;
     if (miniStreamSize > 0) {
         if (HRESULT hr = rd.Follow(fat, ReadLe32(rootEntry, kOffDeStart), nSectors,
@@ -436,6 +464,9 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         n.size = entrySize(e);
         if (n.size == 0)
             return S_OK;
+        // No stream holds more than the file; its chain must then cover every byte of it.
+        if (n.size > b.size())
+            return STG_E_DOCFILECORRUPT;
         const std::uint32_t start = ReadLe32(e, kOffDeStart);
         const bool mini = n.size < kMiniStreamCutoff;
         n.unit = mini ? kMiniSectorSize : static_cast<std::uint32_t>(ss);
@@ -461,6 +492,8 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
                 return STG_E_DOCFILECORRUPT;
             n.offsets.push_back(off);
         }
+        if (n.offsets.size() != need)
+            return STG_E_DOCFILECORRUPT;
         n.materialized = false;
         n.src = src;
         return S_OK;
@@ -509,9 +542,9 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         const auto e = entry(p.id);
         if (e.empty())
             return STG_E_DOCFILECORRUPT;
-        const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
-        if (type != kObjStorage && type != kObjStream)
+        if (!ValidTreeEntry(e, nEntries))
             return STG_E_DOCFILECORRUPT;
+        const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
         Node *n = NewNode();
         n->storage = type == kObjStorage;
         n->parent = p.parent;
