@@ -5,7 +5,7 @@
 // example generator and the tests write them through the ordinary writer.
 
 #include "pre/core/model_store.h"
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 
 namespace kx::modelfile {
 
