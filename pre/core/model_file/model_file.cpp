@@ -1,9 +1,9 @@
 #include "pre/core/model_file/model_file.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/solver_input_layout.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
 
@@ -255,7 +255,7 @@ std::int16_t readFileVersion(Storage &root)
     auto b = readStream(root, L::kFileVersion, "");
     if (!b || b->size() < 2)
         return L::kVersionWithoutStream;
-    return std::int16_t((*b)[0] | ((*b)[1] << 8));
+    return static_cast<std::int16_t>(readLe16(*b, 0));
 }
 
 } // namespace
