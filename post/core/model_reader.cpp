@@ -21,9 +21,43 @@ namespace {
 class ValueSource
 {
 public:
-    ValueSource(const Bytes &bytes, bool text) : m_reader(bytes, "solver input"), m_text(text) {}
+    ValueSource(const Bytes &bytes, bool text, std::vector<SourceValue> *trace = nullptr)
+        : m_reader(bytes, "solver input"), m_text(text), m_trace(trace)
+    {}
     void seek(std::size_t at) { m_reader.seek(at); }
     int integer()
+    {
+        const int v = readInteger();
+        if (m_trace)
+            m_trace->push_back({false, double(v)});
+        return v;
+    }
+    float real()
+    {
+        const float v = readReal();
+        if (m_trace)
+            m_trace->push_back({true, double(v)});
+        return v;
+    }
+    void skipIntegers(long n)
+    {
+        for (long i = 0; i < n; ++i)
+            integer();
+    }
+    void skipReals(long n)
+    {
+        if (!m_text && !m_trace) {
+            m_reader.requireRecords(std::size_t(n), 4, "reals");
+            m_reader.skip(std::size_t(n) * 4);
+            return;
+        }
+        for (long i = 0; i < n; ++i)
+            real();
+    }
+    [[noreturn]] void fail(const std::string &why) const { m_reader.fail(why); }
+
+private:
+    int readInteger()
     {
         if (!m_text)
             return m_reader.i16();
@@ -34,7 +68,7 @@ public:
             m_reader.fail("integer expected, found \"" + t + "\"");
         return int(v);
     }
-    float real()
+    float readReal()
     {
         if (!m_text)
             return m_reader.f32();
@@ -46,24 +80,6 @@ public:
             m_reader.fail("number expected, found \"" + t + "\"");
         return v;
     }
-    void skipIntegers(long n)
-    {
-        for (long i = 0; i < n; ++i)
-            integer();
-    }
-    void skipReals(long n)
-    {
-        if (!m_text) {
-            m_reader.requireRecords(std::size_t(n), 4, "reals");
-            m_reader.skip(std::size_t(n) * 4);
-            return;
-        }
-        for (long i = 0; i < n; ++i)
-            real();
-    }
-    [[noreturn]] void fail(const std::string &why) const { m_reader.fail(why); }
-
-private:
     std::string token()
     {
         while (!m_reader.atEnd()) {
@@ -91,6 +107,7 @@ private:
 
     ByteReader m_reader;
     bool m_text;
+    std::vector<SourceValue> *m_trace;
 };
 
 void checkCount(long count, long capacity, const char *what)
@@ -236,7 +253,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     const float offset = MeshFloat(in.msh, msh::stepValueRecord(m.shownStep), msh::kValOffset);
     if (!(offset >= 0.0f) || offset > float(in.dat.size()))
         throw FormatError("step position outside the solver input");
-    ValueSource src(in.dat, in.kind == FileKind::PlainText);
+    ValueSource src(in.dat, in.kind == FileKind::PlainText, in.trace);
     src.seek(std::size_t(offset));
 
     int h[dat::kHeaderValues];

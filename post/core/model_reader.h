@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kx {
 class Storage;
@@ -19,6 +20,14 @@ namespace kx::post {
 using modelfile::Bytes;
 using modelfile::FormatError;
 
+// One number as the solver input reader took it (the differential tests write text data sets
+// from it).
+struct SourceValue
+{
+    bool real = false;
+    double value = 0;
+};
+
 // The opened inputs of one load.
 struct ModelInputs
 {
@@ -28,6 +37,7 @@ struct ModelInputs
     Bytes rst; // results (empty when there are none)
     bool hasResults = false;
     std::shared_ptr<Storage> root; // compound files: the per-step storages
+    std::vector<SourceValue> *trace = nullptr; // receives every number of the model read
 };
 
 // Word `word` of 40-byte mesh record `record` (records counted from 0).

@@ -193,7 +193,8 @@ struct PostModel
     // State.
     ResultMode mode = ResultMode::Stress;
     int shownStep = 1;
-    int stepCount = 0;
+    int stepCount = 0;     // of the mesh data
+    int analysedSteps = 0; // consecutive analysed steps from step 1
     bool loaded = false;
     FileKind kind = FileKind::PlainBinary;
     int formatVersion = 4;

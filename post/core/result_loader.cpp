@@ -68,9 +68,11 @@ std::int16_t smallStream(Storage &root, const char *name, std::int16_t fallback)
 }
 
 // The rest of a load once the inputs are open and the first step is known to be analysed.
-LoadOutcome loadInputs(PostModel &model, const ModelInputs &in)
+LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOptions &options)
 {
-    model.shownStep = 1;
+    if (options.step < 1 || options.step > model.analysedSteps)
+        return refuse(model, msg::NotAnalysed);
+    model.shownStep = options.step;
     model.mode = ResultMode::Stress;
     try {
         ReadModel(model, in);
@@ -118,6 +120,7 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in)
 std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, bool compound,
                                          bool headerAnalysed)
 {
+    model.analysedSteps = 0;
     int analysed = 0;
     try {
         model.stepCount = MeshWord(msh, mshl::kHeaderRecord, 0);
@@ -134,6 +137,7 @@ std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, boo
         analysed = compound && headerAnalysed ? -1 : 0;
     }
     model.stepCount = 0;
+    model.analysedSteps = std::max(analysed, 0);
     if (analysed == 0)
         return refuse(model, msg::NotAnalysed);
     if (analysed < 0)
@@ -141,12 +145,14 @@ std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, boo
     return std::nullopt;
 }
 
-LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root)
+LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root,
+                         const LoadOptions &options)
 {
     model.kind = FileKind::Compound;
     ModelInputs in;
     in.kind = FileKind::Compound;
     in.root = root;
+    in.trace = options.trace;
     try {
         const auto header = modelfile::readStream(*root, layout::kHeaderSignature, "");
         char sig[layout::kSignatureSize] = {};
@@ -174,7 +180,7 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root)
     } catch (const modelfile::StorageFailure &) {
         return refuse(model, msg::DamagedModel);
     }
-    return loadInputs(model, in);
+    return loadInputs(model, in, options);
 }
 
 } // namespace
@@ -237,7 +243,7 @@ FileKind DetectResultFileType(const std::string &path)
         std::span<const std::byte>(reinterpret_cast<const std::byte *>(head), std::size_t(in.gcount())));
 }
 
-LoadOutcome LoadResultFile(PostModel &model, const std::string &path)
+LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const LoadOptions &options)
 {
     resetModel(model);
     const FileKind kind = DetectResultFileType(path);
@@ -245,7 +251,7 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path)
         std::shared_ptr<Storage> root;
         if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
             return refuse(model, msg::OpenFailed);
-        return loadCompound(model, root);
+        return loadCompound(model, root, options);
     }
     auto dat = readFile(path);
     auto msh = readFile(withExtension(path, ".MSH"));
@@ -254,20 +260,21 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path)
     auto rst = readFile(withExtension(path, ".RST"));
     const bool hasResults = rst.has_value();
     return LoadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
-                          hasResults ? std::move(*rst) : Bytes{}, hasResults);
+                          hasResults ? std::move(*rst) : Bytes{}, hasResults, options);
 }
 
-LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file)
+LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
+                              const LoadOptions &options)
 {
     resetModel(model);
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorageOnMemory(file, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
         return refuse(model, msg::OpenFailed);
-    return loadCompound(model, root);
+    return loadCompound(model, root, options);
 }
 
 LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh, Bytes rst,
-                           bool hasResults)
+                           bool hasResults, const LoadOptions &options)
 {
     resetModel(model);
     model.kind = kind;
@@ -277,9 +284,10 @@ LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh
     in.msh = std::move(msh);
     in.rst = std::move(rst);
     in.hasResults = hasResults;
+    in.trace = options.trace;
     if (auto r = checkAnalysed(model, in.msh, false, false))
         return *r;
-    return loadInputs(model, in);
+    return loadInputs(model, in, options);
 }
 
 bool ChangeResultMode(PostModel &model, ResultMode mode)

@@ -4,11 +4,12 @@
 // shown through the host interface with the post-processor's messages and returned.
 
 #include "post/core/post_model.h"
-#include "pre/core/model_file/byte_io.h"
+#include "post/core/model_reader.h"
 
 #include <cstddef>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kx::post {
 
@@ -23,6 +24,12 @@ inline constexpr int Caption = 701;
 } // namespace msg
 std::string MessageText(int id);
 
+struct LoadOptions
+{
+    int step = 1; // the step shown; the windows always show step 1
+    std::vector<SourceValue> *trace = nullptr; // see ModelInputs
+};
+
 struct LoadOutcome
 {
     bool loaded = false;
@@ -36,12 +43,15 @@ FileKind DetectResultFileType(std::span<const std::byte> bytes);
 
 // Loads the model file or plain data set at `path` into `model` (step 1, stress mode). A plain
 // data set has its mesh data and results beside it, with the extensions ".MSH" and ".RST".
-LoadOutcome LoadResultFile(PostModel &model, const std::string &path);
+LoadOutcome LoadResultFile(PostModel &model, const std::string &path,
+                           const LoadOptions &options = {});
 
 // The same from memory: a whole compound file, or the three files of a plain data set.
-LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file);
+LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
+                              const LoadOptions &options = {});
 LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, modelfile::Bytes dat,
-                           modelfile::Bytes msh, modelfile::Bytes rst, bool hasResults = true);
+                           modelfile::Bytes msh, modelfile::Bytes rst, bool hasResults = true,
+                           const LoadOptions &options = {});
 
 // Switches between stress and strain values: rereads the Gauss-point records of the shown step
 // and recomputes the node values and ranges. Returns false (message 1601) when the read fails.
