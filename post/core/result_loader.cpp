@@ -7,6 +7,7 @@
 #include "post/core/nodal_values.h"
 #include "post/core/step_result_reader.h"
 #include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/model_version.h"
 #include "pre/core/model_file/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
 
@@ -22,9 +23,6 @@ namespace mshl = modelfile::msh;
 using modelfile::Bytes;
 
 namespace {
-
-constexpr int kNewestFormatVersion = 7;
-constexpr int kDefaultFormatVersion = 4;
 
 std::optional<Bytes> readFile(const std::string &path)
 {
@@ -145,7 +143,7 @@ std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, boo
     return std::nullopt;
 }
 
-LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root,
+LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::uint32_t version,
                          const LoadOptions &options)
 {
     model.kind = FileKind::Compound;
@@ -169,9 +167,9 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root,
         in.msh = *msh;
         if (auto r = checkAnalysed(model, in.msh, true, analysed))
             return *r;
-        model.formatVersion = smallStream(*root, layout::kFileVersion, kDefaultFormatVersion);
-        if (model.formatVersion > kNewestFormatVersion)
+        if (version > modelfile::kCurrentModelVersion)
             return refuse(model, msg::NewerVersion);
+        model.formatVersion = int(version);
         model.recordLength = smallStream(*root, layout::kResultVersion, 0) == 1 ? 44 : 40;
         const auto rst = modelfile::readStream(*root, layout::kResults, "");
         in.hasResults = rst.has_value();
@@ -217,41 +215,31 @@ int CountAnalysedSteps(const Bytes &msh, int stepCount)
     return n;
 }
 
-FileKind DetectResultFileType(std::span<const std::byte> bytes)
-{
-    static constexpr unsigned char kCfbMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCfbMagic, 8) == 0)
-        return FileKind::Compound;
-    std::string line;
-    for (std::size_t i = 0; i < bytes.size() && i < 10; ++i) {
-        const char c = char(bytes[i]);
-        if (c == '\n')
-            break;
-        line.push_back(c);
-    }
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line == "PKT3" || line == "TKP3" ? FileKind::PlainText : FileKind::PlainBinary;
-}
-
 FileKind DetectResultFileType(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    char head[16] = {};
-    in.read(head, sizeof head);
-    return DetectResultFileType(
-        std::span<const std::byte>(reinterpret_cast<const std::byte *>(head), std::size_t(in.gcount())));
+    const std::uint32_t v = modelfile::DetectStoredModelFileVersion(path);
+    if (v >= modelfile::kFirstCompoundVersion && !(v & modelfile::kAnalysedOldSet))
+        return FileKind::Compound;
+    return (v & 0xFFFF) == 3 ? FileKind::PlainText : FileKind::PlainBinary;
 }
 
 LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const LoadOptions &options)
 {
     resetModel(model);
-    const FileKind kind = DetectResultFileType(path);
+    FileKind kind;
+    std::uint32_t version = 0;
+    try {
+        kind = DetectResultFileType(path);
+        if (kind == FileKind::Compound)
+            version = modelfile::DetectModelFileVersion(path);
+    } catch (const modelfile::StorageFailure &) {
+        return refuse(model, msg::OpenFailed);
+    }
     if (kind == FileKind::Compound) {
         std::shared_ptr<Storage> root;
         if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
             return refuse(model, msg::OpenFailed);
-        return loadCompound(model, root, options);
+        return loadCompound(model, root, version, options);
     }
     auto dat = readFile(path);
     auto msh = readFile(withExtension(path, ".MSH"));
@@ -264,13 +252,13 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const Load
 }
 
 LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
-                              const LoadOptions &options)
+                              std::uint32_t formatVersion, const LoadOptions &options)
 {
     resetModel(model);
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorageOnMemory(file, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
         return refuse(model, msg::OpenFailed);
-    return loadCompound(model, root, options);
+    return loadCompound(model, root, formatVersion, options);
 }
 
 LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh, Bytes rst,

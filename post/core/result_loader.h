@@ -36,19 +36,20 @@ struct LoadOutcome
     int messageId = 0; // the message shown, 0 for none
 };
 
-// Kind of the file at `path`: a compound file, else a plain data set whose first line is
-// exactly "PKT3" or "TKP3" (text), else binary.
+// Kind of the file at `path` by the model file version detection: a compound file, else a plain
+// data set whose first line is exactly "PKT3" or "TKP3" (text), else binary. Throws
+// StorageFailure when the file cannot be read.
 FileKind DetectResultFileType(const std::string &path);
-FileKind DetectResultFileType(std::span<const std::byte> bytes);
 
 // Loads the model file or plain data set at `path` into `model` (step 1, stress mode). A plain
 // data set has its mesh data and results beside it, with the extensions ".MSH" and ".RST".
 LoadOutcome LoadResultFile(PostModel &model, const std::string &path,
                            const LoadOptions &options = {});
 
-// The same from memory: a whole compound file, or the three files of a plain data set.
+// The same from memory: a whole compound file of the given layout version (as the version
+// detection gives it for a file), or the three files of a plain data set.
 LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
-                              const LoadOptions &options = {});
+                              std::uint32_t formatVersion, const LoadOptions &options = {});
 LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, modelfile::Bytes dat,
                            modelfile::Bytes msh, modelfile::Bytes rst, bool hasResults = true,
                            const LoadOptions &options = {});

@@ -360,10 +360,10 @@ class DetectKind : public ::testing::TestWithParam<KindCase>
 
 TEST_P(DetectKind, ByTheFirstLine)
 {
-    const std::string h = GetParam().head;
-    EXPECT_EQ(DetectResultFileType(std::span<const std::byte>(
-                  reinterpret_cast<const std::byte *>(h.data()), h.size())),
-              GetParam().kind);
+    solver::testing::TempDir dir;
+    const std::string h = GetParam().head, path = dir.folder() + "f.DAT";
+    WriteBytes(path, Bytes(h.begin(), h.end()));
+    EXPECT_EQ(DetectResultFileType(path), GetParam().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DetectKind,
@@ -371,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DetectKind,
                                            KindCase{"Tkp3WithCarriageReturn", "TKP3\r\n1", FileKind::PlainText},
                                            KindCase{"TrailingBlank", "PKT3 \n1", FileKind::PlainBinary},
                                            KindCase{"Binary", "\x01\x02\x05\x00", FileKind::PlainBinary},
-                                           KindCase{"Compound", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", FileKind::Compound}),
+                                           KindCase{"Pkt2", "PKT2\n1", FileKind::PlainBinary}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ChangeResultMode, StrainModeReadsTheStrainBlockAndBack)

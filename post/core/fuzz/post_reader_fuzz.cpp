@@ -69,8 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int form = data[0] % 4;
     LoadOutcome r;
     if (form == 2) {
-        r = LoadCompoundBytes(*model, std::span<const std::byte>(
-                                          reinterpret_cast<const std::byte *>(in.p), in.n));
+        r = LoadCompoundBytes(*model,
+                              std::span<const std::byte>(reinterpret_cast<const std::byte *>(in.p), in.n),
+                              7);
     } else {
         std::int16_t versions[2] = {7, 0};
         if (form == 3 && !in.take(versions, sizeof versions))
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             kx::modelfile::writeStreamCreate(*root, "Quiva.RST", rst, "");
             std::vector<std::byte> file;
             root->SaveToBytes(file);
-            r = LoadCompoundBytes(*model, file);
+            r = LoadCompoundBytes(*model, file, std::uint16_t(versions[0]));
         }
     }
     if (r.loaded)
