@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
 
 namespace kx::post {
 
@@ -130,43 +131,59 @@ YieldOutline BuildYieldZoneOutline(const PostModel &m)
         live.push_back(i);
     }
 
+    // Ends of the boundary edges, and the live edges at every end, so that chaining stays
+    // linear in the number of edges.
+    std::set<int> boundaryEnds;
+    for (const Edge &e : edges)
+        if (e.boundary) {
+            boundaryEnds.insert(e.a);
+            boundaryEnds.insert(e.b);
+        }
+    std::map<int, std::vector<std::size_t>> at;
+    for (std::size_t i : live) {
+        at[edges[i].a].push_back(i);
+        at[edges[i].b].push_back(i);
+    }
     auto touchesBoundary = [&](const Edge &e) {
-        for (const Edge &b : edges)
-            if (b.boundary && !b.cancelled &&
-                (e.a == b.a || e.a == b.b || e.b == b.a || e.b == b.b))
-                return true;
-        return false;
+        return boundaryEnds.count(e.a) != 0 || boundaryEnds.count(e.b) != 0;
     };
+    std::vector<std::size_t> byBoundary;
+    for (std::size_t i : live)
+        if (touchesBoundary(edges[i]))
+            byBoundary.push_back(i);
+    std::size_t firstFree = 0;
     for (;;) {
+        // The last boundary-touching edge not chained yet, else the first edge not chained.
         std::size_t start = edges.size();
-        for (auto it = live.rbegin(); it != live.rend(); ++it)
-            if (!edges[*it].chained && touchesBoundary(edges[*it])) {
-                start = *it;
-                break;
-            }
-        if (start == edges.size())
-            for (std::size_t i : live)
-                if (!edges[i].chained) {
-                    start = i;
-                    break;
-                }
+        while (!byBoundary.empty() && edges[byBoundary.back()].chained)
+            byBoundary.pop_back();
+        if (!byBoundary.empty())
+            start = byBoundary.back();
+        while (start == edges.size() && firstFree < live.size()) {
+            if (!edges[live[firstFree]].chained)
+                start = live[firstFree];
+            else
+                ++firstFree;
+        }
         if (start == edges.size())
             break;
         Edge &first = edges[start];
         first.chained = true;
         // Run away from the boundary when the first edge touches it with its second end.
-        int from = first.a, end = first.b;
-        for (const Edge &b : edges)
-            if (b.boundary && (first.b == b.a || first.b == b.b)) {
-                std::swap(from, end);
-                break;
-            }
-        std::vector<int> ends = {from, end};
+        int end = first.b;
+        std::vector<int> ends = {first.a, first.b};
+        if (boundaryEnds.count(first.b)) {
+            std::swap(ends[0], ends[1]);
+            end = first.a;
+        }
         for (bool grown = true; grown;) {
             grown = false;
-            for (std::size_t i : live) {
+            auto it = at.find(end);
+            if (it == at.end())
+                break;
+            for (std::size_t i : it->second) {
                 Edge &e = edges[i];
-                if (e.chained || (e.a != end && e.b != end))
+                if (e.chained)
                     continue;
                 e.chained = true;
                 end = e.a == end ? e.b : e.a;
