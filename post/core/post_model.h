@@ -140,6 +140,17 @@ struct RangeBlock
     std::array<float, kComponents> min{};
 };
 
+// Default colours of the drawing roles (RGB), by entry: 4 rubber band, 9 window background,
+// 16 loaded segments, 27-29 contact-surface, beam and wire segments, 31 and 32 negative and
+// positive principal values, 33 highlight.
+inline constexpr int kColourEntries = 49;
+struct Rgb
+{
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb &) const = default;
+};
+const std::array<Rgb, kColourEntries> &DefaultColourTable();
+
 struct Limits
 {
     int points = kDefaultPointLimit;

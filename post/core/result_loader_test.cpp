@@ -8,7 +8,9 @@
 #include "library/host/scripted_host.h"
 #include "post/core/derived_values.h"
 #include "post/core/testing/post_fixtures.h"
+#include "platform/compound_file/compound_file.h"
 #include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/storage_access.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -322,7 +324,23 @@ TEST(LoadResultFile, TextBinaryAndCompoundFormsLoadAlike)
         EXPECT_EQ(a.regions[0].firstElement, b.regions[0].firstElement);
         EXPECT_EQ(a.pointRestraints.size(), b.pointRestraints.size());
     }
+    // A format-4 segment line carries a segment load in its restraint code (-1 linear, -2
+    // distributed); the compound reader derives the load kind from it.
+    int derived = 0;
+    for (const Segment &g : compound->model.segments) {
+        EXPECT_EQ(g.loadKind, g.restraint < 0 ? -g.restraint : 0) << g.restraint;
+        derived += g.restraint < 0;
+    }
+    EXPECT_EQ(derived, 1);
     // The loads of a compound file come from the step's load extract; the plain forms agree.
+    const Bytes extract = [&] {
+        std::shared_ptr<Storage> root;
+        StgOpenStorage(model, STGM_READ | STGM_SHARE_EXCLUSIVE, root);
+        auto step = modelfile::openStorage(*root, "Step_1", "");
+        return *modelfile::readStream(*step, "Load.EXT", "");
+    }();
+    EXPECT_EQ(int(compound->model.pointLoads.size()), extract[0] | extract[1] << 8);
+    EXPECT_EQ(int(compound->model.segmentLoads.size()), extract[2] | extract[3] << 8);
     EXPECT_EQ(binary->model.pointLoads.size(), text->model.pointLoads.size());
     EXPECT_EQ(binary->model.distributedLoads.size(), text->model.distributedLoads.size());
     EXPECT_EQ(binary->model.segmentLoads.size(), text->model.segmentLoads.size());
