@@ -42,6 +42,13 @@ std::string withExtension(const std::string &path, const char *ext)
     return base + ext;
 }
 
+// Files of a plain data set copied from the old systems may carry their extensions in either case.
+std::optional<Bytes> readBeside(const std::string &path, const char *upper, const char *lower)
+{
+    auto b = readFile(withExtension(path, upper));
+    return b ? b : readFile(withExtension(path, lower));
+}
+
 LoadOutcome refuse(PostModel &model, int id)
 {
     model.loaded = false;
@@ -242,10 +249,10 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const Load
         return loadCompound(model, root, version, options);
     }
     auto dat = readFile(path);
-    auto msh = readFile(withExtension(path, ".MSH"));
+    auto msh = readBeside(path, ".MSH", ".msh");
     if (!dat || !msh)
         return refuse(model, msg::OpenFailed);
-    auto rst = readFile(withExtension(path, ".RST"));
+    auto rst = readBeside(path, ".RST", ".rst");
     const bool hasResults = rst.has_value();
     return LoadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
                           hasResults ? std::move(*rst) : Bytes{}, hasResults, options);
