@@ -63,7 +63,7 @@ public:
         static solver::testing::TempDir dir;
         auto &p = made[{rstVersion, writeVersion}];
         if (p.empty()) {
-            pre::ModelStore store;
+            pre::ModelData store;
             modelfile::BuildSquareModel(store, true, 1.0, true);
             p = dir.folder() + "square_" + std::to_string(rstVersion) + "_" +
                 std::to_string(writeVersion) + ".pmxl";

@@ -161,7 +161,7 @@ void ReplaceStream(const std::string &path, const std::string &name, const model
     modelfile::CommitToFile(*root, path);
 }
 
-std::string WriteAndSolve(pre::ModelStore &store, const std::string &path, int rstVersion,
+std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion)
 {
     store.Doc.path = path;

@@ -5,7 +5,7 @@
 
 #include "post/core/post_model.h"
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <functional>
 #include <random>
@@ -30,7 +30,7 @@ std::pair<double, double> GaussPointPosition(int type, int k);
 // Writes `store` (its current step) to `path` with the pre-processor's writer, solves it with
 // the solver and stores mesh data, results, "RSTFileVersion" and the analysed header back.
 // `rstVersion` 1 gives 44-byte records. Returns an empty string or what failed.
-std::string WriteAndSolve(pre::ModelStore &store, const std::string &path, int rstVersion,
+std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion = 7);
 
 // The streams of a compound file.
