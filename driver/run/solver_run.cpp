@@ -88,6 +88,11 @@ bool SolverRun::start()
     } catch (const TransferError &e) {
         return fail(RunOutcome::InputFailed, e.what());
     }
+    if (m_settings.convertOnly) {
+        m_success = m_results = m_layoutAnswered = true;
+        m_waiter = std::thread([this] { finish(0, false, false); });
+        return true;
+    }
     // The window is bound before the solver starts, so that the solver can always reach it: a
     // solver whose messages went nowhere would read every answer as 0 and use a wrong layout.
     if (!m_server.bind(0))

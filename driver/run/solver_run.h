@@ -39,6 +39,8 @@ struct RunSettings
     std::string workFolder;           // preferred folder of the work set; empty: system temp
     int32_t resultLayoutSetting = 1;  // the setting of the result layout version
     bool debug = false;               // the solver's console goes to ours instead of a log
+    // No solver runs: the copied-out results are stored straight back, re-laid to the layout.
+    bool convertOnly = false;
     // A solver that sends nothing for this long (while no answer of ours is pending) is hung.
     std::chrono::milliseconds hangTimeout{std::chrono::minutes(2)};
     // After a stop request the solver has this long to end itself before it is killed.

@@ -287,6 +287,24 @@ TEST_F(SolverRunTest, ASolverThatNeverAsksForTheLayoutGetsNothingStored)
     EXPECT_FALSE(readModelStream(model, layout::kResults));
 }
 
+TEST_F(SolverRunTest, ConvertOnlyReLaysTheStoredResultsWithoutASolver)
+{
+    auto streams = plainModel();
+    streams[layout::kResults] = std::string(88, 'r');
+    streams[layout::kResultVersion] = int16Bytes(1);
+    writeModel(model, streams);
+    RunSettings s = settings();
+    s.convertOnly = true;
+    s.resultLayoutSetting = 0;
+    s.solverProgram = dir.file("no-such-solver");
+    const RunResult r = RunSolver(s);
+    EXPECT_EQ(r.outcome, RunOutcome::Succeeded);
+    EXPECT_EQ(readModelStream(model, layout::kResults), std::string(80, 'r'));
+    EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(0));
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_TRUE(workFolderEmpty());
+}
+
 TEST_F(SolverRunTest, RunsAtTheSameTimeNeverShareWorkFiles)
 {
     const std::string other = dir.file("other.pmxl");
