@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <future>
 
 namespace kx::run {
@@ -219,8 +220,18 @@ TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
     s.stopGrace = 300ms;
     SolverRun run(s, nullptr);
     ASSERT_TRUE(run.start());
-    if (std::string(GetParam().name) == "StopIgnored")
+    if (std::string(GetParam().name) == "StopIgnored") {
+        // Once the solver has reported its results (and is about to ignore SIGTERM).
+        const std::string resultsOut = std::to_string(P::WM_SOLV_RESULTSOUT) + " 0 0 -> 0";
+        const auto t = std::chrono::steady_clock::now();
+        const auto reported = [&] {
+            const std::vector<std::string> lines = fake.lines();
+            return std::find(lines.begin(), lines.end(), resultsOut) != lines.end();
+        };
+        while (!reported() && std::chrono::steady_clock::now() - t < 5s)
+            std::this_thread::sleep_for(5ms);
         run.requestStop();
+    }
     const auto t0 = std::chrono::steady_clock::now();
     const RunResult r = run.wait();
     EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
