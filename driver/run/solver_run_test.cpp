@@ -216,7 +216,8 @@ TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
     FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 5;" +
                                    msg(P::WM_SOLV_RESULTSOUT) + GetParam().script);
     RunSettings s = settings();
-    s.hangTimeout = 300ms;
+    // Long enough for a slow start of the solver (sanitizer builds), short for the test.
+    s.hangTimeout = std::string(GetParam().name).rfind("Hangs", 0) == 0 ? 1500ms : 10s;
     s.stopGrace = 300ms;
     SolverRun run(s, nullptr);
     ASSERT_TRUE(run.start());

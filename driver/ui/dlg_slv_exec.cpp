@@ -80,15 +80,7 @@ CDlgSlvExec::CDlgSlvExec(QWidget *parent, run::RunSettings settings)
     layout->addWidget(buttons, 0, Qt::AlignHCenter);
     resize(360, sizeHint().height());
 
-    m_bridge.showError = [](int, const std::string &text) {
-        host().beep(mb::IconExclamation);
-        host().messageBox(text, PreCaption, mb::Ok | mb::IconExclamation);
-    };
-    m_bridge.showBox = [](int textId, int, unsigned style) {
-        if (style & mb::IconMask)
-            host().beep(style & mb::IconMask);
-        return host().messageBox(std::to_string(textId), PreCaption, style);
-    };
+    m_bridge.showThroughHost(PreCaption);
     connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
         m_bar->setValue(p);
         m_percent->setText(QStringLiteral("%1%").arg(p));

@@ -14,16 +14,7 @@ CDriverFrame::CDriverFrame(run::RunSettings settings, uint32_t callerWindow, QOb
     : QObject(parent), m_settings(std::move(settings)), m_caller(callerWindow)
 {
     m_settings.kind = run::ControllerKind::Driver;
-    m_bridge.showError = [](int, const std::string &text) {
-        host().beep(mb::IconExclamation);
-        host().messageBox(text, DriverTitle, mb::Ok | mb::IconExclamation);
-    };
-    // Only the library's own string ids could be named here; the solver never sends a box.
-    m_bridge.showBox = [](int textId, int, unsigned style) {
-        if (style & mb::IconMask)
-            host().beep(style & mb::IconMask);
-        return host().messageBox(std::to_string(textId), DriverTitle, style);
-    };
+    m_bridge.showThroughHost(DriverTitle);
     connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
         if (m_dialog)
             m_dialog->SetProgress(p);

@@ -1,5 +1,7 @@
 #include "driver/ui/run_bridge.h"
 
+#include "library/host/host.h"
+
 #include <QThread>
 
 namespace kx::ui {
@@ -10,6 +12,20 @@ void RunBridge::onWindowThread(const std::function<void()> &f)
         f();
     else
         QMetaObject::invokeMethod(this, f, Qt::BlockingQueuedConnection);
+}
+
+void RunBridge::showThroughHost(const char *caption)
+{
+    showError = [caption](int, const std::string &text) {
+        host().beep(mb::IconExclamation);
+        host().messageBox(text, caption, mb::Ok | mb::IconExclamation);
+    };
+    // The solver of this suite sends no box; a box would show its text id.
+    showBox = [caption](int textId, int, unsigned style) {
+        if (style & mb::IconMask)
+            host().beep(style & mb::IconMask);
+        return host().messageBox(std::to_string(textId), caption, style);
+    };
 }
 
 void RunBridge::progress(int percent)
