@@ -3,6 +3,7 @@
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/model_version.h"
 #include "pre/core/model_file/solver_input_layout.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
@@ -488,10 +489,7 @@ WriteResult WriteModel(ModelStore &st, Storage &root, const WriteOptions &opt)
             w.i16(std::int16_t(opt.writeVersion));
             writeStreamCreate(root, L::kFileVersion, w.data(), path);
         }
-        {
-            Bytes sig(L::kSignatureNotAnalysed, L::kSignatureNotAnalysed + L::kSignatureSize);
-            writeStreamCreate(root, L::kHeaderSignature, sig, path);
-        }
+        WriteHeaderSignature(root);
     }
 
     if (opt.confirmFlag || !hasStream(root, L::kConfirmFlag)) {
