@@ -62,7 +62,7 @@ std::uint32_t DetectStoredModelFileVersion(const std::string &path)
     if (StgIsStorageFile(path) != S_OK)
         return plainSetVersion(firstLine(path));
     std::shared_ptr<Storage> root;
-    const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root);
+    const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
     if (Failed(hr) || !root)
         throw StorageFailure(path, hr);
     auto b = readStream(*root, L::kFileVersion, path);
