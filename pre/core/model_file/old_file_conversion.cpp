@@ -91,6 +91,51 @@ std::string BackupPathOf(const std::string &path)
     return std::filesystem::path(path).replace_extension(".bak").string();
 }
 
+bool ConvertStorageInPlace(ModelStore &st, Storage &root,
+                           const std::function<void()> &beforeWrite)
+{
+    const auto written = [&beforeWrite] {
+        if (beforeWrite)
+            beforeWrite();
+    };
+    const std::string path = st.Doc.path;
+    const auto oldDat = readStream(root, L::kSolverData, path);
+    const auto oldMsh = readStream(root, L::kMesh, path);
+    if (!oldDat || !oldMsh)
+        throw FormatError("the model file has no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
+    const std::int32_t steps = ByteReader(*oldMsh, L::kMesh).i32();
+    if (steps > L::kMaxSteps)
+        return false;
+    const int stepCount = ReadStepCount(*oldMsh);
+
+    const int oldVersion = st.Doc.fileVersion;
+    Bytes dat;
+    Bytes msh = *oldMsh;
+    for (int k = 1; k <= stepCount; ++k) {
+        st.StoreReset();
+        st.Doc.fileVersion = std::uint16_t(oldVersion);
+        st.StepCount = stepCount;
+        st.CurrentStep = k;
+        SolverView view;
+        ReadStepData(st, *oldDat, *oldMsh, oldVersion, &view);
+        loads::ConvertOldLoadTables(st);
+        const SolverInputResult r = WriteSolverInput(st, dat, msh, view, L::kWriteVersion);
+        if (!r.ok)
+            throw FormatError("step " + std::to_string(k) + ": " + r.message);
+    }
+    written();
+    writeStreamCreate(root, L::kSolverData, dat, path);
+    written();
+    writeStreamCreate(root, L::kMesh, msh, path);
+    written();
+    ByteWriter version;
+    version.i16(L::kWriteVersion);
+    writeStreamCreate(root, L::kFileVersion, version.data(), path);
+
+    st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+    return true;
+}
+
 bool ConvertModelFileInPlace(ModelStore &st, const std::string &path,
                              const ConversionOptions &options)
 {
@@ -111,40 +156,9 @@ bool ConvertModelFileInPlace(ModelStore &st, const std::string &path,
         STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root);
     if (Failed(hr) || !root)
         throw StorageFailure(path, hr);
-    const auto oldDat = readStream(*root, L::kSolverData, path);
-    const auto oldMsh = readStream(*root, L::kMesh, path);
-    if (!oldDat || !oldMsh)
-        throw FormatError("the model file has no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
-    const std::int32_t steps = ByteReader(*oldMsh, L::kMesh).i32();
-    if (steps > L::kMaxSteps)
-        return refuse(kTooManyStepsText);
-    const int stepCount = ReadStepCount(*oldMsh);
-
-    const int oldVersion = st.Doc.fileVersion;
     WriteCounter writes(options);
-    Bytes dat;
-    Bytes msh = *oldMsh;
-    for (int k = 1; k <= stepCount; ++k) {
-        st.StoreReset();
-        st.Doc.fileVersion = std::uint16_t(oldVersion);
-        st.StepCount = stepCount;
-        st.CurrentStep = k;
-        SolverView view;
-        ReadStepData(st, *oldDat, *oldMsh, oldVersion, &view);
-        loads::ConvertOldLoadTables(st);
-        const SolverInputResult r = WriteSolverInput(st, dat, msh, view, L::kWriteVersion);
-        if (!r.ok)
-            throw FormatError("step " + std::to_string(k) + ": " + r.message);
-    }
-    writes.next();
-    writeStreamCreate(*root, L::kSolverData, dat, path);
-    writes.next();
-    writeStreamCreate(*root, L::kMesh, msh, path);
-    writes.next();
-    ByteWriter version;
-    version.i16(L::kWriteVersion);
-    writeStreamCreate(*root, L::kFileVersion, version.data(), path);
-
+    if (!ConvertStorageInPlace(st, *root, [&writes] { writes.next(); }))
+        return refuse(kTooManyStepsText);
     writes.next();
     if (!writeNewFile(backup, original))
         return refuse(kNoBackupText);

@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+namespace kx {
+class Storage;
+}
+
 namespace kx::modelfile {
 
 struct ConversionOptions
@@ -16,6 +20,12 @@ struct ConversionOptions
     // file) with its running number; a throw stands for a failure at that write. Tests only.
     std::function<void(int write)> beforeWrite;
 };
+
+// Rewrites the solver input of the compound file `root` (layout `store.Doc.fileVersion`) step by
+// step in the current layout and sets "FileVersion"; everything else in it stays. False, with
+// nothing changed, for a model of more than 20 steps. Throws FormatError on a damaged file.
+bool ConvertStorageInPlace(pre::ModelStore &store, Storage &root,
+                           const std::function<void()> &beforeWrite = {});
 
 // The backup name: `path` with its extension replaced by ".bak".
 std::string BackupPathOf(const std::string &path);
