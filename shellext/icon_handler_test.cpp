@@ -322,7 +322,7 @@ TEST(Thumbnailer, DrawsTheIconOfAWrittenAndOfASolvedModel)
     ScratchDir dir;
     const std::string model = dir.file("square.pmxl");
     {
-        auto store = std::make_unique<pre::ModelStore>();
+        auto store = std::make_unique<pre::ModelData>();
         modelfile::BuildSquareModel(*store, true);
         store->Doc.modified = 1;
         modelfile::WriteOptions o;

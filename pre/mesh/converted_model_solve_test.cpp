@@ -42,7 +42,7 @@ TEST(ConvertedModel, SolvesLikeACurrentOne)
     TempDir dir;
     const std::string model = dir.file("old.pmxl");
     {
-        auto st = std::make_unique<pre::ModelStore>();
+        auto st = std::make_unique<pre::ModelData>();
         modelfile::BuildSquareModel(*st, true, 1.0, true);
         st->Doc.path = model;
         st->Doc.modified = 1;
@@ -53,7 +53,7 @@ TEST(ConvertedModel, SolvesLikeACurrentOne)
         ASSERT_TRUE(modelfile::WriteModelFile(*st, model, o).ok);
     }
     host.boxAnswers = {id::Ok}; // the conversion dialog
-    auto st = std::make_unique<pre::ModelStore>();
+    auto st = std::make_unique<pre::ModelData>();
     const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, model);
     ASSERT_TRUE(opened.ok) << opened.message;
     ASSERT_TRUE(std::filesystem::exists(modelfile::BackupPathOf(model)));

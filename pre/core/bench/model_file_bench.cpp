@@ -18,7 +18,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using kx::pre::ModelStore;
+using kx::pre::ModelData;
 
 double msSince(Clock::time_point t0)
 {
@@ -27,7 +27,7 @@ double msSince(Clock::time_point t0)
 
 // cols x rows square regions; the first `fineCols` columns and `fineRows` rows have two
 // divisions per side, the others one, so that opposite sides always agree.
-void buildModel(ModelStore &st, int cols, int rows, int fineCols, int fineRows)
+void buildModel(ModelData &st, int cols, int rows, int fineCols, int fineRows)
 {
     st.StoreReset();
     auto kp = [&](int i, int j) { return j * (cols + 1) + i + 1; };
@@ -86,7 +86,7 @@ int main()
 {
     const std::string path =
         (std::filesystem::temp_directory_path() / "kx_model_file_bench.pmxl").string();
-    auto store = std::make_unique<ModelStore>();
+    auto store = std::make_unique<ModelData>();
     buildModel(*store, 38, 25, 10, 8);
     std::vector<kx::mesh::CSegDirInf> dirs;
     kx::mesh::ContactChainTable chains;

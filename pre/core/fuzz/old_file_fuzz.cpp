@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             __builtin_trap(); // the output must stay bounded by the text
         return 0;
     }
-    static kx::pre::ModelStore *store = new kx::pre::ModelStore();
+    static kx::pre::ModelData *store = new kx::pre::ModelData();
     std::shared_ptr<kx::Storage> root;
     if (kx::Failed(kx::StgOpenStorageOnMemory(
             std::span<const std::byte>(reinterpret_cast<const std::byte *>(data), size),

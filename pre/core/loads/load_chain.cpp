@@ -10,12 +10,12 @@
 namespace kx::loads {
 namespace {
 
-bool isSegment(const pre::ModelStore &st, const pre::ObjRef &o)
+bool isSegment(const pre::ModelData &st, const pre::ObjRef &o)
 {
     return o.kind == pre::kObjSegment && o.index >= 0 && o.index < st.segmentCount;
 }
 
-void requireSegments(const pre::ModelStore &st, const C2DQLoad &load)
+void requireSegments(const pre::ModelData &st, const C2DQLoad &load)
 {
     for (const pre::ObjRef &o : load.objects)
         if (isSegment(st, o))
@@ -35,7 +35,7 @@ int farEnd(const pre::segment &s, int from)
     return runsForward(s, from) ? s.endKeyPoint - 1 : s.startKeyPoint - 1;
 }
 
-std::pair<double, double> keyPoint(const pre::ModelStore &st, int k)
+std::pair<double, double> keyPoint(const pre::ModelData &st, int k)
 {
     if (k < 0 || k >= st.keyPointCount)
         return {0.0, 0.0};
@@ -44,7 +44,7 @@ std::pair<double, double> keyPoint(const pre::ModelStore &st, int k)
 
 } // namespace
 
-std::pair<double, double> PointAt(const pre::ModelStore &st, const C2DQLoad &load, double position)
+std::pair<double, double> PointAt(const pre::ModelData &st, const C2DQLoad &load, double position)
 {
     requireSegments(st, load);
     if (position <= 0.0)
@@ -71,7 +71,7 @@ std::pair<double, double> PointAt(const pre::ModelStore &st, const C2DQLoad &loa
     return keyPoint(st, load.lastKeyPoint);
 }
 
-pre::FPoint PointAtCoordinate(const pre::ModelStore &st, const C2DQLoad &load, float x, float y,
+pre::FPoint PointAtCoordinate(const pre::ModelData &st, const C2DQLoad &load, float x, float y,
                               int mode, double *position)
 {
     requireSegments(st, load);

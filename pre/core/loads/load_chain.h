@@ -13,14 +13,14 @@ using pre::C2DQLoadList;
 // The world point of the segment chain at a position from 0 (the chain's start key point) to 1
 // (its end key point), shared out by segment length. Throws std::invalid_argument for a load
 // whose chain holds no segment.
-std::pair<double, double> PointAt(const pre::ModelStore &store, const C2DQLoad &load,
+std::pair<double, double> PointAt(const pre::ModelData &store, const C2DQLoad &load,
                                   double position);
 
 // The point of the segment chain with the given x (mode 0) or y (mode 1), each segment's foot
 // clamped to it; of several, one whose foot has exactly that coordinate wins over nearer ones
 // that do not, then the nearest (the first of equals). `position` (optional) receives its chain
 // position. Throws std::invalid_argument for a chain without segments.
-pre::FPoint PointAtCoordinate(const pre::ModelStore &store, const C2DQLoad &load, float x,
+pre::FPoint PointAtCoordinate(const pre::ModelData &store, const C2DQLoad &load, float x,
                               float y, int mode, double *position = nullptr);
 
 // Copies the value points, coordinate mode, interpolation and inclination of `from` (not the

@@ -41,7 +41,7 @@ protected:
         return {st->KeyPointTable[k].x, st->KeyPointTable[k].y};
     }
 
-    std::unique_ptr<pre::ModelStore> st = std::make_unique<pre::ModelStore>();
+    std::unique_ptr<pre::ModelData> st = std::make_unique<pre::ModelData>();
 };
 
 TEST_F(SquareChain, PointAtWalksTheChainInItsOwnDirection)

@@ -91,7 +91,7 @@ std::string BackupPathOf(const std::string &path)
     return std::filesystem::path(path).replace_extension(".bak").string();
 }
 
-bool ConvertStorageInPlace(ModelStore &st, Storage &root,
+bool ConvertStorageInPlace(ModelData &st, Storage &root,
                            const std::function<void()> &beforeWrite)
 {
     const auto written = [&beforeWrite] {
@@ -136,7 +136,7 @@ bool ConvertStorageInPlace(ModelStore &st, Storage &root,
     return true;
 }
 
-bool ConvertModelFileInPlace(ModelStore &st, const std::string &path,
+bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
                              const ConversionOptions &options)
 {
     host().beep(mb::IconAsterisk);

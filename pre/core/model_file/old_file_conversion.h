@@ -24,7 +24,7 @@ struct ConversionOptions
 // Rewrites the solver input of the compound file `root` (layout `store.Doc.fileVersion`) step by
 // step in the current layout and sets "FileVersion"; everything else in it stays. False, with
 // nothing changed, for a model of more than 20 steps. Throws FormatError on a damaged file.
-bool ConvertStorageInPlace(pre::ModelStore &store, Storage &root,
+bool ConvertStorageInPlace(pre::ModelData &store, Storage &root,
                            const std::function<void()> &beforeWrite = {});
 
 // The backup name: `path` with its extension replaced by ".bak".
@@ -36,7 +36,7 @@ std::string BackupPathOf(const std::string &path);
 // failure at any point leaves the original as it was. A model of more than 20 steps is refused.
 // The store is the work area (the caller empties it); on success the document version is 7.
 // Throws on a damaged file or a failed write.
-bool ConvertModelFileInPlace(pre::ModelStore &store, const std::string &path,
+bool ConvertModelFileInPlace(pre::ModelData &store, const std::string &path,
                              const ConversionOptions &options = {});
 
 } // namespace kx::modelfile

@@ -38,7 +38,7 @@ int MinimumDirectVersion()
     return leadingNumber(PreProcessorSettings().ForcedReadVer.value());
 }
 
-VersionGateResult CheckModelVersionOnOpen(pre::ModelStore &st, const std::string &path,
+VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string &path,
                                           const ConversionOptions &conversion)
 {
     VersionGateResult result{path, false};

@@ -25,7 +25,7 @@ int MinimumDirectVersion();
 // reads it read-only, Cancel throws), converts in place when the version is 4 or more and below
 // the minimum, or whenever `ForcedConvert` is set, and empties the store after a conversion.
 // An old plain set (below 4) cannot be read by this program and is refused with a message.
-VersionGateResult CheckModelVersionOnOpen(pre::ModelStore &store, const std::string &path,
+VersionGateResult CheckModelVersionOnOpen(pre::ModelData &store, const std::string &path,
                                           const ConversionOptions &conversion = {});
 
 // The overrides of the model file layer for testing old layouts: the ini file's

@@ -47,7 +47,7 @@ protected:
     ScriptedHost dialogs;
     HostScope hostScope{dialogs};
     TempDir dir;
-    std::unique_ptr<pre::ModelStore> store = std::make_unique<pre::ModelStore>();
+    std::unique_ptr<pre::ModelData> store = std::make_unique<pre::ModelData>();
 };
 
 enum class Outcome { Read, ReadOnly, Converted, Refused, Abandoned };
@@ -179,7 +179,7 @@ TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
         std::filesystem::remove(BackupPathOf(path));
         std::filesystem::copy_file(path, dir.file("copy.pmxl"),
                                    std::filesystem::copy_options::overwrite_existing);
-        auto direct = std::make_unique<pre::ModelStore>();
+        auto direct = std::make_unique<pre::ModelData>();
         ReadOptions old;
         old.step = step;
         old.layoutVersion = 5;
