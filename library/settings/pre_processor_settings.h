@@ -46,6 +46,7 @@ public:
     StringSetting Solver{this, "Solver", "darevid.exe"};
     BoolSetting ForcedConvert{this, "ForcedConvert", false};
     StringSetting ForcedReadVer{this, "ForcedReadVer", "7"};
+    StringSetting ForcedReadStep{this, "ForcedReadStep", ""}; // empty: the last step
     BoolSetting SolverDebug{this, "Solver\\DEBUG", false};
 };
 

@@ -1,6 +1,7 @@
 #include "pre/core/loads/load_ops.h"
 
 #include "platform/text/cp932.h"
+#include "pre/core/geometry/obj_group.h"
 #include "pre/core/loads/load_list_layout.h"
 #include "pre/core/loads/segment_shape.h"
 
@@ -258,39 +259,21 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
         const std::size_t loadBase = in.pos() + 4;
         const std::size_t loadEnd = endOf(in, loadBase, in.u32(), "load");
         C2DQLoad l;
+        // The chain goes through the line group's own record reader, which adds every object
+        // through the line group (re-ordered, chain ends set again).
         const std::size_t chainBase = in.pos();
         const std::uint32_t chainLen = in.u32();
         if (chainLen < L::kChainFixed)
             in.fail("chain length " + std::to_string(chainLen) + " below its fields");
         const std::size_t chainEnd = endOf(in, chainBase, chainLen, "chain");
-        l.reserved1 = in.i32();
-        l.reserved2 = in.i32();
-        l.reserved3 = in.i32();
-        l.firstKeyPoint = in.i32();
-        l.lastKeyPoint = in.i32();
-        for (std::int32_t k : {l.firstKeyPoint, l.lastKeyPoint})
-            if (k < -1 || k >= st.keyPointCount)
-                in.fail("chain end key point " + std::to_string(k) + " outside the table");
-        l.kindMask = in.i32();
-        l.heldKind = in.i32();
-        l.reserved4 = in.i32();
-        const std::uint32_t objects = in.u32();
-        in.requireRecords(objects, L::kChainEntry, "chain object");
-        for (std::uint32_t j = 0; j < objects; ++j) {
-            pre::ObjRef o;
-            o.kind = in.i32();
-            o.index = in.i32();
-            int limit = o.kind == pre::kObjKeyPoint  ? st.keyPointCount
-                        : o.kind == pre::kObjSegment ? st.segmentCount
-                                                     : -1;
-            if (limit < 0)
-                continue; // a kind a load never holds: not added to the chain
-            if (o.index < 0 || o.index >= limit)
-                in.fail("chain object index " + std::to_string(o.index) + " outside the table");
-            l.objects.push_back(o);
-        }
-        requireInside(in, chainEnd, "chain");
-        in.seek(chainEnd);
+        if (chainEnd > loadEnd)
+            in.fail("chain passes the end of its load");
+        in.seek(chainBase);
+        const std::string chain = in.bytes(chainEnd - chainBase);
+        std::size_t used = 0;
+        if (!pre::ReadLineGroupRecord(st, reinterpret_cast<const std::uint8_t *>(chain.data()),
+                                      chain.size(), l, used))
+            in.fail("damaged chain of load " + std::to_string(i + 1));
         l.setting1 = in.i32();
         l.setting2 = in.i32();
         l.setting3 = in.f64();
@@ -306,8 +289,7 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
         }
         requireInside(in, loadEnd, "load");
         in.seek(loadEnd);
-        if (!l.objects.empty())
-            result.loads.push_back(std::move(l));
+        result.loads.push_back(std::move(l)); // an empty chain is kept as it was stored
     }
     requireInside(in, listEnd, "load list");
     in.seek(listEnd);
@@ -349,6 +331,8 @@ std::string CheckLoadsForSolverInput(const pre::ModelData &st)
     int n = 0;
     for (const C2DQLoad &l : st.LoadList.loads) {
         ++n;
+        if (l.objects.empty())
+            continue; // a load whose geometry is gone acts nowhere
         const std::string which = "load " + std::to_string(n);
         for (const pre::ObjRef &o : l.objects) {
             int limit = o.kind == pre::kObjKeyPoint  ? st.keyPointCount
@@ -460,6 +444,8 @@ int WriteLoadsToSolverInput(pre::ModelData &st)
     // Copies: splitting reads the store while records are appended to it.
     const std::vector<C2DQLoad> loads = st.LoadList.loads;
     for (const C2DQLoad &l : loads) {
+        if (l.objects.empty())
+            continue;
         int ok = 1;
         switch (GetShape(l)) {
         case ShapeNone:

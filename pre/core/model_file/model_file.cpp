@@ -5,6 +5,8 @@
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
+#include "pre/core/model_file/version_gate.h"
+#include "library/errors/error.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
 
@@ -268,7 +270,8 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
     auto mshBytes = readStream(root, L::kMesh, path);
     if (!dat || !mshBytes)
         throw FormatError("the model file has no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
-    const std::int16_t version = readFileVersion(root);
+    const std::int16_t version =
+        opt.layoutVersion >= 0 ? std::int16_t(opt.layoutVersion) : readFileVersion(root);
     if (!opt.forSave) {
         st.Doc.fileVersion = std::uint16_t(version);
         st.StepCount = ReadStepCount(*mshBytes);
@@ -379,9 +382,28 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
 
 OpenResult OpenModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
 {
+    VersionGateResult gate;
+    try {
+        gate = CheckModelVersionOnOpen(st, path);
+    } catch (const UserException &) {
+        st.StoreReset();
+        OpenResult r;
+        r.cancelled = true;
+        return r;
+    } catch (const std::exception &e) {
+        st.StoreReset();
+        OpenResult r;
+        r.message = std::string("モデルファイルを開けません: ") + e.what();
+        return r;
+    }
     std::shared_ptr<Storage> root;
-    HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
-    return openFrom(st, root, hr, path, opt);
+    HRESULT hr = StgOpenStorage(gate.path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
+    OpenResult r = openFrom(st, root, hr, gate.path, opt);
+    if (r.ok && gate.readOnly) {
+        st.Doc.hasFile = 0; // Save asks for a new name
+        r.readOnly = true;
+    }
+    return r;
 }
 
 OpenResult OpenModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &opt)

@@ -25,6 +25,8 @@ struct OpenResult
     bool analysed = false;                    // the file holds "Quiva.RST" (undo snapshots go off)
     pre::SolverView view;                     // the stored view of the step
     std::optional<std::uint16_t> confirmFlag; // "Confirm Window Flag" when present
+    bool cancelled = false; // the version gate or its conversion was cancelled
+    bool readOnly = false;  // a too-new file: read as it stands, saved only under another name
 };
 
 struct ReadOptions
@@ -34,6 +36,8 @@ struct ReadOptions
     // Read a step for a save that keeps later steps: the step count, the current step and the
     // document record are left alone (the caller has set the current step).
     bool forSave = false;
+    // The layout the solver input is read with; -1: the file's "FileVersion".
+    int layoutVersion = -1;
 };
 
 // Reads one step of the compound file in `root` into `store` (which the caller has reset when
@@ -41,8 +45,9 @@ struct ReadOptions
 void ReadModel(pre::ModelData &store, Storage &root, const ReadOptions &options,
                OpenResult &result);
 
-// Opens the model file at `path` as an open does: reset, read, document record set. On any
-// failure the store is an empty new model and the message says why.
+// Opens the model file at `path` as an open does: version gate (which may convert the file),
+// reset, read, document record set. On any failure the store is an empty new model and the
+// message says why.
 OpenResult OpenModelFile(pre::ModelData &store, const std::string &path,
                          const ReadOptions &options = {});
 // The same from bytes in memory (fuzzing, tests).

@@ -5,6 +5,7 @@
 // (CheckConditionReferences); these helpers assume valid ones.
 
 #include "platform/formats/solver_input_layout.h"
+#include "pre/core/loads/load_interpolation.h"
 #include "pre/core/model_data.h"
 
 #include <algorithm>
@@ -101,56 +102,8 @@ inline int chainCount(const segment &s)
     return 2 * std::max<int>(s.divisionCount, 0) + 1;
 }
 
-// Natural cubic spline through points sorted by abscissa (equal abscissae keep the first).
-struct Spline
-{
-    std::vector<double> x, y, m;
-    Spline(std::vector<std::pair<double, double>> pts)
-    {
-        std::stable_sort(pts.begin(), pts.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &p : pts)
-            if (x.empty() || p.first != x.back()) {
-                x.push_back(p.first);
-                y.push_back(p.second);
-            }
-        const std::size_t n = x.size();
-        m.assign(n, 0.0);
-        if (n < 3)
-            return;
-        std::vector<double> a(n, 0), b(n, 1), c(n, 0), d(n, 0);
-        for (std::size_t i = 1; i + 1 < n; ++i) {
-            double h0 = x[i] - x[i - 1], h1 = x[i + 1] - x[i];
-            a[i] = h0;
-            b[i] = 2 * (h0 + h1);
-            c[i] = h1;
-            d[i] = 6 * ((y[i + 1] - y[i]) / h1 - (y[i] - y[i - 1]) / h0);
-        }
-        for (std::size_t i = 1; i < n; ++i) {
-            double w = a[i] / b[i - 1];
-            b[i] -= w * c[i - 1];
-            d[i] -= w * d[i - 1];
-        }
-        for (std::size_t i = n - 1; i-- > 1;)
-            m[i] = (d[i] - c[i] * m[i + 1]) / b[i];
-        m[0] = m[n - 1] = 0;
-    }
-    double operator()(double t) const
-    {
-        const std::size_t n = x.size();
-        if (n == 0)
-            return 0.0;
-        if (n == 1 || t <= x.front())
-            return y.front();
-        if (t >= x.back())
-            return y.back();
-        std::size_t i = std::upper_bound(x.begin(), x.end(), t) - x.begin() - 1;
-        double h = x[i + 1] - x[i];
-        double A = (x[i + 1] - t) / h, B = (t - x[i]) / h;
-        return A * y[i] + B * y[i + 1] +
-               ((A * A * A - A) * m[i] + (B * B * B - B) * m[i + 1]) * h * h / 6.0;
-    }
-};
+// Arbitrary loads along a segment: one load curve for the solver input and the load model.
+using Spline = kx::loads::LoadCurve;
 
 // Orientation of every segment from the region loops: sign × turning sense; 0 = positive.
 inline std::vector<int> segmentOrientation(const ModelData &st)

@@ -1,0 +1,145 @@
+// Times the open and the save of a model file at the store's limits: a block of 950 regions
+// (1014 key points, 1963 segments, about 4900 nodes of eight-node elements) in 20 construction
+// steps. Goal: each under 100 ms.
+
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/model_store.h"
+#include "pre/mesh/generat3.h"
+#include "pre/mesh/segment_orientation.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using kx::pre::ModelData;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// cols x rows square regions; the first `fineCols` columns and `fineRows` rows have two
+// divisions per side, the others one, so that opposite sides always agree.
+void buildModel(ModelData &st, int cols, int rows, int fineCols, int fineRows)
+{
+    st.StoreReset();
+    auto kp = [&](int i, int j) { return j * (cols + 1) + i + 1; };
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i <= cols; ++i) {
+            auto &k = st.KeyPointTable[st.keyPointCount++];
+            k.Init();
+            k.x = 10.0f * i;
+            k.y = 7.0f * j;
+        }
+    auto seg = [&](int a, int b, int d) {
+        auto &g = st.SegmentTable[st.segmentCount++];
+        g.Init();
+        g.startKeyPoint = static_cast<int16_t>(a);
+        g.endKeyPoint = static_cast<int16_t>(b);
+        g.divisionCount = static_cast<int16_t>(d);
+        const auto &p = st.KeyPointTable[a - 1], &q = st.KeyPointTable[b - 1];
+        g.refX = (p.x + q.x) / 2;
+        g.refY = (p.y + q.y) / 2;
+        return st.segmentCount;
+    };
+    std::vector<int> horizontal(cols * (rows + 1)), vertical((cols + 1) * rows);
+    for (int j = 0; j <= rows; ++j)
+        for (int i = 0; i < cols; ++i)
+            horizontal[j * cols + i] = seg(kp(i, j), kp(i + 1, j), i < fineCols ? 2 : 1);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i <= cols; ++i)
+            vertical[j * (cols + 1) + i] = seg(kp(i, j), kp(i, j + 1), j < fineRows ? 2 : 1);
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) {
+            auto &r = st.RegionTable[st.regionCount++];
+            r = kx::pre::fukur{};
+            r.materialNumber = 1;
+            r.loopLength = {1, 1, 1, 1};
+            r.loops[0][0] = static_cast<int16_t>(horizontal[j * cols + i]);
+            r.loops[1][0] = static_cast<int16_t>(vertical[j * (cols + 1) + i + 1]);
+            r.loops[2][0] = static_cast<int16_t>(-horizontal[(j + 1) * cols + i]);
+            r.loops[3][0] = static_cast<int16_t>(-vertical[j * (cols + 1) + i]);
+        }
+    st.materialCount = 1;
+    st.Material(0, 0) = 10000.0f;
+    st.Material(0, 1) = 0.3f;
+    st.Material(0, 2) = 1.0f;
+    st.Material(0, 3) = 18.0f;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main()
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "kx_model_file_bench.pmxl").string();
+    auto store = std::make_unique<ModelData>();
+    buildModel(*store, 38, 25, 10, 8);
+    std::vector<kx::mesh::CSegDirInf> dirs;
+    kx::mesh::ContactChainTable chains;
+    kx::mesh::NormalizeSegmentDirections(*store, dirs);
+    const kx::mesh::RunResult mesh = kx::mesh::RunMeshGeneration(*store, chains);
+    if (mesh.outcome != kx::mesh::RunOutcome::Generated) {
+        std::printf("mesh generation failed (code %d)\n", mesh.code);
+        return 1;
+    }
+    std::printf("model: %d key points, %d segments, %d regions, %d nodes, %d elements, 20 steps\n",
+                store->keyPointCount, store->segmentCount, store->regionCount, store->nodeCount,
+                store->elementCount);
+    kx::modelfile::WriteOptions o;
+    for (int step = 1; step <= 20; ++step) {
+        store->StepCount = step;
+        store->CurrentStep = step;
+        store->Doc.path = path;
+        store->Doc.hasFile = step > 1;
+        store->Doc.modified = 1;
+        o.create = step == 1;
+        const auto r = kx::modelfile::WriteModelFile(*store, path, o);
+        if (!r.ok) {
+            std::printf("step %d not written: %s\n", step, r.message.c_str());
+            return 1;
+        }
+    }
+    std::printf("file: %ju bytes\n", std::uintmax_t(std::filesystem::file_size(path)));
+
+    std::vector<double> opens, saves;
+    for (int run = 0; run < 7; ++run) {
+        auto t0 = Clock::now();
+        const auto opened = kx::modelfile::OpenModelFile(*store, path);
+        opens.push_back(msSince(t0));
+        if (!opened.ok) {
+            std::printf("open failed: %s\n", opened.message.c_str());
+            return 1;
+        }
+        store->Doc.modified = 1;
+        o.create = false;
+        o.view = opened.view;
+        t0 = Clock::now();
+        const auto saved = kx::modelfile::WriteModelFile(*store, path, o);
+        saves.push_back(msSince(t0));
+        if (!saved.ok) {
+            std::printf("save failed: %s\n", saved.message.c_str());
+            return 1;
+        }
+    }
+    std::printf("open (last of 20 steps)  %8.2f ms median of %zu (goal 100 ms)\n", median(opens),
+                opens.size());
+    std::printf("save (step 20 of 20)     %8.2f ms median of %zu (goal 100 ms)\n", median(saves),
+                saves.size());
+    if (!std::getenv("KX_BENCH_KEEP"))
+        std::filesystem::remove(path);
+    return median(opens) < 100.0 && median(saves) < 100.0 ? 0 : 2;
+}

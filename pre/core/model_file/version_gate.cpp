@@ -1,0 +1,104 @@
+#include "pre/core/model_file/version_gate.h"
+
+#include "library/errors/error.h"
+#include "library/host/host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/pre_processor_settings.h"
+#include "platform/text/number_text.h"
+#include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/model_version.h"
+
+#include <cctype>
+
+namespace kx::modelfile {
+namespace L = layout;
+
+namespace {
+
+constexpr const char *kTooNewText =
+    "このファイルは新しい形式のため、読み込むことができません。更新された最新の "
+    "2D-Quivaで読み込むことができます。";
+constexpr const char *kOldSetText = "このファイルは古い形式 (バージョン 1 から 3) "
+                                    "のデータファイルです。この形式は読み込めません。";
+constexpr const char *kGateCaption = "ファイルを開く";
+
+// A setting's text read as the old programs did: its leading decimal digits, 0 without any.
+int leadingNumber(const std::string &text)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return 0;
+    std::int32_t value = 0;
+    return platform::parseInt(text, value) > 0 ? value : 0;
+}
+
+} // namespace
+
+int MinimumDirectVersion()
+{
+    return leadingNumber(PreProcessorSettings().ForcedReadVer.value());
+}
+
+VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string &path,
+                                          const ConversionOptions &conversion)
+{
+    VersionGateResult result{path, false};
+    st.Doc.fileVersion = std::uint16_t(DetectModelFileVersion(path));
+    const int version = std::int16_t(st.Doc.fileVersion);
+    if (version > int(kCurrentModelVersion)) {
+        // Read as it stands, but a save must not put the current layout's marks over a layout
+        // this program does not know.
+        if (host().errorDialog(kTooNewText, kGateCaption, btn::ContinueCancel) != errans::Continue)
+            throw UserException();
+        result.readOnly = true;
+    }
+    const PreProcessorSettings settings;
+    const bool forced = settings.ForcedConvert.value();
+    if ((version >= int(kFirstCompoundVersion) && version < MinimumDirectVersion()) || forced) {
+        bool converted = false;
+        try {
+            converted = ConvertModelFileInPlace(st, path, conversion);
+        } catch (...) {
+            st.StoreReset();
+            throw;
+        }
+        st.StoreReset();
+        if (!converted)
+            throw UserException();
+        result.readOnly = false;
+        return result;
+    }
+    if (version < int(kFirstCompoundVersion)) {
+        host().beep(mb::IconExclamation);
+        host().messageBox(kOldSetText, kGateCaption, mb::Ok | mb::IconExclamation);
+        throw UserException();
+    }
+    return result;
+}
+
+ModelFileOverrides ReadModelFileOverrides()
+{
+    ModelFileOverrides o;
+    const int write = PreForcedWriteVer.value();
+    if (write >= int(kFirstCompoundVersion) && write <= int(kCurrentModelVersion))
+        o.writeVersion = write;
+    const int read = PreForcedReadVer.value();
+    if (read >= 1 && read <= 0xFFFF)
+        o.readVersion = read;
+    const int step = leadingNumber(PreProcessorSettings().ForcedReadStep.value());
+    if (step >= 1 && step <= L::kMaxSteps)
+        o.readStep = step;
+    return o;
+}
+
+void ApplyOverrides(const ModelFileOverrides &o, ReadOptions &options)
+{
+    options.step = o.readStep;
+    options.layoutVersion = o.readVersion;
+}
+
+void ApplyOverrides(const ModelFileOverrides &o, WriteOptions &options)
+{
+    options.writeVersion = o.writeVersion;
+}
+
+} // namespace kx::modelfile

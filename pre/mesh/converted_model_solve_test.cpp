@@ -1,0 +1,81 @@
+// A model file of an older layout, converted in place by the open's version gate, is solved by
+// the Solver program like a file written in the current layout.
+
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/model_file/storage_access.h"
+#include "pre/core/model_file/version_gate.h"
+#include "pre/mesh/testing/result_displacements.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/settings_backend.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/process/process.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+namespace kx::mesh {
+namespace {
+
+using solver::testing::TempDir;
+namespace protocol = solver::protocol;
+
+const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
+const std::string kBase = "~KX00001";
+
+TEST(ConvertedModel, SolvesLikeACurrentOne)
+{
+    ScriptedHost host;
+    HostScope hostScope(host);
+    MemoryIni ini;
+    IniBackendScope iniScope(ini);
+    MemorySettings settings;
+    SettingsBackendScope settingsScope(settings);
+    TempDir dir;
+    const std::string model = dir.file("old.pmxl");
+    {
+        auto st = std::make_unique<pre::ModelData>();
+        modelfile::BuildSquareModel(*st, true, 1.0, true);
+        st->Doc.path = model;
+        st->Doc.modified = 1;
+        modelfile::WriteOptions o;
+        o.view = modelfile::ExampleView();
+        o.create = true;
+        o.writeVersion = 5;
+        ASSERT_TRUE(modelfile::WriteModelFile(*st, model, o).ok);
+    }
+    host.boxAnswers = {id::Ok}; // the conversion dialog
+    auto st = std::make_unique<pre::ModelData>();
+    const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, model);
+    ASSERT_TRUE(opened.ok) << opened.message;
+    ASSERT_TRUE(std::filesystem::exists(modelfile::BackupPathOf(model)));
+
+    std::shared_ptr<Storage> root;
+    ASSERT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
+    for (const char *ext : {"DAT", "MSH"}) {
+        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
+        ASSERT_TRUE(bytes.has_value()) << ext;
+        std::ofstream out(dir.file(kBase + "." + ext), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    root.reset();
+    process::Process p;
+    ASSERT_TRUE(p.start(kSolver, {std::string(protocol::StartToken), kBase, "0", dir.folder()},
+                        dir.file("console.txt")));
+    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
+    if (!rc)
+        p.terminate();
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
+}
+
+} // namespace
+} // namespace kx::mesh
