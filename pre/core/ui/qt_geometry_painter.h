@@ -1,0 +1,39 @@
+#pragma once
+// The geometry objects' drawing on a QPainter, and the model drawing primitives that the model
+// windows, the overview and the clipboard copy share.
+
+#include "pre/core/geometry/geometry_object.h"
+
+#include <QColor>
+
+class QPainter;
+
+namespace kx::pre::ui {
+
+// A colour-table value (0x00BBGGRR) as a QColor.
+QColor ColourRef(uint32_t bgr);
+
+class QtGeometryPainter : public GeometryPainter
+{
+public:
+    explicit QtGeometryPainter(QPainter &p) : m_p(p) {}
+    void Draw(const ModelStore &store, const ObjRef &obj, const ViewTransform &v) override;
+    void DrawHighlighted(const ModelStore &store, const ObjRef &obj,
+                         const ViewTransform &v) override;
+    void DrawMarked(const ModelStore &store, const ObjRef &obj, const ViewTransform &v) override;
+
+private:
+    void outline(const ModelStore &store, const ObjRef &obj, const ViewTransform &v);
+    QPainter &m_p;
+};
+
+// What PaintModel draws besides the geometry.
+namespace paint {
+constexpr unsigned Regions = 1;   // regions filled by material
+constexpr unsigned Mesh = 2;      // the generated elements
+constexpr unsigned KeyPoints = 4; // key-point marks (when the store shows them)
+} // namespace paint
+
+void PaintModel(QPainter &p, const ModelStore &store, const ViewTransform &v, unsigned what);
+
+} // namespace kx::pre::ui
