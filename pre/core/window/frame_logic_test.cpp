@@ -1,0 +1,164 @@
+// The frame's rules without a window: what each change kind does to the document's flags, the
+// mesh and the undo arming; the title; the model status bar; the question before a replacing
+// command, which never answers Yes after a failed or abandoned save; the overview debounce.
+#include "pre/core/window/frame_logic.h"
+
+#include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
+#include "pre/core/window/pre_string_table.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kx::pre {
+namespace {
+
+class FrameLogic : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+        std::stringstream ss;
+        ss << in.rdbuf();
+        ASSERT_GT(RegisterPreStrings(ss.str()), 40);
+    }
+    ModelStore store;
+};
+
+struct KindCase
+{
+    const char *name;
+    int kind;
+    bool broadcast;
+    bool dropsMesh;
+    bool armsUndo;
+    bool printModified;
+};
+
+class ChangeKinds : public FrameLogic, public ::testing::WithParamInterface<KindCase>
+{};
+
+TEST_P(ChangeKinds, EffectsAsTheKindSays)
+{
+    const KindCase &c = GetParam();
+    store.elementCount = 4;
+    store.nodeCount = 21;
+    const ChangeEffects e = ApplyModelChange(store, c.kind);
+    EXPECT_EQ(e.broadcast, c.broadcast);
+    EXPECT_EQ(e.meshDropped, c.dropsMesh);
+    EXPECT_EQ(e.armUndo, c.armsUndo);
+    EXPECT_TRUE(e.titleChanged);
+    EXPECT_EQ(store.Doc.printModified, c.printModified ? 1 : 0);
+    EXPECT_EQ(store.Doc.modified, c.printModified ? 0 : 1);
+    EXPECT_EQ(store.elementCount, c.dropsMesh ? 0 : 4);
+    EXPECT_EQ(store.nodeCount, c.dropsMesh ? 0 : 21);
+    EXPECT_NE(ModelWindowTitle(store.Doc, "App").find("(更新)"), std::string::npos);
+    // A second notice of the same kind leaves the title as it is.
+    EXPECT_FALSE(ApplyModelChange(store, c.kind).titleChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ChangeKinds,
+    ::testing::Values(KindCase{"DataOnly", change::DataOnly, false, false, true, false},
+                      KindCase{"Geometry", change::Geometry, true, false, true, false},
+                      KindCase{"Regions", change::Regions, true, true, true, false},
+                      KindCase{"Divisions", change::Divisions, true, true, true, false},
+                      KindCase{"Materials", change::Materials, true, false, true, false},
+                      KindCase{"PageLayout", change::PageLayout, true, false, false, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FrameLogic, TitleAndStatusBarOfANewModel)
+{
+    EXPECT_EQ(ModelWindowTitle(store.Doc, "プリ"), "(新規) - プリ");
+    store.Doc.path = "/data/models/dam.pmxl";
+    store.Doc.hasFile = 1;
+    EXPECT_EQ(ModelWindowTitle(store.Doc, "プリ"), "dam - プリ");
+    const auto p = ModelStatusTexts(store);
+    EXPECT_EQ(p[0], "弾性");
+    EXPECT_EQ(p[1], "平面歪み");
+    EXPECT_EQ(p[2], " ");
+    EXPECT_EQ(p[3], " ");
+    EXPECT_EQ(p[4], "要素数    0");
+    EXPECT_EQ(p[5], "節点数    0");
+    store.MaterialModel = 1;
+    store.ProblemType = -3;
+    store.stepKindBits = 3;
+    const auto q = ModelStatusTexts(store);
+    EXPECT_EQ(q[0], "弾塑性");
+    EXPECT_EQ(q[1], "軸対称");
+    EXPECT_EQ(q[2], "掘削");
+    EXPECT_EQ(q[3], "盛土");
+}
+
+struct AskCase
+{
+    const char *name;
+    int answer;
+    bool saveSucceeds;
+    int expected;
+    int saves;
+};
+
+class AskSave : public FrameLogic, public ::testing::WithParamInterface<AskCase>
+{};
+
+TEST_P(AskSave, YesOnlyWhenTheSaveCleared)
+{
+    const AskCase &c = GetParam();
+    ScriptedHost host;
+    HostScope scope(host);
+    host.boxAnswers.push_back(c.answer);
+    store.Doc.hasFile = 1;
+    store.Doc.path = "/m/a.pmxl";
+    store.Doc.modified = 1;
+    int saves = 0;
+    const int r = AskSaveChanges(store, 357, 375, [&] {
+        ++saves;
+        if (c.saveSucceeds)
+            store.Doc.modified = 0;
+    });
+    EXPECT_EQ(r, c.expected);
+    EXPECT_EQ(saves, c.saves);
+    ASSERT_FALSE(host.shown.empty());
+    const auto &box = host.shown.back();
+    EXPECT_NE(box.text.find("/m/a.pmxl\nデータが変更されています。"), std::string::npos);
+    EXPECT_EQ(box.caption, "終了");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AskSave,
+    ::testing::Values(AskCase{"YesAndSaved", id::Yes, true, id::Yes, 1},
+                      AskCase{"YesButSaveFailed", id::Yes, false, id::Cancel, 1},
+                      AskCase{"No", id::No, true, id::No, 0},
+                      AskCase{"Cancel", id::Cancel, true, id::Cancel, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(FrameLogic, UnmodifiedModelIsNotAsked)
+{
+    ScriptedHost host; // no answers: a box would throw
+    HostScope scope(host);
+    EXPECT_EQ(AskSaveChanges(store, 357, 375, [] { FAIL(); }), id::Yes);
+}
+
+TEST(Debouncer, TenNoticesWithin100MsGiveOneDeliveryAfterTheLast)
+{
+    Debouncer d(500);
+    int delivered = 0;
+    for (int t = 0; t < 100; t += 10) {
+        d.notify(msg::ViewChanged, t);
+        if (d.take(t))
+            ++delivered;
+    }
+    EXPECT_FALSE(d.take(589).has_value());
+    const auto m = d.take(590);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(*m, msg::ViewChanged);
+    EXPECT_EQ(delivered, 0);
+    EXPECT_FALSE(d.take(2000).has_value());
+}
+
+} // namespace
+} // namespace kx::pre
