@@ -38,8 +38,10 @@ TEST(ModelView, ZoomInMovesThePointToTheCentreAndBackRestoresExactly)
     v.zoomIn(DevicePoint{100, 80});
     // The world point under the click is now at the client centre.
     const FPoint centre = DeviceToWorld(v.transform(), DevicePoint{200, 150});
-    EXPECT_NEAR(centre.x, under.x, 0.2);
-    EXPECT_NEAR(centre.y, under.y, 0.2);
+    // Within the two pixels that the truncations of the mapping may cost.
+    const double twoPixels = 2.0 / v.transform().scale;
+    EXPECT_NEAR(centre.x, under.x, twoPixels);
+    EXPECT_NEAR(centre.y, under.y, twoPixels);
     v.zoomIn(DevicePoint{100, 80});
     v.zoomIn(DevicePoint{200, 150});
     EXPECT_FLOAT_EQ(v.transform().scale, first.scale * 1.5f * 1.5f * 1.5f);
