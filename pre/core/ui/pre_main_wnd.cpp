@@ -40,6 +40,7 @@
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <filesystem>
 #include <sstream>
@@ -159,6 +160,9 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
 
 CPreMainWnd::~CPreMainWnd()
 {
+    // The MDI area reports activations while its windows go: nothing may answer them now.
+    m_closing = true;
+    disconnect(mdiArea(), nullptr, this, nullptr);
     m_store.changeListeners.clear();
     qApp->removeEventFilter(this);
 }
@@ -286,6 +290,8 @@ void CPreMainWnd::runCommand(int id)
 
 void CPreMainWnd::updateCommands()
 {
+    if (m_closing)
+        return;
     for (auto &[id, c] : m_commands)
         if (c.update)
             c.update(c.action);
@@ -518,13 +524,15 @@ void CPreMainWnd::buildBars()
         widths = {6, 8, 4, 4, 11, 11};
     m_modelBar = new kx::ui::CPDVStatusBar(widths, this);
     m_modelBar->setObjectName("modelStatusBar");
-    auto *holder = new QToolBar(QString::fromUtf8("モデル状態"), this);
-    holder->setObjectName("modelStatusHolder");
-    holder->setMovable(false);
-    holder->setFloatable(false);
-    holder->addWidget(m_modelBar);
-    addToolBar(Qt::BottomToolBarArea, holder);
-    connect(m_modelBar, &QWidget::destroyed, holder, [] {});
+    // The model status bar sits between the workspace and the prompt bar.
+    QWidget *workspace = takeCentralWidget();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(workspace, 1);
+    column->addWidget(m_modelBar);
+    setCentralWidget(body);
 }
 
 // ---------------------------------------------------------------- step windows
@@ -614,12 +622,16 @@ void CPreMainWnd::BroadcastToStepWnds(int message, int kind)
 
 void CPreMainWnd::postViewChanged()
 {
+    if (m_closing)
+        return;
     if (!m_viewChangedPost.isActive())
         m_viewChangedPost.start();
 }
 
 void CPreMainWnd::postViewActivated()
 {
+    if (m_closing)
+        return;
     if (!m_viewActivatedPost.isActive())
         m_viewActivatedPost.start();
 }

@@ -25,15 +25,12 @@ static void initPreResources()
 
 namespace kx::pre::ui {
 
-CPrepApp::CPrepApp() = default;
+CPrepApp::CPrepApp(Host *host) : m_useHost(host) {}
 
 CPrepApp::~CPrepApp()
 {
     m_frame.reset();
-    if (m_previousHost)
-        setHost(m_previousHost == &m_host ? nullptr : m_previousHost);
-    else
-        setHost(nullptr);
+    setHost(m_previousHost);
 }
 
 void CPrepApp::registerStrings()
@@ -48,7 +45,7 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
 {
     registerStrings();
     LoadResourceModule();
-    m_previousHost = setHost(&m_host);
+    m_previousHost = setHost(m_useHost ? m_useHost : &m_host);
     m_host.owner = [this]() -> QWidget * { return m_frame.get(); };
     m_host.status = [this](const std::string &text, int ms) {
         if (m_frame)

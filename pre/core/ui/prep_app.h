@@ -18,7 +18,8 @@ class CPreMainWnd;
 class CPrepApp
 {
 public:
-    CPrepApp();
+    // `host`: the host interface to install (tests); none installs the Qt host.
+    explicit CPrepApp(Host *host = nullptr);
     ~CPrepApp();
 
     // Builds everything; `args` are the program's arguments without the program name. Only the
@@ -35,6 +36,7 @@ public:
 
 private:
     kx::ui::QtHost m_host;
+    Host *m_useHost = nullptr; // not owned
     Host *m_previousHost = nullptr;
     std::unique_ptr<ModelStore> m_store;
     std::unique_ptr<CPreMainWnd> m_frame;
