@@ -21,7 +21,7 @@ namespace L = layout;
 
 namespace {
 
-std::int16_t segmentObjectKind(const ModelStore &, const segment &s)
+std::int16_t segmentObjectKind(const ModelData &, const segment &s)
 {
     if (!s.isCurve())
         return s.type == kSegmentStraight ? L::kObjLine : L::kObjNone;
@@ -30,7 +30,7 @@ std::int16_t segmentObjectKind(const ModelStore &, const segment &s)
     return L::kObjEllipse; // any curve record that is not a circle
 }
 
-Bytes buildSegmentObjects(const ModelStore &st)
+Bytes buildSegmentObjects(const ModelData &st)
 {
     ByteWriter body;
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -82,7 +82,7 @@ Bytes buildSegmentObjects(const ModelStore &st)
     return out.take();
 }
 
-void readSegmentObjects(ModelStore &st, const Bytes &b)
+void readSegmentObjects(ModelData &st, const Bytes &b)
 {
     ByteReader in(b, "StepData / Segment.DAT");
     for (;;) {
@@ -232,7 +232,7 @@ Bytes buildLoadExtract(const LoadExtract &x)
     return w.take();
 }
 
-void readLoadListStream(ModelStore &st, const Bytes &b)
+void readLoadListStream(ModelData &st, const Bytes &b)
 {
     ByteReader in(b, "Step / 2DQ.EXT");
     for (;;) {
@@ -260,7 +260,7 @@ std::int16_t readFileVersion(Storage &root)
 
 } // namespace
 
-void ReadModel(ModelStore &st, Storage &root, const ReadOptions &opt, OpenResult &result)
+void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult &result)
 {
     const std::string path = st.Doc.path;
     auto dat = readStream(root, L::kSolverData, path);
@@ -347,7 +347,7 @@ void ReadModel(ModelStore &st, Storage &root, const ReadOptions &opt, OpenResult
 
 namespace {
 
-OpenResult openFrom(ModelStore &st, std::shared_ptr<Storage> root, HRESULT hr,
+OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
                     const std::string &path, const ReadOptions &opt)
 {
     OpenResult r;
@@ -376,14 +376,14 @@ OpenResult openFrom(ModelStore &st, std::shared_ptr<Storage> root, HRESULT hr,
 
 } // namespace
 
-OpenResult OpenModelFile(ModelStore &st, const std::string &path, const ReadOptions &opt)
+OpenResult OpenModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
 {
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
     return openFrom(st, root, hr, path, opt);
 }
 
-OpenResult OpenModelBytes(ModelStore &st, const Bytes &bytes, const ReadOptions &opt)
+OpenResult OpenModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &opt)
 {
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorageOnMemory(
@@ -392,7 +392,7 @@ OpenResult OpenModelBytes(ModelStore &st, const Bytes &bytes, const ReadOptions 
     return openFrom(st, root, hr, "(memory)", opt);
 }
 
-WriteResult WriteModel(ModelStore &st, Storage &root, const WriteOptions &opt)
+WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
 {
     const std::string path = st.Doc.path;
     const int step = st.CurrentStep;
@@ -599,7 +599,7 @@ void CommitToFile(Storage &root, const std::string &path)
     }
 }
 
-WriteResult WriteModelFile(ModelStore &st, const std::string &path, const WriteOptions &opt)
+WriteResult WriteModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)
 {
     try {
         const bool useExisting = st.Doc.hasFile && !opt.create;
