@@ -34,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStyleHints>
@@ -149,7 +150,16 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
         updateCommands();
     });
 
-    m_store.changeListeners.push_back([this](int kind) { OnModelChange(kind); });
+    // The store outlives no frame in the program, but tests build several frames over one.
+    QPointer<CPreMainWnd> self(this);
+    m_store.addChangeListener([self](ChangeSet c) {
+        if (self)
+            self->OnModelChange(c);
+    });
+    m_store.setSnapshotRequest([self] {
+        if (self)
+            self->m_undo->noteChange();
+    });
     m_undo->deleteFiles();
     RestartUndoTimer();
     UpdateTitle();
@@ -163,7 +173,6 @@ CPreMainWnd::~CPreMainWnd()
     // The MDI area reports activations while its windows go: nothing may answer them now.
     m_closing = true;
     disconnect(mdiArea(), nullptr, this, nullptr);
-    m_store.changeListeners.clear();
     qApp->removeEventFilter(this);
 }
 
@@ -172,9 +181,9 @@ void CPreMainWnd::readSettings()
     PreProcessorSettings s;
     // Stored values are clamped to what the dialogs allow: a damaged value must not make the
     // marks vanish or the pick tolerance swallow the window.
-    m_store.PickSize = static_cast<int16_t>(std::clamp(s.Sensitive.value(), 2, 6));
-    m_store.IsVisibleKeyPoint = s.IsVisibleKeyPoint.value() ? 1 : 0;
-    m_store.IsVisibleSAMark = s.IsVisibleSAMark.value() ? 1 : 0;
+    m_editor.pickSize = static_cast<int16_t>(std::clamp(s.Sensitive.value(), 2, 6));
+    m_editor.showKeyPoints = s.IsVisibleKeyPoint.value();
+    m_editor.showSupportMarks = s.IsVisibleSAMark.value();
     m_execPostAfterSolv = s.ExecPostAfterSolv.value();
     m_trueUpZoomRate = s.TrueUpZoomRate.value();
     m_enableOnGrid = s.EnableOnGrid.value();
@@ -235,13 +244,13 @@ void CPreMainWnd::SaveSettings()
                                      m_overview->isVisible());
     CSubWnd *active = activeModelWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);
-    s.Sensitive.setValue(m_store.PickSize);
+    s.Sensitive.setValue(m_editor.pickSize);
     s.ExecPostAfterSolv.setValue(m_execPostAfterSolv);
-    s.IsVisibleKeyPoint.setValue(m_store.IsVisibleKeyPoint != 0);
+    s.IsVisibleKeyPoint.setValue(m_editor.showKeyPoints);
     s.ToolTips.setValue(m_toolBar->toolTipDuration() != 0);
     s.TrueUpZoomRate.setValue(m_trueUpZoomRate);
     s.EnableOnGrid.setValue(m_enableOnGrid);
-    s.IsVisibleSAMark.setValue(m_store.IsVisibleSAMark != 0);
+    s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
     if (!isMinimized()) {
         const QByteArray st = saveState();
         s.profile().WriteBinary("CtrlBar State",
@@ -300,7 +309,7 @@ void CPreMainWnd::updateCommands()
 void CPreMainWnd::buildCommands()
 {
     auto hasFileOrSegments = [this](QAction *a) {
-        a->setEnabled(m_store.Doc.hasFile || m_store.segmentCount > 0);
+        a->setEnabled(m_store.doc().hasFile || m_store.data().segmentCount > 0);
     };
     command(cmd::New, [this] { newCommand(); });
     command(cmd::Open, [this] { openCommand(); });
@@ -308,9 +317,9 @@ void CPreMainWnd::buildCommands()
     command(cmd::SaveAs, [this] { saveAsCommand(); }, hasFileOrSegments);
     command(cmd::Exit, [this] { close(); });
     command(cmd::Undo, [this] { OnUndo(); },
-            [this](QAction *a) { a->setEnabled(m_undo->canUndo(m_store)); });
+            [this](QAction *a) { a->setEnabled(m_undo->canUndo(m_store.data())); });
     command(cmd::Redo, [this] { OnUndo(); },
-            [this](QAction *a) { a->setEnabled(m_undo->canRedo(m_store)); });
+            [this](QAction *a) { a->setEnabled(m_undo->canRedo(m_store.data())); });
     command(cmd::UndoSettings, [this] { showUndoSettings(); });
     command(cmd::Copy, [this] {
         CSubWnd *w = activeModelWindow();
@@ -403,20 +412,20 @@ void CPreMainWnd::buildCommands()
     });
     command(cmd::Sensitivity, [this] { showSensitivity(); });
     command(cmd::ShowKeyPoints, [this] {
-        m_store.IsVisibleKeyPoint = !m_store.IsVisibleKeyPoint;
+        m_editor.showKeyPoints = !m_editor.showKeyPoints;
         for (CSubWnd *w : m_steps)
             w->canvas()->update();
     }, [this](QAction *a) {
         a->setCheckable(true);
-        a->setChecked(m_store.IsVisibleKeyPoint);
+        a->setChecked(m_editor.showKeyPoints);
     });
     command(cmd::ShowMemberMarks, [this] {
-        m_store.IsVisibleSAMark = !m_store.IsVisibleSAMark;
+        m_editor.showSupportMarks = !m_editor.showSupportMarks;
         for (CSubWnd *w : m_steps)
             w->canvas()->update();
     }, [this](QAction *a) {
         a->setCheckable(true);
-        a->setChecked(m_store.IsVisibleSAMark);
+        a->setChecked(m_editor.showSupportMarks);
     });
     command(cmd::TempFolder, [this] { showTempFolder(); });
     command(cmd::ModelStatusBar, [this] { m_modelBar->setVisible(m_modelBar->isHidden()); },
@@ -582,28 +591,25 @@ void CPreMainWnd::showCoordinates(const std::string &x, const std::string &y)
 
 void CPreMainWnd::UpdateModelStatusBar()
 {
-    const auto texts = ModelStatusTexts(m_store);
+    const auto texts = ModelStatusTexts(m_store.data());
     for (int i = 0; i < 6; ++i)
         m_modelBar->setPaneText(i, QString::fromStdString(texts[i]));
 }
 
 void CPreMainWnd::UpdateTitle()
 {
-    setWindowTitle(QString::fromStdString(ModelWindowTitle(m_store.Doc, m_appTitle.toStdString())));
+    setWindowTitle(QString::fromStdString(ModelWindowTitle(m_store.doc(), m_appTitle.toStdString())));
 }
 
 // ---------------------------------------------------------------- change notification
 
-void CPreMainWnd::OnModelChange(int kind)
+void CPreMainWnd::OnModelChange(ChangeSet changes)
 {
-    const ChangeEffects e = ApplyModelChange(m_store, kind);
-    if (e.titleChanged)
-        UpdateTitle();
-    if (e.broadcast)
-        BroadcastToStepWnds(msg::ModelChanged, kind);
+    UpdateTitle();
+    // Data that no window redraws for is not broadcast.
+    if (changes.bits() != 0)
+        BroadcastToStepWnds(msg::ModelChanged, int(changes.bits()));
     UpdateModelStatusBar();
-    if (e.armUndo)
-        m_undo->noteChange();
     updateCommands();
 }
 
@@ -688,7 +694,7 @@ modelfile::SaveRequest CPreMainWnd::saveRequest() const
 
 int CPreMainWnd::AskSaveChanges(int promptId, int captionId)
 {
-    return pre::AskSaveChanges(m_store, promptId, captionId, [this] { saveCommand(); });
+    return pre::AskSaveChanges(m_store.data(), promptId, captionId, [this] { saveCommand(); });
 }
 
 bool CPreMainWnd::QueryCloseModel()
@@ -709,7 +715,8 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     modelfile::OpenResult r;
     for (;;) {
-        r = modelfile::OpenModelFile(m_store, path);
+        m_editor.clearModelState();
+        r = modelfile::OpenModelFile(m_store.fileAccess(), path);
         if (r.ok)
             break;
         QApplication::restoreOverrideCursor();
@@ -733,7 +740,7 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
             m_undo->mode = undomode::Off; // for this session only
         RestartUndoTimer();
         m_undo->deleteFiles();
-        m_undo->save(m_store, saveRequest());
+        m_undo->save(m_store.fileAccess(), saveRequest());
     }
     QApplication::restoreOverrideCursor();
     afterReplace();
@@ -744,7 +751,8 @@ void CPreMainWnd::newCommand()
 {
     if (AskSaveChanges(377, 374) == id::Cancel)
         return;
-    m_store.StoreReset();
+    m_store.fileAccess().StoreReset();
+    m_editor.clearModelState();
     afterReplace();
     RestartUndoTimer();
     m_undo->deleteFiles();
@@ -763,7 +771,7 @@ void CPreMainWnd::openCommand()
 void CPreMainWnd::saveCommand()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o = modelfile::SaveModel(m_store, saveRequest());
+    const modelfile::SaveOutcome o = modelfile::SaveModel(m_store.fileAccess(), saveRequest());
     QApplication::restoreOverrideCursor();
     if (o == modelfile::SaveOutcome::NeedsPath) {
         saveAsCommand();
@@ -778,7 +786,7 @@ void CPreMainWnd::saveCommand()
 
 void CPreMainWnd::saveAsCommand()
 {
-    if (!m_store.Doc.hasFile && m_store.segmentCount == 0) {
+    if (!m_store.doc().hasFile && m_store.data().segmentCount == 0) {
         host().beep(0);
         FlashStatusText(S(358), 3000);
         return;
@@ -787,10 +795,10 @@ void CPreMainWnd::saveAsCommand()
     if (path.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o = modelfile::SaveModelAs(m_store, path, saveRequest());
+    const modelfile::SaveOutcome o = modelfile::SaveModelAs(m_store.fileAccess(), path, saveRequest());
     QApplication::restoreOverrideCursor();
     if (o == modelfile::SaveOutcome::Saved) {
-        AddToRecentFiles(m_store.Doc.path);
+        AddToRecentFiles(m_store.doc().path);
         BroadcastToStepWnds(msg::ModelSaved);
     }
     UpdateTitle();
@@ -805,7 +813,7 @@ void CPreMainWnd::dropFiles(const std::vector<std::string> &paths)
             // The drawing import comes with the drawing window.
             FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
                             3000);
-        } else if (m_store.Doc.hasFile) {
+        } else if (m_store.doc().hasFile) {
             // A model file beside a named model opens in another copy of the program.
             QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                     {QString::fromStdString(p)});
@@ -999,7 +1007,7 @@ void CPreMainWnd::RestartUndoTimer()
 
 void CPreMainWnd::OnUndoTimer()
 {
-    const int next = m_undo->onTimer(m_store, saveRequest());
+    const int next = m_undo->onTimer(m_store.fileAccess(), saveRequest());
     if (m_undoTimer.interval() != next)
         m_undoTimer.start(next);
     updateCommands();
@@ -1009,7 +1017,7 @@ void CPreMainWnd::OnUndo()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     modelfile::OpenResult r;
-    const bool ok = m_undo->undo(m_store, &r);
+    const bool ok = m_undo->undo(m_store.fileAccess(), &r);
     QApplication::restoreOverrideCursor();
     if (!ok) {
         if (!r.message.empty())
@@ -1017,6 +1025,7 @@ void CPreMainWnd::OnUndo()
         return;
     }
     m_undoTimer.start(m_undo->restart());
+    m_editor.clearModelState();
     afterReplace();
 }
 
@@ -1030,9 +1039,9 @@ void CPreMainWnd::showAbout()
 
 void CPreMainWnd::showSensitivity()
 {
-    CSensitive dlg(this, m_store.PickSize);
+    CSensitive dlg(this, m_editor.pickSize);
     if (dlg.exec() == QDialog::Accepted) {
-        m_store.PickSize = static_cast<int16_t>(dlg.radius());
+        m_editor.pickSize = static_cast<int16_t>(dlg.radius());
         for (CSubWnd *w : m_steps)
             w->canvas()->update();
     }

@@ -4,6 +4,7 @@
 // the zoom mode across the step windows, the undo snapshots and the frame's settings.
 
 #include "library/ui/kx_mdi_frame.h"
+#include "pre/core/editor_state.h"
 #include "pre/core/model_store.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/undo_snapshots.h"
@@ -75,6 +76,9 @@ public:
     ~CPreMainWnd() override;
 
     ModelStore &store() { return m_store; }
+    // What the windows show and how they pick; not part of the model.
+    EditorState &editor() { return m_editor; }
+    const EditorState &editor() const { return m_editor; }
 
     // ---- step windows ----
     CSubWnd *GetStepWnd(int index) const { return m_steps.at(index); }
@@ -101,7 +105,8 @@ public:
     void UpdateTitle();
 
     // ---- change notification ----
-    void OnModelChange(int kind);
+    // The end of a command that changed the model (the store has set the flags).
+    void OnModelChange(ChangeSet changes);
     void BroadcastToStepWnds(int message, int kind = 0);
     // A model window's view moved / became active (delivered later, once per burst).
     void postViewChanged();
@@ -177,6 +182,7 @@ private:
     void showTempFolder();
 
     ModelStore &m_store;
+    EditorState m_editor;
     std::array<CSubWnd *, kStepWindowCount> m_steps{}; // owned by the MDI area
     CTotalView *m_overview = nullptr;                  // owned as a child window
     std::map<int, Command> m_commands;

@@ -38,7 +38,7 @@ using testing_support::TempDir;
 std::string writeExample(const TempDir &tmp, const std::string &name, bool twoSteps = false)
 {
     const std::string path = tmp.file(name);
-    ModelStore st;
+    ModelData st;
     if (!twoSteps) {
         modelfile::BuildSquareModel(st, true);
         st.Doc.path = path;
@@ -68,6 +68,18 @@ protected:
         QApplication::processEvents();
     }
     CPreMainWnd *frame() { return app->frame(); }
+    // One command's change through the store's edit scope.
+    void change(ChangeKind kind)
+    {
+        EditScope edit(store());
+        edit.changed(kind);
+    }
+    void moveKeyPoint(float x)
+    {
+        EditScope edit(store());
+        edit.data().KeyPointTable[0].x = x;
+        edit.changed(ChangeKind::Geometry);
+    }
     ModelStore &store() { return app->store(); }
     void settle()
     {
@@ -122,9 +134,9 @@ TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
     fs::current_path(tmp.path());
     start({"square_mesh.pmxl", "ignored.pmxl"});
     fs::current_path(before);
-    EXPECT_EQ(store().Doc.path, path); // made absolute before the open
-    EXPECT_EQ(store().Doc.hasFile, 1);
-    EXPECT_GT(store().segmentCount, 0);
+    EXPECT_EQ(store().doc().path, path); // made absolute before the open
+    EXPECT_EQ(store().doc().hasFile, 1);
+    EXPECT_GT(store().data().segmentCount, 0);
     EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("square_mesh - Plumera Fenlo プリプロセッサ")));
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    4");
 }
@@ -142,15 +154,15 @@ TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
             EXPECT_EQ(s.style & 0xF, 0xEu); // Retry, Continue, Cancel
         }
     EXPECT_EQ(errors, 2); // the retry tried again
-    EXPECT_EQ(store().Doc.hasFile, 0);
-    EXPECT_EQ(store().segmentCount, 0);
+    EXPECT_EQ(store().doc().hasFile, 0);
+    EXPECT_EQ(store().data().segmentCount, 0);
     EXPECT_TRUE(frame()->isVisible());
 }
 
 struct KindCase
 {
     const char *name;
-    int kind;
+    ChangeKind kind;
     int broadcasts;
     bool modified;
     bool printModified;
@@ -168,28 +180,28 @@ TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
     QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
                      [&](int k) { heard.push_back(k); });
     frame()->undo().changedSinceSnapshot = false;
-    ASSERT_EQ(store().elementCount, 4);
-    store().NotifyModelChange(c.kind);
+    ASSERT_EQ(store().data().elementCount, 4);
+    change(c.kind);
     EXPECT_EQ(int(heard.size()), c.broadcasts);
     if (c.broadcasts)
-        EXPECT_EQ(heard[0], c.kind);
-    EXPECT_EQ(store().Doc.modified, c.modified ? 1 : 0);
-    EXPECT_EQ(store().Doc.printModified, c.printModified ? 1 : 0);
+        EXPECT_EQ(heard[0], int(c.kind));
+    EXPECT_EQ(store().doc().modified, c.modified ? 1 : 0);
+    EXPECT_EQ(store().doc().printModified, c.printModified ? 1 : 0);
     EXPECT_NE(frame()->windowTitle().indexOf(QString::fromUtf8("(更新)")), -1);
     EXPECT_EQ(frame()->undo().changedSinceSnapshot, c.armsUndo);
-    const bool dropped = c.kind == change::Regions || c.kind == change::Divisions;
+    const bool dropped = c.kind == ChangeKind::Regions || c.kind == ChangeKind::Divisions;
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(),
               dropped ? "要素数    0" : "要素数    4");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameChangeKinds,
-    ::testing::Values(KindCase{"DataOnly", change::DataOnly, 0, true, false, true},
-                      KindCase{"Geometry", change::Geometry, 1, true, false, true},
-                      KindCase{"Regions", change::Regions, 1, true, false, true},
-                      KindCase{"Divisions", change::Divisions, 1, true, false, true},
-                      KindCase{"Materials", change::Materials, 1, true, false, true},
-                      KindCase{"PageLayout", change::PageLayout, 1, false, true, false}),
+    ::testing::Values(KindCase{"DataOnly", ChangeKind::DataOnly, 0, true, false, true},
+                      KindCase{"Geometry", ChangeKind::Geometry, 1, true, false, true},
+                      KindCase{"Regions", ChangeKind::Regions, 1, true, false, true},
+                      KindCase{"Divisions", ChangeKind::Divisions, 1, true, false, true},
+                      KindCase{"Materials", ChangeKind::Materials, 1, true, false, true},
+                      KindCase{"PageLayout", ChangeKind::PageLayout, 1, false, true, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(PreFrame, TenViewChangesGiveOneOverviewRefreshAfterTheDebounce)
@@ -251,23 +263,22 @@ TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
     };
     // Open on an unchanged new model asks nothing.
     frame()->runCommand(cmd::Open);
-    ASSERT_EQ(store().Doc.path, square);
-    const int segments = store().segmentCount;
+    ASSERT_EQ(store().doc().path, square);
+    const int segments = store().data().segmentCount;
     // A change, then Save As: written, flags cleared, title named after the new file.
-    store().KeyPointTable[0].x += 1.0f;
-    store().NotifyModelChange(change::Geometry);
+    moveKeyPoint(store().data().KeyPointTable[0].x + 1.0f);
     frame()->runCommand(cmd::SaveAs);
-    EXPECT_EQ(store().Doc.path, copy);
-    EXPECT_EQ(store().Doc.modified, 0);
+    EXPECT_EQ(store().doc().path, copy);
+    EXPECT_EQ(store().doc().modified, 0);
     EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo プリプロセッサ")));
     // New with changes: answered No discards them.
-    store().NotifyModelChange(change::Geometry);
+    change(ChangeKind::Geometry);
     host.boxAnswers = {id::No};
     frame()->runCommand(cmd::New);
-    EXPECT_EQ(store().segmentCount, 0);
-    EXPECT_EQ(store().Doc.hasFile, 0);
+    EXPECT_EQ(store().data().segmentCount, 0);
+    EXPECT_EQ(store().doc().hasFile, 0);
     // The saved copy holds the change.
-    ModelStore check;
+    ModelData check;
     ASSERT_TRUE(modelfile::OpenModelFile(check, copy).ok);
     EXPECT_EQ(check.segmentCount, segments);
     // Save of an empty new model: nothing to save, no dialog.
@@ -283,15 +294,15 @@ TEST_F(PreFrame, FailedSaveKeepsTheChangesAndIsNeverTakenAsSaved)
 {
     start({QString::fromStdString(writeExample(tmp, "square_mesh.pmxl"))});
     frame()->chooseFile = [](bool) { return std::string("/nonexistent/folder/x.pmxl"); };
-    store().NotifyModelChange(change::Geometry);
+    change(ChangeKind::Geometry);
     // Close asks; Yes saves; the save fails; the close is refused and the flag stays set.
     // The model's file was replaced by a folder of the same name meanwhile.
     host.boxAnswers = {id::Yes, id::Ok}; // the question, then the failure's message
-    const std::string path = store().Doc.path;
+    const std::string path = store().doc().path;
     fs::remove(path);
     fs::create_directory(path);
     EXPECT_FALSE(frame()->close());
-    EXPECT_EQ(store().Doc.modified, 1);
+    EXPECT_EQ(store().doc().modified, 1);
     EXPECT_TRUE(frame()->isVisible());
     fs::remove(path);
     // Now the close is answered No: the program may end.
@@ -312,7 +323,7 @@ TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
 {
     const std::string path = writeExample(tmp, "exc.pmxl", true);
     start({QString::fromStdString(path)});
-    ASSERT_EQ(store().StepCount, 2);
+    ASSERT_EQ(store().data().StepCount, 2);
     std::string target;
     if (GetParam().viaSymlink) {
         target = tmp.file("link.pmxl");
@@ -321,13 +332,13 @@ TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
         target = (tmp.path() / "." / "exc.pmxl").string();
     }
     frame()->chooseFile = [&](bool) { return target; };
-    store().NotifyModelChange(change::Geometry);
+    change(ChangeKind::Geometry);
     frame()->runCommand(cmd::SaveAs);
-    EXPECT_EQ(store().Doc.modified, 0);
-    ModelStore check;
+    EXPECT_EQ(store().doc().modified, 0);
+    ModelData check;
     ASSERT_TRUE(modelfile::OpenModelFile(check, path).ok);
     EXPECT_EQ(check.StepCount, 2);
-    EXPECT_EQ(check.segmentCount, store().segmentCount);
+    EXPECT_EQ(check.segmentCount, store().data().segmentCount);
     modelfile::ReadOptions first;
     first.step = 1;
     ASSERT_TRUE(modelfile::OpenModelFile(check, path, first).ok);
@@ -379,19 +390,18 @@ TEST_F(PreFrame, UndoAndRedoThroughTheCommands)
 {
     PreProcessorSettings().UndoMode.setValue(1);
     start({QString::fromStdString(writeExample(tmp, "square_mesh.pmxl"))});
-    const float x0 = store().KeyPointTable[0].x;
-    store().KeyPointTable[0].x = x0 + 5.0f;
-    store().NotifyModelChange(change::Geometry);
+    const float x0 = store().data().KeyPointTable[0].x;
+    moveKeyPoint(x0 + 5.0f);
     frame()->OnUndoTimer(); // the long interval ends
     frame()->OnUndoTimer(); // a change is pending: snapshot
     frame()->updateCommands();
     ASSERT_TRUE(frame()->action(cmd::Undo)->isEnabled());
     frame()->runCommand(cmd::Undo);
-    EXPECT_EQ(store().KeyPointTable[0].x, x0);
+    EXPECT_EQ(store().data().KeyPointTable[0].x, x0);
     EXPECT_NE(frame()->windowTitle().indexOf(QString::fromUtf8("(更新)")), -1);
     EXPECT_TRUE(frame()->action(cmd::Redo)->isEnabled());
     frame()->runCommand(cmd::Redo);
-    EXPECT_EQ(store().KeyPointTable[0].x, x0 + 5.0f);
+    EXPECT_EQ(store().data().KeyPointTable[0].x, x0 + 5.0f);
 }
 
 TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
@@ -399,7 +409,7 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
     PreProcessorSettings().Sensitive.setValue(50);
     PreProcessorSettings().UndoTime.setValue(100000);
     start();
-    EXPECT_EQ(store().PickSize, 6);
+    EXPECT_EQ(frame()->editor().pickSize, 6);
     EXPECT_EQ(frame()->undo().time, kMaxUndoTime);
     frame()->runCommand(cmd::TrueUpZoom);
     frame()->runCommand(cmd::ShowKeyPoints);
@@ -410,9 +420,9 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
 
     start();
     EXPECT_FALSE(frame()->trueUpZoomRate());
-    EXPECT_EQ(store().IsVisibleKeyPoint, 0);
+    EXPECT_FALSE(frame()->editor().showKeyPoints);
     EXPECT_FALSE(frame()->modelBar()->isVisibleTo(frame()));
-    EXPECT_EQ(store().PickSize, 6);
+    EXPECT_EQ(frame()->editor().pickSize, 6);
     PreProcessorSettings s;
     const auto p = s.profile().ReadWindowPlacement("WindowPlacement");
     ASSERT_TRUE(p.has_value());

@@ -9,12 +9,12 @@ namespace kx::pre::ui {
 
 QColor ColourRef(uint32_t c)
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
 }
 
 namespace {
 
-QPolygon devicePolygon(const ModelStore &store, const ObjRef &obj, const ViewTransform &v)
+QPolygon devicePolygon(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
 {
     std::vector<FPoint> pts;
     GetPoints(store, obj, pts, 0);
@@ -27,19 +27,18 @@ QPolygon devicePolygon(const ModelStore &store, const ObjRef &obj, const ViewTra
     return poly;
 }
 
-void keyPointMark(QPainter &p, const ModelStore &store, int k, const ViewTransform &v)
+void keyPointMark(QPainter &p, const ModelData &store, int k, const ViewTransform &v, int h)
 {
     const DevicePoint d = ToDevice(store.KeyPointTable[k].point(), v);
-    const int h = store.PickSize;
     p.drawRect(d.x - h, d.y - h, 2 * h, 2 * h);
 }
 
 } // namespace
 
-void QtGeometryPainter::outline(const ModelStore &store, const ObjRef &obj, const ViewTransform &v)
+void QtGeometryPainter::outline(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
 {
     if (obj.kind == kObjKeyPoint) {
-        keyPointMark(m_p, store, obj.index, v);
+        keyPointMark(m_p, store, obj.index, v, m_editor.pickSize);
         return;
     }
     const QPolygon poly = devicePolygon(store, obj, v);
@@ -49,26 +48,26 @@ void QtGeometryPainter::outline(const ModelStore &store, const ObjRef &obj, cons
         m_p.drawPolyline(poly);
 }
 
-void QtGeometryPainter::Draw(const ModelStore &store, const ObjRef &obj, const ViewTransform &v)
+void QtGeometryPainter::Draw(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
 {
     outline(store, obj, v);
 }
 
-void QtGeometryPainter::DrawHighlighted(const ModelStore &store, const ObjRef &obj,
+void QtGeometryPainter::DrawHighlighted(const ModelData &store, const ObjRef &obj,
                                         const ViewTransform &v)
 {
     m_p.save();
-    QPen pen(ColourRef(store.ColourTable[15]), 3);
+    QPen pen(ColourRef(m_editor.colours[15]), 3);
     m_p.setPen(pen);
     if (obj.kind == kObjRegion)
-        m_p.setBrush(QBrush(ColourRef(store.ColourTable[15]), Qt::BDiagPattern));
+        m_p.setBrush(QBrush(ColourRef(m_editor.colours[15]), Qt::BDiagPattern));
     else
         m_p.setBrush(Qt::NoBrush);
     outline(store, obj, v);
     m_p.restore();
 }
 
-void QtGeometryPainter::DrawMarked(const ModelStore &store, const ObjRef &obj,
+void QtGeometryPainter::DrawMarked(const ModelData &store, const ObjRef &obj,
                                    const ViewTransform &v)
 {
     m_p.save();
@@ -86,9 +85,10 @@ void QtGeometryPainter::DrawMarked(const ModelStore &store, const ObjRef &obj,
     m_p.restore();
 }
 
-void PaintModel(QPainter &p, const ModelStore &store, const ViewTransform &v, unsigned what)
+void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
+                const ViewTransform &v, unsigned what)
 {
-    QtGeometryPainter g(p);
+    QtGeometryPainter g(p, editor);
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     if (what & paint::Regions) {
@@ -96,13 +96,13 @@ void PaintModel(QPainter &p, const ModelStore &store, const ViewTransform &v, un
         for (int r = 0; r < store.regionCount; ++r) {
             const int material = store.RegionTable[r].materialNumber;
             const uint32_t c =
-                store.MemberSetColours[std::abs(material) % int(store.MemberSetColours.size())];
+                editor.memberSetColours[std::abs(material) % int(editor.memberSetColours.size())];
             p.setBrush(QColor(ColourRef(c).lighter(170)));
             g.Draw(store, ObjRef{kObjRegion, r}, v);
         }
     }
     if ((what & paint::Mesh) && store.elementCount > 0) {
-        p.setPen(QPen(ColourRef(store.ColourTable[6]), 0));
+        p.setPen(QPen(ColourRef(editor.colours[6]), 0));
         p.setBrush(Qt::NoBrush);
         for (int e = 0; e < store.elementCount; ++e) {
             QPolygon poly;
@@ -118,12 +118,12 @@ void PaintModel(QPainter &p, const ModelStore &store, const ViewTransform &v, un
                 p.drawPolygon(poly);
         }
     }
-    p.setPen(QPen(ColourRef(store.ColourTable[2]), 0));
+    p.setPen(QPen(ColourRef(editor.colours[2]), 0));
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < store.segmentCount; ++s)
         g.Draw(store, ObjRef{kObjSegment, s}, v);
-    if ((what & paint::KeyPoints) && store.IsVisibleKeyPoint) {
-        p.setPen(QPen(ColourRef(store.ColourTable[3]), 0));
+    if ((what & paint::KeyPoints) && editor.showKeyPoints) {
+        p.setPen(QPen(ColourRef(editor.colours[3]), 0));
         for (int k = 0; k < store.keyPointCount; ++k)
             g.Draw(store, ObjRef{kObjKeyPoint, k}, v);
     }

@@ -113,22 +113,27 @@ CSubWnd::CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId,
     hook(m_v, true);
 }
 
+const EditorState &CSubWnd::editor() const
+{
+    return m_frame->editor();
+}
+
 void CSubWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
 {
     unsigned what = m_drawWhat;
     if (target != 0)
         what &= ~paint::KeyPoints;
-    PaintModel(p, m_store, v, what);
+    PaintModel(p, m_store.data(), editor(), v, what);
     if (target == 0) {
-        QtGeometryPainter g(p);
+        QtGeometryPainter g(p, editor());
         for (const ObjRef &o : m_view.selection())
-            g.DrawHighlighted(m_store, o, v);
+            g.DrawHighlighted(m_store.data(), o, v);
     }
 }
 
 void CSubWnd::paintCanvas(QPainter &p)
 {
-    p.fillRect(m_canvas->rect(), ColourRef(m_store.ColourTable[14]));
+    p.fillRect(m_canvas->rect(), ColourRef(editor().colours[14]));
     OnDraw(p, m_view.transform(), 0);
     if (!m_band.isNull()) {
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
@@ -137,7 +142,7 @@ void CSubWnd::paintCanvas(QPainter &p)
     }
     const auto &zoom = m_frame->zoomMode();
     if (zoom.bandVisible() && m_frame->activeModelWindow() == this) {
-        p.setPen(QPen(ColourRef(m_store.ColourTable[4]).darker(300), 0, Qt::DotLine));
+        p.setPen(QPen(ColourRef(editor().colours[4]).darker(300), 0, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         const DevicePoint a = zoom.anchor(), c = zoom.corner();
         p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
@@ -236,7 +241,7 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
 
 void CSubWnd::SetScrollRanges()
 {
-    m_view.setScrollRanges(m_store);
+    m_view.setScrollRanges(m_store.data());
     syncScrollBars();
 }
 
@@ -285,7 +290,7 @@ unsigned CSubWnd::keyFlags(Qt::KeyboardModifiers m)
 
 void CSubWnd::PickAt(unsigned flags, DevicePoint p)
 {
-    PickResult r = m_view.pickAt(m_store, flags, p);
+    PickResult r = m_view.pickAt(m_store.data(), editor().pickSize, flags, p);
     OnObjectsRemoved(r.removed);
     OnObjectsAdded(r.added);
     m_canvas->update();
@@ -293,7 +298,7 @@ void CSubWnd::PickAt(unsigned flags, DevicePoint p)
 
 void CSubWnd::PickInRect(unsigned flags, const DeviceRect &rect)
 {
-    PickResult r = m_view.pickInRect(m_store, flags, rect);
+    PickResult r = m_view.pickInRect(m_store.data(), editor().pickSize, flags, rect);
     OnObjectsRemoved(r.removed);
     OnObjectsAdded(r.added);
     m_canvas->update();

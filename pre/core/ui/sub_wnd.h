@@ -5,6 +5,7 @@
 // arithmetic lives in ModelView; this class turns events into its calls and repaints.
 
 #include "library/ui/kx_mdi_child.h"
+#include "pre/core/editor_state.h"
 #include "pre/core/model_store.h"
 #include "pre/core/window/model_view.h"
 
@@ -51,6 +52,7 @@ public:
     const ModelView &view() const { return m_view; }
     ModelCanvas *canvas() const { return m_canvas; }
     ModelStore &store() { return m_store; }
+    const EditorState &editor() const;
     int menuId() const { return m_menuId; }
     int GetAccelId() const { return m_accelId; }
     int titleId() const { return m_titleId; }

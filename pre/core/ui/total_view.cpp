@@ -17,7 +17,7 @@
 
 namespace kx::pre::ui {
 
-OverviewFit FitOverview(const ModelStore &store, const ViewTransform &a, int clientW, int clientH)
+OverviewFit FitOverview(const ModelData &store, const ViewTransform &a, int clientW, int clientH)
 {
     OverviewFit f;
     ModelExtent(store, f.min, f.max);
@@ -88,14 +88,13 @@ void CTotalView::paintEvent(QPaintEvent *)
     if (!active)
         return;
     if (!m_dragging)
-        m_fit = FitOverview(m_store, active->view().transform(), width(), height());
+        m_fit = FitOverview(m_store.data(), active->view().transform(), width(), height());
     QPainter p(this);
-    const int16_t pick = m_store.PickSize;
-    // Key-point marks of the overview are small whatever the pick size.
-    const_cast<ModelStore &>(m_store).PickSize = 2;
+    // Marks of the overview are small whatever the pick size; the windows' own is untouched.
+    EditorState small = m_frame->editor();
+    small.pickSize = 2;
     p.setPen(Qt::black);
-    PaintModel(p, m_store, m_fit.view, 0);
-    const_cast<ModelStore &>(m_store).PickSize = pick;
+    PaintModel(p, m_store.data(), small, m_fit.view, 0);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(100, 100, 100, 90));
     p.drawRect(m_fit.range);
@@ -109,7 +108,7 @@ void CTotalView::mousePressEvent(QMouseEvent *e)
 {
     CSubWnd *active = m_frame->activeModelWindow();
     const QPoint p = e->position().toPoint();
-    if (!active || m_store.keyPointCount == 0)
+    if (!active || m_store.data().keyPointCount == 0)
         return;
     const auto &a = active->view().transform();
     if (m_fit.extentWidth < a.width && m_fit.extentHeight < a.height)

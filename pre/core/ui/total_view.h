@@ -3,6 +3,7 @@
 // active model window shows. Dragging the rectangle moves that window's view.
 
 #include "pre/core/model_store.h"
+#include "pre/core/editor_state.h"
 #include "pre/core/view_transform.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ struct OverviewFit
 };
 
 // `active`: the active model window's view; `clientW`, `clientH`: the overview's client size.
-OverviewFit FitOverview(const ModelStore &store, const ViewTransform &active, int clientW,
+OverviewFit FitOverview(const ModelData &store, const ViewTransform &active, int clientW,
                         int clientH);
 
 class CTotalView : public QWidget

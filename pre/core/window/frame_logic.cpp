@@ -10,26 +10,6 @@
 
 namespace kx::pre {
 
-ChangeEffects ApplyModelChange(ModelStore &store, int kind)
-{
-    ChangeEffects e;
-    if (kind == change::PageLayout) {
-        e.titleChanged = store.Doc.printModified == 0;
-        store.Doc.printModified = 1;
-    } else if (store.Doc.modified == 0) {
-        store.Doc.modified = 1;
-        e.titleChanged = true;
-    }
-    e.broadcast = kind != change::DataOnly;
-    if (kind == change::Regions || kind == change::Divisions) {
-        e.meshDropped = store.elementCount != 0 || store.nodeCount != 0;
-        store.elementCount = 0;
-        store.nodeCount = 0;
-    }
-    e.armUndo = kind != change::PageLayout;
-    return e;
-}
-
 std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
 {
     std::string name;
@@ -45,7 +25,7 @@ std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
     return t;
 }
 
-std::array<std::string, 6> ModelStatusTexts(const ModelStore &store)
+std::array<std::string, 6> ModelStatusTexts(const ModelData &store)
 {
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)
@@ -72,7 +52,7 @@ std::array<std::string, 6> ModelStatusTexts(const ModelStore &store)
     return p;
 }
 
-int AskSaveChanges(const ModelStore &store, int promptId, int captionId,
+int AskSaveChanges(const ModelData &store, int promptId, int captionId,
                    const std::function<void()> &save)
 {
     if (!store.Doc.modified && !store.Doc.printModified)

@@ -1,9 +1,9 @@
 #pragma once
-// The main frame's rules that need no window: what a change notice does to the document and
-// which windows hear of it, the window title, the model status bar's texts, the question before
-// a command replaces the model, and the debounce of the overview window's refresh.
+// The main frame's rules that need no window: the window title, the model status bar's texts,
+// the question before a command replaces the model, and the debounce of the overview window's
+// refresh. (What a change does to the document and the mesh is the store's own rule.)
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <array>
 #include <cstdint>
@@ -26,28 +26,16 @@ constexpr int GetAccelerators = 0x7F3;
 constexpr int SolverFinished = 0x84C;
 } // namespace msg
 
-struct ChangeEffects
-{
-    bool titleChanged = false;
-    bool broadcast = false; // ModelChanged to the six step windows and the overview
-    bool meshDropped = false;
-    bool armUndo = false;
-};
-
-// The document side of a change notice: flags, mesh counts. The caller broadcasts, refreshes
-// the status bar and arms the undo snapshot as the effects say.
-ChangeEffects ApplyModelChange(ModelStore &store, int kind);
-
 // "<file title> - <application title>" with "(更新)" when modified.
 std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle);
 
 // The six panes of the model status bar.
-std::array<std::string, 6> ModelStatusTexts(const ModelStore &store);
+std::array<std::string, 6> ModelStatusTexts(const ModelData &model);
 
 // The question before a command that replaces, sends or closes the model. `save` runs the Save
 // command; Yes is answered only when the model is saved afterwards (a failed or abandoned save
 // answers Cancel). Returns id::Yes, id::No or id::Cancel.
-int AskSaveChanges(const ModelStore &store, int promptId, int captionId,
+int AskSaveChanges(const ModelData &model, int promptId, int captionId,
                    const std::function<void()> &save);
 
 // Delivers a burst of notices once, `delayMs` after the last one. Time comes from the caller.

@@ -1,6 +1,5 @@
-// The frame's rules without a window: what each change kind does to the document's flags, the
-// mesh and the undo arming; the title; the model status bar; the question before a replacing
-// command, which never answers Yes after a failed or abandoned save; the overview debounce.
+// The frame's rules without a window: the title, the model status bar, the question before a
+// replacing command (never answered Yes after a failed or abandoned save), the overview debounce.
 #include "pre/core/window/frame_logic.h"
 
 #include "library/host/scripted_host.h"
@@ -25,50 +24,8 @@ protected:
         ss << in.rdbuf();
         ASSERT_GT(RegisterPreStrings(ss.str()), 40);
     }
-    ModelStore store;
+    ModelData store;
 };
-
-struct KindCase
-{
-    const char *name;
-    int kind;
-    bool broadcast;
-    bool dropsMesh;
-    bool armsUndo;
-    bool printModified;
-};
-
-class ChangeKinds : public FrameLogic, public ::testing::WithParamInterface<KindCase>
-{};
-
-TEST_P(ChangeKinds, EffectsAsTheKindSays)
-{
-    const KindCase &c = GetParam();
-    store.elementCount = 4;
-    store.nodeCount = 21;
-    const ChangeEffects e = ApplyModelChange(store, c.kind);
-    EXPECT_EQ(e.broadcast, c.broadcast);
-    EXPECT_EQ(e.meshDropped, c.dropsMesh);
-    EXPECT_EQ(e.armUndo, c.armsUndo);
-    EXPECT_TRUE(e.titleChanged);
-    EXPECT_EQ(store.Doc.printModified, c.printModified ? 1 : 0);
-    EXPECT_EQ(store.Doc.modified, c.printModified ? 0 : 1);
-    EXPECT_EQ(store.elementCount, c.dropsMesh ? 0 : 4);
-    EXPECT_EQ(store.nodeCount, c.dropsMesh ? 0 : 21);
-    EXPECT_NE(ModelWindowTitle(store.Doc, "App").find("(更新)"), std::string::npos);
-    // A second notice of the same kind leaves the title as it is.
-    EXPECT_FALSE(ApplyModelChange(store, c.kind).titleChanged);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ChangeKinds,
-    ::testing::Values(KindCase{"DataOnly", change::DataOnly, false, false, true, false},
-                      KindCase{"Geometry", change::Geometry, true, false, true, false},
-                      KindCase{"Regions", change::Regions, true, true, true, false},
-                      KindCase{"Divisions", change::Divisions, true, true, true, false},
-                      KindCase{"Materials", change::Materials, true, false, true, false},
-                      KindCase{"PageLayout", change::PageLayout, true, false, false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FrameLogic, TitleAndStatusBarOfANewModel)
 {

@@ -55,7 +55,7 @@ int32_t truncToInt(float v)
 
 } // namespace
 
-bool ModelExtent(const ModelStore &store, FPoint &min, FPoint &max)
+bool ModelExtent(const ModelData &store, FPoint &min, FPoint &max)
 {
     bool any = false;
     for (int i = 0; i < store.keyPointCount; ++i)
@@ -71,7 +71,7 @@ bool ModelExtent(const ModelStore &store, FPoint &min, FPoint &max)
     return any;
 }
 
-DeviceRect ModelDeviceExtent(const ModelStore &store, const ViewTransform &v)
+DeviceRect ModelDeviceExtent(const ModelData &store, const ViewTransform &v)
 {
     FPoint min, max;
     ModelExtent(store, min, max);
@@ -217,7 +217,8 @@ void ModelView::offer(unsigned keyFlags, const ObjRef &o, PickResult &r)
     m_selection.push_back(o);
 }
 
-PickResult ModelView::pickAt(const ModelStore &store, unsigned keyFlags, DevicePoint p)
+PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyFlags,
+                             DevicePoint p)
 {
     PickResult r;
     if (!inside(DeviceRect{0, 0, m_view.width, m_view.height}, p)) {
@@ -232,7 +233,7 @@ PickResult ModelView::pickAt(const ModelStore &store, unsigned keyFlags, DeviceP
         m_selection.clear();
     }
     const FPoint w = DeviceToWorld(m_view, p);
-    const double tol = PickTolerance(m_view, store.PickSize);
+    const double tol = PickTolerance(m_view, pickSize);
     bool hit = false;
     if (m_pickMask & pick::KeyPoints) {
         for (int i = 0; i < store.keyPointCount && !hit; ++i) {
@@ -264,7 +265,7 @@ PickResult ModelView::pickAt(const ModelStore &store, unsigned keyFlags, DeviceP
     return r;
 }
 
-PickResult ModelView::pickInRect(const ModelStore &store, unsigned keyFlags,
+PickResult ModelView::pickInRect(const ModelData &store, int pickSize, unsigned keyFlags,
                                  const DeviceRect &rect)
 {
     PickResult r;
@@ -280,11 +281,11 @@ PickResult ModelView::pickInRect(const ModelStore &store, unsigned keyFlags,
     };
     if (m_pickMask & pick::Regions)
         for (int i = 0; i < store.regionCount; ++i)
-            if (encloses(GetDeviceRect(store, ObjRef{kObjRegion, i}, m_view)))
+            if (encloses(GetDeviceRect(store, ObjRef{kObjRegion, i}, m_view, pickSize)))
                 offer(keyFlags, ObjRef{kObjRegion, i}, r);
     if ((m_pickMask & pick::Segments) && r.added.empty())
         for (int i = 0; i < store.segmentCount; ++i)
-            if (encloses(GetDeviceRect(store, ObjRef{kObjSegment, i}, m_view)))
+            if (encloses(GetDeviceRect(store, ObjRef{kObjSegment, i}, m_view, pickSize)))
                 offer(keyFlags, ObjRef{kObjSegment, i}, r);
     if ((m_pickMask & pick::KeyPoints) && r.added.empty())
         for (int i = 0; i < store.keyPointCount; ++i)

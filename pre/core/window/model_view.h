@@ -4,7 +4,7 @@
 // selection. The window widget forwards its events here in device coordinates and repaints;
 // nothing here paints, so the whole behaviour is testable without a display.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 #include <array>
@@ -52,10 +52,10 @@ struct PickResult
 };
 
 // World extent of the whole model (key points and segment outlines); false when it is empty.
-bool ModelExtent(const ModelStore &store, FPoint &min, FPoint &max);
+bool ModelExtent(const ModelData &store, FPoint &min, FPoint &max);
 // The model's extent in device pixels under `v`, put in order (left <= right, top <= bottom);
 // an empty model gives the empty rectangle at the world origin.
-DeviceRect ModelDeviceExtent(const ModelStore &store, const ViewTransform &v);
+DeviceRect ModelDeviceExtent(const ModelData &store, const ViewTransform &v);
 
 class ModelView
 {
@@ -94,7 +94,7 @@ public:
     bool scrollHorizontal(int code, int thumb = 0);
     // Scroll ranges from the device extent of the drawing.
     void setScrollRanges(const DeviceRect &extent);
-    void setScrollRanges(const ModelStore &store)
+    void setScrollRanges(const ModelData &store)
     {
         setScrollRanges(ModelDeviceExtent(store, m_view));
     }
@@ -108,8 +108,10 @@ public:
     void setPickMask(uint32_t mask) { m_pickMask = mask; }
     const std::vector<ObjRef> &selection() const { return m_selection; }
     bool isSelected(const ObjRef &o) const;
-    PickResult pickAt(const ModelStore &store, unsigned keyFlags, DevicePoint p);
-    PickResult pickInRect(const ModelStore &store, unsigned keyFlags, const DeviceRect &r);
+    // `pickSize`: the pick tolerance and key-point mark half-size in pixels.
+    PickResult pickAt(const ModelData &store, int pickSize, unsigned keyFlags, DevicePoint p);
+    PickResult pickInRect(const ModelData &store, int pickSize, unsigned keyFlags,
+                          const DeviceRect &r);
     std::vector<ObjRef> clearSelection();
     // The window's veto on objects offered for selection (none: every object may be picked).
     std::function<bool(const ObjRef &)> canPick;

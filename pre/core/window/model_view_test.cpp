@@ -151,12 +151,12 @@ protected:
         // 8 pixels per unit, the square [0, 10] x [0, 10] in the middle of the window.
         view.transform().scale = 8.0f;
         view.setOrigin(120, 120);
-        store.PickSize = 3;
     }
     DevicePoint at(float x, float y) const { return WorldToDevice(view.transform(), FPoint{x, y}); }
 
-    ModelStore store;
+    ModelData store;
     ModelView view;
+    int pickSize = 3;
 };
 
 TEST_F(Picking, ClickReplacesShiftAddsControlToggles)
@@ -164,19 +164,19 @@ TEST_F(Picking, ClickReplacesShiftAddsControlToggles)
     view.setPickMask(pick::KeyPoints | pick::Segments | pick::Regions);
     const FPoint k0 = store.KeyPointTable[0].point();
     const FPoint k1 = store.KeyPointTable[1].point();
-    PickResult r = view.pickAt(store, 0, at(k0.x, k0.y));
+    PickResult r = view.pickAt(store, pickSize, 0, at(k0.x, k0.y));
     ASSERT_EQ(r.added, (std::vector<ObjRef>{{kObjKeyPoint, 0}}));
-    r = view.pickAt(store, keys::Shift, at(k1.x, k1.y));
+    r = view.pickAt(store, pickSize, keys::Shift, at(k1.x, k1.y));
     EXPECT_EQ(view.selection().size(), 2u);
     // Shift on a selected object: nothing changes, both lists empty.
-    r = view.pickAt(store, keys::Shift, at(k1.x, k1.y));
+    r = view.pickAt(store, pickSize, keys::Shift, at(k1.x, k1.y));
     EXPECT_TRUE(r.added.empty());
     EXPECT_TRUE(r.removed.empty());
-    r = view.pickAt(store, keys::Control, at(k1.x, k1.y));
+    r = view.pickAt(store, pickSize, keys::Control, at(k1.x, k1.y));
     EXPECT_EQ(r.removed, (std::vector<ObjRef>{{kObjKeyPoint, 1}}));
     EXPECT_EQ(view.selection(), (std::vector<ObjRef>{{kObjKeyPoint, 0}}));
     // A plain click on the region's inside replaces the selection with the region.
-    r = view.pickAt(store, 0, at(5.0f, 5.0f));
+    r = view.pickAt(store, pickSize, 0, at(5.0f, 5.0f));
     EXPECT_EQ(r.removed.size(), 1u);
     EXPECT_EQ(view.selection(), (std::vector<ObjRef>{{kObjRegion, 0}}));
 }
@@ -187,33 +187,33 @@ TEST_F(Picking, ToleranceIsPickSizeOverScaleAndStrict)
     const FPoint k = store.KeyPointTable[2].point();
     const DevicePoint d = at(k.x, k.y);
     // 2 pixels off: inside 3 pixels. 3 pixels off: not strictly closer.
-    EXPECT_EQ(view.pickAt(store, 0, DevicePoint{d.x + 2, d.y}).added.size(), 1u);
-    EXPECT_TRUE(view.pickAt(store, 0, DevicePoint{d.x + 3, d.y}).added.empty());
-    store.PickSize = 6;
-    EXPECT_EQ(view.pickAt(store, 0, DevicePoint{d.x + 4, d.y}).added.size(), 1u);
+    EXPECT_EQ(view.pickAt(store, pickSize, 0, DevicePoint{d.x + 2, d.y}).added.size(), 1u);
+    EXPECT_TRUE(view.pickAt(store, pickSize, 0, DevicePoint{d.x + 3, d.y}).added.empty());
+    pickSize = 6;
+    EXPECT_EQ(view.pickAt(store, pickSize, 0, DevicePoint{d.x + 4, d.y}).added.size(), 1u);
 }
 
 TEST_F(Picking, RubberBandAroundRegionAndSegmentsTakesOnlyTheRegion)
 {
     view.setPickMask(pick::KeyPoints | pick::Segments | pick::Regions);
     const DevicePoint lo = at(-1.0f, -1.0f), hi = at(11.0f, 11.0f);
-    PickResult r = view.pickInRect(store, 0, DeviceRect{lo.x, hi.y, hi.x, lo.y});
+    PickResult r = view.pickInRect(store, pickSize, 0, DeviceRect{lo.x, hi.y, hi.x, lo.y});
     EXPECT_EQ(r.added, (std::vector<ObjRef>{{kObjRegion, 0}}));
     view.setPickMask(pick::Segments);
-    r = view.pickInRect(store, 0, DeviceRect{lo.x, hi.y, hi.x, lo.y});
+    r = view.pickInRect(store, pickSize, 0, DeviceRect{lo.x, hi.y, hi.x, lo.y});
     EXPECT_EQ(r.added.size(), std::size_t(store.segmentCount));
 }
 
 TEST_F(Picking, ClickOutsideTheClientClearsAndVetoIsHonoured)
 {
     view.setPickMask(pick::KeyPoints);
-    view.pickAt(store, 0, at(store.KeyPointTable[0].x, store.KeyPointTable[0].y));
+    view.pickAt(store, pickSize, 0, at(store.KeyPointTable[0].x, store.KeyPointTable[0].y));
     ASSERT_EQ(view.selection().size(), 1u);
-    PickResult r = view.pickAt(store, 0, DevicePoint{-5, 10});
+    PickResult r = view.pickAt(store, pickSize, 0, DevicePoint{-5, 10});
     EXPECT_EQ(r.removed.size(), 1u);
     EXPECT_TRUE(view.selection().empty());
     view.canPick = [](const ObjRef &) { return false; };
-    r = view.pickAt(store, 0, at(store.KeyPointTable[0].x, store.KeyPointTable[0].y));
+    r = view.pickAt(store, pickSize, 0, at(store.KeyPointTable[0].x, store.KeyPointTable[0].y));
     EXPECT_TRUE(r.added.empty());
 }
 

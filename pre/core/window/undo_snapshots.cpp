@@ -58,7 +58,7 @@ UndoSnapshots::~UndoSnapshots()
         fs::remove(m_folder, ec); // only when empty
 }
 
-bool UndoSnapshots::allowed(const ModelStore &store) const
+bool UndoSnapshots::allowed(const ModelData &store) const
 {
     return mode == undomode::EveryStep || (mode == undomode::FirstStepOnly && store.CurrentStep == 1);
 }
@@ -70,7 +70,7 @@ int UndoSnapshots::restart()
     return std::clamp(time, 0, kMaxUndoTime) * 1000 + kUndoShortIntervalMs;
 }
 
-int UndoSnapshots::onTimer(ModelStore &store, const modelfile::SaveRequest &request)
+int UndoSnapshots::onTimer(ModelData &store, const modelfile::SaveRequest &request)
 {
     shortInterval = true;
     if (changedSinceSnapshot && save(store, request))
@@ -78,7 +78,7 @@ int UndoSnapshots::onTimer(ModelStore &store, const modelfile::SaveRequest &requ
     return kUndoShortIntervalMs;
 }
 
-bool UndoSnapshots::save(ModelStore &store, const modelfile::SaveRequest &request)
+bool UndoSnapshots::save(ModelData &store, const modelfile::SaveRequest &request)
 {
     if (!allowed(store))
         return false;
@@ -100,23 +100,23 @@ void UndoSnapshots::deleteFiles()
         fs::remove(m_folder / name, ec);
 }
 
-bool UndoSnapshots::canUndo(const ModelStore &store) const
+bool UndoSnapshots::canUndo(const ModelData &store) const
 {
     return writableFile(previousPath()) && undoNotRedo && allowed(store);
 }
 
-bool UndoSnapshots::canRedo(const ModelStore &store) const
+bool UndoSnapshots::canRedo(const ModelData &store) const
 {
     return writableFile(previousPath()) && !undoNotRedo && allowed(store);
 }
 
-bool UndoSnapshots::undo(ModelStore &store, modelfile::OpenResult *opened)
+bool UndoSnapshots::undo(ModelData &store, modelfile::OpenResult *opened)
 {
     if (!writableFile(previousPath()))
         return false;
     // Read into a scratch store first: a snapshot that fails to open must not empty the model
     // that a later save would write over the real file.
-    auto scratch = std::make_unique<ModelStore>(store.limits());
+    auto scratch = std::make_unique<ModelData>(store.limits());
     modelfile::ReadOptions options;
     options.step = store.CurrentStep;
     modelfile::OpenResult r = modelfile::OpenModelFile(*scratch, previousPath().string(), options);
@@ -136,24 +136,11 @@ bool UndoSnapshots::undo(ModelStore &store, modelfile::OpenResult *opened)
     return true;
 }
 
-void ReplaceModel(ModelStore &to, ModelStore &&from)
+void ReplaceModel(ModelData &to, ModelData &&from)
 {
-    auto listeners = std::move(to.changeListeners);
     auto hooks = std::move(to.resetHooks);
-    const int16_t pickSize = to.PickSize;
-    const auto visibleKeyPoint = to.IsVisibleKeyPoint;
-    const auto visibleSAMark = to.IsVisibleSAMark;
-    const auto colours = to.ColourTable;
-    const auto memberColours = to.MemberSetColours;
     to = std::move(from);
-    to.changeListeners = std::move(listeners);
     to.resetHooks = std::move(hooks);
-    // Settings that belong to the session, not to the model.
-    to.PickSize = pickSize;
-    to.IsVisibleKeyPoint = visibleKeyPoint;
-    to.IsVisibleSAMark = visibleSAMark;
-    to.ColourTable = colours;
-    to.MemberSetColours = memberColours;
 }
 
 } // namespace kx::pre

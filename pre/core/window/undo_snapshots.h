@@ -7,7 +7,7 @@
 // leaves the current model as it was.
 
 #include "pre/core/model_file/save_procedure.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <filesystem>
 #include <string>
@@ -47,7 +47,7 @@ public:
     bool shortInterval = false;
     bool undoNotRedo = false; // true: undo offered; false: redo offered
 
-    bool allowed(const ModelStore &store) const;
+    bool allowed(const ModelData &store) const;
     // A change notice (every kind but the page layout's).
     void noteChange()
     {
@@ -58,25 +58,25 @@ public:
     // Clears the flags; returns the first interval of the timer in ms.
     int restart();
     // One tick of the timer; returns the interval for the timer from now on.
-    int onTimer(ModelStore &store, const modelfile::SaveRequest &request);
+    int onTimer(ModelData &store, const modelfile::SaveRequest &request);
     // Writes the model into the newest snapshot (the older one is kept as the previous).
     // False when undo is not allowed or the write failed.
-    bool save(ModelStore &store, const modelfile::SaveRequest &request);
+    bool save(ModelData &store, const modelfile::SaveRequest &request);
     // Deletes both snapshots.
     void deleteFiles();
 
-    bool canUndo(const ModelStore &store) const;
-    bool canRedo(const ModelStore &store) const;
+    bool canUndo(const ModelData &store) const;
+    bool canRedo(const ModelData &store) const;
     // Reopens the previous snapshot in place of the model and swaps the snapshots. The model
     // keeps its own path and file; it is marked modified. False (model untouched) when the
     // snapshot is missing or cannot be read.
-    bool undo(ModelStore &store, modelfile::OpenResult *opened = nullptr);
+    bool undo(ModelData &store, modelfile::OpenResult *opened = nullptr);
 
 private:
     std::filesystem::path m_folder;
 };
 
-// Copies everything a model holds from `from` into `to`, keeping `to`'s listeners and hooks.
-void ReplaceModel(ModelStore &to, ModelStore &&from);
+// Puts the model `from` in place of `to`, keeping `to`'s reset hooks.
+void ReplaceModel(ModelData &to, ModelData &&from);
 
 } // namespace kx::pre

@@ -24,7 +24,7 @@ protected:
     {
         // A two-step model on disk, opened at its last step.
         modelPath = tmp.file("two.pmxl");
-        ModelStore st;
+        ModelData st;
         modelfile::BuildExcavationStep(st, 1, 100.0f);
         st.Doc.path = modelPath;
         ASSERT_TRUE(modelfile::WriteModelFile(st, modelPath, {}).ok);
@@ -47,7 +47,7 @@ protected:
     ScriptedHost host;
     HostScope scope{host};
     std::string modelPath;
-    ModelStore store;
+    ModelData store;
     std::unique_ptr<UndoSnapshots> undo = std::make_unique<UndoSnapshots>(tmp.path().string());
 };
 
@@ -101,7 +101,7 @@ TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
     EXPECT_EQ(store.StepCount, 2);
 
     // The snapshot holds both steps: step 1 of it reads as step 1 of the model.
-    ModelStore snap;
+    ModelData snap;
     modelfile::ReadOptions o;
     o.step = 1;
     ASSERT_TRUE(modelfile::OpenModelFile(snap, undo->previousPath().string(), o).ok);
