@@ -30,7 +30,7 @@ public:
     static constexpr unsigned Continue = 0x4;
     static constexpr unsigned Cancel = 0x8;
 
-protected:
+    // Escape or the close box.
     void reject() override;
 
 private:

@@ -105,11 +105,20 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
         p.setPen(QPen(ColourRef(editor.colours[6]), 0));
         p.setBrush(Qt::NoBrush);
         for (int e = 0; e < store.elementCount; ++e) {
-            QPolygon poly;
+            // Corners first, then the mid-side nodes: the outline alternates them.
+            int nodes[8];
+            int count = 0;
             for (int c = 0; c < 8; ++c) {
                 const int n = store.ElementAt(e, c);
-                if (n <= 0 || n > store.nodeCount)
-                    continue;
+                if (n > 0 && n <= store.nodeCount)
+                    nodes[count++] = n;
+            }
+            static constexpr int quad8[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+            static constexpr int tri6[6] = {0, 3, 1, 4, 2, 5};
+            QPolygon poly;
+            for (int i = 0; i < count; ++i) {
+                const int k = count == 8 ? quad8[i] : count == 6 ? tri6[i] : i;
+                const int n = nodes[k];
                 const FPoint f{store.NodeCoordTable[n - 1], store.NodeCoordTable[kMaxNodes + n - 1]};
                 const DevicePoint d = ToDevice(f, v);
                 poly << QPoint(d.x, d.y);
