@@ -552,51 +552,8 @@ std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)
 
 void CommitToFile(Storage &root, const std::string &path)
 {
-    std::vector<std::byte> bytes;
-    HRESULT hr = root.SaveToBytes(bytes);
-    if (Failed(hr))
+    if (HRESULT hr = root.CommitAs(path); Failed(hr))
         throw StorageFailure(path, hr);
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw StorageFailure(path, STG_E_ACCESSDENIED);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        std::error_code ec;
-        if (fs::exists(target, ec))
-            fs::permissions(name.data(), fs::status(target, ec).permissions(), ec);
-        else
-            fs::permissions(name.data(),
-                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read,
-                            ec);
-        ok = std::rename(name.data(), path.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(name.data());
-        throw StorageFailure(path, STG_E_WRITEFAULT);
-    }
 }
 
 WriteResult WriteModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)

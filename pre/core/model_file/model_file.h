@@ -73,7 +73,8 @@ WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions 
 // Reads the file at `path` into an in-memory compound file open for writing (an empty one when
 // the file does not exist and `mayCreate`).
 std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate);
-// Serialises `root` and replaces the file at `path` (temporary file, flush, rename).
+// Serialises `root` and replaces the file at `path` through the compound-file commit (locked,
+// written aside, synced, renamed; a symbolic link stays).
 void CommitToFile(Storage &root, const std::string &path);
 
 // One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
