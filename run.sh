@@ -51,3 +51,15 @@ solve "$model"
 # Two construction steps: the ground settles under its weight, then the upper layer is
 # excavated with 40 % of its stresses released.
 solve "$examples/excavation.pmxl"
+
+# The pre-processor's window with the two-step example. It needs a display; without one the
+# command to start it is printed instead.
+echo
+if [ -n "${DISPLAY:-}" ]; then
+    echo "== The pre-processor: $bin/pre $examples/excavation.pmxl (close its window to end)"
+    "$bin/pre" "$examples/excavation.pmxl"
+else
+    echo "== The pre-processor needs a display. Start it with:"
+    echo "   $bin/pre $examples/excavation.pmxl"
+    echo "   (without a display: xvfb-run -a -s \"-screen 0 1600x1000x24\" $bin/pre ...)"
+fi

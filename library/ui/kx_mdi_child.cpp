@@ -1,0 +1,51 @@
+#include "library/ui/kx_mdi_child.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace kx::ui {
+
+CKXMDIChild::CKXMDIChild(QWidget *parent) : QMdiSubWindow(parent) {}
+
+void CKXMDIChild::gesturePress(QMouseEvent *e)
+{
+    if (!m_gestures || m_button != Qt::NoButton)
+        return;
+    if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
+        return;
+    m_button = e->button();
+    m_down = e->position().toPoint();
+    m_dragging = false;
+}
+
+void CKXMDIChild::gestureMove(QMouseEvent *e)
+{
+    if (m_button == Qt::NoButton)
+        return;
+    const QPoint p = e->position().toPoint();
+    const bool left = m_button == Qt::LeftButton;
+    if (!m_dragging) {
+        if ((p - m_down).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_dragging = true;
+        left ? OnLDragStart(e->modifiers(), m_down) : OnRDragStart(e->modifiers(), m_down);
+    }
+    left ? OnLDragMove(e->modifiers(), p) : OnRDragMove(e->modifiers(), p);
+}
+
+void CKXMDIChild::gestureRelease(QMouseEvent *e)
+{
+    // Only the release of the button that began the gesture ends it.
+    if (m_button == Qt::NoButton || e->button() != m_button)
+        return;
+    const QPoint p = e->position().toPoint();
+    const bool left = m_button == Qt::LeftButton;
+    if (m_dragging)
+        left ? OnLDragEnd(e->modifiers(), p) : OnRDragEnd(e->modifiers(), p);
+    else
+        left ? OnLClick(e->modifiers(), p) : OnRClick(e->modifiers(), p);
+    m_button = Qt::NoButton;
+    m_dragging = false;
+}
+
+} // namespace kx::ui

@@ -1,0 +1,155 @@
+#include "library/ui/qt_host.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kx::ui {
+
+namespace {
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+} // namespace
+
+CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned set,
+                           QWidget *parent)
+    : QDialog(parent), m_set(set)
+{
+    setObjectName("CErrorDialog");
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *icon = new QLabel;
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(32, 32));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *label = new QLabel(text);
+    label->setObjectName("message");
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(label, 1);
+    layout->addLayout(row);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    struct B
+    {
+        unsigned bit;
+        int answer;
+        const char *text;
+        const char *name;
+    };
+    const B all[] = {{Quit, errans::Quit, "終了(&Q)", "quit"},
+                     {Retry, errans::Retry, "再試行(&R)", "retry"},
+                     {Continue, errans::Continue, "続行(&C)", "continue"},
+                     {Cancel, errans::Cancel, "キャンセル", "cancel"}};
+    // 0x10/0x20/0x40 make the second, third or fourth offered button the default.
+    const int defaultIndex = (set & 0x40) ? 3 : (set & 0x20) ? 2 : (set & 0x10) ? 1 : 0;
+    int index = 0;
+    for (const B &b : all) {
+        if (!(set & b.bit))
+            continue;
+        auto *pb = new QPushButton(QString::fromUtf8(b.text));
+        pb->setObjectName(b.name);
+        const int answer = b.answer;
+        connect(pb, &QPushButton::clicked, this, [this, answer] {
+            m_answer = answer;
+            done(answer);
+        });
+        if (index == defaultIndex)
+            pb->setDefault(true);
+        buttons->addWidget(pb);
+        ++index;
+    }
+    layout->addLayout(buttons);
+    m_answer = (set & Cancel) ? errans::Cancel : errans::Continue;
+}
+
+void CErrorDialog::reject()
+{
+    m_answer = (m_set & Cancel) ? errans::Cancel : errans::Continue;
+    done(m_answer);
+}
+
+int QtHost::messageBox(const std::string &text, const std::string &caption, unsigned style)
+{
+    QMessageBox box(owner ? owner() : nullptr);
+    box.setText(q(text));
+    box.setWindowTitle(q(caption));
+    switch (style & mb::IconMask) {
+    case mb::IconHand: box.setIcon(QMessageBox::Critical); break;
+    case mb::IconQuestion: box.setIcon(QMessageBox::Question); break;
+    case mb::IconExclamation: box.setIcon(QMessageBox::Warning); break;
+    case mb::IconAsterisk: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    struct Button
+    {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
+    std::vector<Button> buttons;
+    switch (style & mb::TypeMask) {
+    case mb::OkCancel: buttons = {{QMessageBox::Ok, id::Ok}, {QMessageBox::Cancel, id::Cancel}}; break;
+    case mb::AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, id::Abort},
+                   {QMessageBox::Retry, id::Retry},
+                   {QMessageBox::Ignore, id::Ignore}};
+        break;
+    case mb::YesNoCancel:
+        buttons = {{QMessageBox::Yes, id::Yes},
+                   {QMessageBox::No, id::No},
+                   {QMessageBox::Cancel, id::Cancel}};
+        break;
+    case mb::YesNo: buttons = {{QMessageBox::Yes, id::Yes}, {QMessageBox::No, id::No}}; break;
+    case mb::RetryCancel:
+        buttons = {{QMessageBox::Retry, id::Retry}, {QMessageBox::Cancel, id::Cancel}};
+        break;
+    default: buttons = {{QMessageBox::Ok, id::Ok}}; break;
+    }
+    QMessageBox::StandardButtons set;
+    for (const auto &b : buttons)
+        set |= b.button;
+    box.setStandardButtons(set);
+    const std::size_t def = (style & mb::DefButton3) ? 2 : (style & mb::DefButton2) ? 1 : 0;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def].button);
+    const int r = box.exec();
+    for (const auto &b : buttons)
+        if (b.button == r)
+            return b.answer;
+    // Closed without a button: the box's escape answer.
+    const unsigned t = style & mb::TypeMask;
+    if (t == mb::YesNo)
+        return id::No;
+    if (t == mb::Ok)
+        return id::Ok;
+    return id::Cancel;
+}
+
+int QtHost::errorDialog(const std::string &text, const std::string &caption, unsigned set)
+{
+    CErrorDialog dlg(q(text), q(caption), set, owner ? owner() : nullptr);
+    dlg.exec();
+    return dlg.answer();
+}
+
+void QtHost::beep(unsigned)
+{
+    QApplication::beep();
+}
+
+void QtHost::statusText(const std::string &text, int ms)
+{
+    if (status)
+        status(text, ms);
+}
+
+} // namespace kx::ui

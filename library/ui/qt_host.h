@@ -1,0 +1,56 @@
+#pragma once
+// The host interface on Qt: message boxes, the error dialog with the error framework's buttons,
+// the beep and the status text of the program's main window.
+
+#include "library/host/host.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace kx::ui {
+
+// The error dialog: the message and up to four buttons (Quit, Retry, Continue, Cancel) as the
+// button set asks; its result is the errans:: answer of the button pressed. Closing the dialog
+// counts as Cancel when Cancel is offered, else as Continue.
+class CErrorDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    CErrorDialog(const QString &text, const QString &caption, unsigned buttonSet,
+                 QWidget *parent = nullptr);
+    int answer() const { return m_answer; }
+
+    // Button set bits.
+    static constexpr unsigned Quit = 0x1;
+    static constexpr unsigned Retry = 0x2;
+    static constexpr unsigned Continue = 0x4;
+    static constexpr unsigned Cancel = 0x8;
+
+    // Escape or the close box.
+    void reject() override;
+
+private:
+    int m_answer = errans::Cancel;
+    unsigned m_set = 0;
+};
+
+class QtHost : public Host
+{
+public:
+    // The owner of the boxes (the main window once it exists).
+    std::function<QWidget *()> owner;
+    // Where status texts go (the main window's prompt pane).
+    std::function<void(const std::string &, int)> status;
+
+    int messageBox(const std::string &text, const std::string &caption, unsigned style) override;
+    int errorDialog(const std::string &text, const std::string &caption,
+                    unsigned buttonSet) override;
+    void beep(unsigned iconType) override;
+    void statusText(const std::string &text, int milliseconds) override;
+};
+
+} // namespace kx::ui

@@ -1,0 +1,129 @@
+// The library's window bases: the error dialog offers exactly the buttons of its set and answers
+// with the pressed one; a pushed screen covers the workspace until it agrees to be popped; a
+// gesture ends only with the release of the button that began it.
+#include "library/ui/kx_mdi_child.h"
+#include "library/ui/kx_mdi_frame.h"
+#include "library/ui/qt_host.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace kx::ui {
+namespace {
+
+struct ButtonCase
+{
+    const char *name;
+    unsigned set;
+    std::vector<const char *> buttons;
+    const char *press;
+    int answer;
+};
+
+class ErrorDialogButtons : public ::testing::TestWithParam<ButtonCase>
+{};
+
+TEST_P(ErrorDialogButtons, OfferTheSetAndAnswerThePressedOne)
+{
+    const ButtonCase &c = GetParam();
+    CErrorDialog dlg("読み込みエラー", "エラー", c.set);
+    std::vector<std::string> shown;
+    for (auto *b : dlg.findChildren<QPushButton *>())
+        shown.push_back(b->objectName().toStdString());
+    ASSERT_EQ(shown, std::vector<std::string>(c.buttons.begin(), c.buttons.end()));
+    dlg.findChild<QPushButton *>(c.press)->click();
+    EXPECT_EQ(dlg.answer(), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, ErrorDialogButtons,
+    ::testing::Values(
+        ButtonCase{"RetryContinueCancel", 0xE, {"retry", "continue", "cancel"}, "retry",
+                   errans::Retry},
+        ButtonCase{"RetryCancel", 0xA, {"retry", "cancel"}, "cancel", errans::Cancel},
+        ButtonCase{"QuitContinue", 0x5, {"quit", "continue"}, "quit", errans::Quit},
+        ButtonCase{"ContinueCancel", 0xC, {"continue", "cancel"}, "continue", errans::Continue}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ErrorDialog, ClosingAnswersCancelOrElseContinue)
+{
+    CErrorDialog withCancel("x", "y", 0xE);
+    withCancel.reject();
+    EXPECT_EQ(withCancel.answer(), errans::Cancel);
+    CErrorDialog without("x", "y", 0x5);
+    without.reject();
+    EXPECT_EQ(without.answer(), errans::Continue);
+}
+
+class Refusing : public QWidget, public PushedScreen
+{
+public:
+    PopAnswer answer = PopAnswer::Refuse;
+    int pushed = 0;
+    void onPushed() override { ++pushed; }
+    PopAnswer queryPop() override { return answer; }
+};
+
+TEST(MdiFrame, PushedScreensCoverTheWorkspaceUntilTheyAgree)
+{
+    CKXMDIFrame frame;
+    auto *stack = qobject_cast<QStackedWidget *>(frame.centralWidget());
+    ASSERT_NE(stack, nullptr);
+    auto *screen = new Refusing;
+    frame.PushModalScreen(screen);
+    EXPECT_EQ(screen->pushed, 1);
+    EXPECT_EQ(stack->currentWidget(), screen);
+    EXPECT_FALSE(frame.PopModalScreen());
+    EXPECT_EQ(frame.pushedCount(), 1);
+    screen->answer = PopAnswer::HideAndKeep;
+    EXPECT_TRUE(frame.PopModalScreen());
+    EXPECT_EQ(stack->currentWidget(), frame.mdiArea());
+    EXPECT_FALSE(frame.PopModalScreen()); // nothing left
+    delete screen; // kept, so the owner deletes it
+}
+
+class Recorder : public CKXMDIChild
+{
+public:
+    std::vector<std::string> calls;
+
+protected:
+    void OnLClick(Qt::KeyboardModifiers, QPoint) override { calls.push_back("LClick"); }
+    void OnLDragStart(Qt::KeyboardModifiers, QPoint) override { calls.push_back("LDragStart"); }
+    void OnLDragEnd(Qt::KeyboardModifiers, QPoint) override { calls.push_back("LDragEnd"); }
+    void OnRClick(Qt::KeyboardModifiers, QPoint) override { calls.push_back("RClick"); }
+};
+
+TEST(MdiChild, GestureEndsOnlyWithItsOwnButton)
+{
+    Recorder r;
+    r.setGesturesEnabled(true);
+    auto ev = [](QEvent::Type t, Qt::MouseButton b, QPoint p) {
+        return QMouseEvent(t, QPointF(p), QPointF(p), b, b, Qt::NoModifier);
+    };
+    // A release without its press (the press went to another window) does nothing.
+    auto up = ev(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
+    r.gestureRelease(&up);
+    EXPECT_TRUE(r.calls.empty());
+    auto down = ev(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
+    r.gesturePress(&down);
+    auto rup = ev(QEvent::MouseButtonRelease, Qt::RightButton, {5, 5});
+    r.gestureRelease(&rup); // another button's release
+    EXPECT_TRUE(r.calls.empty());
+    r.gestureRelease(&up);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"LClick"}));
+    r.gesturePress(&down);
+    auto move = ev(QEvent::MouseMove, Qt::NoButton, {60, 5});
+    r.gestureMove(&move);
+    auto far = ev(QEvent::MouseButtonRelease, Qt::LeftButton, {60, 5});
+    r.gestureRelease(&far);
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"LClick", "LDragStart", "LDragEnd"}));
+}
+
+} // namespace
+} // namespace kx::ui

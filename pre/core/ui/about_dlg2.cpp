@@ -1,0 +1,59 @@
+#include "pre/core/ui/about_dlg2.h"
+
+#include "library/strings/string_table.h"
+#include "pre/core/model_store.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+#ifndef KX_VERSION
+#define KX_VERSION "1.0.0"
+#endif
+
+QString CAboutDlg2::versionText(const QString &version)
+{
+    return version.isEmpty() ? QString("error!") : "Version " + version;
+}
+
+QString CAboutDlg2::freeSpaceText(double bytes)
+{
+    return QString::asprintf("%.1f MB", bytes / (1024.0 * 1024.0));
+}
+
+CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(parent)
+{
+    setObjectName("CAboutDlg2");
+    setWindowTitle(QString::fromUtf8("バージョン情報"));
+    auto *l = new QVBoxLayout(this);
+    auto *title = new QLabel(QString::fromStdString(LoadStringFrom(57344)));
+    QFont f = title->font();
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    f.setBold(true);
+    title->setFont(f);
+    l->addWidget(title);
+    auto *version = new QLabel(versionText(KX_VERSION));
+    version->setObjectName("version");
+    l->addWidget(version);
+    const QString folder =
+        tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
+    QStorageInfo info(folder);
+    auto *space = new QLabel(QString::fromUtf8("空きディスク容量: ") +
+                             freeSpaceText(double(info.bytesAvailable())));
+    space->setObjectName("freeSpace");
+    l->addWidget(space);
+    char limit[64];
+    std::snprintf(limit, sizeof limit, LoadStringFrom(57672).c_str(), kNodeLimit);
+    auto *nodes = new QLabel(QString::fromUtf8(limit));
+    nodes->setObjectName("nodeLimit");
+    l->addWidget(nodes);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    l->addWidget(buttons);
+}
+
+} // namespace kx::pre::ui

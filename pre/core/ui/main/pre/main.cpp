@@ -1,0 +1,23 @@
+// pre [MODEL]: the pre-processor. Without a model it starts with a new, empty one.
+#include "library/ui/app_init.h"
+#include "pre/core/ui/prep_app.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    // 1. The application object; numbers keep the classic decimal point.
+    QApplication app(argc, argv);
+    kx::ui::useClassicNumbers();
+    QApplication::setApplicationName("pre");
+
+    // 2. Start-up: texts, settings, store, frame, the model of the command line.
+    kx::pre::ui::CPrepApp pre;
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    if (!pre.InitInstance(args))
+        return 1;
+
+    // 3. The message loop; the frame writes its settings when it closes.
+    return app.exec();
+}

@@ -1,0 +1,477 @@
+// The pre-processor's frame through its real widgets under the offscreen platform: what start-up
+// builds, how change notices reach the windows and the title, the debounced overview and the
+// shared zoom, the file commands on the example models with scripted answers, the zoom mode once
+// through mouse events, undo through the commands, and the settings written at close.
+#include "pre/core/ui/pre_main_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/pdv_status_bar.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/total_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace kx::pre::ui {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempDir;
+
+// The example models written through the ordinary writer, as make_examples writes them.
+std::string writeExample(const TempDir &tmp, const std::string &name, bool twoSteps = false)
+{
+    const std::string path = tmp.file(name);
+    ModelData st;
+    if (!twoSteps) {
+        modelfile::BuildSquareModel(st, true);
+        st.Doc.path = path;
+        EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+        return path;
+    }
+    modelfile::BuildExcavationStep(st, 1, 100.0f);
+    st.Doc.path = path;
+    EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+    st.CurrentStep = st.StepCount = 2;
+    modelfile::BuildExcavationStep(st, 2, 40.0f);
+    st.Doc.hasFile = 1;
+    EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+    return path;
+}
+
+class PreFrame : public ::testing::Test
+{
+protected:
+    void start(const QStringList &args = {})
+    {
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance(args, false));
+        frame()->clock = [this] { return now; };
+        frame()->resize(1000, 700);
+        frame()->show();
+        QApplication::processEvents();
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    // One command's change through the store's edit scope.
+    void change(ChangeKind kind)
+    {
+        EditScope edit(store());
+        edit.changed(kind);
+    }
+    void moveKeyPoint(float x)
+    {
+        EditScope edit(store());
+        edit.data().KeyPointTable[0].x = x;
+        edit.changed(ChangeKind::Geometry);
+    }
+    ModelStore &store() { return app->store(); }
+    void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    int64_t now = 0;
+    std::unique_ptr<CPrepApp> app;
+};
+
+TEST_F(PreFrame, StartsWithSixStepWindowsOverviewBothStatusBarsAndJapaneseTitles)
+{
+    start();
+    const char *titles[kStepWindowCount] = {"作図", "解析域指定", "拘束指定",
+                                            "荷重指定", "調整指定", "確認"};
+    const char *classes[kStepWindowCount] = {"CDrawWnd", "CFukWnd",  "CPrscWnd",
+                                             "CLoadWnd", "CCenWnd", "CConfWnd"};
+    for (int i = 0; i < kStepWindowCount; ++i) {
+        auto *w = frame()->findChild<CSubWnd *>(classes[i]);
+        ASSERT_NE(w, nullptr) << classes[i];
+        EXPECT_EQ(w, frame()->GetStepWnd(i));
+        EXPECT_EQ(w->windowTitle().toStdString(), titles[i]);
+    }
+    EXPECT_EQ(frame()->mdiArea()->subWindowList().size(), kStepWindowCount);
+    EXPECT_EQ(frame()->activeModelWindow(), frame()->GetStepWnd(0));
+    EXPECT_TRUE(frame()->GetStepWnd(0)->isMaximized());
+    ASSERT_NE(frame()->overview(), nullptr);
+    EXPECT_EQ(frame()->overview()->windowTitle().toStdString(), "全体図(Pre)");
+    auto *prompt = frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar");
+    auto *model = frame()->findChild<kx::ui::CPDVStatusBar *>("modelStatusBar");
+    ASSERT_TRUE(prompt && model);
+    EXPECT_TRUE(prompt->isVisible());
+    EXPECT_TRUE(model->isVisible());
+    EXPECT_EQ(model->paneText(0).toStdString(), "弾性");
+    EXPECT_EQ(model->paneText(4).toStdString(), "要素数    0");
+    // The maximised step window adds its own title as " - [作図]".
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("(新規) - Plumera Fenlo プリプロセッサ")));
+    const QPixmap shot = frame()->grab();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.size(), frame()->size());
+}
+
+TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
+{
+    const std::string path = writeExample(tmp, "square_mesh.pmxl");
+    const fs::path before = fs::current_path();
+    fs::current_path(tmp.path());
+    start({"square_mesh.pmxl", "ignored.pmxl"});
+    fs::current_path(before);
+    EXPECT_EQ(store().doc().path, path); // made absolute before the open
+    EXPECT_EQ(store().doc().hasFile, 1);
+    EXPECT_GT(store().data().segmentCount, 0);
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("square_mesh - Plumera Fenlo プリプロセッサ")));
+    EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    4");
+}
+
+TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
+{
+    const std::string bad = tmp.file("broken.pmxl");
+    { std::ofstream(bad) << "no compound file"; }
+    host.errorAnswers = {errans::Retry, errans::Continue};
+    start({QString::fromStdString(bad)});
+    int errors = 0;
+    for (const auto &s : host.shown)
+        if (s.kind == "error") {
+            ++errors;
+            EXPECT_EQ(s.style & 0xF, 0xEu); // Retry, Continue, Cancel
+        }
+    EXPECT_EQ(errors, 2); // the retry tried again
+    EXPECT_EQ(store().doc().hasFile, 0);
+    EXPECT_EQ(store().data().segmentCount, 0);
+    EXPECT_TRUE(frame()->isVisible());
+}
+
+struct KindCase
+{
+    const char *name;
+    ChangeKind kind;
+    int broadcasts;
+    bool modified;
+    bool printModified;
+    bool armsUndo;
+};
+
+class FrameChangeKinds : public PreFrame, public ::testing::WithParamInterface<KindCase>
+{};
+
+TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
+{
+    const KindCase &c = GetParam();
+    start({QString::fromStdString(writeExample(tmp, "square_mesh.pmxl"))});
+    std::vector<int> heard;
+    QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
+                     [&](int k) { heard.push_back(k); });
+    frame()->undo().changedSinceSnapshot = false;
+    ASSERT_EQ(store().data().elementCount, 4);
+    change(c.kind);
+    EXPECT_EQ(int(heard.size()), c.broadcasts);
+    if (c.broadcasts)
+        EXPECT_EQ(heard[0], int(c.kind));
+    EXPECT_EQ(store().doc().modified, c.modified ? 1 : 0);
+    EXPECT_EQ(store().doc().printModified, c.printModified ? 1 : 0);
+    EXPECT_NE(frame()->windowTitle().indexOf(QString::fromUtf8("(更新)")), -1);
+    EXPECT_EQ(frame()->undo().changedSinceSnapshot, c.armsUndo);
+    const bool dropped = c.kind == ChangeKind::Regions || c.kind == ChangeKind::Divisions;
+    EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(),
+              dropped ? "要素数    0" : "要素数    4");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FrameChangeKinds,
+    ::testing::Values(KindCase{"DataOnly", ChangeKind::DataOnly, 0, true, false, true},
+                      KindCase{"Geometry", ChangeKind::Geometry, 1, true, false, true},
+                      KindCase{"Regions", ChangeKind::Regions, 1, true, false, true},
+                      KindCase{"Divisions", ChangeKind::Divisions, 1, true, false, true},
+                      KindCase{"Materials", ChangeKind::Materials, 1, true, false, true},
+                      KindCase{"PageLayout", ChangeKind::PageLayout, 1, false, true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PreFrame, TenViewChangesGiveOneOverviewRefreshAfterTheDebounce)
+{
+    start();
+    settle();
+    const int before = frame()->overview()->refreshCount();
+    for (int i = 0; i < 10; ++i) {
+        now = i * 10;
+        frame()->GetStepWnd(0)->vScroll(scroll::LineDown);
+        settle(); // the posted view notices arrive
+    }
+    now = 100;
+    frame()->deliverOverview();
+    settle();
+    EXPECT_EQ(frame()->overview()->refreshCount(), before);
+    now = 590;
+    frame()->deliverOverview();
+    settle();
+    EXPECT_EQ(frame()->overview()->refreshCount(), before + 1);
+    now = 2000;
+    frame()->deliverOverview();
+    EXPECT_EQ(frame()->overview()->refreshCount(), before + 1);
+}
+
+TEST_F(PreFrame, TrueUpZoomRateGivesEveryWindowTheActiveScaleAndOrigin)
+{
+    start();
+    settle();
+    ASSERT_TRUE(frame()->trueUpZoomRate());
+    std::array<int, kStepWindowCount> depth{};
+    for (int i = 0; i < kStepWindowCount; ++i)
+        depth[i] = frame()->GetStepWnd(i)->view().historyDepth();
+    CSubWnd *active = frame()->activeModelWindow();
+    active->zoomInAt(QPoint(100, 100));
+    settle();
+    now = 10000;
+    frame()->deliverOverview();
+    const ViewTransform &v = active->view().transform();
+    for (int i = 1; i < kStepWindowCount; ++i) {
+        const ViewTransform &w = frame()->GetStepWnd(i)->view().transform();
+        EXPECT_EQ(w.scale, v.scale) << i;
+        EXPECT_EQ(w.originX, v.originX) << i;
+        EXPECT_EQ(w.originY, v.originY) << i;
+        EXPECT_EQ(frame()->GetStepWnd(i)->view().historyDepth(), depth[i] + 1) << i;
+    }
+}
+
+TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
+{
+    const std::string square = writeExample(tmp, "square_mesh.pmxl");
+    const std::string copy = tmp.file("copy.pmxl");
+    start();
+    std::deque<std::string> files = {square, copy};
+    frame()->chooseFile = [&](bool) {
+        std::string f = files.front();
+        files.pop_front();
+        return f;
+    };
+    // Open on an unchanged new model asks nothing.
+    frame()->runCommand(cmd::Open);
+    ASSERT_EQ(store().doc().path, square);
+    const int segments = store().data().segmentCount;
+    // A change, then Save As: written, flags cleared, title named after the new file.
+    moveKeyPoint(store().data().KeyPointTable[0].x + 1.0f);
+    frame()->runCommand(cmd::SaveAs);
+    EXPECT_EQ(store().doc().path, copy);
+    EXPECT_EQ(store().doc().modified, 0);
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo プリプロセッサ")));
+    // New with changes: answered No discards them.
+    change(ChangeKind::Geometry);
+    host.boxAnswers = {id::No};
+    frame()->runCommand(cmd::New);
+    EXPECT_EQ(store().data().segmentCount, 0);
+    EXPECT_EQ(store().doc().hasFile, 0);
+    // The saved copy holds the change.
+    ModelData check;
+    ASSERT_TRUE(modelfile::OpenModelFile(check, copy).ok);
+    EXPECT_EQ(check.segmentCount, segments);
+    // Save of an empty new model: nothing to save, no dialog.
+    host.shown.clear();
+    frame()->runCommand(cmd::Save);
+    frame()->runCommand(cmd::SaveAs);
+    EXPECT_TRUE(files.empty());
+    // Close of an unchanged model closes without a question.
+    EXPECT_TRUE(frame()->close());
+}
+
+TEST_F(PreFrame, FailedSaveKeepsTheChangesAndIsNeverTakenAsSaved)
+{
+    start({QString::fromStdString(writeExample(tmp, "square_mesh.pmxl"))});
+    frame()->chooseFile = [](bool) { return std::string("/nonexistent/folder/x.pmxl"); };
+    change(ChangeKind::Geometry);
+    // Close asks; Yes saves; the save fails; the close is refused and the flag stays set.
+    // The model's file was replaced by a folder of the same name meanwhile.
+    host.boxAnswers = {id::Yes, id::Ok}; // the question, then the failure's message
+    const std::string path = store().doc().path;
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_FALSE(frame()->close());
+    EXPECT_EQ(store().doc().modified, 1);
+    EXPECT_TRUE(frame()->isVisible());
+    fs::remove(path);
+    // Now the close is answered No: the program may end.
+    host.boxAnswers = {id::No};
+    EXPECT_TRUE(frame()->close());
+}
+
+struct SamePathCase
+{
+    const char *name;
+    bool viaSymlink;
+};
+
+class SaveAsOwnPath : public PreFrame, public ::testing::WithParamInterface<SamePathCase>
+{};
+
+TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
+{
+    const std::string path = writeExample(tmp, "exc.pmxl", true);
+    start({QString::fromStdString(path)});
+    ASSERT_EQ(store().data().StepCount, 2);
+    std::string target;
+    if (GetParam().viaSymlink) {
+        target = tmp.file("link.pmxl");
+        fs::create_symlink(path, target);
+    } else {
+        target = (tmp.path() / "." / "exc.pmxl").string();
+    }
+    frame()->chooseFile = [&](bool) { return target; };
+    change(ChangeKind::Geometry);
+    frame()->runCommand(cmd::SaveAs);
+    EXPECT_EQ(store().doc().modified, 0);
+    ModelData check;
+    ASSERT_TRUE(modelfile::OpenModelFile(check, path).ok);
+    EXPECT_EQ(check.StepCount, 2);
+    EXPECT_EQ(check.segmentCount, store().data().segmentCount);
+    modelfile::ReadOptions first;
+    first.step = 1;
+    ASSERT_TRUE(modelfile::OpenModelFile(check, path, first).ok);
+    EXPECT_GT(check.elementCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SaveAsOwnPath,
+                         ::testing::Values(SamePathCase{"DotSlash", false},
+                                           SamePathCase{"Symlink", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PreFrame, ZoomModeThroughTheMouse)
+{
+    start();
+    settle();
+    CSubWnd *w = frame()->activeModelWindow();
+    QWidget *canvas = w->canvas();
+    const float scale = w->GetScale();
+    auto send = [&](QEvent::Type t, QWidget *target, QPoint p, ulong time) {
+        QMouseEvent e(t, QPointF(p), target->mapToGlobal(QPointF(p)), Qt::LeftButton,
+                      t == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        e.setTimestamp(time);
+        QApplication::sendEvent(target, &e);
+    };
+    frame()->runCommand(cmd::ZoomIn);
+    EXPECT_EQ(frame()->zoomMode().mode(), ZoomMode::InArmed);
+    EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
+    send(QEvent::MouseButtonPress, canvas, QPoint(200, 150), 1000);
+    send(QEvent::MouseButtonRelease, canvas, QPoint(200, 150), 1050);
+    EXPECT_FLOAT_EQ(w->GetScale(), scale * 1.5f);
+    EXPECT_TRUE(w->CanGoBack());
+    // A slow drag zooms to the rectangle.
+    send(QEvent::MouseButtonPress, canvas, QPoint(100, 100), 2000);
+    send(QEvent::MouseMove, canvas, QPoint(150, 120), 2300);
+    EXPECT_TRUE(frame()->zoomMode().bandVisible());
+    send(QEvent::MouseButtonRelease, canvas, QPoint(300, 200), 2400);
+    EXPECT_GT(w->GetScale(), scale * 1.5f * 2.0f);
+    // Back to the previous view, then a click on the tool bar ends the mode.
+    frame()->runCommand(cmd::ZoomBack);
+    EXPECT_FLOAT_EQ(w->GetScale(), scale * 1.5f);
+    QWidget *bar = frame()->findChild<QWidget *>("mainToolBar");
+    send(QEvent::MouseButtonPress, bar, QPoint(2, 2), 3000);
+    EXPECT_FALSE(frame()->zoomMode().active());
+    EXPECT_EQ(frame()->currentPrompt(), 57345);
+}
+
+TEST_F(PreFrame, UndoAndRedoThroughTheCommands)
+{
+    PreProcessorSettings().UndoMode.setValue(1);
+    start({QString::fromStdString(writeExample(tmp, "square_mesh.pmxl"))});
+    const float x0 = store().data().KeyPointTable[0].x;
+    moveKeyPoint(x0 + 5.0f);
+    frame()->OnUndoTimer(); // the long interval ends
+    frame()->OnUndoTimer(); // a change is pending: snapshot
+    frame()->updateCommands();
+    ASSERT_TRUE(frame()->action(cmd::Undo)->isEnabled());
+    frame()->runCommand(cmd::Undo);
+    EXPECT_EQ(store().data().KeyPointTable[0].x, x0);
+    EXPECT_NE(frame()->windowTitle().indexOf(QString::fromUtf8("(更新)")), -1);
+    EXPECT_TRUE(frame()->action(cmd::Redo)->isEnabled());
+    frame()->runCommand(cmd::Redo);
+    EXPECT_EQ(store().data().KeyPointTable[0].x, x0 + 5.0f);
+}
+
+TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
+{
+    PreProcessorSettings().Sensitive.setValue(50);
+    PreProcessorSettings().UndoTime.setValue(100000);
+    start();
+    EXPECT_EQ(frame()->editor().pickSize, 6);
+    EXPECT_EQ(frame()->undo().time, kMaxUndoTime);
+    frame()->runCommand(cmd::TrueUpZoom);
+    frame()->runCommand(cmd::ShowKeyPoints);
+    frame()->runCommand(cmd::ModelStatusBar);
+    frame()->setGeometry(120, 90, 900, 650);
+    ASSERT_TRUE(frame()->close());
+    app.reset();
+
+    start();
+    EXPECT_FALSE(frame()->trueUpZoomRate());
+    EXPECT_FALSE(frame()->editor().showKeyPoints);
+    EXPECT_FALSE(frame()->modelBar()->isVisibleTo(frame()));
+    EXPECT_EQ(frame()->editor().pickSize, 6);
+    PreProcessorSettings s;
+    const auto p = s.profile().ReadWindowPlacement("WindowPlacement");
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->right - p->left, 900);
+    EXPECT_EQ(p->bottom - p->top, 650);
+}
+
+struct ProgramCase
+{
+    const char *name;
+    const char *argument; // "" none; "@" the example model; "./" relative; "!" unopenable
+};
+
+class PreProgram : public ::testing::TestWithParam<ProgramCase>
+{};
+
+TEST_P(PreProgram, KeepsRunning)
+{
+    TempDir tmp;
+    const std::string model = writeExample(tmp, "square.pmxl");
+    { std::ofstream(tmp.file("bad.pmxl")) << "garbage"; }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KX_CONFIG_HOME", QString::fromStdString(tmp.file("config")));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QString::fromStdString(tmp.path().string()));
+    QStringList args;
+    const std::string a = GetParam().argument;
+    if (a == "@")
+        args << QString::fromStdString(model);
+    else if (a == "./")
+        args << "./square.pmxl";
+    else if (a == "!")
+        args << "bad.pmxl";
+    p.start(QString(KX_BIN_DIR) + "/pre", args);
+    ASSERT_TRUE(p.waitForStarted(5000));
+    EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.state(), QProcess::Running);
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, PreProgram,
+                         ::testing::Values(ProgramCase{"NoArgument", ""},
+                                           ProgramCase{"ModelFile", "@"},
+                                           ProgramCase{"RelativePath", "./"},
+                                           ProgramCase{"UnopenableFile", "!"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kx::pre::ui

@@ -1,0 +1,90 @@
+#include "pre/core/ui/prep_app.h"
+
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "library/utilities/path_utils.h"
+#include "library/utilities/recent_file_list.h"
+#include "library/ui/pdv_status_bar.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/window/pre_string_table.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMessageBox>
+
+#include <new>
+
+// The resources are compiled into a static library: the linker keeps them only when asked.
+static void initPreResources()
+{
+    Q_INIT_RESOURCE(pre_resources);
+}
+
+namespace kx::pre::ui {
+
+CPrepApp::CPrepApp(Host *host) : m_useHost(host) {}
+
+CPrepApp::~CPrepApp()
+{
+    m_frame.reset();
+    setHost(m_previousHost);
+}
+
+void CPrepApp::registerStrings()
+{
+    initPreResources();
+    QFile f(":/pre/pre_strings.txt");
+    if (f.open(QIODevice::ReadOnly))
+        RegisterPreStrings(f.readAll().toStdString());
+}
+
+bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
+{
+    registerStrings();
+    LoadResourceModule();
+    m_previousHost = setHost(m_useHost ? m_useHost : &m_host);
+    m_host.owner = [this]() -> QWidget * { return m_frame.get(); };
+    m_host.status = [this](const std::string &text, int ms) {
+        if (m_frame)
+            m_frame->FlashStatusText(QString::fromStdString(text), ms > 0 ? ms : 1 << 30);
+    };
+    InitRecentFileList(cmd::FirstRecent, RegRoot::CurrentUser,
+                       std::string(PreProcessorKey) + "\\MRU", 4);
+
+    // The limits size the condition and load tables; they are clamped where they are declared.
+    PreLimitsSettings limits;
+    StoreLimits l;
+    l.M_0 = limits.M_0.value();
+    l.M_1 = limits.M_1.value();
+    l.M_x = limits.M_x.value();
+    try {
+        m_store = std::make_unique<ModelStore>(l);
+    } catch (const std::bad_alloc &) {
+        QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(57344)),
+                              QString::fromUtf8("メモリが不足しているため起動できません。"));
+        return false;
+    }
+
+    m_frame = std::make_unique<CPreMainWnd>(*m_store);
+    m_frame->chooseFile = [this](bool forSave) {
+        const QString filter = QString::fromUtf8(
+            "Plumera Fenloﾌｧｲﾙ (*.pmxl);;Plumera 2D ﾌｧｲﾙ (*.pmx);;すべてのﾌｧｲﾙ (*)");
+        QString path = forSave ? QFileDialog::getSaveFileName(m_frame.get(), QString(), QString(),
+                                                              filter)
+                               : QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
+                                                              filter);
+        if (forSave && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+            path += ".pmxl";
+        return path.toStdString();
+    };
+    if (showWindow)
+        m_frame->show();
+    if (!args.isEmpty() && !args.first().isEmpty())
+        m_frame->OpenModel(GetFullPath(args.first().toStdString()));
+    return true;
+}
+
+} // namespace kx::pre::ui

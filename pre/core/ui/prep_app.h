@@ -1,0 +1,45 @@
+#pragma once
+// The pre-processor's application: start-up in the order the program relies on (texts, recent
+// files, the store sized by the stored limits, the frame, the model of the command line) and the
+// end (the frame's settings are written when it closes).
+
+#include "library/ui/qt_host.h"
+#include "pre/core/model_store.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <string>
+
+namespace kx::pre::ui {
+
+class CPreMainWnd;
+
+class CPrepApp
+{
+public:
+    // `host`: the host interface to install (tests); none installs the Qt host.
+    explicit CPrepApp(Host *host = nullptr);
+    ~CPrepApp();
+
+    // Builds everything; `args` are the program's arguments without the program name. Only the
+    // first is used: a model file, made absolute against the current folder. False when the
+    // program cannot run.
+    bool InitInstance(const QStringList &args, bool showWindow = true);
+
+    CPreMainWnd *frame() const { return m_frame.get(); }
+    ModelStore &store() { return *m_store; }
+    kx::ui::QtHost &qtHost() { return m_host; }
+
+    // The program's texts from the compiled-in table.
+    static void registerStrings();
+
+private:
+    kx::ui::QtHost m_host;
+    Host *m_useHost = nullptr; // not owned
+    Host *m_previousHost = nullptr;
+    std::unique_ptr<ModelStore> m_store;
+    std::unique_ptr<CPreMainWnd> m_frame;
+};
+
+} // namespace kx::pre::ui

@@ -1,0 +1,142 @@
+#include "pre/core/ui/qt_geometry_painter.h"
+
+#include <QPainter>
+#include <QPolygon>
+
+#include <vector>
+
+namespace kx::pre::ui {
+
+QColor ColourRef(uint32_t c)
+{
+    return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+}
+
+namespace {
+
+QPolygon devicePolygon(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
+{
+    std::vector<FPoint> pts;
+    GetPoints(store, obj, pts, 0);
+    QPolygon poly;
+    poly.reserve(int(pts.size()));
+    for (const FPoint &f : pts) {
+        const DevicePoint d = ToDevice(f, v);
+        poly << QPoint(d.x, d.y);
+    }
+    return poly;
+}
+
+void keyPointMark(QPainter &p, const ModelData &store, int k, const ViewTransform &v, int h)
+{
+    const DevicePoint d = ToDevice(store.KeyPointTable[k].point(), v);
+    p.drawRect(d.x - h, d.y - h, 2 * h, 2 * h);
+}
+
+} // namespace
+
+void QtGeometryPainter::outline(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
+{
+    if (obj.kind == kObjKeyPoint) {
+        keyPointMark(m_p, store, obj.index, v, m_editor.pickSize);
+        return;
+    }
+    const QPolygon poly = devicePolygon(store, obj, v);
+    if (obj.kind == kObjRegion)
+        m_p.drawPolygon(poly);
+    else
+        m_p.drawPolyline(poly);
+}
+
+void QtGeometryPainter::Draw(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
+{
+    outline(store, obj, v);
+}
+
+void QtGeometryPainter::DrawHighlighted(const ModelData &store, const ObjRef &obj,
+                                        const ViewTransform &v)
+{
+    m_p.save();
+    QPen pen(ColourRef(m_editor.colours[15]), 3);
+    m_p.setPen(pen);
+    if (obj.kind == kObjRegion)
+        m_p.setBrush(QBrush(ColourRef(m_editor.colours[15]), Qt::BDiagPattern));
+    else
+        m_p.setBrush(Qt::NoBrush);
+    outline(store, obj, v);
+    m_p.restore();
+}
+
+void QtGeometryPainter::DrawMarked(const ModelData &store, const ObjRef &obj,
+                                   const ViewTransform &v)
+{
+    m_p.save();
+    if (obj.kind == kObjSegment) {
+        outline(store, obj, v);
+        const QPolygon poly = devicePolygon(store, obj, v);
+        if (!poly.isEmpty()) {
+            m_p.setBrush(m_p.pen().color());
+            m_p.drawEllipse(poly.first(), 2, 2);
+            m_p.drawEllipse(poly.last(), 2, 2);
+        }
+    } else {
+        outline(store, obj, v);
+    }
+    m_p.restore();
+}
+
+void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
+                const ViewTransform &v, unsigned what)
+{
+    QtGeometryPainter g(p, editor);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (what & paint::Regions) {
+        p.setPen(Qt::NoPen);
+        for (int r = 0; r < store.regionCount; ++r) {
+            const int material = store.RegionTable[r].materialNumber;
+            const uint32_t c =
+                editor.memberSetColours[std::abs(material) % int(editor.memberSetColours.size())];
+            p.setBrush(QColor(ColourRef(c).lighter(170)));
+            g.Draw(store, ObjRef{kObjRegion, r}, v);
+        }
+    }
+    if ((what & paint::Mesh) && store.elementCount > 0) {
+        p.setPen(QPen(ColourRef(editor.colours[6]), 0));
+        p.setBrush(Qt::NoBrush);
+        for (int e = 0; e < store.elementCount; ++e) {
+            // Corners first, then the mid-side nodes: the outline alternates them.
+            int nodes[8];
+            int count = 0;
+            for (int c = 0; c < 8; ++c) {
+                const int n = store.ElementAt(e, c);
+                if (n > 0 && n <= store.nodeCount)
+                    nodes[count++] = n;
+            }
+            static constexpr int quad8[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+            static constexpr int tri6[6] = {0, 3, 1, 4, 2, 5};
+            QPolygon poly;
+            for (int i = 0; i < count; ++i) {
+                const int k = count == 8 ? quad8[i] : count == 6 ? tri6[i] : i;
+                const int n = nodes[k];
+                const FPoint f{store.NodeCoordTable[n - 1], store.NodeCoordTable[kMaxNodes + n - 1]};
+                const DevicePoint d = ToDevice(f, v);
+                poly << QPoint(d.x, d.y);
+            }
+            if (poly.size() >= 2)
+                p.drawPolygon(poly);
+        }
+    }
+    p.setPen(QPen(ColourRef(editor.colours[2]), 0));
+    p.setBrush(Qt::NoBrush);
+    for (int s = 0; s < store.segmentCount; ++s)
+        g.Draw(store, ObjRef{kObjSegment, s}, v);
+    if ((what & paint::KeyPoints) && editor.showKeyPoints) {
+        p.setPen(QPen(ColourRef(editor.colours[3]), 0));
+        for (int k = 0; k < store.keyPointCount; ++k)
+            g.Draw(store, ObjRef{kObjKeyPoint, k}, v);
+    }
+    p.restore();
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,42 @@
+#pragma once
+// The geometry objects' drawing on a QPainter, and the model drawing primitives that the model
+// windows, the overview and the clipboard copy share.
+
+#include "pre/core/editor_state.h"
+#include "pre/core/geometry/geometry_object.h"
+
+#include <QColor>
+
+class QPainter;
+
+namespace kx::pre::ui {
+
+// A colour-table value (0xRRGGBB) as a QColor.
+QColor ColourRef(uint32_t bgr);
+
+class QtGeometryPainter : public GeometryPainter
+{
+public:
+    QtGeometryPainter(QPainter &p, const EditorState &editor) : m_p(p), m_editor(editor) {}
+    void Draw(const ModelData &store, const ObjRef &obj, const ViewTransform &v) override;
+    void DrawHighlighted(const ModelData &store, const ObjRef &obj,
+                         const ViewTransform &v) override;
+    void DrawMarked(const ModelData &store, const ObjRef &obj, const ViewTransform &v) override;
+
+private:
+    void outline(const ModelData &store, const ObjRef &obj, const ViewTransform &v);
+    QPainter &m_p;
+    const EditorState &m_editor;
+};
+
+// What PaintModel draws besides the geometry.
+namespace paint {
+constexpr unsigned Regions = 1;   // regions filled by material
+constexpr unsigned Mesh = 2;      // the generated elements
+constexpr unsigned KeyPoints = 4; // key-point marks (when the store shows them)
+} // namespace paint
+
+void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
+                const ViewTransform &v, unsigned what);
+
+} // namespace kx::pre::ui

@@ -1,0 +1,353 @@
+#include "pre/core/ui/sub_wnd.h"
+
+#include "library/strings/string_table.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace kx::pre::ui {
+
+ModelCanvas::ModelCanvas(CSubWnd *owner) : m_owner(owner)
+{
+    setObjectName("canvas");
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(40, 40);
+}
+
+void ModelCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    m_owner->paintCanvas(p);
+}
+
+void ModelCanvas::resizeEvent(QResizeEvent *)
+{
+    m_owner->canvasResized(width(), height());
+}
+
+void ModelCanvas::mousePressEvent(QMouseEvent *e)
+{
+    m_owner->gesturePress(e);
+}
+
+void ModelCanvas::mouseMoveEvent(QMouseEvent *e)
+{
+    m_owner->canvasMouseMoved(e->position().toPoint());
+    m_owner->gestureMove(e);
+}
+
+void ModelCanvas::mouseReleaseEvent(QMouseEvent *e)
+{
+    m_owner->gestureRelease(e);
+}
+
+void ModelCanvas::keyPressEvent(QKeyEvent *e)
+{
+    m_owner->canvasKey(e);
+}
+
+void ModelCanvas::wheelEvent(QWheelEvent *e)
+{
+    const int steps = e->angleDelta().y() / 120;
+    if (steps == 0)
+        return;
+    if (e->modifiers() & Qt::ControlModifier) {
+        const QPoint p = e->position().toPoint();
+        steps > 0 ? m_owner->zoomInAt(p) : m_owner->zoomOutAt(p);
+        return;
+    }
+    for (int i = 0; i < 3 * std::abs(steps); ++i)
+        m_owner->vScroll(steps > 0 ? scroll::LineUp : scroll::LineDown);
+}
+
+CSubWnd::CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId, int accelId,
+                 unsigned drawWhat)
+    : m_frame(frame), m_store(store), m_titleId(titleId), m_menuId(menuId), m_accelId(accelId),
+      m_drawWhat(drawWhat)
+{
+    setWindowTitle(QString::fromStdString(LoadStringFrom(titleId)));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setGesturesEnabled(true);
+    m_view.canPick = [this](const ObjRef &o) { return CanPick(o); };
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_canvas = new ModelCanvas(this);
+    m_h = new QScrollBar(Qt::Horizontal);
+    m_v = new QScrollBar(Qt::Vertical);
+    m_h->setObjectName("hscroll");
+    m_v->setObjectName("vscroll");
+    grid->addWidget(m_canvas, 0, 0);
+    grid->addWidget(m_v, 0, 1);
+    grid->addWidget(m_h, 1, 0);
+    setWidget(body);
+    auto hook = [this](QScrollBar *bar, bool vertical) {
+        connect(bar, &QScrollBar::actionTriggered, this, [this, bar, vertical](int action) {
+            int code = -1;
+            switch (action) {
+            case QAbstractSlider::SliderSingleStepSub: code = scroll::LineUp; break;
+            case QAbstractSlider::SliderSingleStepAdd: code = scroll::LineDown; break;
+            case QAbstractSlider::SliderPageStepSub: code = scroll::PageUp; break;
+            case QAbstractSlider::SliderPageStepAdd: code = scroll::PageDown; break;
+            case QAbstractSlider::SliderToMinimum: code = scroll::Top; break;
+            case QAbstractSlider::SliderToMaximum: code = scroll::Bottom; break;
+            default: return; // thumb tracking scrolls only when released
+            }
+            vertical ? vScroll(code) : hScroll(code);
+        });
+        connect(bar, &QScrollBar::sliderReleased, this, [this, bar, vertical] {
+            vertical ? vScroll(scroll::ThumbPosition, bar->sliderPosition())
+                     : hScroll(scroll::ThumbPosition, bar->sliderPosition());
+        });
+    };
+    hook(m_h, false);
+    hook(m_v, true);
+}
+
+const EditorState &CSubWnd::editor() const
+{
+    return m_frame->editor();
+}
+
+void CSubWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    unsigned what = m_drawWhat;
+    if (target != 0)
+        what &= ~paint::KeyPoints;
+    PaintModel(p, m_store.data(), editor(), v, what);
+    if (target == 0) {
+        QtGeometryPainter g(p, editor());
+        for (const ObjRef &o : m_view.selection())
+            g.DrawHighlighted(m_store.data(), o, v);
+    }
+}
+
+void CSubWnd::paintCanvas(QPainter &p)
+{
+    p.fillRect(m_canvas->rect(), ColourRef(editor().colours[14]));
+    OnDraw(p, m_view.transform(), 0);
+    if (!m_band.isNull()) {
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m_band.normalized());
+    }
+    const auto &zoom = m_frame->zoomMode();
+    if (zoom.bandVisible() && m_frame->activeModelWindow() == this) {
+        p.setPen(QPen(ColourRef(editor().colours[4]).darker(300), 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        const DevicePoint a = zoom.anchor(), c = zoom.corner();
+        p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
+    }
+}
+
+void CSubWnd::canvasResized(int w, int h)
+{
+    if (!m_fitted && w > 0 && h > 0) {
+        m_view.fitInitial(w, h);
+        m_fitted = true;
+    }
+    m_view.setClientSize(w, h);
+    SetScrollRanges();
+    m_frame->postViewChanged();
+}
+
+void CSubWnd::canvasMouseMoved(QPoint p)
+{
+    const auto &v = m_view.transform();
+    m_frame->showCoordinates(ModelView::coordinateText(DeviceToWorldX(v, p.x())),
+                             ModelView::coordinateText(DeviceToWorldY(v, p.y())));
+}
+
+void CSubWnd::canvasKey(QKeyEvent *e)
+{
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_PageUp: vScroll(scroll::PageUp); break;
+    case Qt::Key_PageDown: vScroll(scroll::PageDown); break;
+    case Qt::Key_End: ctrl ? vScroll(scroll::Bottom) : hScroll(scroll::Bottom); break;
+    case Qt::Key_Home: ctrl ? vScroll(scroll::Top) : hScroll(scroll::Top); break;
+    case Qt::Key_Left: hScroll(scroll::LineUp); break;
+    case Qt::Key_Up: vScroll(scroll::LineUp); break;
+    case Qt::Key_Right: hScroll(scroll::LineDown); break;
+    case Qt::Key_Down: vScroll(scroll::LineDown); break;
+    default: break;
+    }
+}
+
+void CSubWnd::onModelChanged(int)
+{
+    SetScrollRanges();
+    m_canvas->update();
+}
+
+void CSubWnd::onModelReplaced()
+{
+    m_view.clearSelection();
+    SetScrollRanges();
+    m_canvas->update();
+}
+
+void CSubWnd::viewMoved()
+{
+    SetScrollRanges();
+    m_canvas->update();
+    m_frame->postViewChanged();
+}
+
+void CSubWnd::ZoomAt(int x, int y, float scale)
+{
+    m_view.zoomAt(x, y, scale);
+    viewMoved();
+}
+
+void CSubWnd::zoomInAt(QPoint p)
+{
+    m_view.zoomIn(DevicePoint{p.x(), p.y()});
+    viewMoved();
+}
+
+void CSubWnd::zoomOutAt(QPoint p)
+{
+    m_view.zoomOut(DevicePoint{p.x(), p.y()});
+    viewMoved();
+}
+
+void CSubWnd::zoomToRect(const DeviceRect &r)
+{
+    m_view.zoomToRect(r);
+    viewMoved();
+}
+
+void CSubWnd::GoBack()
+{
+    if (m_view.goBack())
+        viewMoved();
+}
+
+void CSubWnd::SetOrigin(int32_t x, int32_t y)
+{
+    m_view.setOrigin(x, y);
+    m_frame->postViewChanged();
+}
+
+void CSubWnd::SetScrollRanges()
+{
+    m_view.setScrollRanges(m_store.data());
+    syncScrollBars();
+}
+
+void CSubWnd::syncScrollBars()
+{
+    const QSignalBlocker bh(m_h), bv(m_v);
+    m_h->setRange(0, std::max(0, m_view.hMax()));
+    m_v->setRange(0, std::max(0, m_view.vMax()));
+    m_h->setPageStep(std::max(1, m_view.transform().width / kScrollUnit / 2));
+    m_v->setPageStep(std::max(1, m_view.transform().height / kScrollUnit / 2));
+    m_h->setValue(m_view.hPos());
+    m_v->setValue(m_view.vPos());
+}
+
+void CSubWnd::vScroll(int code, int thumb)
+{
+    if (m_view.scrollVertical(code, thumb)) {
+        syncScrollBars();
+        m_canvas->update();
+        m_frame->postViewChanged();
+    } else {
+        syncScrollBars();
+    }
+}
+
+void CSubWnd::hScroll(int code, int thumb)
+{
+    if (m_view.scrollHorizontal(code, thumb)) {
+        syncScrollBars();
+        m_canvas->update();
+        m_frame->postViewChanged();
+    } else {
+        syncScrollBars();
+    }
+}
+
+unsigned CSubWnd::keyFlags(Qt::KeyboardModifiers m)
+{
+    unsigned f = 0;
+    if (m & Qt::ShiftModifier)
+        f |= keys::Shift;
+    if (m & Qt::ControlModifier)
+        f |= keys::Control;
+    return f;
+}
+
+void CSubWnd::PickAt(unsigned flags, DevicePoint p)
+{
+    PickResult r = m_view.pickAt(m_store.data(), editor().pickSize, flags, p);
+    OnObjectsRemoved(r.removed);
+    OnObjectsAdded(r.added);
+    m_canvas->update();
+}
+
+void CSubWnd::PickInRect(unsigned flags, const DeviceRect &rect)
+{
+    PickResult r = m_view.pickInRect(m_store.data(), editor().pickSize, flags, rect);
+    OnObjectsRemoved(r.removed);
+    OnObjectsAdded(r.added);
+    m_canvas->update();
+}
+
+void CSubWnd::ClearSelection()
+{
+    const auto removed = m_view.clearSelection();
+    if (m_view.pickMask() != 0)
+        OnObjectsRemoved(removed);
+    m_canvas->update();
+}
+
+void CSubWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    PickAt(keyFlags(m), DevicePoint{p.x(), p.y()});
+}
+
+void CSubWnd::OnLDragStart(Qt::KeyboardModifiers, QPoint p)
+{
+    m_bandStart = p;
+    m_band = QRect(p, p);
+}
+
+void CSubWnd::OnLDragMove(Qt::KeyboardModifiers, QPoint p)
+{
+    m_band = QRect(m_bandStart, p);
+    m_canvas->update();
+}
+
+void CSubWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
+{
+    const QRect r = QRect(m_bandStart, p).normalized();
+    m_band = QRect();
+    PickInRect(keyFlags(m), DeviceRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
+void CSubWnd::closeEvent(QCloseEvent *e)
+{
+    // Model windows are never closed by the user: the close minimises.
+    e->ignore();
+    showMinimized();
+}
+
+bool CSubWnd::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate || e->type() == QEvent::FocusIn)
+        m_frame->postViewActivated();
+    return CKXMDIChild::event(e);
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,125 @@
+#pragma once
+// The base of the pre-processor's model windows: an MDI child holding a canvas that paints the
+// model under the window's view, with scroll bars in 32-pixel units, zoom, the history of views,
+// the cursor's world coordinates in the status bar and picking into a selection. The view
+// arithmetic lives in ModelView; this class turns events into its calls and repaints.
+
+#include "library/ui/kx_mdi_child.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/model_store.h"
+#include "pre/core/window/model_view.h"
+
+#include <QWidget>
+
+class QPainter;
+class QScrollBar;
+
+namespace kx::pre::ui {
+
+class CPreMainWnd;
+class CSubWnd;
+
+// The painted client area of a model window.
+class ModelCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ModelCanvas(CSubWnd *owner);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
+
+private:
+    CSubWnd *m_owner; // the window this canvas belongs to
+};
+
+class CSubWnd : public kx::ui::CKXMDIChild
+{
+    Q_OBJECT
+public:
+    // `titleId`: string id of the title; `menuId`, `accelId`: the window's own resources;
+    // `drawWhat`: paint:: bits of the model drawing.
+    CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId, int accelId,
+            unsigned drawWhat);
+
+    ModelView &view() { return m_view; }
+    const ModelView &view() const { return m_view; }
+    ModelCanvas *canvas() const { return m_canvas; }
+    ModelStore &store() { return m_store; }
+    const EditorState &editor() const;
+    int menuId() const { return m_menuId; }
+    int GetAccelId() const { return m_accelId; }
+    int titleId() const { return m_titleId; }
+
+    // ---- hooks of the model windows ----
+    virtual void OnDraw(QPainter &p, const ViewTransform &v, int target);
+    virtual bool CanPick(const ObjRef &) { return true; }
+    virtual void OnObjectsAdded(const std::vector<ObjRef> &) {}
+    virtual void OnObjectsRemoved(const std::vector<ObjRef> &) {}
+    virtual int OnNotify(int code, int32_t a, int32_t b) { return 0; }
+    virtual bool SaveSettings() { return true; }
+
+    // ---- messages of the frame ----
+    void onModelChanged(int kind);
+    void onModelReplaced();
+
+    // ---- view operations ----
+    void ZoomAt(int x, int y, float scale);
+    void zoomInAt(QPoint p);
+    void zoomOutAt(QPoint p);
+    void zoomToRect(const DeviceRect &r);
+    bool CanGoBack() const { return m_view.canGoBack(); }
+    void GoBack();
+    void SetOrigin(int32_t x, int32_t y);
+    float GetScale() const { return m_view.transform().scale; }
+    void SetScrollRanges();
+    // Scroll codes as the scroll bars and keys give them.
+    void vScroll(int code, int thumb = 0);
+    void hScroll(int code, int thumb = 0);
+
+    void PickAt(unsigned keyFlags, DevicePoint p);
+    void PickInRect(unsigned keyFlags, const DeviceRect &r);
+    void ClearSelection();
+
+    // Called by the canvas.
+    void canvasResized(int w, int h);
+    void canvasMouseMoved(QPoint p);
+    void paintCanvas(QPainter &p);
+    void canvasKey(QKeyEvent *e);
+
+    // The rubber band of a selection drag (device rectangle), empty when none.
+    QRect selectionBand() const { return m_band; }
+
+protected:
+    void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    void viewMoved(); // repaint, scroll bars, tell the frame
+    void syncScrollBars();
+    static unsigned keyFlags(Qt::KeyboardModifiers m);
+
+    CPreMainWnd *m_frame; // not owned
+    ModelStore &m_store;
+    int m_titleId, m_menuId, m_accelId;
+    unsigned m_drawWhat;
+    ModelView m_view;
+    ModelCanvas *m_canvas;
+    QScrollBar *m_h;
+    QScrollBar *m_v;
+    bool m_fitted = false;
+    QPoint m_bandStart;
+    QRect m_band;
+};
+
+} // namespace kx::pre::ui

@@ -1,0 +1,76 @@
+#include "pre/core/window/frame_logic.h"
+
+#include "library/host/host.h"
+#include "library/strings/message_box.h"
+#include "library/strings/string_table.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include "library/utilities/path_utils.h"
+
+namespace kx::pre {
+
+std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
+{
+    std::string name;
+    if (!doc.hasFile || doc.path.empty() || doc.path == kNewModelPath)
+        name = LoadStringFrom(312);
+    else
+        name = GetPathTitle(doc.path);
+    if (name.empty())
+        name = kNewModelPath;
+    std::string t = name + " - " + appTitle;
+    if (doc.modified || doc.printModified)
+        t += LoadStringFrom(317);
+    return t;
+}
+
+std::array<std::string, 6> ModelStatusTexts(const ModelData &store)
+{
+    std::array<std::string, 6> p;
+    if (store.MaterialModel < 0)
+        p[0] = LoadStringFrom(364);
+    else if (store.MaterialModel > 0)
+        p[0] = LoadStringFrom(366);
+    else if (store.NonlinearModel > 0)
+        p[0] = LoadStringFrom(365);
+    else
+        p[0] = LoadStringFrom(364); // unreachable from files: the reader fixes this pair up
+    switch (std::abs(store.ProblemType)) {
+    case 1: p[1] = LoadStringFrom(369); break;
+    case 2: p[1] = LoadStringFrom(370); break;
+    case 3: p[1] = LoadStringFrom(371); break;
+    default: break;
+    }
+    p[2] = (store.stepKindBits & 1) ? LoadStringFrom(367) : std::string(" ");
+    p[3] = (store.stepKindBits & 2) ? LoadStringFrom(368) : std::string(" ");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%5d", int(store.elementCount));
+    p[4] = LoadStringFrom(372) + buf;
+    std::snprintf(buf, sizeof buf, "%5d", int(store.nodeCount));
+    p[5] = LoadStringFrom(373) + buf;
+    return p;
+}
+
+int AskSaveChanges(const ModelData &store, int promptId, int captionId,
+                   const std::function<void()> &save)
+{
+    if (!store.Doc.modified && !store.Doc.printModified)
+        return id::Yes;
+    std::string text = LoadStringFrom(promptId);
+    const auto at = text.find("%1");
+    if (at != std::string::npos)
+        text.replace(at, 2, store.Doc.path);
+    const int a = MessageBoxBeep(text, LoadStringFrom(captionId), mb::YesNoCancel | mb::IconQuestion,
+                                 true);
+    if (a == id::No)
+        return id::No;
+    if (a != id::Yes)
+        return id::Cancel;
+    save();
+    // Only a save that cleared the flags counts: a failed or abandoned save keeps the changes.
+    return (store.Doc.hasFile && !store.Doc.modified && !store.Doc.printModified) ? id::Yes
+                                                                                   : id::Cancel;
+}
+
+} // namespace kx::pre

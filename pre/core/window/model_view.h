@@ -1,0 +1,135 @@
+#pragma once
+// The view state every model window shares: its view transform, the ring of earlier views,
+// scrolling in 32-pixel units, zoom by a factor or to a rectangle, and picking into a
+// selection. The window widget forwards its events here in device coordinates and repaints;
+// nothing here paints, so the whole behaviour is testable without a display.
+
+#include "pre/core/model_data.h"
+#include "pre/core/view_transform.h"
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <vector>
+
+namespace kx::pre {
+
+// Scroll codes of the scroll bars and keys.
+namespace scroll {
+constexpr int LineUp = 0;
+constexpr int LineDown = 1;
+constexpr int PageUp = 2;
+constexpr int PageDown = 3;
+constexpr int ThumbPosition = 4;
+constexpr int ThumbTrack = 5;
+constexpr int Top = 6;
+constexpr int Bottom = 7;
+constexpr int EndScroll = 8;
+} // namespace scroll
+
+// Pick-mask bits: what a click or a rubber band may select.
+namespace pick {
+constexpr uint32_t KeyPoints = 1;
+constexpr uint32_t Segments = 2;
+constexpr uint32_t Regions = 4;
+constexpr uint32_t Single = 32; // every pick first empties the selection
+} // namespace pick
+
+// Key flags of a pick.
+namespace keys {
+constexpr unsigned Shift = 4;
+constexpr unsigned Control = 8;
+} // namespace keys
+
+constexpr int kScrollUnit = 32;
+constexpr float kZoomFactor = 1.5f;
+constexpr int kViewHistorySize = 10;
+
+struct PickResult
+{
+    std::vector<ObjRef> added;
+    std::vector<ObjRef> removed;
+};
+
+// World extent of the whole model (key points and segment outlines); false when it is empty.
+bool ModelExtent(const ModelData &store, FPoint &min, FPoint &max);
+// The model's extent in device pixels under `v`, put in order (left <= right, top <= bottom);
+// an empty model gives the empty rectangle at the world origin.
+DeviceRect ModelDeviceExtent(const ModelData &store, const ViewTransform &v);
+
+class ModelView
+{
+public:
+    ModelView();
+
+    const ViewTransform &transform() const { return m_view; }
+    ViewTransform &transform() { return m_view; }
+
+    // A new window's view: about 110 world units across the shorter side, world (-10, -10) at
+    // the lower left. An empty rectangle leaves the view alone.
+    void fitInitial(int clientWidth, int clientHeight);
+    // Records the client size (every resize).
+    void setClientSize(int width, int height);
+
+    // ---- history of views ----
+    void pushView();
+    bool canGoBack() const { return m_historyWrite != m_historyOldest; }
+    // Restores the last stored view; false (nothing changes) when none is stored.
+    bool goBack();
+    int historyDepth() const;
+
+    // ---- zoom ----
+    // Moves the world point under (px, py) to the client centre at `newScale` (history first).
+    void zoomAt(int px, int py, float newScale);
+    void zoomIn(DevicePoint p) { zoomAt(p.x, p.y, m_view.scale * kZoomFactor); }
+    void zoomOut(DevicePoint p) { zoomAt(p.x, p.y, m_view.scale / kZoomFactor); }
+    // Zooms so that the normalised device rectangle fills the client area.
+    void zoomToRect(const DeviceRect &r);
+    // Origins are kept in 32 bits so that a view far from the world origin never wraps.
+    void setOrigin(int32_t x, int32_t y);
+
+    // ---- scrolling (positions and ranges in 32-pixel units) ----
+    // Applies a scroll code; true when the view moved.
+    bool scrollVertical(int code, int thumb = 0);
+    bool scrollHorizontal(int code, int thumb = 0);
+    // Scroll ranges from the device extent of the drawing.
+    void setScrollRanges(const DeviceRect &extent);
+    void setScrollRanges(const ModelData &store)
+    {
+        setScrollRanges(ModelDeviceExtent(store, m_view));
+    }
+    int hPos() const { return m_hPos; }
+    int vPos() const { return m_vPos; }
+    int hMax() const { return m_hMax; }
+    int vMax() const { return m_vMax; }
+
+    // ---- picking ----
+    uint32_t pickMask() const { return m_pickMask; }
+    void setPickMask(uint32_t mask) { m_pickMask = mask; }
+    const std::vector<ObjRef> &selection() const { return m_selection; }
+    bool isSelected(const ObjRef &o) const;
+    // `pickSize`: the pick tolerance and key-point mark half-size in pixels.
+    PickResult pickAt(const ModelData &store, int pickSize, unsigned keyFlags, DevicePoint p);
+    PickResult pickInRect(const ModelData &store, int pickSize, unsigned keyFlags,
+                          const DeviceRect &r);
+    std::vector<ObjRef> clearSelection();
+    // The window's veto on objects offered for selection (none: every object may be picked).
+    std::function<bool(const ObjRef &)> canPick;
+
+    // World coordinates of a device point as the status bar shows them ("% 6.2f").
+    static std::string coordinateText(float value);
+
+private:
+    bool scroll(int code, int thumb, int extent, int &pos, int max, bool vertical);
+    void offer(unsigned keyFlags, const ObjRef &o, PickResult &r);
+
+    ViewTransform m_view;
+    std::array<ViewTransform, kViewHistorySize> m_history{};
+    int m_historyWrite = 0;
+    int m_historyOldest = 0;
+    int m_hPos = 0, m_vPos = 0, m_hMax = 0, m_vMax = 0;
+    uint32_t m_pickMask = 0;
+    std::vector<ObjRef> m_selection;
+};
+
+} // namespace kx::pre

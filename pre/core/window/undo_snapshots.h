@@ -1,0 +1,82 @@
+#pragma once
+// Whole-model undo: after changes a timer writes the model into a snapshot file, keeping the
+// newest snapshot and the one before it; undo reopens the older one and swaps the two, so the
+// next undo (offered as redo) swaps them back. The files live in a folder of this process's own
+// inside the temporary folder, so two running copies never share or delete each other's
+// snapshots. A snapshot keeps every step of the model, and an undo whose snapshot cannot be read
+// leaves the current model as it was.
+
+#include "pre/core/model_file/save_procedure.h"
+#include "pre/core/model_data.h"
+
+#include <filesystem>
+#include <string>
+
+namespace kx::pre {
+
+namespace undomode {
+constexpr int FirstStepOnly = 0;
+constexpr int EveryStep = 1;
+constexpr int Off = 2;
+} // namespace undomode
+
+inline constexpr const char *kCurrentSnapshot = "~CurrDat.pmxl";
+inline constexpr const char *kPreviousSnapshot = "~PrevDat.pmxl";
+inline constexpr const char *kIntermediateSnapshot = "~IntmDat.pmxl";
+
+constexpr int kUndoShortIntervalMs = 100;
+constexpr int kMaxUndoTime = 600; // seconds, as the settings dialog allows
+
+class UndoSnapshots
+{
+public:
+    // `tmpDir`: the configured temporary folder; empty or unusable takes the system's.
+    explicit UndoSnapshots(const std::string &tmpDir);
+    ~UndoSnapshots();
+    UndoSnapshots(const UndoSnapshots &) = delete;
+    UndoSnapshots &operator=(const UndoSnapshots &) = delete;
+
+    const std::filesystem::path &folder() const { return m_folder; }
+    std::filesystem::path currentPath() const { return m_folder / kCurrentSnapshot; }
+    std::filesystem::path previousPath() const { return m_folder / kPreviousSnapshot; }
+
+    int mode = undomode::Off;
+    int time = 60; // seconds between snapshots
+
+    bool changedSinceSnapshot = false;
+    bool shortInterval = false;
+    bool undoNotRedo = false; // true: undo offered; false: redo offered
+
+    bool allowed(const ModelData &store) const;
+    // A change notice (every kind but the page layout's).
+    void noteChange()
+    {
+        changedSinceSnapshot = true;
+        undoNotRedo = true;
+    }
+
+    // Clears the flags; returns the first interval of the timer in ms.
+    int restart();
+    // One tick of the timer; returns the interval for the timer from now on.
+    int onTimer(ModelData &store, const modelfile::SaveRequest &request);
+    // Writes the model into the newest snapshot (the older one is kept as the previous).
+    // False when undo is not allowed or the write failed.
+    bool save(ModelData &store, const modelfile::SaveRequest &request);
+    // Deletes both snapshots.
+    void deleteFiles();
+
+    bool canUndo(const ModelData &store) const;
+    bool canRedo(const ModelData &store) const;
+    // Reopens the previous snapshot in place of the model and swaps the snapshots. The model
+    // keeps its own path and file; it is marked modified. False (model untouched) when the
+    // snapshot is missing or cannot be read.
+    bool undo(ModelData &store, modelfile::OpenResult *opened = nullptr);
+
+private:
+    std::filesystem::path m_folder;
+};
+
+// Puts the model `from` in place of `to`, keeping `to`'s reset hooks.
+void ReplaceModel(ModelData &to, ModelData &&from);
+
+} // namespace kx::pre

@@ -1,0 +1,146 @@
+// Undo snapshots: the timer's intervals, snapshots that keep every step of a model, undo and
+// redo swapping the two newest states, an undo whose snapshot cannot be read leaving the model
+// untouched, and two running copies that never share snapshot files.
+#include "pre/core/window/undo_snapshots.h"
+
+#include "library/host/scripted_host.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "platform/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kx::pre {
+namespace {
+
+using testing_support::TempDir;
+
+class Undo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A two-step model on disk, opened at its last step.
+        modelPath = tmp.file("two.pmxl");
+        ModelData st;
+        modelfile::BuildExcavationStep(st, 1, 100.0f);
+        st.Doc.path = modelPath;
+        ASSERT_TRUE(modelfile::WriteModelFile(st, modelPath, {}).ok);
+        st.CurrentStep = 2;
+        st.StepCount = 2;
+        modelfile::BuildExcavationStep(st, 2, 40.0f);
+        st.Doc.hasFile = 1;
+        ASSERT_TRUE(modelfile::WriteModelFile(st, modelPath, {}).ok);
+        ASSERT_TRUE(modelfile::OpenModelFile(store, modelPath).ok);
+        ASSERT_EQ(store.StepCount, 2);
+    }
+    void edit(float x)
+    {
+        store.KeyPointTable[0].x = x;
+        store.Doc.modified = 1;
+        undo->noteChange();
+    }
+
+    TempDir tmp;
+    ScriptedHost host;
+    HostScope scope{host};
+    std::string modelPath;
+    ModelData store;
+    std::unique_ptr<UndoSnapshots> undo = std::make_unique<UndoSnapshots>(tmp.path().string());
+};
+
+TEST_F(Undo, TimerWaitsTheLongIntervalThenTicksEvery100Ms)
+{
+    undo->time = 0;
+    EXPECT_EQ(undo->restart(), 100);
+    undo->time = 60;
+    EXPECT_EQ(undo->restart(), 60100);
+    undo->mode = undomode::EveryStep;
+    // No change: the timer goes on ticking quickly and writes nothing.
+    EXPECT_EQ(undo->onTimer(store, {}), 100);
+    EXPECT_FALSE(std::filesystem::exists(undo->currentPath()));
+    edit(1.0f);
+    EXPECT_EQ(undo->onTimer(store, {}), 60100);
+    EXPECT_TRUE(std::filesystem::exists(undo->currentPath()));
+    EXPECT_FALSE(undo->changedSinceSnapshot);
+}
+
+TEST_F(Undo, FirstStepModeWritesNothingInStepTwo)
+{
+    undo->mode = undomode::FirstStepOnly;
+    edit(1.0f);
+    EXPECT_FALSE(undo->save(store, {}));
+    EXPECT_FALSE(std::filesystem::exists(undo->currentPath()));
+    undo->mode = undomode::Off;
+    EXPECT_FALSE(undo->save(store, {}));
+}
+
+TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
+{
+    undo->mode = undomode::EveryStep;
+    const float original = store.KeyPointTable[0].x;
+    ASSERT_TRUE(undo->save(store, {})); // the opened model
+    edit(original + 7.0f);
+    ASSERT_TRUE(undo->save(store, {}));
+    ASSERT_TRUE(undo->canUndo(store));
+
+    ASSERT_TRUE(undo->undo(store));
+    EXPECT_EQ(store.KeyPointTable[0].x, original);
+    EXPECT_EQ(store.StepCount, 2);
+    EXPECT_EQ(store.CurrentStep, 2);
+    // The model keeps its own path and is marked modified.
+    EXPECT_EQ(store.Doc.path, modelPath);
+    EXPECT_EQ(store.Doc.modified, 1);
+    EXPECT_TRUE(undo->canRedo(store));
+    EXPECT_FALSE(undo->canUndo(store));
+
+    ASSERT_TRUE(undo->undo(store)); // redo
+    EXPECT_EQ(store.KeyPointTable[0].x, original + 7.0f);
+    EXPECT_EQ(store.StepCount, 2);
+
+    // The snapshot holds both steps: step 1 of it reads as step 1 of the model.
+    ModelData snap;
+    modelfile::ReadOptions o;
+    o.step = 1;
+    ASSERT_TRUE(modelfile::OpenModelFile(snap, undo->previousPath().string(), o).ok);
+    EXPECT_EQ(snap.StepCount, 2);
+    EXPECT_EQ(snap.CurrentStep, 1);
+}
+
+TEST_F(Undo, UnreadableSnapshotLeavesTheModelUntouched)
+{
+    undo->mode = undomode::EveryStep;
+    ASSERT_TRUE(undo->save(store, {}));
+    edit(99.0f);
+    ASSERT_TRUE(undo->save(store, {}));
+    {
+        std::ofstream damage(undo->previousPath(), std::ios::binary | std::ios::trunc);
+        damage << "not a model";
+    }
+    const int keyPoints = store.keyPointCount;
+    modelfile::OpenResult r;
+    EXPECT_FALSE(undo->undo(store, &r));
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(store.KeyPointTable[0].x, 99.0f);
+    EXPECT_EQ(store.keyPointCount, keyPoints);
+    EXPECT_EQ(store.Doc.path, modelPath);
+    EXPECT_TRUE(std::filesystem::exists(undo->currentPath()));
+}
+
+TEST_F(Undo, TwoRunningCopiesKeepTheirOwnSnapshots)
+{
+    UndoSnapshots other(tmp.path().string());
+    EXPECT_NE(other.folder(), undo->folder());
+    undo->mode = other.mode = undomode::EveryStep;
+    ASSERT_TRUE(undo->save(store, {}));
+    other.deleteFiles();
+    EXPECT_TRUE(std::filesystem::exists(undo->currentPath()));
+    const auto folder = undo->folder();
+    undo.reset(); // the end of the program removes its folder
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+} // namespace
+} // namespace kx::pre
