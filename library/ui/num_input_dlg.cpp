@@ -80,6 +80,13 @@ void CNinDlgEdit::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
+void CNinDlgEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    deselect();
+    setCursorPosition(text().size());
+}
+
 CNumInpDlg::CNumInpDlg(const QString &prompt, int kind, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_field(new CNinDlgEdit(this))
 {
@@ -145,6 +152,7 @@ void CNumInpDlg::character(int ch)
 void CNumInpDlg::syncText()
 {
     m_text = m_field->text();
+    m_field->deselect();
     m_field->setCursorPosition(m_text.size());
 }
 

@@ -21,6 +21,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The caret stays at the end: focus never selects the text, so typing appends.
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     CNumInpDlg *m_dialog; ///< Not owned: the dialog that holds the field
