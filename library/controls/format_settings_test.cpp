@@ -18,7 +18,8 @@ struct RoundTrip
 };
 
 class FormatRoundTrip : public ::testing::TestWithParam<RoundTrip>
-{};
+{
+};
 
 TEST_P(FormatRoundTrip, SetThenGet)
 {

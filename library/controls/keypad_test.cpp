@@ -18,7 +18,8 @@ struct KeyCase
 };
 
 class KeypadTable : public ::testing::TestWithParam<KeyCase>
-{};
+{
+};
 
 TEST_P(KeypadTable, AppliesOrRefusesTheCharacter)
 {

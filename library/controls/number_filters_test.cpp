@@ -17,7 +17,8 @@ struct FilterCase
 };
 
 class FilterTable : public ::testing::TestWithParam<FilterCase>
-{};
+{
+};
 
 TEST_P(FilterTable, AcceptsExactlyThePrefixesOfNumbers)
 {

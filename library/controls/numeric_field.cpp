@@ -132,7 +132,8 @@ int32_t ClampedIntValue(std::string_view text, int32_t min, int32_t max)
     if (platform::parseInt64(text, v) == 0) {
         // A leading number too long for 64 bits still clamps by its sign.
         double d = LeadingReal(text);
-        v = d < 0 ? std::numeric_limits<int64_t>::min() : (d > 0 ? std::numeric_limits<int64_t>::max() : 0);
+        v = d < 0 ? std::numeric_limits<int64_t>::min()
+                  : (d > 0 ? std::numeric_limits<int64_t>::max() : 0);
     }
     return static_cast<int32_t>(std::clamp<int64_t>(v, min, max));
 }

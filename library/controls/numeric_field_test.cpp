@@ -52,7 +52,8 @@ struct StoredFormat
 };
 
 class StoredFormats : public ::testing::TestWithParam<StoredFormat>
-{};
+{
+};
 
 TEST_P(StoredFormats, AreRebuiltFromTheirParts)
 {
@@ -86,8 +87,10 @@ TEST(FieldFormat, IsKeptPerDialogTitleAndControl)
     const std::string a = FieldFormatValueName(FieldFormatSection, "A", 0x3E9);
     EXPECT_EQ(a, "CVEditFormat\\A-3E9");
     EXPECT_EQ(SaveFieldFormat(profile, a, "%8.2e"), 0);
-    EXPECT_EQ(LoadFieldFormat(profile, FieldFormatValueName(FieldFormatSection, "A", 0x3E9)), "%8.2e");
-    EXPECT_EQ(LoadFieldFormat(profile, FieldFormatValueName(FieldFormatSection, "B", 0x3E9)), "%10.3f");
+    EXPECT_EQ(LoadFieldFormat(profile, FieldFormatValueName(FieldFormatSection, "A", 0x3E9)),
+              "%8.2e");
+    EXPECT_EQ(LoadFieldFormat(profile, FieldFormatValueName(FieldFormatSection, "B", 0x3E9)),
+              "%10.3f");
 }
 
 TEST(FieldFormat, HostileStoredTextLoadsAsDefault)
@@ -109,7 +112,8 @@ struct IntCase
 };
 
 class IntFieldTable : public ::testing::TestWithParam<IntCase>
-{};
+{
+};
 
 TEST_P(IntFieldTable, ShowsInRangeValuesAndClampsOnLeaving)
 {

@@ -47,11 +47,18 @@ std::array<SpinArrow, 2> SpinArrows(const SpinRect &client, int orientation,
         const int cx = (r.right - r.left) / 2 + r.left;
         const int cy = (r.bottom - r.top) / 2 + r.top;
         if (orientation == spin::Vertical)
-            arrows[i].points = i == 0 ? std::array<SpinPoint, 3>{{{cx, r.top}, {cx - s, r.top + s}, {cx + s, r.top + s}}}
-                                      : std::array<SpinPoint, 3>{{{cx, r.top + s}, {cx - s, r.top}, {cx + s, r.top}}};
+            arrows[i].points =
+                i == 0
+                    ? std::array<SpinPoint, 3>{{{cx, r.top},
+                                                {cx - s, r.top + s},
+                                                {cx + s, r.top + s}}}
+                    : std::array<SpinPoint, 3>{{{cx, r.top + s}, {cx - s, r.top}, {cx + s, r.top}}};
         else
-            arrows[i].points = i == 0 ? std::array<SpinPoint, 3>{{{r.left, cy}, {r.left + s, cy - s}, {r.left + s, cy + s}}}
-                                      : std::array<SpinPoint, 3>{{{r.left + s, cy}, {r.left, cy - s}, {r.left, cy + s}}};
+            arrows[i].points = i == 0 ? std::array<SpinPoint, 3>{{{r.left, cy},
+                                                                  {r.left + s, cy - s},
+                                                                  {r.left + s, cy + s}}}
+                                      : std::array<SpinPoint, 3>{
+                                            {{r.left + s, cy}, {r.left, cy - s}, {r.left, cy + s}}};
     }
     return arrows;
 }

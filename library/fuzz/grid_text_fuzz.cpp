@@ -13,7 +13,10 @@ namespace {
 class YesHost : public kx::Host
 {
 public:
-    int messageBox(const std::string &, const std::string &, unsigned) override { return kx::id::Yes; }
+    int messageBox(const std::string &, const std::string &, unsigned) override
+    {
+        return kx::id::Yes;
+    }
     int errorDialog(const std::string &, const std::string &, unsigned) override
     {
         return kx::errans::Continue;

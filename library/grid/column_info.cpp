@@ -77,14 +77,16 @@ std::optional<ColumnInfo> ReadColumnInfo(std::span<const uint8_t> bytes)
             ++at;
             break;
         }
-        const auto nul = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), uint8_t(0));
+        const auto nul =
+            std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end(), uint8_t(0));
         if (nul == bytes.end())
             return std::nullopt;
         const auto nameEnd = static_cast<std::size_t>(nul - bytes.begin());
         if (bytes.size() - nameEnd - 1 < RecordFixedSize)
             return std::nullopt;
         ColumnInfoRecord c;
-        c.name = platform::cp932ToUtf8(std::string_view(reinterpret_cast<const char *>(bytes.data()) + at, nameEnd - at));
+        c.name = platform::cp932ToUtf8(
+            std::string_view(reinterpret_cast<const char *>(bytes.data()) + at, nameEnd - at));
         std::size_t p = nameEnd + 1;
         if (bytes[p] != 0)
             return std::nullopt;
@@ -107,7 +109,8 @@ std::optional<ColumnInfo> ReadColumnInfo(std::span<const uint8_t> bytes)
     info.layout.top = bytes[at + 1];
     info.layout.bottom = bytes[at + 2];
     info.layout.side = bytes[at + 3];
-    if (info.layout.top > 100 || info.layout.bottom > 100 || info.layout.side > 100 || info.layout.lineGap > 100)
+    if (info.layout.top > 100 || info.layout.bottom > 100 || info.layout.side > 100 ||
+        info.layout.lineGap > 100)
         return std::nullopt;
     return info;
 }

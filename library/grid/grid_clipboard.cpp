@@ -108,8 +108,9 @@ CopyOptions CopyOptionsOfStyle(unsigned style)
     CopyOptions o;
     o.header = style & gxstyle::CopyHeader;
     o.quotes = style & gxstyle::Quote;
-    o.separator = (style & gxstyle::Comma) ? separator::Comma
-                                           : ((style & gxstyle::Tab) ? separator::Tab : separator::Blank);
+    o.separator = (style & gxstyle::Comma)
+                      ? separator::Comma
+                      : ((style & gxstyle::Tab) ? separator::Tab : separator::Blank);
     return o;
 }
 

@@ -18,7 +18,8 @@ struct TokenCase
 };
 
 class PasteTokens : public ::testing::TestWithParam<TokenCase>
-{};
+{
+};
 
 TEST_P(PasteTokens, SplitsAsTheSeparatorsAndQuotesSay)
 {
@@ -94,11 +95,10 @@ protected:
 TEST_F(GridPaste, CopyLeavesSwatchesOutWithTheirSeparators)
 {
     grid.SetStyle(gxstyle::Quote | gxstyle::Comma | gxstyle::CopyHeader);
-    EXPECT_EQ(BuildClipboardText(grid),
-              "\" No\",\"         E\",\"    Nu\"\r\n"
-              "\"  1\",\"     100.0\",\"  0.30\"\r\n"
-              "\"  2\",\"     200.0\",\"  0.25\"\r\n"
-              "\"  3\",\"     300.0\",\"  0.20\"\r\n");
+    EXPECT_EQ(BuildClipboardText(grid), "\" No\",\"         E\",\"    Nu\"\r\n"
+                                        "\"  1\",\"     100.0\",\"  0.30\"\r\n"
+                                        "\"  2\",\"     200.0\",\"  0.25\"\r\n"
+                                        "\"  3\",\"     300.0\",\"  0.20\"\r\n");
 }
 
 TEST_F(GridPaste, ShuffledRowsWithHeaderLandInTheirRows)

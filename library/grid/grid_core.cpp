@@ -1,6 +1,7 @@
 #include "library/grid/grid_core.h"
 
 #include "library/controls/keypad.h"
+#include "library/grid/cell_bytes.h"
 #include "library/grid/cell_number.h"
 #include "library/text/number_format.h"
 #include "library/text/string_helpers.h"
@@ -11,6 +12,9 @@
 #include <limits>
 
 namespace kx {
+
+using grid_internal::readCell;
+using grid_internal::writeCell;
 
 namespace {
 
@@ -40,17 +44,6 @@ const TypeEntry TypeTable[] = {
     {'B', gridtype::Brush, 0, "", gridflag::Shown},
 };
 
-template <typename T> T readCell(const unsigned char *p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename T> void writeCell(unsigned char *p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 } // namespace
 
@@ -123,7 +116,8 @@ bool CGridCore::SetTable(void *records, int rows, std::string_view spec, unsigne
     if (rows <= 0 || (!records && m_recordSize > 0))
         return true;
     m_rows = rows;
-    const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_recordSize);
+    const std::size_t size =
+        static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_recordSize);
     if (style & gridstyle::InPlace) {
         m_records = static_cast<unsigned char *>(records);
     } else {
@@ -140,7 +134,8 @@ bool CGridCore::SetTable(void *records, int rows, std::string_view spec, unsigne
 
 void CGridCore::GetCells(void *destination) const
 {
-    const std::size_t size = static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_recordSize);
+    const std::size_t size =
+        static_cast<std::size_t>(m_rows) * static_cast<std::size_t>(m_recordSize);
     if (size && m_records)
         std::memcpy(destination, m_records, size);
 }
@@ -155,7 +150,8 @@ int CGridCore::firstEditableColumn() const
 
 unsigned char *CGridCore::cell(int row, int column)
 {
-    return m_records + static_cast<std::size_t>(recordOfRow(row)) * static_cast<std::size_t>(m_recordSize) +
+    return m_records +
+           static_cast<std::size_t>(recordOfRow(row)) * static_cast<std::size_t>(m_recordSize) +
            m_offsets[static_cast<std::size_t>(column)];
 }
 
@@ -166,7 +162,9 @@ const unsigned char *CGridCore::cell(int row, int column) const
 
 std::string CGridCore::caption(int column) const
 {
-    return column >= 0 && column < static_cast<int>(m_titles.size()) ? m_titles[static_cast<std::size_t>(column)] : std::string();
+    return column >= 0 && column < static_cast<int>(m_titles.size())
+               ? m_titles[static_cast<std::size_t>(column)]
+               : std::string();
 }
 
 std::string CGridCore::cellText(int row, int column) const
@@ -177,16 +175,20 @@ std::string CGridCore::cellText(int row, int column) const
     std::string out;
     switch (item.type) {
     case gridtype::Short:
-        platform::formatValue(item.format, static_cast<long long>(readCell<int16_t>(cell(row, column))), out);
+        platform::formatValue(item.format,
+                              static_cast<long long>(readCell<int16_t>(cell(row, column))), out);
         break;
     case gridtype::Int:
         if (item.letter == 'u')
-            platform::formatValue(item.format, static_cast<long long>(readCell<uint32_t>(cell(row, column))), out);
+            platform::formatValue(
+                item.format, static_cast<long long>(readCell<uint32_t>(cell(row, column))), out);
         else
-            platform::formatValue(item.format, static_cast<long long>(readCell<int32_t>(cell(row, column))), out);
+            platform::formatValue(
+                item.format, static_cast<long long>(readCell<int32_t>(cell(row, column))), out);
         break;
     case gridtype::Float:
-        platform::formatValue(item.format, static_cast<double>(readCell<float>(cell(row, column))), out);
+        platform::formatValue(item.format, static_cast<double>(readCell<float>(cell(row, column))),
+                              out);
         break;
     case gridtype::RowNumber:
         platform::formatValue(item.format, static_cast<long long>(recordOfRow(row) + 1), out);
@@ -204,16 +206,19 @@ std::string CGridCore::cellText(int row, int column) const
 
 bool CGridCore::isShown(int column) const
 {
-    return column >= 0 && column < columnCount() && (m_items[static_cast<std::size_t>(column)].flags & gridflag::Shown);
+    return column >= 0 && column < columnCount() &&
+           (m_items[static_cast<std::size_t>(column)].flags & gridflag::Shown);
 }
 
 bool CGridCore::isEditable(int column) const
 {
-    if (column < 0 || column >= columnCount() || (m_style & (gridstyle::NoCursor | gridstyle::RowSelect)))
+    if (column < 0 || column >= columnCount() ||
+        (m_style & (gridstyle::NoCursor | gridstyle::RowSelect)))
         return false;
     const GridItem &item = m_items[static_cast<std::size_t>(column)];
     return (item.flags & gridflag::Editable) &&
-           (item.type == gridtype::Short || item.type == gridtype::Int || item.type == gridtype::Float);
+           (item.type == gridtype::Short || item.type == gridtype::Int ||
+            item.type == gridtype::Float);
 }
 
 int CGridCore::widthChars(int column) const
@@ -279,7 +284,8 @@ bool CGridCore::setCellText(int row, int column, const std::string &text)
             return false;
         writeCell(p, static_cast<uint32_t>(*v));
     } else {
-        auto v = ParseIntegerCell(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        auto v = ParseIntegerCell(text, std::numeric_limits<int32_t>::min(),
+                                  std::numeric_limits<int32_t>::max());
         if (!v)
             return false;
         writeCell(p, static_cast<int32_t>(*v));
@@ -297,13 +303,16 @@ bool CGridCore::sortByColumn(int column)
     const GridItem &item = m_items[static_cast<std::size_t>(column)];
     const std::size_t offset = m_offsets[static_cast<std::size_t>(column)];
     auto value = [&](int record) -> double {
-        const unsigned char *p = m_records + static_cast<std::size_t>(record) * static_cast<std::size_t>(m_recordSize) + offset;
+        const unsigned char *p =
+            m_records + static_cast<std::size_t>(record) * static_cast<std::size_t>(m_recordSize) +
+            offset;
         switch (item.type) {
         case gridtype::Short:
             return readCell<int16_t>(p);
         case gridtype::Int:
-            return item.letter == 'u' ? static_cast<double>(static_cast<int32_t>(readCell<uint32_t>(p)))
-                                      : readCell<int32_t>(p);
+            return item.letter == 'u'
+                       ? static_cast<double>(static_cast<int32_t>(readCell<uint32_t>(p)))
+                       : readCell<int32_t>(p);
         case gridtype::Float:
             return readCell<float>(p);
         case gridtype::RowNumber:
@@ -325,7 +334,8 @@ bool CGridCore::sortByColumn(int column)
 std::string CGridCore::copyText() const
 {
     const std::string quote = (m_style & gridstyle::Quote) ? "\"" : "";
-    const char sep = (m_style & gridstyle::SepComma) ? ',' : ((m_style & gridstyle::SepTab) ? '\t' : ' ');
+    const char sep =
+        (m_style & gridstyle::SepComma) ? ',' : ((m_style & gridstyle::SepTab) ? '\t' : ' ');
     std::string out;
     auto line = [&](auto &&text) {
         bool first = true;

@@ -46,12 +46,12 @@ constexpr unsigned Sortable = 0x8;
 
 struct GridItem
 {
-    int width = 0;     // characters
+    int width = 0; // characters
     int precision = 0;
-    int extra = 0;     // characters added for the pixel width (2 for the row number's parentheses)
-    int bytes = 0;     // bytes of the cell in a record
+    int extra = 0; // characters added for the pixel width (2 for the row number's parentheses)
+    int bytes = 0; // bytes of the cell in a record
     int type = 0;
-    char letter = 0;   // d, u, w, f, e, E, g, G, n, s, b or B
+    char letter = 0;    // d, u, w, f, e, E, g, G, n, s, b or B
     std::string format; // printf format of the cell text
     unsigned flags = 0;
 };

@@ -20,7 +20,8 @@ struct SpecCase
 };
 
 class GridSpecTable : public ::testing::TestWithParam<SpecCase>
-{};
+{
+};
 
 TEST_P(GridSpecTable, ParsesColumnsAndRecordSize)
 {
@@ -98,7 +99,8 @@ struct EditCase
 };
 
 class GridEditTable : public ::testing::TestWithParam<EditCase>
-{};
+{
+};
 
 TEST_P(GridEditTable, StoresWithinTheCellType)
 {

@@ -3,6 +3,7 @@
 #include "library/controls/keypad.h"
 #include "library/controls/number_filters.h"
 #include "library/controls/numeric_field.h"
+#include "library/grid/cell_bytes.h"
 #include "library/grid/cell_number.h"
 #include "library/text/string_helpers.h"
 #include "platform/text/number_text.h"
@@ -13,19 +14,10 @@
 
 namespace kx {
 
+using grid_internal::readCell;
+using grid_internal::writeCell;
+
 namespace {
-
-template <typename T> T readCell(const unsigned char *p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-template <typename T> void writeCell(unsigned char *p, T v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
 
 int typeSize(int32_t type)
 {
@@ -111,8 +103,10 @@ void CGridExCore::SetData(void *records, int rows, bool copy)
     if (records && rows > 0) {
         m_rows = rows;
         if (copy) {
-            const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_recordSize);
-            m_copy.assign(static_cast<unsigned char *>(records), static_cast<unsigned char *>(records) + size);
+            const std::size_t size =
+                static_cast<std::size_t>(rows) * static_cast<std::size_t>(m_recordSize);
+            m_copy.assign(static_cast<unsigned char *>(records),
+                          static_cast<unsigned char *>(records) + size);
             m_records = m_copy.data();
             m_style |= gxstyle::ReadOnlyCopy;
         } else {
@@ -241,7 +235,8 @@ std::string CGridExCore::CellText(int row, int column) const
     const std::string width = std::to_string(std::max(0, d.width));
     std::string out;
     if (d.type == coltype::RowNumber) {
-        platform::formatValue("%" + flags + width + "u", static_cast<long long>(recordOfRow(row)) + 1, out);
+        platform::formatValue("%" + flags + width + "u",
+                              static_cast<long long>(recordOfRow(row)) + 1, out);
         return out;
     }
     const unsigned char *p = cellBytes(row, column);
@@ -249,20 +244,25 @@ std::string CGridExCore::CellText(int row, int column) const
         return {};
     switch (d.type) {
     case coltype::Short:
-        platform::formatValue("%" + flags + width + "d", static_cast<long long>(readCell<int16_t>(p)), out);
+        platform::formatValue("%" + flags + width + "d",
+                              static_cast<long long>(readCell<int16_t>(p)), out);
         break;
     case coltype::Long:
-        platform::formatValue("%" + flags + width + "d", static_cast<long long>(readCell<int32_t>(p)), out);
+        platform::formatValue("%" + flags + width + "d",
+                              static_cast<long long>(readCell<int32_t>(p)), out);
         break;
     case coltype::UShort:
-        platform::formatValue("%" + flags + width + "u", static_cast<long long>(readCell<uint16_t>(p)), out);
+        platform::formatValue("%" + flags + width + "u",
+                              static_cast<long long>(readCell<uint16_t>(p)), out);
         break;
     case coltype::ULong:
-        platform::formatValue("%" + flags + width + "u", static_cast<long long>(readCell<uint32_t>(p)), out);
+        platform::formatValue("%" + flags + width + "u",
+                              static_cast<long long>(readCell<uint32_t>(p)), out);
         break;
     case coltype::Float: {
         const char letter = d.realForm == 1 ? 'e' : (d.realForm == 2 ? 'g' : 'f');
-        platform::formatValue("%" + flags + width + "." + std::to_string(std::max(0, d.precision)) + letter,
+        platform::formatValue("%" + flags + width + "." + std::to_string(std::max(0, d.precision)) +
+                                  letter,
                               static_cast<double>(readCell<float>(p)), out);
         break;
     }
@@ -387,7 +387,8 @@ int CGridExCore::compareRows(int a, int b) const
         if (m_priorities[static_cast<std::size_t>(c)] != NoSortKey)
             keys.push_back(c);
     std::sort(keys.begin(), keys.end(), [&](int x, int y) {
-        return m_priorities[static_cast<std::size_t>(x)] < m_priorities[static_cast<std::size_t>(y)];
+        return m_priorities[static_cast<std::size_t>(x)] <
+               m_priorities[static_cast<std::size_t>(y)];
     });
     for (int c : keys) {
         const GridColumnDesc &d = m_columns[static_cast<std::size_t>(c)];
@@ -460,7 +461,8 @@ int CGridExCore::pasteKeyColumn() const
         const int state = cellState(c);
         if (state & cellstate::Swatch)
             continue;
-        if (m_columns[static_cast<std::size_t>(c)].type == coltype::RowNumber || (state & cellstate::ReadOnly))
+        if (m_columns[static_cast<std::size_t>(c)].type == coltype::RowNumber ||
+            (state & cellstate::ReadOnly))
             return c;
     }
     return 0;
@@ -474,7 +476,8 @@ bool CGridExCore::isEditable(int column) const
 
 bool CGridExCore::isLeftAligned(int column) const
 {
-    return column >= 0 && column < columnCount() && (m_columns[static_cast<std::size_t>(column)].flags & colflag::Left);
+    return column >= 0 && column < columnCount() &&
+           (m_columns[static_cast<std::size_t>(column)].flags & colflag::Left);
 }
 
 int CGridExCore::widthChars(int column) const
@@ -509,7 +512,8 @@ std::optional<Swatch> CGridExCore::swatch(int row, int column) const
         return Swatch{m_colours[static_cast<std::size_t>(i)], -1};
     }
     const unsigned char *p = cellBytes(row, column);
-    if (d.type == coltype::Brush && p && !(d.flags & (colflag::BrushIndex | colflag::ColourIndex))) {
+    if (d.type == coltype::Brush && p &&
+        !(d.flags & (colflag::BrushIndex | colflag::ColourIndex))) {
         const auto b = readCell<LogBrush>(p);
         return Swatch{b.colour, b.style == 2 ? b.hatch : -1};
     }
@@ -552,7 +556,8 @@ ColumnInfo CGridExCore::columnInfo(const std::vector<int> &pixelWidths) const
         r.precision = static_cast<uint8_t>(std::clamp(d.precision, 0, 255));
         r.realForm = static_cast<uint8_t>(std::clamp(d.realForm, 0, 2));
         r.flags = d.flags & colflag::Saved;
-        const int w = c < static_cast<int>(pixelWidths.size()) ? pixelWidths[static_cast<std::size_t>(c)] : 0;
+        const int w =
+            c < static_cast<int>(pixelWidths.size()) ? pixelWidths[static_cast<std::size_t>(c)] : 0;
         r.pixelWidth = static_cast<uint16_t>(std::clamp(w, 0, 65535));
         info.columns.push_back(std::move(r));
     }

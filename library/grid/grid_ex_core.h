@@ -25,7 +25,8 @@ constexpr int32_t Long = 2;
 constexpr int32_t UShort = 3;
 constexpr int32_t ULong = 4;
 constexpr int32_t Float = 5;
-constexpr int32_t String = 6; // a pointer to a zero-terminated UTF-8 string, of this platform's size
+constexpr int32_t String =
+    6; // a pointer to a zero-terminated UTF-8 string, of this platform's size
 constexpr int32_t RowNumber = 7;
 constexpr int32_t Colour = 8; // 0x00BBGGRR
 constexpr int32_t Brush = 9;  // LogBrush
@@ -38,8 +39,8 @@ constexpr uint32_t Left = 0x4;
 constexpr uint32_t Plus = 0x8;
 constexpr uint32_t Blank = 0x10;
 constexpr uint32_t NoSort = 0x20;
-constexpr uint32_t BrushIndex = 0x40;  // swatch: the value indexes the brush table
-constexpr uint32_t ColourIndex = 0x80; // swatch: the value indexes the colour table
+constexpr uint32_t BrushIndex = 0x40;           // swatch: the value indexes the brush table
+constexpr uint32_t ColourIndex = 0x80;          // swatch: the value indexes the colour table
 constexpr uint32_t Saved = Left | Plus | Blank; // the flags kept with the column information
 } // namespace colflag
 

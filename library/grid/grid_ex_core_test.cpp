@@ -58,7 +58,8 @@ struct TextCase
 };
 
 class GridExCellText : public ::testing::TestWithParam<TextCase>
-{};
+{
+};
 
 TEST_P(GridExCellText, FormatsByTypeAndFlags)
 {
@@ -94,7 +95,8 @@ struct StoreCase
 };
 
 class GridExStore : public ::testing::TestWithParam<StoreCase>
-{};
+{
+};
 
 TEST_P(GridExStore, StoresTheTypedNumberExactly)
 {
@@ -214,8 +216,8 @@ TEST(GridExComputed, ProviderFillsAndTakesTheCell)
     int32_t backing[2] = {10, 20};
     int32_t record[2] = {0, 0};
     CGridExCore grid;
-    grid.SetColumns({{coltype::Long, 0, 4, 0, 0, colflag::Computed, "V"},
-                     {coltype::End, 4, 0, 0, 0, 0, ""}});
+    grid.SetColumns(
+        {{coltype::Long, 0, 4, 0, 0, colflag::Computed, "V"}, {coltype::End, 4, 0, 0, 0, 0, ""}});
     grid.SetData(record, 2, false);
     grid.setCellProvider([&](int code, CellRequest &r) {
         if (code == cellcode::Fetch)
@@ -267,7 +269,8 @@ TEST(GridExColumnInfo, SaveAndLoadRoundTrip)
 TEST(GridExColumnInfo, JapaneseCaptionsAreStoredAsCp932AndMatchedBack)
 {
     CGridExCore grid;
-    grid.SetColumns({{coltype::Float, 0, 8, 2, 0, 0, "弾性係数"}, {coltype::End, 4, 0, 0, 0, 0, ""}});
+    grid.SetColumns(
+        {{coltype::Float, 0, 8, 2, 0, 0, "弾性係数"}, {coltype::End, 4, 0, 0, 0, 0, ""}});
     const auto bytes = WriteColumnInfo(grid.columnInfo({77}));
     // "弾" is 0x92 0x65 in CP932.
     EXPECT_EQ(bytes[4], 0x92);

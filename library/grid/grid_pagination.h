@@ -32,9 +32,9 @@ struct PageBox
 
 struct Pagination
 {
-    PageBox box;        // in pixels from the printable area's top-left corner
-    int rowHeight = 0;  // the print font's height on the printer
-    int gap = 0;        // line gap in pixels
+    PageBox box;       // in pixels from the printable area's top-left corner
+    int rowHeight = 0; // the print font's height on the printer
+    int gap = 0;       // line gap in pixels
     int rowsPerPage = 0;
     int pages = 0;
     bool cramped = false; // margins, font and gap leave room for no row: one row per page is used

@@ -36,7 +36,8 @@ struct PageCase
 };
 
 class Pages : public ::testing::TestWithParam<PageCase>
-{};
+{
+};
 
 TEST_P(Pages, RowsPerPageAndPageCount)
 {

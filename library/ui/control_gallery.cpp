@@ -109,10 +109,12 @@ ControlGallery::ControlGallery(QWidget *parent)
     auto *iv = new QVBoxLayout(incBox);
     m_grid = new CGrid(incBox);
     for (int i = 0; i < 6; ++i)
-        m_increments.push_back({0.1f + 0.05f * static_cast<float>(i), 0.1f * static_cast<float>(i + 1)});
+        m_increments.push_back(
+            {0.1f + 0.05f * static_cast<float>(i), 0.1f * static_cast<float>(i + 1)});
     m_grid->setTitles({"No", "増分率", "累計"});
     m_grid->SetTable(m_increments.data(), static_cast<int>(m_increments.size()), "3n|10.4f|10.4f",
-                     gridstyle::VLines | gridstyle::HLines | gridstyle::Header | gridstyle::SepTab | gridstyle::InPlace);
+                     gridstyle::VLines | gridstyle::HLines | gridstyle::Header | gridstyle::SepTab |
+                         gridstyle::InPlace);
     m_grid->setMinimumHeight(200);
     iv->addWidget(m_grid);
     right->addWidget(incBox);
@@ -122,7 +124,8 @@ ControlGallery::ControlGallery(QWidget *parent)
     m_gridEx = new CGridEx(matBox);
     const uint32_t colours[] = {0x3060C0, 0x40A040, 0xC08040, 0x808080, 0x2020A0, 0xA0A000};
     for (int i = 0; i < 6; ++i)
-        m_materials->push_back({i % 3 + 1, 1000.0f * static_cast<float>(i + 1) + 0.5f, 0.25f + 0.02f * static_cast<float>(i),
+        m_materials->push_back({i % 3 + 1, 1000.0f * static_cast<float>(i + 1) + 0.5f,
+                                0.25f + 0.02f * static_cast<float>(i),
                                 18.0f + static_cast<float>(i), colours[i]});
     m_gridEx->SetColumns({
         {coltype::RowNumber, 0, 3, 0, 0, 0, "番号"},
@@ -155,7 +158,8 @@ std::vector<QDialog *> ControlGallery::makeDialogs(QWidget *parent)
 {
     auto *keys = new CNumInpDlg(u("弾性係数"), keypad::Real, parent);
     keys->SetText("21000.5");
-    auto *format = new CNumFormatDlg(QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), parent);
+    auto *format = new CNumFormatDlg(
+        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), parent);
     format->SetFormat("%10.3f");
     format->buildPages();
     auto *copy = new CGridCBFormat(parent);

@@ -53,7 +53,8 @@ void CGrid::editCell(char first)
     if (!index.isValid() || !m_core->isEditable(index.column()))
         return;
     QString text;
-    if (!runKeypad(m_core->keypadKind(index.column()), QString::fromStdString(m_core->caption(index.column())), first, text))
+    if (!runKeypad(m_core->keypadKind(index.column()),
+                   QString::fromStdString(m_core->caption(index.column())), first, text))
         return;
     if (m_core->setCellText(index.row(), index.column(), text.toStdString())) {
         m_model->refresh();
@@ -127,7 +128,8 @@ void CGrid::contextMenuEvent(QContextMenuEvent *event)
     QAction *options = menu.addAction(QString::fromUtf8("コピーの形式(&O)..."));
     QAction *chosen = menu.exec(event->globalPos());
     if (chosen == format) {
-        CNumFormatDlg dlg(QString::fromStdString(LoadStringFrom(libstr::GridFormatCaption, LibraryModule)), this);
+        CNumFormatDlg dlg(
+            QString::fromStdString(LoadStringFrom(libstr::GridFormatCaption, LibraryModule)), this);
         dlg.SetFormat(m_core->columnFormatForDialog(column));
         if (dlg.exec() == QDialog::Accepted) {
             m_core->setColumnFormat(column, dlg.GetFormat());
@@ -141,7 +143,8 @@ void CGrid::contextMenuEvent(QContextMenuEvent *event)
         dlg.options.header = style & gridstyle::Header;
         dlg.options.quotes = style & gridstyle::Quote;
         dlg.options.separator = (style & gridstyle::SepComma) ? separator::Comma
-                                : (style & gridstyle::SepTab) ? separator::Tab : separator::Blank;
+                                : (style & gridstyle::SepTab) ? separator::Tab
+                                                              : separator::Blank;
         if (dlg.exec() == QDialog::Accepted) {
             unsigned s = style & ~gridstyle::CopyMask;
             if (dlg.options.header)
@@ -149,7 +152,8 @@ void CGrid::contextMenuEvent(QContextMenuEvent *event)
             if (dlg.options.quotes)
                 s |= gridstyle::Quote;
             s |= dlg.options.separator == separator::Comma ? gridstyle::SepComma
-                 : dlg.options.separator == separator::Tab ? gridstyle::SepTab : gridstyle::SepBlank;
+                 : dlg.options.separator == separator::Tab ? gridstyle::SepTab
+                                                           : gridstyle::SepBlank;
             m_core->setStyle(s);
         }
     }

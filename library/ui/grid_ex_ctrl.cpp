@@ -24,7 +24,8 @@ namespace kx {
 
 void CGridEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
         if (!m_done) {
             m_done = true;
             emit finished(event->key() != Qt::Key_Escape);
@@ -78,8 +79,9 @@ void CGridEx::SetColumns(const std::vector<GridColumnDesc> &descriptors)
     if (sum > 0) {
         const int client = viewport()->width();
         for (int c = 0; c < m_core->columnCount(); ++c) {
-            const int text = std::max(columnWidth(c), fontMetrics().horizontalAdvance(
-                                                          QString::fromStdString(m_core->caption(c))) + 12);
+            const int text = std::max(
+                columnWidth(c),
+                fontMetrics().horizontalAdvance(QString::fromStdString(m_core->caption(c))) + 12);
             setColumnWidth(c, std::max(m_core->GetColumn(c).width * client / sum, text));
         }
     }
@@ -133,7 +135,8 @@ void CGridEx::applyWidths(const std::vector<int> &widths)
 
 int CGridEx::GetSelectedRow() const
 {
-    const QModelIndexList rows = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    const QModelIndexList rows =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
@@ -194,7 +197,8 @@ int CGridEx::FormatColumnDialog(int column, QWidget *parent)
     if (column < 0 || column >= m_core->columnCount() || (state & cellstate::Swatch))
         return QDialog::Rejected;
     GridColumnDesc d = m_core->GetColumn(column);
-    CNumFormatDlg dlg(QString::fromStdString(LoadStringFrom(libstr::GridFormatCaption, LibraryModule)), parent);
+    CNumFormatDlg dlg(
+        QString::fromStdString(LoadStringFrom(libstr::GridFormatCaption, LibraryModule)), parent);
     NumFormatSettings &s = dlg.settings;
     const bool real = state & cellstate::Real;
     s.width = d.width;
@@ -202,7 +206,9 @@ int CGridEx::FormatColumnDialog(int column, QWidget *parent)
     s.realKind = real ? d.realForm : -1;
     s.typeLetter = real ? 'f' : ((state & cellstate::Unsigned) ? 'u' : 'd');
     s.alignment = (d.flags & colflag::Left) ? 1 : 0;
-    s.signOption = (d.flags & colflag::Plus) ? signopt::Plus : ((d.flags & colflag::Blank) ? signopt::Blank : signopt::Nothing);
+    s.signOption = (d.flags & colflag::Plus)
+                       ? signopt::Plus
+                       : ((d.flags & colflag::Blank) ? signopt::Blank : signopt::Nothing);
     s.pageMask = fmtpage::WidthPrecision | fmtpage::Alignment | (real ? fmtpage::RealForm : 0) |
                  ((state & (cellstate::Signed | cellstate::Real)) ? fmtpage::Sign : 0);
     const int result = dlg.exec();
@@ -242,7 +248,8 @@ int CGridEx::Print(bool countOnly)
     const bool ok = printGrid(*m_core, *m_printer, &pages);
     QApplication::restoreOverrideCursor();
     if (!ok) {
-        host().messageBox(LoadStringFrom(libstr::PrintFailed, LibraryModule), {}, mb::Ok | mb::IconExclamation);
+        host().messageBox(LoadStringFrom(libstr::PrintFailed, LibraryModule), {},
+                          mb::Ok | mb::IconExclamation);
         return -1;
     }
     return pages;
@@ -272,7 +279,8 @@ void CGridEx::openEditor(const QString &first)
     m_editor->setFont(font());
     m_editor->setGeometry(visualRect(index));
     connect(m_editor, &CGridEdit::finished, this, [this](bool store) {
-        QMetaObject::invokeMethod(this, [this, store] { closeEditor(store); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, store] { closeEditor(store); }, Qt::QueuedConnection);
     });
     m_editor->show();
     m_editor->setFocus();
@@ -324,8 +332,11 @@ void CGridEx::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown:
         if (m_core->GetStyle() & gxstyle::ReadOnlyCopy) {
             QScrollBar *bar = verticalScrollBar();
-            const int step = (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) ? bar->pageStep() : 1;
-            const int sign = (event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) ? -1 : 1;
+            const int step = (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)
+                                 ? bar->pageStep()
+                                 : 1;
+            const int sign =
+                (event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) ? -1 : 1;
             bar->setValue(bar->value() + sign * step);
             return;
         }
@@ -360,8 +371,10 @@ void CGridEx::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && m_core->isEditable(index.column())) {
-        QString text = QString::fromStdString(m_core->CellText(index.row(), index.column())).trimmed();
-        if (runKeypad(m_core->keypadKind(index.column()), QString::fromStdString(m_core->caption(index.column())), text)) {
+        QString text =
+            QString::fromStdString(m_core->CellText(index.row(), index.column())).trimmed();
+        if (runKeypad(m_core->keypadKind(index.column()),
+                      QString::fromStdString(m_core->caption(index.column())), text)) {
             m_core->SetCellText(index.row(), index.column(), text.toStdString());
             m_model->refresh();
         }
@@ -400,7 +413,8 @@ void CGridEx::contextMenuEvent(QContextMenuEvent *event)
     QAction *options = menu.addAction(QString::fromUtf8("コピーの形式(&O)..."));
     menu.addSeparator();
     QAction *print = menu.addAction(QString::fromUtf8("印刷(&R)..."));
-    QAction *chosen = menu.exec(viewport()->mapToGlobal(pos) + QPoint(fontMetrics().averageCharWidth(), 0));
+    QAction *chosen =
+        menu.exec(viewport()->mapToGlobal(pos) + QPoint(fontMetrics().averageCharWidth(), 0));
     if (chosen == format)
         FormatColumnDialog(hit.column(), this);
     else if (chosen == copy)

@@ -8,11 +8,11 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 
+#include "library/ui/testing/input_events.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
-#include "library/ui/testing/input_events.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +148,8 @@ TEST_F(GridExWidget, CopyPutsTheTableTextOnTheClipboard)
 
 TEST_F(GridExWidget, PasteOfShuffledRowsWithHeaderLandsInTheirRows)
 {
-    QApplication::clipboard()->setText("No\tCount\tE\tNu\r\n3\t30\t33.5\t0.33\r\n1\t10\t11.5\t0.11\r\n");
+    QApplication::clipboard()->setText(
+        "No\tCount\tE\tNu\r\n3\t30\t33.5\t0.33\r\n1\t10\t11.5\t0.11\r\n");
     keyClick(&grid, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(rows[0].count, 10);
     EXPECT_EQ(rows[0].e, 11.5f);

@@ -24,7 +24,8 @@ QVariant GridTableModel::data(const QModelIndex &index, int role) const
             return {};
         return QString::fromStdString(m_table.cellText(index.row(), index.column()));
     case Qt::TextAlignmentRole:
-        return int((m_table.isLeftAligned(index.column()) ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+        return int((m_table.isLeftAligned(index.column()) ? Qt::AlignLeft : Qt::AlignRight) |
+                   Qt::AlignVCenter);
     case SwatchRole:
         if (auto s = m_table.swatch(index.row(), index.column()))
             return colourOf(s->colour);
@@ -73,8 +74,9 @@ QColor colourOf(uint32_t c)
 
 QBrush swatchBrush(const Swatch &s)
 {
-    static const Qt::BrushStyle hatches[] = {Qt::HorPattern, Qt::VerPattern, Qt::FDiagPattern,
-                                             Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+    static const Qt::BrushStyle hatches[] = {Qt::HorPattern,   Qt::VerPattern,
+                                             Qt::FDiagPattern, Qt::BDiagPattern,
+                                             Qt::CrossPattern, Qt::DiagCrossPattern};
     if (s.hatch >= 0 && s.hatch < 6)
         return QBrush(colourOf(s.colour), hatches[s.hatch]);
     return QBrush(colourOf(s.colour));

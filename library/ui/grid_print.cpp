@@ -2,8 +2,8 @@
 
 #include "library/grid/grid_ex_core.h"
 #include "library/strings/library_strings.h"
-#include "library/ui/grid_option_dlgs.h"
 #include "library/ui/grid_model.h"
+#include "library/ui/grid_option_dlgs.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -12,8 +12,8 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPageLayout>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -74,10 +74,12 @@ PrintPlan planOn(const CGridExCore &grid, QPrinter &printer)
 {
     const QFontMetrics fm(printFontOf(grid.printFont), &printer);
     PrintPlan plan;
-    plan.pages = Paginate(printerMetrics(printer), grid.printLayout, fm.height(), grid.rowCount(), grid.GetStyle());
+    plan.pages = Paginate(printerMetrics(printer), grid.printLayout, fm.height(), grid.rowCount(),
+                          grid.GetStyle());
     plan.columns = PrintedColumns(grid);
     for (int c : plan.columns)
-        plan.widths.push_back(ColumnPrintWidth(grid.GetColumn(c).width, grid.caption(c), fm.averageCharWidth()));
+        plan.widths.push_back(
+            ColumnPrintWidth(grid.GetColumn(c).width, grid.caption(c), fm.averageCharWidth()));
     return plan;
 }
 
@@ -104,7 +106,8 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
     };
     auto drawText = [&](int column, const QRect &r, const QString &text) {
         const bool left = grid.isLeftAligned(column);
-        painter.drawText(r.adjusted(2, 0, -2, 0), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, text);
+        painter.drawText(r.adjusted(2, 0, -2, 0),
+                         (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, text);
     };
     for (int page = 0; page < plan.pages; ++page) {
         if (page > 0 && newPage)
@@ -131,8 +134,9 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
             top += plan.rowHeight + plan.gap;
         }
         if (style & gxstyle::PrintPageNumbers)
-            painter.drawText(QRect(QPoint(box.left, box.bottom - plan.rowHeight), QPoint(box.right, box.bottom)),
-                             Qt::AlignCenter, QString::fromStdString(PageFooter(page + 1)));
+            painter.drawText(
+                QRect(QPoint(box.left, box.bottom - plan.rowHeight), QPoint(box.right, box.bottom)),
+                Qt::AlignCenter, QString::fromStdString(PageFooter(page + 1)));
     }
 }
 
@@ -194,8 +198,10 @@ CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidge
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
     if (!(flags & 2)) {
-        setWindowTitle(QString::fromStdString(LoadStringFrom(libstr::GridPrintTitle, LibraryModule)));
-        box->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(LoadStringFrom(libstr::GridPrintOk, LibraryModule)));
+        setWindowTitle(
+            QString::fromStdString(LoadStringFrom(libstr::GridPrintTitle, LibraryModule)));
+        box->button(QDialogButtonBox::Ok)
+            ->setText(QString::fromStdString(LoadStringFrom(libstr::GridPrintOk, LibraryModule)));
     }
     connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -228,8 +234,8 @@ CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidge
     connect(printerButton, &QPushButton::clicked, this, [this] {
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             // No printer on this system: the grid goes to a PDF file.
-            const QString file = QFileDialog::getSaveFileName(this, QString(), m_printer.outputFileName(),
-                                                              QString::fromUtf8("PDF (*.pdf)"));
+            const QString file = QFileDialog::getSaveFileName(
+                this, QString(), m_printer.outputFileName(), QString::fromUtf8("PDF (*.pdf)"));
             if (!file.isEmpty()) {
                 m_printer.setOutputFormat(QPrinter::PdfFormat);
                 m_printer.setOutputFileName(file);

@@ -10,8 +10,8 @@
 #include "platform/testing/temp_dir.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -81,7 +81,8 @@ TEST_F(GridPrint, PdfHasThePaginatedPagesWithHeaderAndFooterOnEach)
     ASSERT_EQ(grid.Print(false), 3);
 
     EXPECT_TRUE(run(pdfinfo, {file}).contains(QRegularExpression("Pages:\\s+3\\n")));
-    const QStringList pages = run(pdftotext, {"-layout", file, "-"}).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages =
+        run(pdftotext, {"-layout", file, "-"}).split('\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 3);
     for (int p = 0; p < 3; ++p) {
         EXPECT_TRUE(pages[p].contains(QString::fromUtf8("弾性係数"))) << p;

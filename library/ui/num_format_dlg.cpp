@@ -82,7 +82,8 @@ void CNumFormatDlg::buildPages()
     }
     QButtonGroup *g = nullptr;
     if (settings.pageMask & fmtpage::RealForm) {
-        QWidget *p = radioPage({QString::fromUtf8("固定小数点 (123.456)"), QString::fromUtf8("指数 (1.23456e+02)"),
+        QWidget *p = radioPage({QString::fromUtf8("固定小数点 (123.456)"),
+                                QString::fromUtf8("指数 (1.23456e+02)"),
                                 QString::fromUtf8("自動 (123.456 / 1.2e+10)")},
                                1013, settings.realKind, g);
         p->setObjectName("116");
@@ -90,15 +91,17 @@ void CNumFormatDlg::buildPages()
         m_tabs->addTab(p, QString::fromUtf8("表記"));
     }
     if (settings.pageMask & fmtpage::Alignment) {
-        QWidget *p = radioPage({QString::fromUtf8("右揃え"), QString::fromUtf8("左揃え")}, 1016, settings.alignment, g);
+        QWidget *p = radioPage({QString::fromUtf8("右揃え"), QString::fromUtf8("左揃え")}, 1016,
+                               settings.alignment, g);
         p->setObjectName("117");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.alignment = id; });
         m_tabs->addTab(p, QString::fromUtf8("配置"));
     }
     if (settings.pageMask & fmtpage::Sign) {
-        QWidget *p = radioPage({QString::fromUtf8("正の値の前に空白"), QString::fromUtf8("正の値の前に＋記号"),
-                                QString::fromUtf8("何も付けない")},
-                               1019, settings.signOption, g);
+        QWidget *p =
+            radioPage({QString::fromUtf8("正の値の前に空白"),
+                       QString::fromUtf8("正の値の前に＋記号"), QString::fromUtf8("何も付けない")},
+                      1019, settings.signOption, g);
         p->setObjectName("118");
         connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.signOption = id; });
         m_tabs->addTab(p, QString::fromUtf8("符号"));

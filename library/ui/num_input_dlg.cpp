@@ -22,10 +22,22 @@ struct KeyButton
 };
 
 const KeyButton Buttons[] = {
-    {"7", '7', 0, 0}, {"8", '8', 0, 1}, {"9", '9', 0, 2}, {"BS", keypad::DeleteLast, 0, 3},
-    {"4", '4', 1, 0}, {"5", '5', 1, 1}, {"6", '6', 1, 2}, {"C", keypad::Clear, 1, 3},
-    {"1", '1', 2, 0}, {"2", '2', 2, 1}, {"3", '3', 2, 2}, {"-", '-', 2, 3},
-    {"0", '0', 3, 0}, {".", '.', 3, 1}, {"+/-", keypad::SignButton, 3, 2}, {"e", 'e', 3, 3},
+    {"7", '7', 0, 0},
+    {"8", '8', 0, 1},
+    {"9", '9', 0, 2},
+    {"BS", keypad::DeleteLast, 0, 3},
+    {"4", '4', 1, 0},
+    {"5", '5', 1, 1},
+    {"6", '6', 1, 2},
+    {"C", keypad::Clear, 1, 3},
+    {"1", '1', 2, 0},
+    {"2", '2', 2, 1},
+    {"3", '3', 2, 2},
+    {"-", '-', 2, 3},
+    {"0", '0', 3, 0},
+    {".", '.', 3, 1},
+    {"+/-", keypad::SignButton, 3, 2},
+    {"e", 'e', 3, 3},
 };
 
 } // namespace
@@ -100,8 +112,9 @@ CNumInpDlg::CNumInpDlg(const QString &prompt, int kind, QWidget *parent)
         button->setObjectName(QString::number(b.id));
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
-        const bool hidden = ((kind & keypad::Integer) && (b.id == '.' || b.id == 'e')) ||
-                            ((kind & keypad::NoSign) && (b.id == keypad::SignButton || b.id == '-'));
+        const bool hidden =
+            ((kind & keypad::Integer) && (b.id == '.' || b.id == 'e')) ||
+            ((kind & keypad::NoSign) && (b.id == keypad::SignButton || b.id == '-'));
         button->setVisible(!hidden);
         const int id = b.id;
         connect(button, &QPushButton::clicked, this, [this, id] {
@@ -136,7 +149,8 @@ double CNumInpDlg::GetValue() const
 void CNumInpDlg::character(int ch)
 {
     KeypadText t{m_field->text().toStdString(), 0, 0};
-    const int start = m_field->hasSelectedText() ? m_field->selectionStart() : m_field->cursorPosition();
+    const int start =
+        m_field->hasSelectedText() ? m_field->selectionStart() : m_field->cursorPosition();
     const int end = m_field->hasSelectedText() ? m_field->selectionEnd() : start;
     t.selStart = static_cast<std::size_t>(start);
     t.selEnd = static_cast<std::size_t>(end);
@@ -180,8 +194,10 @@ void CNumInpDlg::showEvent(QShowEvent *event)
     r.moveCenter(QCursor::pos());
     if (const QScreen *s = screen()) {
         const QRect avail = s->availableGeometry();
-        r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
-        r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
+        r.moveLeft(
+            std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
+        r.moveTop(
+            std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
     }
     move(r.topLeft());
     m_field->setFocus();

@@ -119,7 +119,8 @@ std::string CFloatEdit::formatValueName() const
 
 void CFloatEdit::numberFormatCommand()
 {
-    CNumFormatDlg dlg(QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
+    CNumFormatDlg dlg(
+        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
     dlg.SetFormat(format());
     dlg.settings.pageMask &= ~fmtpage::Alignment;
     if (dlg.exec() != QDialog::Accepted)
@@ -145,7 +146,8 @@ void CFloatEdit::contextMenuEvent(QContextMenuEvent *event)
     menu.addSeparator();
     add("切り取り(&T)", hasSel && !isReadOnly(), [this] { cut(); });
     add("コピー(&C)", hasSel, [this] { copy(); });
-    add("貼り付け(&P)", !isReadOnly() && !QApplication::clipboard()->text().isEmpty(), [this] { paste(); });
+    add("貼り付け(&P)", !isReadOnly() && !QApplication::clipboard()->text().isEmpty(),
+        [this] { paste(); });
     add("削除(&D)", hasSel && !isReadOnly(), [this] { del(); });
     menu.addSeparator();
     add("すべて選択(&A)", !text().isEmpty(), [this] { selectAll(); });

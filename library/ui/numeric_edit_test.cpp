@@ -8,10 +8,10 @@
 #include "library/ui/num_input_dlg.h"
 #include "library/ui/spin_control.h"
 
+#include "library/ui/testing/input_events.h"
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
-#include "library/ui/testing/input_events.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,8 @@ void CSpin::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const auto rects = SpinButtonRects(client(), m_orientation);
-    const auto arrows = SpinArrows(client(), m_orientation, {m_repeat.isPressed(0), m_repeat.isPressed(1)});
+    const auto arrows =
+        SpinArrows(client(), m_orientation, {m_repeat.isPressed(0), m_repeat.isPressed(1)});
     const QPalette &pal = palette();
     for (int i = 0; i < 2; ++i) {
         const SpinRect &r = rects[i];

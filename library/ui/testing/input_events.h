@@ -51,7 +51,8 @@ inline void keyClicks(QWidget *w, const QString &text)
 inline void mouse(QWidget *w, QEvent::Type type, QPoint at)
 {
     const QPointF global = w->mapToGlobal(QPointF(at));
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }

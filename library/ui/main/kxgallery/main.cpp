@@ -21,10 +21,13 @@ public:
     int messageBox(const std::string &text, const std::string &caption, unsigned style) override
     {
         const unsigned type = style & kx::mb::TypeMask;
-        const auto buttons = type == kx::mb::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-        const auto answer = QMessageBox::warning(QApplication::activeWindow(), QString::fromStdString(caption),
-                                                 QString::fromStdString(text), buttons);
-        return answer == QMessageBox::Yes ? kx::id::Yes : (answer == QMessageBox::No ? kx::id::No : kx::id::Ok);
+        const auto buttons =
+            type == kx::mb::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+        const auto answer =
+            QMessageBox::warning(QApplication::activeWindow(), QString::fromStdString(caption),
+                                 QString::fromStdString(text), buttons);
+        return answer == QMessageBox::Yes ? kx::id::Yes
+                                          : (answer == QMessageBox::No ? kx::id::No : kx::id::Ok);
     }
     int errorDialog(const std::string &text, const std::string &caption, unsigned) override
     {
