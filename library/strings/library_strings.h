@@ -37,6 +37,7 @@ constexpr int GridPrintOk = 57;
 constexpr int GridPrintTitle = 58;
 constexpr int PasteColumnsQuestion = 59;
 constexpr int PasteFirstLineQuestion = 60;
+constexpr int PrintFailed = 61;
 } // namespace libstr
 
 // The built-in table of the resource module.

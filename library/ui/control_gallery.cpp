@@ -1,0 +1,172 @@
+#include "library/ui/control_gallery.h"
+
+#include "library/controls/keypad.h"
+#include "library/strings/library_strings.h"
+#include "library/ui/grid_ctrl.h"
+#include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/grid_option_dlgs.h"
+#include "library/ui/grid_print.h"
+#include "library/ui/num_format_dlg.h"
+#include "library/ui/num_input_dlg.h"
+#include "library/ui/numeric_edit.h"
+#include "library/ui/spin_control.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstddef>
+
+namespace kx {
+
+struct ControlGallery::Material
+{
+    int32_t kind;
+    float young;
+    float poisson;
+    float weight;
+    uint32_t colour;
+};
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+ControlGallery::ControlGallery(QWidget *parent)
+    : QMainWindow(parent), m_materials(new std::vector<Material>)
+{
+    setWindowTitle(u("コントロール見本"));
+    auto *central = new QWidget(this);
+    auto *top = new QHBoxLayout(central);
+
+    // Numeric fields and the buttons that open each dialog.
+    auto *left = new QVBoxLayout;
+    auto *fields = new QGroupBox(u("数値入力欄"), central);
+    auto *form = new QFormLayout(fields);
+    m_float = new CFloatEdit(fields);
+    m_float->setControlId(0x3E9);
+    auto *floatLabel = new QLabel(u("弾性係数(&E):"), fields);
+    m_float->SetPromptFromLabel(floatLabel);
+    floatLabel->setBuddy(m_float);
+    form->addRow(floatLabel, m_float);
+    m_float->SetRange(0.0f, 1.0e9f);
+    m_float->SetFloat(21000.5f);
+    m_int = new CIntEdit(fields);
+    auto *intLabel = new QLabel(u("分割数(&D) [0-20]:"), fields);
+    m_int->SetPromptFromLabel(intLabel);
+    intLabel->setBuddy(m_int);
+    m_int->SetRange(0, 20);
+    m_int->SetInt(8);
+    form->addRow(intLabel, m_int);
+    auto *spinRow = new QWidget(fields);
+    auto *spinLayout = new QHBoxLayout(spinRow);
+    spinLayout->setContentsMargins(0, 0, 0, 0);
+    m_spin = new CSpinEdit(spinRow);
+    m_spin->SetRange(1, 10);
+    m_spin->SetInt(3);
+    spinLayout->addWidget(m_spin);
+    spinLayout->addWidget(m_spin->spin());
+    auto *spinLabel = new QLabel(u("解析ステップ(&S) [1-10]:"), fields);
+    spinLabel->setBuddy(m_spin);
+    form->addRow(spinLabel, spinRow);
+    left->addWidget(fields);
+
+    auto *dialogs = new QGroupBox(u("ダイアログ"), central);
+    auto *dv = new QVBoxLayout(dialogs);
+    auto button = [&](const char *label, auto &&run) {
+        auto *b = new QPushButton(u(label), dialogs);
+        connect(b, &QPushButton::clicked, this, run);
+        dv->addWidget(b);
+    };
+    button("テンキー...", [this] {
+        CNumInpDlg dlg(u("弾性係数"), keypad::Real, this);
+        dlg.SetText(m_float->text());
+        if (dlg.exec() == QDialog::Accepted)
+            m_float->setText(dlg.GetText());
+    });
+    button("数値の書式...", [this] { m_float->numberFormatCommand(); });
+    button("表のコピー形式...", [this] { m_gridEx->CopyOptionsDialog(this); });
+    button("表の列の書式...", [this] { m_gridEx->FormatColumnDialog(2, this); });
+    button("表の印刷...", [this] {
+        if (m_gridEx->PrintDialog(this, 0) == QDialog::Accepted)
+            m_gridEx->Print(false);
+    });
+    left->addWidget(dialogs);
+    left->addStretch();
+    top->addLayout(left);
+
+    // The two grids.
+    auto *right = new QVBoxLayout;
+    auto *incBox = new QGroupBox(u("荷重増分 (リストボックスの表)"), central);
+    auto *iv = new QVBoxLayout(incBox);
+    m_grid = new CGrid(incBox);
+    for (int i = 0; i < 6; ++i)
+        m_increments.push_back(
+            {0.1f + 0.05f * static_cast<float>(i), 0.1f * static_cast<float>(i + 1)});
+    m_grid->setTitles({"No", "増分率", "累計"});
+    m_grid->SetTable(m_increments.data(), static_cast<int>(m_increments.size()), "3n|10.4f|10.4f",
+                     gridstyle::VLines | gridstyle::HLines | gridstyle::Header | gridstyle::SepTab |
+                         gridstyle::InPlace);
+    m_grid->setMinimumHeight(200);
+    iv->addWidget(m_grid);
+    right->addWidget(incBox);
+
+    auto *matBox = new QGroupBox(u("材料定数 (編集できる表)"), central);
+    auto *mv = new QVBoxLayout(matBox);
+    m_gridEx = new CGridEx(matBox);
+    const uint32_t colours[] = {0x3060C0, 0x40A040, 0xC08040, 0x808080, 0x2020A0, 0xA0A000};
+    for (int i = 0; i < 6; ++i)
+        m_materials->push_back({i % 3 + 1, 1000.0f * static_cast<float>(i + 1) + 0.5f,
+                                0.25f + 0.02f * static_cast<float>(i),
+                                18.0f + static_cast<float>(i), colours[i]});
+    m_gridEx->SetColumns({
+        {coltype::RowNumber, 0, 3, 0, 0, 0, "番号"},
+        {coltype::Long, offsetof(Material, kind), 4, 0, 0, 0, "種別"},
+        {coltype::Float, offsetof(Material, young), 10, 1, 0, 0, "弾性係数"},
+        {coltype::Float, offsetof(Material, poisson), 8, 3, 0, 0, "ポアソン比"},
+        {coltype::Float, offsetof(Material, weight), 8, 2, 0, 0, "単位体積重量"},
+        {coltype::Colour, offsetof(Material, colour), 4, 0, 0, 0, "色"},
+        {coltype::End, sizeof(Material), 0, 0, 0, 0, ""},
+    });
+    m_gridEx->SetData(m_materials->data(), static_cast<int>(m_materials->size()), false);
+    m_gridEx->SelectRow(0, 1);
+    m_gridEx->setMinimumHeight(220);
+    mv->addWidget(m_gridEx);
+    right->addWidget(matBox);
+    top->addLayout(right, 1);
+
+    setCentralWidget(central);
+    resize(1100, 640);
+}
+
+ControlGallery::~ControlGallery()
+{
+    delete m_gridEx; // before the records it shows
+    m_gridEx = nullptr;
+    delete m_materials;
+}
+
+std::vector<QDialog *> ControlGallery::makeDialogs(QWidget *parent)
+{
+    auto *keys = new CNumInpDlg(u("弾性係数"), keypad::Real, parent);
+    keys->SetText("21000.5");
+    auto *format = new CNumFormatDlg(
+        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), parent);
+    format->SetFormat("%10.3f");
+    format->buildPages();
+    auto *copy = new CGridCBFormat(parent);
+    auto *setup = new CKXPageSetupDlg(parent);
+    auto *print = new CGridPrnDlg(m_gridEx->core(), m_gridEx->printer(), 1, parent);
+    print->refresh();
+    return {keys, format, copy, setup, print};
+}
+
+} // namespace kx

@@ -1,0 +1,49 @@
+#pragma once
+// A window that shows every numeric control, dialog and grid of the library with sample data,
+// so a person can try them (the kxgallery program), and so tests can look at each one.
+
+#include <QMainWindow>
+
+#include <vector>
+
+namespace kx {
+
+class CFloatEdit;
+class CGrid;
+class CGridEx;
+class CIntEdit;
+class CSpinEdit;
+
+class ControlGallery : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ControlGallery(QWidget *parent = nullptr);
+    ~ControlGallery() override;
+
+    CFloatEdit *floatEdit() const { return m_float; }
+    CIntEdit *intEdit() const { return m_int; }
+    CSpinEdit *spinEdit() const { return m_spin; }
+    CGrid *grid() const { return m_grid; }
+    CGridEx *gridEx() const { return m_gridEx; }
+    // Each library dialog, built with sample values and not shown (the caller owns them).
+    std::vector<QDialog *> makeDialogs(QWidget *parent);
+
+private:
+    struct Material;
+    struct Increment
+    {
+        float rate;
+        float total;
+    };
+
+    CFloatEdit *m_float;
+    CIntEdit *m_int;
+    CSpinEdit *m_spin;
+    CGrid *m_grid;
+    CGridEx *m_gridEx;
+    std::vector<Increment> m_increments;
+    std::vector<Material> *m_materials;
+};
+
+} // namespace kx

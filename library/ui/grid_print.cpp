@@ -1,0 +1,287 @@
+#include "library/ui/grid_print.h"
+
+#include "library/grid/grid_ex_core.h"
+#include "library/strings/library_strings.h"
+#include "library/ui/grid_model.h"
+#include "library/ui/grid_option_dlgs.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace kx {
+
+PrintDeviceMetrics printerMetrics(QPrinter &printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    const int res = printer.resolution();
+    const QRectF paintMm = layout.paintRect(QPageLayout::Millimeter);
+    const QRect paint = layout.paintRectPixels(res);
+    const QRect full = layout.fullRectPixels(res);
+    PrintDeviceMetrics d;
+    d.horzSizeMm = static_cast<int>(std::lround(paintMm.width()));
+    d.vertSizeMm = static_cast<int>(std::lround(paintMm.height()));
+    d.horzRes = paint.width();
+    d.vertRes = paint.height();
+    d.physicalWidth = full.width();
+    d.physicalHeight = full.height();
+    d.logPixelsY = res;
+    return d;
+}
+
+QFont printFontOf(const LogFont &font)
+{
+    QFont f(QString::fromStdString(font.faceNameUtf8()));
+    f.setPointSizeF(std::max(1, std::abs(font.height)) / 10.0);
+    f.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setItalic(font.italic);
+    return f;
+}
+
+LogFont logFontOf(const QFont &font)
+{
+    LogFont f;
+    f.setFaceNameUtf8(font.family().toStdString());
+    f.height = static_cast<int32_t>(std::lround(font.pointSizeF() * 10));
+    f.weight = font.bold() ? 700 : 400;
+    f.italic = font.italic() ? 1 : 0;
+    f.charSet = 128;
+    return f;
+}
+
+namespace {
+
+struct PrintPlan
+{
+    Pagination pages;
+    std::vector<int> columns;
+    std::vector<int> widths;
+};
+
+PrintPlan planOn(const CGridExCore &grid, QPrinter &printer)
+{
+    const QFontMetrics fm(printFontOf(grid.printFont), &printer);
+    PrintPlan plan;
+    plan.pages = Paginate(printerMetrics(printer), grid.printLayout, fm.height(), grid.rowCount(),
+                          grid.GetStyle());
+    plan.columns = PrintedColumns(grid);
+    for (int c : plan.columns)
+        plan.widths.push_back(
+            ColumnPrintWidth(grid.GetColumn(c).width, grid.caption(c), fm.averageCharWidth()));
+    return plan;
+}
+
+} // namespace
+
+Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer)
+{
+    return planOn(grid, printer).pages;
+}
+
+void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination &plan,
+                   const std::vector<int> &columns, const std::vector<int> &widths,
+                   const std::function<void()> &newPage)
+{
+    const unsigned style = grid.GetStyle();
+    const PageBox &box = plan.box;
+    auto drawLine = [&](int top, auto &&cell) {
+        int x = box.left;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QRect r(x, top, widths[i], plan.rowHeight);
+            cell(columns[i], r);
+            x += widths[i];
+        }
+    };
+    auto drawText = [&](int column, const QRect &r, const QString &text) {
+        const bool left = grid.isLeftAligned(column);
+        painter.drawText(r.adjusted(2, 0, -2, 0),
+                         (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom, text);
+    };
+    for (int page = 0; page < plan.pages; ++page) {
+        if (page > 0 && newPage)
+            newPage();
+        int top = box.top;
+        if (style & gxstyle::PrintHeader) {
+            drawLine(top, [&](int c, const QRect &r) {
+                drawText(c, r, QString::fromStdString(grid.caption(c)).trimmed());
+            });
+            top += plan.rowHeight + plan.gap;
+        }
+        const PageRows rows = RowsOfPage(plan, grid.rowCount(), page);
+        for (int row = rows.first; row < rows.first + rows.count; ++row) {
+            drawLine(top, [&](int c, const QRect &r) {
+                if (auto s = grid.swatch(row, c)) {
+                    painter.save();
+                    painter.setBrush(swatchBrush(*s));
+                    painter.drawRect(r.adjusted(2, 2, -2, -2));
+                    painter.restore();
+                } else {
+                    drawText(c, r, QString::fromStdString(grid.CellText(row, c)));
+                }
+            });
+            top += plan.rowHeight + plan.gap;
+        }
+        if (style & gxstyle::PrintPageNumbers)
+            painter.drawText(
+                QRect(QPoint(box.left, box.bottom - plan.rowHeight), QPoint(box.right, box.bottom)),
+                Qt::AlignCenter, QString::fromStdString(PageFooter(page + 1)));
+    }
+}
+
+bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages)
+{
+    const PrintPlan plan = planOn(grid, printer);
+    if (pages)
+        *pages = plan.pages.pages;
+    printer.setDocName(QString());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setFont(printFontOf(grid.printFont));
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    bool ok = true;
+    drawGridPages(painter, grid, plan.pages, plan.columns, plan.widths, [&] {
+        if (!printer.newPage())
+            ok = false;
+    });
+    return painter.end() && ok;
+}
+
+CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidget *parent)
+    : QDialog(parent), m_grid(grid), m_printer(printer), m_flags(flags)
+{
+    setObjectName("120");
+    auto *g = new QGridLayout(this);
+    m_header = new QCheckBox(QString::fromUtf8("各ページに見出しを付ける(&H)"), this);
+    m_header->setObjectName("1026");
+    m_noSwatch = new QCheckBox(QString::fromUtf8("色見本の列を印刷しない(&S)"), this);
+    m_noSwatch->setObjectName("1027");
+    m_pageNumbers = new QCheckBox(QString::fromUtf8("ページ番号を付ける(&N)"), this);
+    m_pageNumbers->setObjectName("1030");
+    m_printerName = new QLabel(this);
+    m_printerName->setObjectName("1031");
+    m_font = new QLabel(this);
+    m_font->setObjectName("1040");
+    m_pages = new QLabel(this);
+    m_pages->setObjectName("1042");
+    auto *fontButton = new QPushButton(QString::fromUtf8("フォント(&F)..."), this);
+    fontButton->setObjectName("1028");
+    auto *setupButton = new QPushButton(QString::fromUtf8("ページ設定(&U)..."), this);
+    setupButton->setObjectName("1041");
+    auto *printerButton = new QPushButton(QString::fromUtf8("プリンタ(&P)..."), this);
+    printerButton->setObjectName("1029");
+    g->addWidget(new QLabel(QString::fromUtf8("プリンタ:"), this), 0, 0);
+    g->addWidget(m_printerName, 0, 1);
+    g->addWidget(printerButton, 0, 2);
+    g->addWidget(new QLabel(QString::fromUtf8("フォント:"), this), 1, 0);
+    g->addWidget(m_font, 1, 1);
+    g->addWidget(fontButton, 1, 2);
+    g->addWidget(new QLabel(QString::fromUtf8("ページ数:"), this), 2, 0);
+    g->addWidget(m_pages, 2, 1);
+    g->addWidget(setupButton, 2, 2);
+    g->addWidget(m_header, 3, 0, 1, 3);
+    g->addWidget(m_noSwatch, 4, 0, 1, 3);
+    g->addWidget(m_pageNumbers, 5, 0, 1, 3);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    if (!(flags & 2)) {
+        setWindowTitle(
+            QString::fromStdString(LoadStringFrom(libstr::GridPrintTitle, LibraryModule)));
+        box->button(QDialogButtonBox::Ok)
+            ->setText(QString::fromStdString(LoadStringFrom(libstr::GridPrintOk, LibraryModule)));
+    }
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    g->addWidget(box, 6, 0, 1, 3);
+    m_noSwatch->setVisible(flags & 1);
+
+    // The page count follows the options as they are ticked.
+    for (QCheckBox *c : {m_header, m_noSwatch, m_pageNumbers})
+        connect(c, &QCheckBox::toggled, this, [this] {
+            const unsigned old = m_grid.SetStyle(checkedStyle());
+            m_pages->setText(QString::number(paginateGrid(m_grid, m_printer).pages));
+            m_grid.SetStyle(old);
+        });
+    connect(fontButton, &QPushButton::clicked, this, [this] {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, printFontOf(m_grid.printFont), this);
+        if (ok) {
+            m_grid.printFont = logFontOf(f);
+            refresh();
+        }
+    });
+    connect(setupButton, &QPushButton::clicked, this, [this] {
+        CKXPageSetupDlg dlg(this);
+        dlg.layout = m_grid.printLayout;
+        if (dlg.exec() == QDialog::Accepted) {
+            m_grid.printLayout = dlg.layout;
+            refresh();
+        }
+    });
+    connect(printerButton, &QPushButton::clicked, this, [this] {
+        if (QPrinterInfo::availablePrinters().isEmpty()) {
+            // No printer on this system: the grid goes to a PDF file.
+            const QString file = QFileDialog::getSaveFileName(
+                this, QString(), m_printer.outputFileName(), QString::fromUtf8("PDF (*.pdf)"));
+            if (!file.isEmpty()) {
+                m_printer.setOutputFormat(QPrinter::PdfFormat);
+                m_printer.setOutputFileName(file);
+            }
+        } else {
+            QPrintDialog dlg(&m_printer, this);
+            dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+            dlg.exec();
+        }
+        refresh();
+    });
+}
+
+void CGridPrnDlg::refresh()
+{
+    const QString name = m_printer.outputFormat() == QPrinter::PdfFormat
+                             ? QString::fromUtf8("PDF: ") + m_printer.outputFileName()
+                             : m_printer.printerName();
+    m_printerName->setText(name);
+    m_font->setText(QString::fromStdString(PrintFontText(m_grid.printFont)));
+    m_pages->setText(QString::number(paginateGrid(m_grid, m_printer).pages));
+}
+
+int CGridPrnDlg::exec()
+{
+    const unsigned style = m_grid.GetStyle();
+    m_header->setChecked(style & gxstyle::PrintHeader);
+    m_noSwatch->setChecked(style & gxstyle::PrintNoSwatch);
+    m_pageNumbers->setChecked(style & gxstyle::PrintPageNumbers);
+    refresh();
+    const int result = QDialog::exec();
+    if (result == Accepted)
+        m_grid.SetStyle(checkedStyle());
+    return result;
+}
+
+unsigned CGridPrnDlg::checkedStyle() const
+{
+    unsigned s = m_grid.GetStyle() & ~gxstyle::PrintMask;
+    if (m_header->isChecked())
+        s |= gxstyle::PrintHeader;
+    if (m_noSwatch->isChecked())
+        s |= gxstyle::PrintNoSwatch;
+    if (m_pageNumbers->isChecked())
+        s |= gxstyle::PrintPageNumbers;
+    return s;
+}
+
+} // namespace kx

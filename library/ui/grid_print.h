@@ -1,0 +1,58 @@
+#pragma once
+// Printing of the editable grid: the page plan from the printer's metrics, the drawing of the
+// pages (captions on every page when asked, rows, the "-n-" footer), and the print dialog.
+
+#include "library/grid/grid_pagination.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPainter;
+class QPrinter;
+class QCheckBox;
+
+namespace kx {
+
+class CGridExCore;
+
+PrintDeviceMetrics printerMetrics(QPrinter &printer);
+// The print font for a device: the stored face and size in tenths of a point.
+QFont printFontOf(const LogFont &font);
+LogFont logFontOf(const QFont &font);
+
+// The page plan of a grid on a printer.
+Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer);
+// Prints; false (with nothing claimed as printed) when the printer could not be started.
+bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages = nullptr);
+// Draws pages [0, plan.pages) with `newPage` called between them; `widths` are the printed
+// columns' widths in device pixels.
+void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination &plan,
+                   const std::vector<int> &columns, const std::vector<int> &widths,
+                   const std::function<void()> &newPage);
+
+class CGridPrnDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // flags: 1 the grid has swatch columns; 2 keep the title and OK text.
+    CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidget *parent = nullptr);
+    int exec() override;
+    void refresh();
+
+private:
+    // The grid's style with the print options as the check boxes show them.
+    unsigned checkedStyle() const;
+
+    CGridExCore &m_grid;
+    QPrinter &m_printer;
+    int m_flags;
+    QCheckBox *m_header, *m_noSwatch, *m_pageNumbers;
+    QLabel *m_printerName, *m_font, *m_pages;
+};
+
+} // namespace kx

@@ -1,0 +1,109 @@
+// A grid printed to PDF has exactly the pages its pagination counts, the captions on every page
+// and the page number at the foot of each; a printer that cannot start is reported, not
+// counted as printed.
+#include "library/ui/grid_ex_ctrl.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/library_strings.h"
+#include "library/ui/grid_print.h"
+#include "platform/testing/temp_dir.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace kx {
+namespace {
+
+struct Row
+{
+    float e;
+    float nu;
+};
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class GridPrint : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 45; ++i)
+            rows.push_back({1000.0f + static_cast<float>(i), 0.3f});
+        grid.SetColumns({{coltype::RowNumber, 0, 3, 0, 0, 0, "No"},
+                         {coltype::Float, offsetof(Row, e), 10, 1, 0, 0, "弾性係数"},
+                         {coltype::Float, offsetof(Row, nu), 8, 3, 0, 0, "Poisson"},
+                         {coltype::End, sizeof(Row), 0, 0, 0, 0, ""}});
+        grid.SetData(rows.data(), static_cast<int>(rows.size()), false);
+        grid.core().SetStyle(gxstyle::Default); // header and page numbers on
+        grid.core().printFont.setFaceNameUtf8("IPAGothic");
+        grid.core().printFont.height = 100;
+        // A wide line gap gives room for about 20 rows an A4 page.
+        grid.core().printLayout = {22, 20, 20, 20};
+    }
+
+    ScriptedHost host;
+    HostScope hostScope{host};
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    std::vector<Row> rows;
+    CGridEx grid;
+};
+
+TEST_F(GridPrint, PdfHasThePaginatedPagesWithHeaderAndFooterOnEach)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    testing_support::TempDir dir;
+    const QString file = QString::fromStdString((dir.path() / "grid.pdf").string());
+    grid.printer().setOutputFormat(QPrinter::PdfFormat);
+    grid.printer().setOutputFileName(file);
+    grid.printer().setPageSize(QPageSize(QPageSize::A4));
+
+    const int counted = grid.Print(true);
+    const Pagination plan = paginateGrid(grid.core(), grid.printer());
+    EXPECT_EQ(counted, plan.pages);
+    EXPECT_EQ(plan.pages, (45 + plan.rowsPerPage - 1) / plan.rowsPerPage);
+    ASSERT_EQ(plan.pages, 3) << "rows per page " << plan.rowsPerPage;
+    ASSERT_EQ(grid.Print(false), 3);
+
+    EXPECT_TRUE(run(pdfinfo, {file}).contains(QRegularExpression("Pages:\\s+3\\n")));
+    const QStringList pages =
+        run(pdftotext, {"-layout", file, "-"}).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_TRUE(pages[p].contains(QString::fromUtf8("弾性係数"))) << p;
+        EXPECT_TRUE(pages[p].contains("Poisson")) << p;
+        EXPECT_TRUE(pages[p].contains(QString("-%1-").arg(p + 1))) << p;
+    }
+    // Rows run on from page to page: the last record is on the last page.
+    EXPECT_TRUE(pages[2].contains("1044.0"));
+    EXPECT_FALSE(pages[1].contains("1044.0"));
+    EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(GridPrint, PrinterThatCannotStartIsReported)
+{
+    grid.printer().setOutputFormat(QPrinter::PdfFormat);
+    grid.printer().setOutputFileName("/nonexistent-folder/x/grid.pdf");
+    host.boxAnswers = {id::Ok};
+    EXPECT_EQ(grid.Print(false), -1);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, LoadStringFrom(libstr::PrintFailed, LibraryModule));
+}
+
+} // namespace
+} // namespace kx

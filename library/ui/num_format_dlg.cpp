@@ -1,0 +1,130 @@
+#include "library/ui/num_format_dlg.h"
+
+#include "library/ui/numeric_edit.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kx {
+
+namespace {
+
+QWidget *radioPage(const QStringList &labels, int firstId, int checked, QButtonGroup *&group)
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    group = new QButtonGroup(page);
+    for (int i = 0; i < labels.size(); ++i) {
+        auto *r = new QRadioButton(labels[i], page);
+        r->setObjectName(QString::number(firstId + i));
+        group->addButton(r, i);
+        layout->addWidget(r);
+    }
+    if (QAbstractButton *b = group->button(checked))
+        b->setChecked(true);
+    layout->addStretch();
+    return page;
+}
+
+} // namespace
+
+CNumFormatDlg::CNumFormatDlg(const QString &caption, QWidget *parent)
+    : QDialog(parent), m_tabs(new QTabWidget(this))
+{
+    setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    connect(box, &QDialogButtonBox::accepted, this, [this] {
+        readBack();
+        accept();
+    });
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(box);
+}
+
+void CNumFormatDlg::buildPages()
+{
+    while (m_tabs->count())
+        delete m_tabs->widget(0);
+    m_width = m_precision = nullptr;
+    if (settings.pageMask & fmtpage::WidthPrecision) {
+        auto *page = new QWidget;
+        page->setObjectName("115");
+        auto *form = new QFormLayout(page);
+        m_width = new CIntEdit(page);
+        m_width->setObjectName("1011");
+        m_width->SetRange(0, MaxFormatDigits);
+        m_width->SetInt(settings.width);
+        auto *wl = new QLabel(QString::fromUtf8("全体の桁数(&W):"), page);
+        m_width->SetPromptFromLabel(wl);
+        wl->setBuddy(m_width);
+        form->addRow(wl, m_width);
+        m_precision = new CIntEdit(page);
+        m_precision->setObjectName("1012");
+        m_precision->SetRange(0, MaxFormatDigits);
+        m_precision->SetInt(settings.precision);
+        auto *pl = new QLabel(QString::fromUtf8("小数部の桁数(&P):"), page);
+        m_precision->SetPromptFromLabel(pl);
+        pl->setBuddy(m_precision);
+        form->addRow(pl, m_precision);
+        const bool real = settings.pageMask & fmtpage::RealForm;
+        m_precision->setVisible(real);
+        pl->setVisible(real);
+        m_tabs->addTab(page, QString::fromUtf8("桁数"));
+    }
+    QButtonGroup *g = nullptr;
+    if (settings.pageMask & fmtpage::RealForm) {
+        QWidget *p = radioPage({QString::fromUtf8("固定小数点 (123.456)"),
+                                QString::fromUtf8("指数 (1.23456e+02)"),
+                                QString::fromUtf8("自動 (123.456 / 1.2e+10)")},
+                               1013, settings.realKind, g);
+        p->setObjectName("116");
+        connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.realKind = id; });
+        m_tabs->addTab(p, QString::fromUtf8("表記"));
+    }
+    if (settings.pageMask & fmtpage::Alignment) {
+        QWidget *p = radioPage({QString::fromUtf8("右揃え"), QString::fromUtf8("左揃え")}, 1016,
+                               settings.alignment, g);
+        p->setObjectName("117");
+        connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.alignment = id; });
+        m_tabs->addTab(p, QString::fromUtf8("配置"));
+    }
+    if (settings.pageMask & fmtpage::Sign) {
+        QWidget *p =
+            radioPage({QString::fromUtf8("正の値の前に空白"),
+                       QString::fromUtf8("正の値の前に＋記号"), QString::fromUtf8("何も付けない")},
+                      1019, settings.signOption, g);
+        p->setObjectName("118");
+        connect(g, &QButtonGroup::idClicked, this, [this](int id) { settings.signOption = id; });
+        m_tabs->addTab(p, QString::fromUtf8("符号"));
+    }
+}
+
+int CNumFormatDlg::exec()
+{
+    // Cancel leaves the settings as they were: answers are kept aside until OK.
+    const NumFormatSettings before = settings;
+    buildPages();
+    const int result = QDialog::exec();
+    if (result != Accepted)
+        settings = before;
+    return result;
+}
+
+void CNumFormatDlg::readBack()
+{
+    if (m_width)
+        settings.width = m_width->GetInt();
+    if (m_precision)
+        settings.precision = m_precision->GetInt();
+}
+
+} // namespace kx

@@ -1,0 +1,74 @@
+#pragma once
+// Keyboard and mouse input for window tests, delivered straight to a widget (no display needed).
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace kx::testing_input {
+
+inline void keyClick(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier,
+                     const QString &text = {})
+{
+    QString t = text;
+    if (t.isEmpty() && !(mods & Qt::ControlModifier)) {
+        if (key >= Qt::Key_A && key <= Qt::Key_Z)
+            t = QChar(char('a' + (key - Qt::Key_A)));
+        else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            t = "\r";
+        else if (key == Qt::Key_Escape)
+            t = QChar(27);
+    }
+    QKeyEvent press(QEvent::KeyPress, key, mods, t);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, t);
+    QApplication::sendEvent(w, &release);
+}
+
+// Each character as a key of its own.
+inline void keyClicks(QWidget *w, const QString &text)
+{
+    for (QChar c : text) {
+        Qt::Key key = Qt::Key_unknown;
+        const char16_t u = c.unicode();
+        if (u >= '0' && u <= '9')
+            key = Qt::Key(Qt::Key_0 + (u - '0'));
+        else if (u >= 'a' && u <= 'z')
+            key = Qt::Key(Qt::Key_A + (u - 'a'));
+        else if (u >= 'A' && u <= 'Z')
+            key = Qt::Key(Qt::Key_A + (u - 'A'));
+        else if (u == '.')
+            key = Qt::Key_Period;
+        else if (u == '-')
+            key = Qt::Key_Minus;
+        else if (u == '+')
+            key = Qt::Key_Plus;
+        keyClick(w, key, (u >= 'A' && u <= 'Z') ? Qt::ShiftModifier : Qt::NoModifier, QString(c));
+    }
+}
+
+inline void mouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    const QPointF global = w->mapToGlobal(QPointF(at));
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+inline void mouseClick(QWidget *w, QPoint at)
+{
+    mouse(w, QEvent::MouseButtonPress, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+}
+
+inline void mouseDClick(QWidget *w, QPoint at)
+{
+    mouse(w, QEvent::MouseButtonPress, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+    mouse(w, QEvent::MouseButtonDblClick, at);
+    mouse(w, QEvent::MouseButtonRelease, at);
+}
+
+} // namespace kx::testing_input
