@@ -211,15 +211,9 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
                 return st;
         }
         Matrix4 d;
-        if (model.modulusOption == 3) {
-            double largest = point.kappa;
-            EMODN2(mat, point.stress, d, largest, model.ntype);
-        } else {
-            double ep = e, nup = nu;
-            if (model.modulusOption == 1 || model.modulusOption == 2)
-                EMODNL(model.modulusOption, mat, ccot, sinphi, point.stress, ep, nup);
-            DMATEL(ep, nup, d, model.ntype);
-        }
+        double largest = point.kappa, nup = nu;
+        pointElasticity(model.modulusOption, mat, e, nu, ccot, sinphi, point.stress, largest,
+                        model.ntype, d, nup);
         const double dv = volumeFactor(model.ntype, det, rule.weight[ip], t, r);
         BMatrix b, db;
         GPCOOR(model.ntype, n, b, shape, r);
@@ -228,6 +222,44 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
     }
     ek.mirrorUpper(ndof);
     return {};
+}
+
+void pointElasticity(int option, const MaterialRecord &mat, double e, double nu, double ccot,
+                     double sinphi, const std::array<double, 4> &stress, double &largest,
+                     int ntype, Matrix4 &d, double &nuOut)
+{
+    nuOut = nu;
+    if (option == 3) {
+        EMODN2(mat, stress, d, largest, ntype);
+        nuOut = mat.v(2);
+        return;
+    }
+    if (option == 1 || option == 2)
+        EMODNL(option, mat, ccot, sinphi, stress, e, nuOut);
+    DMATEL(e, nuOut, d, ntype);
+}
+
+void THERMS(const Matrix4 &d, const std::array<double, 4> &strain, double epsT, double nu,
+            int nstre, int ntype, std::array<double, 4> &change)
+{
+    change.fill(0.0);
+    for (int i = 1; i <= nstre; ++i)
+        for (int j = 1; j <= nstre; ++j)
+            change[static_cast<std::size_t>(i - 1)] +=
+                d(i, j) * strain[static_cast<std::size_t>(j - 1)];
+    if (ntype == ntype::PlaneStress)
+        change[3] = 0.0;
+    else if (ntype == ntype::PlaneStrain)
+        change[3] = nu * (change[0] + change[1]);
+    if (epsT == 0.0)
+        return;
+    std::array<double, 4> s0{};
+    thermalInitialStress(d, epsT, nu, ntype, s0);
+    for (int i = 0; i < nstre; ++i)
+        change[static_cast<std::size_t>(i)] -= s0[static_cast<std::size_t>(i)];
+    // The free thermal strain has no zz part in plane strain: zz is held by s0(xx) alone.
+    if (ntype == ntype::PlaneStrain)
+        change[3] -= s0[0];
 }
 
 double thermalStrain(const MaterialRecord &mat, int ntype)
@@ -241,7 +273,9 @@ double thermalStrain(const MaterialRecord &mat, int ntype)
 void thermalInitialStress(const Matrix4 &d, double epsT, double nu, int ntype,
                           std::array<double, 4> &s0)
 {
-    const std::array<double, 4> e0 = {epsT, epsT, 0.0, ntype == ntype::PlaneStrain ? 0.0 : epsT};
+    // Only the axisymmetric matrix couples the hoop strain; the zz row of the plane matrices is
+    // not a stress-strain law (the zz stress is set below).
+    const std::array<double, 4> e0 = {epsT, epsT, 0.0, ntype == ntype::Axisymmetric ? epsT : 0.0};
     for (int i = 1; i <= 4; ++i) {
         double sum = 0.0;
         for (int c = 1; c <= 4; ++c)
@@ -288,21 +322,9 @@ int continuumStresses(const SolverModel &model, int element, const Mat1<double> 
             }
             strain[static_cast<std::size_t>(c - 1)] = sum;
         }
-        std::array<double, 4> s0{};
         const double epsT = mat.v(15) != 0.0 ? thermalStrain(mat, model.ntype) : 0.0;
-        if (epsT != 0.0)
-            thermalInitialStress(d, epsT, nu, model.ntype, s0);
         ContinuumPoint &p = points[static_cast<std::size_t>(ip)];
-        for (int i = 1; i <= 4; ++i) {
-            double sum = 0.0;
-            for (int c = 1; c <= 4; ++c)
-                sum += d(i, c) * strain[static_cast<std::size_t>(c - 1)];
-            p.stress[static_cast<std::size_t>(i - 1)] = sum - s0[static_cast<std::size_t>(i - 1)];
-        }
-        if (model.ntype == ntype::PlaneStress)
-            p.stress[3] = 0.0;
-        else if (model.ntype == ntype::PlaneStrain)
-            p.stress[3] = nu * (p.stress[0] + p.stress[1]) - e * mat.v(16) * mat.v(15);
+        THERMS(d, strain, epsT, nu, model.nstre, model.ntype, p.stress);
         p.x = r;
         p.y = 0.0;
         for (int k = 1; k <= n; ++k)

@@ -2,9 +2,13 @@
 
 #include "solver/elements/continuum.h"
 
+#include <cmath>
+
 namespace kx::solver {
 
 namespace {
+
+constexpr double kDegree = 0.017453294330173067;
 
 struct PointGeometry
 {
@@ -52,8 +56,16 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
     MaterialRecord &mat = model.materials(rec.material());
     const double e = mat.v(1);
     const double nu = mat.v(2);
+    const int option = model.modulusOption;
+    double ccot = 0.0, sinphi = 0.0;
+    if (option != 0) {
+        const double phi = mat.v(6) * kDegree;
+        ccot = mat.v(5) / std::tan(phi);
+        sinphi = std::sin(phi);
+    }
     Matrix4 d;
-    DMATEL(e, nu, d, model.ntype);
+    if (option == 0)
+        DMATEL(e, nu, d, model.ntype);
     const int nstre = model.nstre;
     const double k0 = ctx.firstStep && model.materials.size() >= 1 ? model.materials(1).v(19) : 0.0;
     const double epsT =
@@ -61,6 +73,13 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
     for (int ip = 0; ip < rule.count; ++ip) {
         PointGeometry g;
         pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
+        PointState &point = points[static_cast<std::size_t>(ip)];
+        // The tangent of the stress at the start of the iteration, as the stiffness took it; the
+        // hyperbolic option keeps the largest stress level in kappa.
+        double nup = nu;
+        if (option != 0)
+            pointElasticity(option, mat, e, nu, ccot, sinphi, point.stress, point.kappa,
+                            model.ntype, d, nup);
         Stress4 strain{};
         for (int c = 1; c <= 4; ++c) {
             double sum = 0.0;
@@ -71,28 +90,12 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             strain[static_cast<std::size_t>(c - 1)] = sum;
         }
         Stress4 change{};
-        for (int i = 1; i <= nstre; ++i)
-            for (int j = 1; j <= nstre; ++j)
-                change[static_cast<std::size_t>(i - 1)] +=
-                    d(i, j) * strain[static_cast<std::size_t>(j - 1)];
-        if (model.ntype == ntype::PlaneStress)
-            change[3] = 0.0;
-        else if (model.ntype == ntype::PlaneStrain)
-            change[3] = nu * (change[0] + change[1]);
-        if (epsT != 0.0) {
-            Stress4 s0{};
-            thermalInitialStress(d, epsT, nu, model.ntype, s0);
-            for (int i = 0; i < nstre; ++i)
-                change[static_cast<std::size_t>(i)] -= s0[static_cast<std::size_t>(i)];
-            if (model.ntype == ntype::PlaneStrain)
-                change[3] -= e * epsT / (1.0 + nu);
-        }
+        THERMS(d, strain, epsT, nup, nstre, model.ntype, change);
         if (k0 > 0.0) {
             change[0] = k0 * change[1];
             change[2] = 0.0;
-            change[3] = model.ntype == ntype::PlaneStrain ? nu * (change[0] + change[1]) : 0.0;
+            change[3] = model.ntype == ntype::PlaneStrain ? nup * (change[0] + change[1]) : 0.0;
         }
-        PointState &point = points[static_cast<std::size_t>(ip)];
         const PointMaterial pm = pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
         Stress4 correction{};
         SolverStatus st = updatePoint(pm, point, change, ctx.finalPass, correction);

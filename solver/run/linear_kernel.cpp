@@ -88,9 +88,11 @@ public:
                 if (n < 1 || n > s.model.npoin)
                     throw RunEnd(protocol::err::GsiRead, "edge load node outside the mesh");
         LOADIN(loads, s.load, s.model);
-        check(GEOSTR(s.step.nstep(), s.load, s.model), s);
-        // The first step has nothing to release: its stresses are the reference of later ones.
-        if (s.step.nstep() >= 2 && s.step.releaseFlag() > 0)
+        // With the release flag set the release loads carry the weight of the ground placed in
+        // the step; in the first step the self weight must not count it a second time.
+        const bool release = s.step.releaseFlag() > 0;
+        check(GEOSTR(s.step.nstep(), s.load, s.model, release && s.step.nstep() == 1), s);
+        if (release)
             carry::addExcavationLoads(s, releaseFactor);
     }
 

@@ -9,6 +9,7 @@
 #include "solver/io/work_files.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/controller_link.h"
+#include "solver/run/float_mode.h"
 
 #include <cmath>
 #include <fstream>
@@ -295,6 +296,7 @@ void Run::stepEnd(StepState &s, int32_t mstep)
 
 RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const RunOptions &options)
 {
+    const DenormalsFlushed floatMode;
     console.line("_/_/ Version 2.6.0 _/_/");
     const auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
     const uint32_t hwnd = GETHWND(arg(3));
