@@ -105,7 +105,7 @@ public:
 
     void assemble(StepState &s, int readFlag) override
     {
-        s.sky.a.assign(s.nad);
+        allocateSkyline(s.sky.a, s.nad);
         io::ResultEntry entry{};
         if (!io::readResultEntry(s.files->result, s.step.nstep(), entry, 3))
             throw RunEnd(protocol::err::PformRead, "PFORM entry");

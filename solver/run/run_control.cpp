@@ -1,5 +1,6 @@
 #include "solver/run/run_control.h"
 
+#include "solver/equations/skyline_solver.h"
 #include "solver/excavation/step_status.h"
 #include "solver/io/byte_order.h"
 #include "solver/io/input_reader.h"
@@ -152,7 +153,7 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     s.residual.assign(s.neq);
     m_kernel.profile(s);
     try {
-        s.sky.a.assign(s.nad);
+        reserveSkyline(s.sky.a, s.nad); // zeroed where the stiffness is formed
     } catch (const std::bad_alloc &) {
         m_files.log.line("No Memory, NAD=", s.nad);
         throw RunEnd(perr::SkylineMemory);
