@@ -89,6 +89,7 @@ public:
     {
         timed(loads, [&] { m_inner->formStepLoads(s, f); });
     }
+    void stepStart(ks::StepState &s) override { m_inner->stepStart(s); }
     void profile(ks::StepState &s) override
     {
         m_inner->profile(s);

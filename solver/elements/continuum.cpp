@@ -110,6 +110,26 @@ void EMODN2(const MaterialRecord &mat, const std::array<double, 4> &stress, Matr
     }
 }
 
+bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
+                   ExtendedPoint &p, SolverStatus &st)
+{
+    const ExtendedTables &ext = model.extended;
+    p.index = element <= ext.elementTableIndex.size() ? ext.elementTableIndex(element) : 0;
+    if (p.index < 1) {
+        st.code = err::Unexpected;
+        st.where = element;
+        st.detail = "element " + std::to_string(element) + " has no extended table index";
+        return false;
+    }
+    const ElementRecord &rec = model.elements(element);
+    p.earlier = p.current = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        p.earlier += shape(3, k) * ext.nodeValues(1, rec.node(k));
+        p.current += shape(3, k) * ext.nodeValues(2, rec.node(k));
+    }
+    return true;
+}
+
 void gatherCoords(const SolverModel &model, const ElementRecord &rec, int n, ElementCoords &xy)
 {
     xy.n = n;
@@ -123,23 +143,15 @@ void gatherCoords(const SolverModel &model, const ElementRecord &rec, int n, Ele
 namespace {
 
 // E and nu of the element's tables at the point's current extended value.
-SolverStatus extendedConstants(const SolverModel &model, int element, const ElementRecord &rec,
-                               int n, const ShapeTable &shape, double &e, double &nu)
+SolverStatus extendedConstants(const SolverModel &model, int element, int n,
+                               const ShapeTable &shape, double &e, double &nu)
 {
-    const ExtendedTables &ext = model.extended;
-    const int index = element <= ext.elementTableIndex.size() ? ext.elementTableIndex(element) : 0;
-    if (index < 1) {
-        SolverStatus st;
-        st.code = err::Unexpected;
-        st.where = element;
-        st.detail = "element " + std::to_string(element) + " has no extended table index";
+    ExtendedPoint p;
+    SolverStatus st;
+    if (!extendedPoint(model, element, n, shape, p, st))
         return st;
-    }
-    double value = 0.0;
-    for (int k = 1; k <= n; ++k)
-        value += shape(3, k) * ext.nodeValues(2, rec.node(k));
-    TBLINT(ext.sets[0], index, value, e);
-    TBLINT(ext.sets[1], index, value, nu);
+    TBLINT(model.extended.sets[0], p.index, p.current, e);
+    TBLINT(model.extended.sets[1], p.index, p.current, nu);
     return {};
 }
 
@@ -183,7 +195,6 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
         ccot = mat.v(5) / std::tan(angle * kDegF);
         sinphi = std::sin(angle * kDegF);
     }
-    const ElementRecord &rec = model.elements(element);
 
     for (int ip = 0; ip < rule.count; ++ip) {
         PointState point;
@@ -206,7 +217,7 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
         if (model.ntype == ntype::Axisymmetric && !(r > 0.0))
             return badGeometry(element, "stress point on or left of the axis");
         if (model.extended.active) {
-            SolverStatus st = extendedConstants(model, element, rec, n, shape, e, nu);
+            SolverStatus st = extendedConstants(model, element, n, shape, e, nu);
             if (!st.ok())
                 return st;
         }
@@ -308,7 +319,7 @@ int continuumStresses(const SolverModel &model, int element, const Mat1<double> 
         const double r = pointRadius(n, shape, xy);
         double e = mat.v(1), nu = mat.v(2);
         if (model.extended.active)
-            extendedConstants(model, element, rec, n, shape, e, nu);
+            extendedConstants(model, element, n, shape, e, nu);
         Matrix4 d;
         DMATEL(e, nu, d, model.ntype);
         BMatrix b;

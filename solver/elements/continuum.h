@@ -33,6 +33,18 @@ void pointElasticity(int option, const MaterialRecord &mat, double e, double nu,
 void THERMS(const Matrix4 &d, const std::array<double, 4> &strain, double epsT, double nu,
             int nstre, int ntype, std::array<double, 4> &change);
 
+// A stress point in the extended mode: its element's table index and its first (earlier) and
+// second (current) extended values, shape-weighted from the nodes.
+struct ExtendedPoint
+{
+    int index = 0;
+    double earlier = 0.0;
+    double current = 0.0;
+};
+// False (error 159 in `st`) when the element has no table index.
+bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
+                   ExtendedPoint &p, SolverStatus &st);
+
 // Stiffness of continuum element `element` (types 1..3). With a positive read flag the stored
 // point records are read from `source`, advancing `counter` by one per point; a failed read gives
 // error 131. A Jacobian that is not positive, or a point on or left of the axis in axisymmetric

@@ -1,6 +1,7 @@
 #include "solver/material/stress_update.h"
 
 #include "solver/elements/continuum.h"
+#include "solver/elements/property_table.h"
 
 #include <cmath>
 
@@ -77,9 +78,32 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
         // The tangent of the stress at the start of the iteration, as the stiffness took it; the
         // hyperbolic option keeps the largest stress level in kappa.
         double nup = nu;
-        if (option != 0)
+        double pointEpsT = epsT;
+        if (model.extended.active) {
+            // The point's constants from its element's tables at its current value; its thermal
+            // strain the integral of the coefficient from its earlier to its current value.
+            ExtendedPoint xp;
+            SolverStatus st;
+            if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
+                return st;
+            double ep = e;
+            const ExtendedTables &ext = model.extended;
+            TBLINT(ext.sets[0], xp.index, xp.current, ep);
+            TBLINT(ext.sets[1], xp.index, xp.current, nup);
+            pointEpsT = 0.0;
+            if (ctx.iteration == 1)
+                TBLIGR(ext.sets[3], ext.sets[1], xp.index, xp.earlier, xp.current, pointEpsT,
+                       model.ntype == ntype::PlaneStrain);
+            pointEpsT *= ctx.factor;
+            if (option == 0)
+                DMATEL(ep, nup, d, model.ntype);
+            else
+                pointElasticity(option, mat, ep, nup, ccot, sinphi, point.stress, point.kappa,
+                                model.ntype, d, nup);
+        } else if (option != 0) {
             pointElasticity(option, mat, e, nu, ccot, sinphi, point.stress, point.kappa,
                             model.ntype, d, nup);
+        }
         Stress4 strain{};
         for (int c = 1; c <= 4; ++c) {
             double sum = 0.0;
@@ -90,7 +114,7 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             strain[static_cast<std::size_t>(c - 1)] = sum;
         }
         Stress4 change{};
-        THERMS(d, strain, epsT, nup, nstre, model.ntype, change);
+        THERMS(d, strain, pointEpsT, nup, nstre, model.ntype, change);
         if (k0 > 0.0) {
             change[0] = k0 * change[1];
             change[2] = 0.0;
@@ -146,6 +170,42 @@ SolverStatus convertContinuumElement(SolverModel &model, int element, const Mate
         for (std::size_t i = 0; i < 4; ++i)
             released[i] = before[i] - point.stress[i];
         addForces(model, g, kind.dofs(), released, forces);
+    }
+    return {};
+}
+
+SolverStatus convertExtendedElement(SolverModel &model, int element,
+                                    std::vector<PointState> &points, ElementForces &forces)
+{
+    forces.fill(0.0);
+    const ElementRecord &rec = model.elements(element);
+    const ElementKind &kind = elementKind(rec.type());
+    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
+                    "element " << element << " has " << points.size() << " point states");
+    ElementCoords xy;
+    gatherCoords(model, rec, kind.nodes, xy);
+    GaussRule rule;
+    GAUSPT(kind.shapeCode, rule);
+    const MaterialRecord &mat = model.materials(rec.material());
+    const ExtendedTables &ext = model.extended;
+    for (int ip = 0; ip < rule.count; ++ip) {
+        PointGeometry g;
+        pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
+        ExtendedPoint xp;
+        SolverStatus st;
+        if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
+            return st;
+        double eOld = mat.v(1), nuOld = mat.v(2), eNew = mat.v(1), nuNew = mat.v(2);
+        TBLINT(ext.sets[0], xp.index, xp.earlier, eOld);
+        TBLINT(ext.sets[1], xp.index, xp.earlier, nuOld);
+        TBLINT(ext.sets[0], xp.index, xp.current, eNew);
+        TBLINT(ext.sets[1], xp.index, xp.current, nuNew);
+        PointState &point = points[static_cast<std::size_t>(ip)];
+        Stress4 d{};
+        DMATX(model.nstre, model.ntype, d, point.stress, eOld, eNew, nuOld, nuNew);
+        for (std::size_t i = 0; i < 4; ++i)
+            point.stress[i] -= d[i];
+        addForces(model, g, kind.dofs(), d, forces);
     }
     return {};
 }

@@ -14,6 +14,7 @@
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/step_carry.h"
 #include "solver/run/step_kernel.h"
+#include "solver/run/step_start.h"
 #include "solver/update/displacement_update.h"
 
 #include <algorithm>
@@ -94,6 +95,16 @@ public:
         check(GEOSTR(s.step.nstep(), s.load, s.model, release && s.step.nstep() == 1), s);
         if (release)
             carry::addExcavationLoads(s, releaseFactor);
+    }
+
+    void stepStart(StepState &s) override
+    {
+        if (s.step.nstep() < 2)
+            return;
+        if (s.extendedStep)
+            carry::ELSTRS(s);
+        else if (s.memberChange && s.input.modulusOption == 0)
+            carry::STPRES(s);
     }
 
     void profile(StepState &s) override
@@ -178,7 +189,7 @@ public:
         return nchek;
     }
 
-    void saveState(StepState &) override {}
+    void saveState(StepState &s) override { carry::SAVSTA(s); }
 
 private:
     int m_iteration = 1;
