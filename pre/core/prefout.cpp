@@ -139,14 +139,14 @@ struct XY
     double x, y;
 };
 
-XY nodeXY(const ModelStore &st, int node)
+XY nodeXY(const ModelData &st, int node)
 {
     if (node < 1 || node > kMaxNodes)
         return {0, 0};
     return {st.NodeCoordTable[node - 1], st.NodeCoordTable[kMaxNodes + node - 1]};
 }
 
-XY keyXY(const ModelStore &st, int kp1)
+XY keyXY(const ModelData &st, int kp1)
 {
     if (kp1 < 1 || kp1 > st.keyPointCount)
         return {0, 0};
@@ -161,7 +161,7 @@ double axisParam(XY p, XY a, XY b)
     return (b.x - a.x) != 0 ? (p.x - a.x) / (b.x - a.x) : 0.0;
 }
 
-void segmentEnds(const ModelStore &st, int signedSeg, XY &a, XY &b)
+void segmentEnds(const ModelData &st, int signedSeg, XY &a, XY &b)
 {
     const segment &s = st.SegmentTable[std::abs(signedSeg) - 1];
     a = keyXY(st, s.startKeyPoint);
@@ -170,7 +170,7 @@ void segmentEnds(const ModelStore &st, int signedSeg, XY &a, XY &b)
         std::swap(a, b);
 }
 
-bool segmentIndexOk(const ModelStore &st, int signedSeg)
+bool segmentIndexOk(const ModelData &st, int signedSeg)
 {
     return signedSeg != 0 && std::abs(signedSeg) <= st.segmentCount;
 }
@@ -232,7 +232,7 @@ struct Spline
 };
 
 // Orientation of every segment from the region loops: sign × turning sense; 0 = positive.
-std::vector<int> segmentOrientation(const ModelStore &st)
+std::vector<int> segmentOrientation(const ModelData &st)
 {
     std::vector<int> o(std::size_t(st.segmentCount) + 1, 0);
     for (int r = 0; r < st.regionCount; ++r) {
@@ -249,7 +249,7 @@ std::vector<int> segmentOrientation(const ModelStore &st)
 
 } // namespace
 
-int FreeLineElements(const ModelStore &st)
+int FreeLineElements(const ModelData &st)
 {
     int n = 0;
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -264,7 +264,7 @@ int FreeLineElements(const ModelStore &st)
     return n;
 }
 
-LineElementCounts CountStepElements(const ModelStore &st)
+LineElementCounts CountStepElements(const ModelData &st)
 {
     LineElementCounts c;
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -283,7 +283,7 @@ LineElementCounts CountStepElements(const ModelStore &st)
     return c;
 }
 
-float SegmentLoadFactor(const ModelStore &st, int segIndex)
+float SegmentLoadFactor(const ModelData &st, int segIndex)
 {
     for (int r = 0; r < st.regionCount; ++r) {
         const fukur &f = st.RegionTable[r];
@@ -308,7 +308,7 @@ struct OpenNodes
     bool overflow = false;
 };
 
-OpenNodes collectOpenNodes(const ModelStore &st)
+OpenNodes collectOpenNodes(const ModelData &st)
 {
     OpenNodes r;
     std::vector<char> listed(std::size_t(st.keyPointCount) + 1, 0);
@@ -352,7 +352,7 @@ OpenNodes collectOpenNodes(const ModelStore &st)
     return r;
 }
 
-bool anyMarked(const ModelStore &st)
+bool anyMarked(const ModelData &st)
 {
     for (int i = 0; i < st.segmentCount; ++i)
         if (st.SegmentTable[i].flags & segflag::Marked)
@@ -363,7 +363,7 @@ bool anyMarked(const ModelStore &st)
     return false;
 }
 
-bool hasAnalysisDomain(const ModelStore &st)
+bool hasAnalysisDomain(const ModelData &st)
 {
     return st.regionCount != 0 || st.wireSetCount != 0 || st.beamSetCount != 0;
 }
@@ -381,7 +381,7 @@ template <class Record> void writeSegmentValues(ByteWriter &out, const Record &r
 
 } // namespace
 
-SolverInputResult CheckSolverInput(const ModelStore &st, const Bytes &m)
+SolverInputResult CheckSolverInput(const ModelData &st, const Bytes &m)
 {
     SolverInputResult r;
     auto refuse = [&](int id, std::string text) {
@@ -421,7 +421,7 @@ SolverInputResult CheckSolverInput(const ModelStore &st, const Bytes &m)
     return r;
 }
 
-void WriteRestraintRecords(ByteWriter &out, const ModelStore &st, const std::vector<int> *map)
+void WriteRestraintRecords(ByteWriter &out, const ModelData &st, const std::vector<int> *map)
 {
     for (int i = 0; i < std::min<int>(st.pairCount, kMaxPairs); ++i) {
         out.i16(std::int16_t(mapNode(st.PairTable[i], map)));
@@ -463,7 +463,7 @@ void WriteRestraintRecords(ByteWriter &out, const ModelStore &st, const std::vec
     out.f32(0.0f);
 }
 
-void WriteLoadRecords(ByteWriter &out, const ModelStore &st, const std::vector<int> *map)
+void WriteLoadRecords(ByteWriter &out, const ModelData &st, const std::vector<int> *map)
 {
     const std::vector<int> orient = segmentOrientation(st);
     for (int i = 0; i < st.pointLoadCount; ++i) {
@@ -549,7 +549,7 @@ void WriteLoadRecords(ByteWriter &out, const ModelStore &st, const std::vector<i
         out.f32(0.0f);
 }
 
-void WriteModelPart(ByteWriter &out, const ModelStore &st, const SolverView &view, int version)
+void WriteModelPart(ByteWriter &out, const ModelData &st, const SolverView &view, int version)
 {
     out.i16(std::int16_t(view.originX));
     out.i16(std::int16_t(view.originY));
@@ -689,7 +689,7 @@ void WriteModelPart(ByteWriter &out, const ModelStore &st, const SolverView &vie
 namespace {
 
 // Section 1 to 8 of one step; returns the position after it.
-void writeStepInput(ByteWriter &out, ModelStore &st, int openCount, const LineElementCounts &c,
+void writeStepInput(ByteWriter &out, ModelData &st, int openCount, const LineElementCounts &c,
                     const SolverView &view, int version)
 {
     st.wireSetCount = std::min<std::int16_t>(st.wireSetCount, dat::kMaxMemberSets);
@@ -766,7 +766,7 @@ void writeStepInput(ByteWriter &out, ModelStore &st, int openCount, const LineEl
 
 } // namespace
 
-SolverInputResult WriteSolverInput(ModelStore &st, Bytes &datImage, Bytes &mshImage,
+SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshImage,
                                    const SolverView &view, int version)
 {
     const int s = st.CurrentStep;
@@ -776,7 +776,7 @@ SolverInputResult WriteSolverInput(ModelStore &st, Bytes &datImage, Bytes &mshIm
         return check;
 
     // Work on a copy of the store so that a refusal found late changes nothing.
-    ModelStore work = st;
+    ModelData work = st;
     if (!hasAnalysisDomain(work)) {
         // Without regions and member sets there is no mesh; the conditions stay in the model.
         work.elementCount = 0;
@@ -1047,7 +1047,7 @@ SolverInputResult WriteSolverInput(ModelStore &st, Bytes &datImage, Bytes &mshIm
     return {};
 }
 
-int NumberRegionsAndMembers(ModelStore &st)
+int NumberRegionsAndMembers(ModelData &st)
 {
     int n = 0;
     for (int r = 0; r < st.regionCount; ++r)
@@ -1071,7 +1071,7 @@ int NumberRegionsAndMembers(ModelStore &st)
     return n;
 }
 
-bool BuildLoadExtract(ModelStore &st, LoadExtract &out)
+bool BuildLoadExtract(ModelData &st, LoadExtract &out)
 {
     if (!loads::CheckLoadsForSolverInput(st).empty())
         return false;

@@ -7,7 +7,7 @@
 // and type values) are made on the records being written, never in the store's tables.
 
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 #include <string>
@@ -69,10 +69,10 @@ struct LineElementCounts
     int total = 0;    // element count + B + W
 };
 
-LineElementCounts CountStepElements(const ModelStore &store);
+LineElementCounts CountStepElements(const ModelData &store);
 // Wire divisions plus twice the beam divisions over the member segments that no region uses:
 // the line elements that the element table holds at its end.
-int FreeLineElements(const ModelStore &store);
+int FreeLineElements(const ModelData &store);
 
 inline bool IsWireSegment(const segment &s)
 {
@@ -95,29 +95,29 @@ struct SolverInputResult
 };
 
 // Checks everything that would refuse the current step, without writing.
-SolverInputResult CheckSolverInput(const ModelStore &store, const modelfile::Bytes &msh);
+SolverInputResult CheckSolverInput(const ModelData &store, const modelfile::Bytes &msh);
 
 // Writes the current step into the stream images `dat` and `msh` (rewritten from the step's
 // offset and records; bytes of later steps stay; step 1 starts "Quiva.MSH" anew). On refusal
 // the images and the store are unchanged. `layoutVersion` selects the layout (7 by default).
-SolverInputResult WriteSolverInput(ModelStore &store, modelfile::Bytes &dat, modelfile::Bytes &msh,
+SolverInputResult WriteSolverInput(ModelData &store, modelfile::Bytes &dat, modelfile::Bytes &msh,
                                    const SolverView &view, int layoutVersion = 7);
 
 // Section writers (also used by the mesh text export with a node map; map[n - 1] replaces n).
-void WriteRestraintRecords(modelfile::ByteWriter &out, const ModelStore &store,
+void WriteRestraintRecords(modelfile::ByteWriter &out, const ModelData &store,
                            const std::vector<int> *nodeMap = nullptr);
-void WriteLoadRecords(modelfile::ByteWriter &out, const ModelStore &store,
+void WriteLoadRecords(modelfile::ByteWriter &out, const ModelData &store,
                       const std::vector<int> *nodeMap = nullptr);
-void WriteModelPart(modelfile::ByteWriter &out, const ModelStore &store, const SolverView &view,
+void WriteModelPart(modelfile::ByteWriter &out, const ModelData &store, const SolverView &view,
                     int layoutVersion);
 
 // The material factor of segment loads: value 3 of the material of the first region whose
 // loops hold the segment (0-based index); 1.0 when none does.
-float SegmentLoadFactor(const ModelStore &store, int segment);
+float SegmentLoadFactor(const ModelData &store, int segment);
 
 // Numbering run before mesh generation: regions 1..n, then groups, then wire and beam members.
 // With T_open0 exactly 100.0 every excavation mark is cleared. Returns the count numbered.
-int NumberRegionsAndMembers(ModelStore &store);
+int NumberRegionsAndMembers(ModelData &store);
 
 // The loads of the step as split for the solver (the records of "Load.EXT").
 struct LoadExtract
@@ -129,6 +129,6 @@ struct LoadExtract
 };
 // Splits the load list as the writer does (store counts restored afterwards). False when a load
 // cannot be split (the message of CheckLoadsForSolverInput applies).
-bool BuildLoadExtract(ModelStore &store, LoadExtract &out);
+bool BuildLoadExtract(ModelData &store, LoadExtract &out);
 
 } // namespace kx::pre

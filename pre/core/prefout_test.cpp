@@ -41,7 +41,7 @@ struct Written
     }
 };
 
-Written write(ModelStore &st, int version = 7)
+Written write(ModelData &st, int version = 7)
 {
     Written w;
     w.result = WriteSolverInput(st, w.dat, w.msh, modelfile::ExampleView(), version);
@@ -54,7 +54,7 @@ struct Restraint
     int node, code;
     float v1, v2;
 };
-std::vector<Restraint> restraints(const ModelStore &st, const Bytes &dat)
+std::vector<Restraint> restraints(const ModelData &st, const Bytes &dat)
 {
     ByteReader r(dat, "dat");
     r.skip(40 + std::size_t(st.materialCount) * 80 + std::size_t(st.wireSetCount) * 8 +
@@ -70,7 +70,7 @@ std::vector<Restraint> restraints(const ModelStore &st, const Bytes &dat)
 
 TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     segment &s = st.SegmentTable[0];
     s.flags |= segflag::Beam;
@@ -98,7 +98,7 @@ TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
 
 TEST(SolverInput, RestraintRecordsFollowTheSegmentDirectionAndKeepFixities)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.pointRestraintCount = 0;
     // Surface restraint on S2 run backwards: start values at K3 (its end key point).
@@ -127,7 +127,7 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
     } cases[] = {{2, 0.5f, 0.5f}, {3, 0.5f, 1.0f}, {1, 0.0f, 1.0f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.problem);
-        ModelStore st;
+        ModelData st;
         modelfile::BuildSquareModel(st, true);
         st.ProblemType = std::int16_t(c.problem);
         st.Material(0, 2) = c.thickness;
@@ -145,7 +145,7 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
 
 TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     // Excavation surface: S1 and S2, meeting at K2.
     st.SegmentTable[0].flags |= segflag::Marked;
@@ -167,7 +167,7 @@ TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)
 
 TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     // Marked segments of two divisions between K1 and K2 add three surface nodes each.
     for (int i = 0; st.segmentCount < kMaxSegments; ++i) {
@@ -188,11 +188,11 @@ TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
 
 TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, false);
     st.beamSetCount = 2;
     const Written v7 = write(st, 7);
-    ModelStore st4;
+    ModelData st4;
     modelfile::BuildSquareModel(st4, false);
     st4.beamSetCount = 2;
     const Written v4 = write(st4, 4);
@@ -202,7 +202,7 @@ TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
 
 TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.regionCount = 0;
     Written w = write(st);
@@ -216,7 +216,7 @@ TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
 
 TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.SegmentTable[2].flags |= segflag::Contact;
     st.SegmentTable[2].divisionCount = 2;
@@ -239,7 +239,7 @@ TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
 TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)
 {
     for (float previous : {100.0f, 99.9f}) {
-        ModelStore st;
+        ModelData st;
         modelfile::BuildSquareModel(st, true);
         st.SegmentTable[0].flags |= segflag::Marked;
         st.T_open0 = previous;
