@@ -203,31 +203,6 @@ double runCcx(const std::filesystem::path &dir, const BuilderStep &s)
     return rc == 0 ? wall : -1.0;
 }
 
-// A smooth strip footing of half-width 1.2 on 16 x 10 elements of a 6.4 x 4 Tresca block, loaded
-// to 1.1 times Prandtl's limit in 9 increments: the last increment cannot converge.
-BuilderStep stripFooting()
-{
-    BuilderStep s = SolverInputBuilder::block(16, 10, 6.4f, 4.0f);
-    s.yieldCriterion = 1; // Tresca
-    s.materials[0] = SolverInputBuilder::material(1.0e4f, 0.49f);
-    s.materials[0][4] = 20.0f; // uniaxial strength: undrained strength 10
-    s.materials[0][6] = -1.0f; // residual = peak
-    s.iterationLimit = 50;
-    s.tolerance = 1;
-    s.mincs = 9;
-    s.factors = {0.5f, 0.1f, 0.1f, 0.1f, 0.05f, 0.05f, 0.05f, 0.025f, 0.025f};
-    s.pointLoads.clear();
-    const float q = 1.1f * (2.0f + 3.14159265f) * 10.0f;
-    const int cols = 33;
-    const int first = static_cast<int>(s.nodes.size()) - cols + 1; // top row, x = 0
-    for (int i = 0; i < 3; ++i) {
-        // Walked right to left: the left-hand normal points down.
-        const int16_t left = int16_t(first + 2 * i);
-        s.edgeLoads.push_back({{int16_t(left + 2), int16_t(left + 1), left}, {q, q, q}, {}});
-    }
-    return s;
-}
-
 } // namespace
 
 int main()
@@ -283,7 +258,7 @@ int main()
 
     {
         SolverInputBuilder b;
-        b.steps.push_back(stripFooting());
+        b.steps.push_back(SolverInputBuilder::stripFooting(1.1f * (2.0f + 3.14159265f) * 10.0f));
         const std::string base = "~BENCHF";
         if (!b.write((dir / (base + ".DAT")).string(), (dir / (base + ".MSH")).string()))
             return 1;
