@@ -28,6 +28,27 @@ void pointGeometry(const SolverModel &model, const ElementKind &kind, const Elem
     g.dv = volumeFactor(model.ntype, det, rule.weight[ip], t, r);
 }
 
+// An element's record, kind, node coordinates and integration rule.
+struct ElementFrame
+{
+    const ElementRecord &rec;
+    const ElementKind &kind;
+    ElementCoords xy;
+    GaussRule rule;
+};
+
+ElementFrame elementFrame(const SolverModel &model, int element,
+                          const std::vector<PointState> &points)
+{
+    const ElementRecord &rec = model.elements(element);
+    ElementFrame f{rec, elementKind(rec.type()), {}, {}};
+    KX_SOLVER_CHECK(static_cast<int>(points.size()) == f.kind.points,
+                    "element " << element << " has " << points.size() << " point states");
+    gatherCoords(model, rec, f.kind.nodes, f.xy);
+    GAUSPT(f.kind.shapeCode, f.rule);
+    return f;
+}
+
 void addForces(const SolverModel &model, const PointGeometry &g, int ndof, const Stress4 &v,
                ElementForces &forces)
 {
@@ -46,14 +67,11 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
                                     ElementForces &forces, int &yieldFlag)
 {
     forces.fill(0.0);
-    const ElementRecord &rec = model.elements(element);
-    const ElementKind &kind = elementKind(rec.type());
-    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
-                    "element " << element << " has " << points.size() << " point states");
-    ElementCoords xy;
-    gatherCoords(model, rec, kind.nodes, xy);
-    GaussRule rule;
-    GAUSPT(kind.shapeCode, rule);
+    const ElementFrame f = elementFrame(model, element, points);
+    const ElementRecord &rec = f.rec;
+    const ElementKind &kind = f.kind;
+    const ElementCoords &xy = f.xy;
+    const GaussRule &rule = f.rule;
     MaterialRecord &mat = model.materials(rec.material());
     const double e = mat.v(1);
     const double nu = mat.v(2);
@@ -139,14 +157,11 @@ SolverStatus convertContinuumElement(SolverModel &model, int element, const Mate
                                      std::vector<PointState> &points, ElementForces &forces)
 {
     forces.fill(0.0);
-    const ElementRecord &rec = model.elements(element);
-    const ElementKind &kind = elementKind(rec.type());
-    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
-                    "element " << element << " has " << points.size() << " point states");
-    ElementCoords xy;
-    gatherCoords(model, rec, kind.nodes, xy);
-    GaussRule rule;
-    GAUSPT(kind.shapeCode, rule);
+    const ElementFrame f = elementFrame(model, element, points);
+    const ElementRecord &rec = f.rec;
+    const ElementKind &kind = f.kind;
+    const ElementCoords &xy = f.xy;
+    const GaussRule &rule = f.rule;
     MaterialRecord &mat = model.materials(rec.material());
     for (int ip = 0; ip < rule.count; ++ip) {
         PointGeometry g;
@@ -178,14 +193,11 @@ SolverStatus convertExtendedElement(SolverModel &model, int element,
                                     std::vector<PointState> &points, ElementForces &forces)
 {
     forces.fill(0.0);
-    const ElementRecord &rec = model.elements(element);
-    const ElementKind &kind = elementKind(rec.type());
-    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
-                    "element " << element << " has " << points.size() << " point states");
-    ElementCoords xy;
-    gatherCoords(model, rec, kind.nodes, xy);
-    GaussRule rule;
-    GAUSPT(kind.shapeCode, rule);
+    const ElementFrame f = elementFrame(model, element, points);
+    const ElementRecord &rec = f.rec;
+    const ElementKind &kind = f.kind;
+    const ElementCoords &xy = f.xy;
+    const GaussRule &rule = f.rule;
     const MaterialRecord &mat = model.materials(rec.material());
     const ExtendedTables &ext = model.extended;
     for (int ip = 0; ip < rule.count; ++ip) {

@@ -46,6 +46,16 @@ std::vector<std::array<double, 4>> storedStresses(const TempDir &dir, int step, 
     return out;
 }
 
+// Writes the one-step input of `s` and runs the program on it.
+testing::ProgramRun runStep(const TempDir &dir, const BuilderStep &s, FakeController &controller)
+{
+    SolverInputBuilder b;
+    b.steps.push_back(s);
+    if (!b.write(dir.file(testing::workFile(".DAT")), dir.file(testing::workFile(".MSH"))))
+        return {RunOutcome::Error, "input not written"};
+    return testing::runProgram(dir, controller);
+}
+
 // A one-element column on a fixed base between rollers, with a uniform pressure q on its top
 // edge (the consistent nodal loads of an 8-node edge).
 BuilderStep oedometer(float q)
@@ -85,11 +95,8 @@ TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoad)
         m[11] = 0.35f;
     }
     TempDir dir;
-    SolverInputBuilder b;
-    b.steps.push_back(s);
-    ASSERT_TRUE(b.write(dir.file(testing::workFile(".DAT")), dir.file(testing::workFile(".MSH"))));
     FakeController controller;
-    const testing::ProgramRun r = testing::runProgram(dir, controller);
+    const testing::ProgramRun r = runStep(dir, s, controller);
     ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
     const auto stresses = storedStresses(dir, 1, 4);
     ASSERT_EQ(stresses.size(), 4u);
@@ -143,9 +150,6 @@ TEST_P(ThermalBlockRun, StoredStressIsTheRestrainedThermalStress)
     s.materials[0][14] = 1.0f;        // thermal coefficient
     s.materials[0][15] = float(kAt); // temperature change
     TempDir dir;
-    SolverInputBuilder b;
-    b.steps.push_back(s);
-    ASSERT_TRUE(b.write(dir.file(testing::workFile(".DAT")), dir.file(testing::workFile(".MSH"))));
     FakeController controller;
     // The model enables the thermal pair.
     controller.script = [](const testing::RecordedMessage &m, int32_t &reply) {
@@ -154,7 +158,7 @@ TEST_P(ThermalBlockRun, StoredStressIsTheRestrainedThermalStress)
         reply = m.wParam == 1 ? 1 : 0;
         return true;
     };
-    const testing::ProgramRun r = testing::runProgram(dir, controller);
+    const testing::ProgramRun r = runStep(dir, s, controller);
     ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
     const auto stresses = storedStresses(dir, 1, 16);
     ASSERT_EQ(stresses.size(), 16u);
@@ -196,11 +200,8 @@ TEST_P(PlacedGroundRun, FirstStepWeighsPlacedGroundOnce)
     s.releaseFlag = GetParam().releaseFlag;
     s.elements[1][0] = int16_t(-s.elements[1][0]);
     TempDir dir;
-    SolverInputBuilder b;
-    b.steps.push_back(s);
-    ASSERT_TRUE(b.write(dir.file(testing::workFile(".DAT")), dir.file(testing::workFile(".MSH"))));
     FakeController controller;
-    const testing::ProgramRun r = testing::runProgram(dir, controller);
+    const testing::ProgramRun r = runStep(dir, s, controller);
     ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
     EXPECT_EQ(r.console.find("Enter INLOD") != std::string::npos, s.releaseFlag > 0);
     const auto stresses = storedStresses(dir, 1, 8);
@@ -223,9 +224,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RunFloatMode, DenormalsAreFlushedDuringTheRunOnly)
 {
     TempDir dir;
-    SolverInputBuilder b;
-    b.steps.push_back(SolverInputBuilder::block(1, 1));
-    ASSERT_TRUE(b.write(dir.file(testing::workFile(".DAT")), dir.file(testing::workFile(".MSH"))));
     FakeController controller;
     bool flushedInRun = false;
     controller.script = [&](const testing::RecordedMessage &, int32_t &) {
@@ -233,7 +231,7 @@ TEST(RunFloatMode, DenormalsAreFlushedDuringTheRunOnly)
         flushedInRun = tiny * 0.5 == 0.0;
         return false;
     };
-    const testing::ProgramRun r = testing::runProgram(dir, controller);
+    const testing::ProgramRun r = runStep(dir, SolverInputBuilder::block(1, 1), controller);
     ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
     EXPECT_TRUE(flushedInRun);
     volatile double tiny = 1e-310;
