@@ -110,6 +110,26 @@ void EMODN2(const MaterialRecord &mat, const std::array<double, 4> &stress, Matr
     }
 }
 
+bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
+                   ExtendedPoint &p, SolverStatus &st)
+{
+    const ExtendedTables &ext = model.extended;
+    p.index = element <= ext.elementTableIndex.size() ? ext.elementTableIndex(element) : 0;
+    if (p.index < 1) {
+        st.code = err::Unexpected;
+        st.where = element;
+        st.detail = "element " + std::to_string(element) + " has no extended table index";
+        return false;
+    }
+    const ElementRecord &rec = model.elements(element);
+    p.earlier = p.current = 0.0;
+    for (int k = 1; k <= n; ++k) {
+        p.earlier += shape(3, k) * ext.nodeValues(1, rec.node(k));
+        p.current += shape(3, k) * ext.nodeValues(2, rec.node(k));
+    }
+    return true;
+}
+
 void gatherCoords(const SolverModel &model, const ElementRecord &rec, int n, ElementCoords &xy)
 {
     xy.n = n;
@@ -123,23 +143,15 @@ void gatherCoords(const SolverModel &model, const ElementRecord &rec, int n, Ele
 namespace {
 
 // E and nu of the element's tables at the point's current extended value.
-SolverStatus extendedConstants(const SolverModel &model, int element, const ElementRecord &rec,
-                               int n, const ShapeTable &shape, double &e, double &nu)
+SolverStatus extendedConstants(const SolverModel &model, int element, int n,
+                               const ShapeTable &shape, double &e, double &nu)
 {
-    const ExtendedTables &ext = model.extended;
-    const int index = element <= ext.elementTableIndex.size() ? ext.elementTableIndex(element) : 0;
-    if (index < 1) {
-        SolverStatus st;
-        st.code = err::Unexpected;
-        st.where = element;
-        st.detail = "element " + std::to_string(element) + " has no extended table index";
+    ExtendedPoint p;
+    SolverStatus st;
+    if (!extendedPoint(model, element, n, shape, p, st))
         return st;
-    }
-    double value = 0.0;
-    for (int k = 1; k <= n; ++k)
-        value += shape(3, k) * ext.nodeValues(2, rec.node(k));
-    TBLINT(ext.sets[0], index, value, e);
-    TBLINT(ext.sets[1], index, value, nu);
+    TBLINT(model.extended.sets[0], p.index, p.current, e);
+    TBLINT(model.extended.sets[1], p.index, p.current, nu);
     return {};
 }
 
@@ -183,7 +195,6 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
         ccot = mat.v(5) / std::tan(angle * kDegF);
         sinphi = std::sin(angle * kDegF);
     }
-    const ElementRecord &rec = model.elements(element);
 
     for (int ip = 0; ip < rule.count; ++ip) {
         PointState point;
@@ -206,20 +217,14 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
         if (model.ntype == ntype::Axisymmetric && !(r > 0.0))
             return badGeometry(element, "stress point on or left of the axis");
         if (model.extended.active) {
-            SolverStatus st = extendedConstants(model, element, rec, n, shape, e, nu);
+            SolverStatus st = extendedConstants(model, element, n, shape, e, nu);
             if (!st.ok())
                 return st;
         }
         Matrix4 d;
-        if (model.modulusOption == 3) {
-            double largest = point.kappa;
-            EMODN2(mat, point.stress, d, largest, model.ntype);
-        } else {
-            double ep = e, nup = nu;
-            if (model.modulusOption == 1 || model.modulusOption == 2)
-                EMODNL(model.modulusOption, mat, ccot, sinphi, point.stress, ep, nup);
-            DMATEL(ep, nup, d, model.ntype);
-        }
+        double largest = point.kappa, nup = nu;
+        pointElasticity(model.modulusOption, mat, e, nu, ccot, sinphi, point.stress, largest,
+                        model.ntype, d, nup);
         const double dv = volumeFactor(model.ntype, det, rule.weight[ip], t, r);
         BMatrix b, db;
         GPCOOR(model.ntype, n, b, shape, r);
@@ -228,6 +233,44 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
     }
     ek.mirrorUpper(ndof);
     return {};
+}
+
+void pointElasticity(int option, const MaterialRecord &mat, double e, double nu, double ccot,
+                     double sinphi, const std::array<double, 4> &stress, double &largest,
+                     int ntype, Matrix4 &d, double &nuOut)
+{
+    nuOut = nu;
+    if (option == 3) {
+        EMODN2(mat, stress, d, largest, ntype);
+        nuOut = mat.v(2);
+        return;
+    }
+    if (option == 1 || option == 2)
+        EMODNL(option, mat, ccot, sinphi, stress, e, nuOut);
+    DMATEL(e, nuOut, d, ntype);
+}
+
+void THERMS(const Matrix4 &d, const std::array<double, 4> &strain, double epsT, double nu,
+            int nstre, int ntype, std::array<double, 4> &change)
+{
+    change.fill(0.0);
+    for (int i = 1; i <= nstre; ++i)
+        for (int j = 1; j <= nstre; ++j)
+            change[static_cast<std::size_t>(i - 1)] +=
+                d(i, j) * strain[static_cast<std::size_t>(j - 1)];
+    if (ntype == ntype::PlaneStress)
+        change[3] = 0.0;
+    else if (ntype == ntype::PlaneStrain)
+        change[3] = nu * (change[0] + change[1]);
+    if (epsT == 0.0)
+        return;
+    std::array<double, 4> s0{};
+    thermalInitialStress(d, epsT, nu, ntype, s0);
+    for (int i = 0; i < nstre; ++i)
+        change[static_cast<std::size_t>(i)] -= s0[static_cast<std::size_t>(i)];
+    // The free thermal strain has no zz part in plane strain: zz is held by s0(xx) alone.
+    if (ntype == ntype::PlaneStrain)
+        change[3] -= s0[0];
 }
 
 double thermalStrain(const MaterialRecord &mat, int ntype)
@@ -241,7 +284,9 @@ double thermalStrain(const MaterialRecord &mat, int ntype)
 void thermalInitialStress(const Matrix4 &d, double epsT, double nu, int ntype,
                           std::array<double, 4> &s0)
 {
-    const std::array<double, 4> e0 = {epsT, epsT, 0.0, ntype == ntype::PlaneStrain ? 0.0 : epsT};
+    // Only the axisymmetric matrix couples the hoop strain; the zz row of the plane matrices is
+    // not a stress-strain law (the zz stress is set below).
+    const std::array<double, 4> e0 = {epsT, epsT, 0.0, ntype == ntype::Axisymmetric ? epsT : 0.0};
     for (int i = 1; i <= 4; ++i) {
         double sum = 0.0;
         for (int c = 1; c <= 4; ++c)
@@ -274,7 +319,7 @@ int continuumStresses(const SolverModel &model, int element, const Mat1<double> 
         const double r = pointRadius(n, shape, xy);
         double e = mat.v(1), nu = mat.v(2);
         if (model.extended.active)
-            extendedConstants(model, element, rec, n, shape, e, nu);
+            extendedConstants(model, element, n, shape, e, nu);
         Matrix4 d;
         DMATEL(e, nu, d, model.ntype);
         BMatrix b;
@@ -288,21 +333,9 @@ int continuumStresses(const SolverModel &model, int element, const Mat1<double> 
             }
             strain[static_cast<std::size_t>(c - 1)] = sum;
         }
-        std::array<double, 4> s0{};
         const double epsT = mat.v(15) != 0.0 ? thermalStrain(mat, model.ntype) : 0.0;
-        if (epsT != 0.0)
-            thermalInitialStress(d, epsT, nu, model.ntype, s0);
         ContinuumPoint &p = points[static_cast<std::size_t>(ip)];
-        for (int i = 1; i <= 4; ++i) {
-            double sum = 0.0;
-            for (int c = 1; c <= 4; ++c)
-                sum += d(i, c) * strain[static_cast<std::size_t>(c - 1)];
-            p.stress[static_cast<std::size_t>(i - 1)] = sum - s0[static_cast<std::size_t>(i - 1)];
-        }
-        if (model.ntype == ntype::PlaneStress)
-            p.stress[3] = 0.0;
-        else if (model.ntype == ntype::PlaneStrain)
-            p.stress[3] = nu * (p.stress[0] + p.stress[1]) - e * mat.v(16) * mat.v(15);
+        THERMS(d, strain, epsT, nu, model.nstre, model.ntype, p.stress);
         p.x = r;
         p.y = 0.0;
         for (int k = 1; k <= n; ++k)

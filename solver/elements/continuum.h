@@ -20,6 +20,31 @@ void EMODNL(int option, const MaterialRecord &mat, double ccot, double sinphi,
 void EMODN2(const MaterialRecord &mat, const std::array<double, 4> &stress, Matrix4 &d,
             double &largestLevel, int ntype);
 
+// Elasticity of a stress point under the step's modulus option: DMATEL(e, nu) without one, EMODNL
+// then DMATEL with option 1 or 2, EMODN2 with option 3 (`largest` the point's largest stress level,
+// raised when the level grows). `nuOut` gets the Poisson's ratio that goes with D.
+void pointElasticity(int option, const MaterialRecord &mat, double e, double nu, double ccot,
+                     double sinphi, const std::array<double, 4> &stress, double &largest,
+                     int ntype, Matrix4 &d, double &nuOut);
+
+// THERMS: the stress change of a strain increment with the free thermal strain `epsT` removed.
+// Products over the first `nstre` components; zz in plane strain nu (xx + yy) of the change less
+// s0(xx), 0 in plane stress.
+void THERMS(const Matrix4 &d, const std::array<double, 4> &strain, double epsT, double nu,
+            int nstre, int ntype, std::array<double, 4> &change);
+
+// A stress point in the extended mode: its element's table index and its first (earlier) and
+// second (current) extended values, shape-weighted from the nodes.
+struct ExtendedPoint
+{
+    int index = 0;
+    double earlier = 0.0;
+    double current = 0.0;
+};
+// False (error 159 in `st`) when the element has no table index.
+bool extendedPoint(const SolverModel &model, int element, int n, const ShapeTable &shape,
+                   ExtendedPoint &p, SolverStatus &st);
+
 // Stiffness of continuum element `element` (types 1..3). With a positive read flag the stored
 // point records are read from `source`, advancing `counter` by one per point; a failed read gives
 // error 131. A Jacobian that is not positive, or a point on or left of the axis in axisymmetric
@@ -32,8 +57,8 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
 // Free thermal strain of a material (value 16 x value 15, x (1 + nu) in plane strain).
 double thermalStrain(const MaterialRecord &mat, int ntype);
 
-// Initial stress of the thermal strain: D x (eT, eT, 0, eT) with its hoop entry 0 in plane strain;
-// zz is then 0 in plane stress and nu (s0xx + s0yy) in plane strain.
+// Initial stress of the thermal strain: D x (eT, eT, 0, eT) with its hoop entry 0 in the plane
+// types; zz is then 0 in plane stress and nu (s0xx + s0yy) in plane strain.
 void thermalInitialStress(const Matrix4 &d, double epsT, double nu, int ntype,
                           std::array<double, 4> &s0);
 

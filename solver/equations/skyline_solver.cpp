@@ -23,6 +23,23 @@ void checkSizes(int aSize, const Vec1<int> &diag, int neq, int bSize = -1)
     KX_SOLVER_CHECK(prev <= aSize, "skyline of " << aSize << " values, NAD " << prev);
 }
 
+// The dot product of two column segments in four independent partial sums, which the compiler
+// keeps in vector registers (a single running sum would serialise every addition).
+double dot(const double *x, const double *y, int n)
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        s0 += x[m] * y[m];
+        s1 += x[m + 1] * y[m + 1];
+        s2 += x[m + 2] * y[m + 2];
+        s3 += x[m + 3] * y[m + 3];
+    }
+    for (; m < n; ++m)
+        s0 += x[m] * y[m];
+    return (s0 + s2) + (s1 + s3);
+}
+
 // True when every stored term of a column is exactly zero.
 bool unconnected(const double *a, int dj, int height)
 {
@@ -33,6 +50,18 @@ bool unconnected(const double *a, int dj, int height)
 }
 
 } // namespace
+
+void reserveSkyline(Vec1<double> &a, int nad)
+{
+    KX_SOLVER_CHECK(nad >= 0, "negative skyline size " << nad);
+    a.raw().reserve(static_cast<std::size_t>(nad));
+}
+
+void allocateSkyline(Vec1<double> &a, int nad)
+{
+    reserveSkyline(a, nad);
+    a.assign(nad);
+}
 
 void skylineAdd(Skyline &sky, const ElementMatrix &ek, const std::array<int, 24> &eqs, int ndof)
 {
@@ -77,10 +106,7 @@ SolverStatus SKYFAC(Vec1<double> &av, const Vec1<int> &diag, int neq)
                     continue;
                 const double *ci = a + (d[i] - i + m0);
                 const double *cj = a + (dj - j + m0);
-                double sum = 0.0;
-                for (int m = 0; m < len; ++m)
-                    sum += ci[m] * cj[m];
-                a[dj - j + i] -= sum;
+                a[dj - j + i] -= dot(ci, cj, len);
             }
         }
         if (h > 1) {

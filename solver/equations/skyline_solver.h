@@ -10,6 +10,12 @@ namespace kx::solver {
 // Relative size below which a pivot counts as zero (against the column's original diagonal).
 constexpr double kPivotTolerance = 1e-12;
 
+// Storage for a skyline of `nad` values, allocated (bad_alloc when it cannot be) but not yet
+// touched: the assembly zeroes it.
+void reserveSkyline(Vec1<double> &a, int nad);
+// Zeroed skyline of `nad` values in storage reserved as above.
+void allocateSkyline(Vec1<double> &a, int nad);
+
 // Adds element term (b, a) to row q, column p for every pair of element freedoms with equation
 // numbers 0 < q <= p. `eqs` holds the equation number of element freedom 1..ndof (0 = none).
 void skylineAdd(Skyline &sky, const ElementMatrix &ek, const std::array<int, 24> &eqs, int ndof);

@@ -2,8 +2,12 @@
 
 #include "solver/io/byte_order.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kx::solver::io {
 
@@ -22,67 +26,108 @@ bool RecordFile::open(const std::string &path, int recordLength, bool create)
         m_file = std::fopen(path.c_str(), "w+b");
     if (!m_file)
         return false;
+    long end = -1;
+    if (std::fseek(m_file, 0, SEEK_END) == 0)
+        end = std::ftell(m_file);
+    if (end < 0 || std::fseek(m_file, 0, SEEK_SET) != 0) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    m_image.assign(static_cast<std::size_t>(end), std::byte{0});
+    if (end > 0 && std::fread(m_image.data(), 1, m_image.size(), m_file) != m_image.size()) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        m_image.clear();
+        return false;
+    }
     m_path = path;
     m_recl = recordLength;
+    m_dirtyFrom = m_dirtyTo = 0;
+    m_truncated = false;
     return true;
 }
 
 void RecordFile::close(bool remove)
 {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-        if (remove)
-            std::remove(m_path.c_str());
-    }
+    if (!m_file)
+        return;
+    if (!remove)
+        flush();
+    std::fclose(m_file);
+    m_file = nullptr;
+    m_image.clear();
+    m_image.shrink_to_fit();
+    if (remove)
+        std::remove(m_path.c_str());
 }
 
 bool RecordFile::read(int32_t record, std::span<std::byte> out)
 {
-    if (!m_file || record < 1 || out.size() < static_cast<std::size_t>(m_recl))
+    const std::size_t recl = static_cast<std::size_t>(m_recl);
+    if (!m_file || record < 1 || out.size() < recl)
         return false;
-    if (std::fseek(m_file, static_cast<long>(int64_t(record - 1) * m_recl), SEEK_SET) != 0)
+    const std::size_t at = static_cast<std::size_t>(record - 1) * recl;
+    if (at + recl > m_image.size())
         return false;
-    return std::fread(out.data(), 1, static_cast<std::size_t>(m_recl), m_file) ==
-           static_cast<std::size_t>(m_recl);
+    std::memcpy(out.data(), m_image.data() + at, recl);
+    return true;
+}
+
+void RecordFile::markDirty(std::size_t from, std::size_t to)
+{
+    if (m_dirtyFrom == m_dirtyTo) {
+        m_dirtyFrom = from;
+        m_dirtyTo = to;
+    } else {
+        m_dirtyFrom = std::min(m_dirtyFrom, from);
+        m_dirtyTo = std::max(m_dirtyTo, to);
+    }
 }
 
 bool RecordFile::write(int32_t record, std::span<const std::byte> data)
 {
-    if (!m_file || record < 1 || data.size() > static_cast<std::size_t>(m_recl))
+    const std::size_t recl = static_cast<std::size_t>(m_recl);
+    if (!m_file || record < 1 || data.size() > recl)
         return false;
-    std::vector<std::byte> rec(static_cast<std::size_t>(m_recl));
-    // Keep bytes of an existing record that this write does not cover.
-    if (data.size() < rec.size() && record <= recordCount())
-        read(record, rec);
-    std::copy(data.begin(), data.end(), rec.begin());
-    // Records between the old end and this one become zeros so that the file has no holes of
-    // undefined content.
-    const int64_t have = recordCount();
-    if (have < record - 1) {
-        std::vector<std::byte> zero(static_cast<std::size_t>(m_recl));
-        if (std::fseek(m_file, static_cast<long>(have * m_recl), SEEK_SET) != 0)
-            return false;
-        for (int64_t r = have; r < record - 1; ++r)
-            if (std::fwrite(zero.data(), 1, zero.size(), m_file) != zero.size())
-                return false;
+    const std::size_t at = static_cast<std::size_t>(record - 1) * recl;
+    if (at + recl > m_image.size()) {
+        // Records between the old end and this one become zeros so that the file has no holes
+        // of undefined content; a partial last record counts as missing.
+        const std::size_t whole = m_image.size() / recl * recl;
+        m_truncated = m_truncated || whole != m_image.size();
+        m_image.resize(whole);
+        m_image.resize(at + recl, std::byte{0});
+        markDirty(whole, m_image.size());
     }
-    if (std::fseek(m_file, static_cast<long>(int64_t(record - 1) * m_recl), SEEK_SET) != 0)
-        return false;
-    return std::fwrite(rec.data(), 1, rec.size(), m_file) == rec.size();
+    if (!data.empty())
+        std::memcpy(m_image.data() + at, data.data(), data.size());
+    markDirty(at, at + recl);
+    return true;
 }
 
-int64_t RecordFile::recordCount()
+int64_t RecordFile::recordCount() const
 {
-    if (!m_file || std::fseek(m_file, 0, SEEK_END) != 0)
-        return 0;
-    const long end = std::ftell(m_file);
-    return end < 0 ? 0 : end / m_recl;
+    return m_file ? static_cast<int64_t>(m_image.size()) / m_recl : 0;
 }
 
 bool RecordFile::flush()
 {
-    return m_file && std::fflush(m_file) == 0;
+    if (!m_file)
+        return false;
+    if (m_dirtyFrom == m_dirtyTo && !m_truncated)
+        return true;
+    bool ok = std::fseek(m_file, static_cast<long>(m_dirtyFrom), SEEK_SET) == 0 &&
+              std::fwrite(m_image.data() + m_dirtyFrom, 1, m_dirtyTo - m_dirtyFrom, m_file) ==
+                  m_dirtyTo - m_dirtyFrom &&
+              std::fflush(m_file) == 0;
+    if (ok && m_truncated)
+        ok = ::ftruncate(::fileno(m_file), static_cast<off_t>(m_image.size())) == 0;
+    if (ok) {
+        m_dirtyFrom = m_dirtyTo = 0;
+        m_truncated = false;
+    }
+    return ok;
 }
 
 ByteStream::~ByteStream()

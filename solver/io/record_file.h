@@ -2,6 +2,11 @@
 // Files addressed as the solver addresses them: direct-access files of fixed-length records
 // numbered from 1, and byte streams positioned by absolute offsets. Every read and write reports
 // failure (short file, I/O error) instead of returning undefined bytes.
+//
+// A record file is held in memory from its opening: the solver reads and writes every record of
+// a step in every iteration, and one seek and one system call per record cost more than the
+// arithmetic. Writes reach the disk in one block at flush() and close(); whoever hands the file
+// to another process (the step results to the controller) flushes first.
 
 #include <cstdint>
 #include <cstdio>
@@ -33,13 +38,19 @@ public:
     // zero-filled when the record did not exist, else kept.
     bool write(int32_t record, std::span<const std::byte> data);
     // Number of whole records in the file.
-    int64_t recordCount();
+    int64_t recordCount() const;
+    // Writes the records changed since the last flush to the disk.
     bool flush();
 
 private:
+    void markDirty(std::size_t from, std::size_t to);
+
     std::FILE *m_file = nullptr;
     std::string m_path;
     int m_recl = 0;
+    std::vector<std::byte> m_image;             // the whole file
+    std::size_t m_dirtyFrom = 0, m_dirtyTo = 0; // bytes not yet on disk
+    bool m_truncated = false;                   // a partial last record was dropped
 };
 
 // A byte stream read from absolute offsets (the data file).

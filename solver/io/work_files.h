@@ -56,6 +56,7 @@ public:
 
     std::string path(const std::string &extension) const { return m_stem + extension; }
     std::string logPath() const { return m_folder + "iter_inf.txt"; }
+    const std::string &folder() const { return m_folder; }
     // Step listing: ".C" and the step number in two digits.
     std::string listingPath(int step) const;
 

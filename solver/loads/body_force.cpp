@@ -14,7 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
 
-SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model)
+SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipPlaced)
 {
     const bool ext = model.extended.active;
     double sum = 0.0;
@@ -30,7 +30,7 @@ SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model)
     for (int e = 1; e <= model.nelem; ++e) {
         const ElementRecord &rec = model.elements(e);
         const int type = rec.type();
-        if (type < 1 || type > 3)
+        if (type < 1 || type > 3 || (skipPlaced && rec.words[0] < 0))
             continue;
         const MaterialRecord &mat = model.materials(rec.material());
         double gamma = step == 1 ? mat.v(4) : 0.0;

@@ -12,6 +12,8 @@ namespace kx::solver {
 // In extended mode the unit weight is taken from the element's table at the point's current
 // extended value and the thermal strain is the integral of the thermal coefficient between the
 // point's earlier and current values.
-SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model);
+// `skipPlaced`: elements placed in the step (negative first node) are left out, because the
+// release loads of the step carry their weight.
+SolverStatus GEOSTR(int step, Vec1<double> &load, SolverModel &model, bool skipPlaced = false);
 
 } // namespace kx::solver

@@ -114,5 +114,34 @@ TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
     EXPECT_TRUE(testing::readFileBytes(dir.file(stem(".RST"))) == full);
 }
 
+// A smooth strip footing on Tresca ground carries 0.9 times Prandtl's limit (2 + pi) s_u and
+// fails to converge at 1.1 times it, through the program's increments and iterations.
+struct FootingCase
+{
+    const char *name;
+    float loadFactor;
+    RunOutcome outcome;
+};
+
+class StripFootingRun : public ::testing::TestWithParam<FootingCase>
+{};
+
+TEST_P(StripFootingRun, BearingCapacityIsNearPrandtlsLimit)
+{
+    const float qlim = (2.0f + 3.14159265f) * 10.0f;
+    TempDir dir;
+    SolverInputBuilder b;
+    b.steps.push_back(SolverInputBuilder::stripFooting(GetParam().loadFactor * qlim));
+    ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
+    std::string console;
+    EXPECT_EQ(run(dir, &console), GetParam().outcome) << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loads, StripFootingRun,
+    ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved},
+                      FootingCase{"AboveTheLimit", 1.1f, RunOutcome::Error}),
+    [](const ::testing::TestParamInfo<FootingCase> &info) { return info.param.name; });
+
 } // namespace
 } // namespace kx::solver

@@ -1,10 +1,15 @@
 #include "solver/material/stress_update.h"
 
 #include "solver/elements/continuum.h"
+#include "solver/elements/property_table.h"
+
+#include <cmath>
 
 namespace kx::solver {
 
 namespace {
+
+constexpr double kDegree = 0.017453294330173067;
 
 struct PointGeometry
 {
@@ -21,6 +26,27 @@ void pointGeometry(const SolverModel &model, const ElementKind &kind, const Elem
     const double r = pointRadius(kind.nodes, g.shape, xy);
     GPCOOR(model.ntype, kind.nodes, g.b, g.shape, r);
     g.dv = volumeFactor(model.ntype, det, rule.weight[ip], t, r);
+}
+
+// An element's record, kind, node coordinates and integration rule.
+struct ElementFrame
+{
+    const ElementRecord &rec;
+    const ElementKind &kind;
+    ElementCoords xy;
+    GaussRule rule;
+};
+
+ElementFrame elementFrame(const SolverModel &model, int element,
+                          const std::vector<PointState> &points)
+{
+    const ElementRecord &rec = model.elements(element);
+    ElementFrame f{rec, elementKind(rec.type()), {}, {}};
+    KX_SOLVER_CHECK(static_cast<int>(points.size()) == f.kind.points,
+                    "element " << element << " has " << points.size() << " point states");
+    gatherCoords(model, rec, f.kind.nodes, f.xy);
+    GAUSPT(f.kind.shapeCode, f.rule);
+    return f;
 }
 
 void addForces(const SolverModel &model, const PointGeometry &g, int ndof, const Stress4 &v,
@@ -41,19 +67,24 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
                                     ElementForces &forces, int &yieldFlag)
 {
     forces.fill(0.0);
-    const ElementRecord &rec = model.elements(element);
-    const ElementKind &kind = elementKind(rec.type());
-    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
-                    "element " << element << " has " << points.size() << " point states");
-    ElementCoords xy;
-    gatherCoords(model, rec, kind.nodes, xy);
-    GaussRule rule;
-    GAUSPT(kind.shapeCode, rule);
+    const ElementFrame f = elementFrame(model, element, points);
+    const ElementRecord &rec = f.rec;
+    const ElementKind &kind = f.kind;
+    const ElementCoords &xy = f.xy;
+    const GaussRule &rule = f.rule;
     MaterialRecord &mat = model.materials(rec.material());
     const double e = mat.v(1);
     const double nu = mat.v(2);
+    const int option = model.modulusOption;
+    double ccot = 0.0, sinphi = 0.0;
+    if (option != 0) {
+        const double phi = mat.v(6) * kDegree;
+        ccot = mat.v(5) / std::tan(phi);
+        sinphi = std::sin(phi);
+    }
     Matrix4 d;
-    DMATEL(e, nu, d, model.ntype);
+    if (option == 0)
+        DMATEL(e, nu, d, model.ntype);
     const int nstre = model.nstre;
     const double k0 = ctx.firstStep && model.materials.size() >= 1 ? model.materials(1).v(19) : 0.0;
     const double epsT =
@@ -61,6 +92,36 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
     for (int ip = 0; ip < rule.count; ++ip) {
         PointGeometry g;
         pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
+        PointState &point = points[static_cast<std::size_t>(ip)];
+        // The tangent of the stress at the start of the iteration, as the stiffness took it; the
+        // hyperbolic option keeps the largest stress level in kappa.
+        double nup = nu;
+        double pointEpsT = epsT;
+        if (model.extended.active) {
+            // The point's constants from its element's tables at its current value; its thermal
+            // strain the integral of the coefficient from its earlier to its current value.
+            ExtendedPoint xp;
+            SolverStatus st;
+            if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
+                return st;
+            double ep = e;
+            const ExtendedTables &ext = model.extended;
+            TBLINT(ext.sets[0], xp.index, xp.current, ep);
+            TBLINT(ext.sets[1], xp.index, xp.current, nup);
+            pointEpsT = 0.0;
+            if (ctx.iteration == 1)
+                TBLIGR(ext.sets[3], ext.sets[1], xp.index, xp.earlier, xp.current, pointEpsT,
+                       model.ntype == ntype::PlaneStrain);
+            pointEpsT *= ctx.factor;
+            if (option == 0)
+                DMATEL(ep, nup, d, model.ntype);
+            else
+                pointElasticity(option, mat, ep, nup, ccot, sinphi, point.stress, point.kappa,
+                                model.ntype, d, nup);
+        } else if (option != 0) {
+            pointElasticity(option, mat, e, nu, ccot, sinphi, point.stress, point.kappa,
+                            model.ntype, d, nup);
+        }
         Stress4 strain{};
         for (int c = 1; c <= 4; ++c) {
             double sum = 0.0;
@@ -71,28 +132,12 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             strain[static_cast<std::size_t>(c - 1)] = sum;
         }
         Stress4 change{};
-        for (int i = 1; i <= nstre; ++i)
-            for (int j = 1; j <= nstre; ++j)
-                change[static_cast<std::size_t>(i - 1)] +=
-                    d(i, j) * strain[static_cast<std::size_t>(j - 1)];
-        if (model.ntype == ntype::PlaneStress)
-            change[3] = 0.0;
-        else if (model.ntype == ntype::PlaneStrain)
-            change[3] = nu * (change[0] + change[1]);
-        if (epsT != 0.0) {
-            Stress4 s0{};
-            thermalInitialStress(d, epsT, nu, model.ntype, s0);
-            for (int i = 0; i < nstre; ++i)
-                change[static_cast<std::size_t>(i)] -= s0[static_cast<std::size_t>(i)];
-            if (model.ntype == ntype::PlaneStrain)
-                change[3] -= e * epsT / (1.0 + nu);
-        }
+        THERMS(d, strain, pointEpsT, nup, nstre, model.ntype, change);
         if (k0 > 0.0) {
             change[0] = k0 * change[1];
             change[2] = 0.0;
-            change[3] = model.ntype == ntype::PlaneStrain ? nu * (change[0] + change[1]) : 0.0;
+            change[3] = model.ntype == ntype::PlaneStrain ? nup * (change[0] + change[1]) : 0.0;
         }
-        PointState &point = points[static_cast<std::size_t>(ip)];
         const PointMaterial pm = pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
         Stress4 correction{};
         SolverStatus st = updatePoint(pm, point, change, ctx.finalPass, correction);
@@ -112,14 +157,11 @@ SolverStatus convertContinuumElement(SolverModel &model, int element, const Mate
                                      std::vector<PointState> &points, ElementForces &forces)
 {
     forces.fill(0.0);
-    const ElementRecord &rec = model.elements(element);
-    const ElementKind &kind = elementKind(rec.type());
-    KX_SOLVER_CHECK(static_cast<int>(points.size()) == kind.points,
-                    "element " << element << " has " << points.size() << " point states");
-    ElementCoords xy;
-    gatherCoords(model, rec, kind.nodes, xy);
-    GaussRule rule;
-    GAUSPT(kind.shapeCode, rule);
+    const ElementFrame f = elementFrame(model, element, points);
+    const ElementRecord &rec = f.rec;
+    const ElementKind &kind = f.kind;
+    const ElementCoords &xy = f.xy;
+    const GaussRule &rule = f.rule;
     MaterialRecord &mat = model.materials(rec.material());
     for (int ip = 0; ip < rule.count; ++ip) {
         PointGeometry g;
@@ -143,6 +185,39 @@ SolverStatus convertContinuumElement(SolverModel &model, int element, const Mate
         for (std::size_t i = 0; i < 4; ++i)
             released[i] = before[i] - point.stress[i];
         addForces(model, g, kind.dofs(), released, forces);
+    }
+    return {};
+}
+
+SolverStatus convertExtendedElement(SolverModel &model, int element,
+                                    std::vector<PointState> &points, ElementForces &forces)
+{
+    forces.fill(0.0);
+    const ElementFrame f = elementFrame(model, element, points);
+    const ElementRecord &rec = f.rec;
+    const ElementKind &kind = f.kind;
+    const ElementCoords &xy = f.xy;
+    const GaussRule &rule = f.rule;
+    const MaterialRecord &mat = model.materials(rec.material());
+    const ExtendedTables &ext = model.extended;
+    for (int ip = 0; ip < rule.count; ++ip) {
+        PointGeometry g;
+        pointGeometry(model, kind, xy, rule, ip, mat.thickness(), g);
+        ExtendedPoint xp;
+        SolverStatus st;
+        if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
+            return st;
+        double eOld = mat.v(1), nuOld = mat.v(2), eNew = mat.v(1), nuNew = mat.v(2);
+        TBLINT(ext.sets[0], xp.index, xp.earlier, eOld);
+        TBLINT(ext.sets[1], xp.index, xp.earlier, nuOld);
+        TBLINT(ext.sets[0], xp.index, xp.current, eNew);
+        TBLINT(ext.sets[1], xp.index, xp.current, nuNew);
+        PointState &point = points[static_cast<std::size_t>(ip)];
+        Stress4 d{};
+        DMATX(model.nstre, model.ntype, d, point.stress, eOld, eNew, nuOld, nuNew);
+        for (std::size_t i = 0; i < 4; ++i)
+            point.stress[i] -= d[i];
+        addForces(model, g, kind.dofs(), d, forces);
     }
     return {};
 }

@@ -38,4 +38,10 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
 SolverStatus convertContinuumElement(SolverModel &model, int element, const MaterialRecord &oldMat,
                                      std::vector<PointState> &points, ElementForces &forces);
 
+// Step-start conversion of a continuum element of an extended step: each point's stored stress
+// goes from the constants of its tables at its earlier value to those at its current value;
+// `forces` gets the released terms of the change.
+SolverStatus convertExtendedElement(SolverModel &model, int element,
+                                    std::vector<PointState> &points, ElementForces &forces);
+
 } // namespace kx::solver

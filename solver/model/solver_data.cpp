@@ -1,6 +1,29 @@
 #include "solver/model/solver_data.h"
 
+#include <sys/mman.h>
+
 namespace kx::solver {
+
+namespace {
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+} // namespace
+
+void *allocateLargeArray(std::size_t bytes)
+{
+    const std::size_t size = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void *p = std::aligned_alloc(kHugePage, size);
+    if (!p)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, size, MADV_HUGEPAGE); // a hint: without huge pages the array works the same
+#endif
+    return p;
+}
+
+void freeLargeArray(void *p) noexcept
+{
+    std::free(p);
+}
 
 void failCheck(const char *file, int line, const std::string &message)
 {

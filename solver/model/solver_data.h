@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -63,6 +65,37 @@ public:
     virtual bool tick() = 0;
 };
 
+// Blocks of at least kLargeArrayBytes are aligned to 2 MiB and asked for huge pages: the skyline
+// of a large mesh is tens of megabytes, and touched first in 4 KiB pages it costs a page fault
+// per page, more than its assembly.
+inline constexpr std::size_t kLargeArrayBytes = std::size_t(4) << 20;
+void *allocateLargeArray(std::size_t bytes);
+void freeLargeArray(void *p) noexcept;
+
+template <typename T> struct ArrayAllocator
+{
+    using value_type = T;
+    ArrayAllocator() = default;
+    template <typename U> ArrayAllocator(const ArrayAllocator<U> &) noexcept {}
+    T *allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes >= kLargeArrayBytes)
+            return static_cast<T *>(allocateLargeArray(bytes));
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) >= kLargeArrayBytes)
+            freeLargeArray(p);
+        else
+            std::allocator<T>().deallocate(p, n);
+    }
+    template <typename U> bool operator==(const ArrayAllocator<U> &) const noexcept { return true; }
+};
+
 // 1-based vector with checked access.
 template <typename T> class Vec1
 {
@@ -87,12 +120,13 @@ public:
     }
     T *data() { return data_.data(); }
     const T *data() const { return data_.data(); }
-    std::vector<T> &raw() { return data_; }
-    const std::vector<T> &raw() const { return data_; }
+    using Storage = std::vector<T, ArrayAllocator<T>>;
+    Storage &raw() { return data_; }
+    const Storage &raw() const { return data_; }
     void fill(const T &value) { std::fill(data_.begin(), data_.end(), value); }
 
 private:
-    std::vector<T> data_;
+    Storage data_;
 };
 
 // 1-based column-major matrix with checked access: (i, j), i the row (the leading dimension).

@@ -14,6 +14,7 @@
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/step_carry.h"
 #include "solver/run/step_kernel.h"
+#include "solver/run/step_start.h"
 #include "solver/update/displacement_update.h"
 
 #include <algorithm>
@@ -88,10 +89,22 @@ public:
                 if (n < 1 || n > s.model.npoin)
                     throw RunEnd(protocol::err::GsiRead, "edge load node outside the mesh");
         LOADIN(loads, s.load, s.model);
-        check(GEOSTR(s.step.nstep(), s.load, s.model), s);
-        // The first step has nothing to release: its stresses are the reference of later ones.
-        if (s.step.nstep() >= 2 && s.step.releaseFlag() > 0)
+        // With the release flag set the release loads carry the weight of the ground placed in
+        // the step; in the first step the self weight must not count it a second time.
+        const bool release = s.step.releaseFlag() > 0;
+        check(GEOSTR(s.step.nstep(), s.load, s.model, release && s.step.nstep() == 1), s);
+        if (release)
             carry::addExcavationLoads(s, releaseFactor);
+    }
+
+    void stepStart(StepState &s) override
+    {
+        if (s.step.nstep() < 2)
+            return;
+        if (s.extendedStep)
+            carry::ELSTRS(s);
+        else if (s.memberChange && s.input.modulusOption == 0)
+            carry::STPRES(s);
     }
 
     void profile(StepState &s) override
@@ -103,7 +116,7 @@ public:
 
     void assemble(StepState &s, int readFlag) override
     {
-        s.sky.a.assign(s.nad);
+        allocateSkyline(s.sky.a, s.nad);
         io::ResultEntry entry{};
         if (!io::readResultEntry(s.files->result, s.step.nstep(), entry, 3))
             throw RunEnd(protocol::err::PformRead, "PFORM entry");
@@ -176,7 +189,7 @@ public:
         return nchek;
     }
 
-    void saveState(StepState &) override {}
+    void saveState(StepState &s) override { carry::SAVSTA(s); }
 
 private:
     int m_iteration = 1;

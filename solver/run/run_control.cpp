@@ -1,7 +1,9 @@
 #include "solver/run/run_control.h"
 
+#include "solver/equations/skyline_solver.h"
 #include "solver/excavation/step_status.h"
 #include "solver/io/byte_order.h"
+#include "solver/io/extended_input.h"
 #include "solver/io/input_reader.h"
 #include "solver/io/listing.h"
 #include "solver/io/result_file.h"
@@ -9,6 +11,7 @@
 #include "solver/io/work_files.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/controller_link.h"
+#include "solver/run/float_mode.h"
 
 #include <cmath>
 #include <fstream>
@@ -58,6 +61,10 @@ private:
         m_kernel.factorise(s);
     }
     void stepEnd(StepState &s, int32_t mstep);
+    void readExtendedStep(StepState &s);
+    void readMemberChange(StepState &s);
+    // The step file named by a list line (unit 60), which must exist.
+    std::ifstream openStepFile(const std::string &name);
 
     Console &m_console;
     ControllerLink &m_link;
@@ -102,6 +109,8 @@ void Run::execute(int32_t mstep, int32_t firstStep)
         reader.gsi(nstep, s.step);
         s.step.w[0] = nstep;
         s.input = reader.indata(s.step, s.model);
+        readExtendedStep(s);
+        readMemberChange(s);
         if (nstep < firstStep)
             continue; // replayed for its input only
         analyseStep(s, mstep);
@@ -109,6 +118,60 @@ void Run::execute(int32_t mstep, int32_t firstStep)
         if (nstep < mstep)
             m_link.NXTSTEP();
     }
+}
+
+std::ifstream Run::openStepFile(const std::string &name)
+{
+    // A name without a folder is taken from the work folder, where the lists are.
+    std::string path = name;
+    if (!path.empty() && path.front() != '/')
+        path = m_files.folder() + path;
+    std::ifstream in(path);
+    if (name.empty() || !in)
+        throw RunEnd(perr::CannotOpen, "extended input file " + name);
+    return in;
+}
+
+void Run::readExtendedStep(StepState &s)
+{
+    s.extendedStep = false;
+    s.model.extended = ExtendedTables{};
+    if (!m_files.extendedList.is_open())
+        return;
+    io::ListLine line;
+    if (!io::readListLine(m_files.extendedList, line))
+        throw RunEnd(perr::ExtendedRead, ".EXT step line");
+    if (line.step != s.step.nstep())
+        throw RunEnd(perr::ExtendedStep, ".EXT names step " + std::to_string(line.step));
+    if (line.flag != 0) {
+        std::ifstream in = openStepFile(line.file);
+        const io::ExtendedReadResult r =
+            io::readExtendedTables(in, s.model.nelem, s.model.npoin, s.model.extended);
+        if (r.code != 0) {
+            if (!r.log.empty())
+                m_files.log.line(r.log);
+            throw RunEnd(static_cast<int16_t>(r.code), r.detail);
+        }
+        s.extendedStep = true;
+    }
+    m_console.line("heat");
+}
+
+void Run::readMemberChange(StepState &s)
+{
+    s.memberChange = false;
+    if (!m_files.memberChangeList.is_open())
+        return;
+    io::ListLine line;
+    if (!io::readListLine(m_files.memberChangeList, line))
+        throw RunEnd(perr::ExtendedRead, ".EMA step line");
+    s.memberChange = line.flag != 0;
+    if (line.flag == 0 && line.file.empty())
+        return; // nothing changes in this step
+    std::ifstream in = openStepFile(line.file);
+    const io::ExtendedReadResult r = io::readMemberChanges(in, s.model.joints);
+    if (r.code != 0)
+        throw RunEnd(static_cast<int16_t>(r.code), r.detail);
 }
 
 void Run::analyseStep(StepState &s, int32_t mstep)
@@ -133,6 +196,7 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     const double releaseFactor =
         static_cast<double>(static_cast<float>(s.input.releaseRatio) * 0.01f);
     m_kernel.formStepLoads(s, releaseFactor);
+    m_kernel.stepStart(s);
 
     double loadSum = 0.0;
     for (int i = 1; i <= s.neq; ++i)
@@ -144,14 +208,14 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     const bool initialStress = nstep == 1 && initialSum > 0.0;
     m_console.line("LLOAD,NPRSV=", lload, s.input.nprsv);
     const bool loaded = lload == 1 || s.input.nprsv != 0;
-    if (!loaded && !initialStress)
+    if (!loaded && !initialStress && !s.extendedStep && !s.memberChange)
         throw RunEnd(perr::NoLoad);
 
     s.rhs.assign(s.neq);
     s.residual.assign(s.neq);
     m_kernel.profile(s);
     try {
-        s.sky.a.assign(s.nad);
+        reserveSkyline(s.sky.a, s.nad); // zeroed where the stiffness is formed
     } catch (const std::bad_alloc &) {
         m_files.log.line("No Memory, NAD=", s.nad);
         throw RunEnd(perr::SkylineMemory);
@@ -295,6 +359,7 @@ void Run::stepEnd(StepState &s, int32_t mstep)
 
 RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const RunOptions &options)
 {
+    const DenormalsFlushed floatMode;
     console.line("_/_/ Version 2.6.0 _/_/");
     const auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
     const uint32_t hwnd = GETHWND(arg(3));
@@ -351,13 +416,34 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
             console);
         if (!opened)
             throw RunEnd(perr::CannotOpen, "work files");
-        // Extended-mode lists have no producer in this suite and are not read by this solver:
-        // a run that names them must not silently ignore them.
-        if (files->extendedList.is_open() || files->memberChangeList.is_open())
-            throw RunEnd(perr::ExtendedRead, "extended-mode input is not supported");
+        int32_t firstStep = info.nstep;
+        if (files->extendedList.is_open()) {
+            files->log.line("Extended Mode(Heat Stress, Hydro Pressure)");
+            if (!io::skipLine(files->extendedList))
+                throw RunEnd(perr::ExtendedRead, ".EXT title line");
+        }
+        if (files->memberChangeList.is_open()) {
+            // A member change in any step makes the run start again from the first step.
+            std::istream &list = files->memberChangeList;
+            if (!io::skipLine(list))
+                throw RunEnd(perr::ExtendedRead, ".EMA title line");
+            for (int32_t n = 1; n <= info.mstep; ++n) {
+                io::ListLine line;
+                if (!io::readListLine(list, line))
+                    throw RunEnd(perr::ExtendedRead, ".EMA step line");
+                if (line.flag != 0) {
+                    firstStep = 1;
+                    break;
+                }
+            }
+            list.clear();
+            list.seekg(0);
+            if (!io::skipLine(list))
+                throw RunEnd(perr::ExtendedRead, ".EMA title line");
+        }
         Run run(console, link, *kernel, *files);
         run.setRstVersion(rstVersion);
-        run.execute(info.mstep, info.nstep);
+        run.execute(info.mstep, firstStep);
         console.line("SOLVED()");
         console.line("Enter SendSuccess.");
         link.SendSuccess();

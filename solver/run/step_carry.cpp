@@ -414,6 +414,7 @@ void carryIntoStep(StepState &s)
         elementPredecessors(groups, modelTypes(s.model), previous, typesBefore, perr::StrintMesh);
     layOutStresses(s, pred, typesBefore);
     layOutStrains(s, pred, typesBefore);
+    s.predecessors = pred;
 }
 
 void addExcavationLoads(StepState &s, double releaseFactor)

@@ -17,6 +17,9 @@ public:
     virtual void carryOver(StepState &s) = 0;
     // EQNUM, LOADIN, GEOSTR (and the release loads): NEQ and the load vector.
     virtual void formStepLoads(StepState &s, double releaseFactor) = 0;
+    // ELSTRS (extended step) or STPRES (member change without modulus option): the stored
+    // stresses converted to the step's constants, their change released into the load vector.
+    virtual void stepStart(StepState &s) = 0;
     // PROFIL: the skyline addresses and NAD.
     virtual void profile(StepState &s) = 0;
     // PFORM into the cleared skyline.

@@ -9,6 +9,9 @@
 #include "solver/model/solver_data.h"
 #include "solver/run/controller_link.h"
 
+#include <array>
+#include <vector>
+
 namespace kx::solver {
 
 struct StepState
@@ -29,6 +32,15 @@ struct StepState
     double previousError = 0.0;
     bool reform = false; // a joint opened or slipped: form the stiffness again
     Skyline sky;
+
+    bool extendedStep = false; // the step has extended tables (model.extended)
+    bool memberChange = false; // the member-change flag of the step
+    // Per element of the step, its number in the previous step (0: none); set by the carry-over.
+    std::vector<int> predecessors;
+    // SAVSTA: the continuum materials of the previous step and, per element (from 1), its
+    // material and (joints) adjacent material.
+    std::vector<MaterialRecord> savedMaterials;
+    std::vector<std::array<int, 2>> savedPairs;
 
     io::WorkFiles *files = nullptr; ///< Not owned.
     ControllerLink *link = nullptr; ///< Not owned.

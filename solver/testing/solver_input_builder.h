@@ -156,6 +156,30 @@ public:
         return s;
     }
 
+    // A smooth strip footing of half-width 1.2 on 16 x 10 elements of a 6.4 x 4 Tresca block
+    // (undrained strength 10, weightless), its left edge the plane of symmetry, loaded with the
+    // pressure q in 9 increments of 0.5, 3 x 0.1, 3 x 0.05 and 2 x 0.025.
+    static BuilderStep stripFooting(float q)
+    {
+        BuilderStep s = block(16, 10, 6.4f, 4.0f);
+        s.yieldCriterion = 1; // Tresca
+        s.materials[0] = material(1.0e4f, 0.49f);
+        s.materials[0][4] = 20.0f; // uniaxial strength
+        s.materials[0][6] = -1.0f; // residual = peak
+        s.iterationLimit = 50;
+        s.tolerance = 1;
+        s.mincs = 9;
+        s.factors = {0.5f, 0.1f, 0.1f, 0.1f, 0.05f, 0.05f, 0.05f, 0.025f, 0.025f};
+        s.pointLoads.clear();
+        const int first = static_cast<int>(s.nodes.size()) - 33 + 1; // top row, x = 0
+        for (int i = 0; i < 3; ++i) {
+            // Walked right to left: the left-hand normal points down.
+            const int16_t left = int16_t(first + 2 * i);
+            s.edgeLoads.push_back({{int16_t(left + 2), int16_t(left + 1), left}, {q, q, q}, {}});
+        }
+        return s;
+    }
+
     // Writes both files; returns false when one cannot be written.
     bool write(const std::string &datPath, const std::string &mshPath) const
     {

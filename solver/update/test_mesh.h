@@ -115,7 +115,7 @@ inline void restrain(SolverModel &m, int node, int f, double value)
         return;
     }
     const int k = m.prescribed.size() + 1;
-    std::vector<double> v = m.prescribed.raw();
+    auto v = m.prescribed.raw();
     v.push_back(value);
     m.prescribed.assign(k);
     m.prescribed.raw() = v;
