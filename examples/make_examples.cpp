@@ -12,7 +12,7 @@ using namespace kx;
 
 namespace {
 
-bool write(pre::ModelStore &st, const std::string &path, bool create)
+bool write(pre::ModelData &st, const std::string &path, bool create)
 {
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
@@ -36,7 +36,7 @@ int main(int argc, char **argv)
     const std::filesystem::path dir(argv[1]);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    pre::ModelStore st;
+    pre::ModelData st;
     bool ok = true;
     modelfile::BuildSquareModel(st, false);
     ok &= write(st, (dir / "square.pmxl").string(), true);

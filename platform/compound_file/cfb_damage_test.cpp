@@ -276,6 +276,57 @@ TEST(Version4Test, IsReadAndRewrittenAsVersion3)
     EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
 }
 
+// Directory entries of a version-4 file that do not fit it; each is refused when the file is
+// opened, before any read can follow them.
+struct EntryDamage
+{
+    const char *name;
+    std::uint32_t entry; // 1 "big", 2 "a"
+    std::size_t field;
+    std::uint64_t value;
+    int width; // bytes written at the field
+};
+
+class Version4EntryDamage : public ::testing::TestWithParam<EntryDamage>
+{
+};
+
+TEST_P(Version4EntryDamage, IsRefusedAtOpen)
+{
+    const EntryDamage &d = GetParam();
+    Bytes b = Version4File();
+    const std::size_t at = 2 * 4096 + d.entry * kDirEntrySize + d.field;
+    if (d.width == 8)
+        writeLe64(b, at, d.value);
+    else if (d.width == 4)
+        writeLe32(b, at, static_cast<std::uint32_t>(d.value));
+    else if (d.width == 2)
+        writeLe16(b, at, static_cast<std::uint16_t>(d.value));
+    else
+        b[at] = std::byte{static_cast<std::uint8_t>(d.value)};
+    std::shared_ptr<Storage> root;
+    EXPECT_EQ(StgOpenStorageOnMemory(b, kRead, root), STG_E_DOCFILECORRUPT);
+}
+
+const EntryDamage kEntryDamages[] = {
+    // The size the fuzzer found: the chain's table once came out empty and reads ran past it.
+    {"SizeAllOnes", 1, kOffDeSize, ~std::uint64_t{0}, 8},
+    {"SizeJustBelowTwoToThe64", 1, kOffDeSize, ~std::uint64_t{0} - 4094, 8},
+    {"SizeBeyondTheFile", 1, kOffDeSize, std::uint64_t{1} << 40, 8},
+    {"SizeBeyondItsChain", 1, kOffDeSize, 9000, 8},
+    {"SmallSizeBeyondTheMiniStream", 2, kOffDeSize, 100, 8},
+    {"StartSectorOutOfRange", 1, kOffDeStart, 5000, 4},
+    {"LeftSiblingOutOfRange", 1, kOffDeLeft, 64, 4},
+    {"RightSiblingOutOfRange", 2, kOffDeRight, 0xFFFFFFF0, 4},
+    {"ChildUnderAStream", 1, kOffDeChild, 2, 4},
+    {"ObjectTypeUnknown", 2, kOffDeType, 3, 1},
+    {"NameLengthBeyondItsField", 2, kOffDeNameLength, 66, 2},
+    {"NameLengthOdd", 2, kOffDeNameLength, 3, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Entries, Version4EntryDamage, ::testing::ValuesIn(kEntryDamages),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // ---- Saves that fail -----------------------------------------------------------------------
 
 struct Fault
@@ -364,10 +415,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults),
                              return n;
                          });
 
+// By fault injection, not permissions: CI runs as the superuser, whom permissions do not stop.
 TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop the superuser";
     TempDir dir;
     const std::string file = dir.file("model.pmxl");
     std::shared_ptr<Storage> root;
@@ -375,11 +425,10 @@ TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
     ASSERT_EQ(root->Commit(), S_OK);
     const Bytes before = ReadFileBytes(file);
     ASSERT_EQ(PutStream(*root, "x", Pattern(10, 1)), S_OK);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_read |
-                                                 std::filesystem::perms::owner_exec);
+    testing::InjectSaveFault(testing::SaveFault::CreateError);
     EXPECT_EQ(root->Commit(), STG_E_ACCESSDENIED);
-    std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(root->Commit(), S_OK); // the edit is kept for the next try
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "platform/compound_file/cfb_layout.h"
 #include "platform/compound_file/cfb_names.h"
-#include "platform/compound_file/compound_file_testing.h"
+#include "platform/files/atomic_replace.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,20 +46,10 @@ private:
     std::size_t size_;
 };
 
+// Without the overflow of (a + b - 1) / b: sizes read from a file reach 2^64 - 1.
 constexpr std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b)
 {
-    return (a + b - 1) / b;
-}
-
-testing::SaveFault g_fault = testing::SaveFault::None;
-std::uint64_t g_faultAfter = 0;
-
-bool TakeFault(testing::SaveFault f)
-{
-    if (g_fault != f)
-        return false;
-    g_fault = testing::SaveFault::None;
-    return true;
+    return a / b + (a % b != 0 ? 1 : 0);
 }
 
 HRESULT ResultFromErrno(int e)
@@ -253,6 +243,28 @@ std::shared_ptr<const Source> MakeMappedSource(int fd, std::size_t size)
     return std::make_shared<MappedSource>(base, size);
 }
 
+namespace {
+
+// An entry reached from the tree: a storage or a stream, a name of whole UTF-16 units that fits
+// its field, sibling and child ids that name entries (or none), and no children under a stream.
+bool ValidTreeEntry(std::span<const std::byte> e, std::uint64_t nEntries)
+{
+    const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
+    if (type != kObjStorage && type != kObjStream)
+        return false;
+    const std::uint16_t nameBytes = readLe16(e, kOffDeNameLength);
+    if (nameBytes % 2 != 0 || nameBytes > 2 * (kMaxNameUnits + 1))
+        return false;
+    for (std::size_t at : {kOffDeLeft, kOffDeRight, kOffDeChild}) {
+        const std::uint32_t id = readLe32(e, at);
+        if (id != kNoStream && id >= nEntries)
+            return false;
+    }
+    return type == kObjStorage || readLe32(e, kOffDeChild) == kNoStream;
+}
+
+} // namespace
+
 std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const
 {
     if (at >= size)
@@ -269,6 +281,9 @@ std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) co
         const std::uint64_t inUnit = pos % unit;
         const std::size_t k =
             static_cast<std::size_t>(std::min<std::uint64_t>(count - done, unit - inUnit));
+        // Load checked that the offsets cover the size; stop short rather than read past them.
+        if (pos / unit >= offsets.size())
+            return done;
         std::memcpy(out + done, bytes.data() + offsets[pos / unit] + inUnit, k);
         done += k;
     }
@@ -429,6 +444,8 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         return major == kMajorVersion3 ? readLe32(e, kOffDeSize) : readLe64(e, kOffDeSize);
     };
     const std::uint64_t miniStreamSize = entrySize(rootEntry);
+    if (miniStreamSize > b.size())
+        return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> miniStreamChain;
     if (miniStreamSize > 0) {
         if (HRESULT hr = rd.Follow(fat, readLe32(rootEntry, kOffDeStart), nSectors,
@@ -447,6 +464,9 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         n.size = entrySize(e);
         if (n.size == 0)
             return S_OK;
+        // No stream holds more than the file; its chain must then cover every byte of it.
+        if (n.size > b.size())
+            return STG_E_DOCFILECORRUPT;
         const std::uint32_t start = readLe32(e, kOffDeStart);
         const bool mini = n.size < kMiniStreamCutoff;
         n.unit = mini ? kMiniSectorSize : static_cast<std::uint32_t>(ss);
@@ -472,6 +492,8 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
                 return STG_E_DOCFILECORRUPT;
             n.offsets.push_back(off);
         }
+        if (n.offsets.size() != need)
+            return STG_E_DOCFILECORRUPT;
         n.materialized = false;
         n.src = src;
         return S_OK;
@@ -520,9 +542,9 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         const auto e = entry(p.id);
         if (e.empty())
             return STG_E_DOCFILECORRUPT;
-        const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
-        if (type != kObjStorage && type != kObjStream)
+        if (!ValidTreeEntry(e, nEntries))
             return STG_E_DOCFILECORRUPT;
+        const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
         Node *n = NewNode();
         n->storage = type == kObjStorage;
         n->parent = p.parent;
@@ -750,95 +772,47 @@ HRESULT Document::CommitToFile()
         return S_OK;
     if (!dirty)
         return S_OK;
-
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-
-    // Exclusive create of a private name beside the target (O_EXCL: never someone else's file).
-    static std::atomic<std::uint32_t> counter{0};
-    std::uint64_t seed =
-        static_cast<std::uint64_t>(getpid()) << 32 ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        ++counter;
-    std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        seed = seed * 6364136223846793005u + 1442695040888963407u;
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
-        tmp = dir + "/." + base + suffix + ".tmp";
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return ResultFromErrno(errno);
-    }
-    if (fd < 0)
-        return STG_E_CANTSAVE;
-    auto fail = [&](HRESULT hr) {
-        close(fd);
-        unlink(tmp.c_str());
+    int newLock = -1;
+    if (HRESULT hr = WriteFile(path, &newLock); Failed(hr))
         return hr;
-    };
-
-    struct stat old
-    {
-    };
-    if (stat(path.c_str(), &old) == 0)
-        fchmod(fd, old.st_mode & 07777);
-    // Nobody else knows this file yet; holding its lock from now on hands the lock over to the
-    // new file at the rename without a gap.
-    flock(fd, LOCK_EX | LOCK_NB);
-
-    std::uint64_t written = 0;
-    HRESULT hr = Serialize([&](std::span<const std::byte> bytes) -> HRESULT {
-        while (!bytes.empty()) {
-            std::size_t n = bytes.size();
-            if (g_fault == testing::SaveFault::WriteError && written + n > g_faultAfter) {
-                if (g_faultAfter > written) {
-                    n = static_cast<std::size_t>(g_faultAfter - written);
-                } else {
-                    TakeFault(testing::SaveFault::WriteError);
-                    return STG_E_MEDIUMFULL;
-                }
-            }
-            const ssize_t k = write(fd, bytes.data(), n);
-            if (k < 0) {
-                if (errno == EINTR)
-                    continue;
-                return ResultFromErrno(errno);
-            }
-            written += static_cast<std::uint64_t>(k);
-            bytes = bytes.subspan(static_cast<std::size_t>(k));
-        }
-        return S_OK;
-    });
-    if (Failed(hr))
-        return fail(hr);
-    if (fsync(fd) != 0 || TakeFault(testing::SaveFault::SyncError))
-        return fail(STG_E_WRITEFAULT);
-    if (TakeFault(testing::SaveFault::RenameError))
-        return fail(STG_E_ACCESSDENIED);
-    if (rename(tmp.c_str(), path.c_str()) != 0)
-        return fail(ResultFromErrno(errno));
-    if (int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
+    // The new file was locked before it replaced the old one: the lock passes without a gap.
     if (lockFd >= 0)
         close(lockFd);
-    lockFd = fd;
+    lockFd = newLock;
     dirty = false;
     return S_OK;
 }
 
-} // namespace kx::cfb
-
-namespace kx::cfb::testing {
-
-void InjectSaveFault(SaveFault fault, std::uint64_t afterBytes)
+HRESULT Document::WriteFile(const std::string &target, int *keepLockedFd) const
 {
-    g_fault = fault;
-    g_faultAfter = afterBytes;
+    HRESULT serialized = S_OK;
+    platform::ReplaceOptions options;
+    options.keepOpen = keepLockedFd != nullptr;
+    const platform::ReplaceResult r = platform::ReplaceFile(
+        target,
+        [&](const std::function<int(std::span<const std::byte>)> &put) {
+            serialized = Serialize([&](std::span<const std::byte> bytes) -> HRESULT {
+                const int e = put(bytes);
+                return e == 0 ? S_OK : ResultFromErrno(e);
+            });
+            return Failed(serialized) ? EIO : 0;
+        },
+        options);
+    if (r.ok()) {
+        if (keepLockedFd)
+            *keepLockedFd = r.fd;
+        return S_OK;
+    }
+    if (Failed(serialized))
+        return serialized;
+    switch (r.stage) {
+    case platform::ReplaceStage::Sync:
+        return STG_E_WRITEFAULT;
+    case platform::ReplaceStage::Create:
+        return r.error == EEXIST ? STG_E_CANTSAVE : ResultFromErrno(r.error);
+    default:
+        return ResultFromErrno(r.error);
+    }
 }
 
-} // namespace kx::cfb::testing
+} // namespace kx::cfb

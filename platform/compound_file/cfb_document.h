@@ -76,6 +76,9 @@ public:
     HRESULT Serialize(const ByteSink &sink) const;
     // Writes the file beside the old one and renames it over it (see compound_file.h).
     HRESULT CommitToFile();
+    // Replaces `target` with the serialised file (platform/files/atomic_replace.h); with
+    // `keepLockedFd` the new file stays open, locked, and its descriptor is stored there.
+    HRESULT WriteFile(const std::string &target, int *keepLockedFd) const;
 
     bool writable = false;
     bool dirty = false;

@@ -573,6 +573,27 @@ HRESULT Storage::Commit(std::uint32_t)
     }
 }
 
+HRESULT Storage::CommitAs(std::string_view path) const
+{
+    if (path.empty())
+        return STG_E_INVALIDNAME;
+    const std::string p(path);
+    int lockFd = -1;
+    if (HRESULT hr = OpenLocked(p, O_RDONLY, LOCK_EX, lockFd);
+        Failed(hr) && hr != STG_E_FILENOTFOUND)
+        return hr;
+    try {
+        const HRESULT hr = doc_->WriteFile(p, nullptr);
+        if (lockFd >= 0)
+            close(lockFd);
+        return hr;
+    } catch (const std::bad_alloc &) {
+        if (lockFd >= 0)
+            close(lockFd);
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
 HRESULT Storage::SaveToBytes(std::vector<std::byte> &out) const
 {
     out.clear();

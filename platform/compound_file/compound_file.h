@@ -95,6 +95,12 @@ public:
     // Serialises the whole file this storage belongs to (as Commit would write it).
     HRESULT SaveToBytes(std::vector<std::byte> &out) const;
 
+    // Replaces the file at `path` with the whole file this storage belongs to, the way Commit
+    // writes a root (under an exclusive lock on the old file, written aside, synced, renamed;
+    // a symbolic link stays and its target is replaced). For roots edited in memory.
+    // STG_E_SHAREVIOLATION when another handle has the file open.
+    HRESULT CommitAs(std::string_view path) const;
+
     bool IsRoot() const;
 
     Storage(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);

@@ -1,20 +1,19 @@
 #pragma once
 
 // Test hook: makes the next file save fail at a chosen step, as a full disk or a lost rename
-// would, so that tests can check that the old file survives.
+// would, so that tests can check that the old file survives. Saves go through the one atomic
+// replace of platform/files, so this is its hook.
 
-#include <cstdint>
+#include "platform/files/atomic_replace.h"
 
 namespace kx::cfb::testing {
 
-enum class SaveFault {
-    None,
-    WriteError, // the write that passes `afterBytes` bytes fails with "no space"
-    SyncError,  // fsync of the new file fails
-    RenameError // the rename over the old file fails
-};
+using SaveFault = platform::testing::ReplaceFault;
 
 // One-shot: cleared when it fires.
-void InjectSaveFault(SaveFault fault, std::uint64_t afterBytes = 0);
+inline void InjectSaveFault(SaveFault fault, std::uint64_t afterBytes = 0)
+{
+    platform::testing::InjectReplaceFault(fault, afterBytes);
+}
 
 } // namespace kx::cfb::testing

@@ -1,148 +1,189 @@
-// Guards: a reset makes every table an empty model with its defaults, and keeps what survives it.
+// Guards: one command is one edit. Whatever a command does inside its edit scope, the modified
+// flag, the undo snapshot request and the change notice happen exactly once at its end, and a
+// command that changed nothing (a refused operation, a click on empty space) touches none of them.
 #include "pre/core/model_store.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "pre/core/editor_state.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
 
 namespace kx::pre {
 namespace {
 
-TEST(ModelStore, ResetEmptiesEveryTableAndRestoresDefaults)
+struct Observed
 {
-    ModelStore s;
-    s.keyPointCount = 3;
-    s.RegionTable[999].materialNumber = 7;
-    s.SegmentTable[1999].divisionCount = 9;
-    s.WireSetTable[19] = {1.0f, 2.0f};
-    s.ProblemType = 3;
-    s.MaterialModel = 1;
-    s.T_open = 50.0f;
-    s.LoadList.loads.emplace_back();
-    s.MaterialNames.push_back({"sand", 2});
-    s.CadSegmentSelection = {1, 2};
-    s.Doc.modified = 1;
-    s.Doc.path = "/tmp/x.pmx";
-
-    s.StoreReset();
-
-    EXPECT_EQ(s.keyPointCount, 0);
-    for (const fukur &r : s.RegionTable)
-        ASSERT_EQ(r.materialNumber, 1);
-    for (const segment &g : s.SegmentTable)
-        ASSERT_EQ(g.divisionCount, 1);
-    for (int i = 0; i < kMaxMemberSets; ++i) {
-        EXPECT_EQ(s.WireSetTable[i], (std::array<float, 2>{2.1e7f, 0.0125f}));
-        EXPECT_EQ(s.BeamSetTable[i],
-                  (std::array<float, 5>{340000.0f, 0.0125f, 0.25f, 0.3f, 0.25f}));
-        EXPECT_EQ(s.ContactSetTable[i], (std::array<float, 5>{0.0f, 15.0f, 15.0f, 0.0f, 0.0f}));
-    }
-    EXPECT_EQ(s.wireSetCount, 0);
-    EXPECT_EQ(s.ProblemType, 1);
-    EXPECT_EQ(s.MaterialModel, -3);
-    EXPECT_EQ(s.MaxIterations, 30);
-    EXPECT_EQ(s.T_open, 100.0f);
-    EXPECT_TRUE(s.LoadList.loads.empty());
-    EXPECT_TRUE(s.MaterialNames.empty());
-    EXPECT_TRUE(s.CadSegmentSelection.empty());
-    EXPECT_EQ(s.Doc.modified, 0);
-    EXPECT_EQ(s.Doc.path, "(新規)");
-    EXPECT_EQ(s.Doc.fileVersion, 7);
-}
-
-TEST(ModelStore, ResetKeepsColoursSettingsAndTheStepSplit)
-{
-    ModelStore s;
-    s.PickSize = 5;
-    s.IsVisibleKeyPoint = 0;
-    s.ColourTable[3] = 0x123456;
-    s.stepLoadCounts = {1, 2, 3};
-    s.StepSegmentLoadTable[0].segment = 4;
-    s.LoadIncrementRatios = {0.5f, 0.5f};
-    int hooks = 0;
-    s.resetHooks.push_back([&] { ++hooks; });
-
-    s.StoreReset();
-
-    EXPECT_EQ(s.PickSize, 5);
-    EXPECT_EQ(s.IsVisibleKeyPoint, 0);
-    EXPECT_EQ(s.ColourTable[3], 0x123456u);
-    EXPECT_EQ(s.stepLoadCounts, (std::array<int16_t, 3>{1, 2, 3}));
-    EXPECT_EQ(s.StepSegmentLoadTable[0].segment, 4);
-    EXPECT_EQ(s.LoadIncrementRatios.size(), 2u);
-    EXPECT_EQ(hooks, 1); // the page-layout memory file is emptied with every reset
-}
-
-TEST(ModelStore, DefaultColours)
-{
-    ModelStore s;
-    EXPECT_EQ(s.ColourTable[3], 0x0000FFu);
-    EXPECT_EQ(s.ColourTable[19], 0xC0C0C0u);
-    EXPECT_EQ(s.MemberSetColours[0], 0xFF0000u);
-    EXPECT_EQ(s.MemberSetColours[19], 0x808080u);
-}
-
-struct LimitCase
-{
-    int32_t given;
-    std::size_t capacity;
+    int snapshots = 0;
+    int notices = 0;
+    ChangeSet lastNotice;
 };
 
-class StoreLimitsTest : public ::testing::TestWithParam<LimitCase>
+class EditScopeTest : public ::testing::Test
 {
-};
-
-TEST_P(StoreLimitsTest, LimitSizesItsTables)
-{
-    const LimitCase c = GetParam();
-    ModelStore s(StoreLimits{c.given, c.given, c.given});
-    EXPECT_EQ(s.PointLoadTable.size(), c.capacity);
-    EXPECT_EQ(s.PointRestraintTable.size(), c.capacity);
-    EXPECT_EQ(s.SurfaceRestraintTable.size(), c.capacity);
-    EXPECT_EQ(s.SegmentLoadTable.size(), c.capacity);
-    EXPECT_EQ(s.StepSegmentLoadTable.size(), c.capacity);
-    EXPECT_EQ(s.ArbitraryLoadTable.size(), c.capacity);
-    EXPECT_EQ(static_cast<std::size_t>(s.M_1()), c.capacity);
-}
-
-// A limit below 1 would leave no slot capacity - 1 for the readers; one above 32767 would
-// overflow the 16-bit counts.
-INSTANTIATE_TEST_SUITE_P(Limits, StoreLimitsTest,
-                         ::testing::Values(LimitCase{500, 500}, LimitCase{240, 240},
-                                           LimitCase{1, 1}, LimitCase{0, 1}, LimitCase{-7, 1},
-                                           LimitCase{40000, 32767}));
-
-TEST(ModelStore, DefaultLimits)
-{
-    ModelStore s;
-    EXPECT_EQ(s.M_0(), 80);
-    EXPECT_EQ(s.M_1(), 240);
-    EXPECT_EQ(s.M_x(), 20);
-}
-
-TEST(ModelStore, ElementTableIsColumnMajor)
-{
-    ModelStore s;
-    s.ElementAt(3, 8) = 42;
-    EXPECT_EQ(s.ElementTable[8 * kMaxElements + 3], 42);
-    s.NodeY(7) = 1.5f;
-    EXPECT_EQ(s.NodeCoordTable[kMaxNodes + 7], 1.5f);
-}
-
-TEST(ModelStore, StorableFloats)
-{
-    const double maxF = std::numeric_limits<float>::max();
-    struct Case
+protected:
+    EditScopeTest()
     {
-        double v;
-        bool ok;
-    } cases[] = {{0.0, true},          {-1.5, true},
-                 {maxF, true},         {-maxF, true},
-                 {maxF * 2, false},    {std::numeric_limits<double>::infinity(), false},
-                 {std::nan(""), false}};
-    for (const Case &c : cases)
-        EXPECT_EQ(IsStorableFloat(c.v), c.ok) << c.v;
+        store.setSnapshotRequest([this] { ++seen.snapshots; });
+        store.addChangeListener([this](ChangeSet c) {
+            ++seen.notices;
+            seen.lastNotice = c;
+        });
+    }
+
+    ModelStore store;
+    Selection selection;
+    Observed seen;
+};
+
+struct CommandCase
+{
+    std::string name;
+    std::function<void(EditScope &, Selection &)> command;
+    bool modified;
+    bool printModified;
+    int snapshots;
+    int notices;
+    ChangeSet notice;
+};
+
+class EditScopeCommands : public EditScopeTest, public ::testing::WithParamInterface<CommandCase>
+{
+};
+
+TEST_P(EditScopeCommands, EachEffectOnceOrNotAtAll)
+{
+    const CommandCase &c = GetParam();
+    {
+        EditScope edit(store);
+        c.command(edit, selection);
+        EXPECT_EQ(seen.notices, 0) << "nothing is announced before the command ends";
+    }
+    EXPECT_EQ(store.doc().modified, c.modified ? 1 : 0);
+    EXPECT_EQ(store.doc().printModified, c.printModified ? 1 : 0);
+    EXPECT_EQ(seen.snapshots, c.snapshots);
+    EXPECT_EQ(seen.notices, c.notices);
+    EXPECT_EQ(seen.lastNotice, c.notice);
+    EXPECT_FALSE(store.editOpen());
+}
+
+const CommandCase kCommands[] = {
+    {"NothingDone", [](EditScope &, Selection &) {}, false, false, 0, 0, {}},
+    {"RefusedOperation",
+     [](EditScope &e, Selection &sel) { EXPECT_FALSE(DeleteSegment(e.data(), sel, 5).ok()); },
+     false, false, 0, 0, {}},
+    {"EmptySelectionDeleted",
+     [](EditScope &e, Selection &sel) { DeleteSelection(e.data(), sel); }, false, false, 0, 0, {}},
+    {"OneKeyPoint", [](EditScope &e, Selection &) { AddKeyPoint(e.data(), {1, 2}); }, true, false,
+     1, 1, ChangeKind::Geometry},
+    // Four arcs, four key points and their notes inside: still one of each.
+    {"FullCircle",
+     [](EditScope &e, Selection &) { ASSERT_TRUE(CreateCircleSegments(e.data(), 0, 0, 1).ok()); },
+     true, false, 1, 1, ChangeKind::Geometry},
+    {"DataOnly", [](EditScope &e, Selection &) { e.changed(ChangeKind::DataOnly); }, true, false,
+     1, 1, ChangeKind::DataOnly},
+    {"PageLayoutOnly", [](EditScope &e, Selection &) { e.changed(ChangeKind::PageLayout); },
+     false, true, 0, 1, ChangeKind::PageLayout},
+    {"GeometryAndMaterials",
+     [](EditScope &e, Selection &) {
+         AddKeyPoint(e.data(), {0, 0});
+         e.changed(ChangeKind::Materials);
+     },
+     true, false, 1, 1,
+     [] {
+         ChangeSet c(ChangeKind::Geometry);
+         c.add(ChangeKind::Materials);
+         return c;
+     }()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Commands, EditScopeCommands, ::testing::ValuesIn(kCommands),
+                         [](const auto &info) { return info.param.name; });
+
+TEST_F(EditScopeTest, ACommandRunByAnotherJoinsItsEdit)
+{
+    {
+        EditScope outer(store);
+        AddKeyPoint(outer.data(), {0, 0});
+        {
+            EditScope inner(store);
+            AddKeyPoint(inner.data(), {1, 0});
+            ASSERT_TRUE(AddStraightSegment(inner.data(), 0, 1).ok());
+        }
+        EXPECT_EQ(seen.notices, 0);
+        EXPECT_TRUE(store.editOpen());
+    }
+    EXPECT_EQ(seen.snapshots, 1);
+    EXPECT_EQ(seen.notices, 1);
+    EXPECT_EQ(store.data().segmentCount, 1);
+}
+
+TEST_F(EditScopeTest, ChangedRegionsDropTheGeneratedMesh)
+{
+    store.fileAccess().elementCount = 12;
+    store.fileAccess().nodeCount = 20;
+    {
+        EditScope edit(store);
+        edit.changed(ChangeKind::Materials);
+    }
+    EXPECT_EQ(store.data().elementCount, 12); // a material change keeps the mesh
+    for (ChangeKind kind : {ChangeKind::Regions, ChangeKind::Divisions}) {
+        store.fileAccess().elementCount = 12;
+        store.fileAccess().nodeCount = 20;
+        {
+            EditScope edit(store);
+            edit.changed(kind);
+        }
+        EXPECT_EQ(store.data().elementCount, 0);
+        EXPECT_EQ(store.data().nodeCount, 0);
+    }
+}
+
+TEST_F(EditScopeTest, AFailingCommandStillAnnouncesWhatItChanged)
+{
+    try {
+        EditScope edit(store);
+        AddKeyPoint(edit.data(), {0, 0});
+        throw std::runtime_error("disk full");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(store.doc().modified, 1);
+    EXPECT_EQ(seen.snapshots, 1);
+    EXPECT_EQ(seen.notices, 1);
+}
+
+TEST_F(EditScopeTest, FinishEarlyThenNothingMore)
+{
+    EditScope edit(store);
+    AddKeyPoint(edit.data(), {0, 0});
+    edit.finish();
+    EXPECT_EQ(seen.notices, 1);
+    edit.finish();
+    EXPECT_EQ(seen.notices, 1);
+    EXPECT_FALSE(store.editOpen());
+}
+
+TEST_F(EditScopeTest, FileCommandsAreNoEdit)
+{
+    {
+        EditScope edit(store);
+        AddKeyPoint(edit.data(), {0, 0});
+    }
+    ModelData &file = store.fileAccess(); // as an open does: reset, fill, clear the flags
+    file.StoreReset();
+    AddKeyPoint(file, {3, 3});
+    file.Doc.modified = 0;
+    file.StoreReset();
+    {
+        EditScope edit(store); // the reader's notes do not leak into the next command
+    }
+    EXPECT_EQ(store.doc().modified, 0);
+    EXPECT_EQ(seen.notices, 1);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace kx::pre {
 
-int OrientRegionSegments(ModelStore &store, int n)
+int OrientRegionSegments(ModelData &store, int n)
 {
     if (n < 1 || n > kMaxRegions)
         return -1;

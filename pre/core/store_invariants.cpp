@@ -47,7 +47,7 @@ std::string StoreCheck::text() const
     return t;
 }
 
-StoreCheck CheckStore(const ModelStore &s)
+StoreCheck CheckStore(const ModelData &s, const Selection &selection)
 {
     StoreCheck result;
     Checker c(result);
@@ -205,7 +205,7 @@ StoreCheck CheckStore(const ModelStore &s)
     }
 
     std::bitset<kMaxSegments> seen;
-    for (int16_t j : s.CadSegmentSelection) {
+    for (int16_t j : selection.segments) {
         if (j < 0 || j >= ns) {
             c.fail("selected segment ", j, " is not live");
             continue;
@@ -214,7 +214,7 @@ StoreCheck CheckStore(const ModelStore &s)
             c.fail("segment ", j, " is selected twice");
         seen.set(j);
     }
-    for (int16_t k : s.CadKeyPointSelection)
+    for (int16_t k : selection.keyPoints)
         if (k < 0 || k >= nk)
             c.fail("selected key point ", k, " is not live");
     return result;

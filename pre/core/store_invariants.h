@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre {
 
@@ -18,6 +19,6 @@ struct StoreCheck
     std::string text() const;
 };
 
-StoreCheck CheckStore(const ModelStore &store);
+StoreCheck CheckStore(const ModelData &store, const Selection &selection = {});
 
 } // namespace kx::pre

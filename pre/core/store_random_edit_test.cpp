@@ -28,7 +28,7 @@ public:
             const int op = Pick(0, 99);
             last_ = Step(op);
             TagNewObjects();
-            const StoreCheck check = CheckStore(s_);
+            const StoreCheck check = CheckStore(s_, sel_);
             ASSERT_TRUE(check.ok()) << "after operation " << n << " (" << last_ << "):\n"
                                     << check.text();
             ASSERT_NO_FATAL_FAILURE(CheckTags(n));
@@ -62,20 +62,20 @@ private:
 
     void SelectRandom(bool freeOnly)
     {
-        ClearCadSelection(s_);
+        sel_.clear();
         const int n = Pick(1, 4);
         for (int i = 0; i < n && s_.segmentCount; ++i) {
             const int j = AnySegment();
             if (freeOnly && s_.SegmentTable[j].regionUse != 0)
                 continue;
-            if (!IsSegmentSelected(s_, j))
-                s_.CadSegmentSelection.push_back(static_cast<int16_t>(j));
+            if (!IsSegmentSelected(sel_, j))
+                sel_.segments.push_back(static_cast<int16_t>(j));
         }
         for (int i = 0; i < 3 && s_.keyPointCount; ++i) {
             const int k = AnyKeyPoint();
             if (FindSegmentWithKeyPoint(s_, k + 1) == 0 &&
-                IndexInShorts(static_cast<int16_t>(k), s_.CadKeyPointSelection) == kNone)
-                s_.CadKeyPointSelection.push_back(static_cast<int16_t>(k));
+                IndexInShorts(static_cast<int16_t>(k), sel_.keyPoints) == kNone)
+                sel_.keyPoints.push_back(static_cast<int16_t>(k));
         }
     }
 
@@ -143,37 +143,37 @@ private:
         if (op < 56) {
             SelectRandom(false);
             return Done("copy",
-                        MoveOrCopySelection(s_, kCopySelection, Coord() / 10, Coord() / 10).ok());
+                        MoveOrCopySelection(s_, sel_, kCopySelection, Coord() / 10, Coord() / 10).ok());
         }
         if (op < 62) {
             SelectRandom(false);
             return Done("move",
-                        MoveOrCopySelection(s_, kMoveSelection, Coord() / 10, Coord() / 10).ok());
+                        MoveOrCopySelection(s_, sel_, kMoveSelection, Coord() / 10, Coord() / 10).ok());
         }
         if (op < 66) {
             SelectRandom(true);
             int result = -1;
-            const bool ok = SelectionUnlocked(s_).ok() &&
-                            CollapseSelectionToPoint(s_, Coord(), Coord(), &result).ok();
-            ClearCadSelection(s_);
+            const bool ok = SelectionUnlocked(s_, sel_).ok() &&
+                            CollapseSelectionToPoint(s_, sel_, Coord(), Coord(), &result).ok();
+            sel_.clear();
             return Done("gather", ok && result == 0);
         }
         if (op < 72) {
             SelectRandom(false);
-            DeleteSelection(s_);
-            ClearCadSelection(s_);
+            DeleteSelection(s_, sel_);
+            sel_.clear();
             return Done("delete selection", true);
         }
         if (op < 78) {
             const int j = AnySegment();
-            return Done("delete segment", j >= 0 && DeleteSegment(s_, j).ok());
+            return Done("delete segment", j >= 0 && DeleteSegment(s_, sel_, j).ok());
         }
         if (op < 80) {
             const int k = AnyKeyPoint();
-            return Done("delete key point", k >= 0 && DeleteFreeKeyPoint(s_, k).ok());
+            return Done("delete key point", k >= 0 && DeleteFreeKeyPoint(s_, sel_, k).ok());
         }
         if (op < 81) {
-            DeleteAllFreeData(s_);
+            DeleteAllFreeData(s_, sel_);
             return Done("delete free data", true);
         }
         if (op < 85) {
@@ -325,7 +325,8 @@ private:
         }
     }
 
-    ModelStore s_;
+    ModelData s_;
+    Selection sel_;
     std::mt19937 rng_;
     std::string last_;
     std::map<std::string, int> done_;

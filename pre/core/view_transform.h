@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre {
 
@@ -61,7 +61,7 @@ FPoint DeviceToWorld(const ViewTransform &v, DevicePoint p);
 // coordinate clamped to [-10000, 10000] before truncation.
 DevicePoint ToDevice(FPoint p, const ViewTransform &v);
 
-// World pick tolerance: PickSize / scale.
+// World pick tolerance: pickSize (pixels) / scale.
 double PickTolerance(const ViewTransform &v, int pickSize);
 
 } // namespace kx::pre

@@ -39,7 +39,7 @@ int nodesOf(int type)
     return type >= 1 && type <= 6 ? k[type] : 0;
 }
 
-bool touchesOuterBoundary(const pre::ModelStore &store, const std::vector<int> &use, int seg)
+bool touchesOuterBoundary(const pre::ModelData &store, const std::vector<int> &use, int seg)
 {
     const pre::segment &g = store.SegmentTable[seg];
     for (int s = 0; s < store.segmentCount; ++s)
@@ -55,7 +55,7 @@ struct CapacityExceeded
 class Splitter
 {
 public:
-    Splitter(pre::ModelStore &store) : m_store(store), m_use(RegionUseCounts(store)) {}
+    Splitter(pre::ModelData &store) : m_store(store), m_use(RegionUseCounts(store)) {}
     void splitChain(const ContactChainTable::Chain &chain);
 
 private:
@@ -85,7 +85,7 @@ private:
     int boundarySegmentAt(int region, int kp) const;
     void replaceChainEnd(int seg, int oldNode, int newNode);
 
-    pre::ModelStore &m_store;
+    pre::ModelData &m_store;
     std::vector<int> m_use;
 };
 
@@ -297,7 +297,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
 
 } // namespace
 
-bool IsContactTip(const pre::ModelStore &store, int seg, int kp)
+bool IsContactTip(const pre::ModelData &store, int seg, int kp)
 {
     std::vector<int> use = RegionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s) {
@@ -310,7 +310,7 @@ bool IsContactTip(const pre::ModelStore &store, int seg, int kp)
     return true;
 }
 
-int ChooseSplitRegion(const pre::ModelStore &store, int seg, int pair[2])
+int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
 {
     int found = 0;
     for (int r = 0; r < store.regionCount; ++r)
@@ -361,7 +361,7 @@ int ChooseSplitRegion(const pre::ModelStore &store, int seg, int pair[2])
     return right;
 }
 
-int ChainContactSegments(pre::ModelStore &store, ContactChainTable &table)
+int ChainContactSegments(pre::ModelData &store, ContactChainTable &table)
 {
     table = ContactChainTable{};
     const int count = store.segmentCount;
@@ -426,7 +426,7 @@ int ChainContactSegments(pre::ModelStore &store, ContactChainTable &table)
     return table.count;
 }
 
-int SplitContactNodes(pre::ModelStore &store, ContactChainTable &table)
+int SplitContactNodes(pre::ModelData &store, ContactChainTable &table)
 {
     bool any = false;
     for (int s = 0; s < store.segmentCount; ++s)

@@ -28,14 +28,14 @@ struct Generated
 };
 
 // Generates the model and returns how many nodes the regions alone had.
-Generated generate(pre::ModelStore &store)
+Generated generate(pre::ModelData &store)
 {
     Generated g;
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);
     // The same model without contact flags gives the node count before the split.
     {
-        pre::ModelStore plain = store;
+        pre::ModelData plain = store;
         for (int s = 0; s < plain.segmentCount; ++s)
             plain.SegmentTable[s].flags &= static_cast<uint16_t>(~pre::segflag::Contact);
         ContactChainTable none;
@@ -46,7 +46,7 @@ Generated generate(pre::ModelStore &store)
     return g;
 }
 
-void setContact(pre::ModelStore &store, ModelBuilder &b, float x0, float y0, float x1, float y1)
+void setContact(pre::ModelData &store, ModelBuilder &b, float x0, float y0, float x1, float y1)
 {
     int s = b.find(b.kp(x0, y0), b.kp(x1, y1));
     ASSERT_GT(s, 0);
@@ -54,7 +54,7 @@ void setContact(pre::ModelStore &store, ModelBuilder &b, float x0, float y0, flo
     store.SegmentTable[s - 1].memberSet = 2;
 }
 
-std::set<int> regionNodes(const pre::ModelStore &store, int r)
+std::set<int> regionNodes(const pre::ModelData &store, int r)
 {
     std::set<int> out;
     const pre::fukur &reg = store.RegionTable[r];
@@ -65,7 +65,7 @@ std::set<int> regionNodes(const pre::ModelStore &store, int r)
 }
 
 // Every joint: node pairs (k, k + 3) at the same place, corners distinct except at tips.
-int checkJoints(const pre::ModelStore &store)
+int checkJoints(const pre::ModelData &store)
 {
     int joints = 0;
     for (int e = 0; e < store.elementCount; ++e) {
@@ -102,7 +102,7 @@ class ContactSplitTest : public ::testing::TestWithParam<ContactCase>
 TEST_P(ContactSplitTest, SplitsAlongTheChains)
 {
     const ContactCase &c = GetParam();
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.grid(c.cols, c.rows, 4, 4, c.d);
     for (auto &s : c.contacts)
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContactSplit, BoundarySegmentsAtTheEndsTakeTheNewNodes)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.grid(2, 1, 4, 4, 4);
     setContact(store, b, 4, 0, 4, 4);
@@ -179,7 +179,7 @@ TEST(ContactSplit, BoundarySegmentsAtTheEndsTakeTheNewNodes)
 
 TEST(ContactSplit, TwoSeparateLoopsAreBothClosed)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.grid(5, 3, 4, 4, 1);
     for (float x0 : {4.0f, 12.0f}) {
@@ -198,7 +198,7 @@ TEST(ContactSplit, TwoSeparateLoopsAreBothClosed)
 
 TEST(ContactSplit, OnlyAnIsolatedSegmentIsRefused)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.grid(3, 3, 4, 4, 2);
     setContact(store, b, 8, 4, 8, 8);
@@ -225,7 +225,7 @@ TEST(ContactSplit, ChainCapacitiesRaiseTheContactError)
     } cases[] = {{"chains", 82, 1, true}, {"segments", 81, 2, false}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelStore store;
+        pre::ModelData store;
         ModelBuilder b(store);
         b.grid(c.cols, c.rows, 4, 4, 1);
         if (c.vertical)

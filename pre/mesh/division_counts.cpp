@@ -31,7 +31,7 @@ int roundHalfUp(double v)
 
 } // namespace
 
-void DivisionsFromLengths(pre::ModelStore &store, double factor, std::vector<double> &lengths)
+void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<double> &lengths)
 {
     lengths.assign(pre::kMaxSegments, 0.0);
     double sum = 0.0;
@@ -51,7 +51,7 @@ void DivisionsFromLengths(pre::ModelStore &store, double factor, std::vector<dou
                 static_cast<int16_t>(ClampDivisions(roundHalfUp(factor * lengths[s] / mean)));
 }
 
-void MatchOppositeSides(pre::ModelStore &store, const std::vector<double> &lengths)
+void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &lengths)
 {
     for (int r = 0; r < store.regionCount; ++r) {
         const pre::fukur &reg = store.RegionTable[r];
@@ -98,7 +98,7 @@ void MatchOppositeSides(pre::ModelStore &store, const std::vector<double> &lengt
     }
 }
 
-void ApplyOverallLevel(pre::ModelStore &store, float level)
+void ApplyOverallLevel(pre::ModelData &store, float level)
 {
     std::vector<int> use = RegionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s)

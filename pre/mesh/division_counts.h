@@ -2,7 +2,7 @@
 // Division counts of the whole model: the overall division level, counts from segment lengths
 // and the matching of opposite free region sides. Counts always stay within 1 to 23.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <vector>
 
@@ -18,14 +18,14 @@ int ClampDivisions(int n);
 // Applies an overall division level: with restrained segments the counts are recomputed from
 // the segment lengths, balanced and matched across free sides; otherwise every count is shifted
 // by the level.
-void ApplyOverallLevel(pre::ModelStore &store, float level);
+void ApplyOverallLevel(pre::ModelData &store, float level);
 
 // Every mesh segment gets round(factor * length / mean length), within 1..23. `lengths` receives
 // the length of every segment (0 for the others).
-void DivisionsFromLengths(pre::ModelStore &store, double factor, std::vector<double> &lengths);
+void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<double> &lengths);
 
 // Free sides take their division totals from the opposite side (by length, or by copying the
 // counts in reverse order when both sides have the same number of segments).
-void MatchOppositeSides(pre::ModelStore &store, const std::vector<double> &lengths);
+void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &lengths);
 
 } // namespace kx::mesh

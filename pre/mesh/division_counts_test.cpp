@@ -20,7 +20,7 @@ TEST(DivisionCounts, LevelWithoutRestraintsShiftsEveryCount)
         int after;
     } cases[] = {{3, 2.0f, 5}, {22, 2.0f, 23}, {3, -5.0f, 1}, {4, 0.5f, 4}};
     for (auto &c : cases) {
-        pre::ModelStore store;
+        pre::ModelData store;
         ModelBuilder b(store);
         b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {c.before, c.before, c.before, c.before});
         ApplyOverallLevel(store, c.level);
@@ -32,7 +32,7 @@ TEST(DivisionCounts, LevelWithoutRestraintsShiftsEveryCount)
 TEST(DivisionCounts, LevelWithRestraintsFollowsTheLengths)
 {
     // 8 segments, 1 region, one restrained segment: L = 6 + level.
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     int k[8] = {b.kp(0, 0), b.kp(2, 0), b.kp(4, 0), b.kp(4, 2),
                 b.kp(4, 4), b.kp(2, 4), b.kp(0, 4), b.kp(0, 2)};
@@ -48,7 +48,7 @@ TEST(DivisionCounts, LevelWithRestraintsFollowsTheLengths)
 
 TEST(DivisionCounts, FreeSideTakesTheOppositeTotal)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     // Side 0: three segments (2 + 3 + 4 = 9); side 2: two free segments of lengths 1 and 2.
     int a = b.kp(0, 0), p = b.kp(1, 0), q = b.kp(2, 0), c = b.kp(3, 0);

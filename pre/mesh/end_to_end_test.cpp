@@ -52,7 +52,7 @@ void saveBytes(const std::string &path, const modelfile::Bytes &bytes)
 
 // Saves the model as a new file and copies its solver input into the work folder as the
 // controllers do before a run.
-void prepareRun(pre::ModelStore &st, const TempDir &dir)
+void prepareRun(pre::ModelData &st, const TempDir &dir)
 {
     const std::string model = dir.file("model.pmxl");
     st.Doc.path = model;
@@ -93,7 +93,7 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
     TempDir dir;
 
     const AnnulusSpec spec;
-    pre::ModelStore st;
+    pre::ModelData st;
     const testing::AnnulusSegments segs = testing::BuildQuarterAnnulus(st, spec);
     ASSERT_NE(segs.innerArc, 0) << "the store refused a construction step";
     const RunResult mesh = testing::MeshLikeTheProgram(st);
@@ -186,16 +186,16 @@ TEST(ExampleModels, ElementsAreValidEightNodeQuadrilaterals)
     struct Case
     {
         const char *what;
-        void (*build)(pre::ModelStore &);
+        void (*build)(pre::ModelData &);
     } cases[] = {
-        {"square", [](pre::ModelStore &st) { modelfile::BuildSquareModel(st, true); }},
+        {"square", [](pre::ModelData &st) { modelfile::BuildSquareModel(st, true); }},
         {"excavation step 1",
-         [](pre::ModelStore &st) { modelfile::BuildExcavationStep(st, 1, 100.0f); }},
+         [](pre::ModelData &st) { modelfile::BuildExcavationStep(st, 1, 100.0f); }},
         {"excavation step 2",
-         [](pre::ModelStore &st) { modelfile::BuildExcavationStep(st, 2, 40.0f); }},
+         [](pre::ModelData &st) { modelfile::BuildExcavationStep(st, 2, 40.0f); }},
     };
     for (const Case &c : cases) {
-        pre::ModelStore st;
+        pre::ModelData st;
         c.build(st);
         for (int e = 0; e < st.elementCount; ++e)
             EXPECT_GT(testing::MinJacobian(st, e), 0.0) << c.what << ", element " << e + 1;
@@ -205,7 +205,7 @@ TEST(ExampleModels, ElementsAreValidEightNodeQuadrilaterals)
 TEST(ExampleModels, OneStepExampleSolves)
 {
     TempDir dir;
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, true, 1.0, true);
     prepareRun(st, dir);
     if (::testing::Test::HasFatalFailure())

@@ -80,7 +80,7 @@ struct Node
     double x, y;
 };
 
-std::vector<Node> nodesOf(pre::ModelStore &st)
+std::vector<Node> nodesOf(pre::ModelData &st)
 {
     std::vector<Node> n;
     for (int i = 0; i < st.nodeCount; ++i)
@@ -112,7 +112,7 @@ struct Written
 
 // Saves one step of the example into the model file as the program does: step 1 as a new file,
 // a later step into the existing one.
-void saveStep(pre::ModelStore &st, const std::string &model, int step, float releasePercent)
+void saveStep(pre::ModelData &st, const std::string &model, int step, float releasePercent)
 {
     modelfile::BuildExcavationStep(st, step, releasePercent);
     st.Doc.path = model;
@@ -148,7 +148,7 @@ Written writeExcavation(const TempDir &dir, float releasePercent)
 {
     Written w;
     const std::string model = dir.file("excavation.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     for (int step : {1, 2}) {
         saveStep(st, model, step, releasePercent);
         (step == 1 ? w.step1 : w.step2) = nodesOf(st);
@@ -369,7 +369,7 @@ TEST(ExcavationEndToEnd, RerunOfTheSecondStepAloneReleasesFromStoredStresses)
     // The controller copies the solved mesh file back into the model file after a run; only
     // the status words differ from what was saved, so they stand in for that copy here.
     const std::string model = dir.file("excavation.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     saveStep(st, model, 2, 50.0f);
     copyInput(model, dir);
     if (::testing::Test::HasFailure())

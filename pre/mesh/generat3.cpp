@@ -19,7 +19,7 @@ int GetNodeLimit()
     return pre::kNodeLimit;
 }
 
-void ClearMesh(pre::ModelStore &store)
+void ClearMesh(pre::ModelData &store)
 {
     for (int e = 0; e < store.elementCount; ++e)
         for (int c = 0; c < pre::kElementColumns; ++c)
@@ -34,7 +34,7 @@ void ClearMesh(pre::ModelStore &store)
 
 namespace {
 
-bool validRegion(const pre::ModelStore &store, int r)
+bool validRegion(const pre::ModelData &store, int r)
 {
     const pre::fukur &reg = store.RegionTable[r];
     for (int s = 0; s < 4; ++s) {
@@ -53,7 +53,7 @@ bool validRegion(const pre::ModelStore &store, int r)
     return true;
 }
 
-int sideTotal(const pre::ModelStore &store, const pre::fukur &r, int s)
+int sideTotal(const pre::ModelData &store, const pre::fukur &r, int s)
 {
     int t = 0;
     for (int i = 0; i < r.loopLength[s]; ++i)
@@ -61,7 +61,7 @@ int sideTotal(const pre::ModelStore &store, const pre::fukur &r, int s)
     return t;
 }
 
-void raiseSide(pre::ModelStore &store, const pre::fukur &r, int s, int amount)
+void raiseSide(pre::ModelData &store, const pre::fukur &r, int s, int amount)
 {
     for (int i = 0; i < r.loopLength[s]; ++i) {
         pre::segment &g = store.SegmentTable[std::abs(r.loops[s][i]) - 1];
@@ -72,7 +72,7 @@ void raiseSide(pre::ModelStore &store, const pre::fukur &r, int s, int amount)
 
 // Capacities the Part's arrays impose on one region: a node chain holds 23 divisions, a side
 // node list 149.
-bool regionFits(const pre::ModelStore &store, int r, const RegionSides &sides)
+bool regionFits(const pre::ModelData &store, int r, const RegionSides &sides)
 {
     const pre::fukur &reg = store.RegionTable[r];
     for (int s = 0; s < 4; ++s) {
@@ -89,7 +89,7 @@ bool regionFits(const pre::ModelStore &store, int r, const RegionSides &sides)
 
 } // namespace
 
-int BalanceDivisionDensity(pre::ModelStore &store)
+int BalanceDivisionDensity(pre::ModelData &store)
 {
     for (int pass = 0; pass < 11; ++pass) {
         bool changed = false;
@@ -118,7 +118,7 @@ int BalanceDivisionDensity(pre::ModelStore &store)
     return 0;
 }
 
-int GenerateMesh(pre::ModelStore &store, int &code)
+int GenerateMesh(pre::ModelData &store, int &code)
 {
     code = gen::Ok;
     BalanceDivisionDensity(store);
@@ -193,7 +193,7 @@ int GenerateMesh(pre::ModelStore &store, int &code)
     return code > 0 ? 0 : result;
 }
 
-RunResult RunMeshGeneration(pre::ModelStore &store, ContactChainTable &chains)
+RunResult RunMeshGeneration(pre::ModelData &store, ContactChainTable &chains)
 {
     RunResult out;
     if (store.StepCount == 1)

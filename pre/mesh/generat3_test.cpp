@@ -24,7 +24,7 @@ using testing::RunGeneration;
 
 constexpr double kCoordTol = 1e-4;
 
-int totalDivisions(const pre::ModelStore &store, int region, int side)
+int totalDivisions(const pre::ModelData &store, int region, int side)
 {
     int t = 0;
     const pre::fukur &r = store.RegionTable[region];
@@ -44,7 +44,7 @@ TEST(BalanceDivisionDensity, RaisesTheCoarseSideOnlyAboveThreeToOne)
         {{1, 9, 1, 2}, {1, 9, 1, 6}}, // side 3 raised by (9 - 6) / 1 + 1
     };
     for (auto &c : cases) {
-        pre::ModelStore store;
+        pre::ModelData store;
         ModelBuilder b(store);
         b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, c.n);
         EXPECT_EQ(BalanceDivisionDensity(store), 1);
@@ -57,7 +57,7 @@ TEST(BalanceDivisionDensity, RaisesTheCoarseSideOnlyAboveThreeToOne)
 
 TEST(GenerateMesh, SingleRegionCountsAndTables)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 3}, {0, 3}}}, {4, 3, 4, 3}, 7);
     RunResult r = RunGeneration(store);
@@ -92,7 +92,7 @@ TEST(GenerateMesh, SingleRegionCountsAndTables)
 
 TEST(GenerateMesh, ClockwiseRegionGivesCounterClockwiseElements)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {0, 3}, {4, 3}, {4, 0}}}, {3, 2, 3, 6});
     ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
@@ -124,7 +124,7 @@ TEST(GenerateMesh, CapacitiesRefuseInsteadOfOverrunning)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelStore store;
+        pre::ModelData store;
         ModelBuilder b(store);
         if (c.cols) {
             b.grid(c.cols, c.rows, 10, 10, c.d);
@@ -159,7 +159,7 @@ TEST(GenerateMesh, CapacitiesRefuseInsteadOfOverrunning)
 
 TEST(GenerateMesh, SegmentAboveTwentyThreeDivisionsIsRefused)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {24, 24, 24, 24});
     RunResult r = RunGeneration(store);
@@ -169,7 +169,7 @@ TEST(GenerateMesh, SegmentAboveTwentyThreeDivisionsIsRefused)
 
 TEST(GenerateMesh, RatioFailureNamesTheRegionAndKeepsEarlierRegions)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
     // The second region has a side without segments, which no balancing can repair.
@@ -184,7 +184,7 @@ TEST(GenerateMesh, RatioFailureNamesTheRegionAndKeepsEarlierRegions)
 
 TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     // Two squares sharing a segment of 3 divisions, a third touching only at a key point.
     b.quad({{{0, 0}, {3, 0}, {3, 3}, {0, 3}}}, {3, 3, 3, 3});
@@ -226,7 +226,7 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
 
 TEST(GenerateMesh, AbortFlagEndsTheRunWithoutAMesh)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.grid(3, 1, 10, 10, 4);
     int calls = 0;
@@ -250,7 +250,7 @@ TEST(GenerateMesh, RandomRegionsGiveValidConformingMeshes)
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> jitter(-1.5f, 1.5f);
         std::uniform_int_distribution<int> div(1, 6);
-        pre::ModelStore store;
+        pre::ModelData store;
         ModelBuilder b(store);
         // 3 x 3 lattice of jittered points, 4 regions, shared inner segments.
         float px[3][3], py[3][3];
@@ -361,7 +361,7 @@ TEST(GenerateMesh, RandomSingleRegionsWithGradedSides)
         std::mt19937 rng(seed);
         std::uniform_real_distribution<float> jitter(-2.0f, 2.0f), centre(0.4f, 0.6f);
         std::uniform_int_distribution<int> pieces(1, 3), div(1, 5);
-        pre::ModelStore store;
+        pre::ModelData store;
         testing::ModelBuilder b(store);
         const float base[4][2] = {{0, 0}, {12, 0}, {12, 10}, {0, 10}};
         int corner[4];

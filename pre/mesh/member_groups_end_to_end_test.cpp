@@ -41,7 +41,7 @@ struct Read
 
 // Writes step 1 of the store and reads it as the step that follows the excavation's reference
 // step (as step 2 of a construction sequence is read): the member groups are then looked up.
-Read writeAndRead(pre::ModelStore &st)
+Read writeAndRead(pre::ModelData &st)
 {
     modelfile::Bytes dat, msh;
     const pre::SolverInputResult r =
@@ -92,7 +92,7 @@ TEST(MemberGroupsEndToEnd, WrittenMembersAreFoundAndMarkedOnesReleased)
     for (const Case &c : cases) {
         ScriptedHost host;
         HostScope scope(host);
-        pre::ModelStore st;
+        pre::ModelData st;
         modelfile::BuildSquareModel(st, true, 1.0, true);
         pre::segment &s = st.SegmentTable[0];
         s.flags |= c.kindFlag;

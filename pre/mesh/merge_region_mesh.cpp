@@ -6,7 +6,7 @@
 
 namespace kx::mesh {
 
-int SharedChainEndNode(const pre::ModelStore &store, int kp, const std::vector<char> &meshed)
+int SharedChainEndNode(const pre::ModelData &store, int kp, const std::vector<char> &meshed)
 {
     for (int s = 0; s < store.segmentCount; ++s) {
         if (!meshed[s])
@@ -24,7 +24,7 @@ namespace {
 
 // Calls fn(segment index, signed reference, position on the side) for every segment of the
 // region's four sides.
-template <class Fn> void forEachSideSegment(const pre::ModelStore &store, int region, Fn fn)
+template <class Fn> void forEachSideSegment(const pre::ModelData &store, int region, Fn fn)
 {
     const pre::fukur &r = store.RegionTable[region];
     for (int s = 0; s < 4; ++s) {
@@ -41,7 +41,7 @@ template <class Fn> void forEachSideSegment(const pre::ModelStore &store, int re
 
 } // namespace
 
-int MergeRegionMesh(pre::ModelStore &store, int region, const RegionWork &w,
+int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
                     std::vector<char> &meshed)
 {
     const int q = w.nodeCount;

@@ -8,7 +8,7 @@
 
 namespace kx::mesh {
 
-std::vector<int> RegionUseCounts(const pre::ModelStore &store)
+std::vector<int> RegionUseCounts(const pre::ModelData &store)
 {
     std::vector<int> use(pre::kMaxSegments, 0);
     for (int r = 0; r < store.regionCount; ++r) {
@@ -23,7 +23,7 @@ std::vector<int> RegionUseCounts(const pre::ModelStore &store)
     return use;
 }
 
-void PlaceMidsideNodes(pre::ModelStore &store)
+void PlaceMidsideNodes(pre::ModelData &store)
 {
     for (int e = 0; e < store.elementCount; ++e) {
         int type = store.ElementAt(e, 9);
@@ -37,7 +37,7 @@ void PlaceMidsideNodes(pre::ModelStore &store)
     }
 }
 
-void FitMidsideNodesToCurves(pre::ModelStore &store)
+void FitMidsideNodesToCurves(pre::ModelData &store)
 {
     std::vector<int> use = RegionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s) {
@@ -66,7 +66,7 @@ void FitMidsideNodesToCurves(pre::ModelStore &store)
     }
 }
 
-bool AddMemberElements(pre::ModelStore &store, uint16_t mask)
+bool AddMemberElements(pre::ModelData &store, uint16_t mask)
 {
     std::vector<int> use = RegionUseCounts(store);
     const bool wire = mask == pre::segflag::Wire;

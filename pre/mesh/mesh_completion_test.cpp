@@ -20,7 +20,7 @@ constexpr double kCoordTol = 1e-4;
 
 TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     // A quarter annulus: inner arc radius 2, outer radius 4, about the origin.
     int a = b.kp(2, 0), c = b.kp(4, 0), d = b.kp(0, 4), e = b.kp(0, 2);
@@ -76,7 +76,7 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelStore store;
+        pre::ModelData store;
         ModelBuilder b(store);
         b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
         int start = c.startOnCorner ? b.kp(4, 4) : b.kp(6, 6);
@@ -109,7 +109,7 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
 
 TEST(MeshCompletion, MemberOnARegionSideGetsNoElements)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
     store.SegmentTable[0].flags = pre::segflag::Beam;
@@ -119,7 +119,7 @@ TEST(MeshCompletion, MemberOnARegionSideGetsNoElements)
 
 TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     // 4961 nodes in the regions, then a wire that needs 47 more.
     b.grid(8, 8, 5, 5, 5);
@@ -133,7 +133,7 @@ TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
 
 TEST(MeshCompletion, ModelWithOnlyWiresHasOnlyMemberElements)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     int w = b.seg(b.kp(0, 0), b.kp(3, 0), 3);
     store.SegmentTable[w - 1].flags = pre::segflag::Wire;

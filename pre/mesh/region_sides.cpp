@@ -5,7 +5,7 @@
 
 namespace kx::mesh {
 
-void ComputeDivisionPoints(const pre::ModelStore &store, int seg, int n, bool fromEnd,
+void ComputeDivisionPoints(const pre::ModelData &store, int seg, int n, bool fromEnd,
                            std::vector<Point2> &out)
 {
     out.clear();
@@ -23,7 +23,7 @@ void ComputeDivisionPoints(const pre::ModelStore &store, int seg, int n, bool fr
     }
 }
 
-bool CollectRegionSide(const pre::ModelStore &store, int region, int side, RegionSides &sides)
+bool CollectRegionSide(const pre::ModelData &store, int region, int side, RegionSides &sides)
 {
     SidePoints &sp = sides.side[side];
     sp.x.fill(0.0f);
@@ -60,7 +60,7 @@ bool CollectRegionSide(const pre::ModelStore &store, int region, int side, Regio
     return true;
 }
 
-SideResult CollectRegionSides(const pre::ModelStore &store, int region, RegionSides &sides)
+SideResult CollectRegionSides(const pre::ModelData &store, int region, RegionSides &sides)
 {
     for (int s = 0; s < 4; ++s)
         if (!CollectRegionSide(store, region, s, sides))

@@ -30,7 +30,7 @@ constexpr int kEdge[7][8][2] = {
 class Renumberer
 {
 public:
-    Renumberer(const pre::ModelStore &store, int level, const std::function<void(int)> &gauge)
+    Renumberer(const pre::ModelData &store, int level, const std::function<void(int)> &gauge)
         : m_store(store), m_level(level), m_gauge(gauge), m_nodes(store.nodeCount),
           m_elements(store.elementCount)
     {}
@@ -48,7 +48,7 @@ private:
     template <class Fn> void forEdgeNeighbours(int v, Fn fn) const;
     void numberByLevels(int start, const std::vector<int> &order, int levels);
 
-    const pre::ModelStore &m_store;
+    const pre::ModelData &m_store;
     int m_level;
     const std::function<void(int)> &m_gauge;
     int m_nodes, m_elements;
@@ -296,10 +296,10 @@ std::vector<int> Renumberer::run()
 } // namespace
 
 namespace {
-long long profileWith(const pre::ModelStore &store, const std::vector<int> &map);
+long long profileWith(const pre::ModelData &store, const std::vector<int> &map);
 } // namespace
 
-void RenumberNodes(pre::ModelStore &store, int level, const std::function<void(int)> &gauge)
+void RenumberNodes(pre::ModelData &store, int level, const std::function<void(int)> &gauge)
 {
     const int nodes = store.nodeCount;
     if (nodes <= 0)
@@ -351,7 +351,7 @@ void RenumberNodes(pre::ModelStore &store, int level, const std::function<void(i
 namespace {
 
 // The profile with every node v renamed to map[v] (identity when map is empty).
-long long profileWith(const pre::ModelStore &store, const std::vector<int> &map)
+long long profileWith(const pre::ModelData &store, const std::vector<int> &map)
 {
     const int nodes = store.nodeCount;
     auto name = [&](int v) { return map.empty() ? v : map[v]; };
@@ -380,7 +380,7 @@ long long profileWith(const pre::ModelStore &store, const std::vector<int> &map)
 
 } // namespace
 
-long long SkylineProfile(const pre::ModelStore &store)
+long long SkylineProfile(const pre::ModelData &store)
 {
     return profileWith(store, {});
 }

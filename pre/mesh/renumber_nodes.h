@@ -2,7 +2,7 @@
 // Node renumbering by level structures over the element edges, so that the node numbers within
 // each element lie close together and the solver's skyline profile stays small.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,11 +16,11 @@ int ElementNodeCount(int type);
 // the coordinates, the elements, the node chains of region, wire, beam and contact segments and
 // the key points. `gauge` (optional) receives the progress in per cent. A mesh that falls apart
 // raises error 3505 and is left unchanged; kx::UserException (Cancel) also leaves it unchanged.
-void RenumberNodes(pre::ModelStore &store, int level,
+void RenumberNodes(pre::ModelData &store, int level,
                    const std::function<void(int)> &gauge = nullptr);
 
 // The profile of the node graph: the sum over all nodes of (node - lowest node sharing an element
 // with it). The solver's skyline (two equations per node) grows with it.
-long long SkylineProfile(const pre::ModelStore &store);
+long long SkylineProfile(const pre::ModelData &store);
 
 } // namespace kx::mesh

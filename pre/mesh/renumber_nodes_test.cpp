@@ -21,7 +21,7 @@ namespace {
 
 using testing::ModelBuilder;
 
-void generate(pre::ModelStore &store)
+void generate(pre::ModelData &store)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);
@@ -30,7 +30,7 @@ void generate(pre::ModelStore &store)
 }
 
 // Renames every node v to map[v] (a permutation of 1..n) in the whole store.
-void permute(pre::ModelStore &store, const std::vector<int> &map)
+void permute(pre::ModelData &store, const std::vector<int> &map)
 {
     int n = store.nodeCount;
     std::vector<float> x(n), y(n);
@@ -58,7 +58,7 @@ void permute(pre::ModelStore &store, const std::vector<int> &map)
 }
 
 // The mesh as geometry: every element as its list of node positions.
-std::vector<std::vector<std::pair<float, float>>> geometry(pre::ModelStore &store)
+std::vector<std::vector<std::pair<float, float>>> geometry(pre::ModelData &store)
 {
     std::vector<std::vector<std::pair<float, float>>> out;
     for (int e = 0; e < store.elementCount; ++e) {
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, SingleElementTest, ::testing::Values(1, 2));
 
 TEST_P(SingleElementTest, FollowsItsEdges)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {1, 1, 1, 1});
     generate(store);
@@ -105,7 +105,7 @@ TEST(RenumberNodes, IsAConsistentPermutationThatNeverEnlargesTheProfile)
     for (unsigned seed = 1; seed <= 12; ++seed) {
         for (int level : {1, 2}) {
             SCOPED_TRACE(::testing::Message() << "seed " << seed << " level " << level);
-            pre::ModelStore store;
+            pre::ModelData store;
             ModelBuilder b(store);
             std::mt19937 rng(seed);
             b.grid(1 + seed % 3, 1 + seed % 2, 4, 4, 2 + seed % 4);
@@ -136,7 +136,7 @@ TEST(RenumberNodes, IsAConsistentPermutationThatNeverEnlargesTheProfile)
 
 TEST(RenumberNodes, LongGridKeepsNarrowLevels)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {20, 0}, {20, 2}, {0, 2}}}, {10, 2, 10, 2});
     generate(store);
@@ -162,12 +162,12 @@ TEST(RenumberNodes, LongGridKeepsNarrowLevels)
 
 TEST(RenumberNodes, DisconnectedMeshIsRefusedUnchanged)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {2, 0}, {2, 2}, {0, 2}}}, {2, 2, 2, 2});
     b.quad({{{5, 0}, {7, 0}, {7, 2}, {5, 2}}}, {2, 2, 2, 2});
     generate(store);
-    pre::ModelStore before = store;
+    pre::ModelData before = store;
     EXPECT_THROW(RenumberNodes(store, 2), UserException);
     EXPECT_EQ(store.ElementTable, before.ElementTable);
     EXPECT_EQ(store.NodeCoordTable, before.NodeCoordTable);
@@ -175,7 +175,7 @@ TEST(RenumberNodes, DisconnectedMeshIsRefusedUnchanged)
 
 TEST(RenumberNodes, CancelLeavesTheMeshUnchanged)
 {
-    pre::ModelStore store;
+    pre::ModelData store;
     ModelBuilder b(store);
     b.grid(2, 2, 4, 4, 4);
     generate(store);
@@ -183,7 +183,7 @@ TEST(RenumberNodes, CancelLeavesTheMeshUnchanged)
     for (int v = 1; v <= store.nodeCount; ++v)
         map[v] = store.nodeCount + 1 - v;
     permute(store, map);
-    pre::ModelStore before = store;
+    pre::ModelData before = store;
     int percent = -1;
     SetMeshAbortFlag(false);
     EXPECT_THROW(RenumberNodes(store, 1,

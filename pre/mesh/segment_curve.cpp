@@ -9,7 +9,7 @@ namespace kx::mesh {
 
 namespace {
 
-bool validEnds(const pre::ModelStore &store, const pre::segment &s)
+bool validEnds(const pre::ModelData &store, const pre::segment &s)
 {
     return s.startKeyPoint >= 1 && s.startKeyPoint <= pre::kMaxKeyPoints && s.endKeyPoint >= 1 &&
            s.endKeyPoint <= pre::kMaxKeyPoints;
@@ -17,7 +17,7 @@ bool validEnds(const pre::ModelStore &store, const pre::segment &s)
 
 } // namespace
 
-Point2 SegmentPointAt(const pre::ModelStore &store, int seg, double t)
+Point2 SegmentPointAt(const pre::ModelData &store, int seg, double t)
 {
     const pre::segment &s = store.SegmentTable[seg];
     if (!validEnds(store, s))
@@ -33,7 +33,7 @@ Point2 SegmentPointAt(const pre::ModelStore &store, int seg, double t)
     return {p.x, p.y};
 }
 
-double DivisionCentreParameter(const pre::ModelStore &store, int seg)
+double DivisionCentreParameter(const pre::ModelData &store, int seg)
 {
     const pre::segment &s = store.SegmentTable[seg];
     if (!validEnds(store, s))
@@ -44,7 +44,7 @@ double DivisionCentreParameter(const pre::ModelStore &store, int seg)
     return std::clamp(t, 0.0, 1.0);
 }
 
-double SegmentLength(const pre::ModelStore &store, int seg)
+double SegmentLength(const pre::ModelData &store, int seg)
 {
     const pre::segment &s = store.SegmentTable[seg];
     int pieces = s.isCurve() ? 64 : 1;

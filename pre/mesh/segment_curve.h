@@ -3,7 +3,7 @@
 // (0 at its start key point, 1 at its end) and the parameter of its division centre, in double
 // precision. Curves are evaluated by the core's segment operations (SegmentGeom).
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::mesh {
 
@@ -14,12 +14,12 @@ struct Point2
 };
 
 // The point of segment `seg` (0-based) at parameter t.
-Point2 SegmentPointAt(const pre::ModelStore &store, int seg, double t);
+Point2 SegmentPointAt(const pre::ModelData &store, int seg, double t);
 
 // The parameter in [0, 1] of the segment's division-centre (reference) point.
-double DivisionCentreParameter(const pre::ModelStore &store, int seg);
+double DivisionCentreParameter(const pre::ModelData &store, int seg);
 
 // The length of the segment (chord sum over 64 pieces for curves).
-double SegmentLength(const pre::ModelStore &store, int seg);
+double SegmentLength(const pre::ModelData &store, int seg);
 
 } // namespace kx::mesh

@@ -10,7 +10,7 @@ namespace kx::mesh {
 
 namespace {
 
-int16_t &entryAt(pre::ModelStore &store, const CSegDirInf::Entry &e)
+int16_t &entryAt(pre::ModelData &store, const CSegDirInf::Entry &e)
 {
     return store.RegionTable[e.region].loops[e.side][e.index];
 }
@@ -20,7 +20,7 @@ void swapEnds(pre::segment &g)
     std::swap(g.startKeyPoint, g.endKeyPoint);
 }
 
-void refreshTurningSenses(pre::ModelStore &store)
+void refreshTurningSenses(pre::ModelData &store)
 {
     for (int r = 0; r < store.regionCount; ++r)
         store.RegionTable[r].turningSense =
@@ -29,7 +29,7 @@ void refreshTurningSenses(pre::ModelStore &store)
 
 } // namespace
 
-void NormalizeSegmentDirections(pre::ModelStore &store, std::vector<CSegDirInf> &changes)
+void NormalizeSegmentDirections(pre::ModelData &store, std::vector<CSegDirInf> &changes)
 {
     changes.clear();
     for (int s = 0; s < store.segmentCount; ++s)
@@ -67,7 +67,7 @@ void NormalizeSegmentDirections(pre::ModelStore &store, std::vector<CSegDirInf> 
     refreshTurningSenses(store);
 }
 
-void RestoreSegmentDirections(pre::ModelStore &store, const std::vector<CSegDirInf> &changes)
+void RestoreSegmentDirections(pre::ModelData &store, const std::vector<CSegDirInf> &changes)
 {
     for (const CSegDirInf &c : changes) {
         int16_t &v = entryAt(store, c.positive);

@@ -2,7 +2,7 @@
 // Segment orientation for mesh generation: every segment's first appearance in the region sides
 // is made positive (reversing the segment), and the change can be undone afterwards.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <vector>
 
@@ -27,9 +27,9 @@ struct CSegDirInf
 // Recounts the region uses, reverses segments whose first appearance is negative, and records
 // every change in `changes` (emptied first). Both functions refresh every region's turning sense
 // (OrientRegionSegments).
-void NormalizeSegmentDirections(pre::ModelStore &store, std::vector<CSegDirInf> &changes);
+void NormalizeSegmentDirections(pre::ModelData &store, std::vector<CSegDirInf> &changes);
 
 // Undoes what `changes` records, reversing also the node chains of the reversed segments.
-void RestoreSegmentDirections(pre::ModelStore &store, const std::vector<CSegDirInf> &changes);
+void RestoreSegmentDirections(pre::ModelData &store, const std::vector<CSegDirInf> &changes);
 
 } // namespace kx::mesh

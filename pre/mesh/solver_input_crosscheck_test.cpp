@@ -61,7 +61,7 @@ std::string hexAround(const std::vector<std::uint8_t> &v, std::size_t at)
 
 // The solver's view of the store's current step, assembled from the store's tables and the
 // field meanings of the format, without the writer's code.
-BuilderStep stepFromStore(pre::ModelStore &st)
+BuilderStep stepFromStore(pre::ModelData &st)
 {
     BuilderStep s;
     s.ntype = st.ProblemType;
@@ -128,7 +128,7 @@ BuilderStep stepFromStore(pre::ModelStore &st)
 
 // Distributed loads: one item per division, nodes in the direction that keeps the body on the
 // left, the normal value positive towards the body, linear along the segment from its start.
-void addEdgeLoad(BuilderStep &s, const pre::ModelStore &st, int segment, bool alongBoundary,
+void addEdgeLoad(BuilderStep &s, const pre::ModelData &st, int segment, bool alongBoundary,
                  float startValue, float endValue)
 {
     const pre::segment &g = st.SegmentTable[segment - 1];
@@ -154,7 +154,7 @@ struct Written
     std::vector<std::uint8_t> dat, msh;
 };
 
-Written writerOutput(pre::ModelStore &st)
+Written writerOutput(pre::ModelData &st)
 {
     modelfile::Bytes dat, msh;
     const pre::SolverInputResult r =
@@ -214,7 +214,7 @@ void expectSameSolverPart(const Written &writer, Written builder, int steps = 1)
 
 TEST(SolverInputCrossCheck, SquareExampleWithPointAndDistributedLoads)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, true);
     const Written writer = writerOutput(st); // the writer fills the load tables from the list
 
@@ -229,7 +229,7 @@ TEST(SolverInputCrossCheck, MeshedAnnulusWithRollersAndPressureOnAnArc)
 {
     ScriptedHost host;
     HostScope scope(host);
-    pre::ModelStore st;
+    pre::ModelData st;
     const testing::AnnulusSpec spec;
     const testing::AnnulusSegments segs = testing::BuildQuarterAnnulus(st, spec);
     ASSERT_NE(segs.innerArc, 0);

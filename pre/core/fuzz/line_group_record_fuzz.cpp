@@ -11,8 +11,8 @@ using namespace kx::pre;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static ModelStore *store = [] {
-        auto *s = new ModelStore;
+    static ModelData *store = [] {
+        auto *s = new ModelData;
         for (int i = 0; i < 6; ++i)
             AddKeyPoint(*s, {static_cast<float>(i), 0.0f});
         for (int i = 0; i < 5; ++i)

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static kx::pre::ModelStore *store = new kx::pre::ModelStore();
+    static kx::pre::ModelData *store = new kx::pre::ModelData();
     kx::modelfile::Bytes bytes(data, data + size);
     kx::modelfile::OpenResult r = kx::modelfile::OpenModelBytes(*store, bytes);
     if (!r.ok)

@@ -2,7 +2,7 @@
 // Angle constants and the small plane helpers that the geometry family shares. The constants are
 // the single-precision values the stored models were built with; comparisons use them as they are.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre {
 

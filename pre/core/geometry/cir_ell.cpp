@@ -16,7 +16,7 @@ float Dist(FPoint a, FPoint b)
 
 } // namespace
 
-FPoint KeyPointOf(const ModelStore &s, int number)
+FPoint KeyPointOf(const ModelData &s, int number)
 {
     const int i = std::abs(number) - 1;
     if (i < 0 || i >= kMaxKeyPoints)
@@ -24,7 +24,7 @@ FPoint KeyPointOf(const ModelStore &s, int number)
     return s.KeyPointTable[i].point();
 }
 
-CCirEll::CCirEll(const ModelStore &store, CurveRef ref) : store_(store), ref_(ref)
+CCirEll::CCirEll(const ModelData &store, CurveRef ref) : store_(store), ref_(ref)
 {
     if (ref.kind == CurveRef::Circle && ref.index >= 0 && ref.index < kMaxCircles)
         circle_ = &store.CircleTable[ref.index];
@@ -615,7 +615,7 @@ std::vector<DevicePoint> CCirEll::ArcDevicePoints(const ViewTransform &v, FPoint
     return pts;
 }
 
-int FindCircleOfSegment(const ModelStore &store, int s)
+int FindCircleOfSegment(const ModelData &store, int s)
 {
     for (int i = 0; i < store.circleCount; ++i)
         if (store.CircleTable[i].owner == s)
@@ -623,7 +623,7 @@ int FindCircleOfSegment(const ModelStore &store, int s)
     return -1;
 }
 
-int FindEllipseOfSegment(const ModelStore &store, int s)
+int FindEllipseOfSegment(const ModelData &store, int s)
 {
     for (int i = 0; i < store.ellipseCount; ++i)
         if (store.EllipseTable[i].owner == s)

@@ -5,18 +5,18 @@
 
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 namespace kx::pre {
 
 // The point of key point |number| (1-based, sign ignored); the origin when out of range.
-FPoint KeyPointOf(const ModelStore &s, int number);
+FPoint KeyPointOf(const ModelData &s, int number);
 
 class CCirEll
 {
 public:
-    CCirEll(const ModelStore &store, CurveRef ref);
+    CCirEll(const ModelData &store, CurveRef ref);
 
     bool IsCircle() const { return ref_.kind == CurveRef::Circle; }
     bool IsEllipse() const { return ref_.kind == CurveRef::Ellipse; }
@@ -73,7 +73,7 @@ private:
     double AxisAngle() const;
     void ParametricEnds(double &ts, double &te) const;
 
-    const ModelStore &store_;
+    const ModelData &store_;
     CurveRef ref_;
     const CCircle *circle_ = nullptr;
     const CEllipse *ellipse_ = nullptr;
@@ -84,7 +84,7 @@ private:
 constexpr int kMaxArcChords = 4096;
 
 // Index of the first circle/ellipse record owned by segment index s among the first n; -1 none.
-int FindCircleOfSegment(const ModelStore &store, int s);
-int FindEllipseOfSegment(const ModelStore &store, int s);
+int FindCircleOfSegment(const ModelData &store, int s);
+int FindEllipseOfSegment(const ModelData &store, int s);
 
 } // namespace kx::pre

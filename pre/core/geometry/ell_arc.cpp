@@ -20,7 +20,7 @@ FPoint CEllArc::KeyPoint(int number) const
     return store_.KeyPointTable[i].point();
 }
 
-CEllArc::CEllArc(const ModelStore &store, int segmentIndex)
+CEllArc::CEllArc(const ModelData &store, int segmentIndex)
     : store_(store), segmentIndex_(static_cast<int16_t>(segmentIndex))
 {
     const segment &g = store.SegmentTable[std::clamp(segmentIndex, 0, kMaxSegments - 1)];

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre {
 
@@ -13,7 +13,7 @@ class CEllArc
 {
 public:
     // Segment index (0-based) of an elliptic segment of the store.
-    CEllArc(const ModelStore &store, int segmentIndex);
+    CEllArc(const ModelData &store, int segmentIndex);
 
     FPoint WorldToLocal(float x, float y) const;
     FPoint LocalToWorld(float u, float v) const;
@@ -40,7 +40,7 @@ public:
 private:
     FPoint KeyPoint(int number) const;
 
-    const ModelStore &store_;
+    const ModelData &store_;
     int16_t segmentIndex_;
     FPoint centre_;
     float a_ = 0.0f, b_ = 0.0f, phi_ = 0.0f, cosPhi_ = 1.0f, sinPhi_ = 0.0f;

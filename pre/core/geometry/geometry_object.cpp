@@ -45,7 +45,7 @@ int32_t ObjectKind(const ObjRef &obj)
     }
 }
 
-void RegionPoints(const ModelStore &store, int r, std::vector<FPoint> &out)
+void RegionPoints(const ModelData &store, int r, std::vector<FPoint> &out)
 {
     const fukur &reg = store.RegionTable[r];
     for (int l = 0; l < kRegionLoops; ++l) {
@@ -62,7 +62,7 @@ void RegionPoints(const ModelStore &store, int r, std::vector<FPoint> &out)
     }
 }
 
-void RegionExtent(const ModelStore &store, int r, FPoint &tl, FPoint &br)
+void RegionExtent(const ModelData &store, int r, FPoint &tl, FPoint &br)
 {
     const fukur &reg = store.RegionTable[r];
     bool first = true;
@@ -89,7 +89,7 @@ void RegionExtent(const ModelStore &store, int r, FPoint &tl, FPoint &br)
     }
 }
 
-void GetPoints(const ModelStore &store, const ObjRef &obj, std::vector<FPoint> &out, unsigned flags)
+void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &out, unsigned flags)
 {
     if (obj.kind == kObjSegment && obj.index >= 0 && obj.index < kMaxSegments)
         SegmentGeom(store, obj.index).GetPoints(out, flags);
@@ -97,7 +97,7 @@ void GetPoints(const ModelStore &store, const ObjRef &obj, std::vector<FPoint> &
         RegionPoints(store, obj.index, out);
 }
 
-void GetExtent(const ModelStore &store, const ObjRef &obj, FPoint &tl, FPoint &br)
+void GetExtent(const ModelData &store, const ObjRef &obj, FPoint &tl, FPoint &br)
 {
     if (obj.kind == kObjSegment && obj.index >= 0 && obj.index < kMaxSegments) {
         SegmentGeom(store, obj.index).GetExtent(tl, br);
@@ -110,14 +110,15 @@ void GetExtent(const ModelStore &store, const ObjRef &obj, FPoint &tl, FPoint &b
     }
 }
 
-DeviceRect GetDeviceRect(const ModelStore &store, const ObjRef &obj, const ViewTransform &v)
+DeviceRect GetDeviceRect(const ModelData &store, const ObjRef &obj, const ViewTransform &v,
+                         int pickSize)
 {
     if (obj.kind == kObjKeyPoint && obj.index >= 0 && obj.index < kMaxKeyPoints) {
         const CKeyPoint &k = store.KeyPointTable[obj.index];
         const int32_t dx = TruncDevice(static_cast<double>(k.x) * v.scale + v.originX + 0.5);
         const int32_t dy = TruncDevice(static_cast<double>(v.height - v.originY) -
                                        static_cast<double>(k.y) * v.scale + 0.5);
-        const int ps = store.PickSize;
+        const int ps = pickSize;
         return {dx - ps, dy - ps, dx + ps, dy + ps};
     }
     FPoint tl, br;
@@ -127,7 +128,7 @@ DeviceRect GetDeviceRect(const ModelStore &store, const ObjRef &obj, const ViewT
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
-std::vector<DevicePoint> GetDevicePolygon(const ModelStore &store, const ObjRef &obj,
+std::vector<DevicePoint> GetDevicePolygon(const ModelData &store, const ObjRef &obj,
                                           const ViewTransform &v)
 {
     std::vector<FPoint> pts;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 namespace kx::pre {
@@ -19,22 +19,23 @@ constexpr unsigned kPointsOmitLast = 4;
 int32_t ObjectKind(const ObjRef &obj);
 
 // Appends the object's outline points. Key points have none; regions ignore the flags.
-void GetPoints(const ModelStore &store, const ObjRef &obj, std::vector<FPoint> &out,
+void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &out,
                unsigned flags);
 // Top-left = (smallest x, largest y), bottom-right = (largest x, smallest y); (0, 0) for both
 // when the object has no points.
-void GetExtent(const ModelStore &store, const ObjRef &obj, FPoint &topLeft, FPoint &bottomRight);
-// Normalised device rectangle of the extent; a key point gives the square of half-size PickSize.
-DeviceRect GetDeviceRect(const ModelStore &store, const ObjRef &obj, const ViewTransform &v);
+void GetExtent(const ModelData &store, const ObjRef &obj, FPoint &topLeft, FPoint &bottomRight);
+// Normalised device rectangle of the extent; a key point gives the square of half-size pickSize.
+DeviceRect GetDeviceRect(const ModelData &store, const ObjRef &obj, const ViewTransform &v,
+                         int pickSize);
 // The outline points (flags 0) in device coordinates.
-std::vector<DevicePoint> GetDevicePolygon(const ModelStore &store, const ObjRef &obj,
+std::vector<DevicePoint> GetDevicePolygon(const ModelData &store, const ObjRef &obj,
                                           const ViewTransform &v);
 
 // Outline of region index r: loops 0 to 3, each entry's segment without its last point
 // (reversed for a negative entry); an entry 0 ends the whole list.
-void RegionPoints(const ModelStore &store, int r, std::vector<FPoint> &out);
+void RegionPoints(const ModelData &store, int r, std::vector<FPoint> &out);
 // Union of the extents of the loop segments (an entry 0 takes segment 0).
-void RegionExtent(const ModelStore &store, int r, FPoint &topLeft, FPoint &bottomRight);
+void RegionExtent(const ModelData &store, int r, FPoint &topLeft, FPoint &bottomRight);
 
 // What the window layer implements to draw geometry objects; the core never paints.
 class GeometryPainter
@@ -42,12 +43,12 @@ class GeometryPainter
 public:
     virtual ~GeometryPainter() = default;
     // Bare geometry with the current pen and brush.
-    virtual void Draw(const ModelStore &store, const ObjRef &obj, const ViewTransform &v) = 0;
+    virtual void Draw(const ModelData &store, const ObjRef &obj, const ViewTransform &v) = 0;
     // As selected.
-    virtual void DrawHighlighted(const ModelStore &store, const ObjRef &obj,
+    virtual void DrawHighlighted(const ModelData &store, const ObjRef &obj,
                                  const ViewTransform &v) = 0;
     // Plainly, with the marks of its end points (confirmation view) or the material fill.
-    virtual void DrawMarked(const ModelStore &store, const ObjRef &obj, const ViewTransform &v) = 0;
+    virtual void DrawMarked(const ModelData &store, const ObjRef &obj, const ViewTransform &v) = 0;
 };
 
 } // namespace kx::pre

@@ -101,7 +101,7 @@ TEST(GeometryObject, KindsAndEmptyExtent)
     EXPECT_EQ(ObjectKind({kObjRegion, 0}), 8);
     EXPECT_EQ(ObjectKind({kObjOther, 0}), -1);
 
-    ModelStore s;
+    ModelData s;
     Point(s, 5, 5);
     FPoint tl{9, 9}, br{9, 9};
     GetExtent(s, {kObjKeyPoint, 0}, tl, br);
@@ -113,15 +113,14 @@ TEST(GeometryObject, KindsAndEmptyExtent)
 
 TEST(GeometryObject, KeyPointRectFollowsPickSizeNotZoom)
 {
-    ModelStore s;
+    ModelData s;
     Point(s, 10, 10);
     ViewTransform v;
     v.height = 300;
     for (int pick : {2, 3, 6}) {
-        s.PickSize = static_cast<int16_t>(pick);
         for (float scale : {1.0f, 10.0f}) {
             v.scale = scale;
-            const DeviceRect r = GetDeviceRect(s, {kObjKeyPoint, 0}, v);
+            const DeviceRect r = GetDeviceRect(s, {kObjKeyPoint, 0}, v, pick);
             EXPECT_EQ(r.right - r.left, 2 * pick);
             EXPECT_EQ(r.bottom - r.top, 2 * pick);
         }
@@ -130,14 +129,14 @@ TEST(GeometryObject, KeyPointRectFollowsPickSizeNotZoom)
 
 TEST(GeometryObject, SegmentDeviceRectIsNormalised)
 {
-    ModelStore s;
+    ModelData s;
     Line(s, Point(s, 10, 0), Point(s, 0, 10));
     ViewTransform v;
     v.height = 100;
     v.originX = 0;
     v.originY = 0;
     v.scale = 2.0f;
-    EXPECT_EQ(GetDeviceRect(s, {kObjSegment, 0}, v), (DeviceRect{0, 80, 20, 100}));
+    EXPECT_EQ(GetDeviceRect(s, {kObjSegment, 0}, v, 3), (DeviceRect{0, 80, 20, 100}));
 }
 
 class StraightSegment : public ::testing::Test
@@ -151,7 +150,7 @@ protected:
         const int q = Point(s, 5, 5);
         Line(s, p, q);
     }
-    ModelStore s;
+    ModelData s;
 };
 
 TEST_F(StraightSegment, PointsParametersAndLength)
@@ -228,7 +227,7 @@ TEST_F(StraightSegment, HitTestIsStrictAtTheTolerance)
 
 TEST(SegmentPointAtXY, ModesAndClamping)
 {
-    ModelStore s;
+    ModelData s;
     Line(s, Point(s, 0, 0), Point(s, 10, 5)); // slope 0.5
     Line(s, Point(s, 0, 9), Point(s, 3, 0));  // slope -3
     Line(s, Point(s, 0, 0), Point(s, 3, 9));  // slope 3
@@ -255,7 +254,7 @@ TEST(SegmentPointAtXY, ModesAndClamping)
 
 TEST(SegmentProjectInMiddle, ClampsIntoTheMiddleThird)
 {
-    ModelStore s;
+    ModelData s;
     Line(s, Point(s, 0, 0), Point(s, 9, 0));
     FPoint foot, p{1, 2};
     SegmentGeom(s, 0).ProjectInMiddle(foot, p, 1.0f / 3.0f);
@@ -276,7 +275,7 @@ protected:
         EXPECT_TRUE(AddArcSegment(s, 0, 0, a, b, static_cast<uint16_t>(wrap)).ok());
         return s.segmentCount - 1;
     }
-    ModelStore s;
+    ModelData s;
 };
 
 TEST_F(CircleArc, WrapFlagChoosesTheArc)
@@ -323,7 +322,7 @@ TEST_F(CircleArc, DirectionFollowsTheArc)
 
 TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
 {
-    ModelStore s;
+    ModelData s;
     ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 1, 0), Point(s, 0, 1), 0).ok());
     std::vector<FPoint> pts;
     SegmentGeom(s, 0).GetPoints(pts, 0);
@@ -342,7 +341,7 @@ TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
 
 TEST(CircleDrawing, ChordsStayNearThirtyTwoPixelsAndAreCapped)
 {
-    ModelStore s;
+    ModelData s;
     ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 100, 0), Point(s, 0, 100), 0).ok());
     const CCirEll c = SegmentGeom(s, 0).Curve();
     ViewTransform v;
@@ -370,7 +369,7 @@ protected:
         e.ratio = 0.5f;
         ASSERT_TRUE(CreateEllipticArc(s, e, Point(s, 2, 0), Point(s, 0, 1), 0).ok());
     }
-    ModelStore s;
+    ModelData s;
 };
 
 TEST_F(EllipseArc, LengthAndParameter)
@@ -415,7 +414,7 @@ TEST_F(EllipseArc, HitTestSnapsOntoTheArc)
 
 TEST(CopyFrom, SegmentsShareTheCurveRecord)
 {
-    ModelStore s;
+    ModelData s;
     ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 1, 0), Point(s, 0, 1), 0).ok());
     segment copy;
     copy.CopyFrom(s.SegmentTable[0]);

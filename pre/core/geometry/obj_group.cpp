@@ -39,7 +39,7 @@ int32_t HeldKindOf(int32_t kind, int32_t current)
     }
 }
 
-bool Touch(const ModelStore &s, int a, int b)
+bool Touch(const ModelData &s, int a, int b)
 {
     const segment &x = s.SegmentTable[a];
     const segment &y = s.SegmentTable[b];
@@ -47,7 +47,7 @@ bool Touch(const ModelStore &s, int a, int b)
            x.endKeyPoint == y.startKeyPoint || x.endKeyPoint == y.endKeyPoint;
 }
 
-bool LiveSegment(const ModelStore &s, const ObjRef &o)
+bool LiveSegment(const ModelData &s, const ObjRef &o)
 {
     return o.kind == kObjSegment && o.index >= 0 && o.index < s.segmentCount;
 }
@@ -58,7 +58,7 @@ struct Classes
 };
 
 // Sorts the segments of the group (and obj) into chain ends, chain middles and the rest.
-Classes Classify(const ModelStore &s, const std::vector<ObjRef> &members, const ObjRef *obj)
+Classes Classify(const ModelData &s, const std::vector<ObjRef> &members, const ObjRef *obj)
 {
     std::vector<char> marked(s.segmentCount, 0);
     auto mark = [&](const ObjRef &o) {
@@ -98,7 +98,7 @@ Classes Classify(const ModelStore &s, const std::vector<ObjRef> &members, const 
 // The chain building shared by both containers. `nonSegments` are the non-segment objects of the
 // old lists. The group makes one member list per chain; the line group (`single`) keeps one list,
 // and a chain that fails there sends the whole list so far to the left-overs.
-void BuildChains(const ModelStore &s, Classes c, List nonSegments, std::vector<List> &lists,
+void BuildChains(const ModelData &s, Classes c, List nonSegments, std::vector<List> &lists,
                  int32_t &held, int32_t &chainCount, bool single)
 {
     List x = std::move(c.others);
@@ -170,7 +170,7 @@ void BuildChains(const ModelStore &s, Classes c, List nonSegments, std::vector<L
         held = kHeldSegments;
 }
 
-void ChainEnds(const ModelStore &s, const List &l, int32_t &first, int32_t &last)
+void ChainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
 {
     if (l.empty() || !LiveSegment(s, l.front()) || !LiveSegment(s, l.back()))
         return;
@@ -193,7 +193,7 @@ void ChainEnds(const ModelStore &s, const List &l, int32_t &first, int32_t &last
 
 } // namespace
 
-bool C2DQObjGroup::Add(const ModelStore &store, const ObjRef *obj)
+bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
 {
     firstKeyPoint_ = lastKeyPoint_ = -1;
     if (lists_.empty()) {
@@ -278,14 +278,14 @@ std::vector<ObjRef> C2DQObjGroup::Objects() const
     return all;
 }
 
-void C2DQObjGroup::UpdateChainEnds(const ModelStore &store)
+void C2DQObjGroup::UpdateChainEnds(const ModelData &store)
 {
     if (heldKind_ != kHeldOneChain || lists_.empty())
         return;
     ChainEnds(store, lists_.front(), firstKeyPoint_, lastKeyPoint_);
 }
 
-bool LineGroupAdd(const ModelStore &store, C2DQLoad &g, const ObjRef *obj)
+bool LineGroupAdd(const ModelData &store, C2DQLoad &g, const ObjRef *obj)
 {
     g.firstKeyPoint = g.lastKeyPoint = -1;
     if (g.objects.empty()) {
@@ -318,14 +318,14 @@ bool LineGroupAdd(const ModelStore &store, C2DQLoad &g, const ObjRef *obj)
     return !g.objects.empty();
 }
 
-void LineGroupUpdateChainEnds(const ModelStore &store, C2DQLoad &g)
+void LineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &g)
 {
     if (g.heldKind != kHeldOneChain)
         return;
     ChainEnds(store, g.objects, g.firstKeyPoint, g.lastKeyPoint);
 }
 
-double LineGroupLength(const ModelStore &store, const C2DQLoad &g)
+double LineGroupLength(const ModelData &store, const C2DQLoad &g)
 {
     double sum = 0.0;
     for (const ObjRef &o : g.objects)
@@ -354,7 +354,7 @@ void WriteLineGroupRecord(const C2DQLoad &g, std::vector<uint8_t> &out)
     out = w.take();
 }
 
-bool ReadLineGroupRecord(const ModelStore &store, const uint8_t *data, std::size_t size,
+bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
                          C2DQLoad &group, std::size_t &consumed)
 {
     constexpr std::size_t kHead = 40;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre {
 
@@ -29,8 +29,8 @@ public:
     using List = std::vector<ObjRef>;
 
     // Adds obj (or, with none, only rebuilds the chains). False when the mask refuses it.
-    bool Add(const ModelStore &store, const ObjRef *obj);
-    bool Add(const ModelStore &store, const ObjRef &obj) { return Add(store, &obj); }
+    bool Add(const ModelData &store, const ObjRef *obj);
+    bool Add(const ModelData &store, const ObjRef &obj) { return Add(store, &obj); }
     // Removes obj from the first member list that holds it; an emptied list is discarded.
     bool Remove(const ObjRef &obj);
     bool Find(const ObjRef &obj) const;
@@ -40,7 +40,7 @@ public:
     bool IsEmpty() const { return GetCount() == 0; }
     // Every object, list by list.
     std::vector<ObjRef> Objects() const;
-    void UpdateChainEnds(const ModelStore &store);
+    void UpdateChainEnds(const ModelData &store);
 
     const std::vector<List> &Lists() const { return lists_; }
     int32_t KindMask() const { return kindMask_; }
@@ -59,10 +59,10 @@ private:
 };
 
 // The line group of a load: the same chain building on one list.
-bool LineGroupAdd(const ModelStore &store, C2DQLoad &group, const ObjRef *obj);
-void LineGroupUpdateChainEnds(const ModelStore &store, C2DQLoad &group);
+bool LineGroupAdd(const ModelData &store, C2DQLoad &group, const ObjRef *obj);
+void LineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &group);
 // Sum of the segment lengths of the chain.
-double LineGroupLength(const ModelStore &store, const C2DQLoad &group);
+double LineGroupLength(const ModelData &store, const C2DQLoad &group);
 
 // The line-group record: 32-bit little-endian words, length first (bytes of the whole record).
 void WriteLineGroupRecord(const C2DQLoad &group, std::vector<uint8_t> &out);
@@ -70,7 +70,7 @@ void WriteLineGroupRecord(const C2DQLoad &group, std::vector<uint8_t> &out);
 // `consumed` receives the record length. False, with group untouched, when the record is damaged:
 // a length shorter than its fields or longer than the bytes, a negative count, or an object that
 // is not a live key point or segment of the store.
-bool ReadLineGroupRecord(const ModelStore &store, const uint8_t *data, std::size_t size,
+bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
                          C2DQLoad &group, std::size_t &consumed);
 
 // Empties target, then appends every object of source in order.

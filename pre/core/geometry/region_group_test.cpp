@@ -36,7 +36,7 @@ protected:
             Line(s, p[i % 4], p[i - 1]);
     }
     std::vector<int> p;
-    ModelStore s;
+    ModelData s;
 };
 
 TEST_F(Square, OutlineOfOneLoopLeavesSharedPointsOnce)
@@ -158,7 +158,7 @@ protected:
         EXPECT_TRUE(CreateEllipticArc(s, e, from, to, 0).ok());
         return s.segmentCount - 1;
     }
-    ModelStore s;
+    ModelData s;
 };
 
 TEST_F(EllArcTest, PieceCounts)
@@ -236,7 +236,7 @@ protected:
         Line(s, c, d);
     }
     std::vector<int> k;
-    ModelStore s;
+    ModelData s;
 };
 
 TEST_F(Chains, OpenChainInAnyOrderIsOneOrderedList)

@@ -23,7 +23,7 @@ FPoint FootBySlope(FPoint a, float dx, float dy, FPoint p)
 
 } // namespace
 
-SegmentGeom::SegmentGeom(const ModelStore &store, int index)
+SegmentGeom::SegmentGeom(const ModelData &store, int index)
     : store_(store), seg_(&store.SegmentTable[std::clamp(index, 0, kMaxSegments - 1)])
 {}
 
@@ -225,7 +225,7 @@ std::pair<DevicePoint, DevicePoint> SegmentGeom::OffsetLine(const ViewTransform 
     return {da, db};
 }
 
-void SetReferenceAt(ModelStore &store, int index, double t)
+void SetReferenceAt(ModelData &store, int index, double t)
 {
     const SegmentGeom g(store, index);
     (void)g.Length(1);

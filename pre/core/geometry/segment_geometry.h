@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pre/core/geometry/cir_ell.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 namespace kx::pre {
@@ -14,7 +14,7 @@ namespace kx::pre {
 class SegmentGeom
 {
 public:
-    SegmentGeom(const ModelStore &store, int index);
+    SegmentGeom(const ModelData &store, int index);
 
     const segment &Record() const { return *seg_; }
     bool IsCurve() const;
@@ -38,12 +38,12 @@ public:
     std::pair<DevicePoint, DevicePoint> OffsetLine(const ViewTransform &v, float offset) const;
 
 private:
-    const ModelStore &store_;
+    const ModelData &store_;
     const segment *seg_;
 };
 
 // Length (1) first, so that an ellipse refreshes its cached length, then the reference point
 // := PointAt (t).
-void SetReferenceAt(ModelStore &store, int index, double t);
+void SetReferenceAt(ModelData &store, int index, double t);
 
 } // namespace kx::pre

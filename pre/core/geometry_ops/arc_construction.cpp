@@ -11,7 +11,7 @@ namespace kx::pre {
 
 namespace {
 
-bool ValidKeyPoint(const ModelStore &s, int i)
+bool ValidKeyPoint(const ModelData &s, int i)
 {
     return i >= 0 && i < s.keyPointCount;
 }
@@ -31,7 +31,7 @@ int RoundHalfUp(double v)
 
 } // namespace
 
-Outcome AddStraightSegment(ModelStore &s, int a, int b)
+Outcome AddStraightSegment(ModelData &s, int a, int b)
 {
     if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
@@ -46,11 +46,11 @@ Outcome AddStraightSegment(ModelStore &s, int a, int b)
     g.endKeyPoint = static_cast<int16_t>(b + 1);
     ++s.segmentCount;
     SetReferenceAt(s, i, 0.5);
-    s.NotifyModelChange(change::Geometry);
+    s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome AddArcSegment(ModelStore &s, float cx, float cy, int a, int b, uint16_t wrap)
+Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b, uint16_t wrap)
 {
     if (!IsStorableFloat(cx) || !IsStorableFloat(cy))
         return Outcome::Refused(kRefusedBadValue);
@@ -80,11 +80,11 @@ Outcome AddArcSegment(ModelStore &s, float cx, float cy, int a, int b, uint16_t 
     ++s.circleCount;
     ++s.segmentCount;
     SetReferenceAt(s, i, 0.5);
-    s.NotifyModelChange(change::Geometry);
+    s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome CreateEllipticArc(ModelStore &s, const CEllipse &record, int a, int b, uint16_t wrap)
+Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b, uint16_t wrap)
 {
     for (float v : {record.cx, record.cy, record.axisX, record.axisY, record.ratio})
         if (!IsStorableFloat(v))
@@ -122,7 +122,7 @@ Outcome CreateEllipticArc(ModelStore &s, const CEllipse &record, int a, int b, u
     return Outcome::Done();
 }
 
-Outcome CreateCircleSegments(ModelStore &s, float cx, float cy, float r)
+Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
 {
     if (!IsStorableFloat(cx) || !IsStorableFloat(cy) || !IsStorableFloat(r))
         return Outcome::Refused(kRefusedBadValue);
@@ -167,7 +167,7 @@ Outcome CreateCircleSegments(ModelStore &s, float cx, float cy, float r)
         ++s.circleCount;
         ++s.segmentCount;
     }
-    s.NotifyModelChange(change::Geometry);
+    s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
@@ -204,7 +204,7 @@ bool CircleFromPoints(double x1, double y1, double x2, double y2, FPoint g, floa
     return true;
 }
 
-int RegionsInsertSplitSegment(ModelStore &s, int seg, int n)
+int RegionsInsertSplitSegment(ModelData &s, int seg, int n)
 {
     int changed = 0;
     const int16_t an = static_cast<int16_t>(std::abs(n));
@@ -234,7 +234,7 @@ int RegionsInsertSplitSegment(ModelStore &s, int seg, int n)
     return changed;
 }
 
-Outcome SplitSegmentAtKeyPoint(ModelStore &s, int segNumber, int k)
+Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
 {
     const int si = segNumber - 1;
     if (si < 0 || si >= s.segmentCount || k < 1 || k > s.keyPointCount)

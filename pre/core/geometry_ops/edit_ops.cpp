@@ -32,7 +32,7 @@ void RemoveAndRenumber(Table &table, int16_t &count, int removed, Field field)
 
 // The list loads follow a removed object: the object leaves every chain, indices above it move
 // down, a load whose chain becomes empty is deleted.
-void RemapLoadList(ModelStore &s, int32_t kind, int removed)
+void RemapLoadList(ModelData &s, int32_t kind, int removed)
 {
     auto &loads = s.LoadList.loads;
     for (auto &load : loads) {
@@ -55,14 +55,14 @@ void RemapLoadList(ModelStore &s, int32_t kind, int removed)
                 loads.end());
 }
 
-void RemoveKeyPointAndConditions(ModelStore &s, int i)
+void RemoveKeyPointAndConditions(ModelData &s, Selection &selection, int i)
 {
     RemoveAndRenumber(s.PointRestraintTable, s.pointRestraintCount, i + 1,
                       &PointRestraintRecord::keyPoint);
     RemoveAndRenumber(s.PointLoadTable, s.pointLoadCount, i + 1, &PointLoadRecord::keyPoint);
     RemapLoadList(s, kObjKeyPoint, i);
     DeleteKeyPointAt(s, i);
-    auto &sel = s.CadKeyPointSelection;
+    auto &sel = selection.keyPoints;
     sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(i)), sel.end());
     for (int16_t &e : sel)
         if (e >= i + 1)
@@ -70,7 +70,7 @@ void RemoveKeyPointAndConditions(ModelStore &s, int i)
 }
 
 // Points every segment's curve reference at its record again after a table was compacted.
-void RelinkCurves(ModelStore &s)
+void RelinkCurves(ModelData &s)
 {
     for (int j = 0; j < s.circleCount; ++j) {
         const int o = s.CircleTable[j].owner;
@@ -84,7 +84,7 @@ void RelinkCurves(ModelStore &s)
     }
 }
 
-bool RegionNamesSegment(const ModelStore &s, int i)
+bool RegionNamesSegment(const ModelData &s, int i)
 {
     for (int r = 0; r < s.regionCount; ++r) {
         const fukur &reg = s.RegionTable[r];
@@ -103,7 +103,7 @@ bool FiniteShift(float v, float d)
 
 } // namespace
 
-Outcome MoveOrCopySelection(ModelStore &s, int mode, float dx, float dy)
+Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float dx, float dy)
 {
     if (mode != kMoveSelection && mode != kCopySelection)
         return Outcome::Done();
@@ -111,11 +111,11 @@ Outcome MoveOrCopySelection(ModelStore &s, int mode, float dx, float dy)
         return Outcome::Refused(kRefusedBadValue);
     // Valid selection entries only; anything else would index past the tables.
     std::vector<int> segs;
-    for (int16_t j : s.CadSegmentSelection)
+    for (int16_t j : sel.segments)
         if (j >= 0 && j < s.segmentCount)
             segs.push_back(j);
     std::vector<int> freePts;
-    for (int16_t j : s.CadKeyPointSelection)
+    for (int16_t j : sel.keyPoints)
         if (j >= 0 && j < s.keyPointCount)
             freePts.push_back(j);
 
@@ -261,11 +261,11 @@ Outcome MoveOrCopySelection(ModelStore &s, int mode, float dx, float dy)
             s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
         }
     }
-    s.NotifyModelChange(change::Geometry);
+    s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome DeleteSegment(ModelStore &s, int i)
+Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
 {
     if (i < 0 || i >= s.segmentCount)
         return Outcome::Refused(kRefusedDegenerate);
@@ -294,7 +294,7 @@ Outcome DeleteSegment(ModelStore &s, int i)
     s.SegmentTable[n - 1].Init();
     --s.segmentCount;
     // The drawing selection follows the table.
-    auto &sel = s.CadSegmentSelection;
+    auto &sel = selection.segments;
     sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(i)), sel.end());
     for (int16_t &e : sel)
         if (e > i)
@@ -335,30 +335,31 @@ Outcome DeleteSegment(ModelStore &s, int i)
     RelinkCurves(s);
     // 5. End key points that no segment uses any more.
     if (k1 >= 1 && k1 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k1) == 0) {
-        RemoveKeyPointAndConditions(s, k1 - 1);
+        RemoveKeyPointAndConditions(s, selection, k1 - 1);
         if (k1 < k2)
             --k2;
     }
     if (!sameEnds && k2 >= 1 && k2 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k2) == 0)
-        RemoveKeyPointAndConditions(s, k2 - 1);
+        RemoveKeyPointAndConditions(s, selection, k2 - 1);
+    s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome DeleteFreeKeyPoint(ModelStore &s, int i)
+Outcome DeleteFreeKeyPoint(ModelData &s, Selection &selection, int i)
 {
     if (i < 0 || i >= s.keyPointCount || FindSegmentWithKeyPoint(s, i + 1) != 0)
         return Outcome::Refused(kRefusedDegenerate);
-    RemoveKeyPointAndConditions(s, i);
+    RemoveKeyPointAndConditions(s, selection, i);
     return Outcome::Done();
 }
 
 namespace {
 
 // The valid entries of the segment selection, ascending, each once.
-std::vector<int> SelectedSegments(const ModelStore &s)
+std::vector<int> SelectedSegments(const ModelData &s, const Selection &sel)
 {
     std::vector<int> segs;
-    for (int16_t j : s.CadSegmentSelection)
+    for (int16_t j : sel.segments)
         if (j >= 0 && j < s.segmentCount)
             segs.push_back(j);
     std::sort(segs.begin(), segs.end());
@@ -368,22 +369,22 @@ std::vector<int> SelectedSegments(const ModelStore &s)
 
 // Removes every selected key point that no segment uses, largest index first (the selection
 // follows each removal).
-void RemoveSelectedFreeKeyPoints(ModelStore &s)
+void RemoveSelectedFreeKeyPoints(ModelData &s, Selection &sel)
 {
     for (;;) {
         int best = -1;
-        for (int16_t k : s.CadKeyPointSelection)
+        for (int16_t k : sel.keyPoints)
             if (k >= 0 && k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
                 best = std::max<int>(best, k);
         if (best < 0)
             break;
-        RemoveKeyPointAndConditions(s, best);
+        RemoveKeyPointAndConditions(s, sel, best);
     }
 }
 
 } // namespace
 
-Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
+Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y, int *result)
 {
     if (result)
         *result = 1;
@@ -399,13 +400,13 @@ Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
         return std::any_of(got.begin(), got.end(),
                            [j](const Collected &c) { return c.index == j; });
     };
-    for (int16_t si : s.CadSegmentSelection) {
+    for (int16_t si : sel.segments) {
         if (si < 0 || si >= s.segmentCount)
             continue;
         const int a = s.SegmentTable[si].startKeyPoint;
         const int b = s.SegmentTable[si].endKeyPoint;
         for (int j = 0; j < s.segmentCount; ++j) {
-            if (IsSegmentSelected(s, j) || isCollected(j))
+            if (IsSegmentSelected(sel, j) || isCollected(j))
                 continue;
             const segment &g = s.SegmentTable[j];
             bool start;
@@ -430,38 +431,38 @@ Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result)
             (c.start ? g.startKeyPoint : g.endKeyPoint) = np;
             SetReferenceAt(s, c.index, 0.5);
             for (int j = 0; j < s.segmentCount; ++j) {
-                if (j == c.index || IsSegmentSelected(s, j))
+                if (j == c.index || IsSegmentSelected(sel, j))
                     continue;
                 const segment &o = s.SegmentTable[j];
                 if ((o.startKeyPoint == g.startKeyPoint && o.endKeyPoint == g.endKeyPoint) ||
                     (o.startKeyPoint == g.endKeyPoint && o.endKeyPoint == g.startKeyPoint)) {
-                    s.CadSegmentSelection.push_back(static_cast<int16_t>(c.index));
+                    sel.segments.push_back(static_cast<int16_t>(c.index));
                     break;
                 }
             }
         }
     }
     // Delete the selected segments, largest index first; a segment a region names stays.
-    const std::vector<int> segs = SelectedSegments(s);
+    const std::vector<int> segs = SelectedSegments(s, sel);
     for (auto it = segs.rbegin(); it != segs.rend(); ++it)
-        DeleteSegment(s, *it);
+        DeleteSegment(s, sel, *it);
     // Then the selected free key points, largest index first (the list follows each removal).
-    RemoveSelectedFreeKeyPoints(s);
-    ClearCadSelection(s);
-    s.NotifyModelChange(change::Geometry);
+    RemoveSelectedFreeKeyPoints(s, sel);
+    sel.clear();
+    s.noteChange(ChangeKind::Geometry);
     if (result)
         *result = 0;
     return Outcome::Done();
 }
 
-void DeleteSelection(ModelStore &s)
+void DeleteSelection(ModelData &s, Selection &selection)
 {
-    auto &sel = s.CadSegmentSelection;
-    const std::vector<int> entries = SelectedSegments(s);
+    auto &sel = selection.segments;
+    const std::vector<int> entries = SelectedSegments(s, selection);
     std::vector<int> kept; // current indices of the segments that stay selected
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
         const int j = *it;
-        if (s.SegmentTable[j].regionUse != 0 || !DeleteSegment(s, j).ok()) {
+        if (s.SegmentTable[j].regionUse != 0 || !DeleteSegment(s, selection, j).ok()) {
             kept.push_back(j);
             continue;
         }
@@ -475,22 +476,20 @@ void DeleteSelection(ModelStore &s)
     for (int k : kept)
         sel.push_back(static_cast<int16_t>(k));
     // Every selected key point that is still free, largest index first.
-    RemoveSelectedFreeKeyPoints(s);
-    s.CadKeyPointSelection.clear();
-    s.CadSelectionPresent = sel.empty() ? 0 : 1;
-    s.NotifyModelChange(change::Geometry);
+    RemoveSelectedFreeKeyPoints(s, selection);
+    selection.keyPoints.clear();
 }
 
-void DeleteAllFreeData(ModelStore &s)
+void DeleteAllFreeData(ModelData &s, Selection &selection)
 {
     if (s.segmentCount == 0 && s.keyPointCount == 0)
         return;
     for (int j = s.segmentCount - 1; j >= 0; --j)
         if (j < s.segmentCount && s.SegmentTable[j].regionUse == 0)
-            DeleteSegment(s, j);
+            DeleteSegment(s, selection, j);
     for (int k = s.keyPointCount - 1; k >= 0; --k)
         if (k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
-            RemoveKeyPointAndConditions(s, k);
+            RemoveKeyPointAndConditions(s, selection, k);
 }
 
 } // namespace kx::pre

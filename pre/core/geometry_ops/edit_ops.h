@@ -5,7 +5,7 @@
 
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre {
 
@@ -14,25 +14,26 @@ constexpr int kCopySelection = 1;
 
 // Moves the drawing selection by (dx, dy) or appends a displaced copy of it. A copy that would
 // pass a capacity is refused (message 5); a displacement that leaves float range is refused.
-Outcome MoveOrCopySelection(ModelStore &s, int mode, float dx, float dy);
+Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float dx, float dy);
 
-// Removes segment index i and renumbers every reference. Refused (message 8) when a region loop
+// Removes segment index i and renumbers every reference (the selection too). Refused (message 8) when a region loop
 // names the segment. Conditions and loads on the segment go with it; end key points that no
 // segment uses any more are removed with their point conditions.
-Outcome DeleteSegment(ModelStore &s, int i);
+Outcome DeleteSegment(ModelData &s, Selection &sel, int i);
 
 // Removes key point index i (no segment may use it) with its point restraint, point load and the
 // list loads laid on it; the numbers above it move down.
-Outcome DeleteFreeKeyPoint(ModelStore &s, int i);
+Outcome DeleteFreeKeyPoint(ModelData &s, Selection &sel, int i);
 
 // Gathers the selection into a new key point at (x, y). Result 1 (nothing changed) when a curved
 // segment would have to be re-attached; refused (5) when the key-point table is full.
-Outcome CollapseSelectionToPoint(ModelStore &s, float x, float y, int *result = nullptr);
+Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
+                                 int *result = nullptr);
 
 // Deletes the selected segments that belong to no region and the selected free key points.
-void DeleteSelection(ModelStore &s);
+void DeleteSelection(ModelData &s, Selection &sel);
 
 // Deletes every segment that belongs to no region, then every key point no segment uses.
-void DeleteAllFreeData(ModelStore &s);
+void DeleteAllFreeData(ModelData &s, Selection &sel);
 
 } // namespace kx::pre

@@ -22,7 +22,7 @@ using testing::Snapshot;
 
 constexpr double kCoordTol = 1e-4;
 
-int PointAtDegrees(ModelStore &s, double deg, float r = 1.0f)
+int PointAtDegrees(ModelData &s, double deg, float r = 1.0f)
 {
     const double a = deg * M_PI / 180.0;
     return Point(s, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
@@ -30,7 +30,7 @@ int PointAtDegrees(ModelStore &s, double deg, float r = 1.0f)
 
 TEST(Constructions, ArcWrapComputedFromTheEndAngles)
 {
-    ModelStore s;
+    ModelData s;
     const int a = PointAtDegrees(s, 350), b = PointAtDegrees(s, 10);
     ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
     EXPECT_EQ(s.CircleTable[0].wrap, 1);
@@ -41,9 +41,7 @@ TEST(Constructions, ArcWrapComputedFromTheEndAngles)
 
 TEST(Constructions, FullCircle)
 {
-    ModelStore s;
-    int notices = 0;
-    s.changeListeners.push_back([&](int kind) { notices += kind == change::Geometry; });
+    ModelData s;
     ASSERT_TRUE(CreateCircleSegments(s, 1, 1, 2).ok());
     const float d = static_cast<float>(std::sqrt(2.0));
     const FPoint expected[] = {{1 + d, 1 + d}, {1 - d, 1 + d}, {1 - d, 1 - d}, {1 + d, 1 - d}};
@@ -54,7 +52,7 @@ TEST(Constructions, FullCircle)
         EXPECT_NEAR(SegmentGeom(s, i).Length(0), M_PI, 1e-3); // a quarter of 2 pi r
     }
     EXPECT_EQ(s.SegmentTable[3].refX, 3.0f); // the fourth at angle 2 pi
-    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(s.takePendingChanges().contains(ChangeKind::Geometry));
     EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
 }
 
@@ -86,7 +84,7 @@ TEST(Split, DivisionsRoundHalfUp)
     } cases[] = {
         {10, 2.5f, 3, 8}, {1, 3.0f, 1, 1}, {1, 9.0f, 1, 1}, {10, 5.0f, 5, 5}, {-4, 1.0f, 1, 4}};
     for (const Case &c : cases) {
-        ModelStore s;
+        ModelData s;
         Line(s, Point(s, 0, 0), Point(s, 10, 0));
         s.SegmentTable[0].divisionCount = c.divisions;
         s.SegmentTable[0].flags =
@@ -110,7 +108,7 @@ TEST(Split, WrapFlagGoesWithThePartThatCrossesZero)
         int16_t first, second;
     } cases[] = {{350, 0, 1}, {10, 1, 0}};
     for (const Case &c : cases) {
-        ModelStore s;
+        ModelData s;
         const int a = PointAtDegrees(s, 315), b = PointAtDegrees(s, 45);
         ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
         ASSERT_EQ(s.CircleTable[0].wrap, 1);
@@ -126,7 +124,7 @@ TEST(Split, WrapFlagGoesWithThePartThatCrossesZero)
 
 TEST(Split, NewSegmentEntersTheRegionLoops)
 {
-    ModelStore s;
+    ModelData s;
     for (int i = 0; i < 8; ++i)
         Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
     const int r1 = Region(s, {3, -7, 5});
@@ -138,7 +136,7 @@ TEST(Split, NewSegmentEntersTheRegionLoops)
     EXPECT_EQ(s.RegionTable[r1].loops[0][2], -7);
     EXPECT_EQ(s.RegionTable[r2].loops[0][0], -9);
     // After a positive entry.
-    ModelStore t;
+    ModelData t;
     Line(t, Point(t, 0, 0), Point(t, 2, 0));
     const int r = Region(t, {1});
     ASSERT_TRUE(SplitSegmentAtKeyPoint(t, 1, Point(t, 1, 0) + 1).ok());
@@ -149,7 +147,7 @@ TEST(Split, NewSegmentEntersTheRegionLoops)
 TEST(Split, RefusalsLeaveTheStoreUnchanged)
 {
     // A full loop, a full table, a zero-length segment, an end key point.
-    ModelStore s;
+    ModelData s;
     for (int i = 0; i < 21; ++i)
         Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
     std::vector<int16_t> loop;
@@ -182,29 +180,30 @@ TEST(Split, RefusalsLeaveTheStoreUnchanged)
 
 TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
 {
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     const int a = Point(s, 0, 0), b = Point(s, 1, 0);
     Line(s, a, b);
-    s.CadSegmentSelection = {0};
+    sel.segments = {0};
     struct Case
     {
         const char *what;
-        int16_t ModelStore::*count;
+        int16_t ModelData::*count;
         int16_t full;
-    } cases[] = {{"segments", &ModelStore::segmentCount, kMaxSegments},
-                 {"key points", &ModelStore::keyPointCount, kMaxKeyPoints},
-                 {"circles", &ModelStore::circleCount, kMaxCircles},
-                 {"ellipses", &ModelStore::ellipseCount, kMaxEllipses}};
+    } cases[] = {{"segments", &ModelData::segmentCount, kMaxSegments},
+                 {"key points", &ModelData::keyPointCount, kMaxKeyPoints},
+                 {"circles", &ModelData::circleCount, kMaxCircles},
+                 {"ellipses", &ModelData::ellipseCount, kMaxEllipses}};
     for (const Case &c : cases) {
-        ModelStore t = s;
+        ModelData t = s;
         t.*c.count = c.full;
-        const auto before = Snapshot(t);
+        const auto before = Snapshot(t, sel);
         CEllipse e{};
         e.axisX = 1;
         e.ratio = 0.5f;
         const Outcome results[] = {AddStraightSegment(t, a, b), AddArcSegment(t, 0, 0, a, b),
                                    CreateEllipticArc(t, e, a, b), CreateCircleSegments(t, 0, 0, 1),
-                                   MoveOrCopySelection(t, kCopySelection, 5, 5)};
+                                   MoveOrCopySelection(t, sel, kCopySelection, 5, 5)};
         int refused = 0;
         for (const Outcome &o : results)
             refused += o.messageId == msg::CapacityExceeded;
@@ -212,49 +211,51 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
         for (const Outcome &o : results)
             EXPECT_TRUE(o.ok() || o.messageId == msg::CapacityExceeded) << c.what;
         if (refused == 5) {
-            EXPECT_EQ(Snapshot(t), before) << c.what;
+            EXPECT_EQ(Snapshot(t, sel), before) << c.what;
         }
     }
     // Key points: every construction that needs one is refused (the gathering needs one for
     // the neighbour it re-attaches).
-    ModelStore t = s;
+    ModelData t = s;
     Line(t, b, Point(t, 2, 0));
     t.keyPointCount = kMaxKeyPoints;
-    const auto before = Snapshot(t);
+    const auto before = Snapshot(t, sel);
     EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).messageId, msg::CapacityExceeded);
-    EXPECT_EQ(MoveOrCopySelection(t, kCopySelection, 1, 1).messageId, msg::CapacityExceeded);
-    EXPECT_EQ(CollapseSelectionToPoint(t, 3, 3).messageId, msg::CapacityExceeded);
-    EXPECT_EQ(Snapshot(t), before);
+    EXPECT_EQ(MoveOrCopySelection(t, sel, kCopySelection, 1, 1).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(CollapseSelectionToPoint(t, sel, 3, 3).messageId, msg::CapacityExceeded);
+    EXPECT_EQ(Snapshot(t, sel), before);
 }
 
 TEST(BadValues, NonFiniteOrHugeNumbersAreRefused)
 {
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     const int a = Point(s, 3e38f, 0), b = Point(s, 1, 0);
     Line(s, a, b);
-    s.CadSegmentSelection = {0};
-    const auto before = Snapshot(s);
+    sel.segments = {0};
+    const auto before = Snapshot(s, sel);
     const float inf = INFINITY;
-    EXPECT_EQ(MoveOrCopySelection(s, kMoveSelection, inf, 0).messageId, kRefusedBadValue);
-    EXPECT_EQ(MoveOrCopySelection(s, kMoveSelection, 1e38f, 0).messageId, kRefusedBadValue);
-    EXPECT_EQ(MoveOrCopySelection(s, kCopySelection, NAN, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, sel, kMoveSelection, inf, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, sel, kMoveSelection, 1e38f, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(MoveOrCopySelection(s, sel, kCopySelection, NAN, 0).messageId, kRefusedBadValue);
     EXPECT_EQ(AddArcSegment(s, NAN, 0, a, b).messageId, kRefusedBadValue);
     EXPECT_EQ(CreateCircleSegments(s, 0, 0, inf).messageId, kRefusedBadValue);
     EXPECT_EQ(CreateCircleSegments(s, 3.3e38f, 0, 1e38f).messageId, kRefusedBadValue);
-    EXPECT_EQ(CollapseSelectionToPoint(s, NAN, 0).messageId, kRefusedBadValue);
-    EXPECT_EQ(Snapshot(s), before);
+    EXPECT_EQ(CollapseSelectionToPoint(s, sel, NAN, 0).messageId, kRefusedBadValue);
+    EXPECT_EQ(Snapshot(s, sel), before);
 }
 
 TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
 {
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     const int a = Point(s, 0, 0), b = Point(s, 1, 0), c = Point(s, 2, 0);
     Line(s, a, b);
     ASSERT_TRUE(AddArcSegment(s, 1.5f, 0, b, c).ok());
     const int free = Point(s, 9, 9);
-    s.CadSegmentSelection = {0, 1};
-    s.CadKeyPointSelection = {static_cast<int16_t>(free)};
-    ASSERT_TRUE(MoveOrCopySelection(s, kCopySelection, 0, 5).ok());
+    sel.segments = {0, 1};
+    sel.keyPoints = {static_cast<int16_t>(free)};
+    ASSERT_TRUE(MoveOrCopySelection(s, sel, kCopySelection, 0, 5).ok());
     EXPECT_EQ(s.keyPointCount, 4 + 3 + 1);
     EXPECT_EQ(s.segmentCount, 4);
     EXPECT_EQ(s.SegmentTable[2].endKeyPoint, s.SegmentTable[3].startKeyPoint);
@@ -267,13 +268,14 @@ TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
 
 TEST(MoveCopy, MoveShiftsSharedPointsOnceAndStretchesNeighbours)
 {
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     const int a = Point(s, 0, 0), b = Point(s, 1, 0), c = Point(s, 2, 0), d = Point(s, 3, 0);
     Line(s, a, b);
     Line(s, b, c);
     Line(s, c, d); // not selected
-    s.CadSegmentSelection = {0, 1};
-    ASSERT_TRUE(MoveOrCopySelection(s, kMoveSelection, 0, 2).ok());
+    sel.segments = {0, 1};
+    ASSERT_TRUE(MoveOrCopySelection(s, sel, kMoveSelection, 0, 2).ok());
     EXPECT_EQ(s.KeyPointTable[b].point(), (FPoint{1, 2}));
     EXPECT_EQ(s.KeyPointTable[c].point(), (FPoint{2, 2}));
     EXPECT_EQ(s.KeyPointTable[d].point(), (FPoint{3, 0}));
@@ -290,7 +292,8 @@ protected:
         for (int i = 0; i < 10; ++i)
             Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
     }
-    ModelStore s;
+    ModelData s;
+    Selection sel;
 };
 
 TEST_F(Deletion, NumbersAboveMoveDownAndBelowStay)
@@ -300,7 +303,7 @@ TEST_F(Deletion, NumbersAboveMoveDownAndBelowStay)
     s.SurfaceRestraintTable[0].segment = 9;
     s.SurfaceRestraintTable[1].segment = -3;
     s.surfaceRestraintCount = 2;
-    ASSERT_TRUE(DeleteSegment(s, 5).ok());
+    ASSERT_TRUE(DeleteSegment(s, sel, 5).ok());
     EXPECT_EQ(s.RegionTable[0].loops[0][0], -7);
     EXPECT_EQ(s.RegionTable[0].loops[0][1], 3);
     EXPECT_EQ(s.SurfaceRestraintTable[0].segment, 8);
@@ -336,7 +339,7 @@ TEST_F(Deletion, ConditionsAndLoadsOnTheDeletedObjectsGoWithThem)
     onPoint.objects = {{kObjKeyPoint, 11}};
     s.LoadList.loads = {onSegment, chain, onPoint};
 
-    ASSERT_TRUE(DeleteSegment(s, 4).ok());
+    ASSERT_TRUE(DeleteSegment(s, sel, 4).ok());
 
     ASSERT_EQ(s.surfaceRestraintCount, 1);
     EXPECT_EQ(s.SurfaceRestraintTable[0].segment, -6);
@@ -364,9 +367,9 @@ TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
     ASSERT_TRUE(
         AddArcSegment(s, 0, 0, PointAtDegrees(s, 100, 50), PointAtDegrees(s, 170, 50)).ok());
     const int before = s.keyPointCount;
-    ASSERT_TRUE(DeleteSegment(s, 0).ok());
+    ASSERT_TRUE(DeleteSegment(s, sel, 0).ok());
     EXPECT_EQ(s.keyPointCount, before - 1); // only the start point was free
-    ASSERT_TRUE(DeleteSegment(s, 10).ok()); // the first arc
+    ASSERT_TRUE(DeleteSegment(s, sel, 10).ok()); // the first arc
     EXPECT_EQ(s.circleCount, 1);
     EXPECT_EQ(s.CircleTable[0].owner, 10);
     EXPECT_EQ(s.SegmentTable[10].curve, (CurveRef{CurveRef::Circle, 0}));
@@ -376,9 +379,9 @@ TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
 TEST_F(Deletion, RegionSegmentIsRefused)
 {
     Region(s, {2});
-    const auto before = Snapshot(s);
-    EXPECT_EQ(DeleteSegment(s, 1).messageId, msg::RegionSegmentUndeletable);
-    EXPECT_EQ(Snapshot(s), before);
+    const auto before = Snapshot(s, sel);
+    EXPECT_EQ(DeleteSegment(s, sel, 1).messageId, msg::RegionSegmentUndeletable);
+    EXPECT_EQ(Snapshot(s, sel), before);
 }
 
 TEST_F(Deletion, DeleteSelectionKeepsRegionSegmentsSelected)
@@ -386,20 +389,21 @@ TEST_F(Deletion, DeleteSelectionKeepsRegionSegmentsSelected)
     Region(s, {4});
     s.SegmentTable[3].regionUse = 1;
     const int free = Point(s, 20, 20);
-    s.CadSegmentSelection = {1, 3, 6};
-    s.CadKeyPointSelection = {static_cast<int16_t>(free)};
-    DeleteSelection(s);
+    sel.segments = {1, 3, 6};
+    sel.keyPoints = {static_cast<int16_t>(free)};
+    DeleteSelection(s, sel);
     EXPECT_EQ(s.segmentCount, 8);
-    EXPECT_EQ(s.CadSegmentSelection, (std::vector<int16_t>{2})); // index 3 moved down once
+    EXPECT_EQ(sel.segments, (std::vector<int16_t>{2})); // index 3 moved down once
     EXPECT_EQ(s.RegionTable[0].loops[0][0], 3);
-    EXPECT_EQ(s.CadSelectionPresent, 1);
+    EXPECT_FALSE(sel.empty());
     EXPECT_EQ(s.keyPointCount, 16);
     EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
 }
 
 TEST(DeleteAllFree, FreePointsAreRenumbered)
 {
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     for (int i = 0; i < 9; ++i)
         Point(s, static_cast<float>(i), 0);
     // Segments use every key point but 3 and 7.
@@ -411,7 +415,7 @@ TEST(DeleteAllFree, FreePointsAreRenumbered)
         s.SegmentTable[j].regionUse = 1;
     s.PointRestraintTable[0] = {9, 0, 0}; // on key point index 8
     s.pointRestraintCount = 1;
-    DeleteAllFreeData(s);
+    DeleteAllFreeData(s, sel);
     EXPECT_EQ(s.keyPointCount, 7);
     EXPECT_EQ(s.segmentCount, 4);
     EXPECT_EQ(s.SegmentTable[1].endKeyPoint, 4);   // 5 -> 4
@@ -436,16 +440,17 @@ protected:
         Line(s, c, d);
         Line(s, b, e);
         Line(s, d, e);
-        s.CadSegmentSelection = {0, 1};
+        sel.segments = {0, 1};
     }
     int a, b, c, d, e;
-    ModelStore s;
+    ModelData s;
+    Selection sel;
 };
 
 TEST_F(Gathering, NeighboursJoinTheNewPointAndDuplicatesGo)
 {
     int result = -1;
-    ASSERT_TRUE(CollapseSelectionToPoint(s, 0.5f, 0.5f, &result).ok());
+    ASSERT_TRUE(CollapseSelectionToPoint(s, sel, 0.5f, 0.5f, &result).ok());
     EXPECT_EQ(result, 0);
     // b-e and d-e both became P-e: one of them is deleted as a duplicate.
     EXPECT_EQ(s.segmentCount, 1);
@@ -453,18 +458,18 @@ TEST_F(Gathering, NeighboursJoinTheNewPointAndDuplicatesGo)
     const SegmentGeom g(s, 0);
     EXPECT_EQ(g.A(), (FPoint{0.5f, 0.5f}));
     EXPECT_EQ(g.B(), (FPoint{5, 0}));
-    EXPECT_TRUE(s.CadSegmentSelection.empty());
+    EXPECT_TRUE(sel.segments.empty());
     EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
 }
 
 TEST_F(Gathering, AnUnselectedArcBlocksTheGathering)
 {
     ASSERT_TRUE(AddArcSegment(s, 0.5f, -1, a, Point(s, 1, -2)).ok());
-    const auto before = Snapshot(s);
+    const auto before = Snapshot(s, sel);
     int result = -1;
-    ASSERT_TRUE(CollapseSelectionToPoint(s, 0.5f, 0.5f, &result).ok());
+    ASSERT_TRUE(CollapseSelectionToPoint(s, sel, 0.5f, 0.5f, &result).ok());
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(Snapshot(s), before);
+    EXPECT_EQ(Snapshot(s, sel), before);
 }
 
 } // namespace

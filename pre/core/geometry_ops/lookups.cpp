@@ -29,32 +29,32 @@ int FindByMagnitude(const Table &table, int count, int index, Field field)
 
 } // namespace
 
-Outcome CheckSegmentCapacity(const ModelStore &s, int n)
+Outcome CheckSegmentCapacity(const ModelData &s, int n)
 {
     return CapacityCheck(s.segmentCount, n, kMaxSegments);
 }
-Outcome CheckKeyPointCapacity(const ModelStore &s, int n)
+Outcome CheckKeyPointCapacity(const ModelData &s, int n)
 {
     return CapacityCheck(s.keyPointCount, n, kMaxKeyPoints);
 }
-Outcome CheckCircleCapacity(const ModelStore &s, int n)
+Outcome CheckCircleCapacity(const ModelData &s, int n)
 {
     return CapacityCheck(s.circleCount, n, kMaxCircles);
 }
-Outcome CheckEllipseCapacity(const ModelStore &s, int n)
+Outcome CheckEllipseCapacity(const ModelData &s, int n)
 {
     return CapacityCheck(s.ellipseCount, n, kMaxEllipses);
 }
 
-Outcome IsSegmentUnlocked(const ModelStore &s, int i)
+Outcome IsSegmentUnlocked(const ModelData &s, int i)
 {
     return s.SegmentTable[i].divisionLock < 1 ? Outcome::Done()
                                               : Outcome::Refused(msg::SegmentLocked);
 }
 
-Outcome SelectionUnlocked(const ModelStore &s)
+Outcome SelectionUnlocked(const ModelData &s, const Selection &sel)
 {
-    for (int16_t i : s.CadSegmentSelection) {
+    for (int16_t i : sel.segments) {
         if (i < 0 || i >= s.segmentCount)
             continue;
         const segment &g = s.SegmentTable[i];
@@ -64,11 +64,11 @@ Outcome SelectionUnlocked(const ModelStore &s)
     return Outcome::Done();
 }
 
-Outcome PointsAvoidLockedSegments(const ModelStore &s, const ViewTransform &v,
+Outcome PointsAvoidLockedSegments(const ModelData &s, const ViewTransform &v, int pickSize,
                                   const std::vector<FPoint> &points)
 {
     for (FPoint p : points) {
-        const int hit = HitSegment(s, 0, s.segmentCount, p, v, 0);
+        const int hit = HitSegment(s, 0, s.segmentCount, p, v, pickSize, 0);
         if (hit != kNone) {
             const Outcome o = IsSegmentUnlocked(s, hit);
             if (!o.ok())
@@ -85,7 +85,7 @@ int BeepMessage(const std::string &text)
     return 1;
 }
 
-Outcome AddKeyPointChecked(ModelStore &s, double x, double y, int *number)
+Outcome AddKeyPointChecked(ModelData &s, double x, double y, int *number)
 {
     if (!IsStorableFloat(x) || !IsStorableFloat(y))
         return Outcome::Refused(kRefusedBadValue);
@@ -98,7 +98,7 @@ Outcome AddKeyPointChecked(ModelStore &s, double x, double y, int *number)
     return Outcome::Done();
 }
 
-Outcome SetKeyPointChecked(ModelStore &s, int i, double x, double y)
+Outcome SetKeyPointChecked(ModelData &s, int i, double x, double y)
 {
     if (!IsStorableFloat(x) || !IsStorableFloat(y))
         return Outcome::Refused(kRefusedBadValue);
@@ -106,10 +106,11 @@ Outcome SetKeyPointChecked(ModelStore &s, int i, double x, double y)
         return Outcome::Refused(kRefusedDegenerate);
     s.KeyPointTable[i].x = static_cast<float>(x);
     s.KeyPointTable[i].y = static_cast<float>(y);
+    s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-int AddKeyPoint(ModelStore &s, FPoint p)
+int AddKeyPoint(ModelData &s, FPoint p)
 {
     if (s.keyPointCount >= kMaxKeyPoints)
         return -1;
@@ -117,10 +118,11 @@ int AddKeyPoint(ModelStore &s, FPoint p)
     k.Init();
     k.x = p.x;
     k.y = p.y;
+    s.noteChange(ChangeKind::Geometry);
     return ++s.keyPointCount;
 }
 
-void DeleteKeyPointAt(ModelStore &s, int i)
+void DeleteKeyPointAt(ModelData &s, int i)
 {
     const int n = s.keyPointCount;
     if (i < 0 || i >= n)
@@ -131,6 +133,7 @@ void DeleteKeyPointAt(ModelStore &s, int i)
     }
     s.KeyPointTable[n - 1].Init();
     --s.keyPointCount;
+    s.noteChange(ChangeKind::Geometry);
     for (int j = 0; j < s.segmentCount; ++j) {
         segment &g = s.SegmentTable[j];
         if (g.startKeyPoint >= i + 1)
@@ -140,7 +143,7 @@ void DeleteKeyPointAt(ModelStore &s, int i)
     }
 }
 
-int FindSegmentWithKeyPoint(const ModelStore &s, int k)
+int FindSegmentWithKeyPoint(const ModelData &s, int k)
 {
     for (int j = 0; j < s.segmentCount; ++j) {
         const segment &g = s.SegmentTable[j];
@@ -150,7 +153,7 @@ int FindSegmentWithKeyPoint(const ModelStore &s, int k)
     return 0;
 }
 
-int FindSegmentByEnds(const ModelStore &s, int a, int b)
+int FindSegmentByEnds(const ModelData &s, int a, int b)
 {
     for (int j = 0; j < s.segmentCount; ++j) {
         const segment &g = s.SegmentTable[j];
@@ -164,7 +167,7 @@ int FindSegmentByEnds(const ModelStore &s, int a, int b)
     return 0;
 }
 
-int FindSegmentByEnds0(const ModelStore &s, int a, int b)
+int FindSegmentByEnds0(const ModelData &s, int a, int b)
 {
     const int r = FindSegmentByEnds(s, a + 1, b + 1);
     if (r > 0)
@@ -191,7 +194,7 @@ int ToggleInShortArray(int16_t v, std::vector<int16_t> &a)
     return 0;
 }
 
-int16_t MaxMemberSetNumber(const ModelStore &s, uint16_t mask)
+int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask)
 {
     int16_t best = 0;
     bool any = false;
@@ -207,7 +210,7 @@ int16_t MaxMemberSetNumber(const ModelStore &s, uint16_t mask)
     return any ? best : int16_t(0);
 }
 
-int32_t CountLineElements(const ModelStore &s, uint16_t mask)
+int32_t CountLineElements(const ModelData &s, uint16_t mask)
 {
     int32_t n = 0;
     for (int j = 0; j < s.segmentCount; ++j) {
@@ -222,32 +225,32 @@ int32_t CountLineElements(const ModelStore &s, uint16_t mask)
     return n;
 }
 
-int FindSurfaceRestraint(const ModelStore &s, int segIndex)
+int FindSurfaceRestraint(const ModelData &s, int segIndex)
 {
     return FindByMagnitude(s.SurfaceRestraintTable, s.surfaceRestraintCount, segIndex,
                            &SurfaceRestraintRecord::segment);
 }
-int FindSegmentLoad(const ModelStore &s, int segIndex)
+int FindSegmentLoad(const ModelData &s, int segIndex)
 {
     return FindByMagnitude(s.SegmentLoadTable, s.segmentLoadCount, segIndex,
                            &SegmentLoadRecord::segment);
 }
-int FindArbitraryLoad(const ModelStore &s, int segIndex)
+int FindArbitraryLoad(const ModelData &s, int segIndex)
 {
     return FindByMagnitude(s.ArbitraryLoadTable, s.arbitraryLoadCount, segIndex,
                            &ArbitraryLoadRecord::segment);
 }
-int FindPointRestraint(const ModelStore &s, int kpIndex)
+int FindPointRestraint(const ModelData &s, int kpIndex)
 {
     return FindByMagnitude(s.PointRestraintTable, s.pointRestraintCount, kpIndex,
                            &PointRestraintRecord::keyPoint);
 }
-int FindPointLoad(const ModelStore &s, int kpIndex)
+int FindPointLoad(const ModelData &s, int kpIndex)
 {
     return FindByMagnitude(s.PointLoadTable, s.pointLoadCount, kpIndex, &PointLoadRecord::keyPoint);
 }
 
-void RemovePointRestraintAt(ModelStore &s, int i)
+void RemovePointRestraintAt(ModelData &s, int i)
 {
     CKeyPoint &k = s.KeyPointTable[i];
     if (k.flags & kpflag::Restraint)
@@ -255,7 +258,7 @@ void RemovePointRestraintAt(ModelStore &s, int i)
     k.flags &= static_cast<uint16_t>(~kpflag::Restraint);
 }
 
-void RemovePointLoadAt(ModelStore &s, int i)
+void RemovePointLoadAt(ModelData &s, int i)
 {
     CKeyPoint &k = s.KeyPointTable[i];
     if (k.flags & kpflag::PointLoad)
@@ -271,23 +274,25 @@ void RemovePointLoadAt(ModelStore &s, int i)
     k.flags &= static_cast<uint16_t>(~kpflag::PointLoad);
 }
 
-bool IsWithinPickTolerance(const ModelStore &s, FPoint a, FPoint b, const ViewTransform &v)
+bool IsWithinPickTolerance(FPoint a, FPoint b, const ViewTransform &v, int pickSize)
 {
-    return Distance(a, b) < PickTolerance(v, s.PickSize);
+    return Distance(a, b) < PickTolerance(v, pickSize);
 }
 
-int HitKeyPointInTable(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform &v)
+int HitKeyPointInTable(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v,
+                       int pickSize)
 {
     const FPoint w = DeviceToWorld(v, {dx, dy});
     for (int j = 0; j < s.keyPointCount; ++j)
-        if (IsWithinPickTolerance(s, s.KeyPointTable[j].point(), w, v))
+        if (IsWithinPickTolerance(s.KeyPointTable[j].point(), w, v, pickSize))
             return j + 1;
     return 0;
 }
 
-int HitSegmentInRange(const ModelStore &s, int first, int end, FPoint &p, const ViewTransform &v)
+int HitSegmentInRange(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
+                      int pickSize)
 {
-    const double t = PickTolerance(v, s.PickSize);
+    const double t = PickTolerance(v, pickSize);
     first = std::max(first, 0);
     end = std::min(end, static_cast<int>(s.segmentCount));
     for (int j = first; j < end; ++j) {
@@ -300,10 +305,11 @@ int HitSegmentInRange(const ModelStore &s, int first, int end, FPoint &p, const 
     return 0;
 }
 
-int HitKeyPoint(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform &v, int mode)
+int HitKeyPoint(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v, int pickSize,
+                int mode)
 {
     if (mode == 0) {
-        const int k = HitKeyPointInTable(s, dx, dy, v);
+        const int k = HitKeyPointInTable(s, dx, dy, v, pickSize);
         return k == 0 ? kNone : k - 1;
     }
     const FPoint w = DeviceToWorld(v, {dx, dy});
@@ -313,17 +319,19 @@ int HitKeyPoint(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform
     return kNone;
 }
 
-int HitSegment(const ModelStore &s, int first, int end, FPoint &p, const ViewTransform &v, int mode)
+int HitSegment(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
+               int pickSize, int mode)
 {
     if (mode == 1)
         return kNone;
-    const int n = HitSegmentInRange(s, first, end, p, v);
+    const int n = HitSegmentInRange(s, first, end, p, v, pickSize);
     return n == 0 ? kNone : n - 1;
 }
 
-bool IsEndPointOfSegment(const ModelStore &s, const ViewTransform &v, int i, float x, float y)
+bool IsEndPointOfSegment(const ModelData &s, const ViewTransform &v, int pickSize, int i, float x,
+                         float y)
 {
-    const double t = PickTolerance(v, s.PickSize);
+    const double t = PickTolerance(v, pickSize);
     for (int j = 0; j < s.keyPointCount; ++j) {
         if (Distance(s.KeyPointTable[j].point(), {x, y}) < t) {
             const segment &g = s.SegmentTable[i];
@@ -362,7 +370,7 @@ int PointInPolygon(DevicePoint p, const std::vector<DevicePoint> &poly)
     return crossings & 1;
 }
 
-bool ContactMeetsAtKeyPoint(const ModelStore &s, int k)
+bool ContactMeetsAtKeyPoint(const ModelData &s, int k)
 {
     int contacts = 0;
     bool boundary = false;
@@ -380,23 +388,16 @@ bool ContactMeetsAtKeyPoint(const ModelStore &s, int k)
     return contacts > 1 || boundary;
 }
 
-void ClearCadSelection(ModelStore &s)
+bool IsSegmentSelected(const Selection &sel, int i)
 {
-    s.CadSegmentSelection.clear();
-    s.CadKeyPointSelection.clear();
-    s.CadSelectionPresent = 0;
+    return IndexInShorts(static_cast<int16_t>(i), sel.segments) != kNone;
 }
 
-bool IsSegmentSelected(const ModelStore &s, int i)
+bool IsKeyPointSelected(const ModelData &s, const Selection &sel, int i)
 {
-    return IndexInShorts(static_cast<int16_t>(i), s.CadSegmentSelection) != kNone;
-}
-
-bool IsKeyPointSelected(const ModelStore &s, int i)
-{
-    if (IndexInShorts(static_cast<int16_t>(i), s.CadKeyPointSelection) != kNone)
+    if (IndexInShorts(static_cast<int16_t>(i), sel.keyPoints) != kNone)
         return true;
-    for (int16_t j : s.CadSegmentSelection) {
+    for (int16_t j : sel.segments) {
         if (j < 0 || j >= s.segmentCount)
             continue;
         const segment &g = s.SegmentTable[j];
@@ -406,8 +407,8 @@ bool IsKeyPointSelected(const ModelStore &s, int i)
     return false;
 }
 
-int SelectInRect(ModelStore &s, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 const ViewTransform &v)
+int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2,
+                 int32_t y2, const ViewTransform &v)
 {
     if (std::abs(x1 - x2) < 5 || std::abs(y1 - y2) < 5)
         return 0;
@@ -425,22 +426,22 @@ int SelectInRect(ModelStore &s, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
     int added = 0;
     for (int j = 0; j < s.segmentCount; ++j) {
         const segment &g = s.SegmentTable[j];
-        if (inside(g.startKeyPoint) && inside(g.endKeyPoint) && !IsSegmentSelected(s, j)) {
-            s.CadSegmentSelection.push_back(static_cast<int16_t>(j));
+        if (inside(g.startKeyPoint) && inside(g.endKeyPoint) && !IsSegmentSelected(sel, j)) {
+            sel.segments.push_back(static_cast<int16_t>(j));
             added = 1;
         }
     }
     for (int j = 0; j < s.keyPointCount; ++j) {
         if (FindSegmentWithKeyPoint(s, j + 1) == 0 && inside(j + 1) &&
-            IndexInShorts(static_cast<int16_t>(j), s.CadKeyPointSelection) == kNone) {
-            s.CadKeyPointSelection.push_back(static_cast<int16_t>(j));
+            IndexInShorts(static_cast<int16_t>(j), sel.keyPoints) == kNone) {
+            sel.keyPoints.push_back(static_cast<int16_t>(j));
             added = 1;
         }
     }
     return added;
 }
 
-SelectionBox SelectionExtent(const ModelStore &s, const ViewTransform &v)
+SelectionBox SelectionExtent(const ModelData &s, const Selection &sel, const ViewTransform &v)
 {
     SelectionBox box;
     int64_t sx = 0, sy = 0, n = 0;
@@ -463,13 +464,13 @@ SelectionBox SelectionExtent(const ModelStore &s, const ViewTransform &v)
         box.rect.right = std::max(box.rect.right, d.x);
         box.rect.top = std::min(box.rect.top, d.y);
     };
-    for (int16_t j : s.CadSegmentSelection) {
+    for (int16_t j : sel.segments) {
         if (j < 0 || j >= s.segmentCount)
             continue;
         add(s.SegmentTable[j].startKeyPoint - 1);
         add(s.SegmentTable[j].endKeyPoint - 1);
     }
-    for (int16_t j : s.CadKeyPointSelection)
+    for (int16_t j : sel.keyPoints)
         add(j);
     if (n > 0) {
         box.centroidX = static_cast<int32_t>(sx / n);

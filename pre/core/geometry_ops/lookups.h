@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 namespace kx::pre {
@@ -48,14 +49,14 @@ struct Outcome
 };
 
 // ---- capacity and lock checks ----
-Outcome CheckSegmentCapacity(const ModelStore &s, int n);
-Outcome CheckKeyPointCapacity(const ModelStore &s, int n);
-Outcome CheckCircleCapacity(const ModelStore &s, int n);
-Outcome CheckEllipseCapacity(const ModelStore &s, int n);
-Outcome IsSegmentUnlocked(const ModelStore &s, int i);
-Outcome SelectionUnlocked(const ModelStore &s);
+Outcome CheckSegmentCapacity(const ModelData &s, int n);
+Outcome CheckKeyPointCapacity(const ModelData &s, int n);
+Outcome CheckCircleCapacity(const ModelData &s, int n);
+Outcome CheckEllipseCapacity(const ModelData &s, int n);
+Outcome IsSegmentUnlocked(const ModelData &s, int i);
+Outcome SelectionUnlocked(const ModelData &s, const Selection &sel);
 // Refused (32) as soon as one point hits a locked segment.
-Outcome PointsAvoidLockedSegments(const ModelStore &s, const ViewTransform &v,
+Outcome PointsAvoidLockedSegments(const ModelData &s, const ViewTransform &v, int pickSize,
                                   const std::vector<FPoint> &points);
 
 // Sounds the beep and shows `text` in the status bar for 3 seconds through the host; returns 1.
@@ -63,60 +64,64 @@ int BeepMessage(const std::string &text);
 
 // ---- searches ----
 // Appends a key point and returns its 1-based number; -1 (nothing added) when the table is full.
-int AddKeyPoint(ModelStore &s, FPoint p);
+int AddKeyPoint(ModelData &s, FPoint p);
 // The checked entry for coordinates typed or read from outside: refused (kRefusedBadValue)
 // unless both are finite and within float range, refused (5) when the table is full.
-Outcome AddKeyPointChecked(ModelStore &s, double x, double y, int *number = nullptr);
-Outcome SetKeyPointChecked(ModelStore &s, int i, double x, double y);
+Outcome AddKeyPointChecked(ModelData &s, double x, double y, int *number = nullptr);
+Outcome SetKeyPointChecked(ModelData &s, int i, double x, double y);
 // Removes key point i (no segment may use it); later points move down, segment ends follow.
 // Point conditions are renumbered by the caller.
-void DeleteKeyPointAt(ModelStore &s, int i);
+void DeleteKeyPointAt(ModelData &s, int i);
 // 1-based number of the first segment that starts or ends at key point k (1-based); 0 none.
-int FindSegmentWithKeyPoint(const ModelStore &s, int k);
+int FindSegmentWithKeyPoint(const ModelData &s, int k);
 // index + 1 for a segment a -> b, -(index + 1) for b -> a, 0 none (1-based numbers, magnitudes).
-int FindSegmentByEnds(const ModelStore &s, int a, int b);
+int FindSegmentByEnds(const ModelData &s, int a, int b);
 // index for a -> b, -(index + 2) for b -> a, kNone (0-based key-point indices).
-int FindSegmentByEnds0(const ModelStore &s, int a, int b);
+int FindSegmentByEnds0(const ModelData &s, int a, int b);
 int IndexInShorts(int16_t v, const std::vector<int16_t> &a);
 // Removes v when present (returns 1), else appends it (returns 0).
 int ToggleInShortArray(int16_t v, std::vector<int16_t> &a);
 // Largest member set among segments with a flag of `mask`; 0 when none.
-int16_t MaxMemberSetNumber(const ModelStore &s, uint16_t mask);
+int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask);
 // Wire divisions plus twice beam divisions of free segments (region use 0) with a flag of mask.
-int32_t CountLineElements(const ModelStore &s, uint16_t mask);
+int32_t CountLineElements(const ModelData &s, uint16_t mask);
 
 // Record searches by |number|; -1 none.
-int FindSurfaceRestraint(const ModelStore &s, int segIndex);
-int FindSegmentLoad(const ModelStore &s, int segIndex);
-int FindArbitraryLoad(const ModelStore &s, int segIndex);
-int FindPointRestraint(const ModelStore &s, int kpIndex);
-int FindPointLoad(const ModelStore &s, int kpIndex);
+int FindSurfaceRestraint(const ModelData &s, int segIndex);
+int FindSegmentLoad(const ModelData &s, int segIndex);
+int FindArbitraryLoad(const ModelData &s, int segIndex);
+int FindPointRestraint(const ModelData &s, int kpIndex);
+int FindPointLoad(const ModelData &s, int kpIndex);
 
 // Removes the point restraint (or point load) of key point i with its flag bits.
-void RemovePointRestraintAt(ModelStore &s, int i);
-void RemovePointLoadAt(ModelStore &s, int i);
+void RemovePointRestraintAt(ModelData &s, int i);
+void RemovePointLoadAt(ModelData &s, int i);
 
-// ---- pick tests (tolerance PickSize / scale, strictly closer) ----
-int HitKeyPointInTable(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform &v);
-bool IsWithinPickTolerance(const ModelStore &s, FPoint a, FPoint b, const ViewTransform &v);
-int HitSegmentInRange(const ModelStore &s, int first, int end, FPoint &p, const ViewTransform &v);
+// ---- pick tests (tolerance pickSize / scale, strictly closer; pickSize in pixels) ----
+int HitKeyPointInTable(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v,
+                       int pickSize);
+bool IsWithinPickTolerance(FPoint a, FPoint b, const ViewTransform &v, int pickSize);
+int HitSegmentInRange(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
+                      int pickSize);
 // Mode 0 by tolerance, other modes exact coordinates; 0-based index or kNone.
-int HitKeyPoint(const ModelStore &s, int32_t dx, int32_t dy, const ViewTransform &v, int mode);
+int HitKeyPoint(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v, int pickSize,
+                int mode);
 // Mode 1 always kNone; else 0-based index of the first hit segment in [first, end), point moved.
-int HitSegment(const ModelStore &s, int first, int end, FPoint &p, const ViewTransform &v,
-               int mode);
-bool IsEndPointOfSegment(const ModelStore &s, const ViewTransform &v, int i, float x, float y);
+int HitSegment(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
+               int pickSize, int mode);
+bool IsEndPointOfSegment(const ModelData &s, const ViewTransform &v, int pickSize, int i, float x,
+                         float y);
 // Crossing-number test on integer device points; 1 inside, 0 outside.
 int PointInPolygon(DevicePoint p, const std::vector<DevicePoint> &poly);
-bool ContactMeetsAtKeyPoint(const ModelStore &s, int k);
+bool ContactMeetsAtKeyPoint(const ModelData &s, int k);
 
 // ---- drawing selection ----
-void ClearCadSelection(ModelStore &s);
-bool IsSegmentSelected(const ModelStore &s, int i);
-bool IsKeyPointSelected(const ModelStore &s, int i);
+bool IsSegmentSelected(const Selection &sel, int i);
+// Selected itself or an end of a selected segment.
+bool IsKeyPointSelected(const ModelData &s, const Selection &sel, int i);
 // Range selection by a device rubber band; 1 when anything was added.
-int SelectInRect(ModelStore &s, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                 const ViewTransform &v);
+int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2,
+                 int32_t y2, const ViewTransform &v);
 
 struct SelectionBox
 {
@@ -126,6 +131,6 @@ struct SelectionBox
     float lowestY = 0.0f;
     DeviceRect rect{10000, 10000, -10000, -10000};
 };
-SelectionBox SelectionExtent(const ModelStore &s, const ViewTransform &v);
+SelectionBox SelectionExtent(const ModelData &s, const Selection &sel, const ViewTransform &v);
 
 } // namespace kx::pre

@@ -26,13 +26,13 @@ ViewTransform UnitView()
 
 TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
 {
-    ModelStore s;
+    ModelData s;
     s.segmentCount = 1998;
     s.keyPointCount = 1400;
     s.circleCount = 799;
     struct Case
     {
-        Outcome (*check)(const ModelStore &, int);
+        Outcome (*check)(const ModelData &, int);
         int n;
         int message;
     } cases[] = {{CheckSegmentCapacity, 2, 0},   {CheckSegmentCapacity, 3, 5},
@@ -47,7 +47,7 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
 
 TEST(OutsideValues, CheckedEntryRefusesWhatAFloatCannotHold)
 {
-    ModelStore s;
+    ModelData s;
     struct Case
     {
         double x, y;
@@ -73,26 +73,27 @@ TEST(OutsideValues, CheckedEntryRefusesWhatAFloatCannotHold)
 
 TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
 {
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     Line(s, Point(s, 0, 0), Point(s, 10, 0));
     Line(s, Point(s, 0, 5), Point(s, 10, 5));
     EXPECT_TRUE(IsSegmentUnlocked(s, 0).ok());
     s.SegmentTable[0].divisionLock = 1;
     EXPECT_EQ(IsSegmentUnlocked(s, 0).messageId, msg::SegmentLocked);
-    s.CadSegmentSelection = {1};
-    EXPECT_TRUE(SelectionUnlocked(s).ok());
+    sel.segments = {1};
+    EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
     s.SegmentTable[1].regionUse = 1;
-    EXPECT_EQ(SelectionUnlocked(s).messageId, msg::SelectionLocked);
+    EXPECT_EQ(SelectionUnlocked(s, sel).messageId, msg::SelectionLocked);
     s.SegmentTable[1].regionUse = 2; // an inner boundary between two regions may be selected
-    EXPECT_TRUE(SelectionUnlocked(s).ok());
+    EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
     const ViewTransform v = UnitView();
-    EXPECT_EQ(PointsAvoidLockedSegments(s, v, {{5, 5}, {5, 0}}).messageId, msg::SegmentLocked);
-    EXPECT_TRUE(PointsAvoidLockedSegments(s, v, {{5, 5}, {5, 20}}).ok());
+    EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).messageId, msg::SegmentLocked);
+    EXPECT_TRUE(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 20}}).ok());
 }
 
 TEST(Searches, SegmentsByEnds)
 {
-    ModelStore s;
+    ModelData s;
     for (int i = 0; i < 5; ++i)
         Point(s, static_cast<float>(i), 0);
     Line(s, 0, 1);
@@ -120,7 +121,7 @@ TEST(Searches, ShortArrays)
 
 TEST(Searches, MemberSetsAndLineElements)
 {
-    ModelStore s;
+    ModelData s;
     for (int i = 0; i < 4; ++i)
         Line(s, Point(s, 0, static_cast<float>(i)), Point(s, 1, static_cast<float>(i)));
     s.SegmentTable[0].flags = segflag::Wire;
@@ -137,39 +138,39 @@ TEST(Searches, MemberSetsAndLineElements)
     EXPECT_EQ(CountLineElements(s, 0x180), 3 + 6);
 }
 
+constexpr int kPick = 3; // pixels
+
 TEST(PickTests, StrictlyInsideTheTolerance)
 {
-    ModelStore s;
-    s.PickSize = 3;
+    ModelData s;
     const ViewTransform v = UnitView(); // tolerance 3 world units
     Point(s, 100, 997);                 // device (100, 3)
     Point(s, 100, 900);
-    EXPECT_EQ(HitKeyPointInTable(s, 103, 3, v), 0); // exactly 3 away
-    EXPECT_EQ(HitKeyPointInTable(s, 100, 5, v), 1); // 2 away
-    EXPECT_EQ(HitKeyPoint(s, 100, 100, v, 0), 1);
-    EXPECT_EQ(HitKeyPoint(s, 100, 101, v, 1), kNone); // exact mode
-    EXPECT_EQ(HitKeyPoint(s, 100, 100, v, 1), 1);
-    EXPECT_TRUE(IsWithinPickTolerance(s, {0, 0}, {2.97f, 0}, v));
-    EXPECT_FALSE(IsWithinPickTolerance(s, {0, 0}, {3, 0}, v));
+    EXPECT_EQ(HitKeyPointInTable(s, 103, 3, v, kPick), 0); // exactly 3 away
+    EXPECT_EQ(HitKeyPointInTable(s, 100, 5, v, kPick), 1); // 2 away
+    EXPECT_EQ(HitKeyPoint(s, 100, 100, v, kPick, 0), 1);
+    EXPECT_EQ(HitKeyPoint(s, 100, 101, v, kPick, 1), kNone); // exact mode
+    EXPECT_EQ(HitKeyPoint(s, 100, 100, v, kPick, 1), 1);
+    EXPECT_TRUE(IsWithinPickTolerance({0, 0}, {2.97f, 0}, v, kPick));
+    EXPECT_FALSE(IsWithinPickTolerance({0, 0}, {3, 0}, v, kPick));
 }
 
 TEST(PickTests, SegmentsInARange)
 {
-    ModelStore s;
-    s.PickSize = 3;
+    ModelData s;
     const ViewTransform v = UnitView();
     Line(s, Point(s, 0, 0), Point(s, 10, 0));
     Line(s, Point(s, 0, 1), Point(s, 10, 1));
     FPoint p{5, 2};
-    EXPECT_EQ(HitSegmentInRange(s, 0, 0, p, v), 0); // empty range: no hit, point unchanged
+    EXPECT_EQ(HitSegmentInRange(s, 0, 0, p, v, kPick), 0); // empty range: no hit, point unchanged
     EXPECT_EQ(p, (FPoint{5, 2}));
-    EXPECT_EQ(HitSegmentInRange(s, 0, 2, p, v), 1);
+    EXPECT_EQ(HitSegmentInRange(s, 0, 2, p, v, kPick), 1);
     EXPECT_EQ(p, (FPoint{5, 0}));
     p = {5, 2};
-    EXPECT_EQ(HitSegment(s, 1, 2, p, v, 0), 1);
-    EXPECT_EQ(HitSegment(s, 0, 2, p, v, 1), kNone);
-    EXPECT_TRUE(IsEndPointOfSegment(s, v, 0, 10.5f, 0.5f));
-    EXPECT_FALSE(IsEndPointOfSegment(s, v, 1, 5, 0.5f));
+    EXPECT_EQ(HitSegment(s, 1, 2, p, v, kPick, 0), 1);
+    EXPECT_EQ(HitSegment(s, 0, 2, p, v, kPick, 1), kNone);
+    EXPECT_TRUE(IsEndPointOfSegment(s, v, kPick, 0, 10.5f, 0.5f));
+    EXPECT_FALSE(IsEndPointOfSegment(s, v, kPick, 1, 5, 0.5f));
 }
 
 TEST(PointInPolygon, SquareEdgesAndVertices)
@@ -192,7 +193,7 @@ TEST(PointInPolygon, SquareEdgesAndVertices)
 
 TEST(Conditions, ContactMeetingsAndPointRecords)
 {
-    ModelStore s;
+    ModelData s;
     const int k = Point(s, 0, 0);
     Line(s, k, Point(s, 1, 0));
     Line(s, k, Point(s, 0, 1));
@@ -218,7 +219,7 @@ TEST(Conditions, ContactMeetingsAndPointRecords)
     EXPECT_EQ(s.KeyPointTable[k].flags, 0);
 }
 
-class Selection : public ::testing::Test
+class DrawingSelection : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -228,30 +229,31 @@ protected:
         Line(s, Point(s, 20, 20), Point(s, 60, 20));
         v = UnitView();
     }
-    ModelStore s;
+    ModelData s;
+    Selection sel;
     ViewTransform v;
 };
 
-TEST_F(Selection, RubberBandPicksWholeSegmentsAndFreePoints)
+TEST_F(DrawingSelection, RubberBandPicksWholeSegmentsAndFreePoints)
 {
     // Device y = 1000 - world y. Box [10, 30] x [10, 20]: border points are inside.
-    EXPECT_EQ(SelectInRect(s, 10, 990, 30, 980, v), 1);
-    EXPECT_EQ(s.CadSegmentSelection, (std::vector<int16_t>{0}));
-    EXPECT_EQ(s.CadKeyPointSelection, (std::vector<int16_t>{2}));
-    EXPECT_TRUE(IsKeyPointSelected(s, 0));
-    EXPECT_TRUE(IsKeyPointSelected(s, 1));
-    EXPECT_FALSE(IsKeyPointSelected(s, 3));             // end of an unselected segment
-    EXPECT_EQ(SelectInRect(s, 10, 990, 30, 980, v), 0); // nothing new
-    ClearCadSelection(s);
-    EXPECT_EQ(SelectInRect(s, 0, 1000, 100, 996, v), 0); // 4 pixels high: nothing
-    EXPECT_TRUE(s.CadSegmentSelection.empty());
+    EXPECT_EQ(SelectInRect(s, sel, 10, 990, 30, 980, v), 1);
+    EXPECT_EQ(sel.segments, (std::vector<int16_t>{0}));
+    EXPECT_EQ(sel.keyPoints, (std::vector<int16_t>{2}));
+    EXPECT_TRUE(IsKeyPointSelected(s, sel, 0));
+    EXPECT_TRUE(IsKeyPointSelected(s, sel, 1));
+    EXPECT_FALSE(IsKeyPointSelected(s, sel, 3));             // end of an unselected segment
+    EXPECT_EQ(SelectInRect(s, sel, 10, 990, 30, 980, v), 0); // nothing new
+    sel.clear();
+    EXPECT_EQ(SelectInRect(s, sel, 0, 1000, 100, 996, v), 0); // 4 pixels high: nothing
+    EXPECT_TRUE(sel.segments.empty());
 }
 
-TEST_F(Selection, ExtentCountsSharedPointsPerSegment)
+TEST_F(DrawingSelection, ExtentCountsSharedPointsPerSegment)
 {
-    s.CadSegmentSelection = {0};
-    s.CadKeyPointSelection = {2};
-    const SelectionBox b = SelectionExtent(s, v);
+    sel.segments = {0};
+    sel.keyPoints = {2};
+    const SelectionBox b = SelectionExtent(s, sel, v);
     EXPECT_EQ(b.rect, (DeviceRect{10, 990, 30, 990}));
     EXPECT_EQ(b.centroidX, 20);
     EXPECT_EQ(b.centroidY, 990);

@@ -17,13 +17,13 @@ namespace {
 // The program's π: the single-precision value of 3.141593.
 constexpr double kPi = 3.1415929794311523;
 
-int keyOf(const pre::ModelStore &st, int segment, bool end)
+int keyOf(const pre::ModelData &st, int segment, bool end)
 {
     const pre::segment &s = st.SegmentTable[segment];
     return (end ? s.endKeyPoint : s.startKeyPoint) - 1;
 }
 
-double chainLength(const pre::ModelStore &st, const C2DQLoad &l)
+double chainLength(const pre::ModelData &st, const C2DQLoad &l)
 {
     double len = 0.0;
     for (const pre::ObjRef &o : l.objects)
@@ -93,12 +93,12 @@ C2DQLoad MakeKeyPointLoad(int keyPoint)
     return l;
 }
 
-C2DQLoad MakeSegmentLoad(const pre::ModelStore &st, int segment)
+C2DQLoad MakeSegmentLoad(const pre::ModelData &st, int segment)
 {
     return MakeChainLoad(st, {segment});
 }
 
-C2DQLoad MakeChainLoad(const pre::ModelStore &st, const std::vector<int> &segments)
+C2DQLoad MakeChainLoad(const pre::ModelData &st, const std::vector<int> &segments)
 {
     C2DQLoad l;
     for (int s : segments)
@@ -128,7 +128,7 @@ C2DQLoad MakeChainLoad(const pre::ModelStore &st, const std::vector<int> &segmen
     return l;
 }
 
-std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelStore &st, const C2DQLoad &load)
+std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &st, const C2DQLoad &load)
 {
     std::vector<C2DQLoad> out;
     const double total = chainLength(st, load);
@@ -241,7 +241,7 @@ void requireInside(ByteReader &in, std::size_t end, const char *what)
 
 } // namespace
 
-void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelStore &st)
+void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
 {
     C2DQLoadList result;
     const std::size_t listBase = in.pos() + 4;
@@ -314,7 +314,7 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelStore &st)
     list = std::move(result);
 }
 
-void ConvertOldLoadTables(pre::ModelStore &st)
+void ConvertOldLoadTables(pre::ModelData &st)
 {
     for (int i = 0; i < st.pointLoadCount; ++i) {
         const pre::PointLoadRecord &r = st.PointLoadTable[i];
@@ -343,7 +343,7 @@ void ConvertOldLoadTables(pre::ModelStore &st)
     st.segmentLoadCount = 0;
 }
 
-std::string CheckLoadsForSolverInput(const pre::ModelStore &st)
+std::string CheckLoadsForSolverInput(const pre::ModelData &st)
 {
     int points = st.pointLoadCount, segments = st.segmentLoadCount;
     int n = 0;
@@ -386,7 +386,7 @@ std::string CheckLoadsForSolverInput(const pre::ModelStore &st)
 
 namespace {
 
-int writePointLoad(pre::ModelStore &st, const C2DQLoad &l, double factor)
+int writePointLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
 {
     if (st.pointLoadCount >= st.M_0())
         return 0;
@@ -403,7 +403,7 @@ int writePointLoad(pre::ModelStore &st, const C2DQLoad &l, double factor)
     return 1;
 }
 
-int writeOneSegmentLoad(pre::ModelStore &st, const C2DQLoad &l, double factor)
+int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
 {
     if (st.segmentLoadCount >= st.M_1())
         return 0;
@@ -454,7 +454,7 @@ int writeOneSegmentLoad(pre::ModelStore &st, const C2DQLoad &l, double factor)
 
 } // namespace
 
-int WriteLoadsToSolverInput(pre::ModelStore &st)
+int WriteLoadsToSolverInput(pre::ModelData &st)
 {
     const double factor = st.LoadList.factor;
     // Copies: splitting reads the store while records are appended to it.

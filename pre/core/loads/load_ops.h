@@ -4,7 +4,7 @@
 // the conversion of old load tables and the load records of the solver input.
 
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <string>
 #include <vector>
@@ -50,31 +50,31 @@ C2DQLoadValue ValueAt(const C2DQLoad &load, double position);
 // A load as the load editors make it from a one-object selection: a key point (one value point
 // at 0) or a segment (value points at 0 and 1); local mode, spline, inclination 0.
 C2DQLoad MakeKeyPointLoad(int keyPoint);
-C2DQLoad MakeSegmentLoad(const pre::ModelStore &store, int segment);
+C2DQLoad MakeSegmentLoad(const pre::ModelData &store, int segment);
 // A distributed load over an ordered run of touching segments (0-based).
-C2DQLoad MakeChainLoad(const pre::ModelStore &store, const std::vector<int> &segments);
+C2DQLoad MakeChainLoad(const pre::ModelData &store, const std::vector<int> &segments);
 
 // One load per segment of the load's chain, values interpolated at the segment boundaries.
-std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelStore &store, const C2DQLoad &load);
+std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &store, const C2DQLoad &load);
 
 // The load-list record of "2DQ.EXT" (without the tags).
 void WriteLoadList(modelfile::ByteWriter &out, const C2DQLoadList &list);
 // Replaces `list` by the record at the reader's position and leaves the reader after it.
 // Counts, lengths and indices are checked against the bytes and the store's tables: a damaged
 // record is a FormatError. Chain entries other than key points and segments are skipped.
-void ReadLoadList(modelfile::ByteReader &in, C2DQLoadList &list, const pre::ModelStore &store);
+void ReadLoadList(modelfile::ByteReader &in, C2DQLoadList &list, const pre::ModelData &store);
 
 // Turns the old point and segment load tables (from the solver input) into list loads.
-void ConvertOldLoadTables(pre::ModelStore &store);
+void ConvertOldLoadTables(pre::ModelData &store);
 
 // Empty when every load of the list can go into the solver input; else a message naming the
 // first load that cannot (an arbitrary load, a full table, a chain that names no geometry).
 // Checked before anything of a save is written.
-std::string CheckLoadsForSolverInput(const pre::ModelStore &store);
+std::string CheckLoadsForSolverInput(const pre::ModelData &store);
 
 // Appends the loads of the list to the point and segment load tables (and the per-step segment
 // load table). A distributed load over several segments gives one record per segment.
 // Returns 1 when every load was written, 0 when one could not be (see the check above).
-int WriteLoadsToSolverInput(pre::ModelStore &store);
+int WriteLoadsToSolverInput(pre::ModelData &store);
 
 } // namespace kx::loads

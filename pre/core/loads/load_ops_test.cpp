@@ -29,7 +29,7 @@ Bytes written(const C2DQLoadList &l)
 
 TEST(LoadList, RecordSizesFollowTheLayout)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     C2DQLoadList l;
     EXPECT_EQ(written(l).size(), 24u);
@@ -57,7 +57,7 @@ TEST(LoadList, RecordSizesFollowTheLayout)
 
 TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     C2DQLoadList l;
     l.name = "荷重";
@@ -98,7 +98,7 @@ TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
 
 TEST(LoadList, DamagedRecordsAreFormatErrors)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     C2DQLoadList l;
     l.loads.push_back(MakeSegmentLoad(st, 2));
@@ -150,7 +150,7 @@ TEST(LoadValues, ValueAtInterpolatesBetweenNeighbours)
 
 TEST(LoadValues, SplittingFollowsTheRunningDirectionOfEachSegment)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     // S1 (K1→K2) then S2 (K2→K3): both forward. Then the same run with S2 turned round.
     for (bool turned : {false, true}) {
@@ -186,7 +186,7 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
     };
     for (const RecordCase &c : cases) {
         SCOPED_TRACE(c.name);
-        pre::ModelStore st;
+        pre::ModelData st;
         modelfile::BuildSquareModel(st, false);
         st.LoadList.loads.clear();
         st.SegmentTable[0].flags = c.reversed ? pre::segflag::Reversed : 0;
@@ -213,7 +213,7 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
 
 TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     st.LoadList.loads.clear();
     C2DQLoad l = MakeKeyPointLoad(1);
@@ -228,7 +228,7 @@ TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
 
 TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     // A distributed load over three segments: one record per segment.
     st.LoadList.loads.clear();
@@ -251,7 +251,7 @@ TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
 
 TEST(LoadRecords, OldTablesBecomeListLoads)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     modelfile::BuildSquareModel(st, false);
     st.LoadList.loads.clear();
     st.PointLoadTable[0] = {3, 1.5f, -2.0f};

@@ -20,7 +20,7 @@ struct Ends
     double xs, ys, xe, ye;
 };
 
-bool ends(const pre::ModelStore &st, const pre::segment &s, Ends &e)
+bool ends(const pre::ModelData &st, const pre::segment &s, Ends &e)
 {
     int a = s.startKeyPoint - 1, b = s.endKeyPoint - 1;
     if (a < 0 || b < 0 || a >= st.keyPointCount || b >= st.keyPointCount)
@@ -72,7 +72,7 @@ double paramAngle(const EllipseFrame &f, double x, double y, double ratio)
     return vectorAngle(u, ratio != 0 ? v / ratio : v);
 }
 
-const pre::CCircle *circleOf(const pre::ModelStore &st, const pre::segment &s)
+const pre::CCircle *circleOf(const pre::ModelData &st, const pre::segment &s)
 {
     if (s.isCurve() && s.curve.kind == pre::CurveRef::Circle && s.curve.index >= 0 &&
         s.curve.index < st.circleCount)
@@ -80,7 +80,7 @@ const pre::CCircle *circleOf(const pre::ModelStore &st, const pre::segment &s)
     return nullptr;
 }
 
-const pre::CEllipse *ellipseOf(const pre::ModelStore &st, const pre::segment &s)
+const pre::CEllipse *ellipseOf(const pre::ModelData &st, const pre::segment &s)
 {
     if (s.isCurve() && s.curve.kind == pre::CurveRef::Ellipse && s.curve.index >= 0 &&
         s.curve.index < st.ellipseCount)
@@ -105,7 +105,7 @@ void ellipseArc(const Ends &e, const pre::CEllipse &el, const EllipseFrame &f, d
 
 } // namespace
 
-double SegmentLength(const pre::ModelStore &st, int index)
+double SegmentLength(const pre::ModelData &st, int index)
 {
     if (index < 0 || index >= st.segmentCount)
         return 0.0;
@@ -136,7 +136,7 @@ double SegmentLength(const pre::ModelStore &st, int index)
     return std::hypot(e.xe - e.xs, e.ye - e.ys);
 }
 
-double SegmentDirection(const pre::ModelStore &st, int index, double param)
+double SegmentDirection(const pre::ModelData &st, int index, double param)
 {
     if (index < 0 || index >= st.segmentCount)
         return 0.0;

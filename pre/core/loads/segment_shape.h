@@ -2,13 +2,13 @@
 // Length and direction of a segment as the load writer needs them: straight segments, circular
 // and elliptic arcs (angles counter-clockwise; an arc's sense follows its wrap flag).
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 namespace kx::loads {
 
 // Length of segment `index` (0-based) in model units.
-double SegmentLength(const pre::ModelStore &store, int index);
+double SegmentLength(const pre::ModelData &store, int index);
 // Direction angle (radians, world y upwards) of the segment at parameter 0 (start) or 1 (end).
-double SegmentDirection(const pre::ModelStore &store, int index, double param);
+double SegmentDirection(const pre::ModelData &store, int index, double param);
 
 } // namespace kx::loads

@@ -7,7 +7,7 @@ using namespace kx::pre;
 
 namespace {
 
-void keyPoint(ModelStore &st, float x, float y, std::uint16_t node, std::uint16_t flags = 0)
+void keyPoint(ModelData &st, float x, float y, std::uint16_t node, std::uint16_t flags = 0)
 {
     CKeyPoint &k = st.KeyPointTable[st.keyPointCount++];
     k.Init();
@@ -17,7 +17,7 @@ void keyPoint(ModelStore &st, float x, float y, std::uint16_t node, std::uint16_
     k.flags = flags;
 }
 
-void line(ModelStore &st, int a, int b, int div, std::initializer_list<std::uint16_t> chain,
+void line(ModelData &st, int a, int b, int div, std::initializer_list<std::uint16_t> chain,
           std::uint16_t flags)
 {
     segment &s = st.SegmentTable[st.segmentCount++];
@@ -34,13 +34,13 @@ void line(ModelStore &st, int a, int b, int div, std::initializer_list<std::uint
         s.nodeChain[k++] = n;
 }
 
-void node(ModelStore &st, int n, float x, float y)
+void node(ModelData &st, int n, float x, float y)
 {
     st.NodeX(n - 1) = x;
     st.NodeY(n - 1) = y;
 }
 
-void element(ModelStore &st, std::initializer_list<std::int16_t> nodes, int material, int type)
+void element(ModelData &st, std::initializer_list<std::int16_t> nodes, int material, int type)
 {
     int e = st.elementCount++;
     int k = 0;
@@ -50,7 +50,7 @@ void element(ModelStore &st, std::initializer_list<std::int16_t> nodes, int mate
     st.ElementAt(e, 9) = std::int16_t(type);
 }
 
-void material(ModelStore &st, const char *name, float e, float nu, float weight, float c, float phi)
+void material(ModelData &st, const char *name, float e, float nu, float weight, float c, float phi)
 {
     int m = st.materialCount++;
     for (int v = 0; v < kMaterialValues; ++v)
@@ -81,7 +81,7 @@ SolverView ExampleView()
     return v;
 }
 
-void BuildSquareModel(ModelStore &st, bool withMesh, double loadScale, bool baseRoller)
+void BuildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseRoller)
 {
     st.StoreReset();
     const bool m = withMesh;
@@ -152,7 +152,7 @@ void BuildSquareModel(ModelStore &st, bool withMesh, double loadScale, bool base
     st.Doc.modified = 1;
 }
 
-void BuildExcavationStep(ModelStore &st, int step, float releasePercent)
+void BuildExcavationStep(ModelData &st, int step, float releasePercent)
 {
     st.StoreReset();
     // Key points: 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5), 5 (10,10), 6 (0,10).

@@ -4,7 +4,7 @@
 // without a 2 × 2 mesh of eight-node quadrilaterals) and a two-layer excavation model. The
 // example generator and the tests write them through the ordinary writer.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/solver_input/prefout.h"
 
 namespace kx::modelfile {
@@ -14,12 +14,12 @@ pre::SolverView ExampleView();
 
 // The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
 // With `baseRoller` the base also rests on rollers, so that the model can be solved.
-void BuildSquareModel(pre::ModelStore &store, bool withMesh, double loadScale = 1.0,
+void BuildSquareModel(pre::ModelData &store, bool withMesh, double loadScale = 1.0,
                       bool baseRoller = false);
 
 // A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
 // the upper layer is excavated: its elements are gone and the top of the lower layer is the
 // excavation surface (marked), released by `releasePercent`.
-void BuildExcavationStep(pre::ModelStore &store, int step, float releasePercent);
+void BuildExcavationStep(pre::ModelData &store, int step, float releasePercent);
 
 } // namespace kx::modelfile

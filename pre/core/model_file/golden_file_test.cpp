@@ -27,7 +27,7 @@ class GoldenFile : public ::testing::TestWithParam<GoldenCase>
 TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
 {
     TempDir dir;
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     WriteOrFail(st, path, true);
@@ -48,12 +48,12 @@ TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
 TEST_P(GoldenFile, ReadBackGivesTheSameModelAndTheSameBytes)
 {
     TempDir dir;
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, GetParam().withMesh);
     const std::string first = dir.file("first.pmxl");
     WriteOrFail(st, first, true);
 
-    pre::ModelStore back;
+    pre::ModelData back;
     OpenResult r = OpenModelFile(back, first);
     ASSERT_TRUE(r.ok) << r.message;
     ExpectSameModel(st, back);
@@ -87,7 +87,7 @@ std::string run(const std::string &command)
 TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
 {
     TempDir dir;
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     WriteOrFail(st, path, true);

@@ -49,7 +49,7 @@ TEST_P(MaterialName, OpenAndSaveKeepTheBytes)
     TempDir dir;
     const std::string path = dir.file("square.pmxl");
     {
-        pre::ModelStore st;
+        pre::ModelData st;
         BuildSquareModel(st, false);
         WriteOrFail(st, path, true);
     }
@@ -64,7 +64,7 @@ TEST_P(MaterialName, OpenAndSaveKeepTheBytes)
             .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
     }
 
-    pre::ModelStore st;
+    pre::ModelData st;
     OpenResult r = OpenModelBytes(st, fileOf(path));
     ASSERT_TRUE(r.ok) << r.message;
     if (GetParam().utf8) {

@@ -19,7 +19,7 @@ int stop(const char *text)
 }
 
 // Material with weight: value 4, value 17, or values 15 and 16 together (1-based).
-bool usedMaterialsCarryWeight(const pre::ModelStore &st)
+bool usedMaterialsCarryWeight(const pre::ModelData &st)
 {
     for (int r = 0; r < st.regionCount; ++r) {
         int m = st.RegionTable[r].materialNumber;
@@ -41,7 +41,7 @@ int AnyValueNonZero(const float (&v)[4], int flag)
     return (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(v[3])) != 0.0f;
 }
 
-int CheckModelBeforeAnalysis(const pre::ModelStore &st, const ConstantChecks &checks)
+int CheckModelBeforeAnalysis(const pre::ModelData &st, const ConstantChecks &checks)
 {
     if ((st.regionCount == 0 && st.beamSetCount == 0 && st.wireSetCount == 0) ||
         st.elementCount == 0)

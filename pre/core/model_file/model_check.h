@@ -2,7 +2,7 @@
 // The check before an analysis starts: stops on a model the solver cannot analyse and warns when
 // the model may carry no load. Every finding is a message box through the host.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <functional>
 
@@ -13,12 +13,12 @@ namespace kx::modelfile {
 // no material used by a region carries weight.
 struct ConstantChecks
 {
-    std::function<bool(const pre::ModelStore &, bool &noWeight)> materials;
-    std::function<bool(const pre::ModelStore &)> wires, beams, contacts;
+    std::function<bool(const pre::ModelData &, bool &noWeight)> materials;
+    std::function<bool(const pre::ModelData &)> wires, beams, contacts;
 };
 
 // 0 when the analysis may start, 1 when it must not.
-int CheckModelBeforeAnalysis(const pre::ModelStore &store, const ConstantChecks &checks = {});
+int CheckModelBeforeAnalysis(const pre::ModelData &store, const ConstantChecks &checks = {});
 
 // 1 when `flag` is non-zero and the sum of the absolute values is not 0.
 int AnyValueNonZero(const float (&values)[4], int flag);

@@ -12,46 +12,46 @@ namespace {
 struct CheckCase
 {
     const char *name;
-    void (*change)(pre::ModelStore &);
+    void (*change)(pre::ModelData &);
     int result;
     const char *message; // start of the last text shown, "" for none
 };
 
 const CheckCase kCases[] = {
-    {"complete model", [](pre::ModelStore &) {}, 0, ""},
-    {"no mesh", [](pre::ModelStore &s) { s.elementCount = 0; }, 1, "データが未完成"},
+    {"complete model", [](pre::ModelData &) {}, 0, ""},
+    {"no mesh", [](pre::ModelData &s) { s.elementCount = 0; }, 1, "データが未完成"},
     {"no restraint",
-     [](pre::ModelStore &s) {
+     [](pre::ModelData &s) {
          s.pointRestraintCount = 0;
          s.pairCount = 0;
      },
      1, "拘束条件"},
-    {"regions without materials", [](pre::ModelStore &s) { s.materialCount = 0; }, 1, "材料定数"},
-    {"mesh not renumbered", [](pre::ModelStore &s) { s.meshGenerated = 0; }, 1, "メッシュ最適化"},
+    {"regions without materials", [](pre::ModelData &s) { s.materialCount = 0; }, 1, "材料定数"},
+    {"mesh not renumbered", [](pre::ModelData &s) { s.meshGenerated = 0; }, 1, "メッシュ最適化"},
     {"only wire sets",
-     [](pre::ModelStore &s) {
+     [](pre::ModelData &s) {
          s.regionCount = 0;
          s.materialCount = 0;
          s.wireSetCount = 1;
      },
      0, ""},
-    {"loads only in the load list, no weight", [](pre::ModelStore &s) { s.Material(0, 3) = 0.0f; },
+    {"loads only in the load list, no weight", [](pre::ModelData &s) { s.Material(0, 3) = 0.0f; },
      0, ""},
     {"no load and no weight",
-     [](pre::ModelStore &s) {
+     [](pre::ModelData &s) {
          s.Material(0, 3) = 0.0f;
          s.LoadList.loads.clear();
      },
      0, "無荷重"},
     {"initial stresses count in step 1",
-     [](pre::ModelStore &s) {
+     [](pre::ModelData &s) {
          s.Material(0, 3) = 0.0f;
          s.LoadList.loads.clear();
          s.MaterialExtraTable[0] = 5.0f;
      },
      0, ""},
     {"but not in step 2",
-     [](pre::ModelStore &s) {
+     [](pre::ModelData &s) {
          s.Material(0, 3) = 0.0f;
          s.LoadList.loads.clear();
          s.MaterialExtraTable[0] = 5.0f;
@@ -66,7 +66,7 @@ class ModelCheck : public ::testing::TestWithParam<CheckCase>
 
 TEST_P(ModelCheck, StopsOrWarnsAsTheModelRequires)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, true);
     GetParam().change(st);
     ScriptedHost h;
@@ -87,13 +87,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModelCheck, ::testing::ValuesIn(kCases));
 
 TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, true);
     int runs = 0;
     ConstantChecks c;
-    c.wires = [&](const pre::ModelStore &) { return ++runs, false; };
-    c.beams = [&](const pre::ModelStore &) { return ++runs, true; };
-    c.contacts = [&](const pre::ModelStore &) { return ++runs, true; };
+    c.wires = [&](const pre::ModelData &) { return ++runs, false; };
+    c.beams = [&](const pre::ModelData &) { return ++runs, true; };
+    c.contacts = [&](const pre::ModelData &) { return ++runs, true; };
     ScriptedHost h;
     HostScope scope(h);
     EXPECT_EQ(CheckModelBeforeAnalysis(st, c), 1);

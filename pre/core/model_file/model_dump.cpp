@@ -553,13 +553,13 @@ bool DumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
         if (!datB || !mshB)
             throw FormatError("no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
         // Every step must open as the pre-processor opens it.
-        pre::ModelStore store;
+        pre::ModelData store;
         OpenResult last = OpenModelFile(store, path);
         if (!last.ok)
             throw FormatError(last.message);
         const int steps = store.StepCount;
         for (int s = 1; s < steps; ++s) {
-            pre::ModelStore st;
+            pre::ModelData st;
             OpenResult r = OpenModelFile(st, path, ReadOptions{s, false});
             if (!r.ok)
                 throw FormatError("step " + std::to_string(s) + ": " + r.message);

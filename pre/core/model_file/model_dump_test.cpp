@@ -18,7 +18,7 @@ TEST(ModelDump, DecodesEveryElementOfAMultiStepModel)
 {
     TempDir dir;
     const std::string path = dir.file("excavation.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildExcavationStep(st, 1, 100.0f);
     WriteOrFail(st, path, true);
     BuildExcavationStep(st, 2, 40.0f);
@@ -38,7 +38,7 @@ TEST(ModelDump, TheToolFailsOnADamagedFile)
 {
     TempDir dir;
     const std::string good = dir.file("square.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, true);
     WriteOrFail(st, good, true);
     const std::string tool = std::string(KX_BIN_DIR) + "/pmxldump";

@@ -21,7 +21,7 @@ namespace L = layout;
 
 namespace {
 
-std::int16_t segmentObjectKind(const ModelStore &, const segment &s)
+std::int16_t segmentObjectKind(const ModelData &, const segment &s)
 {
     if (!s.isCurve())
         return s.type == kSegmentStraight ? L::kObjLine : L::kObjNone;
@@ -30,7 +30,7 @@ std::int16_t segmentObjectKind(const ModelStore &, const segment &s)
     return L::kObjEllipse; // any curve record that is not a circle
 }
 
-Bytes buildSegmentObjects(const ModelStore &st)
+Bytes buildSegmentObjects(const ModelData &st)
 {
     ByteWriter body;
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -82,7 +82,7 @@ Bytes buildSegmentObjects(const ModelStore &st)
     return out.take();
 }
 
-void readSegmentObjects(ModelStore &st, const Bytes &b)
+void readSegmentObjects(ModelData &st, const Bytes &b)
 {
     ByteReader in(b, "StepData / Segment.DAT");
     for (;;) {
@@ -232,7 +232,7 @@ Bytes buildLoadExtract(const LoadExtract &x)
     return w.take();
 }
 
-void readLoadListStream(ModelStore &st, const Bytes &b)
+void readLoadListStream(ModelData &st, const Bytes &b)
 {
     ByteReader in(b, "Step / 2DQ.EXT");
     for (;;) {
@@ -260,7 +260,7 @@ std::int16_t readFileVersion(Storage &root)
 
 } // namespace
 
-void ReadModel(ModelStore &st, Storage &root, const ReadOptions &opt, OpenResult &result)
+void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult &result)
 {
     const std::string path = st.Doc.path;
     auto dat = readStream(root, L::kSolverData, path);
@@ -347,7 +347,7 @@ void ReadModel(ModelStore &st, Storage &root, const ReadOptions &opt, OpenResult
 
 namespace {
 
-OpenResult openFrom(ModelStore &st, std::shared_ptr<Storage> root, HRESULT hr,
+OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
                     const std::string &path, const ReadOptions &opt)
 {
     OpenResult r;
@@ -376,14 +376,14 @@ OpenResult openFrom(ModelStore &st, std::shared_ptr<Storage> root, HRESULT hr,
 
 } // namespace
 
-OpenResult OpenModelFile(ModelStore &st, const std::string &path, const ReadOptions &opt)
+OpenResult OpenModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
 {
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
     return openFrom(st, root, hr, path, opt);
 }
 
-OpenResult OpenModelBytes(ModelStore &st, const Bytes &bytes, const ReadOptions &opt)
+OpenResult OpenModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &opt)
 {
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorageOnMemory(
@@ -392,7 +392,7 @@ OpenResult OpenModelBytes(ModelStore &st, const Bytes &bytes, const ReadOptions 
     return openFrom(st, root, hr, "(memory)", opt);
 }
 
-WriteResult WriteModel(ModelStore &st, Storage &root, const WriteOptions &opt)
+WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
 {
     const std::string path = st.Doc.path;
     const int step = st.CurrentStep;
@@ -552,54 +552,11 @@ std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)
 
 void CommitToFile(Storage &root, const std::string &path)
 {
-    std::vector<std::byte> bytes;
-    HRESULT hr = root.SaveToBytes(bytes);
-    if (Failed(hr))
+    if (HRESULT hr = root.CommitAs(path); Failed(hr))
         throw StorageFailure(path, hr);
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        throw StorageFailure(path, STG_E_ACCESSDENIED);
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    if (ok && ::fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok) {
-        // Keep the permissions of the file being replaced.
-        std::error_code ec;
-        if (fs::exists(target, ec))
-            fs::permissions(name.data(), fs::status(target, ec).permissions(), ec);
-        else
-            fs::permissions(name.data(),
-                            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                fs::perms::others_read,
-                            ec);
-        ok = std::rename(name.data(), path.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(name.data());
-        throw StorageFailure(path, STG_E_WRITEFAULT);
-    }
 }
 
-WriteResult WriteModelFile(ModelStore &st, const std::string &path, const WriteOptions &opt)
+WriteResult WriteModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)
 {
     try {
         const bool useExisting = st.Doc.hasFile && !opt.create;

@@ -4,7 +4,7 @@
 // failed or refused save leaves the file (and the document's modified flag) as they were.
 
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/solver_input/prefout.h"
 
 #include <cstdint>
@@ -38,15 +38,15 @@ struct ReadOptions
 
 // Reads one step of the compound file in `root` into `store` (which the caller has reset when
 // it opens). Throws FormatError or StorageFailure; the caller resets the store then.
-void ReadModel(pre::ModelStore &store, Storage &root, const ReadOptions &options,
+void ReadModel(pre::ModelData &store, Storage &root, const ReadOptions &options,
                OpenResult &result);
 
 // Opens the model file at `path` as an open does: reset, read, document record set. On any
 // failure the store is an empty new model and the message says why.
-OpenResult OpenModelFile(pre::ModelStore &store, const std::string &path,
+OpenResult OpenModelFile(pre::ModelData &store, const std::string &path,
                          const ReadOptions &options = {});
 // The same from bytes in memory (fuzzing, tests).
-OpenResult OpenModelBytes(pre::ModelStore &store, const Bytes &bytes,
+OpenResult OpenModelBytes(pre::ModelData &store, const Bytes &bytes,
                           const ReadOptions &options = {});
 
 struct WriteOptions
@@ -68,17 +68,18 @@ struct WriteResult
 // Writes the current step of `store` into the compound file `root` (the elements of 2.119's
 // table; only what the flags ask for). Throws StorageFailure; refusals come back as a result
 // before anything is changed.
-WriteResult WriteModel(pre::ModelStore &store, Storage &root, const WriteOptions &options);
+WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions &options);
 
 // Reads the file at `path` into an in-memory compound file open for writing (an empty one when
 // the file does not exist and `mayCreate`).
 std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate);
-// Serialises `root` and replaces the file at `path` (temporary file, flush, rename).
+// Serialises `root` and replaces the file at `path` through the compound-file commit (locked,
+// written aside, synced, renamed; a symbolic link stays).
 void CommitToFile(Storage &root, const std::string &path);
 
 // One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
 // unless it returns ok. The document record is not touched (the callers clear the flags).
-WriteResult WriteModelFile(pre::ModelStore &store, const std::string &path,
+WriteResult WriteModelFile(pre::ModelData &store, const std::string &path,
                            const WriteOptions &options);
 
 } // namespace kx::modelfile

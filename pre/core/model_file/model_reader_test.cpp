@@ -29,7 +29,7 @@ class DamagedFile : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pre::ModelStore st;
+        pre::ModelData st;
         BuildSquareModel(st, true);
         path = dir.file("square.pmxl");
         WriteOrFail(st, path, true);
@@ -52,7 +52,7 @@ protected:
     // Opens the bytes and expects a failed open that leaves an empty model.
     void expectRefused(const Bytes &file, const std::string &what)
     {
-        pre::ModelStore &st = scratch;
+        pre::ModelData &st = scratch;
         OpenResult r = OpenModelBytes(st, file);
         EXPECT_FALSE(r.ok) << what;
         EXPECT_FALSE(r.message.empty()) << what;
@@ -70,7 +70,7 @@ protected:
     TempDir dir;
     std::string path;
     std::map<std::string, Bytes> elements;
-    pre::ModelStore scratch; // reused: every open resets it first
+    pre::ModelData scratch; // reused: every open resets it first
 };
 
 TEST_F(DamagedFile, EveryTruncationOfTheSolverInputIsRefused)
@@ -122,7 +122,7 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
 
 TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     OpenResult r = OpenModelFile(st, path, ReadOptions{7, false});
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(st.CurrentStep, 1);
@@ -131,10 +131,10 @@ TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
 TEST(ModelReader, ArbitraryBytesAreNotAModel)
 {
     for (const Bytes &b : {Bytes{}, Bytes(512, 0), Bytes{0xd0, 0xcf, 0x11, 0xe0}}) {
-        pre::ModelStore st;
+        pre::ModelData st;
         EXPECT_FALSE(OpenModelBytes(st, b).ok);
     }
-    pre::ModelStore st;
+    pre::ModelData st;
     EXPECT_FALSE(OpenModelFile(st, "/nonexistent/model.pmxl").ok);
 }
 

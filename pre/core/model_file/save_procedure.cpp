@@ -50,7 +50,7 @@ bool samePath(const std::string &a, const std::string &b)
 }
 
 // Re-reads the current state of the saved file as an open does (Part of Save with keep).
-void rereadAfterSave(ModelStore &st, const std::string &path, int step)
+void rereadAfterSave(ModelData &st, const std::string &path, int step)
 {
     const CPreDoc doc = st.Doc;
     const int openFlag = st.openFlag;
@@ -64,7 +64,7 @@ void rereadAfterSave(ModelStore &st, const std::string &path, int step)
 
 } // namespace
 
-WriteResult WriteSteps(ModelStore &st, const std::string &source, const std::string &target,
+WriteResult WriteSteps(ModelData &st, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request)
 {
     const int step = st.CurrentStep;
@@ -83,7 +83,7 @@ WriteResult WriteSteps(ModelStore &st, const std::string &source, const std::str
             if (!r.ok)
                 return r;
             for (int n = step + 1; n <= steps; ++n) {
-                ModelStore later(st.limits());
+                ModelData later(st.limits());
                 later.CurrentStep = n;
                 later.StepCount = steps;
                 later.Doc = st.Doc;
@@ -142,7 +142,7 @@ WriteResult WriteSteps(ModelStore &st, const std::string &source, const std::str
 
 namespace {
 
-SaveOutcome finishSave(ModelStore &st, const WriteResult &r, const std::string &path, bool reread,
+SaveOutcome finishSave(ModelData &st, const WriteResult &r, const std::string &path, bool reread,
                        int step)
 {
     if (!r.ok) {
@@ -158,7 +158,7 @@ SaveOutcome finishSave(ModelStore &st, const WriteResult &r, const std::string &
     return SaveOutcome::Saved;
 }
 
-SaveOutcome saveTo(ModelStore &st, const std::string &source, const std::string &target,
+SaveOutcome saveTo(ModelData &st, const std::string &source, const std::string &target,
                    const SaveRequest &request)
 {
     const int step = st.CurrentStep;
@@ -175,7 +175,7 @@ SaveOutcome saveTo(ModelStore &st, const std::string &source, const std::string 
 
 } // namespace
 
-SaveOutcome SaveModel(ModelStore &st, const SaveRequest &request)
+SaveOutcome SaveModel(ModelData &st, const SaveRequest &request)
 {
     if (!st.Doc.hasFile) {
         if (st.segmentCount > 0)
@@ -187,7 +187,7 @@ SaveOutcome SaveModel(ModelStore &st, const SaveRequest &request)
     return saveTo(st, st.Doc.path, st.Doc.path, request);
 }
 
-SaveOutcome SaveModelAs(ModelStore &st, const std::string &path, const SaveRequest &request)
+SaveOutcome SaveModelAs(ModelData &st, const std::string &path, const SaveRequest &request)
 {
     if (!st.Doc.hasFile && st.segmentCount == 0) {
         host().beep(0);
@@ -201,7 +201,7 @@ SaveOutcome SaveModelAs(ModelStore &st, const std::string &path, const SaveReque
     return saveTo(st, source, path, request);
 }
 
-bool WriteModelSnapshot(ModelStore &st, const std::string &snapshotPath, const SaveRequest &request,
+bool WriteModelSnapshot(ModelData &st, const std::string &snapshotPath, const SaveRequest &request,
                         std::string *message)
 {
     const CPreDoc doc = st.Doc;

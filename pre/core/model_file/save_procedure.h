@@ -6,7 +6,7 @@
 // file and the document's modified flags are unchanged.
 
 #include "pre/core/model_file/model_file.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <optional>
 #include <string>
@@ -27,19 +27,19 @@ enum class SaveOutcome {
 };
 
 // Save (command 4105). At an earlier step asks string 359 (Yes keeps later steps, No drops).
-SaveOutcome SaveModel(pre::ModelStore &store, const SaveRequest &request);
+SaveOutcome SaveModel(pre::ModelData &store, const SaveRequest &request);
 // Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
 // same question as Save.
-SaveOutcome SaveModelAs(pre::ModelStore &store, const std::string &path,
+SaveOutcome SaveModelAs(pre::ModelData &store, const std::string &path,
                         const SaveRequest &request);
 // The undo snapshot: the model as it stands into `snapshotPath`, later steps kept, no question,
 // the document record untouched. Returns false after a failure (nothing shown).
-bool WriteModelSnapshot(pre::ModelStore &store, const std::string &snapshotPath,
+bool WriteModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
                         const SaveRequest &request, std::string *message = nullptr);
 
 // Keeps (true) or drops (false) the steps after the current one while writing the current step
 // from `source` (the existing file, empty for none) into `target`.
-WriteResult WriteSteps(pre::ModelStore &store, const std::string &source, const std::string &target,
+WriteResult WriteSteps(pre::ModelData &store, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request);
 
 // Texts of the questions and messages.

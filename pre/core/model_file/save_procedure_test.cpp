@@ -23,7 +23,7 @@ SaveRequest request()
 
 // The square mesh plus `beamSegments` region-used beam segments of 10 divisions and one wire
 // segment of `wireDivisions`, with the element table full (4000 elements).
-void buildLargeModel(pre::ModelStore &st, int beamSegments, int wireDivisions)
+void buildLargeModel(pre::ModelData &st, int beamSegments, int wireDivisions)
 {
     BuildSquareModel(st, true);
     for (int e = st.elementCount; e < pre::kMaxElements; ++e)
@@ -52,7 +52,7 @@ TEST(SaveProcedure, ElementLimitIsCheckedBeforeAnythingIsWritten)
 {
     TempDir dir;
     const std::string path = dir.file("limit.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     buildLargeModel(st, 100, 0); // 4000 + 2000 = 6000 elements: accepted
     WriteOrFail(st, path, true);
     const auto before = ReadAllElements(path);
@@ -74,7 +74,7 @@ TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, true);
     WriteOrFail(st, path, true);
     const auto before = ReadAllElements(path);
@@ -91,7 +91,7 @@ TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
 
 TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)
 {
-    pre::ModelStore st;
+    pre::ModelData st;
     ScriptedHost h;
     HostScope scope(h);
     EXPECT_EQ(SaveModel(st, request()), SaveOutcome::NothingToSave);
@@ -110,7 +110,7 @@ TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
 {
     TempDir dir;
     const std::string path = dir.file("analysed.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, true);
     WriteOrFail(st, path, true);
     {
@@ -118,7 +118,7 @@ TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
         writeStreamCreate(*root, layout::kHeaderSignature, Bytes{'T', 'K', 'P', '4', 0}, path);
         CommitToFile(*root, path);
     }
-    pre::ModelStore opened;
+    pre::ModelData opened;
     ASSERT_TRUE(OpenModelFile(opened, path).ok);
     ScriptedHost h;
     HostScope scope(h);
@@ -133,13 +133,13 @@ TEST(SaveProcedure, LoadExtractDescribesTheLoadsOfTheSavedModel)
 {
     TempDir dir;
     const std::string path = dir.file("loads.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     BuildSquareModel(st, true);
     WriteOrFail(st, path, true);
     const Bytes extract = element(path, "Step_1/Load.EXT");
 
     // A fresh program opens the model and saves without a change: the extract stays.
-    pre::ModelStore opened;
+    pre::ModelData opened;
     ASSERT_TRUE(OpenModelFile(opened, path).ok);
     ScriptedHost h;
     HostScope scope(h);
@@ -161,13 +161,13 @@ TEST(SaveProcedure, SnapshotAtAnEarlierStepKeepsLaterStepsAndTheDocument)
 {
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
-    pre::ModelStore st;
+    pre::ModelData st;
     for (int n = 1; n <= 3; ++n) {
         BuildSquareModel(st, true, n);
         st.CurrentStep = st.StepCount = n;
         WriteOrFail(st, path, n == 1);
     }
-    pre::ModelStore one;
+    pre::ModelData one;
     ASSERT_TRUE(OpenModelFile(one, path, ReadOptions{1, false}).ok);
     one.Doc.modified = 1;
     const pre::CPreDoc doc = one.Doc;
@@ -176,7 +176,7 @@ TEST(SaveProcedure, SnapshotAtAnEarlierStepKeepsLaterStepsAndTheDocument)
     ASSERT_TRUE(WriteModelSnapshot(one, snap, request(), &message)) << message;
     EXPECT_EQ(one.Doc.path, doc.path);
     EXPECT_EQ(one.Doc.modified, 1);
-    pre::ModelStore last;
+    pre::ModelData last;
     ASSERT_TRUE(OpenModelFile(last, snap).ok);
     EXPECT_EQ(last.StepCount, 3);
     EXPECT_EQ(last.LoadList.loads[1].values[1].value2, 90.0);

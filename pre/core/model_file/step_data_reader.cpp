@@ -50,7 +50,7 @@ int truncatedCount(ByteReader &in, float f, int hi, const char *what)
     return int(f);
 }
 
-void readModelPart(ByteReader &in, ModelStore &st, SolverView *view, int layout)
+void readModelPart(ByteReader &in, ModelData &st, SolverView *view, int layout)
 {
     SolverView v;
     v.originX = in.i16();
@@ -269,7 +269,7 @@ void readModelPart(ByteReader &in, ModelStore &st, SolverView *view, int layout)
     }
 }
 
-void readStepMesh(ModelStore &st, const MeshImage &mi, int totalElements, int nodes, int step)
+void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nodes, int step)
 {
     ByteReader chk(mi.m, "Quiva.MSH");
     const int freeLine = FreeLineElements(st);
@@ -362,7 +362,7 @@ int ReadStepCount(const Bytes &m)
     return n;
 }
 
-void ReadStepData(ModelStore &st, const Bytes &datBytes, const Bytes &mshBytes, int docVersion,
+void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, int docVersion,
                   SolverView *view, StepHeaderValues *values)
 {
     MeshImage mi{mshBytes};

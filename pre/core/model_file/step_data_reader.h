@@ -5,7 +5,7 @@
 // store's capacities and the bytes that exist: a damaged stream is a FormatError.
 
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/solver_input/prefout.h"
 
 namespace kx::modelfile {
@@ -20,7 +20,7 @@ struct StepHeaderValues
 };
 
 // Reads step `store.CurrentStep`. `docVersion` selects the layout (below 5, 5, 6 and above).
-void ReadStepData(pre::ModelStore &store, const Bytes &dat, const Bytes &msh, int docVersion,
+void ReadStepData(pre::ModelData &store, const Bytes &dat, const Bytes &msh, int docVersion,
                   pre::SolverView *view, StepHeaderValues *values = nullptr);
 
 // Number of the step written last (record 0), checked to lie in 1..20.

@@ -53,7 +53,7 @@ std::string missing(const char *what, int record, const char *object, int number
            std::to_string(number) + " がありません。";
 }
 
-bool keyPointOk(const ModelStore &st, int signedKeyPoint)
+bool keyPointOk(const ModelData &st, int signedKeyPoint)
 {
     const int kp = std::abs(signedKeyPoint);
     return kp >= 1 && kp <= st.keyPointCount;
@@ -61,7 +61,7 @@ bool keyPointOk(const ModelStore &st, int signedKeyPoint)
 
 } // namespace
 
-std::string CheckConditionReferences(const ModelStore &st)
+std::string CheckConditionReferences(const ModelData &st)
 {
     for (int i = 0; i < st.pointRestraintCount; ++i)
         if (!keyPointOk(st, st.PointRestraintTable[i].keyPoint))
@@ -82,7 +82,7 @@ std::string CheckConditionReferences(const ModelStore &st)
     return {};
 }
 
-void WriteRestraintRecords(Cfile &out, const ModelStore &st, const std::vector<int> *map)
+void WriteRestraintRecords(Cfile &out, const ModelData &st, const std::vector<int> *map)
 {
     for (int i = 0; i < std::min<int>(st.pairCount, kMaxPairs); ++i)
         restraintRecord(out, mapNode(st.PairTable[i], map), st.PairTable[kMaxPairs + i], 0.0f,
@@ -110,7 +110,7 @@ void WriteRestraintRecords(Cfile &out, const ModelStore &st, const std::vector<i
     restraintRecord(out, 0, 0, 0.0f, 0.0f);
 }
 
-void WriteLoadRecords(Cfile &out, const ModelStore &st, const std::vector<int> *map)
+void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *map)
 {
     const std::vector<int> orient = segmentOrientation(st);
     for (int i = 0; i < st.pointLoadCount; ++i) {

@@ -6,7 +6,7 @@
 // every node number n written is replaced by map[n - 1].
 
 #include "library/files/file.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <string>
 #include <vector>
@@ -15,16 +15,16 @@ namespace kx::pre {
 
 // Empty when every condition and load refers to an existing key point or segment; otherwise a
 // message naming the first record that does not. The writers below require this.
-std::string CheckConditionReferences(const ModelStore &store);
+std::string CheckConditionReferences(const ModelData &store);
 
 // Restraint records (pair table, surface restraints node by node, point restraints), ended by
 // a record of zeros.
-void WriteRestraintRecords(Cfile &out, const ModelStore &store,
+void WriteRestraintRecords(Cfile &out, const ModelData &store,
                            const std::vector<int> *nodeMap = nullptr);
 // Point-load records ended by a zero record, then edge-load records (segment loads, then
 // arbitrary loads) ended by a zero record. Takes the load tables as they stand, so the global
 // load list must have been split into them first.
-void WriteLoadRecords(Cfile &out, const ModelStore &store,
+void WriteLoadRecords(Cfile &out, const ModelData &store,
                       const std::vector<int> *nodeMap = nullptr);
 
 } // namespace kx::pre

@@ -74,7 +74,7 @@ void MeshImage::f32Record(int record, const std::array<float, 10> &values)
         setFloatWord(record, w, values[w]);
 }
 
-OpenNodes CollectOpenNodes(const ModelStore &st)
+OpenNodes CollectOpenNodes(const ModelData &st)
 {
     OpenNodes r;
     std::vector<char> listed(std::size_t(st.keyPointCount) + 1, 0);
@@ -118,7 +118,7 @@ OpenNodes CollectOpenNodes(const ModelStore &st)
     return r;
 }
 
-bool AnyMarked(const ModelStore &st)
+bool AnyMarked(const ModelData &st)
 {
     for (int i = 0; i < st.segmentCount; ++i)
         if (st.SegmentTable[i].flags & segflag::Marked)
@@ -129,7 +129,7 @@ bool AnyMarked(const ModelStore &st)
     return false;
 }
 
-std::vector<ElementValues> MarkedElements(const ModelStore &st, int tableElements,
+std::vector<ElementValues> MarkedElements(const ModelData &st, int tableElements,
                                           const OpenNodes &open)
 {
     std::vector<ElementValues> el(std::size_t(std::max(tableElements, 0)));
@@ -178,7 +178,7 @@ std::vector<ElementValues> MarkedElements(const ModelStore &st, int tableElement
 }
 
 void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int step,
-                                const ModelStore &st, const std::vector<ElementValues> &elements,
+                                const ModelData &st, const std::vector<ElementValues> &elements,
                                 int nodeCount)
 {
     for (const auto &e : elements) {
@@ -235,7 +235,7 @@ void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int ste
     }
 }
 
-int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const ModelStore &st,
+int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const ModelData &st,
                       int first)
 {
     image.setWord(msh::directoryRecord(step), msh::kDirGroups, out.record());

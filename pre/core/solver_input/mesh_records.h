@@ -5,7 +5,7 @@
 // store's element table.
 
 #include "platform/formats/byte_cursor.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <array>
 #include <cstdint>
@@ -64,23 +64,23 @@ struct OpenNodes
     std::vector<std::uint16_t> list;
     bool overflow = false; // more than the format holds
 };
-OpenNodes CollectOpenNodes(const ModelStore &store);
-bool AnyMarked(const ModelStore &store);
+OpenNodes CollectOpenNodes(const ModelData &store);
+bool AnyMarked(const ModelData &store);
 
 // The first `tableElements` elements of the element table with the solver's marks: type
 // negative for an element with a restrained node, node 1 negative for the elements of a region
 // with a negative number, material negative for an element of type 1 to 4 with an open node.
-std::vector<ElementValues> MarkedElements(const ModelStore &store, int tableElements,
+std::vector<ElementValues> MarkedElements(const ModelData &store, int tableElements,
                                           const OpenNodes &open);
 
 // Element records (the marked table elements, then wire and beam elements of the member
 // segments), then node records; sets the step's node record word.
 void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int step,
-                                const ModelStore &store, const std::vector<ElementValues> &elements,
+                                const ModelData &store, const std::vector<ElementValues> &elements,
                                 int nodeCount);
 // Group records (regions, contact segments with their continuation mark from the previous step,
 // wire and beam segments); sets the step's group record word. Returns the record count.
-int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const ModelStore &store,
+int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const ModelData &store,
                       int firstElement);
 // Open-node records; sets the step's open-node record word.
 void WriteOpenNodeRecords(MeshRecordCursor &out, MeshImage &image, int step,

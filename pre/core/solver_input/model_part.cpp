@@ -106,7 +106,7 @@ ViewTransform ToViewTransform(const SolverView &s)
     return v;
 }
 
-void WriteModelPart(Cfile &file, const ModelStore &st, const SolverView &view, int version,
+void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, int version,
                     bool withChains)
 {
     PartWriter out(file, 10, 3, false);

@@ -4,7 +4,7 @@
 // its model back. Written against the typed file interface; as text, one record per line.
 
 #include "library/files/file.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
 namespace kx::pre {
@@ -26,7 +26,7 @@ SolverView ToSolverView(const ViewTransform &v);
 ViewTransform ToViewTransform(const SolverView &s);
 
 // `withChains`: the segments' node chains are written (the step has a mesh).
-void WriteModelPart(Cfile &out, const ModelStore &store, const SolverView &view, int layoutVersion,
+void WriteModelPart(Cfile &out, const ModelData &store, const SolverView &view, int layoutVersion,
                     bool withChains);
 
 } // namespace kx::pre

@@ -16,13 +16,13 @@ using namespace Internal;
 
 namespace {
 
-bool hasAnalysisDomain(const ModelStore &st)
+bool hasAnalysisDomain(const ModelData &st)
 {
     return st.regionCount != 0 || st.wireSetCount != 0 || st.beamSetCount != 0;
 }
 
 // Members of the contact groups name segments: the group records are made from them.
-std::string checkGroupMembers(const ModelStore &st)
+std::string checkGroupMembers(const ModelData &st)
 {
     for (int g = 0; g < std::min<int>(st.groupCount, kMaxGroups); ++g)
         for (int k = 0; k < std::clamp<int>(st.GroupCountTable[g], 0, kMaxGroups); ++k) {
@@ -38,14 +38,14 @@ std::string checkGroupMembers(const ModelStore &st)
 // refused after the split leaves the store as it was.
 struct LoadTables
 {
-    explicit LoadTables(const ModelStore &st)
+    explicit LoadTables(const ModelData &st)
         : points(st.PointLoadTable), segments(st.SegmentLoadTable),
           stepSegments(st.StepSegmentLoadTable),
           arbitrary(st.ArbitraryLoadTable), counts{st.pointLoadCount, st.segmentLoadCount,
                                                    st.arbitraryLoadCount},
           stepCounts(st.stepLoadCounts)
     {}
-    void restore(ModelStore &st) const
+    void restore(ModelData &st) const
     {
         st.PointLoadTable = points;
         st.SegmentLoadTable = segments;
@@ -56,15 +56,15 @@ struct LoadTables
         st.arbitraryLoadCount = counts[2];
         st.stepLoadCounts = stepCounts;
     }
-    decltype(ModelStore::PointLoadTable) points;
-    decltype(ModelStore::SegmentLoadTable) segments;
-    decltype(ModelStore::StepSegmentLoadTable) stepSegments;
-    decltype(ModelStore::ArbitraryLoadTable) arbitrary;
+    decltype(ModelData::PointLoadTable) points;
+    decltype(ModelData::SegmentLoadTable) segments;
+    decltype(ModelData::StepSegmentLoadTable) stepSegments;
+    decltype(ModelData::ArbitraryLoadTable) arbitrary;
     std::int16_t counts[3];
-    decltype(ModelStore::stepLoadCounts) stepCounts;
+    decltype(ModelData::stepLoadCounts) stepCounts;
 };
 
-void writeHeader(Cfile &out, const ModelStore &st, const StepShape &shape)
+void writeHeader(Cfile &out, const ModelData &st, const StepShape &shape)
 {
     const LineElementCounts &c = shape.counts;
     std::int16_t h[dat::kHeaderValues] = {};
@@ -96,7 +96,7 @@ void writeHeader(Cfile &out, const ModelStore &st, const StepShape &shape)
 
 // Materials ten values a line; member sets, the extra values and the release ratio one set a
 // line; increment ratios ten a line.
-void writeMaterialsAndSets(Cfile &out, const ModelStore &st, const StepShape &shape, int version)
+void writeMaterialsAndSets(Cfile &out, const ModelData &st, const StepShape &shape, int version)
 {
     out.Scientific().SetFormat(14, 4);
     for (int m = 0; m < st.materialCount; ++m)
@@ -132,7 +132,7 @@ void writeMaterialsAndSets(Cfile &out, const ModelStore &st, const StepShape &sh
     }
 }
 
-void writeGroupTables(Cfile &out, const ModelStore &st)
+void writeGroupTables(Cfile &out, const ModelData &st)
 {
     const int g = std::clamp<int>(st.groupCount, 0, kMaxGroups);
     out.SetWidth(5);
@@ -158,7 +158,7 @@ Bytes contents(CMemfile &f)
 
 } // namespace
 
-SolverInputResult CheckSolverInput(const ModelStore &st, const Bytes &m)
+SolverInputResult CheckSolverInput(const ModelData &st, const Bytes &m)
 {
     SolverInputResult r;
     auto refuse = [&](int id, std::string text) {
@@ -202,7 +202,7 @@ SolverInputResult CheckSolverInput(const ModelStore &st, const Bytes &m)
     return r;
 }
 
-StepShape ShapeOfStep(const ModelStore &st)
+StepShape ShapeOfStep(const ModelData &st)
 {
     StepShape shape;
     // Without regions and member sets there is no mesh; the conditions stay in the model.
@@ -216,7 +216,7 @@ StepShape ShapeOfStep(const ModelStore &st)
     return shape;
 }
 
-bool WriteStepInput(Cfile &out, ModelStore &st, const StepShape &shape, const SolverView &view,
+bool WriteStepInput(Cfile &out, ModelData &st, const StepShape &shape, const SolverView &view,
                     int version, std::string &message)
 {
     writeHeader(out, st, shape);
@@ -242,7 +242,7 @@ bool WriteStepInput(Cfile &out, ModelStore &st, const StepShape &shape, const So
     return true;
 }
 
-SolverInputResult WriteSolverInput(ModelStore &st, Bytes &datImage, Bytes &mshImage,
+SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshImage,
                                    const SolverView &view, int version)
 {
     const int s = st.CurrentStep;

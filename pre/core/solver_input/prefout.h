@@ -8,7 +8,7 @@
 // refused step leaves both streams and the store exactly as they were and says why.
 
 #include "platform/formats/byte_cursor.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/core/solver_input/condition_records.h"
 #include "pre/core/solver_input/model_part.h"
 #include "pre/core/solver_input/step_counts.h"
@@ -25,7 +25,7 @@ struct SolverInputResult
 };
 
 // Checks everything that would refuse the current step, without writing.
-SolverInputResult CheckSolverInput(const ModelStore &store, const Bytes &msh);
+SolverInputResult CheckSolverInput(const ModelData &store, const Bytes &msh);
 
 // What the writer decided about the step before writing it.
 struct StepShape
@@ -36,20 +36,20 @@ struct StepShape
     int openNodes = 0; // NOPEN
     std::int16_t wireSets = 0, beamSets = 0, contactSets = 0; // limited to the format's 20
 };
-StepShape ShapeOfStep(const ModelStore &store);
+StepShape ShapeOfStep(const ModelData &store);
 
 // The step's section of "Quiva.DAT" at the file's position: header, materials, member sets,
 // extra values, increments, then (with a mesh) the restraint and load records with the global
 // load list split into the store's load tables (the store's counts stay; the split counts become
 // its step load counts), the model part and the group tables. False with `message` when a split
 // load refers to a missing object; nothing of the store is restored then (the caller does).
-bool WriteStepInput(Cfile &out, ModelStore &store, const StepShape &shape, const SolverView &view,
+bool WriteStepInput(Cfile &out, ModelData &store, const StepShape &shape, const SolverView &view,
                     int layoutVersion, std::string &message);
 
 // Writes the current step into the stream images `dat` and `msh` (rewritten from the step's
 // offset and records; bytes of later steps stay; step 1 starts "Quiva.MSH" anew).
 // `layoutVersion` selects the layout (7 by default).
-SolverInputResult WriteSolverInput(ModelStore &store, Bytes &dat, Bytes &msh,
+SolverInputResult WriteSolverInput(ModelData &store, Bytes &dat, Bytes &msh,
                                    const SolverView &view, int layoutVersion = 7);
 
 } // namespace kx::pre

@@ -46,7 +46,7 @@ struct Written
     }
 };
 
-Written write(ModelStore &st, int version = 7)
+Written write(ModelData &st, int version = 7)
 {
     Written w;
     w.result = WriteSolverInput(st, w.dat, w.msh, modelfile::ExampleView(), version);
@@ -59,7 +59,7 @@ struct Restraint
     int node, code;
     float v1, v2;
 };
-std::vector<Restraint> restraints(const ModelStore &st, const Bytes &dat)
+std::vector<Restraint> restraints(const ModelData &st, const Bytes &dat)
 {
     ByteReader r(dat, "dat");
     r.skip(40 + std::size_t(st.materialCount) * 80 + std::size_t(st.wireSetCount) * 8 +
@@ -75,7 +75,7 @@ std::vector<Restraint> restraints(const ModelStore &st, const Bytes &dat)
 
 TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     segment &s = st.SegmentTable[0];
     s.flags |= segflag::Beam;
@@ -103,7 +103,7 @@ TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
 
 TEST(SolverInput, RestraintRecordsFollowTheSegmentDirectionAndKeepFixities)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.pointRestraintCount = 0;
     // Surface restraint on S2 run backwards: start values at K3 (its end key point).
@@ -132,7 +132,7 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
     } cases[] = {{2, 0.5f, 0.5f}, {3, 0.5f, 1.0f}, {1, 0.0f, 1.0f}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.problem);
-        ModelStore st;
+        ModelData st;
         modelfile::BuildSquareModel(st, true);
         st.ProblemType = std::int16_t(c.problem);
         st.Material(0, 2) = c.thickness;
@@ -150,7 +150,7 @@ TEST(SolverInput, SegmentLoadsAreScaledByTheRegionMaterialExceptInAxisymmetry)
 
 TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     // Excavation surface: S1 and S2, meeting at K2.
     st.SegmentTable[0].flags |= segflag::Marked;
@@ -172,7 +172,7 @@ TEST(SolverInput, OpenNodesAreListedOnceAndMarkedOnTheWrittenRecordsOnly)
 
 TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     // Marked segments of two divisions between K1 and K2 add three surface nodes each.
     for (int i = 0; st.segmentCount < kMaxSegments; ++i) {
@@ -193,11 +193,11 @@ TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
 
 TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, false);
     st.beamSetCount = 2;
     const Written v7 = write(st, 7);
-    ModelStore st4;
+    ModelData st4;
     modelfile::BuildSquareModel(st4, false);
     st4.beamSetCount = 2;
     const Written v4 = write(st4, 4);
@@ -207,7 +207,7 @@ TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
 
 TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.regionCount = 0;
     Written w = write(st);
@@ -221,7 +221,7 @@ TEST(SolverInput, WithoutAnAnalysisDomainTheMeshGoesButConditionsStay)
 
 TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.SegmentTable[2].flags |= segflag::Contact;
     st.SegmentTable[2].divisionCount = 2;
@@ -244,7 +244,7 @@ TEST(SolverInput, ContactSegmentContinuesTheContactOfThePreviousStep)
 TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)
 {
     for (float previous : {100.0f, 99.9f}) {
-        ModelStore st;
+        ModelData st;
         modelfile::BuildSquareModel(st, true);
         st.SegmentTable[0].flags |= segflag::Marked;
         st.T_open0 = previous;
@@ -261,7 +261,7 @@ TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)
 struct BrokenReference
 {
     const char *name;
-    void (*breakIt)(ModelStore &);
+    void (*breakIt)(ModelData &);
     const char *named; // part of the message
 };
 
@@ -271,12 +271,12 @@ class SolverInputReference : public ::testing::TestWithParam<BrokenReference>
 
 TEST_P(SolverInputReference, RefusesTheStepAndChangesNothing)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     Written first = write(st);
     ASSERT_TRUE(first.result.ok) << first.result.message;
     GetParam().breakIt(st);
-    const ModelStore before = st;
+    const ModelData before = st;
     Bytes dat = first.dat, msh = first.msh;
     const SolverInputResult r = WriteSolverInput(st, dat, msh, modelfile::ExampleView(), 7);
     EXPECT_FALSE(r.ok);
@@ -293,35 +293,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SolverInputReference,
     ::testing::Values(
         BrokenReference{"PointRestraintKeyPoint",
-                        [](ModelStore &st) { st.PointRestraintTable[0].keyPoint = 9; },
+                        [](ModelData &st) { st.PointRestraintTable[0].keyPoint = 9; },
                         "点の拘束条件 1 のキーポイント 9"},
         BrokenReference{"SurfaceRestraintSegment",
-                        [](ModelStore &st) {
+                        [](ModelData &st) {
                             st.SurfaceRestraintTable[0] = {-7, 1.0f, 1.0f, 0.0f, 0.0f};
                             st.surfaceRestraintCount = 1;
                         },
                         "線分の拘束条件 1 の線分 -7"},
         BrokenReference{"PointLoadKeyPoint",
-                        [](ModelStore &st) {
+                        [](ModelData &st) {
                             st.PointLoadTable[0] = {0, 1.0f, 2.0f};
                             st.pointLoadCount = 1;
                         },
                         "点荷重 1 のキーポイント 0"},
         BrokenReference{"SegmentLoadSegment",
-                        [](ModelStore &st) {
+                        [](ModelData &st) {
                             st.SegmentLoadTable[0] = {5, 1.0f, 1.0f, 1.0f, 1.0f};
                             st.segmentLoadCount = 1;
                         },
                         "線分荷重 1 の線分 5"},
         BrokenReference{"ArbitraryLoadSegment",
-                        [](ModelStore &st) {
+                        [](ModelData &st) {
                             st.ArbitraryLoadTable[0] = {};
                             st.ArbitraryLoadTable[0].segment = 0;
                             st.arbitraryLoadCount = 1;
                         },
                         "任意分布荷重 1 の線分 0"},
         BrokenReference{"ContactGroupMember",
-                        [](ModelStore &st) {
+                        [](ModelData &st) {
                             st.groupCount = 1;
                             st.GroupCountTable[0] = 1;
                             st.GroupMemberTable[0] = 40;
@@ -334,7 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
 // one a line with the node map applied.
 TEST(SolverInputRecords, BinaryRecordsAreTheSectionOfTheSolverInput)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     Written w = write(st);
     ASSERT_TRUE(w.result.ok);
@@ -349,7 +349,7 @@ TEST(SolverInputRecords, BinaryRecordsAreTheSectionOfTheSolverInput)
 
 TEST(SolverInputRecords, TextRecordsAreOneALineWithTheNodeMap)
 {
-    ModelStore st;
+    ModelData st;
     modelfile::BuildSquareModel(st, true);
     st.pointLoadCount = 0;
     st.segmentLoadCount = 0;

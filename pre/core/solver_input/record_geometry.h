@@ -5,7 +5,7 @@
 // (CheckConditionReferences); these helpers assume valid ones.
 
 #include "platform/formats/solver_input_layout.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,14 +60,14 @@ struct XY
     double x, y;
 };
 
-inline XY nodeXY(const ModelStore &st, int node)
+inline XY nodeXY(const ModelData &st, int node)
 {
     if (node < 1 || node > kMaxNodes)
         return {0, 0};
     return {st.NodeCoordTable[node - 1], st.NodeCoordTable[kMaxNodes + node - 1]};
 }
 
-inline XY keyXY(const ModelStore &st, int kp1)
+inline XY keyXY(const ModelData &st, int kp1)
 {
     if (kp1 < 1 || kp1 > st.keyPointCount)
         return {0, 0};
@@ -82,7 +82,7 @@ inline double axisParam(XY p, XY a, XY b)
     return (b.x - a.x) != 0 ? (p.x - a.x) / (b.x - a.x) : 0.0;
 }
 
-inline void segmentEnds(const ModelStore &st, int signedSeg, XY &a, XY &b)
+inline void segmentEnds(const ModelData &st, int signedSeg, XY &a, XY &b)
 {
     const segment &s = st.SegmentTable[std::abs(signedSeg) - 1];
     a = keyXY(st, s.startKeyPoint);
@@ -91,7 +91,7 @@ inline void segmentEnds(const ModelStore &st, int signedSeg, XY &a, XY &b)
         std::swap(a, b);
 }
 
-inline bool segmentIndexOk(const ModelStore &st, int signedSeg)
+inline bool segmentIndexOk(const ModelData &st, int signedSeg)
 {
     return signedSeg != 0 && std::abs(signedSeg) <= st.segmentCount;
 }
@@ -153,7 +153,7 @@ struct Spline
 };
 
 // Orientation of every segment from the region loops: sign × turning sense; 0 = positive.
-inline std::vector<int> segmentOrientation(const ModelStore &st)
+inline std::vector<int> segmentOrientation(const ModelData &st)
 {
     std::vector<int> o(std::size_t(st.segmentCount) + 1, 0);
     for (int r = 0; r < st.regionCount; ++r) {

@@ -7,7 +7,7 @@
 
 namespace kx::pre {
 
-int FreeLineElements(const ModelStore &st)
+int FreeLineElements(const ModelData &st)
 {
     int n = 0;
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -22,7 +22,7 @@ int FreeLineElements(const ModelStore &st)
     return n;
 }
 
-LineElementCounts CountStepElements(const ModelStore &st)
+LineElementCounts CountStepElements(const ModelData &st)
 {
     LineElementCounts c;
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -41,7 +41,7 @@ LineElementCounts CountStepElements(const ModelStore &st)
     return c;
 }
 
-float SegmentLoadFactor(const ModelStore &st, int segIndex)
+float SegmentLoadFactor(const ModelData &st, int segIndex)
 {
     for (int r = 0; r < st.regionCount; ++r) {
         const fukur &f = st.RegionTable[r];
@@ -57,7 +57,7 @@ float SegmentLoadFactor(const ModelStore &st, int segIndex)
     return 1.0f;
 }
 
-int NumberRegionsAndMembers(ModelStore &st)
+int NumberRegionsAndMembers(ModelData &st)
 {
     int n = 0;
     for (int r = 0; r < st.regionCount; ++r)
@@ -81,7 +81,7 @@ int NumberRegionsAndMembers(ModelStore &st)
     return n;
 }
 
-bool BuildLoadExtract(ModelStore &st, LoadExtract &out)
+bool BuildLoadExtract(ModelData &st, LoadExtract &out)
 {
     if (!loads::CheckLoadsForSolverInput(st).empty())
         return false;

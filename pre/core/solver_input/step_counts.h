@@ -3,7 +3,7 @@
 // the segment kinds, the load factor of a segment, the numbering before mesh generation and the
 // loads as split for the solver.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +20,10 @@ struct LineElementCounts
     int total = 0;    // element count + B + W
 };
 
-LineElementCounts CountStepElements(const ModelStore &store);
+LineElementCounts CountStepElements(const ModelData &store);
 // Wire divisions plus twice the beam divisions over the member segments that no region uses:
 // the line elements that the element table holds at its end.
-int FreeLineElements(const ModelStore &store);
+int FreeLineElements(const ModelData &store);
 
 inline bool IsWireSegment(const segment &s)
 {
@@ -40,11 +40,11 @@ inline bool IsContactSegment(const segment &s)
 
 // The material factor of segment loads: value 3 of the material of the first region whose
 // loops hold the segment (0-based index); 1.0 when none does.
-float SegmentLoadFactor(const ModelStore &store, int segment);
+float SegmentLoadFactor(const ModelData &store, int segment);
 
 // Numbering run before mesh generation: regions 1..n, then groups, then wire and beam members.
 // With T_open0 exactly 100.0 every excavation mark is cleared. Returns the count numbered.
-int NumberRegionsAndMembers(ModelStore &store);
+int NumberRegionsAndMembers(ModelData &store);
 
 // The loads of the step as split for the solver (the records of "Load.EXT").
 struct LoadExtract
@@ -56,6 +56,6 @@ struct LoadExtract
 };
 // Splits the load list as the writer does (store counts restored afterwards). False when a load
 // cannot be split (the message of CheckLoadsForSolverInput applies).
-bool BuildLoadExtract(ModelStore &store, LoadExtract &out);
+bool BuildLoadExtract(ModelData &store, LoadExtract &out);
 
 } // namespace kx::pre

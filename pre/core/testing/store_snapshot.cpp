@@ -111,7 +111,7 @@ private:
 
 } // namespace
 
-std::vector<uint8_t> Snapshot(const ModelStore &s)
+std::vector<uint8_t> Snapshot(const ModelData &s, const Selection &selection)
 {
     std::vector<uint8_t> out;
     out.reserve(1 << 20);
@@ -133,11 +133,11 @@ std::vector<uint8_t> Snapshot(const ModelStore &s)
     w << s.pointRestraintCount << s.surfaceRestraintCount << s.pointLoadCount << s.segmentLoadCount
       << s.arbitraryLoadCount << s.sixthConditionCount << s.stepLoadCounts;
     w << s.LoadList.name << s.LoadList.factor << s.LoadList.loads;
-    w << s.CadSegmentSelection << s.CadKeyPointSelection << s.CadSelectionPresent;
+    w << selection.segments << selection.keyPoints;
     return out;
 }
 
-int Point(ModelStore &s, float x, float y)
+int Point(ModelData &s, float x, float y)
 {
     const int n = AddKeyPoint(s, {x, y});
     if (n < 0)
@@ -145,14 +145,14 @@ int Point(ModelStore &s, float x, float y)
     return n - 1;
 }
 
-int Line(ModelStore &s, int a, int b)
+int Line(ModelData &s, int a, int b)
 {
     if (!AddStraightSegment(s, a, b).ok())
         throw std::runtime_error("segment refused");
     return s.segmentCount - 1;
 }
 
-int Region(ModelStore &s, std::vector<int16_t> loop)
+int Region(ModelData &s, std::vector<int16_t> loop)
 {
     const int r = s.regionCount++;
     fukur &reg = s.RegionTable[r];

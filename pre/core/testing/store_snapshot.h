@@ -5,17 +5,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "pre/core/model_store.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/model_data.h"
 
 namespace kx::pre::testing {
 
-std::vector<uint8_t> Snapshot(const ModelStore &s);
+std::vector<uint8_t> Snapshot(const ModelData &s, const Selection &selection = {});
 
 // Appends a key point and returns its 0-based index.
-int Point(ModelStore &s, float x, float y);
+int Point(ModelData &s, float x, float y);
 // Appends a straight segment between two key-point indices and returns its 0-based index.
-int Line(ModelStore &s, int a, int b);
+int Line(ModelData &s, int a, int b);
 // A region (index returned) with one loop of signed 1-based segment numbers.
-int Region(ModelStore &s, std::vector<int16_t> loop);
+int Region(ModelData &s, std::vector<int16_t> loop);
 
 } // namespace kx::pre::testing

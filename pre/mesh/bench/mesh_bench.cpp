@@ -1,7 +1,7 @@
 // Times mesh generation and node renumbering of a model at the node limit and prints the
 // skyline profile before and after renumbering.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/mesh/generat3.h"
 #include "pre/mesh/renumber_nodes.h"
 #include "pre/mesh/segment_orientation.h"
@@ -19,7 +19,7 @@ double msSince(Clock::time_point t0)
 }
 
 // A block of cols x rows square regions with d divisions per side, shared sides reused.
-void buildModel(kx::pre::ModelStore &store, int cols, int rows, int d)
+void buildModel(kx::pre::ModelData &store, int cols, int rows, int d)
 {
     auto kp = [&](int i, int j) { return j * (cols + 1) + i + 1; };
     for (int j = 0; j <= rows; ++j)
@@ -70,7 +70,7 @@ int main()
     } models[] = {{"block of 8 x 8 regions", 8, 8, 5}, {"strip of 24 x 4 regions", 24, 4, 4}};
     for (const Model &m : models)
         for (int level : {1, 2}) {
-            kx::pre::ModelStore store;
+            kx::pre::ModelData store;
             buildModel(store, m.cols, m.rows, m.d);
             std::vector<kx::mesh::CSegDirInf> dirs;
             kx::mesh::ContactChainTable chains;

@@ -10,7 +10,7 @@ namespace kx::mesh::testing {
 
 namespace {
 
-bool addMaterial(pre::ModelStore &st, const AnnulusSpec &spec)
+bool addMaterial(pre::ModelData &st, const AnnulusSpec &spec)
 {
     const int m = st.materialCount++;
     for (int v = 0; v < pre::kMaterialValues; ++v)
@@ -28,7 +28,7 @@ bool addMaterial(pre::ModelStore &st, const AnnulusSpec &spec)
 
 } // namespace
 
-AnnulusSegments BuildQuarterAnnulus(pre::ModelStore &st, const AnnulusSpec &spec)
+AnnulusSegments BuildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
 {
     st.StoreReset();
     const float a = spec.inner, b = spec.outer;
@@ -94,7 +94,7 @@ AnnulusSegments BuildQuarterAnnulus(pre::ModelStore &st, const AnnulusSpec &spec
     return s;
 }
 
-RunResult MeshLikeTheProgram(pre::ModelStore &st)
+RunResult MeshLikeTheProgram(pre::ModelData &st)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(st, dirs);

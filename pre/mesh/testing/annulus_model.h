@@ -4,7 +4,7 @@
 // arc and rollers on the two straight symmetry edges. Used by the end-to-end and cross-check
 // tests, which need a model whose answer is known in closed form.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/mesh/generat3.h"
 
 namespace kx::mesh::testing {
@@ -31,11 +31,11 @@ struct AnnulusSegments
 
 // Resets the store and builds the model (not meshed). Returns the segment numbers; every
 // construction step is checked, so a refused operation leaves all of them 0.
-AnnulusSegments BuildQuarterAnnulus(pre::ModelStore &store, const AnnulusSpec &spec);
+AnnulusSegments BuildQuarterAnnulus(pre::ModelData &store, const AnnulusSpec &spec);
 
 // Meshes the store as the mesh command does: segment directions normalised, generation, node
 // renumbering, then the flag that tells the solver the numbering is optimised.
-RunResult MeshLikeTheProgram(pre::ModelStore &store);
+RunResult MeshLikeTheProgram(pre::ModelData &store);
 
 // Radial displacement at radius r of a thick cylinder in plane strain under internal pressure.
 double LameRadialDisplacement(const AnnulusSpec &spec, double r);

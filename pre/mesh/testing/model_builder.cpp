@@ -111,17 +111,17 @@ void ModelBuilder::grid(int cols, int rows, float w, float h, int d)
 }
 
 namespace {
-double nx(const pre::ModelStore &s, int node)
+double nx(const pre::ModelData &s, int node)
 {
     return s.NodeCoordTable[node - 1];
 }
-double ny(const pre::ModelStore &s, int node)
+double ny(const pre::ModelData &s, int node)
 {
     return s.NodeCoordTable[pre::kMaxNodes + node - 1];
 }
 } // namespace
 
-double CornerArea(const pre::ModelStore &store, int e)
+double CornerArea(const pre::ModelData &store, int e)
 {
     int type = store.ElementAt(e, 9);
     int k = type == 1 ? 4 : 3;
@@ -133,7 +133,7 @@ double CornerArea(const pre::ModelStore &store, int e)
     return a;
 }
 
-double MinJacobian(const pre::ModelStore &store, int e)
+double MinJacobian(const pre::ModelData &store, int e)
 {
     int type = store.ElementAt(e, 9);
     double best = 1e300;
@@ -188,7 +188,7 @@ double MinJacobian(const pre::ModelStore &store, int e)
     return best;
 }
 
-RunResult RunGeneration(pre::ModelStore &store)
+RunResult RunGeneration(pre::ModelData &store)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);

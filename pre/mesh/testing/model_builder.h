@@ -1,7 +1,7 @@
 #pragma once
 // Small models for the mesh tests: key points, straight and arc segments, four-sided regions.
 
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 #include "pre/mesh/generat3.h"
 
 #include <array>
@@ -11,7 +11,7 @@ namespace kx::mesh::testing {
 
 struct ModelBuilder
 {
-    explicit ModelBuilder(pre::ModelStore &s) : store(s) {}
+    explicit ModelBuilder(pre::ModelData &s) : store(s) {}
 
     // Returns the 1-based key point number (an existing one at the same place is reused).
     int kp(float x, float y);
@@ -30,16 +30,16 @@ struct ModelBuilder
     // A grid of cols x rows rectangular regions of size w x h each, every side with d divisions.
     void grid(int cols, int rows, float w, float h, int d);
 
-    pre::ModelStore &store;
+    pre::ModelData &store;
 };
 
 // Signed area (twice) of the corner polygon of element e.
-double CornerArea(const pre::ModelStore &store, int e);
+double CornerArea(const pre::ModelData &store, int e);
 // Smallest Jacobian determinant of element e (types 1 and 2) over its 2x2 Gauss points (for
 // triangles: its three mid-side points).
-double MinJacobian(const pre::ModelStore &store, int e);
+double MinJacobian(const pre::ModelData &store, int e);
 
 // Orients the segments and runs the generation as the program's mesh command does.
-RunResult RunGeneration(pre::ModelStore &store);
+RunResult RunGeneration(pre::ModelData &store);
 
 } // namespace kx::mesh::testing

@@ -154,7 +154,7 @@ TempDir::~TempDir()
     }
 }
 
-void WriteOrFail(pre::ModelStore &st, const std::string &path, bool create)
+void WriteOrFail(pre::ModelData &st, const std::string &path, bool create)
 {
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
@@ -165,7 +165,7 @@ void WriteOrFail(pre::ModelStore &st, const std::string &path, bool create)
     ASSERT_TRUE(r.ok) << r.message;
 }
 
-void ExpectSameModel(const pre::ModelStore &a, const pre::ModelStore &b)
+void ExpectSameModel(const pre::ModelData &a, const pre::ModelData &b)
 {
     using namespace kx::pre;
     ASSERT_EQ(a.keyPointCount, b.keyPointCount);

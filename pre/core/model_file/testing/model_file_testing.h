@@ -3,7 +3,7 @@
 // listings of written files and store comparison.
 
 #include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_store.h"
+#include "pre/core/model_data.h"
 
 #include <filesystem>
 #include <map>
@@ -38,10 +38,10 @@ private:
 };
 
 // Writes the current step of `store` to `path` as a new file (create) or into the existing one.
-void WriteOrFail(pre::ModelStore &store, const std::string &path, bool create);
+void WriteOrFail(pre::ModelData &store, const std::string &path, bool create);
 
 // Compares the model content of two stores (geometry, mesh, materials, conditions, loads and
 // the analysis settings); the document record is not compared.
-void ExpectSameModel(const pre::ModelStore &a, const pre::ModelStore &b);
+void ExpectSameModel(const pre::ModelData &a, const pre::ModelData &b);
 
 } // namespace kx::modelfile::testing

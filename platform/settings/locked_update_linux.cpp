@@ -1,5 +1,7 @@
 #include "platform/settings/locked_update.h"
 
+#include "platform/files/atomic_replace.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -22,12 +24,6 @@ public:
     Fd(const Fd &) = delete;
     Fd &operator=(const Fd &) = delete;
     int get() const { return m_fd; }
-    int release()
-    {
-        int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
     int m_fd;
@@ -43,21 +39,6 @@ bool makeFolders(const std::filesystem::path &dir)
     if (!makeFolders(dir.parent_path()))
         return false;
     return ::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool writeAll(int fd, const std::string &s)
-{
-    std::size_t done = 0;
-    while (done < s.size()) {
-        ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -101,17 +82,12 @@ bool lockedUpdate(
     std::string content;
     if (!edit(old, content))
         return true;
-    std::filesystem::path temp = path;
-    temp += ".new";
-    Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (out.get() < 0)
+    ReplaceOptions options;
+    options.mode = 0600;
+    const std::span<const std::byte> bytes(reinterpret_cast<const std::byte *>(content.data()),
+                                           content.size());
+    if (!ReplaceFile(path.string(), bytes, options).ok())
         return false;
-    bool ok = writeAll(out.get(), content) && ::fsync(out.get()) == 0;
-    ok = ::close(out.release()) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
     return true;
 }
 

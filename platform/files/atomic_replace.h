@@ -1,0 +1,73 @@
+#pragma once
+// One way to replace a file so that a crash, a full disk or a failed rename never leaves it
+// half-written: the new content is written into a private file beside the target, synced, and
+// renamed over it; then the folder is synced so that the rename itself survives a power loss.
+// Replacing through a symbolic link replaces the file it points to and keeps the link.
+//
+// Locking: the caller holds whatever lock guards the file (the compound-file layer locks the
+// file itself, the settings store a lock file beside it). The new file is locked (flock,
+// exclusive) before it becomes visible, so a lock held on the old file passes to the new one
+// without a gap; `keepOpen` hands that locked descriptor to the caller.
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <sys/types.h>
+
+namespace kx::platform {
+
+// Where a replace failed (ReplaceResult::stage).
+enum class ReplaceStage { Done, Create, Write, Sync, Rename };
+
+struct [[nodiscard]] ReplaceResult
+{
+    ReplaceStage stage = ReplaceStage::Create;
+    int error = EIO; // errno of the failure; 0 when done
+    int fd = -1;     // the new file, locked, when ReplaceOptions::keepOpen; else -1
+    bool ok() const { return stage == ReplaceStage::Done; }
+};
+
+struct ReplaceOptions
+{
+    // Mode of the new file. Unset: the old file's mode, or 0666 less the umask for a new file.
+    std::optional<mode_t> mode;
+    // Keep the new file open and locked and return it in ReplaceResult::fd (caller closes).
+    bool keepOpen = false;
+};
+
+// Called with a function that appends bytes to the new file; returns 0 or an errno value (its
+// own, or the one the append function returned).
+using ReplaceContent = std::function<int(const std::function<int(std::span<const std::byte>)> &put)>;
+
+// Replaces the file at `path` (following symbolic links) with what `content` writes. On any
+// failure the old file is untouched and no temporary file is left behind.
+ReplaceResult ReplaceFile(const std::string &path, const ReplaceContent &content,
+                          const ReplaceOptions &options = {});
+
+// The same for content already in memory.
+ReplaceResult ReplaceFile(const std::string &path, std::span<const std::byte> bytes,
+                          const ReplaceOptions &options = {});
+
+} // namespace kx::platform
+
+namespace kx::platform::testing {
+
+// Test hook: makes the next replace fail at a chosen step, as a full disk or a lost rename
+// would, so that tests can check that the old file survives.
+enum class ReplaceFault {
+    None,
+    CreateError, // the private file beside the target cannot be created (a folder not writable)
+    WriteError, // the write that passes `afterBytes` bytes fails with "no space"
+    SyncError,  // fsync of the new file fails
+    RenameError // the rename over the old file fails
+};
+
+// One-shot: cleared when it fires.
+void InjectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes = 0);
+
+} // namespace kx::platform::testing

@@ -1,0 +1,166 @@
+#include "platform/files/atomic_replace.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kx::platform {
+
+namespace {
+
+std::atomic<testing::ReplaceFault> g_fault{testing::ReplaceFault::None};
+std::atomic<std::uint64_t> g_faultAfter{0};
+
+bool takeFault(testing::ReplaceFault f)
+{
+    testing::ReplaceFault expected = f;
+    return g_fault.compare_exchange_strong(expected, testing::ReplaceFault::None);
+}
+
+// The file a path names after following every symbolic link (a dangling link names the file it
+// would create). Plain paths come back as they are.
+std::string resolveLinks(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = (to.is_absolute() ? to : p.parent_path() / to).lexically_normal();
+    }
+    return p.string();
+}
+
+ReplaceResult failed(ReplaceStage stage, int error)
+{
+    ReplaceResult r;
+    r.stage = stage;
+    r.error = error != 0 ? error : EIO;
+    return r;
+}
+
+} // namespace
+
+ReplaceResult ReplaceFile(const std::string &path, const ReplaceContent &content,
+                          const ReplaceOptions &options)
+{
+    const std::string target = resolveLinks(path);
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".")
+                            : slash == 0               ? std::string("/")
+                                                       : target.substr(0, slash);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    // Exclusive create of a private name beside the target (O_EXCL: never someone else's file).
+    static std::atomic<std::uint32_t> counter{0};
+    std::uint64_t seed =
+        static_cast<std::uint64_t>(getpid()) << 32 ^
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        ++counter;
+    if (takeFault(testing::ReplaceFault::CreateError))
+        return failed(ReplaceStage::Create, EACCES);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(seed >> 32));
+        tmp = (dir == "/" ? dir : dir + "/") + "." + base + suffix + ".tmp";
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    options.mode.value_or(0666));
+        if (fd < 0 && errno != EEXIST)
+            return failed(ReplaceStage::Create, errno);
+    }
+    if (fd < 0)
+        return failed(ReplaceStage::Create, EEXIST);
+    auto fail = [&](ReplaceStage stage, int error) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return failed(stage, error);
+    };
+
+    if (options.mode) {
+        ::fchmod(fd, *options.mode); // not narrowed by the umask
+    } else if (struct stat old{}; ::stat(target.c_str(), &old) == 0) {
+        ::fchmod(fd, old.st_mode & 07777);
+    }
+    // Nobody else knows this file yet: the lock cannot be held, and holding it from now on hands
+    // a lock on the old file over to the new one at the rename.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+
+    std::uint64_t written = 0;
+    const int err = content([&](std::span<const std::byte> bytes) -> int {
+        while (!bytes.empty()) {
+            std::size_t n = bytes.size();
+            if (g_fault.load() == testing::ReplaceFault::WriteError &&
+                written + n > g_faultAfter.load()) {
+                if (g_faultAfter.load() > written) {
+                    n = static_cast<std::size_t>(g_faultAfter.load() - written);
+                } else {
+                    takeFault(testing::ReplaceFault::WriteError);
+                    return ENOSPC;
+                }
+            }
+            const ssize_t k = ::write(fd, bytes.data(), n);
+            if (k < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            written += static_cast<std::uint64_t>(k);
+            bytes = bytes.subspan(static_cast<std::size_t>(k));
+        }
+        return 0;
+    });
+    if (err != 0)
+        return fail(ReplaceStage::Write, err);
+    if (::fsync(fd) != 0)
+        return fail(ReplaceStage::Sync, errno);
+    if (takeFault(testing::ReplaceFault::SyncError))
+        return fail(ReplaceStage::Sync, EIO);
+    if (takeFault(testing::ReplaceFault::RenameError))
+        return fail(ReplaceStage::Rename, EACCES);
+    if (::rename(tmp.c_str(), target.c_str()) != 0)
+        return fail(ReplaceStage::Rename, errno);
+    // The rename is only durable once the folder is; the new file is in place either way.
+    if (const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    ReplaceResult done;
+    done.stage = ReplaceStage::Done;
+    done.error = 0;
+    if (options.keepOpen)
+        done.fd = fd;
+    else
+        ::close(fd);
+    return done;
+}
+
+ReplaceResult ReplaceFile(const std::string &path, std::span<const std::byte> bytes,
+                          const ReplaceOptions &options)
+{
+    return ReplaceFile(
+        path, [bytes](const std::function<int(std::span<const std::byte>)> &put) { return put(bytes); },
+        options);
+}
+
+} // namespace kx::platform
+
+namespace kx::platform::testing {
+
+void InjectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes)
+{
+    g_faultAfter = afterBytes;
+    g_fault = fault;
+}
+
+} // namespace kx::platform::testing

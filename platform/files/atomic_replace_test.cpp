@@ -1,0 +1,161 @@
+// Guards: a replace gives the whole new content or leaves the old file as it was, with no
+// temporary left behind; a symbolic link keeps pointing where it pointed; the file mode and the
+// lock of the replaced file carry over.
+#include "platform/files/atomic_replace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/testing/temp_dir.h"
+
+namespace kx::platform {
+namespace {
+namespace fs = std::filesystem;
+using testing::ReplaceFault;
+
+std::string Text(const fs::path &p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+void Put(const fs::path &p, const std::string &s)
+{
+    std::ofstream(p, std::ios::binary) << s;
+}
+
+std::span<const std::byte> Bytes(const std::string &s)
+{
+    return {reinterpret_cast<const std::byte *>(s.data()), s.size()};
+}
+
+std::vector<std::string> Listing(const fs::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct FaultCase
+{
+    const char *name;
+    ReplaceFault fault;
+    std::uint64_t afterBytes;
+    ReplaceStage stage;
+};
+
+class ReplaceFaults : public ::testing::TestWithParam<FaultCase>
+{
+protected:
+    void TearDown() override { testing::InjectReplaceFault(ReplaceFault::None); }
+    ::kx::testing_support::TempDir dir;
+};
+
+TEST_P(ReplaceFaults, OldFileStaysWholeAndNothingIsLeftBeside)
+{
+    const fs::path file = dir.path() / "a.ini";
+    Put(file, "old content");
+    const std::string big(100000, 'n');
+    testing::InjectReplaceFault(GetParam().fault, GetParam().afterBytes);
+    const ReplaceResult r = ReplaceFile(file.string(), Bytes(big));
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.stage, GetParam().stage);
+    EXPECT_NE(r.error, 0);
+    EXPECT_EQ(Text(file), "old content");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"a.ini"});
+}
+
+const FaultCase kFaults[] = {
+    {"Create", ReplaceFault::CreateError, 0, ReplaceStage::Create},
+    {"FirstWrite", ReplaceFault::WriteError, 0, ReplaceStage::Write},
+    {"WriteMidway", ReplaceFault::WriteError, 50000, ReplaceStage::Write},
+    {"Sync", ReplaceFault::SyncError, 0, ReplaceStage::Sync},
+    {"Rename", ReplaceFault::RenameError, 0, ReplaceStage::Rename},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ReplaceFaults, ::testing::ValuesIn(kFaults),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ReplaceFile, ThroughLinksReplacesTheTargetAndKeepsEveryLink)
+{
+    ::kx::testing_support::TempDir dir;
+    fs::create_directory(dir.path() / "data");
+    Put(dir.path() / "data" / "model.pmxl", "old");
+    fs::create_symlink(fs::path("data") / "model.pmxl", dir.path() / "inner");
+    fs::create_symlink("inner", dir.path() / "outer"); // a chain of two
+    ASSERT_TRUE(ReplaceFile((dir.path() / "outer").string(), Bytes("new")).ok());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "outer")));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "inner")));
+    EXPECT_EQ(fs::read_symlink(dir.path() / "outer"), fs::path("inner"));
+    EXPECT_EQ(Text(dir.path() / "data" / "model.pmxl"), "new");
+    EXPECT_EQ(Listing(dir.path() / "data"), std::vector<std::string>{"model.pmxl"});
+}
+
+TEST(ReplaceFile, ADanglingLinkCreatesItsTarget)
+{
+    ::kx::testing_support::TempDir dir;
+    fs::create_symlink("later.txt", dir.path() / "link");
+    ASSERT_TRUE(ReplaceFile((dir.path() / "link").string(), Bytes("x")).ok());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "link")));
+    EXPECT_EQ(Text(dir.path() / "later.txt"), "x");
+}
+
+TEST(ReplaceFile, ModeIsKeptOrGiven)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path file = dir.path() / "m";
+    Put(file, "a");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_TRUE(ReplaceFile(file.string(), Bytes("b")).ok());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    ReplaceOptions privateFile;
+    privateFile.mode = 0600;
+    ASSERT_TRUE(ReplaceFile(file.string(), Bytes("c"), privateFile).ok());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(ReplaceFile, KeptOpenTheNewFileIsAlreadyLocked)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path file = dir.path() / "locked";
+    ReplaceOptions keep;
+    keep.keepOpen = true;
+    const ReplaceResult r = ReplaceFile(file.string(), Bytes("content"), keep);
+    ASSERT_TRUE(r.ok());
+    ASSERT_GE(r.fd, 0);
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_SH | LOCK_NB), 0);
+    ::close(r.fd);
+    EXPECT_EQ(::flock(other, LOCK_SH | LOCK_NB), 0);
+    ::close(other);
+}
+
+TEST(ReplaceFile, ContentFailureIsReportedWithItsError)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path file = dir.path() / "f";
+    Put(file, "old");
+    const ReplaceResult r = ReplaceFile(
+        file.string(), [](const std::function<int(std::span<const std::byte>)> &) { return EPROTO; });
+    EXPECT_EQ(r.stage, ReplaceStage::Write);
+    EXPECT_EQ(r.error, EPROTO);
+    EXPECT_EQ(Text(file), "old");
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"f"});
+}
+
+} // namespace
+} // namespace kx::platform

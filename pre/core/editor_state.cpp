@@ -1,0 +1,31 @@
+#include "pre/core/editor_state.h"
+
+namespace kx::pre {
+
+std::array<uint32_t, kColourCount> DefaultColours()
+{
+    return {0x808080, 0x808080, 0x000000, 0x0000FF, 0xFFFFFF, 0x000000, 0x008000, 0x808000,
+            0x008000, 0xFFFF00, 0xFF00FF, 0x00FF00, 0xFFFFFF, 0x000080, 0xFFFFFF, 0xFF0000,
+            0x0000FF, 0x0000FF, 0x00FF00, 0xC0C0C0, 0x000000, 0x00FFFF, 0xFF0000, 0x0000FF,
+            0xC0C0C0, 0x00FFFF, 0x00FFFF, 0x000000, 0x000000};
+}
+
+std::array<uint32_t, kMaxMemberSets> DefaultMemberSetColours()
+{
+    return {0xFF0000, 0x00FF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFF00, 0x800000,
+            0x008000, 0x000080, 0x800080, 0x008080, 0x808000, 0x408080, 0x80FF00,
+            0x404000, 0xF0C8A4, 0xFF8000, 0x004080, 0xC0DCC0, 0x808080};
+}
+
+EditorState::EditorState()
+    : colours(DefaultColours())
+    , memberSetColours(DefaultMemberSetColours())
+{}
+
+void EditorState::clearModelState()
+{
+    selection.clear();
+    cadCommand = 0;
+}
+
+} // namespace kx::pre

@@ -1,0 +1,52 @@
+#pragma once
+// Editor and view state of the pre-processor's windows: what is selected, how near a click must
+// come, what is shown and in which colours. None of it is part of the model file, so it lives
+// beside the model store, owned by the windows, and survives opening another model except the
+// selection (which names table indices of the model it was made in).
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "pre/core/model_data.h"
+
+namespace kx::pre {
+
+constexpr int kColourCount = 29;
+
+// The drawing selection: 0-based segment indices and indices of selected free key points. The
+// geometry operations that renumber the tables renumber these too.
+struct Selection
+{
+    std::vector<int16_t> segments;
+    std::vector<int16_t> keyPoints;
+
+    bool empty() const { return segments.empty() && keyPoints.empty(); }
+    void clear()
+    {
+        segments.clear();
+        keyPoints.clear();
+    }
+};
+
+struct EditorState
+{
+    EditorState();
+
+    // Forgets what belonged to the previous model (new model, open, undo).
+    void clearModelState();
+
+    Selection selection;
+    int32_t cadCommand = 0;         // drawing-state word of the geometry editor
+    int16_t pickSize = 3;           // pixels, 2 to 6
+    bool showKeyPoints = true;      // settings "IsVisibleKeyPoint"
+    bool showSupportMarks = true;   // settings "IsVisibleSAMark"
+    std::array<uint32_t, kColourCount> colours{};            // 0xRRGGBB
+    std::array<uint32_t, kMaxMemberSets> memberSetColours{}; // 0xRRGGBB
+};
+
+// Colour defaults of a first start.
+std::array<uint32_t, kColourCount> DefaultColours();
+std::array<uint32_t, kMaxMemberSets> DefaultMemberSetColours();
+
+} // namespace kx::pre

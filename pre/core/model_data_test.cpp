@@ -1,0 +1,147 @@
+// Guards: a reset makes every table an empty model with its defaults, and keeps what survives it.
+#include "pre/core/model_data.h"
+#include "pre/core/editor_state.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace kx::pre {
+namespace {
+
+TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
+{
+    ModelData s;
+    s.keyPointCount = 3;
+    s.RegionTable[999].materialNumber = 7;
+    s.SegmentTable[1999].divisionCount = 9;
+    s.WireSetTable[19] = {1.0f, 2.0f};
+    s.ProblemType = 3;
+    s.MaterialModel = 1;
+    s.T_open = 50.0f;
+    s.LoadList.loads.emplace_back();
+    s.MaterialNames.push_back({"sand", 2});
+    s.Doc.modified = 1;
+    s.Doc.path = "/tmp/x.pmx";
+
+    s.StoreReset();
+
+    EXPECT_EQ(s.keyPointCount, 0);
+    for (const fukur &r : s.RegionTable)
+        ASSERT_EQ(r.materialNumber, 1);
+    for (const segment &g : s.SegmentTable)
+        ASSERT_EQ(g.divisionCount, 1);
+    for (int i = 0; i < kMaxMemberSets; ++i) {
+        EXPECT_EQ(s.WireSetTable[i], (std::array<float, 2>{2.1e7f, 0.0125f}));
+        EXPECT_EQ(s.BeamSetTable[i],
+                  (std::array<float, 5>{340000.0f, 0.0125f, 0.25f, 0.3f, 0.25f}));
+        EXPECT_EQ(s.ContactSetTable[i], (std::array<float, 5>{0.0f, 15.0f, 15.0f, 0.0f, 0.0f}));
+    }
+    EXPECT_EQ(s.wireSetCount, 0);
+    EXPECT_EQ(s.ProblemType, 1);
+    EXPECT_EQ(s.MaterialModel, -3);
+    EXPECT_EQ(s.MaxIterations, 30);
+    EXPECT_EQ(s.T_open, 100.0f);
+    EXPECT_TRUE(s.LoadList.loads.empty());
+    EXPECT_TRUE(s.MaterialNames.empty());
+    EXPECT_EQ(s.Doc.modified, 0);
+    EXPECT_EQ(s.Doc.path, "(新規)");
+    EXPECT_EQ(s.Doc.fileVersion, 7);
+}
+
+TEST(ModelData, ResetKeepsTheStepSplit)
+{
+    ModelData s;
+    s.stepLoadCounts = {1, 2, 3};
+    s.StepSegmentLoadTable[0].segment = 4;
+    s.LoadIncrementRatios = {0.5f, 0.5f};
+    int hooks = 0;
+    s.resetHooks.push_back([&] { ++hooks; });
+
+    s.StoreReset();
+
+    EXPECT_EQ(s.stepLoadCounts, (std::array<int16_t, 3>{1, 2, 3}));
+    EXPECT_EQ(s.StepSegmentLoadTable[0].segment, 4);
+    EXPECT_EQ(s.LoadIncrementRatios.size(), 2u);
+    EXPECT_EQ(hooks, 1); // the page-layout memory file is emptied with every reset
+}
+
+TEST(EditorState, DefaultColoursAndAClearedSelection)
+{
+    EditorState e;
+    EXPECT_EQ(e.colours[3], 0x0000FFu);
+    EXPECT_EQ(e.colours[19], 0xC0C0C0u);
+    EXPECT_EQ(e.memberSetColours[0], 0xFF0000u);
+    EXPECT_EQ(e.memberSetColours[19], 0x808080u);
+    e.selection.segments = {1, 2};
+    e.pickSize = 5;
+    e.clearModelState();
+    EXPECT_TRUE(e.selection.empty());
+    EXPECT_EQ(e.pickSize, 5); // a setting, not part of the model
+}
+
+struct LimitCase
+{
+    int32_t given;
+    std::size_t capacity;
+};
+
+class StoreLimitsTest : public ::testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(StoreLimitsTest, LimitSizesItsTables)
+{
+    const LimitCase c = GetParam();
+    ModelData s(StoreLimits{c.given, c.given, c.given});
+    EXPECT_EQ(s.PointLoadTable.size(), c.capacity);
+    EXPECT_EQ(s.PointRestraintTable.size(), c.capacity);
+    EXPECT_EQ(s.SurfaceRestraintTable.size(), c.capacity);
+    EXPECT_EQ(s.SegmentLoadTable.size(), c.capacity);
+    EXPECT_EQ(s.StepSegmentLoadTable.size(), c.capacity);
+    EXPECT_EQ(s.ArbitraryLoadTable.size(), c.capacity);
+    EXPECT_EQ(static_cast<std::size_t>(s.M_1()), c.capacity);
+}
+
+// A limit below 1 would leave no slot capacity - 1 for the readers; one above 32767 would
+// overflow the 16-bit counts.
+INSTANTIATE_TEST_SUITE_P(Limits, StoreLimitsTest,
+                         ::testing::Values(LimitCase{500, 500}, LimitCase{240, 240},
+                                           LimitCase{1, 1}, LimitCase{0, 1}, LimitCase{-7, 1},
+                                           LimitCase{40000, 32767}));
+
+TEST(ModelData, DefaultLimits)
+{
+    ModelData s;
+    EXPECT_EQ(s.M_0(), 80);
+    EXPECT_EQ(s.M_1(), 240);
+    EXPECT_EQ(s.M_x(), 20);
+}
+
+TEST(ModelData, ElementTableIsColumnMajor)
+{
+    ModelData s;
+    s.ElementAt(3, 8) = 42;
+    EXPECT_EQ(s.ElementTable[8 * kMaxElements + 3], 42);
+    s.NodeY(7) = 1.5f;
+    EXPECT_EQ(s.NodeCoordTable[kMaxNodes + 7], 1.5f);
+}
+
+TEST(ModelData, StorableFloats)
+{
+    const double maxF = std::numeric_limits<float>::max();
+    struct Case
+    {
+        double v;
+        bool ok;
+    } cases[] = {{0.0, true},          {-1.5, true},
+                 {maxF, true},         {-maxF, true},
+                 {maxF * 2, false},    {std::numeric_limits<double>::infinity(), false},
+                 {std::nan(""), false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(IsStorableFloat(c.v), c.ok) << c.v;
+}
+
+} // namespace
+} // namespace kx::pre

@@ -1,0 +1,122 @@
+// Guards: a model save replaces the file whole or not at all. A failure at any step of the write
+// leaves the old file byte for byte and no temporary beside it; a save through a symbolic link
+// replaces the file the link points to and keeps the link.
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/model_file/testing/model_file_testing.h"
+#include "platform/compound_file/compound_file_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace kx::modelfile {
+namespace {
+using namespace testing;
+namespace fs = std::filesystem;
+using Fault = platform::testing::ReplaceFault;
+
+Bytes FileBytes(const fs::path &p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Listing(const fs::path &dir)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct SaveFaultCase
+{
+    const char *name;
+    Fault fault;
+    std::uint64_t afterBytes;
+};
+
+class ModelSaveFault : public ::testing::TestWithParam<SaveFaultCase>
+{
+protected:
+    void TearDown() override { platform::testing::InjectReplaceFault(Fault::None); }
+};
+
+TEST_P(ModelSaveFault, LeavesTheOldFileByteIdentical)
+{
+    TempDir dir;
+    const std::string path = dir.file("model.pmxl");
+    pre::ModelData st;
+    BuildSquareModel(st, true);
+    WriteOrFail(st, path, true);
+    const Bytes before = FileBytes(path);
+
+    BuildSquareModel(st, true, 2.0); // other loads: a different file
+    WriteOptions o;
+    o.view = ExampleView();
+    platform::testing::InjectReplaceFault(GetParam().fault, GetParam().afterBytes);
+    const WriteResult r = WriteModelFile(st, path, o);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"model.pmxl"});
+
+    // Nothing was lost on the way: the next save writes the model.
+    ASSERT_TRUE(WriteModelFile(st, path, o).ok);
+    EXPECT_NE(FileBytes(path), before);
+}
+
+const SaveFaultCase kSaveFaults[] = {
+    {"FirstWrite", Fault::WriteError, 0},
+    {"WriteMidway", Fault::WriteError, 3000},
+    {"Sync", Fault::SyncError, 0},
+    {"Rename", Fault::RenameError, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ModelSaveFault, ::testing::ValuesIn(kSaveFaults),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ModelSave, ThroughASymbolicLinkKeepsTheLink)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    const fs::path target = dir.path() / "real" / "model.pmxl";
+    const fs::path link = dir.path() / "link.pmxl";
+    pre::ModelData st;
+    BuildSquareModel(st, true);
+    WriteOrFail(st, target.string(), true);
+    fs::create_symlink(fs::path("real") / "model.pmxl", link);
+
+    BuildSquareModel(st, true, 2.0);
+    WriteOrFail(st, link.string(), false);
+
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "model.pmxl");
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"link.pmxl", "real"}));
+    EXPECT_EQ(Listing(dir.path() / "real"), std::vector<std::string>{"model.pmxl"});
+    pre::ModelData back;
+    const OpenResult r = OpenModelFile(back, link.string());
+    ASSERT_TRUE(r.ok) << r.message;
+    ExpectSameModel(st, back);
+}
+
+TEST(ModelSave, KeepsTheFileMode)
+{
+    TempDir dir;
+    const std::string path = dir.file("model.pmxl");
+    pre::ModelData st;
+    BuildSquareModel(st, true);
+    WriteOrFail(st, path, true);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WriteOrFail(st, path, false);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+} // namespace
+} // namespace kx::modelfile
