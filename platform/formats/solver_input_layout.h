@@ -45,6 +45,7 @@ inline constexpr int kValRelease = 5; // T_open, percent
 inline constexpr int kValUsed = 6;    // words the writer and readers look at
 
 // Element record: 20 × i16; 0..7 nodes, 8 material, 9 type, 10..19 not used (written 0).
+inline constexpr int kElementValues = 20; // i16 values of an element record
 inline constexpr int kElementNodes = 8;
 inline constexpr int kElementMaterial = 8;
 inline constexpr int kElementType = 9;

@@ -1,7 +1,7 @@
 #include "post/core/model_reader.h"
 
 #include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/solver_input_layout.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
 
 #include <charconv>
@@ -10,8 +10,6 @@
 
 namespace kx::post {
 
-namespace msh = modelfile::msh;
-namespace dat = modelfile::dat;
 using modelfile::ByteReader;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "post/core/step_result_reader.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
-#include "pre/core/model_file/solver_input_layout.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
 
 #include <cstring>
@@ -19,7 +19,7 @@
 namespace kx::post {
 
 namespace layout = modelfile::layout;
-namespace mshl = modelfile::msh;
+namespace mshl = kx::msh;
 using modelfile::Bytes;
 
 namespace {

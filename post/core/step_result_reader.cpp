@@ -1,7 +1,7 @@
 #include "post/core/step_result_reader.h"
 
 #include "post/core/derived_values.h"
-#include "solver/io/result_layout.h"
+#include "platform/formats/result_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace kx::post {
 
-namespace layout = solver::io::result_layout;
+namespace layout = kx::rst;
 using modelfile::ByteReader;
 
 namespace {

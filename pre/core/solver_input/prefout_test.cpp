@@ -6,6 +6,12 @@
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/example_models.h"
 
+#include "library/files/mem_file.h"
+#include "platform/testing/temp_dir.h"
+
+#include <fstream>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 namespace kx::pre {
@@ -247,6 +253,132 @@ TEST(SolverInput, NumberingClearsExcavationMarksOnlyAtFullRelease)
         EXPECT_EQ(n == 0, previous == 100.0f);
         EXPECT_EQ((st.SegmentTable[0].flags & segflag::Marked) != 0, previous != 100.0f);
     }
+}
+
+// A condition, load or contact group that names a key point or segment the model does not have
+// refuses the whole step with a message that names it; the streams and the store stay as they
+// were (a silently shorter solver input would be analysed as a different model).
+struct BrokenReference
+{
+    const char *name;
+    void (*breakIt)(ModelData &);
+    const char *named; // part of the message
+};
+
+class SolverInputReference : public ::testing::TestWithParam<BrokenReference>
+{
+};
+
+TEST_P(SolverInputReference, RefusesTheStepAndChangesNothing)
+{
+    ModelData st;
+    modelfile::BuildSquareModel(st, true);
+    Written first = write(st);
+    ASSERT_TRUE(first.result.ok) << first.result.message;
+    GetParam().breakIt(st);
+    const ModelData before = st;
+    Bytes dat = first.dat, msh = first.msh;
+    const SolverInputResult r = WriteSolverInput(st, dat, msh, modelfile::ExampleView(), 7);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(GetParam().named), std::string::npos) << r.message;
+    EXPECT_EQ(dat, first.dat);
+    EXPECT_EQ(msh, first.msh);
+    EXPECT_EQ(st.pointLoadCount, before.pointLoadCount);
+    EXPECT_EQ(st.segmentLoadCount, before.segmentLoadCount);
+    EXPECT_EQ(st.stepLoadCounts, before.stepLoadCounts);
+    EXPECT_EQ(st.meshRecordCursor, before.meshRecordCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SolverInputReference,
+    ::testing::Values(
+        BrokenReference{"PointRestraintKeyPoint",
+                        [](ModelData &st) { st.PointRestraintTable[0].keyPoint = 9; },
+                        "点の拘束条件 1 のキーポイント 9"},
+        BrokenReference{"SurfaceRestraintSegment",
+                        [](ModelData &st) {
+                            st.SurfaceRestraintTable[0] = {-7, 1.0f, 1.0f, 0.0f, 0.0f};
+                            st.surfaceRestraintCount = 1;
+                        },
+                        "線分の拘束条件 1 の線分 -7"},
+        BrokenReference{"PointLoadKeyPoint",
+                        [](ModelData &st) {
+                            st.PointLoadTable[0] = {0, 1.0f, 2.0f};
+                            st.pointLoadCount = 1;
+                        },
+                        "点荷重 1 のキーポイント 0"},
+        BrokenReference{"SegmentLoadSegment",
+                        [](ModelData &st) {
+                            st.SegmentLoadTable[0] = {5, 1.0f, 1.0f, 1.0f, 1.0f};
+                            st.segmentLoadCount = 1;
+                        },
+                        "線分荷重 1 の線分 5"},
+        BrokenReference{"ArbitraryLoadSegment",
+                        [](ModelData &st) {
+                            st.ArbitraryLoadTable[0] = {};
+                            st.ArbitraryLoadTable[0].segment = 0;
+                            st.arbitraryLoadCount = 1;
+                        },
+                        "任意分布荷重 1 の線分 0"},
+        BrokenReference{"ContactGroupMember",
+                        [](ModelData &st) {
+                            st.groupCount = 1;
+                            st.GroupCountTable[0] = 1;
+                            st.GroupMemberTable[0] = 40;
+                        },
+                        "接触グループ 1 の線分 40"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The condition and load records are one writer for both forms: written alone into a memory
+// file they are the bytes of the solver input's section, and into a text file the same records
+// one a line with the node map applied.
+TEST(SolverInputRecords, BinaryRecordsAreTheSectionOfTheSolverInput)
+{
+    ModelData st;
+    modelfile::BuildSquareModel(st, true);
+    Written w = write(st);
+    ASSERT_TRUE(w.result.ok);
+    CMemfile alone;
+    WriteRestraintRecords(alone, st);
+    const std::size_t at = 40 + 80 + 20; // header, one material, extra values
+    ASSERT_GE(w.dat.size(), at + alone.GetLength());
+    EXPECT_TRUE(std::equal(alone.GetBuffer(), alone.GetBuffer() + alone.GetLength(),
+                           w.dat.begin() + std::ptrdiff_t(at)));
+    EXPECT_EQ(alone.GetLength() % dat::kRestraintRecord, 0u);
+}
+
+TEST(SolverInputRecords, TextRecordsAreOneALineWithTheNodeMap)
+{
+    ModelData st;
+    modelfile::BuildSquareModel(st, true);
+    st.pointLoadCount = 0;
+    st.segmentLoadCount = 0;
+    st.arbitraryLoadCount = 0;
+    std::vector<int> map(std::size_t(st.nodeCount));
+    for (std::size_t i = 0; i < map.size(); ++i)
+        map[i] = int(i) + 101;
+    kx::testing_support::TempDir dir;
+    const std::string path = (dir.path() / "records.txt").string();
+    {
+        Cfile text(path, fmode::Write);
+        text.Fixed();
+        WriteRestraintRecords(text, st, &map);
+        WriteLoadRecords(text, st, &map);
+    }
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(0, line.find('\r'))); // text files end lines with CR LF
+    // One point restraint, its zero record, the zero point load, the zero edge load (two lines).
+    ASSERT_EQ(lines.size(), 5u);
+    const int node = st.KeyPointTable[std::abs(st.PointRestraintTable[0].keyPoint) - 1].nodeNumber;
+    std::istringstream first(lines[0]);
+    int n = 0, code = 0;
+    first >> n >> code;
+    EXPECT_EQ(n, node + 100);
+    EXPECT_EQ(lines[1].substr(0, 10), "    0    0");
+    EXPECT_EQ(lines[1].size(), 10u + 2 * 10u);
+    EXPECT_EQ(lines[3], "    0    0    0");
 }
 
 } // namespace
