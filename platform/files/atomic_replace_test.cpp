@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 namespace kx::platform {
 namespace {
+using kx::testing_support::operator<<;
 namespace fs = std::filesystem;
 using testing::ReplaceFault;
 

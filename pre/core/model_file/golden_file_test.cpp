@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
 
 namespace kx::modelfile {
 namespace {
+using kx::testing_support::operator<<;
 using namespace testing;
 
 struct GoldenCase
 {
-    const char *fixture;
+    const char *name; // the fixture file
     bool withMesh;
 };
 
@@ -31,7 +34,7 @@ TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
     BuildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     WriteOrFail(st, path, true);
-    const auto expected = ReadFixture(GetParam().fixture);
+    const auto expected = ReadFixture(GetParam().name);
     const auto written = ReadAllElements(path);
     for (const auto &[name, bytes] : expected) {
         auto it = written.find(name);
@@ -91,7 +94,7 @@ TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
     BuildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     WriteOrFail(st, path, true);
-    const auto expected = ReadFixture(GetParam().fixture);
+    const auto expected = ReadFixture(GetParam().name);
 
     const std::string py =
         run("/usr/bin/python3 -c \"import olefile,sys\n"

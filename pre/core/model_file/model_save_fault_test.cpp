@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 
 namespace kx::modelfile {
 namespace {
+using kx::testing_support::operator<<;
 using namespace testing;
 namespace fs = std::filesystem;
 using Fault = platform::testing::ReplaceFault;
