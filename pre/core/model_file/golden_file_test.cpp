@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/case_names.h"
+#include "platform/testing/outside_tools.h"
 
 #include <array>
 #include <cstdio>
@@ -103,8 +104,8 @@ TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
             "  n='/'.join(e); print(n, o.get_size(n), o.openstream(n).read().hex())\" " +
             path + " 2>&1");
     const std::string gsf = run("gsf list " + path + " 2>&1");
-    if (py.find("No module named") != std::string::npos || gsf.empty())
-        GTEST_SKIP() << "olefile or gsf missing";
+    KX_REQUIRE_OUTSIDE_TOOL(py.find("No module named") == std::string::npos && !gsf.empty(),
+                            "olefile or gsf");
     for (const auto &[name, bytes] : expected) {
         std::string hex;
         for (auto c : bytes) {
