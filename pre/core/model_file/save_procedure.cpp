@@ -100,7 +100,7 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
                 }
             }
             CommitToFile(*root, target);
-            return {};
+            return WriteResult::done();
         }
         // Drop the later steps: every per-step element goes, locks are lowered.
         for (int n = step + 1; n <= steps; ++n) {
