@@ -1,10 +1,9 @@
 #include "library/settings/bar_state.h"
 
-#include "library/settings/le_bytes.h"
+#include "platform/formats/little_endian.h"
 
 namespace kx {
 
-using namespace settings_internal;
 namespace B = barstate_layout;
 
 std::array<uint8_t, B::Size> BarState::toBytes() const

@@ -1,13 +1,12 @@
 #include "library/settings/log_font.h"
 
-#include "library/settings/le_bytes.h"
+#include "platform/formats/little_endian.h"
 #include "platform/text/cp932.h"
 
 #include <cstring>
 
 namespace kx {
 
-using namespace settings_internal;
 namespace L = logfont_layout;
 
 std::string LogFont::faceNameUtf8() const

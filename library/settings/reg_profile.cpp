@@ -1,5 +1,7 @@
 #include "library/settings/reg_profile.h"
 
+#include "platform/formats/little_endian.h"
+
 #include <cstring>
 
 namespace kx {
@@ -122,8 +124,7 @@ int32_t CRegProfile::ReadInt(std::string_view valueName, int32_t defaultValue) c
     uint32_t size = sizeof b;
     if (ReadValue(valueName, regtype::Dword, b, size) != regstatus::Success || size != 4)
         return defaultValue;
-    return static_cast<int32_t>(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                                uint32_t(b[3]) << 24);
+    return static_cast<int32_t>(readLe32(b, 0));
 }
 
 std::optional<std::vector<uint8_t>> CRegProfile::ReadBinary(std::string_view valueName) const

@@ -1,10 +1,9 @@
 #include "library/settings/window_placement.h"
 
-#include "library/settings/le_bytes.h"
+#include "platform/formats/little_endian.h"
 
 namespace kx {
 
-using namespace settings_internal;
 namespace P = placement_layout;
 
 std::array<uint8_t, P::Size> WindowPlacement::toBytes() const

@@ -52,7 +52,7 @@ std::size_t FatEntry(std::uint32_t s)
 
 std::size_t EntryAt(const Bytes &b, std::uint32_t id)
 {
-    return SectorAt(ReadLe32(b, kOffFirstDirSector)) + id * kDirEntrySize; // contiguous directory
+    return SectorAt(readLe32(b, kOffFirstDirSector)) + id * kDirEntrySize; // contiguous directory
 }
 
 std::uint32_t FindEntry(const Bytes &b, std::u16string_view name)
@@ -60,8 +60,8 @@ std::uint32_t FindEntry(const Bytes &b, std::u16string_view name)
     for (std::uint32_t id = 0; id < 16; ++id) {
         const std::size_t at = EntryAt(b, id);
         std::u16string n;
-        for (std::size_t k = 0; k + 1 < ReadLe16(b, at + kOffDeNameLength) / 2u; ++k)
-            n.push_back(static_cast<char16_t>(ReadLe16(b, at + 2 * k)));
+        for (std::size_t k = 0; k + 1 < readLe16(b, at + kOffDeNameLength) / 2u; ++k)
+            n.push_back(static_cast<char16_t>(readLe16(b, at + 2 * k)));
         if (n == name)
             return id;
     }
@@ -105,52 +105,52 @@ const Damage kDamages[] = {
     {"empty file", [](Bytes &b) { b.clear(); }, STG_E_INVALIDHEADER},
     {"truncated tables", [](Bytes &b) { b.resize(SectorAt(2)); }, STG_E_DOCFILECORRUPT},
     {"truncated stream", [](Bytes &b) { b.resize(b.size() - 1024); }, STG_E_DOCFILECORRUPT},
-    {"bad sector shift", [](Bytes &b) { WriteLe16(b, kOffSectorShift, 10); }, STG_E_INVALIDHEADER},
-    {"version 3 with 4096-byte sectors", [](Bytes &b) { WriteLe16(b, kOffSectorShift, 12); },
+    {"bad sector shift", [](Bytes &b) { writeLe16(b, kOffSectorShift, 10); }, STG_E_INVALIDHEADER},
+    {"version 3 with 4096-byte sectors", [](Bytes &b) { writeLe16(b, kOffSectorShift, 12); },
      STG_E_INVALIDHEADER},
-    {"unknown version", [](Bytes &b) { WriteLe16(b, kOffMajorVersion, 5); }, STG_E_INVALIDHEADER},
-    {"big-endian mark", [](Bytes &b) { WriteLe16(b, kOffByteOrder, 0xFEFF); }, STG_E_INVALIDHEADER},
-    {"bad mini sector shift", [](Bytes &b) { WriteLe16(b, kOffMiniSectorShift, 7); },
+    {"unknown version", [](Bytes &b) { writeLe16(b, kOffMajorVersion, 5); }, STG_E_INVALIDHEADER},
+    {"big-endian mark", [](Bytes &b) { writeLe16(b, kOffByteOrder, 0xFEFF); }, STG_E_INVALIDHEADER},
+    {"bad mini sector shift", [](Bytes &b) { writeLe16(b, kOffMiniSectorShift, 7); },
      STG_E_INVALIDHEADER},
-    {"FAT count beyond the file", [](Bytes &b) { WriteLe32(b, kOffFatSectorCount, 5000); },
+    {"FAT count beyond the file", [](Bytes &b) { writeLe32(b, kOffFatSectorCount, 5000); },
      STG_E_INVALIDHEADER},
-    {"FAT sector beyond the file", [](Bytes &b) { WriteLe32(b, kOffHeaderDifat, 4000); },
+    {"FAT sector beyond the file", [](Bytes &b) { writeLe32(b, kOffHeaderDifat, 4000); },
      STG_E_DOCFILECORRUPT},
     {"FAT cycle",
      [](Bytes &b) {
-         const std::uint32_t start = ReadLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
-         WriteLe32(b, FatEntry(start + 3), start + 1);
+         const std::uint32_t start = readLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
+         writeLe32(b, FatEntry(start + 3), start + 1);
      },
      STG_E_DOCFILECORRUPT},
     {"FAT link out of range",
      [](Bytes &b) {
-         const std::uint32_t start = ReadLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
-         WriteLe32(b, FatEntry(start), 0x00FFFFFF);
+         const std::uint32_t start = readLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
+         writeLe32(b, FatEntry(start), 0x00FFFFFF);
      },
      STG_E_DOCFILECORRUPT},
     {"directory chain loops",
      [](Bytes &b) {
-         const std::uint32_t dir = ReadLe32(b, kOffFirstDirSector);
-         WriteLe32(b, FatEntry(dir), dir);
+         const std::uint32_t dir = readLe32(b, kOffFirstDirSector);
+         writeLe32(b, FatEntry(dir), dir);
      },
      STG_E_DOCFILECORRUPT},
     {"directory cycle through a sibling",
      [](Bytes &b) {
-         const std::uint32_t top = ReadLe32(b, EntryAt(b, 0) + kOffDeChild);
-         WriteLe32(b, EntryAt(b, top) + kOffDeLeft, top);
+         const std::uint32_t top = readLe32(b, EntryAt(b, 0) + kOffDeChild);
+         writeLe32(b, EntryAt(b, top) + kOffDeLeft, top);
      },
      STG_E_DOCFILECORRUPT},
     {"storage whose child is the root",
-     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"s")) + kOffDeChild, 0); },
+     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"s")) + kOffDeChild, 0); },
      STG_E_DOCFILECORRUPT},
     {"storage that contains itself",
      [](Bytes &b) {
          const std::uint32_t s = FindEntry(b, u"s");
-         WriteLe32(b, EntryAt(b, s) + kOffDeChild, s);
+         writeLe32(b, EntryAt(b, s) + kOffDeChild, s);
      },
      STG_E_DOCFILECORRUPT},
     {"entry id beyond the directory",
-     [](Bytes &b) { WriteLe32(b, EntryAt(b, 0) + kOffDeChild, 100000); }, STG_E_DOCFILECORRUPT},
+     [](Bytes &b) { writeLe32(b, EntryAt(b, 0) + kOffDeChild, 100000); }, STG_E_DOCFILECORRUPT},
     {"unused entry in the tree",
      [](Bytes &b) { b[EntryAt(b, FindEntry(b, u"a")) + kOffDeType] = std::byte{0}; },
      STG_E_DOCFILECORRUPT},
@@ -160,23 +160,23 @@ const Damage kDamages[] = {
     {"root entry of the wrong kind", [](Bytes &b) { b[EntryAt(b, 0) + kOffDeType] = std::byte{1}; },
      STG_E_DOCFILECORRUPT},
     {"stream length beyond the file",
-     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 200000); },
+     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 200000); },
      STG_E_DOCFILECORRUPT},
     {"huge stream length",
-     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 0xFFFFFFF0); },
+     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 0xFFFFFFF0); },
      STG_E_DOCFILECORRUPT},
     {"small stream beyond the mini stream",
-     [](Bytes &b) { WriteLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeSize, 4000); },
+     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeSize, 4000); },
      STG_E_DOCFILECORRUPT},
     {"mini FAT cycle",
      [](Bytes &b) {
-         const std::uint32_t start = ReadLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeStart);
-         const std::size_t miniFat = SectorAt(ReadLe32(b, kOffFirstMiniFatSector));
-         WriteLe32(b, miniFat + 4 * start, start);
+         const std::uint32_t start = readLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeStart);
+         const std::size_t miniFat = SectorAt(readLe32(b, kOffFirstMiniFatSector));
+         writeLe32(b, miniFat + 4 * start, start);
      },
      STG_E_DOCFILECORRUPT},
     {"mini stream longer than its chain",
-     [](Bytes &b) { WriteLe32(b, EntryAt(b, 0) + kOffDeSize, 1 << 20); }, STG_E_DOCFILECORRUPT},
+     [](Bytes &b) { writeLe32(b, EntryAt(b, 0) + kOffDeSize, 1 << 20); }, STG_E_DOCFILECORRUPT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, ::testing::ValuesIn(kDamages),
@@ -195,18 +195,18 @@ TEST(DifatDamageTest, LoopsAndOutOfRangeLinksAreRefused)
     ASSERT_EQ(PutStream(*root, "big", Pattern(8'000'000, 1)), S_OK);
     Bytes good;
     ASSERT_EQ(root->SaveToBytes(good), S_OK);
-    ASSERT_EQ(ReadLe32(good, kOffDifatSectorCount), 1u);
-    const std::uint32_t difat = ReadLe32(good, kOffFirstDifatSector);
+    ASSERT_EQ(readLe32(good, kOffDifatSectorCount), 1u);
+    const std::uint32_t difat = readLe32(good, kOffFirstDifatSector);
     ASSERT_EQ(StgOpenStorageOnMemory(good, kRead, root), S_OK);
 
     Bytes loop = good;
     // Ask for more FAT sectors than one DIFAT sector holds and point it at itself.
-    WriteLe32(loop, kOffFatSectorCount, kHeaderDifatCount + 127 + 1);
-    WriteLe32(loop, SectorAt(difat) + 127 * 4, difat);
+    writeLe32(loop, kOffFatSectorCount, kHeaderDifatCount + 127 + 1);
+    writeLe32(loop, SectorAt(difat) + 127 * 4, difat);
     EXPECT_EQ(StgOpenStorageOnMemory(loop, kRead, root), STG_E_DOCFILECORRUPT);
 
     Bytes outOfRange = good;
-    WriteLe32(outOfRange, kOffFirstDifatSector, 0x00FFFFFF);
+    writeLe32(outOfRange, kOffFirstDifatSector, 0x00FFFFFF);
     EXPECT_EQ(StgOpenStorageOnMemory(outOfRange, kRead, root), STG_E_DOCFILECORRUPT);
 }
 
@@ -217,42 +217,42 @@ Bytes Version4File()
     constexpr std::size_t ss = 4096;
     Bytes b(ss * 7, std::byte{0});
     std::memcpy(b.data(), kSignature, sizeof kSignature);
-    WriteLe16(b, kOffMinorVersion, kMinorVersion);
-    WriteLe16(b, kOffMajorVersion, kMajorVersion4);
-    WriteLe16(b, kOffByteOrder, kByteOrderMark);
-    WriteLe16(b, kOffSectorShift, kSectorShift4);
-    WriteLe16(b, kOffMiniSectorShift, kMiniSectorShift);
-    WriteLe32(b, kOffDirSectorCount, 1);
-    WriteLe32(b, kOffFatSectorCount, 1);
-    WriteLe32(b, kOffFirstDirSector, 1);
-    WriteLe32(b, kOffMiniCutoff, kMiniStreamCutoff);
-    WriteLe32(b, kOffFirstMiniFatSector, 2);
-    WriteLe32(b, kOffMiniFatSectorCount, 1);
-    WriteLe32(b, kOffFirstDifatSector, kEndOfChain);
+    writeLe16(b, kOffMinorVersion, kMinorVersion);
+    writeLe16(b, kOffMajorVersion, kMajorVersion4);
+    writeLe16(b, kOffByteOrder, kByteOrderMark);
+    writeLe16(b, kOffSectorShift, kSectorShift4);
+    writeLe16(b, kOffMiniSectorShift, kMiniSectorShift);
+    writeLe32(b, kOffDirSectorCount, 1);
+    writeLe32(b, kOffFatSectorCount, 1);
+    writeLe32(b, kOffFirstDirSector, 1);
+    writeLe32(b, kOffMiniCutoff, kMiniStreamCutoff);
+    writeLe32(b, kOffFirstMiniFatSector, 2);
+    writeLe32(b, kOffMiniFatSectorCount, 1);
+    writeLe32(b, kOffFirstDifatSector, kEndOfChain);
     for (std::size_t k = 0; k < kHeaderDifatCount; ++k)
-        WriteLe32(b, kOffHeaderDifat + 4 * k, k == 0 ? 0 : kFreeSect);
+        writeLe32(b, kOffHeaderDifat + 4 * k, k == 0 ? 0 : kFreeSect);
     auto sector = [&](std::size_t s) { return (s + 1) * ss; };
     for (std::size_t k = 0; k < ss / 4; ++k)
-        WriteLe32(b, sector(0) + 4 * k, kFreeSect);
+        writeLe32(b, sector(0) + 4 * k, kFreeSect);
     const std::uint32_t fat[] = {kFatSect, kEndOfChain, kEndOfChain, kEndOfChain, 5, kEndOfChain};
     for (std::size_t k = 0; k < 6; ++k)
-        WriteLe32(b, sector(0) + 4 * k, fat[k]);
+        writeLe32(b, sector(0) + 4 * k, fat[k]);
     for (std::size_t k = 0; k < ss / 4; ++k)
-        WriteLe32(b, sector(2) + 4 * k, k == 0 ? kEndOfChain : kFreeSect);
+        writeLe32(b, sector(2) + 4 * k, k == 0 ? kEndOfChain : kFreeSect);
     auto entry = [&](std::uint32_t id, std::u16string_view name, std::uint8_t type,
                      std::uint8_t color, std::uint32_t left, std::uint32_t child,
                      std::uint32_t start, std::uint64_t size) {
         const std::size_t at = sector(1) + id * kDirEntrySize;
         for (std::size_t k = 0; k < name.size(); ++k)
-            WriteLe16(b, at + 2 * k, name[k]);
-        WriteLe16(b, at + kOffDeNameLength, static_cast<std::uint16_t>((name.size() + 1) * 2));
+            writeLe16(b, at + 2 * k, name[k]);
+        writeLe16(b, at + kOffDeNameLength, static_cast<std::uint16_t>((name.size() + 1) * 2));
         b[at + kOffDeType] = std::byte{type};
         b[at + kOffDeColor] = std::byte{color};
-        WriteLe32(b, at + kOffDeLeft, left);
-        WriteLe32(b, at + kOffDeRight, kNoStream);
-        WriteLe32(b, at + kOffDeChild, child);
-        WriteLe32(b, at + kOffDeStart, start);
-        WriteLe64(b, at + kOffDeSize, size);
+        writeLe32(b, at + kOffDeLeft, left);
+        writeLe32(b, at + kOffDeRight, kNoStream);
+        writeLe32(b, at + kOffDeChild, child);
+        writeLe32(b, at + kOffDeStart, start);
+        writeLe64(b, at + kOffDeSize, size);
     };
     for (std::uint32_t id = 3; id < ss / kDirEntrySize; ++id)
         entry(id, u"", kObjUnused, kColorRed, kNoStream, kNoStream, 0, 0);
@@ -274,7 +274,7 @@ TEST(Version4Test, IsReadAndRewrittenAsVersion3)
     EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
     Bytes v3;
     ASSERT_EQ(root->SaveToBytes(v3), S_OK);
-    EXPECT_EQ(ReadLe16(v3, kOffMajorVersion), kMajorVersion3);
+    EXPECT_EQ(readLe16(v3, kOffMajorVersion), kMajorVersion3);
     ASSERT_EQ(StgOpenStorageOnMemory(v3, kRead, root), S_OK);
     EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
 }
@@ -300,11 +300,11 @@ TEST_P(Version4EntryDamage, IsRefusedAtOpen)
     Bytes b = Version4File();
     const std::size_t at = 2 * 4096 + d.entry * kDirEntrySize + d.field;
     if (d.width == 8)
-        WriteLe64(b, at, d.value);
+        writeLe64(b, at, d.value);
     else if (d.width == 4)
-        WriteLe32(b, at, static_cast<std::uint32_t>(d.value));
+        writeLe32(b, at, static_cast<std::uint32_t>(d.value));
     else if (d.width == 2)
-        WriteLe16(b, at, static_cast<std::uint16_t>(d.value));
+        writeLe16(b, at, static_cast<std::uint16_t>(d.value));
     else
         b[at] = std::byte{static_cast<std::uint8_t>(d.value)};
     std::shared_ptr<Storage> root;

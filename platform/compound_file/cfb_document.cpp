@@ -106,7 +106,7 @@ public:
     {
         const auto sec = Sector(s);
         for (std::uint64_t j = 0; j < ss_ / 4; ++j)
-            out.push_back(j * 4 + 4 <= sec.size() ? ReadLe32(sec, j * 4) : kFreeSect);
+            out.push_back(j * 4 + 4 <= sec.size() ? readLe32(sec, j * 4) : kFreeSect);
     }
 
     // Follows `table` from `start` over indices below `limit`, taking at most `need` links
@@ -180,7 +180,7 @@ public:
     {
         std::byte word[4];
         for (std::uint32_t v : table) {
-            WriteLe32(word, 0, v);
+            writeLe32(word, 0, v);
             if (HRESULT hr = Put(word); Failed(hr))
                 return hr;
         }
@@ -252,15 +252,15 @@ bool ValidTreeEntry(std::span<const std::byte> e, std::uint64_t nEntries)
     const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
     if (type != kObjStorage && type != kObjStream)
         return false;
-    const std::uint16_t nameBytes = ReadLe16(e, kOffDeNameLength);
+    const std::uint16_t nameBytes = readLe16(e, kOffDeNameLength);
     if (nameBytes % 2 != 0 || nameBytes > 2 * (kMaxNameUnits + 1))
         return false;
     for (std::size_t at : {kOffDeLeft, kOffDeRight, kOffDeChild}) {
-        const std::uint32_t id = ReadLe32(e, at);
+        const std::uint32_t id = readLe32(e, at);
         if (id != kNoStream && id >= nEntries)
             return false;
     }
-    return type == kObjStorage || ReadLe32(e, kOffDeChild) == kNoStream;
+    return type == kObjStorage || readLe32(e, kOffDeChild) == kNoStream;
 }
 
 } // namespace
@@ -364,33 +364,33 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         return STG_E_INVALIDHEADER;
     if (std::memcmp(b.data() + kOffSignature, kSignature, sizeof kSignature) != 0)
         return STG_E_INVALIDHEADER;
-    const std::uint16_t major = ReadLe16(b, kOffMajorVersion);
-    const std::uint16_t shift = ReadLe16(b, kOffSectorShift);
-    if (ReadLe16(b, kOffByteOrder) != kByteOrderMark)
+    const std::uint16_t major = readLe16(b, kOffMajorVersion);
+    const std::uint16_t shift = readLe16(b, kOffSectorShift);
+    if (readLe16(b, kOffByteOrder) != kByteOrderMark)
         return STG_E_INVALIDHEADER;
     if (!(major == kMajorVersion3 && shift == kSectorShift3) &&
         !(major == kMajorVersion4 && shift == kSectorShift4))
         return STG_E_INVALIDHEADER;
-    if (ReadLe16(b, kOffMiniSectorShift) != kMiniSectorShift ||
-        ReadLe32(b, kOffMiniCutoff) != kMiniStreamCutoff)
+    if (readLe16(b, kOffMiniSectorShift) != kMiniSectorShift ||
+        readLe32(b, kOffMiniCutoff) != kMiniStreamCutoff)
         return STG_E_INVALIDHEADER;
 
     const std::uint64_t ss = std::uint64_t{1} << shift;
     Reader rd(b, ss);
     const std::uint64_t nSectors = rd.SectorCount();
-    const std::uint32_t nFat = ReadLe32(b, kOffFatSectorCount);
-    const std::uint32_t nDifat = ReadLe32(b, kOffDifatSectorCount);
+    const std::uint32_t nFat = readLe32(b, kOffFatSectorCount);
+    const std::uint32_t nDifat = readLe32(b, kOffDifatSectorCount);
     if (nFat == 0 || nFat > nSectors || nDifat > nSectors)
         return STG_E_INVALIDHEADER;
 
     // FAT sector numbers: the header's 109, then the DIFAT chain.
     std::vector<std::uint32_t> fatSectors;
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(nFat, kHeaderDifatCount); ++i)
-        fatSectors.push_back(ReadLe32(b, kOffHeaderDifat + 4 * i));
+        fatSectors.push_back(readLe32(b, kOffHeaderDifat + 4 * i));
     if (nFat > kHeaderDifatCount) {
         std::vector<bool> visited(nSectors, false);
         const std::uint64_t perDifat = ss / 4 - 1;
-        std::uint32_t cur = ReadLe32(b, kOffFirstDifatSector);
+        std::uint32_t cur = readLe32(b, kOffFirstDifatSector);
         while (fatSectors.size() < nFat) {
             if (cur >= nSectors || visited[cur])
                 return STG_E_DOCFILECORRUPT;
@@ -399,8 +399,8 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
             if (sec.size() < ss)
                 return STG_E_DOCFILECORRUPT;
             for (std::uint64_t j = 0; j < perDifat && fatSectors.size() < nFat; ++j)
-                fatSectors.push_back(ReadLe32(sec, j * 4));
-            cur = ReadLe32(sec, perDifat * 4);
+                fatSectors.push_back(readLe32(sec, j * 4));
+            cur = readLe32(sec, perDifat * 4);
         }
     }
     std::vector<std::uint32_t> fat;
@@ -416,7 +416,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
 
     // Directory.
     std::vector<std::uint32_t> dirChain;
-    if (HRESULT hr = rd.Follow(fat, ReadLe32(b, kOffFirstDirSector), nSectors, all, dirChain);
+    if (HRESULT hr = rd.Follow(fat, readLe32(b, kOffFirstDirSector), nSectors, all, dirChain);
         Failed(hr))
         return hr;
     if (dirChain.empty())
@@ -433,8 +433,8 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
 
     // Mini FAT.
     std::vector<std::uint32_t> miniFat;
-    const std::uint32_t firstMiniFat = ReadLe32(b, kOffFirstMiniFatSector);
-    if (ReadLe32(b, kOffMiniFatSectorCount) != 0 && firstMiniFat != kEndOfChain) {
+    const std::uint32_t firstMiniFat = readLe32(b, kOffFirstMiniFatSector);
+    if (readLe32(b, kOffMiniFatSectorCount) != 0 && firstMiniFat != kEndOfChain) {
         if (HRESULT hr = rd.Follow(fat, firstMiniFat, nSectors, all, chain); Failed(hr))
             return hr;
         for (std::uint32_t s : chain)
@@ -446,14 +446,14 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
     if (rootEntry.empty() || rootEntry[kOffDeType] != std::byte{kObjRoot})
         return STG_E_DOCFILECORRUPT;
     auto entrySize = [&](std::span<const std::byte> e) -> std::uint64_t {
-        return major == kMajorVersion3 ? ReadLe32(e, kOffDeSize) : ReadLe64(e, kOffDeSize);
+        return major == kMajorVersion3 ? readLe32(e, kOffDeSize) : readLe64(e, kOffDeSize);
     };
     const std::uint64_t miniStreamSize = entrySize(rootEntry);
     if (miniStreamSize > b.size())
         return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> miniStreamChain;
     if (miniStreamSize > 0) {
-        if (HRESULT hr = rd.Follow(fat, ReadLe32(rootEntry, kOffDeStart), nSectors,
+        if (HRESULT hr = rd.Follow(fat, readLe32(rootEntry, kOffDeStart), nSectors,
                                    CeilDiv(miniStreamSize, ss), miniStreamChain);
             Failed(hr))
             return hr;
@@ -472,7 +472,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         // No stream holds more than the file; its chain must then cover every byte of it.
         if (n.size > b.size())
             return STG_E_DOCFILECORRUPT;
-        const std::uint32_t start = ReadLe32(e, kOffDeStart);
+        const std::uint32_t start = readLe32(e, kOffDeStart);
         const bool mini = n.size < kMiniStreamCutoff;
         n.unit = mini ? kMiniSectorSize : static_cast<std::uint32_t>(ss);
         const std::uint64_t need = CeilDiv(n.size, n.unit);
@@ -505,19 +505,19 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
     };
 
     auto fillCommon = [&](Node &n, std::span<const std::byte> e) {
-        const std::uint16_t nameBytes = ReadLe16(e, kOffDeNameLength);
+        const std::uint16_t nameBytes = readLe16(e, kOffDeNameLength);
         const std::size_t units = std::min<std::size_t>(nameBytes / 2, kMaxNameUnits + 1);
         for (std::size_t i = 0; i + 1 < units; ++i) {
-            const char16_t c = static_cast<char16_t>(ReadLe16(e, kOffDeName + 2 * i));
+            const char16_t c = static_cast<char16_t>(readLe16(e, kOffDeName + 2 * i));
             if (c == 0)
                 break;
             n.name.push_back(c);
         }
         for (std::size_t i = 0; i < 16; ++i)
             n.clsid[i] = std::to_integer<std::uint8_t>(e[kOffDeClsid + i]);
-        n.stateBits = ReadLe32(e, kOffDeState);
-        n.created = ReadLe64(e, kOffDeCreated);
-        n.modified = ReadLe64(e, kOffDeModified);
+        n.stateBits = readLe32(e, kOffDeState);
+        n.created = readLe64(e, kOffDeCreated);
+        n.modified = readLe64(e, kOffDeModified);
     };
 
     // Fresh tree: a failed load leaves nothing half-built behind.
@@ -533,7 +533,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         Node *parent;
         std::uint32_t id;
     };
-    std::vector<Pending> work{{root_, ReadLe32(rootEntry, kOffDeChild)}};
+    std::vector<Pending> work{{root_, readLe32(rootEntry, kOffDeChild)}};
     std::vector<bool> seen(nEntries, false);
     seen[0] = true;
     while (!work.empty()) {
@@ -555,10 +555,10 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         n->parent = p.parent;
         fillCommon(*n, e);
         p.parent->children.push_back(n);
-        work.push_back({p.parent, ReadLe32(e, kOffDeLeft)});
-        work.push_back({p.parent, ReadLe32(e, kOffDeRight)});
+        work.push_back({p.parent, readLe32(e, kOffDeLeft)});
+        work.push_back({p.parent, readLe32(e, kOffDeRight)});
         if (n->storage) {
-            work.push_back({n, ReadLe32(e, kOffDeChild)});
+            work.push_back({n, readLe32(e, kOffDeChild)});
         } else if (HRESULT hr = loadContent(*n, e); Failed(hr)) {
             return hr;
         }
@@ -669,21 +669,21 @@ HRESULT Document::Serialize(const ByteSink &sink) const
 
     std::vector<std::byte> header(kHeaderSize, std::byte{0});
     std::memcpy(header.data() + kOffSignature, kSignature, sizeof kSignature);
-    WriteLe16(header, kOffMinorVersion, kMinorVersion);
-    WriteLe16(header, kOffMajorVersion, kMajorVersion3);
-    WriteLe16(header, kOffByteOrder, kByteOrderMark);
-    WriteLe16(header, kOffSectorShift, kSectorShift3);
-    WriteLe16(header, kOffMiniSectorShift, kMiniSectorShift);
-    WriteLe32(header, kOffDirSectorCount, 0);
-    WriteLe32(header, kOffFatSectorCount, static_cast<std::uint32_t>(nFat));
-    WriteLe32(header, kOffFirstDirSector, dirStart);
-    WriteLe32(header, kOffMiniCutoff, kMiniStreamCutoff);
-    WriteLe32(header, kOffFirstMiniFatSector, miniFatSectors ? miniFatStart : kEndOfChain);
-    WriteLe32(header, kOffMiniFatSectorCount, static_cast<std::uint32_t>(miniFatSectors));
-    WriteLe32(header, kOffFirstDifatSector, nDifat ? difatStart : kEndOfChain);
-    WriteLe32(header, kOffDifatSectorCount, static_cast<std::uint32_t>(nDifat));
+    writeLe16(header, kOffMinorVersion, kMinorVersion);
+    writeLe16(header, kOffMajorVersion, kMajorVersion3);
+    writeLe16(header, kOffByteOrder, kByteOrderMark);
+    writeLe16(header, kOffSectorShift, kSectorShift3);
+    writeLe16(header, kOffMiniSectorShift, kMiniSectorShift);
+    writeLe32(header, kOffDirSectorCount, 0);
+    writeLe32(header, kOffFatSectorCount, static_cast<std::uint32_t>(nFat));
+    writeLe32(header, kOffFirstDirSector, dirStart);
+    writeLe32(header, kOffMiniCutoff, kMiniStreamCutoff);
+    writeLe32(header, kOffFirstMiniFatSector, miniFatSectors ? miniFatStart : kEndOfChain);
+    writeLe32(header, kOffMiniFatSectorCount, static_cast<std::uint32_t>(miniFatSectors));
+    writeLe32(header, kOffFirstDifatSector, nDifat ? difatStart : kEndOfChain);
+    writeLe32(header, kOffDifatSectorCount, static_cast<std::uint32_t>(nDifat));
     for (std::uint32_t k = 0; k < kHeaderDifatCount; ++k)
-        WriteLe32(header, kOffHeaderDifat + 4 * k, k < nFat ? k : kFreeSect);
+        writeLe32(header, kOffHeaderDifat + 4 * k, k < nFat ? k : kFreeSect);
     if (HRESULT hr = out.Put(header); Failed(hr))
         return hr;
 
@@ -707,33 +707,33 @@ HRESULT Document::Serialize(const ByteSink &sink) const
     std::vector<std::byte> e(kDirEntrySize);
     for (std::uint64_t i = 0; i < dirSectors * (ss / kDirEntrySize); ++i) {
         std::fill(e.begin(), e.end(), std::byte{0});
-        WriteLe32(e, kOffDeLeft, kNoStream);
-        WriteLe32(e, kOffDeRight, kNoStream);
-        WriteLe32(e, kOffDeChild, kNoStream);
+        writeLe32(e, kOffDeLeft, kNoStream);
+        writeLe32(e, kOffDeRight, kNoStream);
+        writeLe32(e, kOffDeChild, kNoStream);
         if (i < order.size()) {
             const Node *n = order[i];
             const std::u16string_view name = n->root ? u"Root Entry" : std::u16string_view(n->name);
             for (std::size_t k = 0; k < name.size() && k < kMaxNameUnits; ++k)
-                WriteLe16(e, kOffDeName + 2 * k, name[k]);
-            WriteLe16(e, kOffDeNameLength,
+                writeLe16(e, kOffDeName + 2 * k, name[k]);
+            writeLe16(e, kOffDeNameLength,
                       static_cast<std::uint16_t>((std::min(name.size(), kMaxNameUnits) + 1) * 2));
             e[kOffDeType] = std::byte{n->root ? kObjRoot : n->storage ? kObjStorage : kObjStream};
             e[kOffDeColor] = std::byte{links[i].depth == 1 ? kColorRed : kColorBlack};
-            WriteLe32(e, kOffDeLeft, links[i].left);
-            WriteLe32(e, kOffDeRight, links[i].right);
+            writeLe32(e, kOffDeLeft, links[i].left);
+            writeLe32(e, kOffDeRight, links[i].right);
             if (n->storage)
-                WriteLe32(e, kOffDeChild, links[i].child);
+                writeLe32(e, kOffDeChild, links[i].child);
             for (std::size_t k = 0; k < 16; ++k)
                 e[kOffDeClsid + k] = std::byte{n->clsid[k]};
-            WriteLe32(e, kOffDeState, n->stateBits);
-            WriteLe64(e, kOffDeCreated, n->created);
-            WriteLe64(e, kOffDeModified, n->modified);
+            writeLe32(e, kOffDeState, n->stateBits);
+            writeLe64(e, kOffDeCreated, n->created);
+            writeLe64(e, kOffDeModified, n->modified);
             if (n->root) {
-                WriteLe32(e, kOffDeStart, miniStreamSectors ? miniStreamStart : kEndOfChain);
-                WriteLe64(e, kOffDeSize, miniSectors * kMiniSectorSize);
+                writeLe32(e, kOffDeStart, miniStreamSectors ? miniStreamStart : kEndOfChain);
+                writeLe64(e, kOffDeSize, miniSectors * kMiniSectorSize);
             } else if (!n->storage) {
-                WriteLe32(e, kOffDeStart, n->size == 0 ? kEndOfChain : start[i]);
-                WriteLe64(e, kOffDeSize, n->size);
+                writeLe32(e, kOffDeStart, n->size == 0 ? kEndOfChain : start[i]);
+                writeLe64(e, kOffDeSize, n->size);
             }
         }
         if (HRESULT hr = out.Put(e); Failed(hr))

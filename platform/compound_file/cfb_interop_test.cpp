@@ -121,8 +121,8 @@ TEST_F(InteropTest, TheLargeStreamNeedsTheDifat)
 {
     const auto bytes = ReadFileBytes(file_);
     ASSERT_GE(bytes.size(), kHeaderSize);
-    EXPECT_GT(ReadLe32(bytes, kOffFatSectorCount), kHeaderDifatCount);
-    EXPECT_GT(ReadLe32(bytes, kOffDifatSectorCount), 0u);
+    EXPECT_GT(readLe32(bytes, kOffFatSectorCount), kHeaderDifatCount);
+    EXPECT_GT(readLe32(bytes, kOffDifatSectorCount), 0u);
     EXPECT_EQ(bytes.size() % 512, 0u);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 // On-disk layout of a compound file: header, sector tables and directory entries. Every read
-// and write of the format goes through these offsets and the little-endian helpers below.
+// and write of the format goes through these offsets and the shared little-endian helpers.
+
+#include "platform/formats/little_endian.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -74,41 +76,5 @@ inline constexpr std::uint8_t kColorBlack = 1;
 inline constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
 
 // DIFAT sector: (sector size / 4 - 1) FAT sector numbers, then the next DIFAT sector.
-
-inline std::uint16_t ReadLe16(std::span<const std::byte> b, std::size_t at)
-{
-    return static_cast<std::uint16_t>(std::to_integer<unsigned>(b[at]) |
-                                      (std::to_integer<unsigned>(b[at + 1]) << 8));
-}
-
-inline std::uint32_t ReadLe32(std::span<const std::byte> b, std::size_t at)
-{
-    return static_cast<std::uint32_t>(ReadLe16(b, at)) |
-           (static_cast<std::uint32_t>(ReadLe16(b, at + 2)) << 16);
-}
-
-inline std::uint64_t ReadLe64(std::span<const std::byte> b, std::size_t at)
-{
-    return static_cast<std::uint64_t>(ReadLe32(b, at)) |
-           (static_cast<std::uint64_t>(ReadLe32(b, at + 4)) << 32);
-}
-
-inline void WriteLe16(std::span<std::byte> b, std::size_t at, std::uint16_t v)
-{
-    b[at] = static_cast<std::byte>(v & 0xFF);
-    b[at + 1] = static_cast<std::byte>(v >> 8);
-}
-
-inline void WriteLe32(std::span<std::byte> b, std::size_t at, std::uint32_t v)
-{
-    WriteLe16(b, at, static_cast<std::uint16_t>(v & 0xFFFF));
-    WriteLe16(b, at + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
-inline void WriteLe64(std::span<std::byte> b, std::size_t at, std::uint64_t v)
-{
-    WriteLe32(b, at, static_cast<std::uint32_t>(v & 0xFFFFFFFFu));
-    WriteLe32(b, at + 4, static_cast<std::uint32_t>(v >> 32));
-}
 
 } // namespace kx::cfb

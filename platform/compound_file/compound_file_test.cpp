@@ -546,15 +546,15 @@ TEST_F(CompoundFileTest, DirectoryTreesAreOrderedRedBlackTrees)
         std::vector<std::byte> bytes;
         ASSERT_EQ(root->SaveToBytes(bytes), S_OK);
         const std::span<const std::byte> b(bytes);
-        const std::uint32_t dirSector = ReadLe32(b, kOffFirstDirSector);
+        const std::uint32_t dirSector = readLe32(b, kOffFirstDirSector);
         auto entry = [&](std::uint32_t id) {
             // Small files keep the directory contiguous.
             return b.subspan((dirSector + 1) * 512 + id * kDirEntrySize, kDirEntrySize);
         };
         auto name = [&](std::uint32_t id) {
             std::u16string s;
-            for (std::size_t k = 0; k + 1 < ReadLe16(entry(id), kOffDeNameLength) / 2u; ++k)
-                s.push_back(static_cast<char16_t>(ReadLe16(entry(id), 2 * k)));
+            for (std::size_t k = 0; k + 1 < readLe16(entry(id), kOffDeNameLength) / 2u; ++k)
+                s.push_back(static_cast<char16_t>(readLe16(entry(id), 2 * k)));
             return s;
         };
         // In-order walk with black heights.
@@ -578,14 +578,14 @@ TEST_F(CompoundFileTest, DirectoryTreesAreOrderedRedBlackTrees)
             const bool red = entry(f.id)[kOffDeColor] == std::byte{kColorRed};
             ok = ok && !(red && f.parentRed);
             const int blacks = f.blacks + (red ? 0 : 1);
-            walk({ReadLe32(entry(f.id), kOffDeLeft), blacks, red});
+            walk({readLe32(entry(f.id), kOffDeLeft), blacks, red});
             const auto nm = name(f.id);
             ok = ok && (count == 0 || CompareNames(last, nm) < 0);
             last = nm;
             ++count;
-            walk({ReadLe32(entry(f.id), kOffDeRight), blacks, red});
+            walk({readLe32(entry(f.id), kOffDeRight), blacks, red});
         };
-        const std::uint32_t top = ReadLe32(entry(0), kOffDeChild);
+        const std::uint32_t top = readLe32(entry(0), kOffDeChild);
         EXPECT_EQ(entry(top)[kOffDeColor], std::byte{kColorBlack}) << n;
         walk({top, 0, false});
         EXPECT_TRUE(ok) << n;

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces shared by both ends of window messages: the abstract socket address of a handle, the
-// check that a peer runs as this user, whole-record socket I/O and the little-endian fields.
+// check that a peer runs as this user, and whole-record socket I/O.
 
 #include "platform/ipc/window_message.h"
 
@@ -19,8 +19,5 @@ bool peerIsThisUser(int fd);
 
 bool readAll(int fd, unsigned char *p, std::size_t n);
 bool writeAll(int fd, const unsigned char *p, std::size_t n);
-
-uint32_t getLe32(const unsigned char *p);
-void putLe32(unsigned char *p, uint32_t v);
 
 } // namespace kx::ipc

@@ -3,6 +3,7 @@
 #include "platform/ipc/message_server.h"
 
 #include "platform/ipc/local_socket.h"
+#include "platform/ipc/message_record.h"
 
 #include <cerrno>
 #include <cstring>
@@ -121,21 +122,14 @@ void MessageServer::serve()
             const int c = fds[i].fd;
             bool alive = true;
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                unsigned char rec[MessageRecordSize];
-                alive = readAll(c, rec, sizeof rec);
+                std::array<unsigned char, MessageRecordSize> rec;
+                alive = readAll(c, rec.data(), rec.size());
                 if (alive) {
-                    const uint32_t msg = getLe32(rec);
-                    const auto w = static_cast<int32_t>(getLe32(rec + 4));
-                    const auto l = static_cast<int32_t>(getLe32(rec + 8));
-                    const uint32_t flags = getLe32(rec + 12);
-                    const int32_t reply = m_handler ? m_handler(msg, w, l) : 0;
-                    if (flags & FlagWantsReply) {
-                        const auto r = static_cast<uint32_t>(reply);
-                        const unsigned char out[ReplySize] = {static_cast<unsigned char>(r),
-                                                              static_cast<unsigned char>(r >> 8),
-                                                              static_cast<unsigned char>(r >> 16),
-                                                              static_cast<unsigned char>(r >> 24)};
-                        alive = writeAll(c, out, sizeof out);
+                    const MessageRecord m = decodeMessage(rec);
+                    const int32_t reply = m_handler ? m_handler(m.msg, m.wParam, m.lParam) : 0;
+                    if (m.wantsReply) {
+                        const auto out = encodeReply(reply);
+                        alive = writeAll(c, out.data(), out.size());
                     }
                 }
             }

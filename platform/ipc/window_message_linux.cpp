@@ -1,6 +1,7 @@
 // Sender side of window messages over abstract local sockets, one cached connection per handle.
 
 #include "platform/ipc/local_socket.h"
+#include "platform/ipc/message_record.h"
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
@@ -65,11 +66,7 @@ bool transmit(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam, b
 {
     if (hwnd == 0 || hwnd > MaxHandle)
         return false;
-    unsigned char rec[MessageRecordSize];
-    putLe32(rec, msg);
-    putLe32(rec + 4, static_cast<uint32_t>(wParam));
-    putLe32(rec + 8, static_cast<uint32_t>(lParam));
-    putLe32(rec + 12, wantsReply ? FlagWantsReply : 0);
+    const auto rec = encodeMessage({msg, wParam, lParam, wantsReply});
     std::lock_guard<std::mutex> lock(g_mutex);
     // A cached connection may belong to a window that has gone; retry once on a new one. The
     // retry happens only when the record could not be written, so no message is handled twice.
@@ -77,18 +74,18 @@ bool transmit(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam, b
         const int fd = connectionFor(hwnd, attempt > 0);
         if (fd < 0)
             return false;
-        if (!writeAll(fd, rec, sizeof rec)) {
+        if (!writeAll(fd, rec.data(), rec.size())) {
             dropConnection(hwnd);
             continue;
         }
         if (!wantsReply)
             return true;
-        unsigned char buf[ReplySize];
-        if (!readAll(fd, buf, sizeof buf)) {
+        std::array<unsigned char, ReplySize> buf;
+        if (!readAll(fd, buf.data(), buf.size())) {
             dropConnection(hwnd);
             return false;
         }
-        *reply = static_cast<int32_t>(getLe32(buf));
+        *reply = decodeReply(buf);
         return true;
     }
     return false;

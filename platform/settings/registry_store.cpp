@@ -1,5 +1,6 @@
 #include "platform/settings/registry_store.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/settings/config_home.h"
 #include "platform/settings/locked_update.h"
 #include "platform/text/cp932.h"
@@ -360,8 +361,7 @@ std::string RegDocument::serialize() const
                 appendQuoted(out, std::string_view(reinterpret_cast<const char *>(v.data.data()),
                                                    v.data.size() - 1));
             } else if (v.type == regtype::Dword && v.data.size() == 4) {
-                uint32_t d = v.data[0] | (v.data[1] << 8) | (v.data[2] << 16) |
-                             (static_cast<uint32_t>(v.data[3]) << 24);
+                const uint32_t d = readLe32(v.data, 0);
                 out += " dword " + std::to_string(d);
             } else {
                 out += " hex " + std::to_string(v.type) + " ";

@@ -2,7 +2,7 @@
 // pre-processor's solver-input writer lays them out, and releases the marked ones.
 
 #include "pre/core/model_file/example_models.h"
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 
 #include "library/host/scripted_host.h"
 #include "solver/io/input_reader.h"

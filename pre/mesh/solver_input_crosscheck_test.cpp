@@ -2,7 +2,7 @@
 // the same bytes into the solver's part of both streams; only the model part legitimately differs.
 
 #include "pre/core/model_file/example_models.h"
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 #include "pre/mesh/testing/annulus_model.h"
 
 #include "library/host/scripted_host.h"

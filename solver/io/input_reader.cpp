@@ -1,7 +1,7 @@
 #include "solver/io/input_reader.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/io/byte_order.h"
-#include "solver/io/input_layout.h"
 #include "solver/io/solver_error.h"
 #include "solver/protocol/solver_protocol.h"
 
@@ -11,17 +11,18 @@
 
 namespace kx::solver::io {
 
-namespace L = input_layout;
 namespace err = protocol::err;
 
 namespace {
 
 // The mesh file keeps some counts as R4; they are truncated, and anything that is not a finite
 // value within the I4 range is unusable input.
-// Codes of the pre-processor's segment record.
-constexpr int MemberBeam = 8;
-constexpr int MemberBolt = 6;
-constexpr int SegmentMarked = 5;
+// The mesh file is read with records counted from 1.
+constexpr int32_t fileRecord(int formatRecord)
+{
+    return formatRecord + 1;
+}
+constexpr int kMaxPrescribed = 1500; // prescribed displacement values of a step
 
 bool truncateR4(float v, int32_t &out)
 {
@@ -36,20 +37,20 @@ bool truncateR4(float v, int32_t &out)
 DataFileInfo readDataFileInfo(const std::string &meshPath, Console &console)
 {
     RecordFile mesh;
-    if (!mesh.open(meshPath, L::MeshRecordLength, false))
+    if (!mesh.open(meshPath, int(msh::kRecordSize), false))
         throw RunEnd(err::DataFileOpen, "cannot open " + meshPath);
-    std::byte rec[L::MeshRecordLength];
-    if (!mesh.read(1, rec))
+    std::byte rec[msh::kRecordSize];
+    if (!mesh.read(fileRecord(msh::kHeaderRecord), rec))
         throw RunEnd(err::DataFileRead, "mesh file header");
     DataFileInfo info;
     info.mstep = readI4(rec, 0);
     // The step directory has 20 entries; a larger count would read the R4 step records.
-    if (info.mstep < 1 || info.mstep > L::MaxSteps)
+    if (info.mstep < 1 || info.mstep > msh::kMaxSteps)
         throw RunEnd(err::DataFileRead, "step count " + std::to_string(info.mstep));
     for (int32_t n = 1; n <= info.mstep; ++n) {
-        if (!mesh.read(n + 1, rec))
+        if (!mesh.read(fileRecord(msh::directoryRecord(n)), rec))
             throw RunEnd(err::DataFileRead, "step directory " + std::to_string(n));
-        if (readI4(rec, 4 * L::DirStatus) == 0) {
+        if (readI4(rec, 4 * msh::kDirStatus) == 0) {
             info.nstep = n;
             break;
         }
@@ -104,10 +105,10 @@ std::array<int32_t, 11> InputReader::gsifm(int32_t n)
 {
     std::array<int32_t, 11> out{};
     out[0] = n;
-    std::byte dir[L::MeshRecordLength];
-    std::byte sec[L::MeshRecordLength];
-    if (n < 0 || n > L::MaxSteps || !m_mesh.read(n + 1, dir) ||
-        !m_mesh.read(n + 1 + L::SecondRecordOffset, sec))
+    std::byte dir[msh::kRecordSize];
+    std::byte sec[msh::kRecordSize];
+    if (n < 0 || n > msh::kMaxSteps || !m_mesh.read(fileRecord(msh::directoryRecord(n)), dir) ||
+        !m_mesh.read(fileRecord(msh::stepValueRecord(n)), sec))
         throw RunEnd(err::GsifmRead, "step records of step " + std::to_string(n));
     for (int i = 0; i < 5; ++i) {
         if (!truncateR4(readR4(sec, 4 * static_cast<std::size_t>(i)), out[1 + i]))
@@ -115,8 +116,8 @@ std::array<int32_t, 11> InputReader::gsifm(int32_t n)
         out[6 + i] = readI4(dir, 4 * static_cast<std::size_t>(i));
     }
     // Offsets, counts and record bases must be usable before anything is read through them.
-    const bool sane = out[1] >= 0 && out[2] >= 0 && out[2] <= L::MaxNodeNumber && out[3] >= 0 &&
-                      out[3] <= L::MaxNodeNumber && out[4] >= 0 && out[6] >= 0 && out[7] >= 0 &&
+    const bool sane = out[1] >= 0 && out[2] >= 0 && out[2] <= dat::kMaxNodeNumber && out[3] >= 0 &&
+                      out[3] <= dat::kMaxNodeNumber && out[4] >= 0 && out[6] >= 0 && out[7] >= 0 &&
                       out[8] >= 0 && out[9] >= 0;
     if (!sane)
         throw RunEnd(err::GsifmRead, "step values of step " + std::to_string(n));
@@ -132,7 +133,7 @@ void InputReader::gsi(int32_t nstep, StepRecord &step)
     bool ok = m_data.seek(step.dataOffset());
     for (int i = 0; ok && i < 8; ++i)
         ok = m_data.readI2(v[i]);
-    ok = ok && m_data.seek(int64_t(step.dataOffset()) + L::HdrMincs);
+    ok = ok && m_data.seek(int64_t(step.dataOffset()) + int64_t(dat::headerByte(dat::kMIncs)));
     for (int i = 0; ok && i < 5; ++i)
         ok = m_data.readI2(tail[i]);
     if (!ok)
@@ -156,12 +157,12 @@ void InputReader::gsi(int32_t nstep, StepRecord &step)
 void InputReader::rdelem(const StepRecord &step, Vec1<ElementRecord> &elements)
 {
     elements.assign(step.nelem());
-    std::byte rec[L::MeshRecordLength];
+    std::byte rec[msh::kRecordSize];
     for (int32_t e = 1; e <= step.nelem(); ++e) {
-        const int32_t r = step.elementBase() + e;
+        const int32_t r = fileRecord(step.elementBase() + e - 1);
         if (!m_mesh.read(r, rec))
             meshFailure("element record", r);
-        for (int k = 0; k < L::ElementWords; ++k)
+        for (int k = 0; k < msh::kElementValuesUsed; ++k)
             elements(e).words[static_cast<std::size_t>(k)] = readI2(rec, 2 * std::size_t(k));
     }
 }
@@ -172,10 +173,10 @@ void InputReader::rdmsh(const StepRecord &step, SolverModel &model)
     model.nelem = step.nelem();
     model.npoin = step.npoin();
     model.coord.assign(2, step.npoin());
-    std::byte rec[L::MeshRecordLength];
+    std::byte rec[msh::kRecordSize];
     for (int32_t i = 0; i < step.npoin(); ++i) {
-        const int32_t r = step.nodeBase() + 1 + i / L::NodesPerRecord;
-        const std::size_t at = 8 * static_cast<std::size_t>(i % L::NodesPerRecord);
+        const int32_t r = fileRecord(step.nodeBase() + i / msh::kNodesPerRecord);
+        const std::size_t at = 8 * static_cast<std::size_t>(i % msh::kNodesPerRecord);
         if (at == 0 && !m_mesh.read(r, rec))
             meshFailure("node record", r);
         const float x = readR4(rec, at);
@@ -196,7 +197,7 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     m_console.line("NMATER,MAX_BOLT,MAX_BEAM,MAX_JOIN", step.nmater(), step.maxBolt(),
                    step.maxBeam(), step.maxJoin());
 
-    readData(int64_t(step.dataOffset()) + L::HdrModulusOption);
+    readData(int64_t(step.dataOffset()) + int64_t(dat::headerByte(dat::kNonlinear)));
     in.modulusOption = i2();
     in.yieldCriterion = i2();
     in.iterationLimit = i2();
@@ -230,10 +231,10 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     in.extended[0] = m_queries.extendedValue(step.nstep(), true);
 
     // Materials.
-    readData(int64_t(step.dataOffset()) + L::HeaderBytes);
+    readData(int64_t(step.dataOffset()) + int64_t(dat::kHeaderBytes));
     model.materials.assign(step.nmater());
     for (int m = 1; m <= step.nmater(); ++m) {
-        for (int k = 1; k <= L::MaterialValues; ++k)
+        for (int k = 1; k <= dat::kMaterialValues; ++k)
             model.materials(m).v(k) = r4();
         if (!in.extended[1])
             model.materials(m).v(17) = model.materials(m).v(18) = 0.0;
@@ -278,7 +279,7 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     // Member sets.
     model.bolts.assign(step.maxBolt());
     for (int b = 1; b <= step.maxBolt(); ++b)
-        for (int k = 0; k < L::BoltValues; ++k) {
+        for (int k = 0; k < dat::kWireValues; ++k) {
             const double v = r4();
             if (v <= 0.0)
                 throw RunEnd(err::BadBolt);
@@ -291,7 +292,7 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     model.beams.assign(step.maxBeam());
     for (int b = 1; b <= step.maxBeam(); ++b) {
         auto &v = model.beams(b).values;
-        const int count = fiveBeamValues ? L::BeamValuesNew : L::BeamValuesOld;
+        const int count = fiveBeamValues ? dat::kBeamValues : dat::kBeamValuesOld;
         for (int k = 0; k < count; ++k)
             v[static_cast<std::size_t>(k)] = r4();
         if (!fiveBeamValues) {
@@ -304,7 +305,7 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
     model.joints.assign(step.maxJoin());
     for (int j = 1; j <= step.maxJoin(); ++j) {
         auto &v = model.joints(j).values;
-        for (int k = 0; k < L::JointValuesRead; ++k)
+        for (int k = 0; k < dat::kContactValues; ++k)
             v[static_cast<std::size_t>(k)] = r4();
         if (v[3] < 0.0)
             throw RunEnd(err::BadJoint);
@@ -338,16 +339,16 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
             dataFailure("restraint node outside the mesh");
         ++in.restraintCount;
         // A pin holds both directions, as kind 3 does, and leaves a beam's rotation free.
-        const bool pin = kind == L::RestraintPin;
+        const bool pin = kind == dat::kCodePinned;
         if (pin)
             pinned[static_cast<std::size_t>(node)] = true;
         for (int dir = 0; dir < 2; ++dir) {
-            if (!pin && !(kind & (dir == 0 ? L::RestraintX : L::RestraintY)))
+            if (!pin && !(kind & (dir == 0 ? dat::kCodeX : dat::kCodeY)))
                 continue;
             if (value[dir] == 0.0f) {
                 model.dof(dir + 1, node) = 1;
             } else {
-                if (static_cast<int>(prescribed.size()) >= L::MaxPrescribed)
+                if (static_cast<int>(prescribed.size()) >= kMaxPrescribed)
                     throw RunEnd(err::TooManyPrescribed);
                 prescribed.push_back(value[dir]);
                 model.dof(dir + 1, node) = -static_cast<int>(prescribed.size());
@@ -379,17 +380,17 @@ StepInput InputReader::indata(StepRecord &step, SolverModel &model)
 
     // Member groups of the step that follows the excavation's reference step.
     if (step.referenceStep() == step.nstep() - 1 || !m_flagged.empty()) {
-        int64_t at = skpsec(step.loadOffset()) + L::ViewBlockBytes;
+        int64_t at = skpsec(step.loadOffset()) + int64_t(dat::kViewBlock);
         readData(at);
         const int k = i2();
-        at += 2 + (k > 0 ? int64_t(L::KeyPointItemBytes) * k : 0);
+        at += 2 + (k > 0 ? int64_t(dat::kKeyPointRecord) * k : 0);
         in.memberGroupOffset = at;
         if (step.referenceStep() == step.nstep() - 1) {
             readData(at);
             const int groups = i2();
             for (int g = 0; g < groups; ++g) {
                 const MemberItem item = readMemberItem();
-                if (item.marked && (item.kind == MemberBeam || item.kind == MemberBolt))
+                if (item.marked && (item.kind == dat::kMemberBeam || item.kind == dat::kMemberWire))
                     m_flagged.push_back(item.number);
             }
         }
@@ -420,7 +421,7 @@ InputReader::MemberItem InputReader::readMemberItem()
     MemberItem item;
     item.kind = a[2];
     item.number = b[2];
-    item.marked = a[1] == SegmentMarked;
+    item.marked = a[1] == dat::kCodeMarked;
     item.divisions = b[4];
     return item;
 }
@@ -471,7 +472,7 @@ void InputReader::mklink(SolverModel &model, StepInput &in)
     for (int g = 0; g < groups; ++g) {
         const MemberItem item = readMemberItem();
         const int kind = item.kind;
-        if (kind != MemberBeam && kind != MemberBolt)
+        if (kind != dat::kMemberBeam && kind != dat::kMemberWire)
             continue;
         int16_t flag = 2;
         for (std::size_t i = 0; i < m_flagged.size(); ++i)
@@ -480,10 +481,10 @@ void InputReader::mklink(SolverModel &model, StepInput &in)
                 flag = 1;
                 break;
             }
-        const int count = kind == MemberBeam ? 2 * item.divisions : item.divisions;
+        const int count = kind == dat::kMemberBeam ? 2 * item.divisions : item.divisions;
         for (int i = 0; i < count; ++i) {
-            const int e = kind == MemberBeam ? nextOfType(beamPos, etype::Beam)
-                                             : nextOfType(boltPos, etype::Bolt);
+            const int e = kind == dat::kMemberBeam ? nextOfType(beamPos, etype::Beam)
+                                                   : nextOfType(boltPos, etype::Bolt);
             if (e == 0)
                 break;
             model.elements(e).word(8) = flag;

@@ -2,6 +2,8 @@
 
 #include "solver/elements/element_library.h"
 
+#include "platform/formats/little_endian.h"
+
 #include <cstring>
 
 namespace kx::solver {
@@ -10,17 +12,12 @@ namespace {
 
 int16_t readI2(const std::vector<std::uint8_t> &b, std::size_t at)
 {
-    return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
+    return static_cast<int16_t>(readLe16(b, at));
 }
 
 double readR4(const std::vector<std::uint8_t> &b, std::size_t at)
 {
-    const uint32_t bits = static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                          (static_cast<uint32_t>(b[at + 2]) << 16) |
-                          (static_cast<uint32_t>(b[at + 3]) << 24);
-    float f = 0.0f;
-    std::memcpy(&f, &bits, sizeof f);
-    return static_cast<double>(f);
+    return static_cast<double>(readLeFloat(std::as_bytes(std::span(b)), at));
 }
 
 constexpr std::size_t kNodalItemSize = 10;

@@ -4,7 +4,6 @@
 // benchmark share it.
 
 #include "solver/io/byte_order.h"
-#include "solver/io/input_layout.h"
 
 #include <array>
 #include <cstdint>
@@ -160,14 +159,15 @@ public:
     // Writes both files; returns false when one cannot be written.
     bool write(const std::string &datPath, const std::string &mshPath) const
     {
-        namespace L = io::input_layout;
+        // Spelled out here on purpose: this builder cross-checks the shared layout.
+        constexpr int MeshRecordLength = 40;
         std::vector<std::byte> dat;
-        std::vector<std::byte> msh(static_cast<std::size_t>(41 * L::MeshRecordLength));
+        std::vector<std::byte> msh(static_cast<std::size_t>(41 * MeshRecordLength));
         const auto record = [&](int32_t r) {
-            const std::size_t end = static_cast<std::size_t>(r) * L::MeshRecordLength;
+            const std::size_t end = static_cast<std::size_t>(r) * MeshRecordLength;
             if (msh.size() < end)
                 msh.resize(end);
-            return std::span(msh).subspan(end - L::MeshRecordLength, L::MeshRecordLength);
+            return std::span(msh).subspan(end - MeshRecordLength, MeshRecordLength);
         };
         io::writeI4(record(1), 0, mstepOverride >= 0 ? mstepOverride : int32_t(steps.size()));
         int32_t next = 41; // last record used before the data of the first step

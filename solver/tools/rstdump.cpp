@@ -3,8 +3,8 @@
 // (from the step status); without it the record length is found from the first step's entry.
 // A damaged file gives a message on standard error and status 1.
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/io/byte_order.h"
-#include "solver/io/input_layout.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 
@@ -75,15 +75,17 @@ struct MeshStep
 
 std::map<int, MeshStep> readMesh(const std::string &path)
 {
-    namespace L = kx::solver::io::input_layout;
+    namespace msh = kx::msh;
     const std::vector<std::byte> bytes = load(path);
-    const Records msh(bytes, L::MeshRecordLength);
+    // Records count from 1 here, from 0 in the layout.
+    const Records mesh(bytes, static_cast<int>(msh::kRecordSize));
     std::map<int, MeshStep> steps;
-    const int32_t mstep = msh.i4(1, 0);
-    if (mstep < 1 || mstep > 20)
+    const int32_t mstep = mesh.i4(msh::kHeaderRecord + 1, 0);
+    if (mstep < 1 || mstep > msh::kMaxSteps)
         throw Damaged(path + ": step count " + std::to_string(mstep) + " outside 1 to 20");
     for (int n = 1; n <= mstep; ++n)
-        steps[n] = {msh.i4(n + 1, 16), static_cast<int32_t>(msh.r4(n + 21, 8))};
+        steps[n] = {mesh.i4(msh::directoryRecord(n) + 1, 4 * msh::kDirStatus),
+                    static_cast<int32_t>(mesh.r4(msh::stepValueRecord(n) + 1, 4 * msh::kValNodes))};
     return steps;
 }
 

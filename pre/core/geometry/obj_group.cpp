@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/formats/byte_cursor.h"
 #include "pre/core/geometry/segment_geometry.h"
 
 namespace kx::pre {
@@ -190,20 +191,6 @@ void ChainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
                : z.endKeyPoint - 1;
 }
 
-void PutLe32(std::vector<uint8_t> &out, int32_t v)
-{
-    const auto u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<uint8_t>(u >> (8 * i)));
-}
-
-int32_t GetLe32(const uint8_t *p)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                static_cast<uint32_t>(p[2]) << 16 |
-                                static_cast<uint32_t>(p[3]) << 24);
-}
-
 } // namespace
 
 bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
@@ -350,18 +337,21 @@ double LineGroupLength(const ModelData &store, const C2DQLoad &g)
 void WriteLineGroupRecord(const C2DQLoad &g, std::vector<uint8_t> &out)
 {
     const std::size_t start = out.size();
-    PutLe32(out, 0);
+    ByteWriter w(std::move(out));
+    w.seek(start);
+    w.i32(0); // the record length, filled in below
     for (int32_t v : {g.reserved1, g.reserved2, g.reserved3, g.firstKeyPoint, g.lastKeyPoint,
                       g.kindMask, g.heldKind, g.reserved4, static_cast<int32_t>(g.objects.size())})
-        PutLe32(out, v);
+        w.i32(v);
     for (const ObjRef &o : g.objects) {
         const bool indexed = o.kind == kObjKeyPoint || o.kind == kObjSegment;
-        PutLe32(out, indexed || o.kind == kObjRegion ? o.kind : kObjOther);
-        PutLe32(out, indexed ? o.index : -1);
+        w.i32(indexed || o.kind == kObjRegion ? o.kind : kObjOther);
+        w.i32(indexed ? o.index : -1);
     }
-    const auto len = static_cast<int32_t>(out.size() - start);
-    for (int i = 0; i < 4; ++i)
-        out[start + i] = static_cast<uint8_t>(static_cast<uint32_t>(len) >> (8 * i));
+    const auto len = static_cast<int32_t>(w.pos() - start);
+    w.seek(start);
+    w.i32(len);
+    out = w.take();
 }
 
 bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
@@ -370,28 +360,30 @@ bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_
     constexpr std::size_t kHead = 40;
     if (size < kHead)
         return false;
-    const int32_t len = GetLe32(data);
-    const int32_t count = GetLe32(data + 36);
+    const std::span<const uint8_t> bytes(data, size);
+    auto word = [&](std::size_t at) { return static_cast<int32_t>(readLe32(bytes, at)); };
+    const int32_t len = word(0);
+    const int32_t count = word(36);
     if (len < static_cast<int32_t>(kHead) || static_cast<std::size_t>(len) > size || count < 0 ||
         static_cast<int64_t>(kHead) + 8 * static_cast<int64_t>(count) > len)
         return false;
     C2DQLoad g = group;
-    g.reserved1 = GetLe32(data + 4);
-    g.reserved2 = GetLe32(data + 8);
-    g.reserved3 = GetLe32(data + 12);
-    const int32_t first = GetLe32(data + 16);
-    const int32_t last = GetLe32(data + 20);
+    g.reserved1 = word(4);
+    g.reserved2 = word(8);
+    g.reserved3 = word(12);
+    const int32_t first = word(16);
+    const int32_t last = word(20);
     g.firstKeyPoint = first;
     g.lastKeyPoint = last;
-    g.kindMask = GetLe32(data + 24);
-    g.heldKind = GetLe32(data + 28);
-    g.reserved4 = GetLe32(data + 32);
+    g.kindMask = word(24);
+    g.heldKind = word(28);
+    g.reserved4 = word(32);
     for (int32_t end : {first, last})
         if (end < -1 || end >= store.keyPointCount)
             return false;
     for (int32_t i = 0; i < count; ++i) {
-        const int32_t kind = GetLe32(data + kHead + 8 * i);
-        const int32_t index = GetLe32(data + kHead + 8 * i + 4);
+        const int32_t kind = word(kHead + 8 * i);
+        const int32_t index = word(kHead + 8 * i + 4);
         const bool live = (kind == kObjKeyPoint && index >= 0 && index < store.keyPointCount) ||
                           (kind == kObjSegment && index >= 0 && index < store.segmentCount);
         if (!live)

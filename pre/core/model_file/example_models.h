@@ -5,7 +5,8 @@
 // example generator and the tests write them through the ordinary writer.
 
 #include "pre/core/model_data.h"
-#include "pre/core/prefout.h"
+#include "pre/core/model_file/byte_io.h"
+#include "pre/core/solver_input/prefout.h"
 
 namespace kx::modelfile {
 

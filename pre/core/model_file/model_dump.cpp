@@ -1,13 +1,14 @@
 #include "pre/core/model_file/model_dump.h"
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_list_layout.h"
 #include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
+#include "pre/core/model_store.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,62 +56,68 @@ void hexLines(std::ostream &o, const Bytes &b, std::size_t limit = 256)
 void dumpMesh(std::ostream &o, const Bytes &m)
 {
     ByteReader in(m, "Quiva.MSH");
+    auto record = [&](int r) { in.seek(std::size_t(r) * msh::kRecordSize); };
     auto word = [&](int r, int w) {
         in.seek(std::size_t(r) * msh::kRecordSize + std::size_t(w) * 4);
         return in.i32();
     };
-    auto fword = [&](int r, int w) {
-        in.seek(std::size_t(r) * msh::kRecordSize + std::size_t(w) * 4);
+    auto fword = [&](int s, int w) {
+        in.seek(std::size_t(msh::stepValueRecord(s)) * msh::kRecordSize + std::size_t(w) * 4);
         return in.f32();
     };
+    auto dir = [&](int s, int w) { return word(msh::directoryRecord(s), w); };
     o << "  records: " << m.size() / msh::kRecordSize << " (" << m.size() << " bytes)\n";
-    const int steps = word(0, 0);
+    const int steps = word(msh::kHeaderRecord, 0);
     o << "  record 0: steps " << steps << "\n";
-    if (steps < 1 || steps > L::kMaxSteps)
+    if (steps < 1 || steps > msh::kMaxSteps)
         in.fail("step count " + std::to_string(steps));
     o << "  step directory:\n";
     for (int s = 1; s <= steps; ++s) {
-        o << "    step " << s << ": elements@" << word(s, 0) << " nodes@" << word(s, 1)
-          << " groups@" << word(s, 2) << " open@" << word(s, 3) << " status " << word(s, 4)
-          << " | offset " << num(fword(20 + s, 0)) << " NELEM " << num(fword(20 + s, 1))
-          << " nodes " << num(fword(20 + s, 2)) << " groups " << num(fword(20 + s, 3)) << " STEP_0 "
-          << num(fword(20 + s, 4)) << " T_open " << num(fword(20 + s, 5)) << "\n";
+        o << "    step " << s << ": elements@" << dir(s, msh::kDirElements) << " nodes@"
+          << dir(s, msh::kDirNodes) << " groups@" << dir(s, msh::kDirGroups) << " open@"
+          << dir(s, msh::kDirOpenNodes) << " status " << dir(s, msh::kDirStatus) << " | offset "
+          << num(fword(s, msh::kValOffset)) << " NELEM " << num(fword(s, msh::kValElements))
+          << " nodes " << num(fword(s, msh::kValNodes)) << " groups "
+          << num(fword(s, msh::kValGroups)) << " STEP_0 " << num(fword(s, msh::kValStep0))
+          << " T_open " << num(fword(s, msh::kValRelease)) << "\n";
     }
-    if (steps < L::kMaxSteps)
-        o << "    next: elements@" << word(steps + 1, 0) << " offset " << num(fword(21 + steps, 0))
-          << "\n";
+    if (steps < msh::kMaxSteps)
+        o << "    next: elements@" << dir(steps + 1, msh::kDirElements) << " offset "
+          << num(fword(steps + 1, msh::kValOffset)) << "\n";
     for (int s = 1; s <= steps; ++s) {
-        const int ne = int(fword(20 + s, 1)), nn = int(fword(20 + s, 2)),
-                  ng = int(fword(20 + s, 3));
+        const int ne = int(fword(s, msh::kValElements)), nn = int(fword(s, msh::kValNodes)),
+                  ng = int(fword(s, msh::kValGroups));
         o << "  step " << s << " elements:\n";
         for (int e = 0; e < ne; ++e) {
-            in.seek(std::size_t(word(s, 0) + e) * msh::kRecordSize);
+            record(dir(s, msh::kDirElements) + e);
             o << "    " << e + 1 << ":";
-            for (int k = 0; k < 10; ++k)
+            for (int k = 0; k < msh::kElementValuesUsed; ++k)
                 o << ' ' << in.i16();
             o << '\n';
         }
         o << "  step " << s << " nodes:\n";
         for (int n = 0; n < nn; ++n) {
-            in.seek(std::size_t(word(s, 1) + n / 5) * msh::kRecordSize + std::size_t(n % 5) * 8);
+            in.seek(std::size_t(dir(s, msh::kDirNodes) + n / msh::kNodesPerRecord) *
+                        msh::kRecordSize +
+                    std::size_t(n % msh::kNodesPerRecord) * 8);
             float x = in.f32(), y = in.f32();
             o << "    " << n + 1 << ": " << num(x) << ' ' << num(y) << '\n';
         }
         o << "  step " << s << " groups:\n";
         for (int g = 0; g < ng; ++g) {
-            in.seek(std::size_t(word(s, 2) + g) * msh::kRecordSize);
+            record(dir(s, msh::kDirGroups) + g);
             o << "    " << g + 1 << ":";
-            for (int k = 0; k < 6; ++k)
+            for (int k = 0; k < msh::kGroupWordsUsed; ++k)
                 o << ' ' << num(in.f32());
             o << '\n';
         }
-        const int open0 = word(s, 3);
-        const int next = s < L::kMaxSteps ? word(s + 1, 0) : open0;
+        const int open0 = dir(s, msh::kDirOpenNodes);
+        const int next = s < msh::kMaxSteps ? dir(s + 1, msh::kDirElements) : open0;
         if (next > open0) {
             o << "  step " << s << " open nodes:";
             for (int r = open0; r < next; ++r) {
-                in.seek(std::size_t(r) * msh::kRecordSize);
-                for (int k = 0; k < 20; ++k)
+                record(r);
+                for (int k = 0; k < msh::kOpenNodesPerRecord; ++k)
                     o << ' ' << in.u16();
             }
             o << '\n';
@@ -121,16 +128,18 @@ void dumpMesh(std::ostream &o, const Bytes &m)
 void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 {
     ByteReader mr(m, "Quiva.MSH");
+    mr.seek(std::size_t(msh::kHeaderRecord) * msh::kRecordSize);
     const int steps = mr.i32();
-    for (int s = 1; s <= steps && s <= L::kMaxSteps; ++s) {
-        mr.seek(std::size_t(20 + s) * msh::kRecordSize);
+    for (int s = 1; s <= steps && s <= msh::kMaxSteps; ++s) {
+        mr.seek(std::size_t(msh::stepValueRecord(s)) * msh::kRecordSize +
+                std::size_t(msh::kValOffset) * 4);
         const float off = mr.f32();
         ByteReader in(d, "Quiva.DAT step " + std::to_string(s));
         if (!(off >= 0) || double(off) > double(d.size()))
             in.fail("offset outside the stream");
         in.seek(std::size_t(off));
         o << "  step " << s << " at " << std::size_t(off) << ":\n    header:";
-        std::int16_t h[20];
+        std::int16_t h[dat::kHeaderValues];
         for (auto &v : h) {
             v = in.i16();
             o << ' ' << v;
@@ -138,7 +147,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         o << '\n';
         for (int i = 0; i < h[dat::kNMater]; ++i) {
             o << "    material " << i + 1 << ':';
-            for (int k = 0; k < 20; ++k)
+            for (int k = 0; k < dat::kMaterialValues; ++k)
                 o << ' ' << num(in.f32());
             o << '\n';
         }
@@ -150,11 +159,11 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
                 o << '\n';
             }
         };
-        sets("wire set", h[dat::kMaxBolt], 2);
-        sets("beam set", h[dat::kMaxBeam], layout >= 6 ? 5 : 3);
-        sets("contact set", h[dat::kMaxJoin], 5);
+        sets("wire set", h[dat::kMaxBolt], dat::kWireValues);
+        sets("beam set", h[dat::kMaxBeam], layout >= 6 ? dat::kBeamValues : dat::kBeamValuesOld);
+        sets("contact set", h[dat::kMaxJoin], dat::kContactValues);
         o << "    extra:";
-        for (int k = 0; k < 4; ++k)
+        for (int k = 0; k < dat::kExtraValues; ++k)
             o << ' ' << num(in.f32());
         o << " ropen " << num(in.f32()) << '\n';
         if (h[dat::kMIncs] > 1) {
@@ -181,9 +190,9 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
                     break;
             }
             for (;;) {
-                std::int16_t n[3] = {in.i16(), in.i16(), in.i16()};
+                std::int16_t n[dat::kEdgeNodes] = {in.i16(), in.i16(), in.i16()};
                 o << "    edge load " << n[0] << ' ' << n[1] << ' ' << n[2] << ':';
-                for (int k = 0; k < 6; ++k)
+                for (int k = 0; k < 2 * dat::kEdgeNodes; ++k)
                     o << ' ' << num(in.f32());
                 o << '\n';
                 if (n[0] == 0)
@@ -191,7 +200,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
             }
         }
         o << "    view: " << in.i16() << ' ' << in.i16();
-        for (int k = 0; k < 7; ++k)
+        for (int k = 0; k < dat::kViewFloats; ++k)
             o << ' ' << num(in.f32());
         o << '\n';
         int n = in.i16();
@@ -206,8 +215,8 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         n = in.i16();
         for (int i = 0; i < n; ++i) {
             o << "    segment " << i + 1 << ":";
-            std::int16_t v[11];
-            const int fields = layout >= 5 ? 11 : 10;
+            std::int16_t v[dat::kSegmentShorts];
+            const int fields = layout >= 5 ? dat::kSegmentShorts : dat::kSegmentShortsOld;
             for (int k = 0; k < fields; ++k) {
                 v[k] = in.i16();
                 o << ' ' << v[k];
@@ -215,7 +224,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
             o << " ref " << num(in.f32()) << ' ' << num(in.f32());
             const int div = v[fields - 3];
             if (elements != 0) {
-                if (div < 0 || div > 23)
+                if (div < 0 || div > pre::kMaxDivisions)
                     in.fail("division count");
                 o << " chain";
                 for (int k = 0; k < 2 * div + 1; ++k)
@@ -232,12 +241,12 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         n = in.i16();
         for (int i = 0; i < n; ++i) {
             o << "    region " << i + 1 << ":";
-            for (int k = 0; k < 5; ++k)
+            for (int k = 0; k < dat::kRegionShorts; ++k)
                 o << ' ' << in.i16();
             o << " label " << num(in.f32()) << ' ' << num(in.f32()) << " loops";
-            for (int l = 0; l < 4; ++l) {
+            for (int l = 0; l < dat::kRegionLoops; ++l) {
                 int len = in.i16();
-                if (len < 0 || len > 20)
+                if (len < 0 || len > pre::kLoopCapacity)
                     in.fail("loop length");
                 o << " [";
                 for (int k = 0; k < len; ++k)
@@ -253,7 +262,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
               << num(in.f32()) << '\n';
         for (int i = 0; i < sr; ++i) {
             o << "      surface restraint " << in.i16();
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < dat::kSegmentValueFloats; ++k)
                 o << ' ' << num(in.f32());
             o << '\n';
         }
@@ -264,29 +273,29 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
               << '\n';
         for (int i = 0; i < sl; ++i) {
             o << "      segment load " << in.i16();
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < dat::kSegmentValueFloats; ++k)
                 o << ' ' << num(in.f32());
             o << '\n';
         }
         for (int i = 0; i < al; ++i) {
             std::int16_t sg = in.i16();
             int cnt = in.i16();
-            if (cnt < 0 || cnt > 10)
+            if (cnt < 0 || cnt > pre::kArbitraryLoadPoints)
                 in.fail("arbitrary load point count");
             o << "      arbitrary load " << sg << ':';
-            for (int k = 0; k < 4 * cnt; ++k)
+            for (int k = 0; k < dat::kArbitraryPointFloats * cnt; ++k)
                 o << ' ' << num(in.f32());
             o << '\n';
         }
         if (h[dat::kNJoin] != 0) {
             int g = in.i16();
-            if (g < 0 || g > 80)
+            if (g < 0 || g > pre::kMaxGroups)
                 in.fail("group count");
             std::vector<int> counts(g);
             o << "    groups " << g << ": counts";
             for (auto &c : counts) {
                 c = in.i16();
-                if (c < 0 || c > 80)
+                if (c < 0 || c > pre::kMaxGroups)
                     in.fail("group member count");
                 o << ' ' << c;
             }
@@ -336,7 +345,7 @@ void dumpSegmentObjects(std::ostream &o, const Bytes &b)
             int div = in.i16();
             o << " div " << div << " set " << in.i16();
             o << " flags 0x" << std::hex << in.u16() << std::dec;
-            if (div < 0 || div > 23)
+            if (div < 0 || div > pre::kMaxDivisions)
                 in.fail("division count");
             o << " chain";
             for (int k = 0; k < 2 * div + 1; ++k)
@@ -483,7 +492,7 @@ bool DumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
         auto mshB = readStream(*root, L::kMesh, path);
         int version = L::kVersionWithoutStream;
         if (auto v = readStream(*root, L::kFileVersion, path); v && v->size() >= 2)
-            version = std::int16_t((*v)[0] | ((*v)[1] << 8));
+            version = static_cast<std::int16_t>(readLe16(*v, 0));
         std::deque<Node> work{{"", root}};
         while (!work.empty()) {
             Node n = work.front();

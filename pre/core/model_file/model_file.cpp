@@ -1,9 +1,10 @@
 #include "pre/core/model_file/model_file.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/solver_input_layout.h"
+#include "pre/core/model_file/model_version.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
 
@@ -255,7 +256,7 @@ std::int16_t readFileVersion(Storage &root)
     auto b = readStream(root, L::kFileVersion, "");
     if (!b || b->size() < 2)
         return L::kVersionWithoutStream;
-    return std::int16_t((*b)[0] | ((*b)[1] << 8));
+    return static_cast<std::int16_t>(readLe16(*b, 0));
 }
 
 } // namespace
@@ -488,10 +489,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
             w.i16(std::int16_t(opt.writeVersion));
             writeStreamCreate(root, L::kFileVersion, w.data(), path);
         }
-        {
-            Bytes sig(L::kSignatureNotAnalysed, L::kSignatureNotAnalysed + L::kSignatureSize);
-            writeStreamCreate(root, L::kHeaderSignature, sig, path);
-        }
+        WriteHeaderSignature(root);
     }
 
     if (opt.confirmFlag || !hasStream(root, L::kConfirmFlag)) {

@@ -5,7 +5,7 @@
 
 #include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_data.h"
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 
 #include <cstdint>
 #include <memory>

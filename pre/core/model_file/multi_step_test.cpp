@@ -1,11 +1,11 @@
 // Saving an earlier step keeps or cleanly drops later steps; only steps 1..20 are written.
 
 #include "library/host/scripted_host.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/save_procedure.h"
-#include "pre/core/model_file/solver_input_layout.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
 
 #include <gtest/gtest.h>

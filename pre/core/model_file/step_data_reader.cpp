@@ -1,7 +1,7 @@
 #include "pre/core/model_file/step_data_reader.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/solver_input_layout.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 
 #include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_data.h"
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 
 namespace kx::modelfile {
 

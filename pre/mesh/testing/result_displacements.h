@@ -3,6 +3,7 @@
 // and displacement block alone. Returns nothing when the file is too short for what the
 // directory says, so a test never reads past the end.
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/io/byte_order.h"
 #include "solver/io/result_layout.h"
 
@@ -20,7 +21,8 @@ namespace kx::mesh::testing {
 inline int32_t MeshStepStatus(const std::string &meshPath, int step)
 {
     std::ifstream in(meshPath, std::ios::binary);
-    in.seekg(40 * step + 16);
+    in.seekg(static_cast<std::streamoff>(
+        msh::kRecordSize * std::size_t(msh::directoryRecord(step)) + 4 * msh::kDirStatus));
     std::byte b[4] = {};
     in.read(reinterpret_cast<char *>(b), 4);
     return solver::io::readI4(b, 0);

@@ -1,10 +1,10 @@
 // The solver input holds every condition, load and member with its marks, or is refused whole.
 
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/solver_input_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@ namespace kx::pre {
 namespace {
 using modelfile::ByteReader;
 using modelfile::Bytes;
-namespace msh = modelfile::msh;
 
 constexpr float kExact = 0.0f;
 constexpr float kTight = 1e-5f;

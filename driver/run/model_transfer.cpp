@@ -1,0 +1,173 @@
+#include "driver/run/model_transfer.h"
+
+#include "platform/compound_file/compound_file.h"
+#include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/storage_access.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+namespace kx::run {
+
+namespace layout = modelfile::layout;
+using modelfile::Bytes;
+
+namespace {
+
+modelfile::StoragePtr openModel(const std::string &path, std::uint32_t mode)
+{
+    modelfile::StoragePtr root;
+    HRESULT hr = StgOpenStorage(path, mode, root);
+    // Another run of the same model may be storing its results: wait for it a little.
+    for (int tries = 0; hr == STG_E_SHAREVIOLATION && tries < 100; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hr = StgOpenStorage(path, mode, root);
+    }
+    if (hr < 0 || !root)
+        throw TransferError("the model file cannot be opened: " + path);
+    return root;
+}
+
+std::optional<Bytes> readModelStream(Storage &root, const std::string &name,
+                                     const std::string &modelPath)
+{
+    try {
+        return modelfile::readStream(root, name, modelfile::joinPath(modelPath, name));
+    } catch (const std::exception &e) {
+        throw TransferError(e.what());
+    }
+}
+
+Bytes requiredStream(Storage &root, const std::string &name, const std::string &modelPath)
+{
+    std::optional<Bytes> bytes = readModelStream(root, name, modelPath);
+    if (!bytes)
+        throw TransferError("the model has no " + name + ": " + modelPath);
+    return std::move(*bytes);
+}
+
+std::optional<int16_t> leadingInt16(const std::optional<Bytes> &bytes)
+{
+    if (!bytes || bytes->size() < 2)
+        return std::nullopt;
+    return static_cast<int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
+}
+
+void writeFile(const std::string &path, const Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw TransferError("a work file cannot be written: " + path);
+}
+
+std::optional<Bytes> readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad())
+        throw TransferError("a work file cannot be read: " + path);
+    return bytes;
+}
+
+// One record of `from` bytes becomes one of `to` bytes; a short last record is padded with zeros.
+Bytes relayRecords(const Bytes &source, std::size_t from, std::size_t to)
+{
+    if (from == to)
+        return source;
+    Bytes out;
+    out.reserve((source.size() + from - 1) / from * to);
+    for (std::size_t at = 0; at < source.size(); at += from) {
+        Bytes record(to, 0);
+        const std::size_t n = std::min({from, to, source.size() - at});
+        std::copy_n(source.begin() + static_cast<std::ptrdiff_t>(at), n, record.begin());
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    return out;
+}
+
+} // namespace
+
+int16_t NormalResultLayout(int32_t setting)
+{
+    return setting == 1 ? 1 : 0;
+}
+
+CopyOutInfo CopyOutSolverInput(const std::string &modelPath, const WorkSet &work,
+                               int16_t resultLayout)
+{
+    const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
+    writeFile(work.dataPath(), requiredStream(*root, layout::kSolverData, modelPath));
+    writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));
+
+    CopyOutInfo info;
+    info.sourceLayout =
+        leadingInt16(readModelStream(*root, layout::kResultVersion, modelPath)).value_or(0);
+    if (const std::optional<Bytes> rst = readModelStream(*root, layout::kResults, modelPath)) {
+        writeFile(work.resultPath(), relayRecords(*rst, ResultRecordLength(info.sourceLayout),
+                                                  ResultRecordLength(resultLayout)));
+        info.hadResults = true;
+    }
+    info.fileVersion = leadingInt16(readModelStream(*root, layout::kFileVersion, modelPath))
+                           .value_or(layout::kVersionWithoutStream);
+    return info;
+}
+
+void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t resultLayout,
+                      bool markAnalysed)
+{
+    const std::optional<Bytes> mesh = readFile(work.meshPath());
+    const std::optional<Bytes> results = readFile(work.resultPath());
+    if (!mesh || !results)
+        throw TransferError("the solver left no results to store");
+    const modelfile::StoragePtr root =
+        openModel(modelPath, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    try {
+        modelfile::writeStreamCreate(*root, layout::kMesh, *mesh,
+                                     modelfile::joinPath(modelPath, layout::kMesh));
+        modelfile::writeStreamCreate(*root, layout::kResults, *results,
+                                     modelfile::joinPath(modelPath, layout::kResults));
+        const Bytes version{static_cast<uint8_t>(resultLayout & 0xFF),
+                            static_cast<uint8_t>((resultLayout >> 8) & 0xFF)};
+        modelfile::writeStreamCreate(*root, layout::kResultVersion, version,
+                                     modelfile::joinPath(modelPath, layout::kResultVersion));
+        if (markAnalysed) {
+            const Bytes signature(layout::kSignatureAnalysed,
+                                  layout::kSignatureAnalysed + layout::kSignatureSize);
+            modelfile::writeStreamCreate(*root, layout::kHeaderSignature, signature,
+                                         modelfile::joinPath(modelPath, layout::kHeaderSignature));
+        }
+    } catch (const std::exception &e) {
+        throw TransferError(e.what());
+    }
+    if (root->Commit() < 0)
+        throw TransferError("the model file cannot be written: " + modelPath);
+}
+
+int32_t ReadExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)
+{
+    if (which != 0 && which != 1)
+        return 0;
+    try {
+        const modelfile::StoragePtr root =
+            openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
+        const std::optional<Bytes> bytes =
+            readModelStream(*root, layout::physicalModelStream(step), modelPath);
+        const std::size_t at = which == 1 ? 0 : 2;
+        if (!bytes || bytes->size() < at + 2)
+            return 0;
+        return static_cast<int16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8));
+    } catch (const TransferError &) {
+        return 0;
+    }
+}
+
+} // namespace kx::run

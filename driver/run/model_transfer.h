@@ -1,0 +1,52 @@
+#pragma once
+// Moving a run's files between the model file and its work set: the solver input copied out
+// before the run (results re-laid to the record length the run uses), the results stored back
+// after it, and the model's values the solver asks for during the run.
+
+#include "driver/run/work_set.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace kx::run {
+
+// A model file that cannot be read or written as a run needs it.
+class TransferError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The result layout versions that both sides read alike: 1 (44-byte records) and 0 (40-byte
+// records). Any other setting means 40-byte records, and the solver is told 0 so that it agrees.
+int16_t NormalResultLayout(int32_t setting);
+// The record length of a result layout version as the controllers lay records out.
+inline int ResultRecordLength(int32_t layout)
+{
+    return layout == 1 ? 44 : 40;
+}
+
+struct CopyOutInfo
+{
+    int16_t fileVersion = 4;  // "FileVersion", 4 when absent: the answer to the solver's query
+    int16_t sourceLayout = 0; // "RSTFileVersion" of the model, 0 when absent
+    bool hadResults = false;  // a result work file was made from "Quiva.RST"
+};
+
+// Copies "Quiva.DAT" and "Quiva.MSH" byte for byte and "Quiva.RST" record by record into the
+// work set, re-laid from the model's layout to `resultLayout` (a 40-byte record gets four zero
+// bytes, a 44-byte record loses its last four). Throws TransferError.
+CopyOutInfo CopyOutSolverInput(const std::string &modelPath, const WorkSet &work,
+                               int16_t resultLayout);
+
+// Replaces "Quiva.MSH" and "Quiva.RST" by the work files, writes "RSTFileVersion" = the layout
+// the run used and, with `markAnalysed`, the analysed signature; all in one commit, so the model
+// file is either wholly updated or left as it was. Throws TransferError.
+void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t resultLayout,
+                      bool markAnalysed);
+
+// The first (`first`) or second 16-bit value of "ExtendPmodelInfo." + step; 0 when absent.
+int32_t ReadExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);
+
+} // namespace kx::run

@@ -1,0 +1,91 @@
+// The run with the real solver on the example models: the files the solver leaves are stored
+// back byte for byte, "RSTFileVersion" is the layout the solver was told and its records have
+// that length, the model is marked analysed, and a second run of an analysed model is refused
+// by the solver without changing the model.
+
+#include "driver/run/solver_run.h"
+#include "driver/run/testing/run_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace kx::run {
+namespace {
+
+using namespace testing;
+
+struct ExampleCase
+{
+    const char *model;
+    int16_t layout;
+};
+
+class RealSolverTest : public ::testing::TestWithParam<ExampleCase>
+{
+protected:
+    TempDir dir;
+
+    void SetUp() override
+    {
+        const std::string cmd = binProgram("make_examples") + " " + dir.path().string() +
+                                " > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::filesystem::create_directory(dir.file("work"));
+    }
+};
+
+TEST_P(RealSolverTest, StoresTheSolversResultsInTheToldLayout)
+{
+    const std::string model = dir.file(GetParam().model);
+    const std::string data = *readModelStream(model, layout::kSolverData);
+    RunSettings s;
+    s.kind = ControllerKind::Driver;
+    s.modelPath = model;
+    s.solverProgram = binProgram("Solver");
+    s.workFolder = dir.file("work");
+    s.resultLayoutSetting = GetParam().layout;
+    RecordingObserver seen;
+    std::string mesh, results;
+    seen.onResultsReady = [&](const WorkSet &w) {
+        mesh = testing_support::readBytes(w.meshPath());
+        results = testing_support::readBytes(w.resultPath());
+    };
+    const RunResult r = RunSolver(s, &seen);
+
+    ASSERT_EQ(r.outcome, RunOutcome::Succeeded) << r.detail << " code " << r.errorCode;
+    EXPECT_TRUE(r.markedAnalysed);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(readModelStream(model, layout::kMesh), mesh);
+    EXPECT_EQ(readModelStream(model, layout::kResults), results);
+    EXPECT_EQ(results.size() % ResultRecordLength(GetParam().layout), 0u);
+    EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(GetParam().layout));
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_EQ(readModelStream(model, layout::kSolverData), data);
+    EXPECT_FALSE(seen.percents.empty());
+    EXPECT_GT(seen.percents.back(), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+
+    // Every step is solved now: the solver says so and the model stays as it is.
+    const RunResult again = RunSolver(s, &seen);
+    EXPECT_EQ(again.outcome, RunOutcome::SolverError);
+    EXPECT_EQ(again.errorCode, 157);
+    EXPECT_EQ(readModelStream(model, layout::kResults), results);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, RealSolverTest,
+                         ::testing::Values(ExampleCase{"square_mesh.pmxl", 1},
+                                           ExampleCase{"square_mesh.pmxl", 0},
+                                           ExampleCase{"excavation.pmxl", 1},
+                                           ExampleCase{"excavation.pmxl", 0}),
+                         [](const auto &info) {
+                             std::string n = info.param.model;
+                             n = n.substr(0, n.find('.'));
+                             n.erase(std::remove(n.begin(), n.end(), '_'), n.end());
+                             return n + "Layout" + std::to_string(info.param.layout);
+                         });
+
+} // namespace
+} // namespace kx::run

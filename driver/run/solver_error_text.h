@@ -1,0 +1,17 @@
+#pragma once
+// The texts of the solver's error codes (wParam of WM_SOLV_ERROR) as the controllers show them.
+// Both controllers hold the same table; only the driver words the non-convergence text shorter.
+
+#include <string>
+
+namespace kx::run {
+
+enum class ControllerKind {
+    PreProcessor, // the pre-processor's run dialog
+    Driver,       // the solver driver
+};
+
+// The text of `code`; empty for a code without text (160 to 166) and for unknown codes.
+std::string SolverErrorText(int code, ControllerKind kind);
+
+} // namespace kx::run

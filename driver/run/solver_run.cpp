@@ -1,0 +1,288 @@
+#include "driver/run/solver_run.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kx::run {
+
+namespace P = solver::protocol;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Marks the time a handler is entered and left; a hang is counted only between handlers, so
+// that a box the user keeps open never looks like a hung solver.
+class ActivityScope
+{
+public:
+    ActivityScope(std::atomic<bool> &inHandler, std::atomic<int64_t> &last, int64_t now)
+        : m_inHandler(inHandler), m_last(last)
+    {
+        m_last = now;
+        m_inHandler = true;
+    }
+    ~ActivityScope()
+    {
+        m_last = std::chrono::duration_cast<std::chrono::milliseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+        m_inHandler = false;
+    }
+
+private:
+    std::atomic<bool> &m_inHandler;
+    std::atomic<int64_t> &m_last;
+};
+
+} // namespace
+
+SolverRun::SolverRun(RunSettings settings, RunObserver *observer)
+    : m_settings(std::move(settings)), m_observer(observer ? observer : &m_silent),
+      m_layout(NormalResultLayout(m_settings.resultLayoutSetting)),
+      m_server([this](uint32_t msg, int32_t w, int32_t l) { return handleMessage(msg, w, l); })
+{}
+
+SolverRun::~SolverRun()
+{
+    if (m_waiter.joinable()) {
+        requestStop();
+        m_waiter.join();
+    }
+    m_server.close();
+}
+
+int64_t SolverRun::nowMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::vector<std::string> SolverRun::solverArguments() const
+{
+    return {std::string(P::StartToken), m_work.baseName(),
+            std::to_string(m_server.handle() & ipc::MaxHandle), m_work.folder()};
+}
+
+bool SolverRun::start()
+{
+    const auto fail = [&](RunOutcome outcome, std::string detail) {
+        m_work.remove();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result.outcome = outcome;
+        m_result.detail = std::move(detail);
+        m_ended = true;
+        return false;
+    };
+    std::optional<WorkSet> work = WorkSet::make(
+        m_settings.kind == ControllerKind::Driver ? DriverWorkNames : PreWorkNames,
+        m_settings.workFolder);
+    if (!work)
+        return fail(RunOutcome::NoWorkName,
+                    "no work folder could be made in " +
+                        WorkParentFolder(m_settings.workFolder).string());
+    m_work = std::move(*work);
+    try {
+        m_copy = CopyOutSolverInput(m_settings.modelPath, m_work, m_layout);
+    } catch (const TransferError &e) {
+        return fail(RunOutcome::InputFailed, e.what());
+    }
+    if (m_settings.convertOnly) {
+        m_success = m_results = m_layoutAnswered = true;
+        m_waiter = std::thread([this] { finish(0, false, false); });
+        return true;
+    }
+    // The window is bound before the solver starts, so that the solver can always reach it: a
+    // solver whose messages went nowhere would read every answer as 0 and use a wrong layout.
+    if (!m_server.bind(0))
+        return fail(RunOutcome::StartFailed, "no window handle is free for the run");
+    m_lastActivity = nowMs();
+    if (!m_process.start(m_settings.solverProgram, solverArguments(),
+                         m_settings.debug ? std::string() : m_work.path(".LOG"))) {
+        m_server.close();
+        return fail(RunOutcome::StartFailed, "the solver program cannot be started");
+    }
+    m_waiter = std::thread([this] { follow(); });
+    return true;
+}
+
+void SolverRun::requestStop()
+{
+    if (!m_abort.exchange(true))
+        m_stopAt = nowMs();
+}
+
+void SolverRun::follow()
+{
+    bool killed = false;
+    bool hung = false;
+    std::optional<int> exit;
+    for (;;) {
+        exit = m_process.wait(20ms);
+        if (exit)
+            break;
+        const int64_t now = nowMs();
+        const int64_t stopAt = m_stopAt.load();
+        if (m_abort && stopAt != 0 && now - stopAt > m_settings.stopGrace.count()) {
+            killed = true;
+        } else if (!m_inHandler && now - m_lastActivity.load() > m_settings.hangTimeout.count()) {
+            killed = hung = true;
+        }
+        if (killed) {
+            m_process.terminate(1s);
+            exit = m_process.wait();
+            break;
+        }
+    }
+    finish(exit, killed, hung);
+}
+
+void SolverRun::finish(std::optional<int> exit, bool killed, bool hung)
+{
+    // No more messages: a solver that is gone cannot be waiting for an answer.
+    m_server.close();
+    RunResult r;
+    r.exitStatus = exit;
+    r.errorCode = m_errorCode;
+    const bool endedByItself = !killed && exit && *exit < 128;
+    if (m_success && endedByItself)
+        r.outcome = RunOutcome::Succeeded;
+    else if (hung)
+        r.outcome = RunOutcome::Hung;
+    else if (r.errorCode != 0)
+        r.outcome = RunOutcome::SolverError;
+    else if (m_abort)
+        r.outcome = RunOutcome::Stopped;
+    else
+        r.outcome = RunOutcome::SolverEnded;
+
+    // Results are stored when the solver reported them, ended by itself (its files are closed)
+    // and was told the layout that is written beside them.
+    if (endedByItself && (m_success || m_results) && m_layoutAnswered) {
+        m_observer->resultsReady(m_work);
+        const bool mark = r.outcome == RunOutcome::Succeeded;
+        try {
+            StoreResultsBack(m_settings.modelPath, m_work, m_layout, mark);
+            r.storedBack = true;
+            r.markedAnalysed = mark;
+        } catch (const TransferError &e) {
+            r.outcome = RunOutcome::StoreFailed;
+            r.detail = e.what();
+        }
+    }
+    m_work.remove();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_result = r;
+    }
+    m_ended = true;
+    m_observer->finished(r);
+}
+
+RunResult SolverRun::wait()
+{
+    if (m_waiter.joinable())
+        m_waiter.join();
+    return result();
+}
+
+RunResult SolverRun::result() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_result;
+}
+
+void SolverRun::refresh()
+{
+    const int p = m_settings.kind == ControllerKind::PreProcessor ? m_counters.percentSingle()
+                                                                  : m_counters.percent();
+    // The pre-processor's bar moves only when the number changes; the driver sets it every time.
+    if (m_settings.kind == ControllerKind::PreProcessor && p == m_shown.load())
+        return;
+    m_shown = p;
+    m_observer->progress(p);
+}
+
+int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
+{
+    ActivityScope activity(m_inHandler, m_lastActivity, nowMs());
+    switch (msg) {
+    case P::WM_SOLV_TEMPFILE: {
+        // The path cannot be handed back across processes; the file is made in the work set,
+        // so it goes with it.
+        const std::string path = m_work.path("." + std::to_string(++m_extraFiles) + ".TMP");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
+        return 0;
+    }
+    case P::WM_SOLV_ERROR: {
+        const int code = static_cast<int16_t>(wParam);
+        m_errorCode = code;
+        m_observer->solverError(code, SolverErrorText(code, m_settings.kind));
+        return 0;
+    }
+    case P::WM_SOLV_MSGBOX:
+        return m_observer->solverMessageBox(lParam & 0xFFFF,
+                                            static_cast<int>(static_cast<uint32_t>(lParam) >> 16),
+                                            static_cast<unsigned>(wParam));
+    case P::WM_SOLV_SETSTEPS:
+    case P::WM_SOLV_SETINCS:
+    case P::WM_SOLV_SETITERS:
+    case P::WM_SOLV_NEXTSTEP:
+    case P::WM_SOLV_NEXTINC:
+    case P::WM_SOLV_PROGRESS:
+        if (m_counters.apply(msg, wParam, lParam))
+            refresh();
+        return m_abort ? 1 : 0;
+    case P::WM_SOLV_RESULTSOUT:
+        m_results = true;
+        return 0;
+    case P::WM_SOLV_GETFILEVER:
+        return m_copy.fileVersion;
+    case P::WM_SOLV_GETRSTVER:
+        m_layoutAnswered = true;
+        return m_layout;
+    case P::WM_SOLV_GETEXTPMODEL:
+        return ReadExtendedModelValue(m_settings.modelPath, lParam, wParam);
+    case P::WmCommand:
+        if (wParam == P::IDM_SUCCESSSOLV)
+            m_success = true;
+        else if (wParam == P::IDM_ENDSOLV)
+            requestStop();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+RunResult RunSolver(const RunSettings &settings, RunObserver *observer)
+{
+    SolverRun run(settings, observer);
+    if (!run.start())
+        return run.result();
+    return run.wait();
+}
+
+std::string OutcomeText(const RunResult &result, const RunSettings &settings)
+{
+    switch (result.outcome) {
+    case RunOutcome::StartFailed:
+        if (settings.kind == ControllerKind::Driver)
+            return "Solver の起動に失敗しました。";
+        return "ソルバーの起動に失敗しました。以下のファイルを確認してください。\nSolver：" +
+               settings.solverProgram + "\nData:" + settings.modelPath;
+    case RunOutcome::NoWorkName:
+    case RunOutcome::InputFailed:
+        return "解析用の作業ファイルを作成できません。\n" + result.detail;
+    case RunOutcome::StoreFailed:
+        return "解析結果をモデルファイルに保存できませんでした。\n" + result.detail;
+    case RunOutcome::Hung:
+        return "ソルバーが応答しないため終了させました。";
+    default:
+        return {};
+    }
+}
+
+} // namespace kx::run

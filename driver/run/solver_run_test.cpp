@@ -1,0 +1,350 @@
+// A run with a scripted solver program: the results are stored back only after a solver that
+// reported them has ended by itself, the model is marked analysed only after success, every
+// error code reaches the controller with its text, a stop is answered inside the progress
+// message that is being handled, a crashed, hung or missing solver ends the run without
+// storing, a store-back that fails says so, and no path leaves a work file behind.
+
+#include "driver/run/solver_run.h"
+#include "driver/run/testing/run_testing.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <thread>
+#include <future>
+
+namespace kx::run {
+namespace {
+
+using namespace testing;
+namespace P = solver::protocol;
+using namespace std::chrono_literals;
+
+// A successful solver: asks what a run asks, writes one step of results and reports success.
+std::string successScript(int late = 0)
+{
+    std::string s = msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
+                    msg(P::WM_SOLV_GETEXTPMODEL, 0, 1) + msg(P::WM_SOLV_GETEXTPMODEL, 1, 1) +
+                    msg(P::WM_SOLV_GETFILEVER) + msg(P::WM_SOLV_SETINCS, 2) +
+                    msg(P::WM_SOLV_NEXTINC) + msg(P::WM_SOLV_SETITERS, 0, 10) +
+                    "repeat 10 " + std::to_string(P::WM_SOLV_PROGRESS) + " 0 0;" +
+                    "append .RST 44 7;append .MSH 4 9;" + msg(P::WM_SOLV_RESULTSOUT) +
+                    msg(P::WmCommand, P::IDM_SUCCESSSOLV);
+    if (late > 0) // the solver still writes after it reported success
+        s += "sleep 200;append .RST " + std::to_string(late) + " 8;";
+    return s;
+}
+
+class SolverRunTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string model = dir.file("model.pmxl");
+    std::string work = dir.file("work");
+
+    void SetUp() override
+    {
+        writeModel(model, plainModel());
+        std::filesystem::create_directory(work);
+    }
+
+    RunSettings settings(ControllerKind kind = ControllerKind::Driver)
+    {
+        RunSettings s;
+        s.kind = kind;
+        s.modelPath = model;
+        s.solverProgram = binProgram("fake_solver");
+        s.workFolder = work;
+        s.hangTimeout = 10s;
+        return s;
+    }
+
+    bool workFolderEmpty() const { return std::filesystem::is_empty(work); }
+};
+
+TEST_F(SolverRunTest, SuccessStoresTheSolversFilesAfterItHasEndedAndMarksTheModelAnalysed)
+{
+    FakeSolverScript fake(dir, successScript(/*late*/ 12));
+    RecordingObserver seen;
+    std::string storedMeshExpected;
+    seen.onResultsReady = [&](const WorkSet &w) {
+        storedMeshExpected = testing_support::readBytes(w.meshPath());
+    };
+    const RunResult r = RunSolver(settings(), &seen);
+
+    EXPECT_EQ(r.outcome, RunOutcome::Succeeded);
+    EXPECT_TRUE(r.storedBack);
+    EXPECT_TRUE(r.markedAnalysed);
+    EXPECT_EQ(r.exitStatus, 0);
+    // 44 bytes written before success and the 12 written afterwards: nothing was copied before
+    // the process had ended.
+    EXPECT_EQ(readModelStream(model, layout::kResults),
+              std::string(44, '\x07') + std::string(12, '\x08'));
+    EXPECT_EQ(readModelStream(model, layout::kMesh), storedMeshExpected);
+    EXPECT_EQ(readModelStream(model, layout::kMesh),
+              std::string(64, '\x11') + std::string(4, '\x09'));
+    EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(1));
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_EQ(readModelStream(model, layout::kSolverData), "DATA-BYTES");
+    EXPECT_EQ(seen.finishedCalls, 1);
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(SolverRunTest, TheSolverIsToldTheModelsFileVersionAndTheLayoutThatIsStored)
+{
+    writeModel(model, [] {
+        auto m = plainModel();
+        m[layout::kFileVersion] = int16Bytes(5);
+        m[layout::physicalModelStream(1)] = int16Bytes(3) + int16Bytes(0);
+        return m;
+    }());
+    FakeSolverScript fake(dir, successScript());
+    RunSettings s = settings();
+    s.resultLayoutSetting = 0;
+    const RunResult r = RunSolver(s);
+    ASSERT_EQ(r.outcome, RunOutcome::Succeeded);
+
+    const std::vector<std::string> log = fake.lines();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0].rfind("args Q2S ~KX00000 ", 0), 0u) << log[0];
+    const auto answer = [&](uint32_t m, int32_t w, int32_t l) {
+        const std::string head =
+            std::to_string(m) + " " + std::to_string(w) + " " + std::to_string(l) + " -> ";
+        for (const std::string &line : log)
+            if (line.rfind(head, 0) == 0)
+                return line.substr(head.size());
+        return std::string("none");
+    };
+    EXPECT_EQ(answer(P::WM_SOLV_GETFILEVER, 0, 0), "5");
+    EXPECT_EQ(answer(P::WM_SOLV_GETRSTVER, 0, 0), "0");
+    EXPECT_EQ(answer(P::WM_SOLV_GETEXTPMODEL, 1, 1), "3");
+    EXPECT_EQ(answer(P::WM_SOLV_GETEXTPMODEL, 0, 1), "0");
+    EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(0));
+}
+
+class SolverErrorCodeTest : public SolverRunTest, public ::testing::WithParamInterface<int>
+{};
+
+TEST_P(SolverErrorCodeTest, ReachesTheControllerWithItsTextAndNeverMarksTheModel)
+{
+    const int code = GetParam();
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_ERROR, code) + "exit 1");
+    for (ControllerKind kind : {ControllerKind::PreProcessor, ControllerKind::Driver}) {
+        RecordingObserver seen;
+        const RunResult r = RunSolver(settings(kind), &seen);
+        EXPECT_EQ(r.outcome, RunOutcome::SolverError);
+        EXPECT_EQ(r.errorCode, code);
+        ASSERT_EQ(seen.errors.size(), 1u);
+        EXPECT_EQ(seen.errors[0].first, code);
+        EXPECT_EQ(seen.errors[0].second, SolverErrorText(code, kind));
+        EXPECT_EQ(seen.errors[0].second.empty(), code >= 160);
+        EXPECT_FALSE(r.storedBack);
+        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+        EXPECT_TRUE(workFolderEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCode, SolverErrorCodeTest, ::testing::Range(100, 167),
+                         [](const auto &info) { return "Code" + std::to_string(info.param); });
+
+// Results of finished steps are kept so that the next run resumes after them, but the model
+// is not analysed.
+TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemWithoutMarkingTheModel)
+{
+    const std::pair<std::string, RunOutcome> endings[] = {
+        {msg(P::WM_SOLV_ERROR, 137) + "exit 1", RunOutcome::SolverError},
+        {"exit 0", RunOutcome::SolverEnded}};
+    for (const auto &[ending, outcome] : endings) {
+        writeModel(model, plainModel());
+        FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 5;" +
+                                       msg(P::WM_SOLV_RESULTSOUT) + ending);
+        const RunResult r = RunSolver(settings());
+        EXPECT_EQ(r.outcome, outcome);
+        EXPECT_TRUE(r.storedBack);
+        EXPECT_FALSE(r.markedAnalysed);
+        EXPECT_EQ(readModelStream(model, layout::kResults), std::string(44, '\x05'));
+        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+        EXPECT_TRUE(workFolderEmpty());
+    }
+}
+
+TEST_F(SolverRunTest, AStopDuringAProgressMessageIsTheAnswerToThatMessage)
+{
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
+                                   msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_SETITERS, 0, 100) +
+                                   "repeat 100 " + std::to_string(P::WM_SOLV_PROGRESS) +
+                                   " 0 0;" + msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    for (ControllerKind kind : {ControllerKind::PreProcessor, ControllerKind::Driver}) {
+        RecordingObserver seen;
+        SolverRun run(settings(kind), &seen);
+        // The user's Cancel, handled while the controller answers the progress message at 30 %.
+        seen.onProgress = [&](int percent) {
+            if (percent == 30)
+                run.requestStop();
+        };
+        ASSERT_TRUE(run.start());
+        const RunResult r = run.wait();
+        EXPECT_EQ(r.outcome, RunOutcome::Stopped);
+        EXPECT_FALSE(r.storedBack);
+        EXPECT_EQ(r.exitStatus, 2);
+        const std::vector<std::string> log = fake.lines();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log.back(), "stopped");
+        EXPECT_EQ(log[log.size() - 2], std::to_string(P::WM_SOLV_PROGRESS) + " 0 0 -> 1");
+        EXPECT_EQ(seen.percents.back(), 30);
+        EXPECT_TRUE(workFolderEmpty());
+        std::filesystem::remove(dir.file("fake.log"));
+    }
+}
+
+struct EndCase
+{
+    const char *name;
+    const char *script;
+    RunOutcome outcome;
+    std::optional<int> exitStatus;
+};
+
+class SolverEndTest : public SolverRunTest, public ::testing::WithParamInterface<EndCase>
+{};
+
+// Each solver reported results first: none of them may reach the model.
+TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
+{
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 5;" +
+                                   msg(P::WM_SOLV_RESULTSOUT) + GetParam().script);
+    RunSettings s = settings();
+    // Long enough for a slow start of the solver (sanitizer builds), short for the test.
+    s.hangTimeout = std::string(GetParam().name).rfind("Hangs", 0) == 0 ? 1500ms : 10s;
+    s.stopGrace = 300ms;
+    SolverRun run(s, nullptr);
+    ASSERT_TRUE(run.start());
+    if (std::string(GetParam().name) == "StopIgnored") {
+        // Once the solver has reported its results (and is about to ignore SIGTERM).
+        const std::string resultsOut = std::to_string(P::WM_SOLV_RESULTSOUT) + " 0 0 -> 0";
+        const auto t = std::chrono::steady_clock::now();
+        const auto reported = [&] {
+            const std::vector<std::string> lines = fake.lines();
+            return std::find(lines.begin(), lines.end(), resultsOut) != lines.end();
+        };
+        while (!reported() && std::chrono::steady_clock::now() - t < 5s)
+            std::this_thread::sleep_for(5ms);
+        run.requestStop();
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    const RunResult r = run.wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
+    EXPECT_EQ(r.outcome, GetParam().outcome);
+    EXPECT_EQ(r.exitStatus, GetParam().exitStatus);
+    EXPECT_FALSE(r.storedBack);
+    EXPECT_FALSE(readModelStream(model, layout::kResults));
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SolverEndTest,
+    ::testing::Values(EndCase{"Crashes", "crash", RunOutcome::SolverEnded, 128 + SIGABRT},
+                      EndCase{"HangsAndIsKilled", "ignoreterm;hang", RunOutcome::Hung, 128 + SIGKILL},
+                      EndCase{"HangsThenEndsOnTerm", "hang", RunOutcome::Hung, 128 + SIGTERM},
+                      EndCase{"StopIgnored", "ignoreterm;hang", RunOutcome::Stopped, 128 + SIGKILL}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SolverRunTest, AMissingSolverProgramIsReportedWithBothPaths)
+{
+    RunSettings s = settings(ControllerKind::PreProcessor);
+    s.solverProgram = dir.file("no-such-solver");
+    const RunResult r = RunSolver(s);
+    EXPECT_EQ(r.outcome, RunOutcome::StartFailed);
+    EXPECT_EQ(OutcomeText(r, s), "ソルバーの起動に失敗しました。以下のファイルを確認してください。"
+                                 "\nSolver：" + s.solverProgram + "\nData:" + model);
+    s.kind = ControllerKind::Driver;
+    EXPECT_EQ(OutcomeText(r, s), "Solver の起動に失敗しました。");
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(SolverRunTest, AModelWithoutSolverInputStartsNoSolver)
+{
+    writeModel(model, {{layout::kFileVersion, int16Bytes(7)}});
+    FakeSolverScript fake(dir, successScript());
+    const RunResult r = RunSolver(settings());
+    EXPECT_EQ(r.outcome, RunOutcome::InputFailed);
+    EXPECT_TRUE(fake.lines().empty());
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(SolverRunTest, AStoreBackThatFailsSaysSoAndLeavesNoWorkFiles)
+{
+    FakeSolverScript fake(dir, successScript());
+    RecordingObserver seen;
+    // The model file is replaced by something else while the solver runs.
+    seen.onResultsReady = [&](const WorkSet &) { testing_support::writeBytes(model, "garbage"); };
+    RunSettings s = settings();
+    const RunResult r = RunSolver(s, &seen);
+    EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_FALSE(r.storedBack);
+    EXPECT_FALSE(r.markedAnalysed);
+    EXPECT_NE(OutcomeText(r, s).find("保存できませんでした"), std::string::npos);
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(SolverRunTest, ASolverThatNeverAsksForTheLayoutGetsNothingStored)
+{
+    FakeSolverScript fake(dir, "append .RST 40 5;" + msg(P::WM_SOLV_RESULTSOUT) +
+                                   msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    const RunResult r = RunSolver(settings());
+    EXPECT_FALSE(r.storedBack);
+    EXPECT_FALSE(readModelStream(model, layout::kResults));
+}
+
+TEST_F(SolverRunTest, ConvertOnlyReLaysTheStoredResultsWithoutASolver)
+{
+    auto streams = plainModel();
+    streams[layout::kResults] = std::string(88, 'r');
+    streams[layout::kResultVersion] = int16Bytes(1);
+    writeModel(model, streams);
+    RunSettings s = settings();
+    s.convertOnly = true;
+    s.resultLayoutSetting = 0;
+    s.solverProgram = dir.file("no-such-solver");
+    const RunResult r = RunSolver(s);
+    EXPECT_EQ(r.outcome, RunOutcome::Succeeded);
+    EXPECT_EQ(readModelStream(model, layout::kResults), std::string(80, 'r'));
+    EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(0));
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST_F(SolverRunTest, RunsAtTheSameTimeNeverShareWorkFiles)
+{
+    const std::string other = dir.file("other.pmxl");
+    auto otherStreams = plainModel();
+    otherStreams[layout::kMesh] = std::string(64, '\x22');
+    writeModel(other, otherStreams);
+    FakeSolverScript fake(dir, "sleep 100;" + successScript());
+    std::vector<std::string> models{model, other, model};
+    std::vector<std::future<RunResult>> runs;
+    for (int i = 0; i < 3; ++i) {
+        RunSettings s = settings(i == 1 ? ControllerKind::PreProcessor : ControllerKind::Driver);
+        s.modelPath = models[i];
+        runs.push_back(std::async(std::launch::async, [s] { return RunSolver(s); }));
+    }
+    for (auto &r : runs)
+        EXPECT_EQ(r.get().outcome, RunOutcome::Succeeded);
+
+    std::set<std::string> folders;
+    for (const std::string &line : fake.lines())
+        if (line.rfind("args ", 0) == 0)
+            folders.insert(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(folders.size(), 3u);
+    EXPECT_EQ(readModelStream(other, layout::kMesh),
+              std::string(64, '\x22') + std::string(4, '\x09'));
+    EXPECT_EQ(readModelStream(model, layout::kMesh),
+              std::string(64, '\x11') + std::string(4, '\x09'));
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+} // namespace
+} // namespace kx::run

@@ -1,0 +1,62 @@
+#pragma once
+// The private work set of one solver run: a folder of its own, named by the controller's prefix
+// and the lowest free number, holding the input and result files under the same base name.
+//
+// The name is taken by creating the folder (mkdir fails when it exists), so two controllers of
+// one or of two programs never share a name, and a name stays taken until its folder is gone.
+// When every number is taken the run cannot start; a taken name is never used again. The
+// solver writes everything of its own (private files, listings, iteration log) beside the input,
+// so removing the folder removes every file of the run.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kx::run {
+
+struct WorkNameRule
+{
+    std::string_view prefix; // "~TWF" or "~KX"
+    int digits;              // 4 or 5
+    long lastNumber;         // 9998 or 99998
+};
+
+inline constexpr WorkNameRule PreWorkNames{"~TWF", 4, 9998};
+inline constexpr WorkNameRule DriverWorkNames{"~KX", 5, 99998};
+
+class WorkSet
+{
+public:
+    WorkSet() = default;
+    ~WorkSet() { remove(); }
+    WorkSet(WorkSet &&other) noexcept;
+    WorkSet &operator=(WorkSet &&other) noexcept;
+    WorkSet(const WorkSet &) = delete;
+    WorkSet &operator=(const WorkSet &) = delete;
+
+    // Takes a name in `preferredFolder` when it is an existing folder, else in the system's
+    // temporary folder. Nothing when no name could be taken.
+    static std::optional<WorkSet> make(const WorkNameRule &rule, const std::string &preferredFolder);
+
+    const std::string &baseName() const { return m_base; }
+    // The folder of the work files, ending with a separator (as the solver's command line wants).
+    std::string folder() const { return m_folder.string() + "/"; }
+    std::string path(std::string_view extension) const;
+    std::string dataPath() const { return path(".DAT"); }
+    std::string meshPath() const { return path(".MSH"); }
+    std::string resultPath() const { return path(".RST"); }
+
+    // Deletes the folder with everything in it; true when nothing is left.
+    bool remove();
+    bool exists() const { return !m_folder.empty() && std::filesystem::exists(m_folder); }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_base;
+};
+
+// The folder a work set would be made in (the preferred one when it exists).
+std::filesystem::path WorkParentFolder(const std::string &preferredFolder);
+
+} // namespace kx::run

@@ -1,0 +1,39 @@
+#include "driver/ui/analysis_run.h"
+
+#include "driver/run/solver_program.h"
+#include "driver/ui/dlg_slv_exec.h"
+#include "driver/ui/start_solv_dlg.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/pre_processor_settings.h"
+
+#include <QCoreApplication>
+
+namespace kx::ui {
+
+run::RunSettings PreRunSettings(const std::string &modelPath)
+{
+    const PreProcessorSettings settings;
+    run::RunSettings s;
+    s.kind = run::ControllerKind::PreProcessor;
+    s.modelPath = modelPath;
+    s.solverProgram = run::ResolveSolverProgram(
+        settings.Solver.value(), QCoreApplication::applicationDirPath().toStdString());
+    s.debug = settings.SolverDebug.value();
+    s.workFolder = settings.TmpDir.value();
+    s.resultLayoutSetting = SolverForcedWriteVer.value();
+    return s;
+}
+
+std::optional<bool> RunAnalysisDialogs(QWidget *parent, const std::string &modelPath,
+                                       bool &switchToPost)
+{
+    CStartSolvDlg question(parent);
+    question.m_switchToPost = switchToPost ? 1 : 0;
+    if (question.exec() == QDialog::Rejected)
+        return std::nullopt;
+    switchToPost = question.m_switchToPost != 0;
+    CDlgSlvExec run(parent, PreRunSettings(modelPath));
+    return run.exec() == QDialog::Accepted;
+}
+
+} // namespace kx::ui

@@ -1,0 +1,24 @@
+#pragma once
+// The pre-processor's analysis run for a saved model: the start question, then the solver-run
+// dialog with the settings of the pre-processor. The frame checks the model, saves it and shows
+// the outcome; this runs the two dialogs between.
+
+#include "driver/run/solver_run.h"
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace kx::ui {
+
+// The run's settings as the pre-processor's settings give them (solver program, debug flag,
+// work folder, result layout); a bare program name is looked up beside this program.
+run::RunSettings PreRunSettings(const std::string &modelPath);
+
+// Nothing when the start question was cancelled; otherwise whether the analysis succeeded.
+// `switchToPost` goes into the question's check box and comes back unless it was cancelled.
+std::optional<bool> RunAnalysisDialogs(QWidget *parent, const std::string &modelPath,
+                                       bool &switchToPost);
+
+} // namespace kx::ui

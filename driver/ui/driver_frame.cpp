@@ -1,0 +1,64 @@
+#include "driver/ui/driver_frame.h"
+
+#include "library/host/host.h"
+#include "platform/ipc/window_message.h"
+#include "solver/protocol/solver_protocol.h"
+
+#include <QString>
+
+#include <cstdio>
+
+namespace kx::ui {
+
+CDriverFrame::CDriverFrame(run::RunSettings settings, uint32_t callerWindow, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_caller(callerWindow)
+{
+    m_settings.kind = run::ControllerKind::Driver;
+    m_bridge.showThroughHost(DriverTitle);
+    connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
+        if (m_dialog)
+            m_dialog->SetProgress(p);
+    });
+    connect(&m_bridge, &RunBridge::runFinished, this, &CDriverFrame::end);
+}
+
+CDriverFrame::~CDriverFrame() = default;
+
+void CDriverFrame::start()
+{
+    m_dialog = std::make_unique<CDriverProgressDlg>(QString::fromStdString(m_settings.modelPath));
+    connect(m_dialog.get(), &CDriverProgressDlg::cancelConfirmed, this, [this] {
+        if (m_run)
+            m_run->requestStop();
+    });
+    m_dialog->show();
+    m_run = std::make_unique<run::SolverRun>(m_settings, &m_bridge);
+    if (!m_run->start())
+        end(m_run->result());
+}
+
+void CDriverFrame::end(const run::RunResult &result)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_result = result;
+    if (m_dialog && result.succeeded())
+        m_dialog->SetProgress(100);
+    const std::string text = run::OutcomeText(result, m_settings);
+    if (!text.empty()) {
+        // Also on the console, for a script that runs the driver.
+        std::fprintf(stderr, "%s\n", text.c_str());
+        host().messageBox(text, DriverTitle,
+                          mb::Ok | (result.outcome == run::RunOutcome::StartFailed
+                                        ? mb::IconHand
+                                        : mb::IconExclamation));
+    }
+    if (m_caller != 0)
+        ipc::PostMessage(m_caller, solver::protocol::WM_SOLV_FINISHED, result.succeeded() ? 1 : 0,
+                         0);
+    m_dialog.reset();
+    emit closed(result.succeeded() ? DriverSucceeded : DriverFailed);
+}
+
+} // namespace kx::ui

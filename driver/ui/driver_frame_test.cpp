@@ -1,0 +1,124 @@
+// The driver's frame with a scripted solver: it ends by itself when the solver has ended, with
+// a status that says whether the analysis succeeded; the solver's error and a failed start are
+// shown in its boxes; Cancel stops the run without marking the model; a caller is told the
+// outcome.
+
+#include "driver/ui/driver_frame.h"
+
+#include "driver/run/testing/run_testing.h"
+#include "driver/ui/testing/ui_run_testing.h"
+#include "library/host/scripted_host.h"
+#include "platform/ipc/message_server.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace kx::ui {
+namespace {
+
+using namespace run::testing;
+namespace P = solver::protocol;
+
+class DriverFrameTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    std::string model = dir.file("model.pmxl");
+    ScriptedHost host;
+    HostScope hostScope{host};
+
+    void SetUp() override
+    {
+        writeModel(model, plainModel());
+        std::filesystem::create_directory(dir.file("work"));
+    }
+    run::RunSettings settings(const std::string &program = binProgram("fake_solver"))
+    {
+        run::RunSettings s;
+        s.modelPath = model;
+        s.solverProgram = program;
+        s.workFolder = dir.file("work");
+        return s;
+    }
+    // Runs the frame until it closes; the exit status.
+    int runFrame(CDriverFrame &frame)
+    {
+        int status = -1;
+        QObject::connect(&frame, &CDriverFrame::closed, [&](int s) { status = s; });
+        frame.start();
+        EXPECT_TRUE(testing::waitUntil([&] { return status != -1; }));
+        return status;
+    }
+};
+
+TEST_F(DriverFrameTest, EndsByItselfWithSuccessWhenTheSolverHasEnded)
+{
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
+                                   msg(P::WM_SOLV_SETINCS, 2) + msg(P::WM_SOLV_NEXTINC) +
+                                   "append .RST 44 1;" + msg(P::WM_SOLV_RESULTSOUT) +
+                                   msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    std::atomic<int> told{-1};
+    ipc::MessageServer caller([&](uint32_t msg, int32_t w, int32_t) {
+        if (msg == P::WM_SOLV_FINISHED)
+            told = w;
+        return 0;
+    });
+    ASSERT_TRUE(caller.bind(0));
+    CDriverFrame frame(settings(), caller.handle());
+    EXPECT_EQ(runFrame(frame), DriverSucceeded);
+    EXPECT_TRUE(frame.result().markedAnalysed);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_TRUE(host.shown.empty());
+    EXPECT_EQ(frame.progressDialog(), nullptr);
+    EXPECT_TRUE(testing::waitUntil([&] { return told.load() != -1; }, 2000));
+    EXPECT_EQ(told.load(), 1);
+}
+
+TEST_F(DriverFrameTest, ShowsTheSolversErrorInItsOwnWordsAndFails)
+{
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_ERROR, 137) + "exit 1");
+    host.boxAnswers = {id::Ok};
+    CDriverFrame frame(settings(), 0);
+    EXPECT_EQ(runFrame(frame), DriverFailed);
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+    EXPECT_EQ(host.shown[1].text, run::SolverErrorText(137, run::ControllerKind::Driver));
+    EXPECT_EQ(host.shown[1].caption, "Plumera 2D Solver");
+    EXPECT_EQ(host.shown[1].style, mb::Ok | mb::IconExclamation);
+}
+
+TEST_F(DriverFrameTest, AFailedStartShowsTheStopBoxAndFails)
+{
+    host.boxAnswers = {id::Ok};
+    CDriverFrame frame(settings(dir.file("missing-solver")), 0);
+    EXPECT_EQ(runFrame(frame), DriverFailed);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "Solver の起動に失敗しました。");
+    EXPECT_EQ(host.shown[0].style, mb::Ok | mb::IconHand);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+}
+
+TEST_F(DriverFrameTest, CancelAnsweredYesStopsTheRunWithoutMarkingTheModel)
+{
+    std::string script = msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
+                         msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_SETITERS, 0, 400);
+    for (int i = 0; i < 20; ++i)
+        script += "repeat 20 " + std::to_string(P::WM_SOLV_PROGRESS) + " 0 0;sleep 50;";
+    FakeSolverScript fake(dir, script + msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    host.boxAnswers = {id::Yes};
+    CDriverFrame frame(settings(), 0);
+    int status = -1;
+    QObject::connect(&frame, &CDriverFrame::closed, [&](int s) { status = s; });
+    frame.start();
+    ASSERT_TRUE(testing::waitUntil([&] { return frame.progressDialog() &&
+                                                frame.progressDialog()->progress() > 0; }));
+    frame.progressDialog()->reject();
+    ASSERT_TRUE(testing::waitUntil([&] { return status != -1; }));
+    EXPECT_EQ(status, DriverFailed);
+    EXPECT_EQ(frame.result().outcome, run::RunOutcome::Stopped);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+}
+
+} // namespace
+} // namespace kx::ui

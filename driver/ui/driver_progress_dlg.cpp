@@ -1,0 +1,91 @@
+#include "driver/ui/driver_progress_dlg.h"
+
+#include "driver/ui/compact_path.h"
+#include "library/host/host.h"
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kx::ui {
+
+CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent)
+    : QDialog(parent), m_path(QFileInfo(modelPath).absoluteFilePath())
+{
+    setWindowTitle(QString::fromUtf8(DriverTitle));
+    // No close button: the run ends through Cancel or by itself.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("解析中:"), this));
+    m_pathLabel = new QLabel(this);
+    m_pathLabel->setObjectName(QStringLiteral("1000"));
+    m_pathLabel->setMinimumWidth(320);
+    m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(m_pathLabel, 1);
+    layout->addLayout(row);
+    m_gauge = new QProgressBar(this);
+    m_gauge->setObjectName(QStringLiteral("1001"));
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    layout->addWidget(m_gauge);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("2"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDriverProgressDlg::reject);
+    layout->addWidget(buttons, 0, Qt::AlignHCenter);
+    resize(440, sizeHint().height());
+    showPath();
+}
+
+void CDriverProgressDlg::SetProgress(int position)
+{
+    m_gauge->setValue(position);
+    m_gauge->repaint();
+}
+
+int CDriverProgressDlg::progress() const
+{
+    return m_gauge->value();
+}
+
+QString CDriverProgressDlg::shownPath() const
+{
+    return m_pathLabel->text();
+}
+
+void CDriverProgressDlg::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+}
+
+void CDriverProgressDlg::reject()
+{
+    host().beep(mb::IconQuestion);
+    const int answer = host().messageBox("解析を中止しますか？", DriverTitle,
+                                         mb::YesNo | mb::IconQuestion | mb::DefButton2);
+    if (answer != id::Yes)
+        return;
+    SetProgress(100);
+    emit cancelConfirmed();
+}
+
+void CDriverProgressDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    showPath();
+}
+
+void CDriverProgressDlg::showPath()
+{
+    m_pathLabel->setText(CompactPathToFit(m_path, m_pathLabel->fontMetrics(),
+                                          std::max(m_pathLabel->width(), 320)));
+    m_pathLabel->setToolTip(m_path);
+}
+
+} // namespace kx::ui

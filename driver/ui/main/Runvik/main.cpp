@@ -1,0 +1,56 @@
+// Runvik MODEL [CALLER [SOLVER]]: runs the analysis of one model file with a progress window and
+// ends by itself when the solver has ended. Exit status 0 when the analysis succeeded (results
+// stored, model analysed), 1 when it did not, 2 without a model. CALLER is a window handle that
+// is told the outcome (0 for none); SOLVER defaults to the Solver program beside this one.
+
+#include "driver/ui/driver_frame.h"
+#include "driver/ui/widget_host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/reg_profile.h"
+#include "library/ui/app_init.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return kx::ui::DriverUsage;
+    QApplication app(argc, argv);
+    kx::ui::useClassicNumbers();
+    kx::ui::WidgetHost widgetHost;
+    kx::setHost(&widgetHost);
+
+    const kx::CRegProfile settings(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\Plumera\\2D");
+    kx::run::RunSettings s;
+    s.modelPath = argv[1];
+    const uint32_t caller = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    s.solverProgram = argc > 3 ? std::string(argv[3])
+                               : QDir(QCoreApplication::applicationDirPath())
+                                     .filePath(QStringLiteral("Solver"))
+                                     .toStdString();
+    s.workFolder = settings.ReadString("PreProcessor\\TmpDir", "");
+    s.debug = settings.ReadInt("Solver\\DEBUG", 0) != 0;
+    s.resultLayoutSetting = kx::SolverForcedWriteVer.value();
+    const std::string convert =
+        kx::CRegProfile(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\vorizu\\Solver")
+            .ReadString("ConvertOnly", "FALSE");
+    s.convertOnly = QString::fromStdString(convert).compare(QStringLiteral("TRUE"),
+                                                            Qt::CaseInsensitive) == 0;
+
+    kx::ui::CDriverFrame frame(s, caller);
+    int status = kx::ui::DriverFailed;
+    QObject::connect(&frame, &kx::ui::CDriverFrame::closed, &app, [&](int st) {
+        status = st;
+        app.quit();
+    });
+    QTimer::singleShot(0, &frame, &kx::ui::CDriverFrame::start);
+    app.exec();
+    kx::setHost(nullptr);
+    return status;
+}

@@ -1,0 +1,41 @@
+#include "driver/ui/start_solv_dlg.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kx::ui {
+
+CStartSolvDlg::CStartSolvDlg(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("解析"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("解析を開始します。"), this));
+    m_check = new QCheckBox(QStringLiteral("解析終了後ﾎﾟｽﾄﾌﾟﾛｾｯｻに切替(&X)"), this);
+    m_check->setObjectName(QStringLiteral("5600"));
+    layout->addWidget(m_check);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("解析開始"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("1"));
+    ok->setDefault(true);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("中止"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("2"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+int CStartSolvDlg::exec()
+{
+    m_check->setChecked(m_switchToPost != 0);
+    if (parentWidget())
+        move(parentWidget()->geometry().center() - rect().center());
+    const int result = QDialog::exec();
+    if (result != QDialog::Rejected)
+        m_switchToPost = m_check->isChecked() ? 1 : 0;
+    return result;
+}
+
+} // namespace kx::ui

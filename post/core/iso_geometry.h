@@ -1,0 +1,61 @@
+#pragma once
+// Iso-lines and colour bands of one node component: every 8-node quadrilateral is split into
+// 6 and every 6-node triangle into 4 triangles through its mid-side nodes, each linear in the
+// node values. The result is geometry in world coordinates; the windows map and draw it.
+
+#include "post/core/post_model.h"
+
+#include <array>
+#include <vector>
+
+namespace kx::post {
+
+struct IsoPoint
+{
+    double x = 0, y = 0, value = 0;
+};
+using IsoTriangle = std::array<IsoPoint, 3>;
+
+// Levels: lowest a, highest b, interval c, count n. Iso-line k lies at a + k c (k < n); band 0
+// holds everything below a + c, band k the interval [a + k c, a + (k + 1) c), band n - 1
+// everything from a + (n - 1) c.
+struct Levels
+{
+    double a = 0, b = 0, c = 0;
+    int n = 0;
+};
+inline constexpr int kMaxIsoLines = 15;
+inline constexpr int kMaxBands = 20;
+
+struct IsoSegment
+{
+    int level = 0;
+    IsoPoint from, to;
+};
+
+struct BandPolygon
+{
+    int band = 0;
+    std::vector<IsoPoint> points; // 3 to 5 corners, counter-clockwise like the triangle
+};
+
+// The point on the edge i-j where the value equals t (a vertex within 1e-8 of t is taken as is).
+IsoPoint EdgePoint(const IsoPoint &i, const IsoPoint &j, double t);
+
+void TriangleIsoLines(const IsoTriangle &t, const Levels &levels, std::vector<IsoSegment> &out);
+// The triangle cut into at most one polygon per band.
+void TriangleBands(const IsoTriangle &t, const Levels &levels, std::vector<BandPolygon> &out);
+
+// Sub-triangles of element e with the values of record component `component` (2-8) of the
+// node records; none for other types.
+void ElementSubTriangles(const PostModel &model, int e, int component,
+                         std::vector<IsoTriangle> &out);
+
+// The element walks of the contour and colour-map windows. An element is used when `flags` is
+// empty or its flag is non-zero.
+std::vector<IsoSegment> ContourLines(const PostModel &model, int component, const Levels &levels,
+                                     const std::vector<std::uint8_t> &flags = {});
+std::vector<BandPolygon> ColourBands(const PostModel &model, int component, const Levels &levels,
+                                     const std::vector<std::uint8_t> &flags = {});
+
+} // namespace kx::post

@@ -1,0 +1,153 @@
+// Averaging to the nodes reproduces a linear field exactly at every node of quadrilateral,
+// triangle and mixed meshes (triangle corners too), keeps unused nodes at 0 and gives ranges
+// that are the nodes' own extremes.
+
+#include "post/core/nodal_values.h"
+
+#include "post/core/derived_values.h"
+#include "post/core/testing/post_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace kx::post {
+namespace {
+
+using testing::MeshShape;
+
+std::array<double, 4> linearField(double x, double y)
+{
+    return {3.0 + 2.0 * x - 1.5 * y, -1.0 + 0.5 * x + 4.0 * y, 0.25 - x + 0.75 * y, 2.0 - 0.5 * y};
+}
+
+struct MeshCase
+{
+    const char *name;
+    MeshShape shape;
+    double jitter;
+};
+
+class LinearFieldTest : public ::testing::TestWithParam<MeshCase>
+{};
+
+TEST_P(LinearFieldTest, IsReproducedAtEveryNode)
+{
+    const MeshCase &c = GetParam();
+    for (unsigned seed : {1u, 2u, 3u}) {
+        PostModel m = testing::GridModel(4, 3, c.shape, c.jitter, seed, linearField);
+        SmoothNodalValues(m);
+        UpdateNodeRanges(m);
+        for (int n = 0; n < m.nodeCount; ++n) {
+            const auto want = linearField(m.x[std::size_t(n)], m.y[std::size_t(n)]);
+            for (int k = 0; k < 4; ++k)
+                ASSERT_NEAR(m.nodes[std::size_t(n)][std::size_t(2 + k)], want[std::size_t(k)], 1e-5)
+                    << "seed " << seed << " node " << n + 1 << " component " << 2 + k;
+            const std::vector<float> avg = AverageComponentAtNodes(m, 3);
+            ASSERT_NEAR(avg[std::size_t(n)], want[1], 1e-4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, LinearFieldTest,
+                         ::testing::Values(MeshCase{"Quads", MeshShape::Quads, 0.0},
+                                           MeshCase{"DistortedQuads", MeshShape::Quads, 0.3},
+                                           MeshCase{"Triangles", MeshShape::Triangles, 0.0},
+                                           MeshCase{"DistortedTriangles", MeshShape::Triangles, 0.3},
+                                           MeshCase{"Mixed", MeshShape::Mixed, 0.25}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SmoothNodalValues, UnusedNodeKeepsZeroAndRangesAreTheNodesOwn)
+{
+    PostModel m = testing::GridModel(1, 1, MeshShape::Quads, 0, 1, [](double, double) {
+        return std::array<double, 4>{-3e6, -2e6, 0, -2.5e6};
+    });
+    m.x.push_back(50.0f);
+    m.y.push_back(50.0f);
+    m.nodeCount += 1;
+    m.nodes.resize(std::size_t(m.nodeCount));
+    SmoothNodalValues(m);
+    UpdateNodeRanges(m);
+    EXPECT_EQ(m.nodes.back()[2], 0.0);
+    // The maximum of a component below -1e6 everywhere but the unused node is 0, and of the
+    // used nodes alone the own value.
+    EXPECT_FLOAT_EQ(m.range.min[2], -3e6f);
+    EXPECT_FLOAT_EQ(m.range.max[2], 0.0f);
+    m.nodes.pop_back();
+    m.x.pop_back();
+    m.y.pop_back();
+    m.nodeCount -= 1;
+    UpdateNodeRanges(m);
+    EXPECT_FLOAT_EQ(m.range.max[2], -3e6f);
+}
+
+TEST(SmoothNodalValues, WithoutNodesTheRangesStayOpen)
+{
+    PostModel m;
+    UpdateNodeRanges(m);
+    EXPECT_EQ(m.range.max[4], -std::numeric_limits<float>::max());
+    EXPECT_EQ(m.range.min[4], std::numeric_limits<float>::max());
+}
+
+TEST(SmoothNodalValues, EquivalentValueStaysAtOrAboveZeroInStressModeOnly)
+{
+    // A steep field makes the extrapolated corner of the equivalent value negative.
+    for (ResultMode mode : {ResultMode::Stress, ResultMode::Strain}) {
+        PostModel m = testing::GridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
+            return std::array<double, 4>{0, 0, 0, 0};
+        });
+        m.mode = mode;
+        const double v[4] = {0.1, 5, 5, 5};
+        for (int k = 0; k < 4; ++k)
+            m.gauss[std::size_t(k)][8] = v[k];
+        SmoothNodalValues(m);
+        const double corner0 = m.nodes[std::size_t(m.elements[0].nodes[0] - 1)][8];
+        if (mode == ResultMode::Stress)
+            EXPECT_EQ(corner0, 0.0);
+        else
+            EXPECT_LT(corner0, 0.0);
+    }
+}
+
+TEST(SmoothNodalValues, AngleFollowsTheAveragedStressesAcrossNinetyDegrees)
+{
+    // Gauss points whose own angles are +89 and -89 degrees average to a direction near 90,
+    // not to 0.
+    PostModel m = testing::GridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
+        const double s = x < 0.5 ? 0.1 : -0.1;
+        return std::array<double, 4>{0, 10, s, 0};
+    });
+    ElementPass(m);
+    SmoothNodalValues(m);
+    for (const Record &r : m.nodes)
+        EXPECT_GT(std::fabs(r[9]), 80.0);
+}
+
+struct AngleCase
+{
+    const char *name;
+    double dx, dy, radians;
+};
+
+class VectorAngleTest : public ::testing::TestWithParam<AngleCase>
+{};
+
+TEST_P(VectorAngleTest, LiesInItsQuadrant)
+{
+    EXPECT_NEAR(VectorAngle(GetParam().dx, GetParam().dy), GetParam().radians, 1e-12);
+}
+
+constexpr double pi = std::numbers::pi;
+INSTANTIATE_TEST_SUITE_P(Cases, VectorAngleTest,
+                         ::testing::Values(AngleCase{"Up", 0, 1, pi / 2}, AngleCase{"Down", 0, -1, 3 * pi / 2},
+                                           AngleCase{"Left", -1, 0, pi}, AngleCase{"Right", 2, 0, 0},
+                                           AngleCase{"SecondQuadrant", -1, 1, 3 * pi / 4},
+                                           AngleCase{"ThirdQuadrant", -1, -1, 5 * pi / 4},
+                                           AngleCase{"FourthQuadrant", 1, -1, 7 * pi / 4},
+                                           AngleCase{"Zero", 0, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kx::post

@@ -1,0 +1,305 @@
+#include "post/core/result_loader.h"
+
+#include "library/host/host.h"
+#include "platform/compound_file/compound_file.h"
+#include "post/core/derived_values.h"
+#include "post/core/model_reader.h"
+#include "post/core/nodal_values.h"
+#include "post/core/step_result_reader.h"
+#include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/model_version.h"
+#include "pre/core/model_file/solver_input_layout.h"
+#include "pre/core/model_file/storage_access.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace kx::post {
+
+namespace layout = modelfile::layout;
+namespace mshl = modelfile::msh;
+using modelfile::Bytes;
+
+namespace {
+
+std::optional<Bytes> readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string withExtension(const std::string &path, const char *ext)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    const std::string base =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
+                                                                                : path;
+    return base + ext;
+}
+
+// Files of a plain data set copied from the old systems may carry their extensions in either case.
+std::optional<Bytes> readBeside(const std::string &path, const char *upper, const char *lower)
+{
+    auto b = readFile(withExtension(path, upper));
+    return b ? b : readFile(withExtension(path, lower));
+}
+
+LoadOutcome refuse(PostModel &model, int id)
+{
+    model.loaded = false;
+    host().messageBox(MessageText(id), MessageText(msg::Caption),
+                      id == msg::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
+    return {false, id};
+}
+
+void resetModel(PostModel &model)
+{
+    const Limits limits = model.limits;
+    model = PostModel{};
+    model.limits = limits;
+}
+
+std::int16_t smallStream(Storage &root, const char *name, std::int16_t fallback)
+{
+    const auto b = modelfile::readStream(root, name, name);
+    if (!b || b->size() < 2)
+        return fallback;
+    return std::int16_t((*b)[0] | ((*b)[1] << 8));
+}
+
+// The rest of a load once the inputs are open and the first step is known to be analysed.
+LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOptions &options)
+{
+    if (options.step < 1 || options.step > model.analysedSteps)
+        return refuse(model, msg::NotAnalysed);
+    model.shownStep = options.step;
+    model.mode = ResultMode::Stress;
+    try {
+        ReadModel(model, in);
+    } catch (const FormatError &) {
+        return refuse(model, msg::DamagedModel);
+    } catch (const modelfile::StorageFailure &) {
+        return refuse(model, msg::DamagedModel);
+    }
+    model.materialOrder.resize(kMaxMaterials);
+    for (int i = 0; i < kMaxMaterials; ++i)
+        model.materialOrder[std::size_t(i)] = std::int16_t(i);
+    if (in.kind == FileKind::Compound && in.root &&
+        modelfile::hasStorage(*in.root, "Extended Material Data")) {
+        try {
+            auto ext = modelfile::openStorage(*in.root, "Extended Material Data", "");
+            for (int i = 0; i < model.materialCount; ++i) {
+                const auto b = modelfile::readStream(*ext, "DataEntry.No" + std::to_string(i), "");
+                if (b && b->size() >= 4)
+                    model.materialOrder[std::size_t(i)] = std::int16_t((*b)[0] | ((*b)[1] << 8));
+            }
+        } catch (const modelfile::StorageFailure &) {
+            return refuse(model, msg::DamagedModel);
+        }
+    }
+
+    model.resultData = in.rst;
+    if (!in.hasResults || !ReadStepResults(model, model.resultData, ResultParts::Both)) {
+        model.shownStep = 0;
+        return refuse(model, msg::DamagedResults);
+    }
+    model.releaseRate = 0;
+    if (in.kind == FileKind::Compound) {
+        const float rate = MeshFloat(in.msh, mshl::stepValueRecord(model.shownStep), mshl::kValRelease);
+        model.releaseRate = rate > -1e6f && rate < 1e6f ? int(rate) : 0;
+    }
+    model.nodes.assign(std::size_t(model.nodeCount), Record{});
+    ElementPass(model);
+    SmoothNodalValues(model);
+    UpdateNodeRanges(model);
+    model.loaded = true;
+    return {true, 0};
+}
+
+// Step count and the analysed test shared by both kinds; 0 is returned as "not analysed".
+std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, bool compound,
+                                         bool headerAnalysed)
+{
+    model.analysedSteps = 0;
+    int analysed = 0;
+    try {
+        model.stepCount = MeshWord(msh, mshl::kHeaderRecord, 0);
+        if (compound && !headerAnalysed)
+            analysed = 0;
+        else if (compound && model.stepCount < 1)
+            analysed = -1;
+        else {
+            analysed = CountAnalysedSteps(msh, model.stepCount);
+            if (compound && analysed == 0)
+                analysed = -1;
+        }
+    } catch (const FormatError &) {
+        analysed = compound && headerAnalysed ? -1 : 0;
+    }
+    model.stepCount = 0;
+    model.analysedSteps = std::max(analysed, 0);
+    if (analysed == 0)
+        return refuse(model, msg::NotAnalysed);
+    if (analysed < 0)
+        return refuse(model, msg::DamagedModel);
+    return std::nullopt;
+}
+
+LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::uint32_t version,
+                         const LoadOptions &options)
+{
+    model.kind = FileKind::Compound;
+    ModelInputs in;
+    in.kind = FileKind::Compound;
+    in.root = root;
+    in.trace = options.trace;
+    try {
+        const auto header = modelfile::readStream(*root, layout::kHeaderSignature, "");
+        char sig[layout::kSignatureSize] = {};
+        if (header)
+            std::memcpy(sig, header->data(), std::min(header->size(), sizeof sig));
+        const bool analysed = std::memcmp(sig, layout::kSignatureAnalysed, 4) == 0;
+        const auto dat = modelfile::readStream(*root, layout::kSolverData, "");
+        const auto msh = modelfile::readStream(*root, layout::kMesh, "");
+        if (!analysed)
+            return refuse(model, msg::NotAnalysed);
+        if (!dat || !msh)
+            return refuse(model, msg::DamagedModel);
+        in.dat = *dat;
+        in.msh = *msh;
+        if (auto r = checkAnalysed(model, in.msh, true, analysed))
+            return *r;
+        if (version > modelfile::kCurrentModelVersion)
+            return refuse(model, msg::NewerVersion);
+        model.formatVersion = int(version);
+        model.recordLength = smallStream(*root, layout::kResultVersion, 0) == 1 ? 44 : 40;
+        const auto rst = modelfile::readStream(*root, layout::kResults, "");
+        in.hasResults = rst.has_value();
+        if (rst)
+            in.rst = *rst;
+    } catch (const modelfile::StorageFailure &) {
+        return refuse(model, msg::DamagedModel);
+    }
+    return loadInputs(model, in, options);
+}
+
+} // namespace
+
+std::string MessageText(int id)
+{
+    switch (id) {
+    case msg::NotAnalysed:
+        return "未解析データです";
+    case msg::OpenFailed:
+        return "ﾌｧｲﾙｵｰﾌﾟﾝ失敗";
+    case msg::NewerVersion:
+        return "このファイルを読むには新しいバージョンの 'Plumera Fenlo' が必要です";
+    case msg::DamagedModel:
+        return "データに異常があります(0001)";
+    case msg::DamagedResults:
+        return "データに異常があります(0002)";
+    case msg::Caption:
+        return "Plumera Fenlo PostProcessor";
+    default:
+        return {};
+    }
+}
+
+int CountAnalysedSteps(const Bytes &msh, int stepCount)
+{
+    int n = 0;
+    for (int k = 1; k <= std::min(stepCount, layout::kMaxSteps); ++k) {
+        const std::int32_t status = MeshWord(msh, mshl::directoryRecord(k), mshl::kDirStatus);
+        if (status != -33 && status != 1)
+            break;
+        ++n;
+    }
+    return n;
+}
+
+FileKind DetectResultFileType(const std::string &path)
+{
+    const std::uint32_t v = modelfile::DetectStoredModelFileVersion(path);
+    if (v >= modelfile::kFirstCompoundVersion && !(v & modelfile::kAnalysedOldSet))
+        return FileKind::Compound;
+    return (v & 0xFFFF) == 3 ? FileKind::PlainText : FileKind::PlainBinary;
+}
+
+LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const LoadOptions &options)
+{
+    resetModel(model);
+    FileKind kind;
+    std::uint32_t version = 0;
+    try {
+        kind = DetectResultFileType(path);
+        if (kind == FileKind::Compound)
+            version = modelfile::DetectModelFileVersion(path);
+    } catch (const modelfile::StorageFailure &) {
+        return refuse(model, msg::OpenFailed);
+    }
+    if (kind == FileKind::Compound) {
+        std::shared_ptr<Storage> root;
+        if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
+            return refuse(model, msg::OpenFailed);
+        return loadCompound(model, root, version, options);
+    }
+    auto dat = readFile(path);
+    auto msh = readBeside(path, ".MSH", ".msh");
+    if (!dat || !msh)
+        return refuse(model, msg::OpenFailed);
+    auto rst = readBeside(path, ".RST", ".rst");
+    const bool hasResults = rst.has_value();
+    return LoadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
+                          hasResults ? std::move(*rst) : Bytes{}, hasResults, options);
+}
+
+LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
+                              std::uint32_t formatVersion, const LoadOptions &options)
+{
+    resetModel(model);
+    std::shared_ptr<Storage> root;
+    if (Failed(StgOpenStorageOnMemory(file, STGM_READ | STGM_SHARE_EXCLUSIVE, root)) || !root)
+        return refuse(model, msg::OpenFailed);
+    return loadCompound(model, root, formatVersion, options);
+}
+
+LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh, Bytes rst,
+                           bool hasResults, const LoadOptions &options)
+{
+    resetModel(model);
+    model.kind = kind;
+    ModelInputs in;
+    in.kind = kind;
+    in.dat = std::move(dat);
+    in.msh = std::move(msh);
+    in.rst = std::move(rst);
+    in.hasResults = hasResults;
+    in.trace = options.trace;
+    if (auto r = checkAnalysed(model, in.msh, false, false))
+        return *r;
+    return loadInputs(model, in, options);
+}
+
+bool ChangeResultMode(PostModel &model, ResultMode mode)
+{
+    if (!model.loaded || model.mode == mode)
+        return true;
+    model.mode = mode;
+    model.largestPrincipal = -1.0f;
+    const Bytes rst = model.resultData;
+    if (!ReadStepResults(model, rst, ResultParts::GaussPoints)) {
+        host().messageBox(MessageText(msg::DamagedResults), MessageText(msg::Caption), mb::Ok);
+        return false;
+    }
+    ElementPass(model);
+    SmoothNodalValues(model);
+    UpdateNodeRanges(model);
+    return true;
+}
+
+} // namespace kx::post

@@ -1,0 +1,64 @@
+#pragma once
+// Loading one model for the result windows: the kind of the file, whether its first step is
+// analysed, the model, the results of step 1 and everything computed from them. Refusals are
+// shown through the host interface with the post-processor's messages and returned.
+
+#include "post/core/post_model.h"
+#include "post/core/model_reader.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kx::post {
+
+// Message ids of the loader; the texts are those of MessageText.
+namespace msg {
+inline constexpr int NotAnalysed = 706;
+inline constexpr int OpenFailed = 1435;
+inline constexpr int NewerVersion = 1496;
+inline constexpr int DamagedModel = 1600;
+inline constexpr int DamagedResults = 1601;
+inline constexpr int Caption = 701;
+} // namespace msg
+std::string MessageText(int id);
+
+struct LoadOptions
+{
+    int step = 1; // the step shown; the windows always show step 1
+    std::vector<SourceValue> *trace = nullptr; // see ModelInputs
+};
+
+struct LoadOutcome
+{
+    bool loaded = false;
+    int messageId = 0; // the message shown, 0 for none
+};
+
+// Kind of the file at `path` by the model file version detection: a compound file, else a plain
+// data set whose first line is exactly "PKT3" or "TKP3" (text), else binary. Throws
+// StorageFailure when the file cannot be read.
+FileKind DetectResultFileType(const std::string &path);
+
+// Loads the model file or plain data set at `path` into `model` (step 1, stress mode). A plain
+// data set has its mesh data and results beside it, with the extensions ".MSH" and ".RST".
+LoadOutcome LoadResultFile(PostModel &model, const std::string &path,
+                           const LoadOptions &options = {});
+
+// The same from memory: a whole compound file of the given layout version (as the version
+// detection gives it for a file), or the three files of a plain data set.
+LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
+                              std::uint32_t formatVersion, const LoadOptions &options = {});
+LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, modelfile::Bytes dat,
+                           modelfile::Bytes msh, modelfile::Bytes rst, bool hasResults = true,
+                           const LoadOptions &options = {});
+
+// Switches between stress and strain values: rereads the Gauss-point records of the shown step
+// and recomputes the node values and ranges. Returns false (message 1601) when the read fails.
+bool ChangeResultMode(PostModel &model, ResultMode mode);
+
+// Number of the consecutive analysed steps from step 1 in the mesh data (status -33 or 1).
+int CountAnalysedSteps(const modelfile::Bytes &msh, int stepCount);
+
+} // namespace kx::post

@@ -1,0 +1,474 @@
+// Loading a model: the refusals of the loading table with their messages, counts beyond the
+// tables refused before anything is read into them, one model loading alike from text, binary
+// and compound files and from 40- and 44-byte result records, and a model solved by the solver
+// loading with the values the result file holds.
+
+#include "post/core/result_loader.h"
+
+#include "library/host/scripted_host.h"
+#include "post/core/derived_values.h"
+#include "post/core/testing/post_fixtures.h"
+#include "platform/compound_file/compound_file.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/storage_access.h"
+#include "solver/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace kx::post {
+namespace {
+
+using modelfile::Bytes;
+using namespace post::testing;
+
+void putI16(Bytes &b, std::size_t at, int v)
+{
+    b[at] = std::uint8_t(v);
+    b[at + 1] = std::uint8_t(v >> 8);
+}
+void putI32(Bytes &b, std::size_t at, std::int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
+}
+void putF32(Bytes &b, std::size_t at, float f)
+{
+    std::int32_t v;
+    std::memcpy(&v, &f, 4);
+    putI32(b, at, v);
+}
+std::int32_t getI32(const Bytes &b, std::size_t at)
+{
+    std::int32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+// A solved square model with a 2 x 2 mesh, written once per record length and copied per test.
+class SolvedModel
+{
+public:
+    static const std::string &path(int rstVersion, int writeVersion = 7)
+    {
+        static std::map<std::pair<int, int>, std::string> made;
+        static solver::testing::TempDir dir;
+        auto &p = made[{rstVersion, writeVersion}];
+        if (p.empty()) {
+            pre::ModelData store;
+            modelfile::BuildSquareModel(store, true, 1.0, true);
+            p = dir.folder() + "square_" + std::to_string(rstVersion) + "_" +
+                std::to_string(writeVersion) + ".pmxl";
+            const std::string why = WriteAndSolve(store, p, rstVersion, writeVersion);
+            EXPECT_EQ(why, "");
+        }
+        return p;
+    }
+};
+
+struct Loaded
+{
+    ScriptedHost host;
+    PostModel model;
+    LoadOutcome outcome;
+};
+
+std::unique_ptr<Loaded> load(const std::string &path)
+{
+    auto l = std::make_unique<Loaded>();
+    l->host.boxAnswers = {id::Ok};
+    HostScope scope(l->host);
+    l->outcome = LoadResultFile(l->model, path);
+    return l;
+}
+
+TEST(LoadResultFile, SolvedModelLoadsStepOneInStressMode)
+{
+    const auto l = load(SolvedModel::path(0));
+    ASSERT_TRUE(l->outcome.loaded) << (l->host.shown.empty() ? "" : l->host.shown[0].text);
+    const PostModel &m = l->model;
+    EXPECT_TRUE(l->host.shown.empty());
+    EXPECT_EQ(m.kind, FileKind::Compound);
+    EXPECT_EQ(m.shownStep, 1);
+    EXPECT_EQ(m.mode, ResultMode::Stress);
+    EXPECT_EQ(m.recordLength, 40);
+    EXPECT_EQ(m.continuumCount, 4);
+    EXPECT_EQ(m.nodeCount, 21);
+    EXPECT_EQ(int(m.stateWords.size()), 16);
+    EXPECT_GT(m.largestDisplacement, 0.0f);
+    EXPECT_GT(m.largestPrincipal, 0.0f);
+    EXPECT_EQ(m.keyPoints.size(), 4u);
+    EXPECT_EQ(m.regions.size(), 1u);
+    for (const Record &g : m.gauss)
+        EXPECT_FLOAT_EQ(float(g[8]), EquivalentValue(float(g[2]), float(g[3]), float(g[4]), float(g[5])));
+    // The square has its own 2 x 2 mesh: the element table and coordinates are the mesh's.
+    for (const Element &e : m.elements) {
+        EXPECT_EQ(e.type, Quad8);
+        for (std::int16_t n : e.nodes)
+            EXPECT_TRUE(n >= 1 && n <= m.nodeCount);
+    }
+}
+
+TEST(LoadResultFile, FortyFourByteRecordsLoadTheSameResults)
+{
+    const auto a = load(SolvedModel::path(0));
+    const auto b = load(SolvedModel::path(1));
+    ASSERT_TRUE(a->outcome.loaded);
+    ASSERT_TRUE(b->outcome.loaded);
+    EXPECT_EQ(a->model.recordLength, 40);
+    EXPECT_EQ(b->model.recordLength, 44);
+    EXPECT_EQ(a->model.disp, b->model.disp);
+    EXPECT_EQ(a->model.gauss, b->model.gauss);
+    EXPECT_EQ(a->model.stateWords, b->model.stateWords);
+    EXPECT_EQ(a->model.nodes, b->model.nodes);
+}
+
+TEST(LoadResultFile, RecordLengthFollowsOnlyTheValueOne)
+{
+    // "RSTFileVersion" 2 is not 44-byte records: a 40-byte file stamped 2 still loads as 40.
+    solver::testing::TempDir dir;
+    const std::string path = dir.folder() + "two.pmxl";
+    WriteBytes(path, FileBytes(SolvedModel::path(0)));
+    ReplaceStream(path, "RSTFileVersion", {2, 0});
+    const auto l = load(path);
+    ASSERT_TRUE(l->outcome.loaded);
+    EXPECT_EQ(l->model.recordLength, 40);
+}
+
+// The loading table: each damaged or unsuitable file is refused with its message.
+struct RefusalCase
+{
+    const char *name;
+    std::function<void(const std::string &path)> damage;
+    int message;
+};
+
+class LoadingTable : public ::testing::TestWithParam<RefusalCase>
+{};
+
+TEST_P(LoadingTable, RefusesWithItsMessage)
+{
+    solver::testing::TempDir dir;
+    const std::string path = dir.folder() + "model.pmxl";
+    WriteBytes(path, FileBytes(SolvedModel::path(0)));
+    GetParam().damage(path);
+    const auto l = load(path);
+    EXPECT_FALSE(l->outcome.loaded);
+    EXPECT_FALSE(l->model.loaded);
+    EXPECT_EQ(l->outcome.messageId, GetParam().message);
+    ASSERT_EQ(l->host.shown.size(), 1u);
+    EXPECT_EQ(l->host.shown[0].text, MessageText(GetParam().message));
+    EXPECT_EQ(l->host.shown[0].caption, "Plumera Fenlo PostProcessor");
+    EXPECT_EQ(l->host.shown[0].style & mb::IconMask,
+              GetParam().message == msg::NewerVersion ? mb::IconHand : 0u);
+}
+
+void patchStream(const std::string &path, const char *name, const std::function<void(Bytes &)> &f)
+{
+    Bytes b = StreamOf(path, name);
+    f(b);
+    ReplaceStream(path, name, b);
+}
+
+// Byte offsets: mesh record r word w at 40 r + 4 w; the solver input header is 20 i16 at 0.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadingTable,
+    ::testing::Values(
+        RefusalCase{"SavedAfterTheAnalysis",
+                    [](const std::string &p) { ReplaceStream(p, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0}); },
+                    msg::NotAnalysed},
+        RefusalCase{"ShortHeader", [](const std::string &p) { ReplaceStream(p, "CSelFileDlg.Header", {'T', 'K'}); },
+                    msg::NotAnalysed},
+        RefusalCase{"StepOneNotAnalysed",
+                    [](const std::string &p) { patchStream(p, "Quiva.MSH", [](Bytes &b) { putI32(b, 40 + 16, 0); }); },
+                    msg::DamagedModel},
+        RefusalCase{"NoSteps",
+                    [](const std::string &p) { patchStream(p, "Quiva.MSH", [](Bytes &b) { putI32(b, 0, 0); }); },
+                    msg::DamagedModel},
+        RefusalCase{"NewerFormatVersion", [](const std::string &p) { ReplaceStream(p, "FileVersion", {8, 0}); },
+                    msg::NewerVersion},
+        RefusalCase{"ElementsBeyondTheTable",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 2, 4001); }); },
+                    msg::DamagedModel},
+        RefusalCase{"NodesBeyondTheTable",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 4, 12001); }); },
+                    msg::DamagedModel},
+        RefusalCase{"NegativeMaterialCount",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 8, -1); }); },
+                    msg::DamagedModel},
+        RefusalCase{"StepBeyondTheSolverInput",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putF32(b, 21 * 40, 1e9f); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"TruncatedSolverInput",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { b.resize(b.size() / 2); }); },
+                    msg::DamagedModel},
+        RefusalCase{"DisplacementNotANumber",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST", [](Bytes &b) {
+                            const std::int32_t first = getI32(b, 40 + 12);
+                            putF32(b, std::size_t(first) * 40 + 4, -std::numeric_limits<float>::infinity());
+                        });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"PositiveInfinityToo",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST", [](Bytes &b) {
+                            const std::int32_t first = getI32(b, 40 + 12);
+                            putF32(b, std::size_t(first) * 40, std::numeric_limits<float>::infinity());
+                        });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"TruncatedResults",
+                    [](const std::string &p) { patchStream(p, "Quiva.RST", [](Bytes &b) { b.resize(45 * 40); }); },
+                    msg::DamagedResults},
+        RefusalCase{"NotACompoundFileAtAll",
+                    [](const std::string &p) { WriteBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
+                    msg::OpenFailed}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The three files of a plain data set taken from a solved model file.
+struct PlainSet
+{
+    std::string dat;
+};
+
+PlainSet writePlainSet(const std::string &model, const std::string &base, bool text)
+{
+    Bytes dat = StreamOf(model, "Quiva.DAT"), msh = StreamOf(model, "Quiva.MSH");
+    if (text) {
+        // The numbers the reader takes, written as a text data set after its "PKT3" line.
+        std::vector<SourceValue> trace;
+        PostModel m;
+        ScriptedHost h;
+        HostScope scope(h);
+        LoadPlainBytes(m, FileKind::PlainBinary, dat, msh, StreamOf(model, "Quiva.RST"), true,
+                       LoadOptions{1, &trace});
+        std::string t = "PKT3\n";
+        int column = 0;
+        for (const SourceValue &v : trace) {
+            char buf[40];
+            if (v.real)
+                std::snprintf(buf, sizeof buf, "%.9e", v.value);
+            else
+                std::snprintf(buf, sizeof buf, "%d", int(v.value));
+            t += buf;
+            t += ++column % 8 == 0 ? "\n" : " ";
+        }
+        t += "\n";
+        dat.assign(t.begin(), t.end());
+        putF32(msh, 21 * 40, 5.0f); // the step starts after the first line
+    }
+    WriteBytes(base + ".DAT", dat);
+    WriteBytes(base + ".MSH", msh);
+    WriteBytes(base + ".RST", StreamOf(model, "Quiva.RST"));
+    return {base + ".DAT"};
+}
+
+TEST(LoadResultFile, TextBinaryAndCompoundFormsLoadAlike)
+{
+    // Plain data sets carry the oldest layout: the model is written in format version 4.
+    const std::string model = SolvedModel::path(0, 4);
+    solver::testing::TempDir dir;
+    const auto compound = load(model);
+    const auto binary = load(writePlainSet(model, dir.folder() + "bin", false).dat);
+    const auto text = load(writePlainSet(model, dir.folder() + "txt", true).dat);
+    ASSERT_TRUE(compound->outcome.loaded);
+    ASSERT_TRUE(binary->outcome.loaded);
+    ASSERT_TRUE(text->outcome.loaded) << (text->host.shown.empty() ? "" : text->host.shown[0].text);
+    EXPECT_EQ(binary->model.kind, FileKind::PlainBinary);
+    EXPECT_EQ(text->model.kind, FileKind::PlainText);
+    for (const PostModel *p : {&binary->model, &text->model}) {
+        const PostModel &a = compound->model, &b = *p;
+        EXPECT_EQ(a.nodeCount, b.nodeCount);
+        EXPECT_EQ(a.elementCount, b.elementCount);
+        EXPECT_EQ(a.continuumCount, b.continuumCount);
+        EXPECT_EQ(a.materialCount, b.materialCount);
+        EXPECT_EQ(a.analysisType, b.analysisType);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.disp, b.disp);
+        EXPECT_EQ(a.gauss, b.gauss);
+        EXPECT_EQ(a.nodes, b.nodes);
+        EXPECT_EQ(a.range.max, b.range.max);
+        EXPECT_EQ(a.range.min, b.range.min);
+        EXPECT_EQ(a.stateWords, b.stateWords);
+        ASSERT_EQ(a.elements.size(), b.elements.size());
+        for (std::size_t e = 0; e < a.elements.size(); ++e) {
+            EXPECT_EQ(a.elements[e].nodes, b.elements[e].nodes);
+            EXPECT_EQ(a.elements[e].type, b.elements[e].type);
+            EXPECT_EQ(a.elements[e].material, b.elements[e].material);
+        }
+        ASSERT_EQ(a.keyPoints.size(), b.keyPoints.size());
+        for (std::size_t k = 0; k < a.keyPoints.size(); ++k) {
+            EXPECT_EQ(a.keyPoints[k].x, b.keyPoints[k].x);
+            EXPECT_EQ(a.keyPoints[k].restraint, b.keyPoints[k].restraint);
+        }
+        ASSERT_EQ(a.segments.size(), b.segments.size());
+        for (std::size_t s = 0; s < a.segments.size(); ++s) {
+            EXPECT_EQ(a.segments[s].useCount, b.segments[s].useCount);
+            EXPECT_EQ(a.segments[s].startKeyPoint, b.segments[s].startKeyPoint);
+            EXPECT_EQ(a.segments[s].divisions, b.segments[s].divisions);
+        }
+        ASSERT_EQ(a.regions.size(), b.regions.size());
+        EXPECT_EQ(a.regions[0].loops, b.regions[0].loops);
+        EXPECT_EQ(a.regions[0].firstElement, b.regions[0].firstElement);
+        EXPECT_EQ(a.pointRestraints.size(), b.pointRestraints.size());
+    }
+    // A format-4 segment line carries a segment load in its restraint code (-1 linear, -2
+    // distributed); the compound reader derives the load kind from it.
+    int derived = 0;
+    for (const Segment &g : compound->model.segments) {
+        EXPECT_EQ(g.loadKind, g.restraint < 0 ? -g.restraint : 0) << g.restraint;
+        derived += g.restraint < 0;
+    }
+    EXPECT_EQ(derived, 1);
+    // The loads of a compound file come from the step's load extract; the plain forms agree.
+    const Bytes extract = [&] {
+        std::shared_ptr<Storage> root;
+        StgOpenStorage(model, STGM_READ | STGM_SHARE_EXCLUSIVE, root);
+        auto step = modelfile::openStorage(*root, "Step_1", "");
+        return *modelfile::readStream(*step, "Load.EXT", "");
+    }();
+    EXPECT_EQ(int(compound->model.pointLoads.size()), extract[0] | extract[1] << 8);
+    EXPECT_EQ(int(compound->model.segmentLoads.size()), extract[2] | extract[3] << 8);
+    EXPECT_EQ(binary->model.pointLoads.size(), text->model.pointLoads.size());
+    EXPECT_EQ(binary->model.distributedLoads.size(), text->model.distributedLoads.size());
+    EXPECT_EQ(binary->model.segmentLoads.size(), text->model.segmentLoads.size());
+}
+
+TEST(LoadResultFile, PlainSetWithoutMeshDataCannotBeOpened)
+{
+    solver::testing::TempDir dir;
+    const PlainSet set = writePlainSet(SolvedModel::path(0, 4), dir.folder() + "set", false);
+    std::remove((dir.folder() + "set.MSH").c_str());
+    const auto l = load(set.dat);
+    EXPECT_EQ(l->outcome.messageId, msg::OpenFailed);
+    EXPECT_EQ(l->host.shown.at(0).text, "ﾌｧｲﾙｵｰﾌﾟﾝ失敗");
+}
+
+TEST(LoadResultFile, PlainSetWithoutAnalysedStepIsNotAnalysed)
+{
+    solver::testing::TempDir dir;
+    const PlainSet set = writePlainSet(SolvedModel::path(0, 4), dir.folder() + "set", false);
+    Bytes msh = FileBytes(dir.folder() + "set.MSH");
+    putI32(msh, 40 + 16, 0);
+    WriteBytes(dir.folder() + "set.MSH", msh);
+    EXPECT_EQ(load(set.dat)->outcome.messageId, msg::NotAnalysed);
+}
+
+struct KindCase
+{
+    const char *name;
+    const char *head;
+    FileKind kind;
+};
+
+class DetectKind : public ::testing::TestWithParam<KindCase>
+{};
+
+TEST_P(DetectKind, ByTheFirstLine)
+{
+    solver::testing::TempDir dir;
+    const std::string h = GetParam().head, path = dir.folder() + "f.DAT";
+    WriteBytes(path, Bytes(h.begin(), h.end()));
+    EXPECT_EQ(DetectResultFileType(path), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DetectKind,
+                         ::testing::Values(KindCase{"Pkt3", "PKT3\n1 2", FileKind::PlainText},
+                                           KindCase{"Tkp3WithCarriageReturn", "TKP3\r\n1", FileKind::PlainText},
+                                           KindCase{"TrailingBlank", "PKT3 \n1", FileKind::PlainBinary},
+                                           KindCase{"Binary", "\x01\x02\x05\x00", FileKind::PlainBinary},
+                                           KindCase{"Pkt2", "PKT2\n1", FileKind::PlainBinary}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ChangeResultMode, StrainModeReadsTheStrainBlockAndBack)
+{
+    auto l = load(SolvedModel::path(0));
+    ASSERT_TRUE(l->outcome.loaded);
+    HostScope scope(l->host);
+    const auto stress = l->model.gauss;
+    ASSERT_TRUE(ChangeResultMode(l->model, ResultMode::Strain));
+    EXPECT_TRUE(l->model.stateWords.empty());
+    for (std::size_t g = 0; g < l->model.gauss.size(); ++g) {
+        // Coordinates of the point are the same in both blocks; the values are not.
+        EXPECT_FLOAT_EQ(float(l->model.gauss[g][0]), float(stress[g][0]));
+        EXPECT_LT(std::fabs(l->model.gauss[g][3]), 1.0);
+    }
+    ASSERT_TRUE(ChangeResultMode(l->model, ResultMode::Stress));
+    EXPECT_EQ(l->model.gauss, stress);
+}
+
+// postdump's displacements against the result file as rstdump decodes it.
+std::string run(const std::string &cmd)
+{
+    std::string out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p))
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+std::map<int, std::pair<double, double>> displacements(const std::string &text)
+{
+    std::map<int, std::pair<double, double>> d;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto at = line.find("node ");
+        const auto ux = line.find("ux ");
+        const auto uy = line.find("uy ");
+        if (at == std::string::npos || ux == std::string::npos || uy == std::string::npos)
+            continue;
+        d[std::stoi(line.substr(at + 5))] = {std::stod(line.substr(ux + 3)), std::stod(line.substr(uy + 3))};
+    }
+    return d;
+}
+
+TEST(Postdump, AgreesWithTheResultFileAsRstdumpDecodesIt)
+{
+    for (int version : {0, 1}) {
+        const std::string model = SolvedModel::path(version);
+        solver::testing::TempDir dir;
+        WriteBytes(dir.folder() + "w.RST", StreamOf(model, "Quiva.RST"));
+        WriteBytes(dir.folder() + "w.MSH", StreamOf(model, "Quiva.MSH"));
+        const std::string bin = KX_BIN_DIR;
+        const std::string post = run(bin + "/postdump '" + model + "'");
+        const std::string rst =
+            run(bin + "/rstdump --full '" + dir.folder() + "w.RST' '" + dir.folder() + "w.MSH'");
+        const auto a = displacements(post), b = displacements(rst);
+        ASSERT_EQ(a.size(), 21u) << post;
+        ASSERT_EQ(b.size(), a.size()) << rst;
+        EXPECT_EQ(a, b);
+        EXPECT_NE(post.find("steps analysed: 1\n"), std::string::npos);
+        EXPECT_NE(post.find(version ? "44-byte" : "40-byte"), std::string::npos);
+    }
+}
+
+TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
+{
+    solver::testing::TempDir dir;
+    const std::string path = dir.folder() + "m.pmxl";
+    WriteBytes(path, FileBytes(SolvedModel::path(0)));
+    ReplaceStream(path, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0});
+    const std::string out = run(std::string(KX_BIN_DIR) + "/postdump '" + path + "' 2>&1; echo status $?");
+    EXPECT_NE(out.find("未解析データです"), std::string::npos) << out;
+    EXPECT_NE(out.find("status 1"), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace kx::post

@@ -1,0 +1,204 @@
+#include "post/core/testing/post_fixtures.h"
+
+#include "platform/compound_file/compound_file.h"
+#include "post/core/yield_zone.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/model_file/storage_access.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/progress_sink.h"
+#include "solver/run/run_control.h"
+#include "solver/testing/temp_dir.h"
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+namespace kx::post::testing {
+
+namespace {
+
+// Answers the solver's questions the way the pre-processor's run dialog does.
+class AnsweringSink final : public solver::ProgressSink
+{
+public:
+    int32_t rstVersion = 0;
+    int32_t fileVersion = 7;
+    int32_t send(uint32_t msg, int32_t, int32_t) override
+    {
+        if (msg == solver::protocol::WM_SOLV_GETRSTVER)
+            return rstVersion;
+        if (msg == solver::protocol::WM_SOLV_GETFILEVER)
+            return fileVersion;
+        return 0;
+    }
+};
+
+} // namespace
+
+std::pair<double, double> GaussPointPosition(int type, int k)
+{
+    const double g = 1.0 / std::sqrt(3.0);
+    if (type == Tri6) {
+        static constexpr double xi[3] = {0.5, 0.0, 0.5}, eta[3] = {0.5, 0.5, 0.0};
+        return {xi[k], eta[k]};
+    }
+    static constexpr int sx[4] = {-1, -1, 1, 1}, sy[4] = {-1, 1, -1, 1};
+    return {sx[k] * g, sy[k] * g};
+}
+
+PostModel GridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field)
+{
+    PostModel m;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> shift(-jitter, jitter);
+    // Corner grid points, then mid-side nodes made on demand between two of them.
+    std::vector<float> x, y;
+    std::vector<int> grid(std::size_t((nx + 1) * (ny + 1)));
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i) {
+            const bool inner = i > 0 && i < nx && j > 0 && j < ny;
+            x.push_back(float(i + (inner ? shift(rng) : 0.0)));
+            y.push_back(float(j + (inner ? shift(rng) : 0.0)));
+            grid[std::size_t(j * (nx + 1) + i)] = int(x.size());
+        }
+    std::map<std::pair<int, int>, int> mids;
+    auto mid = [&](int a, int b) {
+        auto key = std::minmax(a, b);
+        auto it = mids.find(key);
+        if (it != mids.end())
+            return it->second;
+        x.push_back((x[std::size_t(a - 1)] + x[std::size_t(b - 1)]) / 2);
+        y.push_back((y[std::size_t(a - 1)] + y[std::size_t(b - 1)]) / 2);
+        mids[key] = int(x.size());
+        return int(x.size());
+    };
+    auto addQuad = [&](int a, int b, int c, int d) {
+        Element e;
+        e.type = Quad8;
+        e.material = 1;
+        e.nodes = {std::int16_t(a), std::int16_t(b), std::int16_t(c), std::int16_t(d),
+                   std::int16_t(mid(a, b)), std::int16_t(mid(b, c)), std::int16_t(mid(c, d)),
+                   std::int16_t(mid(d, a))};
+        m.elements.push_back(e);
+    };
+    auto addTri = [&](int a, int b, int c) {
+        Element e;
+        e.type = Tri6;
+        e.material = 1;
+        e.nodes = {std::int16_t(a), std::int16_t(b), std::int16_t(c), std::int16_t(mid(a, b)),
+                   std::int16_t(mid(b, c)), std::int16_t(mid(c, a)), 1, 1};
+        m.elements.push_back(e);
+    };
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            const int a = grid[std::size_t(j * (nx + 1) + i)], b = a + 1;
+            const int d = grid[std::size_t((j + 1) * (nx + 1) + i)], c = d + 1;
+            const bool quad = shape == MeshShape::Quads || (shape == MeshShape::Mixed && (i + j) % 2 == 0);
+            if (quad) {
+                addQuad(a, b, c, d);
+            } else {
+                addTri(a, b, c);
+                addTri(a, c, d);
+            }
+        }
+    m.nodeCount = int(x.size());
+    m.x = x;
+    m.y = y;
+    m.elementCount = m.continuumCount = int(m.elements.size());
+    m.disp.assign(std::size_t(2 * m.nodeCount), 0.0f);
+    m.gauss.assign(std::size_t(kGaussSlots * m.continuumCount), Record{});
+    for (int e = 0; e < m.continuumCount; ++e) {
+        const int t = m.elements[std::size_t(e)].type;
+        for (int k = 0; k < GaussPointsOfType(t); ++k) {
+            const auto [xi, eta] = GaussPointPosition(t, k);
+            const std::vector<double> n = ShapeFunctions(t, xi, eta);
+            double px = 0, py = 0;
+            for (std::size_t i = 0; i < n.size(); ++i) {
+                const int node = m.elements[std::size_t(e)].nodes[i];
+                px += n[i] * x[std::size_t(node - 1)];
+                py += n[i] * y[std::size_t(node - 1)];
+            }
+            Record &r = m.gauss[std::size_t(4 * e + k)];
+            const auto s = field(px, py);
+            r[0] = px;
+            r[1] = py;
+            for (int c = 0; c < 4; ++c)
+                r[std::size_t(2 + c)] = s[std::size_t(c)];
+        }
+    }
+    m.nodes.assign(std::size_t(m.nodeCount), Record{});
+    return m;
+}
+
+modelfile::Bytes FileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return modelfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string &path, const modelfile::Bytes &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+modelfile::Bytes StreamOf(const std::string &path, const std::string &name)
+{
+    std::shared_ptr<Storage> root;
+    if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)))
+        return {};
+    auto b = modelfile::readStream(*root, name, name);
+    return b ? *b : modelfile::Bytes{};
+}
+
+void ReplaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes)
+{
+    auto root = modelfile::LoadForUpdate(path, false);
+    modelfile::writeStreamCreate(*root, name, bytes, name);
+    modelfile::CommitToFile(*root, path);
+}
+
+std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
+                          int writeVersion)
+{
+    store.Doc.path = path;
+    store.Doc.hasFile = 0;
+    modelfile::WriteOptions o;
+    o.view = modelfile::ExampleView();
+    o.create = true;
+    o.writeVersion = writeVersion;
+    const modelfile::WriteResult w = modelfile::WriteModelFile(store, path, o);
+    if (!w.ok)
+        return "write: " + w.message;
+
+    solver::testing::TempDir work;
+    const std::string base = "~KX00001";
+    WriteBytes(work.folder() + base + ".DAT", StreamOf(path, "Quiva.DAT"));
+    WriteBytes(work.folder() + base + ".MSH", StreamOf(path, "Quiva.MSH"));
+    std::ostringstream console;
+    solver::Console out(console);
+    AnsweringSink sink;
+    sink.rstVersion = rstVersion;
+    sink.fileVersion = writeVersion;
+    solver::RunOptions options;
+    options.sink = &sink;
+    const solver::RunOutcome r = solver::MAIN(
+        {"Solver", std::string(solver::protocol::StartToken), base, "1234", work.folder()}, out,
+        options);
+    if (r != solver::RunOutcome::Solved)
+        return "solve: " + console.str();
+
+    auto root = modelfile::LoadForUpdate(path, false);
+    modelfile::writeStreamCreate(*root, "Quiva.MSH", FileBytes(work.folder() + base + ".MSH"), "");
+    modelfile::writeStreamCreate(*root, "Quiva.RST", FileBytes(work.folder() + base + ".RST"), "");
+    modelfile::writeStreamCreate(*root, "RSTFileVersion",
+                                 {std::uint8_t(rstVersion), std::uint8_t(rstVersion >> 8)}, "");
+    modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
+    modelfile::CommitToFile(*root, path);
+    return {};
+}
+
+} // namespace kx::post::testing

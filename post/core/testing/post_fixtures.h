@@ -1,0 +1,43 @@
+#pragma once
+// Test models of the post-processor: meshes built in memory with Gauss-point values of a chosen
+// field, and model files written by the pre-processor's writer and solved by the solver in this
+// process, with the results stored back the way a controller stores them.
+
+#include "post/core/post_model.h"
+#include "pre/core/model_file/byte_io.h"
+#include "pre/core/model_data.h"
+
+#include <functional>
+#include <random>
+#include <string>
+
+namespace kx::post::testing {
+
+// Stress components (xx, yy, xy, zz) as a function of the point.
+using Field = std::function<std::array<double, 4>(double x, double y)>;
+
+// Element shapes of a generated mesh.
+enum class MeshShape { Quads, Triangles, Mixed };
+
+// An nx x ny grid over [0, nx] x [0, ny] with straight-sided elements: quadrilaterals, each cell
+// cut into two triangles, or both in a checkerboard. Interior grid points are moved by up to
+// `jitter` (seeded). Gauss-point records hold `field` at the points' true positions.
+PostModel GridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field);
+
+// Stored Gauss-point position (xi, eta) of point k of an element type.
+std::pair<double, double> GaussPointPosition(int type, int k);
+
+// Writes `store` (its current step) to `path` with the pre-processor's writer, solves it with
+// the solver and stores mesh data, results, "RSTFileVersion" and the analysed header back.
+// `rstVersion` 1 gives 44-byte records. Returns an empty string or what failed.
+std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
+                          int writeVersion = 7);
+
+// The streams of a compound file.
+modelfile::Bytes StreamOf(const std::string &path, const std::string &name);
+modelfile::Bytes FileBytes(const std::string &path);
+void WriteBytes(const std::string &path, const modelfile::Bytes &bytes);
+// Replaces (or adds) one root stream of the compound file at `path`.
+void ReplaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes);
+
+} // namespace kx::post::testing

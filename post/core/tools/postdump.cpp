@@ -1,0 +1,108 @@
+// postdump FILE [STEP]: what the post-processor loads from a model file or plain data set, as
+// text: the counts, the step list, the ranges and the node values of one step (step 1 unless
+// given). A refused file gives the loader's message on standard error and status 1.
+
+#include "library/host/host.h"
+#include "post/core/result_loader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Messages of the loader go to standard error.
+class ConsoleHost final : public kx::Host
+{
+public:
+    int messageBox(const std::string &text, const std::string &caption, unsigned) override
+    {
+        std::fprintf(stderr, "postdump: %s\n", text.c_str());
+        return kx::id::Ok;
+    }
+    int errorDialog(const std::string &text, const std::string &, unsigned) override
+    {
+        std::fprintf(stderr, "postdump: %s\n", text.c_str());
+        return kx::errans::Cancel;
+    }
+    void beep(unsigned) override {}
+    void statusText(const std::string &, int) override {}
+};
+
+const char *kindName(kx::post::FileKind k)
+{
+    switch (k) {
+    case kx::post::FileKind::PlainText:
+        return "plain text data set";
+    case kx::post::FileKind::PlainBinary:
+        return "plain binary data set";
+    default:
+        return "model file";
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    using namespace kx::post;
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: postdump FILE [STEP]\n");
+        return 2;
+    }
+    LoadOptions options;
+    if (argc == 3) {
+        char *end = nullptr;
+        options.step = int(std::strtol(argv[2], &end, 10));
+        if (!end || *end != '\0' || options.step < 1) {
+            std::fprintf(stderr, "postdump: the step must be a number from 1\n");
+            return 2;
+        }
+    }
+    ConsoleHost console;
+    kx::setHost(&console);
+    PostModel m;
+    const LoadOutcome r = LoadResultFile(m, argv[1], options);
+    kx::setHost(nullptr);
+    if (!r.loaded)
+        return 1;
+
+    std::printf("%s: %s, format version %d, %d-byte result records\n", argv[1], kindName(m.kind),
+                m.formatVersion, m.recordLength);
+    std::printf("analysis type %d, kind %d, nonlinear %d, construction flags %d, release rate %d%%\n",
+                m.analysisType, m.analysisKind, m.nonlinear, m.constructionFlags, m.releaseRate);
+    std::printf("counts: %d nodes, %d elements (%d continuum, %d wire, %d beam), %d materials, "
+                "%zu key points, %zu segments, %zu regions, %zu circles\n",
+                m.nodeCount, m.elementCount, m.continuumCount, m.wireCount, m.beamCount,
+                m.materialCount, m.keyPoints.size(), m.segments.size(), m.regions.size(),
+                m.circles.size());
+    std::printf("conditions: %zu point restraints, %zu surface restraints, %zu point loads, "
+                "%zu segment loads, %zu distributed loads\n",
+                m.pointRestraints.size(), m.surfaceRestraints.size(), m.pointLoads.size(),
+                m.segmentLoads.size(), m.distributedLoads.size());
+    std::printf("steps analysed:");
+    for (int s = 1; s <= m.analysedSteps; ++s)
+        std::printf(" %d", s);
+    std::printf("\nshown step: %d\n", m.shownStep);
+
+    int yielded = 0;
+    for (std::int16_t w : m.stateWords)
+        yielded += w != 0;
+    std::printf("largest displacement %.6g, largest principal stress %.6g, points not elastic %d\n",
+                m.largestDisplacement, m.largestPrincipal, yielded);
+    static const char *names[] = {"x", "y", "sxx", "syy", "sxy", "szz", "s1", "s3", "mises", "angle"};
+    std::printf("node ranges:");
+    for (int c = 2; c < kComponents; ++c)
+        std::printf("  %s %.6g .. %.6g", names[c], m.range.min[std::size_t(c)],
+                    m.range.max[std::size_t(c)]);
+    std::printf("\nnodes:\n");
+    for (int n = 0; n < m.nodeCount; ++n) {
+        const Record &v = m.nodes[std::size_t(n)];
+        std::printf("  node %d  x %.6g  y %.6g  ux %.6g  uy %.6g", n + 1, v[0], v[1],
+                    m.disp[std::size_t(2 * n)], m.disp[std::size_t(2 * n + 1)]);
+        for (int c = 2; c < kComponents; ++c)
+            std::printf("  %s %.6g", names[c], v[std::size_t(c)]);
+        std::printf("\n");
+    }
+    return 0;
+}

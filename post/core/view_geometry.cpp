@@ -1,0 +1,274 @@
+#include "post/core/view_geometry.h"
+
+#include "post/core/nodal_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kx::post {
+
+namespace {
+constexpr double kArcStep = std::numbers::pi / 36; // 5 degrees
+}
+
+int WorldToScreenX(double x, const ViewTransform &v)
+{
+    return int(std::floor(double(v.scale) * float(x) + v.originX + 0.5));
+}
+
+int WorldToScreenY(double y, const ViewTransform &v)
+{
+    return int(std::floor(v.height - v.originY - double(v.scale) * float(y) + 0.5));
+}
+
+std::vector<WorldPoint> SegmentPoints(const PostModel &m, int s)
+{
+    std::vector<WorldPoint> out;
+    if (s < 0 || s >= int(m.segments.size()))
+        return out;
+    const Segment &g = m.segments[std::size_t(s)];
+    const int ka = g.startKeyPoint, kb = g.endKeyPoint;
+    if (ka < 1 || kb < 1 || ka > int(m.keyPoints.size()) || kb > int(m.keyPoints.size()))
+        return out;
+    const KeyPoint &a = m.keyPoints[std::size_t(ka - 1)], &b = m.keyPoints[std::size_t(kb - 1)];
+    int circle = g.circle;
+    if (circle < 0)
+        for (int i = 0; i < int(m.circles.size()); ++i)
+            if (m.circles[std::size_t(i)].segment == s + 1)
+                circle = i;
+    if (g.shape < 2 || circle < 0 || circle >= int(m.circles.size()))
+        return {{a.x, a.y}, {b.x, b.y}};
+    const Circle &c = m.circles[std::size_t(circle)];
+    const double r = std::hypot(a.x - c.cx, a.y - c.cy);
+    double t0 = VectorAngle(a.x - c.cx, a.y - c.cy), t1 = VectorAngle(b.x - c.cx, b.y - c.cy);
+    // Counter-clockwise from start to end unless the direction flag turns it.
+    double sweep = t1 - t0;
+    if (c.direction != 0) {
+        if (sweep > 0)
+            sweep -= 2 * std::numbers::pi;
+    } else if (sweep < 0) {
+        sweep += 2 * std::numbers::pi;
+    }
+    if (sweep == 0)
+        sweep = 2 * std::numbers::pi;
+    const int steps = std::max(1, int(std::ceil(std::fabs(sweep) / kArcStep)));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = t0 + sweep * i / steps;
+        out.push_back({c.cx + r * std::cos(t), c.cy + r * std::sin(t)});
+    }
+    out.back() = {b.x, b.y};
+    out.front() = {a.x, a.y};
+    return out;
+}
+
+std::optional<Extents> GetModelExtents(const PostModel &m)
+{
+    if (m.keyPoints.empty())
+        return std::nullopt;
+    Extents e{m.keyPoints[0].x, m.keyPoints[0].y, m.keyPoints[0].x, m.keyPoints[0].y};
+    auto grow = [&](double x, double y) {
+        e.xMin = std::min(e.xMin, x);
+        e.xMax = std::max(e.xMax, x);
+        e.yMin = std::min(e.yMin, y);
+        e.yMax = std::max(e.yMax, y);
+    };
+    for (const KeyPoint &k : m.keyPoints)
+        grow(k.x, k.y);
+    for (int s = 0; s < int(m.segments.size()); ++s)
+        if (m.segments[std::size_t(s)].shape >= 2)
+            for (const WorldPoint &p : SegmentPoints(m, s))
+                grow(p.x, p.y);
+    return e;
+}
+
+void FitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v)
+{
+    v.xMin = float(e.xMin);
+    v.yMin = float(e.yMin);
+    v.xMax = float(e.xMax);
+    v.yMax = float(e.yMax);
+    const double dx = e.xMax - e.xMin, dy = e.yMax - e.yMin;
+    const double sx = dx != 0 ? (r.right - r.left) / dx : 0.0;
+    const double sy = dy != 0 ? (r.bottom - r.top) / dy : 0.0;
+    double s = sx != 0 && sy != 0 ? std::min(sx, sy) : sx != 0 ? sx : sy;
+    s = std::fabs(s);
+    v.scale = float(s);
+    v.originX = (r.right - int(dx * s) - r.left) / 2 + int(r.left - e.xMin * s);
+    v.originY = (r.bottom - int(dy * s) - r.top) / 2 + int(r.top - e.yMin * s);
+}
+
+std::vector<WorldPoint> BuildRegionPolygon(const PostModel &m, int r)
+{
+    std::vector<WorldPoint> out;
+    if (r < 0 || r >= int(m.regions.size()))
+        return out;
+    for (const auto &loop : m.regions[std::size_t(r)].loops)
+        for (std::int16_t entry : loop) {
+            std::vector<WorldPoint> pts = SegmentPoints(m, std::abs(entry) - 1);
+            if (pts.empty())
+                continue;
+            if (entry <= 0)
+                std::reverse(pts.begin(), pts.end());
+            // Each segment adds all its points but its last, which starts the next one.
+            out.insert(out.end(), pts.begin(), pts.end() - 1);
+        }
+    return out;
+}
+
+bool IsPointInPolygon(WorldPoint p, const std::vector<WorldPoint> &poly)
+{
+    // Half-open rule: an edge counts when p.y lies in [min y, max y), so a vertex shared by
+    // two edges on opposite sides counts once and a touching vertex twice or never.
+    bool inside = false;
+    const std::size_t n = poly.size();
+    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+        const WorldPoint &a = poly[i], &b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y)) {
+            const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+            if (x > p.x)
+                inside = !inside;
+        }
+    }
+    return inside;
+}
+
+std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoint p2, WorldPoint p3)
+{
+    const double d1x = p1.x - p0.x, d1y = p1.y - p0.y, d2x = p3.x - p2.x, d2y = p3.y - p2.y;
+    const double den = d1x * d2y - d1y * d2x;
+    const double l1 = std::hypot(d1x, d1y), l2 = std::hypot(d2x, d2y);
+    // Parallel (or a line of zero length) relative to the lines' own lengths.
+    if (l1 == 0 || l2 == 0 || std::fabs(den) <= 1e-12 * l1 * l2)
+        return std::nullopt;
+    const double t = ((p2.x - p0.x) * d2y - (p2.y - p0.y) * d2x) / den;
+    return WorldPoint{p0.x + t * d1x, p0.y + t * d1y};
+}
+
+int MaterialBrushIndex(int displayOrder)
+{
+    const int i = displayOrder % kMaterialBrushes;
+    return i < 0 ? i + kMaterialBrushes : i;
+}
+
+void SortPointsByX(std::vector<double> &x, std::vector<double> &y, std::vector<double> &companion)
+{
+    std::vector<std::size_t> order(x.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    auto apply = [&](std::vector<double> &v) {
+        if (v.size() != order.size())
+            return;
+        std::vector<double> s(v.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            s[i] = v[order[i]];
+        v = std::move(s);
+    };
+    apply(x);
+    apply(y);
+    apply(companion);
+}
+
+void RemoveCoincidentPoints(std::vector<double> &x, std::vector<double> &y,
+                            std::vector<double> &companion)
+{
+    const std::size_t n = std::min(x.size(), y.size());
+    if (n < 2)
+        return;
+    double l = std::hypot(x[n - 1] - x[0], y[n - 1] - y[0]);
+    if (l == 0) {
+        // A closed run: measure against the extent of all points instead.
+        const auto [xl, xh] = std::minmax_element(x.begin(), x.begin() + long(n));
+        const auto [yl, yh] = std::minmax_element(y.begin(), y.begin() + long(n));
+        l = std::hypot(*xh - *xl, *yh - *yl);
+    }
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        const bool keep = j + 1 == n || (l > 0 && std::hypot(x[j + 1] - x[j], y[j + 1] - y[j]) / l > 1e-7);
+        if (!keep)
+            continue;
+        x[kept] = x[j];
+        y[kept] = y[j];
+        if (j < companion.size())
+            companion[kept] = companion[j];
+        ++kept;
+    }
+    x.resize(kept);
+    y.resize(kept);
+    if (companion.size() > kept)
+        companion.resize(kept);
+}
+
+SplineCoefficients MakeSpline(const std::vector<float> &x, const std::vector<float> &y)
+{
+    SplineCoefficients s;
+    const std::size_t n = std::min(x.size(), y.size());
+    s.x.assign(x.begin(), x.begin() + long(n));
+    s.y.assign(y.begin(), y.begin() + long(n));
+    s.b.assign(n, 0.0f);
+    s.c.assign(n, 0.0f);
+    s.d.assign(n, 0.0f);
+    if (n < 2)
+        return s;
+    auto &b = s.b, &c = s.c, &d = s.d;
+    if (n == 2) {
+        b[0] = b[1] = (y[1] - y[0]) / (x[1] - x[0]);
+        return s;
+    }
+    const std::size_t nm1 = n - 1;
+    d[0] = x[1] - x[0];
+    c[1] = (y[1] - y[0]) / d[0];
+    for (std::size_t i = 1; i < nm1; ++i) {
+        d[i] = x[i + 1] - x[i];
+        b[i] = 2.0f * (d[i - 1] + d[i]);
+        c[i + 1] = (y[i + 1] - y[i]) / d[i];
+        c[i] = c[i + 1] - c[i];
+    }
+    b[0] = -d[0];
+    b[nm1] = -d[n - 2];
+    c[0] = 0.0f;
+    c[nm1] = 0.0f;
+    if (n > 3) {
+        c[0] = c[2] / (x[3] - x[1]) - c[1] / (x[2] - x[0]);
+        c[nm1] = c[n - 2] / (x[nm1] - x[n - 3]) - c[n - 3] / (x[n - 2] - x[n - 4]);
+        c[0] = c[0] * d[0] * d[0] / (x[3] - x[0]);
+        c[nm1] = -c[nm1] * d[n - 2] * d[n - 2] / (x[nm1] - x[n - 4]);
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const float t = d[i - 1] / b[i - 1];
+        b[i] = b[i] - t * d[i - 1];
+        c[i] = c[i] - t * c[i - 1];
+    }
+    c[nm1] = c[nm1] / b[nm1];
+    for (std::size_t ib = 1; ib < n; ++ib) {
+        const std::size_t i = nm1 - ib;
+        c[i] = (c[i] - d[i] * c[i + 1]) / b[i];
+    }
+    b[nm1] = (y[nm1] - y[n - 2]) / d[n - 2] + d[n - 2] * (c[n - 2] + 2.0f * c[nm1]);
+    for (std::size_t i = 0; i < nm1; ++i) {
+        b[i] = (y[i + 1] - y[i]) / d[i] - d[i] * (c[i + 1] + 2.0f * c[i]);
+        d[i] = (c[i + 1] - c[i]) / d[i];
+        c[i] = 3.0f * c[i];
+    }
+    c[nm1] = 3.0f * c[nm1];
+    d[nm1] = d[n - 2];
+    return s;
+}
+
+float EvaluateSpline(const SplineCoefficients &s, float t)
+{
+    const std::size_t n = s.x.size();
+    if (n == 0)
+        return 0.0f;
+    std::size_t i = n - 1;
+    for (std::size_t k = 0; k + 1 < n; ++k)
+        if (s.x[k] <= t && t <= s.x[k + 1]) {
+            i = k;
+            break;
+        }
+    const float u = t - s.x[i];
+    return s.y[i] + u * (s.b[i] + u * (s.c[i] + u * s.d[i]));
+}
+
+} // namespace kx::post

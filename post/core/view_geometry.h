@@ -1,0 +1,73 @@
+#pragma once
+// Small geometric routines the result windows share: world-to-device mapping and fitting, model
+// extents and region polygons, point tests, line intersection, point thinning and the cubic
+// spline of the section and load drawings. None keeps state.
+
+#include "post/core/post_model.h"
+#include "post/core/yield_zone.h"
+
+#include <optional>
+#include <vector>
+
+namespace kx::post {
+
+struct ViewTransform
+{
+    int originX = 0, originY = 0;
+    int height = 0, width = 0;
+    float scale = 1.0f;
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// Device coordinates (+0.5 and truncated); ints, so that a high zoom does not wrap.
+int WorldToScreenX(double x, const ViewTransform &v);
+int WorldToScreenY(double y, const ViewTransform &v);
+
+struct Extents
+{
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+// Over the key points and the points along every circular arc (none without key points).
+std::optional<Extents> GetModelExtents(const PostModel &model);
+
+struct ScreenRect
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+// Scale and origin that fit `e` centred into `r`; a zero extent in one direction leaves the
+// other to decide, both zero give scale 0.
+void FitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v);
+
+// Points along segment `s` (0-based) from its start key point to its end: the two ends of a
+// straight segment, or points every few degrees along a circular arc.
+std::vector<WorldPoint> SegmentPoints(const PostModel &model, int s);
+// Outline of region `r`: its loops' segments in order, reversed where the number is negative.
+std::vector<WorldPoint> BuildRegionPolygon(const PostModel &model, int r);
+
+// Crossing-number test; a point on a vertex at the polygon's lowest y counts once.
+bool IsPointInPolygon(WorldPoint p, const std::vector<WorldPoint> &polygon);
+
+// Intersection of the line through p0, p1 with the line through p2, p3; none for parallel or
+// degenerate lines.
+std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoint p2, WorldPoint p3);
+
+// Material brush entry (0-69) of a material's display-order value: the table repeats.
+inline constexpr int kMaterialBrushes = 70;
+int MaterialBrushIndex(int displayOrder);
+
+// Sorts the points by x, the companion values moving with them.
+void SortPointsByX(std::vector<double> &x, std::vector<double> &y, std::vector<double> &companion);
+// Drops point j when its distance to point j + 1 is at most 1e-7 of the first-to-last
+// distance (of the whole extent when the first and last point coincide); the last point stays.
+void RemoveCoincidentPoints(std::vector<double> &x, std::vector<double> &y,
+                            std::vector<double> &companion);
+
+// Cubic spline (Forsythe, Malcolm and Moler) through at least 2 points with ascending x.
+struct SplineCoefficients
+{
+    std::vector<float> x, y, b, c, d;
+};
+SplineCoefficients MakeSpline(const std::vector<float> &x, const std::vector<float> &y);
+float EvaluateSpline(const SplineCoefficients &s, float t);
+
+} // namespace kx::post

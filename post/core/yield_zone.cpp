@@ -1,0 +1,208 @@
+#include "post/core/yield_zone.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace kx::post {
+
+namespace {
+
+// Per Gauss point: (first mid-side node, corner, second mid-side node) positions for the
+// quadrilateral; (corner, mid-side node, corner) for the triangle's side points.
+constexpr int kQuadClaims[4][3] = {{7, 0, 4}, {6, 3, 7}, {5, 1, 4}, {6, 2, 5}};
+constexpr int kTriClaims[3][3] = {{1, 4, 2}, {2, 5, 0}, {0, 3, 1}};
+
+// An edge end: a node (positive) or an element centre (minus its 1-based index).
+struct Edge
+{
+    int a = 0, b = 0;
+    bool cancelled = false;
+    bool boundary = false;
+    bool chained = false;
+};
+
+std::pair<int, int> key(const Edge &e)
+{
+    return e.b < 0 ? std::pair{e.a, e.b} : std::pair{std::min(e.a, e.b), std::max(e.a, e.b)};
+}
+
+} // namespace
+
+std::vector<double> ShapeFunctions(int kind, double xi, double eta)
+{
+    if (kind == Quad8) {
+        static constexpr double cx[4] = {-1, 1, 1, -1}, cy[4] = {-1, -1, 1, 1};
+        std::vector<double> n(8);
+        for (int i = 0; i < 4; ++i)
+            n[std::size_t(i)] =
+                0.25 * (1 + xi * cx[i]) * (1 + eta * cy[i]) * (xi * cx[i] + eta * cy[i] - 1);
+        n[4] = 0.5 * (1 - xi * xi) * (1 - eta);
+        n[6] = 0.5 * (1 - xi * xi) * (1 + eta);
+        n[5] = 0.5 * (1 + xi) * (1 - eta * eta);
+        n[7] = 0.5 * (1 - xi) * (1 - eta * eta);
+        return n;
+    }
+    const double l = 1 - xi - eta;
+    return {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1), 4 * xi * l, 4 * xi * eta,
+            4 * eta * l};
+}
+
+YieldOutline BuildYieldZoneOutline(const PostModel &m)
+{
+    YieldOutline out;
+    if (m.mode != ResultMode::Stress)
+        return out;
+    std::vector<Edge> edges;
+    std::vector<WorldPoint> centres;
+    std::size_t word = 0;
+    const int continuum = std::min<int>(m.continuumCount, int(m.elements.size()));
+    for (int e = 0; e < continuum; ++e) {
+        const int t = m.element(e).type;
+        if (t != Quad8 && t != Tri6 && t != Infinite5 && t != Joint)
+            continue;
+        int centre = 0;
+        for (int k = 0; k < GaussPointsOfType(t); ++k, ++word) {
+            if (word >= m.stateWords.size() || m.stateWords[word] == 0)
+                continue;
+            if (t != Quad8 && t != Tri6)
+                continue; // infinite elements and joints claim nothing
+            const int *claim = t == Quad8 ? kQuadClaims[k] : kTriClaims[k];
+            const int n1 = m.node(e, claim[0]), c = m.node(e, claim[1]), n2 = m.node(e, claim[2]);
+            if (n1 < 1 || c < 1 || n2 < 1)
+                continue;
+            if (centre == 0) {
+                const std::vector<double> n =
+                    t == Quad8 ? ShapeFunctions(Quad8, 0, 0) : ShapeFunctions(Tri6, 1.0 / 3, 1.0 / 3);
+                WorldPoint p;
+                for (int i = 0; i < int(n.size()); ++i) {
+                    const int node = m.node(e, i);
+                    if (node < 1)
+                        continue;
+                    p.x += n[std::size_t(i)] * m.x[std::size_t(node - 1)];
+                    p.y += n[std::size_t(i)] * m.y[std::size_t(node - 1)];
+                }
+                centres.push_back(p);
+                centre = int(centres.size());
+            }
+            edges.push_back({n1, c});
+            edges.push_back({n2, c});
+            edges.push_back({n1, -centre});
+            edges.push_back({n2, -centre});
+        }
+    }
+
+    // Twins cancel in pairs, the first found in index order.
+    std::map<std::pair<int, int>, std::vector<std::size_t>> open;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        auto &list = open[key(edges[i])];
+        if (!list.empty()) {
+            edges[list.back()].cancelled = true;
+            edges[i].cancelled = true;
+            list.pop_back();
+        } else {
+            list.push_back(i);
+        }
+    }
+
+    // A node-node edge whose mid-side node belongs to one element only lies on the boundary.
+    std::vector<int> secondHalf(std::size_t(m.nodeCount) + 1, 0);
+    for (int e = 0; e < int(m.elements.size()); ++e) {
+        const int n = NodesOfType(m.element(e).type);
+        for (int r = n / 2; r < n; ++r)
+            if (const int node = m.node(e, r))
+                ++secondHalf[std::size_t(node)];
+    }
+    auto pointOf = [&](int end) {
+        return end > 0 ? WorldPoint{m.x[std::size_t(end - 1)], m.y[std::size_t(end - 1)]}
+                       : centres[std::size_t(-end - 1)];
+    };
+    std::vector<std::size_t> live;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        Edge &e = edges[i];
+        if (e.cancelled)
+            continue;
+        if (e.b > 0 && (secondHalf[std::size_t(e.a)] + secondHalf[std::size_t(e.b)]) % 2 == 1) {
+            e.boundary = true;
+            out.boundaryEdges.push_back({pointOf(e.a), pointOf(e.b)});
+            continue;
+        }
+        live.push_back(i);
+    }
+
+    // Ends of the boundary edges, and the live edges at every end, so that chaining stays
+    // linear in the number of edges.
+    std::set<int> boundaryEnds;
+    for (const Edge &e : edges)
+        if (e.boundary) {
+            boundaryEnds.insert(e.a);
+            boundaryEnds.insert(e.b);
+        }
+    std::map<int, std::vector<std::size_t>> at;
+    for (std::size_t i : live) {
+        at[edges[i].a].push_back(i);
+        at[edges[i].b].push_back(i);
+    }
+    auto touchesBoundary = [&](const Edge &e) {
+        return boundaryEnds.count(e.a) != 0 || boundaryEnds.count(e.b) != 0;
+    };
+    std::vector<std::size_t> byBoundary;
+    for (std::size_t i : live)
+        if (touchesBoundary(edges[i]))
+            byBoundary.push_back(i);
+    std::size_t firstFree = 0;
+    for (;;) {
+        // The last boundary-touching edge not chained yet, else the first edge not chained.
+        std::size_t start = edges.size();
+        while (!byBoundary.empty() && edges[byBoundary.back()].chained)
+            byBoundary.pop_back();
+        if (!byBoundary.empty())
+            start = byBoundary.back();
+        while (start == edges.size() && firstFree < live.size()) {
+            if (!edges[live[firstFree]].chained)
+                start = live[firstFree];
+            else
+                ++firstFree;
+        }
+        if (start == edges.size())
+            break;
+        Edge &first = edges[start];
+        first.chained = true;
+        // Run away from the boundary when the first edge touches it with its second end.
+        int end = first.b;
+        std::vector<int> ends = {first.a, first.b};
+        if (boundaryEnds.count(first.b)) {
+            std::swap(ends[0], ends[1]);
+            end = first.a;
+        }
+        for (bool grown = true; grown;) {
+            grown = false;
+            auto it = at.find(end);
+            if (it == at.end())
+                break;
+            for (std::size_t i : it->second) {
+                Edge &e = edges[i];
+                if (e.chained)
+                    continue;
+                e.chained = true;
+                end = e.a == end ? e.b : e.a;
+                ends.push_back(end);
+                grown = true;
+                break;
+            }
+        }
+        std::vector<WorldPoint> raw;
+        for (int p : ends)
+            raw.push_back(pointOf(p));
+        std::vector<WorldPoint> smooth = {raw.front()};
+        for (std::size_t i = 1; i < raw.size(); ++i)
+            smooth.push_back({(raw[i].x + raw[i - 1].x) / 2, (raw[i].y + raw[i - 1].y) / 2});
+        smooth.push_back(raw.back());
+        out.rawChains.push_back(std::move(raw));
+        out.chains.push_back(std::move(smooth));
+    }
+    return out;
+}
+
+} // namespace kx::post

@@ -1,0 +1,92 @@
+#include "pre/core/model_file/model_version.h"
+
+#include "library/settings/ini_backend.h"
+#include "platform/compound_file/compound_file.h"
+#include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/storage_access.h"
+
+#include <fstream>
+#include <string_view>
+
+namespace kx::modelfile {
+namespace L = layout;
+
+namespace {
+
+// The first line as a line reader of capacity 10 gives it: at most 9 characters, the line end
+// (LF, or the CR LF of files from the old systems) not kept.
+std::string firstLine(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw StorageFailure(path, STG_E_FILENOTFOUND);
+    std::string line;
+    char c = 0;
+    while (line.size() < 9 && in.get(c) && c != '\n')
+        line.push_back(c);
+    if (!line.empty() && line.back() == '\r' && c == '\n')
+        line.pop_back();
+    return line;
+}
+
+std::uint32_t plainSetVersion(std::string_view signature)
+{
+    struct Known
+    {
+        std::string_view text;
+        std::uint32_t version;
+    };
+    static constexpr Known kKnown[] = {
+        {"PKT", 1},
+        {"PKT2", 2},
+        {"TKP2", kAnalysedOldSet | 2},
+        {"PKT3", 3},
+        {"TKP3", kAnalysedOldSet | 3},
+    };
+    for (const Known &k : kKnown)
+        if (signature == k.text)
+            return k.version;
+    return 1;
+}
+
+void writeSignature(Storage &root, const char *text)
+{
+    Bytes sig(text, text + L::kSignatureSize);
+    writeStreamCreate(root, L::kHeaderSignature, sig, "");
+}
+
+} // namespace
+
+std::uint32_t DetectStoredModelFileVersion(const std::string &path)
+{
+    if (StgIsStorageFile(path) != S_OK)
+        return plainSetVersion(firstLine(path));
+    std::shared_ptr<Storage> root;
+    const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
+    if (Failed(hr) || !root)
+        throw StorageFailure(path, hr);
+    auto b = readStream(*root, L::kFileVersion, path);
+    if (!b || b->size() < 2)
+        return kFirstCompoundVersion;
+    return std::uint32_t((*b)[0]) | (std::uint32_t((*b)[1]) << 8);
+}
+
+std::uint32_t DetectModelFileVersion(const std::string &path)
+{
+    const std::int32_t forced = PreForcedReadVer.value();
+    if (forced != -1)
+        return std::uint16_t(forced);
+    return DetectStoredModelFileVersion(path);
+}
+
+void WriteHeaderSignature(Storage &root)
+{
+    writeSignature(root, L::kSignatureNotAnalysed);
+}
+
+void WriteAnalysedHeaderSignature(Storage &root)
+{
+    writeSignature(root, L::kSignatureAnalysed);
+}
+
+} // namespace kx::modelfile

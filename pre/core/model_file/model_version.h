@@ -1,0 +1,41 @@
+#pragma once
+// Which layout a model file has. The oldest models are plain sets (a text data file whose first
+// line is a signature, with ".MSH" and ".RST" beside it); later ones are compound files whose
+// root stream "FileVersion" holds the layout version (none: 4). Every reader of model files
+// (the pre's open, the post's open) asks this one function.
+
+#include <cstdint>
+#include <string>
+
+namespace kx {
+class Storage;
+}
+
+namespace kx::modelfile {
+
+// Bit 16 marks an old plain set that was analysed ("TKP2", "TKP3"); the low 16 bits are the
+// version.
+inline constexpr std::uint32_t kAnalysedOldSet = 0x10000;
+inline constexpr std::uint32_t kFirstCompoundVersion = 4;
+// The layout this program writes; anything above is too new to be known.
+inline constexpr std::uint32_t kCurrentModelVersion = 7;
+
+// The version of the file at `path`: 1 to 3 (with kAnalysedOldSet) for a plain set, 4 for a
+// compound file without a "FileVersion" stream (or with a storage of that name), else the
+// stream's value. A plain file with no known signature is 1. The ini override
+// [PreProcessor] ForcedReadVer, when set (not -1), is returned without opening the file.
+// Throws StorageFailure when the file cannot be opened.
+std::uint32_t DetectModelFileVersion(const std::string &path);
+
+// The same without the ini override: what the file itself says.
+std::uint32_t DetectStoredModelFileVersion(const std::string &path);
+
+// Replaces the root stream "CSelFileDlg.Header" with "PKT4" and a zero byte: the model was
+// changed, so results in the file no longer belong to it. Every save of a modified model calls
+// it; a save of an unmodified model leaves the header alone.
+void WriteHeaderSignature(Storage &root);
+
+// Writes the analysed form "TKP4" (after a solver run, or an old set that was analysed).
+void WriteAnalysedHeaderSignature(Storage &root);
+
+} // namespace kx::modelfile

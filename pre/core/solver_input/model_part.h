@@ -1,0 +1,32 @@
+#pragma once
+// The model part of a step's solver input: the view record and the whole geometric model (key
+// points, segments, circles, regions, conditions and loads), from which the pre-processor reads
+// its model back. Written against the typed file interface; as text, one record per line.
+
+#include "library/files/file.h"
+#include "pre/core/model_data.h"
+#include "pre/core/view_transform.h"
+
+namespace kx::pre {
+
+// The view record carried in the model part: the active window's origin and scale and the
+// drawing window's grid values (a ViewTransform's stored fields).
+struct SolverView
+{
+    std::int32_t originX = 0;
+    std::int32_t originY = 0;
+    float grid1 = 0.0f, grid2 = 0.0f, grid3 = 0.0f, grid4 = 0.0f; // in ViewTransform order
+    float spacingX = 0.0f, spacingY = 0.0f;
+    float scale = 0.0f;
+    bool operator==(const SolverView &) const = default;
+};
+
+// The stored fields of a window's view and back (height, width and the grid flag stay 0).
+SolverView ToSolverView(const ViewTransform &v);
+ViewTransform ToViewTransform(const SolverView &s);
+
+// `withChains`: the segments' node chains are written (the step has a mesh).
+void WriteModelPart(Cfile &out, const ModelData &store, const SolverView &view, int layoutVersion,
+                    bool withChains);
+
+} // namespace kx::pre
