@@ -16,7 +16,7 @@ namespace L = layout;
 
 void WriteCompoundFixture(const std::string &path, int version, int steps)
 {
-    auto store = std::make_unique<pre::ModelStore>();
+    auto store = std::make_unique<pre::ModelData>();
     for (int k = 1; k <= steps; ++k) {
         store->StoreReset();
         BuildSquareModel(*store, true, double(k), true);
