@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 namespace kx::cfb::test {
 namespace {
+using kx::testing_support::operator<<;
 
 constexpr std::uint32_t kWrite = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr std::uint32_t kRead = STGM_READ | STGM_SHARE_DENY_WRITE;

@@ -335,12 +335,17 @@ Document::Document()
 
 Document::~Document()
 {
-    // A caller that wants the result commits before the last release.
+    // A caller that wants the result commits before the last release; a failure here has no
+    // caller left to tell, so it goes to standard error rather than nowhere.
     if (writable && dirty && !inMemory) {
+        HRESULT hr = STG_E_INSUFFICIENTMEMORY;
         try {
-            CommitToFile();
-        } catch (...) {
+            hr = CommitToFile();
+        } catch (const std::bad_alloc &) {
         }
+        if (Failed(hr))
+            std::fprintf(stderr, "%s: changes not saved (0x%08x)\n", path.c_str(),
+                         static_cast<unsigned>(hr));
     }
     if (lockFd >= 0)
         close(lockFd);

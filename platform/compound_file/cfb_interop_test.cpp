@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/outside_tools.h"
+
 #include <algorithm>
 #include <sstream>
 #include <unistd.h>
@@ -157,8 +159,7 @@ std::string ExpectedListing(const std::vector<Element> &tree)
 
 TEST_F(InteropTest, OlefileSeesTheSameTree)
 {
-    if (!HaveTool(kPython))
-        GTEST_SKIP() << "no python3";
+    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kPython), "python3 with olefile");
     const RunResult r = OlefileListing(file_);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(SortedLines(r.out), SortedLines(ExpectedListing(ModelTree())));
@@ -168,8 +169,7 @@ TEST_F(InteropTest, OlefileSeesTheSameTree)
 // stream with SetSize (across the mini-stream cutoff), and commit.
 TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
 {
-    if (!HaveTool(kPython))
-        GTEST_SKIP() << "no python3";
+    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kPython), "python3 with olefile");
     const std::string copy = dir_->file("updated.pmxl");
     WriteFileBytes(copy, ReadFileBytes(file_));
     auto tree = ModelTree();
@@ -199,8 +199,7 @@ TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
 
 TEST_F(InteropTest, GsfListsAndCatsTheSameStreams)
 {
-    if (!HaveTool(kGsf))
-        GTEST_SKIP() << "no gsf";
+    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kGsf), "gsf");
     const RunResult list = RunProgram({kGsf, "list", file_});
     ASSERT_EQ(list.status, 0) << list.err;
     for (const auto &e : ModelTree()) {
@@ -269,8 +268,7 @@ TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
 
 TEST(GsfInteropTest, AFileMadeByGsfIsReadByteForByte)
 {
-    if (!HaveTool(kGsf))
-        GTEST_SKIP() << "no gsf";
+    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kGsf), "gsf");
     TempDir dir;
     const auto small = Pattern(5, 1);
     const auto large = Pattern(5000, 2);

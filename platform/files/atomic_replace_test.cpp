@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,32 +20,25 @@
 
 namespace kx::platform {
 namespace {
+using kx::testing_support::operator<<;
 namespace fs = std::filesystem;
 using testing::ReplaceFault;
 
+using kx::testing_support::folderListing;
+
 std::string Text(const fs::path &p)
 {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return kx::testing_support::readBytes(p.string());
 }
 
 void Put(const fs::path &p, const std::string &s)
 {
-    std::ofstream(p, std::ios::binary) << s;
+    kx::testing_support::writeBytes(p.string(), s);
 }
 
 std::span<const std::byte> Bytes(const std::string &s)
 {
     return {reinterpret_cast<const std::byte *>(s.data()), s.size()};
-}
-
-std::vector<std::string> Listing(const fs::path &dir)
-{
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct FaultCase
@@ -72,7 +67,7 @@ TEST_P(ReplaceFaults, OldFileStaysWholeAndNothingIsLeftBeside)
     EXPECT_EQ(r.stage, GetParam().stage);
     EXPECT_NE(r.error, 0);
     EXPECT_EQ(Text(file), "old content");
-    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"a.ini"});
+    EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"a.ini"});
 }
 
 const FaultCase kFaults[] = {
@@ -98,7 +93,7 @@ TEST(ReplaceFile, ThroughLinksReplacesTheTargetAndKeepsEveryLink)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "inner")));
     EXPECT_EQ(fs::read_symlink(dir.path() / "outer"), fs::path("inner"));
     EXPECT_EQ(Text(dir.path() / "data" / "model.pmxl"), "new");
-    EXPECT_EQ(Listing(dir.path() / "data"), std::vector<std::string>{"model.pmxl"});
+    EXPECT_EQ(folderListing(dir.path() / "data"), std::vector<std::string>{"model.pmxl"});
 }
 
 TEST(ReplaceFile, ADanglingLinkCreatesItsTarget)
@@ -154,7 +149,7 @@ TEST(ReplaceFile, ContentFailureIsReportedWithItsError)
     EXPECT_EQ(r.stage, ReplaceStage::Write);
     EXPECT_EQ(r.error, EPROTO);
     EXPECT_EQ(Text(file), "old");
-    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"f"});
+    EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"f"});
 }
 
 } // namespace

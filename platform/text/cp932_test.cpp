@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 namespace kx::platform {
 namespace {
+using kx::testing_support::operator<<;
 
 struct TextCase
 {
-    const char *label;
+    const char *name;
     std::string cp932;
     std::string utf8;
 };
@@ -42,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"user-defined area", "\xf0\x40", "\xee\x80\x80"},
         TextCase{"tilde stays ascii", "~TWF", "~TWF"}),
     [](const auto &info) {
-        std::string n = info.param.label;
+        std::string n = info.param.name;
         for (char &ch : n)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';

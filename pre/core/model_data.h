@@ -1,6 +1,6 @@
 #pragma once
 // The tables of one pre-processor model: every table, count and scalar that the model file holds.
-// The program's one ModelData (model_store.h) owns an instance and hands it out writable only
+// The program's one ModelStore (model_store.h) owns an instance and hands it out writable only
 // inside an edit scope; the store operations below the window layer (geometry, loads, mesh, model
 // file) take `ModelData&`. Records refer to each other by signed 1-based numbers (0 = none); no
 // record holds a pointer to another, so tables can be compacted and copied freely.

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <cmath>
 #include <limits>
 
 namespace kx::pre {
 namespace {
+using kx::testing_support::operator<<;
 
 TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
 {
@@ -87,6 +90,11 @@ struct LimitCase
     std::size_t capacity;
 };
 
+std::ostream &operator<<(std::ostream &os, const LimitCase &c)
+{
+    return os << "limit " << (c.given < 0 ? "minus " : "") << std::abs(c.given);
+}
+
 class StoreLimitsTest : public ::testing::TestWithParam<LimitCase>
 {
 };
@@ -109,7 +117,8 @@ TEST_P(StoreLimitsTest, LimitSizesItsTables)
 INSTANTIATE_TEST_SUITE_P(Limits, StoreLimitsTest,
                          ::testing::Values(LimitCase{500, 500}, LimitCase{240, 240},
                                            LimitCase{1, 1}, LimitCase{0, 1}, LimitCase{-7, 1},
-                                           LimitCase{40000, 32767}));
+                                           LimitCase{40000, 32767}),
+                         kx::testing_support::CaseName{});
 
 TEST(ModelData, DefaultLimits)
 {

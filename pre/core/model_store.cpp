@@ -2,11 +2,19 @@
 
 #include <utility>
 
+#include "platform/check.h"
+
 namespace kx::pre {
 
 ModelStore::ModelStore(StoreLimits limits)
     : m_data(limits)
 {}
+
+ModelData &ModelStore::fileAccess()
+{
+    KX_CHECK(m_openScope == nullptr) << "a file command inside an edit";
+    return m_data;
+}
 
 void ModelStore::addChangeListener(ChangeListener listener)
 {
@@ -65,6 +73,7 @@ void EditScope::finish()
     m_finished = true;
     const ChangeSet c = changes();
     if (m_outer) {
+        KX_CHECK(!m_outer->m_finished) << "an inner edit outlived the command that opened it";
         m_outer->m_changes.add(c);
         return;
     }

@@ -41,8 +41,9 @@ public:
     const ModelData &data() const { return m_data; }
     const CPreDoc &doc() const { return m_data.Doc; }
 
-    // For the file commands only (see above): no flag, snapshot or notice follows.
-    ModelData &fileAccess() { return m_data; }
+    // For the file commands only (see above): no flag, snapshot or notice follows. Checked: not
+    // while an edit is open.
+    ModelData &fileAccess();
 
     // Told once at the end of every command that changed something. Listeners must not throw.
     void addChangeListener(ChangeListener listener);

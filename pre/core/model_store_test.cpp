@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 
 namespace kx::pre {
 namespace {
+using kx::testing_support::operator<<;
 
 struct Observed
 {
@@ -166,6 +169,12 @@ TEST_F(EditScopeTest, FinishEarlyThenNothingMore)
     edit.finish();
     EXPECT_EQ(seen.notices, 1);
     EXPECT_FALSE(store.editOpen());
+}
+
+TEST_F(EditScopeTest, AFileCommandInsideAnEditIsAProgrammerError)
+{
+    EditScope edit(store);
+    EXPECT_DEATH(store.fileAccess(), "a file command inside an edit");
 }
 
 TEST_F(EditScopeTest, FileCommandsAreNoEdit)

@@ -2,6 +2,8 @@
 // entry on the object it was laid on.
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -14,6 +16,7 @@
 
 namespace kx::pre {
 namespace {
+using kx::testing_support::operator<<;
 
 // Objects carry a test tag that survives renumbering: key points in their node number,
 // segments in the last node-chain entry. Condition records remember the tag of their object.
@@ -353,7 +356,8 @@ TEST_P(RandomEdits, StoreStaysConsistent)
         EXPECT_GT(e.executed(name), 0) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 20261214u, 77u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEdits, ::testing::Values(1u, 20261214u, 77u),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::pre

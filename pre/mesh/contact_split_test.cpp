@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <set>
 
 namespace kx::mesh {
 namespace {
+using kx::testing_support::operator<<;
 
 using testing::ModelBuilder;
 

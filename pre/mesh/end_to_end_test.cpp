@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 
 namespace kx::mesh {
 namespace {
+using kx::testing_support::operator<<;
 
 using solver::testing::TempDir;
 using testing::AnnulusSpec;

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
 
 namespace kx::mesh {
 namespace {
+using kx::testing_support::operator<<;
 
 constexpr double kCoordTol = 1e-4;
 
@@ -46,6 +49,11 @@ struct MesherCase
     int s[4];
     int quads, tris, nodes; // nodes -1: not checked
 };
+
+std::ostream &operator<<(std::ostream &os, const MesherCase &c)
+{
+    return os << "sides " << c.s[0] << " " << c.s[1] << " " << c.s[2] << " " << c.s[3];
+}
 
 class MesherCountTest : public ::testing::TestWithParam<MesherCase>
 {
@@ -82,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         // L bands: both ratios below 2 (corner quadrilateral), one of 2 or more (corner
         // triangle), both 2 or more (no corner element).
         MesherCase{{3, 3, 4, 4}, 14, 2, -1}, MesherCase{{2, 3, 4, 4}, 13, 3, -1},
-        MesherCase{{2, 2, 4, 4}, 13, 2, -1}));
+        MesherCase{{2, 2, 4, 4}, 13, 2, -1}),
+                         kx::testing_support::CaseName{});
 
 // Node counts of the L cases depend on the walk; they are checked by the invariants below.
 class MesherInvariantTest : public ::testing::TestWithParam<std::array<int, 4>>
@@ -161,7 +170,8 @@ std::vector<std::array<int, 4>> allCases()
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSideTotals, MesherInvariantTest, ::testing::ValuesIn(allCases()));
+INSTANTIATE_TEST_SUITE_P(AllSideTotals, MesherInvariantTest, ::testing::ValuesIn(allCases()),
+                         kx::testing_support::CaseName{});
 
 TEST(RegionMesher, GridCornersLieOnTheMappedLines)
 {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <cmath>
 
 namespace kx::mesh {
 namespace {
+using kx::testing_support::operator<<;
 
 constexpr double kCoordTol = 1e-5;
 
@@ -49,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Centre at a quarter: the middle point lies at parameter 0.25, divisions grow.
         GradingCase{0.25f, 4, {0, 0.25 * 0.25 * 4 + 0.0, 1.0, 2.25, 4.0}},
         // A centre outside the monotonic range is held at 0.75 (points never fold back).
-        GradingCase{0.95f, 2, {0, 3, 4}}));
+        GradingCase{0.95f, 2, {0, 3, 4}}),
+                         kx::testing_support::CaseName{});
 
 TEST(RegionSides, ConsecutiveSegmentsJoinAndUpperSidesAreReversed)
 {

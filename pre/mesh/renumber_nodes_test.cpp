@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -18,6 +20,7 @@
 
 namespace kx::mesh {
 namespace {
+using kx::testing_support::operator<<;
 
 using testing::ModelBuilder;
 
@@ -77,7 +80,8 @@ class SingleElementTest : public ::testing::TestWithParam<int>
 };
 
 // At level 2 every corner is a candidate of the same width: the first one is used, as at level 1.
-INSTANTIATE_TEST_SUITE_P(Levels, SingleElementTest, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Levels, SingleElementTest, ::testing::Values(1, 2),
+                         kx::testing_support::CaseName{});
 
 TEST_P(SingleElementTest, FollowsItsEdges)
 {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 namespace kx::mesh {
 namespace {
+using kx::testing_support::operator<<;
 
 using testing::ModelBuilder;
 

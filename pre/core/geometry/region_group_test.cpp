@@ -1,6 +1,8 @@
 // Guards: region outlines and orientation, the elliptic-arc calculator and chain building.
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,7 @@
 
 namespace kx::pre {
 namespace {
+using kx::testing_support::operator<<;
 
 using testing::Line;
 using testing::Point;

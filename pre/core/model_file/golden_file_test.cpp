@@ -6,17 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+#include "platform/testing/outside_tools.h"
+
 #include <array>
 #include <cstdio>
 #include <memory>
 
 namespace kx::modelfile {
 namespace {
+using kx::testing_support::operator<<;
 using namespace testing;
 
 struct GoldenCase
 {
-    const char *fixture;
+    const char *name; // the fixture file
     bool withMesh;
 };
 
@@ -31,7 +35,7 @@ TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
     BuildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     WriteOrFail(st, path, true);
-    const auto expected = ReadFixture(GetParam().fixture);
+    const auto expected = ReadFixture(GetParam().name);
     const auto written = ReadAllElements(path);
     for (const auto &[name, bytes] : expected) {
         auto it = written.find(name);
@@ -91,7 +95,7 @@ TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
     BuildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
     WriteOrFail(st, path, true);
-    const auto expected = ReadFixture(GetParam().fixture);
+    const auto expected = ReadFixture(GetParam().name);
 
     const std::string py =
         run("/usr/bin/python3 -c \"import olefile,sys\n"
@@ -100,8 +104,8 @@ TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
             "  n='/'.join(e); print(n, o.get_size(n), o.openstream(n).read().hex())\" " +
             path + " 2>&1");
     const std::string gsf = run("gsf list " + path + " 2>&1");
-    if (py.find("No module named") != std::string::npos || gsf.empty())
-        GTEST_SKIP() << "olefile or gsf missing";
+    KX_REQUIRE_OUTSIDE_TOOL(py.find("No module named") == std::string::npos && !gsf.empty(),
+                            "olefile or gsf");
     for (const auto &[name, bytes] : expected) {
         std::string hex;
         for (auto c : bytes) {

@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <fstream>
 #include <iterator>
 
 namespace kx::modelfile {
 namespace {
+using kx::testing_support::operator<<;
 using namespace testing;
 
 const std::string kMaterial = "Extended Material Data/DataEntry.No0";

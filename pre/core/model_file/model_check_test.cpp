@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 namespace kx::modelfile {
 namespace {
+using kx::testing_support::operator<<;
 
 struct CheckCase
 {
@@ -83,7 +86,8 @@ TEST_P(ModelCheck, StopsOrWarnsAsTheModelRequires)
         EXPECT_EQ(last.rfind(GetParam().message, 0), 0u) << last;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModelCheck, ::testing::ValuesIn(kCases));
+INSTANTIATE_TEST_SUITE_P(Cases, ModelCheck, ::testing::ValuesIn(kCases),
+                         kx::testing_support::CaseName{});
 
 TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
 {

@@ -542,7 +542,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
         if (BuildLoadExtract(st, x))
             writeStreamCreate(*sp, L::kLoadExtract, buildLoadExtract(x), sub);
     }
-    return {};
+    return WriteResult::done();
 }
 
 std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)

@@ -63,11 +63,18 @@ struct WriteOptions
     int writeVersion = 7;                     // "FileVersion" and the solver-input layout
 };
 
-struct WriteResult
+// Defaults to failure: only a write that went through says so (done()).
+struct [[nodiscard]] WriteResult
 {
-    bool ok = true;
+    bool ok = false;
     std::string message;
     int stringId = 0;
+    static WriteResult done()
+    {
+        WriteResult r;
+        r.ok = true;
+        return r;
+    }
 };
 
 // Writes the current step of `store` into the compound file `root` (the elements of 2.119's

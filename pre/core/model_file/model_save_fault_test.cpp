@@ -5,8 +5,11 @@
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
 #include "platform/compound_file/compound_file_testing.h"
+#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/testing/case_names.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,23 +18,16 @@
 
 namespace kx::modelfile {
 namespace {
+using kx::testing_support::operator<<;
 using namespace testing;
 namespace fs = std::filesystem;
 using Fault = platform::testing::ReplaceFault;
 
-Bytes FileBytes(const fs::path &p)
-{
-    std::ifstream f(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using kx::testing_support::folderListing;
 
-std::vector<std::string> Listing(const fs::path &dir)
+std::string FileBytes(const std::string &p)
 {
-    std::vector<std::string> names;
-    for (const auto &e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    return kx::testing_support::readBytes(p);
 }
 
 struct SaveFaultCase
@@ -54,7 +50,7 @@ TEST_P(ModelSaveFault, LeavesTheOldFileByteIdentical)
     pre::ModelData st;
     BuildSquareModel(st, true);
     WriteOrFail(st, path, true);
-    const Bytes before = FileBytes(path);
+    const std::string before = FileBytes(path);
 
     BuildSquareModel(st, true, 2.0); // other loads: a different file
     WriteOptions o;
@@ -64,7 +60,7 @@ TEST_P(ModelSaveFault, LeavesTheOldFileByteIdentical)
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(FileBytes(path), before);
-    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"model.pmxl"});
+    EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"model.pmxl"});
 
     // Nothing was lost on the way: the next save writes the model.
     ASSERT_TRUE(WriteModelFile(st, path, o).ok);
@@ -97,8 +93,8 @@ TEST(ModelSave, ThroughASymbolicLinkKeepsTheLink)
 
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "model.pmxl");
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"link.pmxl", "real"}));
-    EXPECT_EQ(Listing(dir.path() / "real"), std::vector<std::string>{"model.pmxl"});
+    EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"link.pmxl", "real"}));
+    EXPECT_EQ(folderListing(dir.path() / "real"), std::vector<std::string>{"model.pmxl"});
     pre::ModelData back;
     const OpenResult r = OpenModelFile(back, link.string());
     ASSERT_TRUE(r.ok) << r.message;

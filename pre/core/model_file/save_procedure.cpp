@@ -100,7 +100,7 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
                 }
             }
             CommitToFile(*root, target);
-            return {};
+            return WriteResult::done();
         }
         // Drop the later steps: every per-step element goes, locks are lowered.
         for (int n = step + 1; n <= steps; ++n) {
@@ -124,9 +124,10 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
             r = WriteModel(st, *root, o);
             if (r.ok)
                 CommitToFile(*root, target);
-        } catch (...) {
+        } catch (const std::exception &e) {
+            // Keeps the path and code of the failure; the state is restored below either way.
             r.ok = false;
-            r.message = "モデルファイルを書き込めません。";
+            r.message = std::string("モデルファイルを書き込めません: ") + e.what();
         }
         if (!r.ok) {
             for (int i = 0; i < st.segmentCount; ++i)
