@@ -5,7 +5,7 @@
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
-#include "pre/core/model_file/solver_input_layout.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
 

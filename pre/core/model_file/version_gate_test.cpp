@@ -13,7 +13,7 @@
 #include "library/settings/settings_backend.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
-#include "pre/core/model_file/solver_input_layout.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
 #include "pre/core/model_file/testing/old_file_fixtures.h"

@@ -9,7 +9,7 @@
 #include "library/utilities/recent_file_list.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/save_procedure.h"
-#include "pre/core/prefout.h"
+#include "pre/core/solver_input/prefout.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sensitive_dlg.h"
