@@ -13,7 +13,19 @@ function(kx_add_test name)
     if(T_DATA_DIR)
         target_compile_definitions(${name} PRIVATE KX_TESTDATA="${T_DATA_DIR}")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    kx_register_gtest(${name})
+endfunction()
+
+# kx_register_gtest(NAME): every test case of a gtest executable as its own CTest test. The
+# sanitizer build registers the executable as one test instead: a sanitized process costs most
+# of a second to start, which, paid per case, would make that build the slowest part of CI.
+function(kx_register_gtest name)
+    if(KX_SANITIZE)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    else()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    endif()
 endfunction()
 
 # kx_add_fuzzer(NAME SOURCES f.cpp LIBS x [CORPUS dir])

@@ -109,7 +109,7 @@ TEST_F(DlgSlvExecTest, EnterAndEscapeDoNothingAndConfirmedCancelEndsRejected)
     FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
                                    msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_SETITERS, 0, 100) +
                                    "repeat 100 " + std::to_string(P::WM_SOLV_PROGRESS) +
-                                   " 0 0;sleep 20;" + "repeat 1000 " +
+                                   " 0 0;sleep 3000;" + "repeat 1000 " +
                                    std::to_string(P::WM_SOLV_NEXTINC) + " 0 0;");
     host.boxAnswers = {id::No, id::Yes};
     CDlgSlvExec dlg(nullptr, settings(model, binProgram("fake_solver")));
