@@ -1,4 +1,4 @@
-// The list-box grid reads its columns from the spec, shows each record's cells in the column's
+// The list-box grid reads its columns from its column string, shows each record's cells in the column's
 // format, stores edits within the cell type's range and copies the table as the options say.
 #include "library/grid/grid_core.h"
 

@@ -17,7 +17,7 @@ public:
     explicit CGrid(QWidget *parent = nullptr);
 
     CGridCore &core() { return *m_core; }
-    // False when the spec is refused (the grid is then empty). Column widths are measured
+    // False when the column string is refused (the grid is then empty). Column widths are measured
     // again whenever the number of columns changes.
     bool SetTable(void *records, int rows, std::string_view spec, unsigned style);
     void GetCells(void *destination) const { m_core->GetCells(destination); }
