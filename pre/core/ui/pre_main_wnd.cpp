@@ -1,5 +1,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 
+#include "driver/run/analysis_command.h"
+#include "driver/ui/analysis_run.h"
 #include "library/host/host.h"
 #include "library/errors/error.h"
 #include "library/settings/pre_processor_settings.h"
@@ -7,6 +9,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/utilities/recent_file_list.h"
+#include "pre/core/model_file/model_check.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/save_procedure.h"
 #include "pre/core/solver_input/prefout.h"
@@ -433,11 +436,8 @@ void CPreMainWnd::buildCommands()
                 a->setCheckable(true);
                 a->setChecked(m_modelBar && !m_modelBar->isHidden());
             });
-    // The analysis is started by the solver-run dialogs, which hang themselves here.
-    command(cmd::StartAnalysis, [this] {
-        if (startAnalysis)
-            startAnalysis(*this);
-    }, [this](QAction *a) { a->setEnabled(static_cast<bool>(startAnalysis)); });
+    command(cmd::StartAnalysis, [this] { startAnalysis(); },
+            [this](QAction *a) { a->setEnabled(analysisEnabled()); });
     command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
     command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
     command(cmd::SupportSite, [] {
@@ -1027,6 +1027,63 @@ void CPreMainWnd::OnUndo()
     m_undoTimer.start(m_undo->restart());
     m_editor.clearModelState();
     afterReplace();
+}
+
+// ---------------------------------------------------------------- analysis
+
+bool CPreMainWnd::analysisEnabled() const
+{
+    const ModelData &st = m_store.data();
+    run::AnalysisReadiness m;
+    m.regions = st.regionCount;
+    m.wireSets = st.wireSetCount;
+    m.beamSets = st.beamSetCount;
+    m.elements = st.elementCount;
+    m.meshGenerated = st.meshGenerated != 0;
+    m.materials = st.materialCount;
+    m.pairs = st.pairCount;
+    m.pointRestraints = st.pointRestraintCount;
+    m.surfaceRestraints = st.surfaceRestraintCount;
+    return run::AnalysisCommandEnabled(m);
+}
+
+void CPreMainWnd::startAnalysis()
+{
+    m_benchmark = false;
+    if (modelfile::CheckModelBeforeAnalysis(m_store.data()) != 0)
+        return;
+    // The solver reads the saved file, so an unsaved model never runs.
+    if (AskSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
+        return;
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    if ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier)) {
+        host().messageBox(LoadStringFrom(6721), "Hidden function", mb::Ok | mb::IconAsterisk);
+        m_benchmark = true;
+        m_benchmarkStart = clock();
+    }
+    const std::optional<bool> ran =
+        kx::ui::RunAnalysisDialogs(this, m_store.doc().path, m_execPostAfterSolv);
+    if (ran)
+        OnSolvFinished(*ran);
+}
+
+void CPreMainWnd::OnSolvFinished(bool succeeded)
+{
+    if (!succeeded) {
+        host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
+        return;
+    }
+    FlashStatusText(S(385), 3000);
+    if (m_benchmark) {
+        const int64_t s = (clock() - m_benchmarkStart) / 1000;
+        const int64_t m = s / 60;
+        host().beep(mb::IconAsterisk);
+        host().messageBox(QString::asprintf(LoadStringFrom(6722).c_str(), int(m), int(s - 60 * m))
+                              .toStdString(),
+                          "Result", mb::Ok | mb::IconAsterisk);
+    }
+    if (m_execPostAfterSolv)
+        QTimer::singleShot(0, this, [this] { runCommand(cmd::SwitchToPost); });
 }
 
 // ---------------------------------------------------------------- dialogs

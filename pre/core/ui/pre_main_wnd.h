@@ -59,6 +59,7 @@ constexpr int ShowMemberMarks = 4142;
 constexpr int TempFolder = 4141;
 constexpr int ModelStatusBar = 4134;
 constexpr int StartAnalysis = 4136;
+constexpr int SwitchToPost = 4137;
 constexpr int Cascade = 57650;
 constexpr int Tile = 57651;
 constexpr int SupportSite = 57666;
@@ -129,8 +130,14 @@ public:
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths);
 
-    // ---- run command: the solver-run dialogs hang here ----
-    std::function<void(CPreMainWnd &)> startAnalysis;
+    // ---- run command ----
+    // Checks the model, has it saved, then runs the start question and the solver-run dialog.
+    void startAnalysis();
+    // The run has ended (the solver-finished notice): the outcome's text, then the
+    // post-processor when the start question asked for it.
+    void OnSolvFinished(bool succeeded);
+    // The command's enable rule over the current model.
+    bool analysisEnabled() const;
 
     // ---- zoom mode ----
     const ZoomMode &zoomMode() const { return m_zoom; }
@@ -193,6 +200,8 @@ private:
     int m_highlight = 0;
     bool m_trueUpZoomRate = true;
     bool m_execPostAfterSolv = true;
+    bool m_benchmark = false;
+    int64_t m_benchmarkStart = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
     QTimer m_flashTimer;        // timer 1
