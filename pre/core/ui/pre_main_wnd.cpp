@@ -20,6 +20,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/total_view.h"
 #include "pre/core/ui/undo_dlg.h"
+#include "pre/core/ui/view_range_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -402,6 +403,7 @@ void CPreMainWnd::buildCommands()
         a->setCheckable(true);
         a->setChecked(m_trueUpZoomRate);
     });
+    command(cmd::ViewRange, [this] { showViewRange(); });
     command(cmd::Overview, [this] {
         if (m_overview->isVisible()) {
             m_overview->hide();
@@ -727,12 +729,16 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
             break;
     }
     if (r.ok && !keepView) {
-        if (CSubWnd *w = activeModelWindow(); w && r.view.scale > 0.0f) {
+        CSubWnd *w = activeModelWindow();
+        if (w && r.view.scale > 0.0f) {
             w->ZoomAt(0, 0, r.view.scale);
             w->SetOrigin(r.view.originX, r.view.originY);
-            if (m_trueUpZoomRate)
-                SyncViews();
+        } else if (w) {
+            // No stored view: the model fills the window rather than a corner of it.
+            w->FitModel();
         }
+        if (w && m_trueUpZoomRate)
+            SyncViews();
         m_steps[0]->view().transform().gridSpacingX = r.view.spacingX;
         m_steps[0]->view().transform().gridSpacingY = r.view.spacingY;
         AddToRecentFiles(path);
@@ -1114,6 +1120,19 @@ void CPreMainWnd::showUndoSettings()
         s.UndoMode.setValue(m_undo->mode);
         s.UndoTime.setValue(m_undo->time);
     }
+}
+
+void CPreMainWnd::showViewRange()
+{
+    CSubWnd *w = activeModelWindow();
+    if (!w)
+        return;
+    const WorldRange r = w->view().visibleRange();
+    CViewRangeDlg dlg(this, r.xMin, r.yMin, r.xMax, r.yMax);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (w->ShowRange(dlg.GetRange()) && m_trueUpZoomRate)
+        SyncViews();
 }
 
 void CPreMainWnd::showTempFolder()

@@ -51,6 +51,7 @@ constexpr int ZoomIn = 4108;
 constexpr int ZoomOut = 4109;
 constexpr int ZoomBack = 4120;
 constexpr int TrueUpZoom = 4121;
+constexpr int ViewRange = 4122;
 constexpr int EndZoom = 4174;
 constexpr int Overview = 4115;
 constexpr int Sensitivity = 4124;
@@ -187,6 +188,7 @@ private:
     void showSensitivity();
     void showUndoSettings();
     void showTempFolder();
+    void showViewRange();
 
     ModelStore &m_store;
     EditorState m_editor;

@@ -151,11 +151,17 @@ void CSubWnd::paintCanvas(QPainter &p)
 
 void CSubWnd::canvasResized(int w, int h)
 {
-    if (!m_fitted && w > 0 && h > 0) {
+    const bool first = !m_fitted && w > 0 && h > 0;
+    if (first) {
         m_view.fitInitial(w, h);
         m_fitted = true;
     }
     m_view.setClientSize(w, h);
+    if (first && m_fitModelPending) {
+        m_fitModelPending = false;
+        if (m_view.fitModel(m_store.data()))
+            m_canvas->update();
+    }
     SetScrollRanges();
     m_frame->postViewChanged();
 }
@@ -237,6 +243,24 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
 {
     m_view.setOrigin(x, y);
     m_frame->postViewChanged();
+}
+
+bool CSubWnd::ShowRange(const WorldRange &r)
+{
+    if (!m_view.showRange(r))
+        return false;
+    viewMoved();
+    return true;
+}
+
+void CSubWnd::FitModel()
+{
+    if (!m_fitted) {
+        m_fitModelPending = true;
+        return;
+    }
+    if (m_view.fitModel(m_store.data()))
+        viewMoved();
 }
 
 void CSubWnd::SetScrollRanges()
