@@ -12,6 +12,7 @@
 #include "pre/core/model_file/model_check.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/save_procedure.h"
+#include "pre/core/model_file/version_gate.h"
 #include "pre/core/solver_input/prefout.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -191,6 +192,7 @@ void CPreMainWnd::readSettings()
     m_execPostAfterSolv = s.ExecPostAfterSolv.value();
     m_trueUpZoomRate = s.TrueUpZoomRate.value();
     m_enableOnGrid = s.EnableOnGrid.value();
+    m_overrides = modelfile::ReadModelFileOverrides();
 }
 
 void CPreMainWnd::restorePlacement()
@@ -687,6 +689,7 @@ void CPreMainWnd::SyncViews()
 modelfile::SaveRequest CPreMainWnd::saveRequest() const
 {
     modelfile::SaveRequest r;
+    r.writeVersion = m_overrides.writeVersion;
     if (CSubWnd *w = activeModelWindow())
         r.view = ToSolverView(w->view().transform());
     else
@@ -718,7 +721,9 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
     modelfile::OpenResult r;
     for (;;) {
         m_editor.clearModelState();
-        r = modelfile::OpenModelFile(m_store.fileAccess(), path);
+        modelfile::ReadOptions options;
+        modelfile::ApplyOverrides(m_overrides, options);
+        r = modelfile::OpenModelFile(m_store.fileAccess(), path, options);
         if (r.ok)
             break;
         QApplication::restoreOverrideCursor();

@@ -5,6 +5,7 @@
 
 #include "library/ui/kx_mdi_frame.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/model_file/version_gate.h"
 #include "pre/core/model_store.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/undo_snapshots.h"
@@ -202,6 +203,8 @@ private:
     int m_highlight = 0;
     bool m_trueUpZoomRate = true;
     bool m_execPostAfterSolv = true;
+    // The layout and step overrides of the model file, read at start.
+    modelfile::ModelFileOverrides m_overrides;
     bool m_benchmark = false;
     int64_t m_benchmarkStart = 0;
     bool m_enableOnGrid = false;
