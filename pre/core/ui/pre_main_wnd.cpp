@@ -406,6 +406,9 @@ void CPreMainWnd::buildCommands()
         a->setChecked(m_trueUpZoomRate);
     });
     command(cmd::ViewRange, [this] { showViewRange(); });
+    command(cmd::Mail, [this] { mailCommand(); }, [this](QAction *a) {
+        a->setEnabled(m_mail.IsAvailable() && (m_store.doc().hasFile || m_store.doc().modified));
+    });
     command(cmd::Overview, [this] {
         if (m_overview->isVisible()) {
             m_overview->hide();
@@ -777,6 +780,17 @@ void CPreMainWnd::openCommand()
     if (path.empty())
         return;
     OpenModel(path);
+}
+
+void CPreMainWnd::mailCommand()
+{
+    if (!m_mail.IsAvailable())
+        return;
+    if (AskSaveChanges(377, 6719) == id::Cancel)
+        return;
+    // Only a file on disk can go as the attachment (a changed model answered No goes as saved).
+    if (m_store.doc().hasFile)
+        m_mail.SendDocument(m_store.doc().path);
 }
 
 void CPreMainWnd::saveCommand()

@@ -4,6 +4,7 @@
 // the zoom mode across the step windows, the undo snapshots and the frame's settings.
 
 #include "library/ui/kx_mdi_frame.h"
+#include "library/utilities/mapi_mail.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/model_file/version_gate.h"
 #include "pre/core/model_store.h"
@@ -37,6 +38,7 @@ constexpr int New = 4135;
 constexpr int Open = 4101;
 constexpr int Save = 4105;
 constexpr int SaveAs = 4106;
+constexpr int Mail = 4148;
 constexpr int Exit = 4102;
 constexpr int Undo = 4055;
 constexpr int Redo = 4056;
@@ -132,6 +134,9 @@ public:
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths);
 
+    // The mail sender, bound when the frame is made (tests replace it).
+    CMapiMail &mail() { return m_mail; }
+
     // ---- run command ----
     // Checks the model, has it saved, then runs the start question and the solver-run dialog.
     void startAnalysis();
@@ -181,6 +186,7 @@ private:
     void saveAsCommand();
     void newCommand();
     void openCommand();
+    void mailCommand();
     void afterReplace();
     void endZoomMode();
     void applyZoomAction(const ZoomAction &a, QWidget *under);
@@ -205,6 +211,7 @@ private:
     bool m_execPostAfterSolv = true;
     // The layout and step overrides of the model file, read at start.
     modelfile::ModelFileOverrides m_overrides;
+    CMapiMail m_mail;
     bool m_benchmark = false;
     int64_t m_benchmarkStart = 0;
     bool m_enableOnGrid = false;
