@@ -737,12 +737,15 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
             break;
     }
     if (r.ok && !keepView) {
+        // The model fills the window. The stored view was made for another window size (and
+        // files written without a window carry the default one, where a small model is a dot
+        // in a corner); it is used only when the model has no extent to fit.
         CSubWnd *w = activeModelWindow();
-        if (w && r.view.scale > 0.0f) {
+        FPoint lo, hi;
+        if (w && !ModelExtent(m_store.data(), lo, hi) && r.view.scale > 0.0f) {
             w->ZoomAt(0, 0, r.view.scale);
             w->SetOrigin(r.view.originX, r.view.originY);
         } else if (w) {
-            // No stored view: the model fills the window rather than a corner of it.
             w->FitModel();
         }
         if (w && m_trueUpZoomRate)

@@ -157,11 +157,10 @@ void CSubWnd::canvasResized(int w, int h)
         m_fitted = true;
     }
     m_view.setClientSize(w, h);
-    if (first && m_fitModelPending) {
-        m_fitModelPending = false;
-        if (m_view.fitModel(m_store.data()))
-            m_canvas->update();
-    }
+    // The window takes its final size in steps (laid out, then maximised); a fitted model
+    // follows them until the user moves the view.
+    if (m_fitModelOnResize && m_view.fitModel(m_store.data(), first))
+        m_canvas->update();
     SetScrollRanges();
     m_frame->postViewChanged();
 }
@@ -204,6 +203,7 @@ void CSubWnd::onModelReplaced()
 
 void CSubWnd::viewMoved()
 {
+    m_fitModelOnResize = false;
     SetScrollRanges();
     m_canvas->update();
     m_frame->postViewChanged();
@@ -241,6 +241,7 @@ void CSubWnd::GoBack()
 
 void CSubWnd::SetOrigin(int32_t x, int32_t y)
 {
+    m_fitModelOnResize = false;
     m_view.setOrigin(x, y);
     m_frame->postViewChanged();
 }
@@ -255,12 +256,9 @@ bool CSubWnd::ShowRange(const WorldRange &r)
 
 void CSubWnd::FitModel()
 {
-    if (!m_fitted) {
-        m_fitModelPending = true;
-        return;
-    }
-    if (m_view.fitModel(m_store.data()))
+    if (m_fitted && m_view.fitModel(m_store.data()))
         viewMoved();
+    m_fitModelOnResize = true;
 }
 
 void CSubWnd::SetScrollRanges()
@@ -283,6 +281,7 @@ void CSubWnd::syncScrollBars()
 void CSubWnd::vScroll(int code, int thumb)
 {
     if (m_view.scrollVertical(code, thumb)) {
+        m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
         m_frame->postViewChanged();
@@ -294,6 +293,7 @@ void CSubWnd::vScroll(int code, int thumb)
 void CSubWnd::hScroll(int code, int thumb)
 {
     if (m_view.scrollHorizontal(code, thumb)) {
+        m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
         m_frame->postViewChanged();

@@ -1,5 +1,5 @@
-// What a step window shows of a model: a model without a stored view fills the window when it
-// opens, and the view range dialog shows the typed range whole or refuses an unordered one.
+// What a step window shows of a model: a model fills the window when it opens (also one whose
+// file carries the default view, where it would be a dot in a corner), and the view range dialog shows the typed range whole or refuses an unordered one.
 #include "pre/core/ui/pre_main_wnd.h"
 
 #include "library/host/scripted_host.h"
@@ -9,6 +9,7 @@
 #include "platform/testing/temp_dir.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
+#include "pre/core/solver_input/model_part.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/view_range_dlg.h"
@@ -41,7 +42,9 @@ protected:
         ModelData st;
         modelfile::BuildSquareModel(st, true);
         st.Doc.path = path;
-        EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+        modelfile::WriteOptions o;
+        o.view = ToSolverView(ViewTransform{}); // the default view of a new window
+        EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
         return path;
     }
     // The share of the window's shorter side that the model's extent covers.
@@ -59,7 +62,7 @@ protected:
     std::unique_ptr<CPrepApp> app;
 };
 
-TEST_F(StepWindowView, AModelWithoutAStoredViewFillsTheWindowOnOpen)
+TEST_F(StepWindowView, AModelFillsTheWindowOnOpen)
 {
     const std::string model = squareModel();
     // Opened from the command line before the window has its size, and later by the command.

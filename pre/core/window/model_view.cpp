@@ -173,7 +173,7 @@ bool ModelView::showRange(const WorldRange &r)
     return true;
 }
 
-bool ModelView::fitModel(const ModelData &store)
+bool ModelView::fitModel(const ModelData &store, bool remember)
 {
     FPoint min, max;
     if (!ModelExtent(store, min, max) || m_view.width <= 0 || m_view.height <= 0)
@@ -188,7 +188,9 @@ bool ModelView::fitModel(const ModelData &store)
     if (!(s > 0.0f) || !std::isfinite(s))
         return false;
     const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
-    zoomAt(m_view.width / 2, m_view.height / 2, s);
+    if (remember)
+        pushView();
+    m_view.scale = s;
     setOrigin(truncToInt(static_cast<float>(m_view.width / 2) - cx * s),
               truncToInt(static_cast<float>(m_view.height / 2) - cy * s));
     return true;

@@ -97,9 +97,9 @@ public:
     // Shows the whole range with its lower left corner at the client's lower left (history
     // first); false, and nothing changes, for an unordered range or an empty client.
     bool showRange(const WorldRange &r);
-    // Shows the model's extent whole and centred with a small margin (history first); false
-    // for an empty model or an empty client.
-    bool fitModel(const ModelData &store);
+    // Shows the model's extent whole and centred with a small margin (the view before goes to
+    // the history when asked); false for an empty model or an empty client.
+    bool fitModel(const ModelData &store, bool remember = true);
     // Origins are kept in 32 bits so that a view far from the world origin never wraps.
     void setOrigin(int32_t x, int32_t y);
 
