@@ -2,6 +2,7 @@
 
 #include "pre/core/model_file/model_file_layout.h"
 #include "platform/formats/solver_input_layout.h"
+#include "pre/core/model_file/segment_objects.h"
 #include "pre/core/model_file/storage_access.h"
 
 #include <charconv>
@@ -196,6 +197,59 @@ void readSegmentFlags(PostModel &m, Storage *root)
     }
 }
 
+// "StepData_<s>/Segment.DAT": the step's segments with their circles and ellipses replace those
+// of the solver input. The solver input's conditions of a segment (restraint, member kind, load
+// kind, direction) are not part of the objects and stay with the segment of the same index.
+void readStepSegmentObjects(PostModel &m, Storage *root)
+{
+    bool found = false;
+    const Bytes b = streamOf(root, modelfile::layout::stepDataStorage(m.shownStep),
+                             modelfile::layout::kStepSegmentObjects, found);
+    if (!found)
+        return;
+    const auto objects = modelfile::DecodeSegmentObjects(
+        b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles, kMaxEllipses,
+            (kMaxDivisionNodes - 1) / 2});
+    if (!objects)
+        return;
+    std::vector<Segment> segments(objects->size());
+    m.circles.clear();
+    m.ellipses.clear();
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        const modelfile::SegmentObject &o = (*objects)[i];
+        Segment &s = segments[i];
+        if (i < m.segments.size())
+            s = m.segments[i];
+        s.startKeyPoint = o.startKeyPoint;
+        s.endKeyPoint = o.endKeyPoint;
+        s.divisions = o.divisions;
+        s.memberSet = std::int16_t(o.memberSet);
+        s.memberNumber = std::int16_t(o.memberNumber);
+        s.refX = o.refX;
+        s.refY = o.refY;
+        s.flags |= o.flags;
+        s.nodes.assign(o.chain.begin(), o.chain.end());
+        s.circle = s.ellipse = -1;
+        s.shape = 1;
+        if (o.isCircle()) {
+            s.shape = 2;
+            s.circle = int(m.circles.size());
+            m.circles.push_back({std::int16_t(i), o.wrap, o.cx, o.cy});
+        } else if (o.isEllipse()) {
+            s.shape = 3;
+            s.ellipse = int(m.ellipses.size());
+            m.ellipses.push_back({std::int16_t(i), o.wrap, o.cx, o.cy, o.ratio, o.axisX, o.axisY});
+        } else if (o.kind != modelfile::layout::kObjLine) {
+            // Read as a line: its reference point moves to the middle.
+            const KeyPoint &a = m.keyPoints[std::size_t(o.startKeyPoint - 1)];
+            const KeyPoint &e = m.keyPoints[std::size_t(o.endKeyPoint - 1)];
+            s.refX = (a.x + e.x) / 2;
+            s.refY = (a.y + e.y) / 2;
+        }
+    }
+    m.segments = std::move(segments);
+}
+
 } // namespace
 
 std::int32_t MeshWord(const Bytes &mshBytes, int record, int word)
@@ -221,7 +275,9 @@ void ReadElementTable(PostModel &m, const Bytes &mshBytes, int count)
     if (first < 0 || coords < 0)
         throw FormatError("negative record number in the mesh directory");
     ByteReader r(mshBytes, "mesh data");
-    r.seek(std::size_t(first) * msh::kRecordSize);
+    // A model without a mesh has no records to look for.
+    if (count > 0)
+        r.seek(std::size_t(first) * msh::kRecordSize);
     r.requireRecords(std::size_t(count), msh::kRecordSize, "element");
     m.elements.assign(std::size_t(count), {});
     for (Element &e : m.elements) {
@@ -235,7 +291,8 @@ void ReadElementTable(PostModel &m, const Bytes &mshBytes, int count)
         e.material = std::int16_t(std::abs(v[8]));
         e.type = std::int16_t(std::abs(v[9]));
     }
-    r.seek(std::size_t(coords) * msh::kRecordSize);
+    if (m.nodeCount > 0)
+        r.seek(std::size_t(coords) * msh::kRecordSize);
     r.requireRecords(std::size_t(m.nodeCount), 8, "node");
     m.x.assign(std::size_t(m.nodeCount), 0.0f);
     m.y.assign(std::size_t(m.nodeCount), 0.0f);
@@ -400,8 +457,9 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         cr.direction = std::int16_t(src.integer());
         cr.cx = src.real();
         cr.cy = src.real();
-        if (compound && cr.segment >= 1 && cr.segment <= segs)
-            m.segments[std::size_t(cr.segment - 1)].circle = i;
+        // The owner is a 0-based segment index.
+        if (compound && cr.segment >= 0 && cr.segment < segs)
+            m.segments[std::size_t(cr.segment)].circle = i;
     }
 
     const int regions = src.integer();
@@ -502,6 +560,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
 
     if (compound) {
         readLoadExtract(m, in.root.get());
+        readStepSegmentObjects(m, in.root.get());
         readSegmentFlags(m, in.root.get());
     }
 }
