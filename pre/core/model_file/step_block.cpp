@@ -132,29 +132,36 @@ template <std::size_t N> std::array<float, N> reals(DatValues &src)
     return a;
 }
 
-// The restraint, point load and edge load lists of the mesh, each ended by a node of 0: the
-// solver's; the model part carries what the readers need.
-void skipConditionLists(DatValues &src)
+// The restraint, point load and edge load lists of the mesh, each ended by a node of 0.
+void readConditionLists(DatValues &src, StepBlock &b)
 {
     for (;;) {
-        const int node = src.i16();
-        src.i16();
-        src.skipReals(2);
-        if (node == 0)
+        MeshRestraint r;
+        r.node = src.i16();
+        r.code = src.i16();
+        r.x = src.f32();
+        r.y = src.f32();
+        b.meshRestraints.push_back(r);
+        if (r.node == 0)
             break;
     }
     for (;;) {
-        const int node = src.i16();
-        src.skipReals(2);
-        if (node == 0)
+        MeshPointLoad l;
+        l.node = src.i16();
+        l.fx = src.f32();
+        l.fy = src.f32();
+        b.meshPointLoads.push_back(l);
+        if (l.node == 0)
             break;
     }
     for (;;) {
-        const int node = src.i16();
-        src.i16();
-        src.i16();
-        src.skipReals(6);
-        if (node == 0)
+        MeshEdgeLoad l;
+        for (std::int16_t &n : l.nodes)
+            n = src.i16();
+        for (float &v : l.values)
+            v = src.f32();
+        b.meshEdgeLoads.push_back(l);
+        if (l.nodes[0] == 0)
             break;
     }
 }
@@ -271,7 +278,7 @@ StepBlock DecodeStepBlock(DatValues &src, int layout, const StepBlockLimits &lim
             p.v1 = src.f32();
             p.v2 = src.f32();
         }
-        skipConditionLists(src);
+        readConditionLists(src, b);
     }
 
     b.part = decodeModelPart(src, layout, withMesh, lim);

@@ -31,6 +31,7 @@ class DatValues
 public:
     DatValues(const Bytes &bytes, bool text, std::vector<SourceValue> *trace = nullptr);
     void seek(std::size_t at) { m_reader.seek(at); }
+    std::size_t pos() const { return m_reader.pos(); }
     std::size_t size() const { return m_reader.size(); }
     std::int16_t i16();
     std::uint16_t u16();
@@ -105,6 +106,23 @@ struct PairEntry
     float v1 = 0, v2 = 0;
 };
 
+// The condition records of the mesh (the solver's), each list ending with a node of 0.
+struct MeshRestraint
+{
+    std::int16_t node = 0, code = 0;
+    float x = 0, y = 0;
+};
+struct MeshPointLoad
+{
+    std::int16_t node = 0;
+    float fx = 0, fy = 0;
+};
+struct MeshEdgeLoad
+{
+    std::array<std::int16_t, dat::kEdgeNodes> nodes{};
+    std::array<float, 2 * dat::kEdgeNodes> values{};
+};
+
 struct ModelPart
 {
     dat::ViewRecord view;
@@ -131,6 +149,9 @@ struct StepBlock
     float ropen = 0;
     std::vector<float> increments; // only with more than one increment
     std::vector<PairEntry> pairs;  // only with a mesh
+    std::vector<MeshRestraint> meshRestraints; // only with a mesh, with their closing records
+    std::vector<MeshPointLoad> meshPointLoads;
+    std::vector<MeshEdgeLoad> meshEdgeLoads;
     ModelPart part;
     std::vector<GroupEntry> groups; // only with contact elements
 
