@@ -5,7 +5,6 @@
 #include "pre/core/model_file/segment_objects.h"
 #include "pre/core/model_file/storage_access.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -49,6 +48,21 @@ PointValue pointValue(const dat::PointValueRecord &r)
     return {r.keyPoint, r.v1, r.v2};
 }
 
+DistributedLoad distributedLoad(const dat::ArbitraryLoadHead &head,
+                                const std::vector<dat::ArbitraryPoint> &points)
+{
+    DistributedLoad d;
+    d.segment = head.segment;
+    d.pointCount = head.points;
+    for (std::size_t k = 0; k < points.size() && k < std::size_t(kMaxDistributedPoints); ++k) {
+        d.values[0][k] = points[k].x;
+        d.values[1][k] = points[k].y;
+        d.values[2][k] = points[k].v1;
+        d.values[3][k] = points[k].v2;
+    }
+    return d;
+}
+
 // "Load.EXT" holds the three load tables in the model part's order, a segment load with two
 // more (unused) values.
 void readLoadTables(modelfile::DatValues &src, PostModel &m)
@@ -74,17 +88,11 @@ void readLoadTables(modelfile::DatValues &src, PostModel &m)
     for (DistributedLoad &d : m.distributedLoads) {
         dat::ArbitraryLoadHead head;
         visit(src, head);
-        d.segment = head.segment;
-        d.pointCount = head.points;
-        checkCount(d.pointCount, kMaxDistributedPoints, "distributed load point");
-        for (int k = 0; k < d.pointCount; ++k) {
-            dat::ArbitraryPoint p;
+        checkCount(head.points, kMaxDistributedPoints, "distributed load point");
+        std::vector<dat::ArbitraryPoint> points(static_cast<std::size_t>(head.points));
+        for (dat::ArbitraryPoint &p : points)
             visit(src, p);
-            d.values[0][std::size_t(k)] = p.x;
-            d.values[1][std::size_t(k)] = p.y;
-            d.values[2][std::size_t(k)] = p.v1;
-            d.values[3][std::size_t(k)] = p.v2;
-        }
+        d = distributedLoad(head, points);
     }
 }
 
@@ -417,19 +425,9 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     m.segmentLoads.clear();
     for (const dat::SegmentValueRecord &r : part.segmentLoads)
         m.segmentLoads.push_back(segmentValue(r));
-    m.distributedLoads.assign(part.arbitraryLoads.size(), {});
-    for (std::size_t i = 0; i < part.arbitraryLoads.size(); ++i) {
-        const modelfile::ArbitraryLoadEntry &e = part.arbitraryLoads[i];
-        DistributedLoad &d = m.distributedLoads[i];
-        d.segment = e.head.segment;
-        d.pointCount = e.head.points;
-        for (std::size_t k = 0; k < e.points.size(); ++k) {
-            d.values[0][k] = e.points[k].x;
-            d.values[1][k] = e.points[k].y;
-            d.values[2][k] = e.points[k].v1;
-            d.values[3][k] = e.points[k].v2;
-        }
-    }
+    m.distributedLoads.clear();
+    for (const modelfile::ArbitraryLoadEntry &e : part.arbitraryLoads)
+        m.distributedLoads.push_back(distributedLoad(e.head, e.points));
 
     if (m.hasChains) {
         m.chains.assign(block.groups.size(), {});

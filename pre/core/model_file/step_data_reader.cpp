@@ -99,19 +99,8 @@ std::uint16_t segmentFlags(const dat::SegmentRecord &r)
 
 void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView *view)
 {
-    if (view) {
-        SolverView v;
-        v.originX = p.view.originX;
-        v.originY = p.view.originY;
-        v.grid1 = p.view.grid1;
-        v.grid2 = p.view.grid2;
-        v.grid3 = p.view.grid3;
-        v.grid4 = p.view.grid4;
-        v.spacingX = p.view.spacingX;
-        v.spacingY = p.view.spacingY;
-        v.scale = p.view.scale;
-        *view = v;
-    }
+    if (view)
+        *view = ToSolverView(p.view);
 
     st.keyPointCount = std::int16_t(p.keyPoints.size());
     for (int i = 0; i < st.keyPointCount; ++i) {

@@ -114,21 +114,42 @@ ViewTransform ToViewTransform(const SolverView &s)
     return v;
 }
 
+dat::ViewRecord ToViewRecord(const SolverView &s)
+{
+    dat::ViewRecord r;
+    r.originX = std::int16_t(s.originX);
+    r.originY = std::int16_t(s.originY);
+    r.grid1 = s.grid1;
+    r.grid2 = s.grid2;
+    r.grid3 = s.grid3;
+    r.grid4 = s.grid4;
+    r.spacingX = s.spacingX;
+    r.spacingY = s.spacingY;
+    r.scale = s.scale;
+    return r;
+}
+
+SolverView ToSolverView(const dat::ViewRecord &r)
+{
+    SolverView s;
+    s.originX = r.originX;
+    s.originY = r.originY;
+    s.grid1 = r.grid1;
+    s.grid2 = r.grid2;
+    s.grid3 = r.grid3;
+    s.grid4 = r.grid4;
+    s.spacingX = r.spacingX;
+    s.spacingY = r.spacingY;
+    s.scale = r.scale;
+    return s;
+}
+
 void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, int version,
                     bool withChains)
 {
     // The view's integers are written in the width of its reals.
     PartWriter out(file, 10, 3, false, 10);
-    dat::ViewRecord v;
-    v.originX = std::int16_t(view.originX);
-    v.originY = std::int16_t(view.originY);
-    v.grid1 = view.grid1;
-    v.grid2 = view.grid2;
-    v.grid3 = view.grid3;
-    v.grid4 = view.grid4;
-    v.spacingX = view.spacingX;
-    v.spacingY = view.spacingY;
-    v.scale = view.scale;
+    const dat::ViewRecord v = ToViewRecord(view);
     out.record(v);
     out.end();
 
