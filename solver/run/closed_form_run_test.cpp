@@ -1,18 +1,22 @@
 // The program's run path meets closed forms where the stress update depends on the step's
 // options: every modulus option keeps a confined column in equilibrium with its load, a thermal
-// strain in a block held on all sides gives the restrained thermal stress in every component,
+// strain in a block held on all sides gives the restrained thermal stress in every component, a
+// biaxial Mohr-Coulomb test peaks at its closed form (extended strength tables included),
 // the ground placed in the first step weighs once, and the run flushes denormals.
 
 #include "solver/io/byte_order.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/protocol/solver_protocol.h"
+#include "solver/testing/extended_input_writer.h"
 #include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +224,69 @@ INSTANTIATE_TEST_SUITE_P(
     ReleaseFlag, PlacedGroundRun,
     ::testing::Values(PlacedCase{"ReleaseLoadsCarryIt", 1}, PlacedCase{"SelfWeightCarriesIt", 0}),
     [](const ::testing::TestParamInfo<PlacedCase> &info) { return info.param.name; });
+
+struct BiaxialCase
+{
+    const char *name;
+    bool extended; // c and phi from the step's property tables, the record holding others
+};
+
+class BiaxialMohrCoulombRun : public ::testing::TestWithParam<BiaxialCase>
+{};
+
+// A plane-strain block under a lateral pressure p, compressed by a prescribed top displacement
+// well past yield: with zz the intermediate stress its vertical stress ends at the Mohr-Coulomb
+// peak p N + 2 c sqrt(N), N = (1 + sin phi) / (1 - sin phi). In an extended step the strength
+// comes from the cohesion and friction tables, whatever the material record says.
+TEST_P(BiaxialMohrCoulombRun, VerticalStressEndsAtThePeak)
+{
+    constexpr double c = 10.0, phi = 30.0, p = 20.0;
+    BuilderStep s = SolverInputBuilder::block(1, 1);
+    s.yieldCriterion = 3;
+    s.iterationLimit = 50;
+    s.mincs = 10;
+    s.factors.assign(10, 0.1f);
+    s.pointLoads.clear();
+    s.restraints = {{1, 3, 0.0f, 0.0f}, {2, 2, 0.0f, 0.0f}, {3, 2, 0.0f, 0.0f},
+                    {4, 1, 0.0f, 0.0f}, {6, 3, 0.0f, -0.05f}, {7, 2, 0.0f, -0.05f},
+                    {8, 2, 0.0f, -0.05f}};
+    // The right edge walked upwards: its left-hand normal points into the block.
+    s.edgeLoads.push_back({{3, 5, 8}, {float(p), float(p), float(p)}, {}});
+    auto &m = s.materials[0];
+    m = SolverInputBuilder::material(1.0e4f, 0.3f);
+    m[4] = float(c);
+    m[5] = float(phi);
+    m[6] = -1.0f; // residual strength = peak
+    TempDir dir;
+    if (GetParam().extended) {
+        m[4] = float(c / 4);
+        m[5] = float(phi / 2);
+        std::ofstream(dir.file(testing::workFile(".EXT")), std::ios::binary)
+            << "list\n" + testing::listLine(1, 1, "step1.txt");
+        std::ofstream(dir.file("step1.txt"), std::ios::binary) << testing::extendedStepFile(
+            {{{}, {}, {}, {}, {{0.0, c / 2}, {2.0, 3 * c / 2}}, {{0.0, phi}}, {}}}, 1, 8, 0.0,
+            1.0);
+    }
+    FakeController controller;
+    const testing::ProgramRun r = runStep(dir, s, controller);
+    ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
+    const double sinPhi = std::sin(phi * 3.14159265358979 / 180.0);
+    const double n = (1 + sinPhi) / (1 - sinPhi);
+    const double peak = p * n + 2 * c * std::sqrt(n);
+    const auto stresses = storedStresses(dir, 1, 4);
+    ASSERT_EQ(stresses.size(), 4u);
+    for (const auto &pt : stresses) {
+        EXPECT_NEAR(pt[0], -p, p * 1e-3);
+        EXPECT_NEAR(pt[1], -peak, peak * 5e-3);
+        EXPECT_LT(pt[3], pt[0]);
+        EXPECT_GT(pt[3], pt[1]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strengths, BiaxialMohrCoulombRun,
+    ::testing::Values(BiaxialCase{"MaterialRecord", false}, BiaxialCase{"ExtendedTables", true}),
+    [](const ::testing::TestParamInfo<BiaxialCase> &info) { return info.param.name; });
 
 TEST(RunFloatMode, DenormalsAreFlushedDuringTheRunOnly)
 {

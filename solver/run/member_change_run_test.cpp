@@ -8,13 +8,13 @@
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/protocol/solver_protocol.h"
+#include "solver/testing/extended_input_writer.h"
 #include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -26,6 +26,8 @@ namespace {
 namespace R = io::result_layout;
 using testing::BuilderStep;
 using testing::FakeController;
+using testing::jointRows;
+using testing::listLine;
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
@@ -55,28 +57,6 @@ double displacement(const TempDir &dir, int step, int node, int axis)
         !rst.read(entry[R::DirEndStresses] + 1 + (node - 1) / per, rec))
         return std::nan("");
     return io::readR4(rec, static_cast<std::size_t>(8 * ((node - 1) % per) + 4 * axis));
-}
-
-std::string listLine(int step, int flag, const std::string &file)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%4d%4d", step, flag);
-    return buf + file + "\n";
-}
-
-// A member-change file replacing joint rows (I5, 7F15.6).
-std::string jointRows(const std::vector<std::pair<int, std::array<double, 7>>> &rows)
-{
-    std::string out = "member changes\n//Join\n";
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "%5d\n", int(rows.size()));
-    out += buf;
-    for (const auto &[joint, v] : rows) {
-        std::snprintf(buf, sizeof buf, "%5d%15.6f%15.6f%15.6f%15.6f%15.6f%15.6f%15.6f\n", joint, v[0],
-                      v[1], v[2], v[3], v[4], v[5], v[6]);
-        out += buf;
-    }
-    return out;
 }
 
 // Runs the two steps with the member-change flag set in step 2 (`change2` its file).
