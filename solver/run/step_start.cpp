@@ -12,6 +12,7 @@
 #include "solver/material/stress_update.h"
 #include "solver/protocol/solver_protocol.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
