@@ -140,10 +140,11 @@ struct Hole
     testing::GridMesh g;
     std::vector<int16_t> wall;
 
-    Hole()
+    // `columns` element columns, spaced geometrically from the wall outwards, in `rows` rows.
+    explicit Hole(int columns = 16, int rows = 6)
     {
         g = testing::buildGrid(
-            16, 6,
+            columns, rows,
             [](double s, double t) {
                 const double r = a * std::pow(b / a, s), th = 0.5 * kPi * t;
                 return std::make_pair(r * std::cos(th), r * std::sin(th));
@@ -348,6 +349,55 @@ TEST(ExcavationRun, CircularHoleWallMovesByTheClosedFormDisplacement)
         EXPECT_NEAR(hoop, -Hole::p0 - k * (1.0 + q * q), tol) << "r " << r;
         EXPECT_NEAR(t[3], -Hole::p0 - 2.0 * Hole::nu * k, tol) << "r " << r;
     }
+}
+
+// The same hole in Mohr-Coulomb ground, opened in ten increments: the plastic zone ends at
+// a [(p_r + s_c / (Kp - 1)) / (s_c / (Kp - 1))]^(1 / (Kp - 1)), with Kp = (1 + sin phi) /
+// (1 - sin phi), s_c = 2 c cos phi / (1 - sin phi) and p_r = (2 p0 - s_c) / (Kp + 1).
+TEST(ExcavationRun, PlasticRadiusAroundTheHoleMatchesTheClosedForm)
+{
+    constexpr double c = 1.0, phi = 30.0;
+    const Hole h(32, 2);
+    std::vector<BuilderStep> steps = {h.prestress(), h.release(100.0f)};
+    for (BuilderStep &s : steps) {
+        s.yieldCriterion = 3;
+        auto &m = s.materials[0];
+        m[4] = float(c);
+        m[5] = float(phi);
+        m[6] = -1.0f;   // residual strength = peak
+        m[8] = 1.0e3f; // no tension cut-off near the wall
+    }
+    steps[1].mincs = 10;
+    steps[1].factors.assign(10, 0.1f);
+    steps[1].iterationLimit = 50;
+    steps[1].tolerance = 5;
+    const std::vector<char> rst = solve(steps);
+
+    const double sphi = std::sin(phi * kPi / 180.0);
+    const double kp = (1.0 + sphi) / (1.0 - sphi);
+    const double sc = 2.0 * c * std::cos(phi * kPi / 180.0) / (1.0 - sphi);
+    const double pr = (2.0 * Hole::p0 - sc) / (kp + 1.0);
+    const double rp = Hole::a * std::pow((pr + sc / (kp - 1.0)) / (sc / (kp - 1.0)), 1.0 / (kp - 1.0));
+    // The zone ends between the outermost yielding and the innermost elastic point of the
+    // ground that stays (the excavated column is left out).
+    const int32_t endMap = directoryWord(rst, 2, R::DirEndNodeMap);
+    double outerYielded = 0.0, innerElastic = Hole::b;
+    for (int el = 1; el <= h.g.model.nelem; ++el) {
+        if (steps[1].elements[static_cast<std::size_t>(el - 1)][8] < 0)
+            continue;
+        for (int ip = 1; ip <= 4; ++ip) {
+            const int32_t rec = endMap + 4 * (el - 1) + ip;
+            const double r = std::hypot(resultWord<float>(rst, rec, R::ContX),
+                                        resultWord<float>(rst, rec, R::ContY));
+            if (resultWord<int32_t>(rst, rec, R::ContState) == 1)
+                outerYielded = std::max(outerYielded, r);
+            else
+                innerElastic = std::min(innerElastic, r);
+        }
+    }
+    ASSERT_GT(outerYielded, 0.0);
+    EXPECT_NEAR(0.5 * (outerYielded + innerElastic), rp, 0.05 * rp)
+        << "yielded to " << outerYielded << ", elastic from " << innerElastic;
 }
 
 TEST(ExcavationRun, ReleaseInTwoStagesEqualsOneFullRelease)

@@ -238,19 +238,15 @@ SolverStatus StagedAnalysis::solveStep(const StageControl &control, const StepLo
                     continue;
                 ElementCoords xy;
                 gatherCoords(sm, rec, 6, xy);
-                JointPoints gOld, gNew;
                 const MaterialRecord &adj = sm.materials(rec.jointAdjacentMaterial());
-                jointPoints(xy, old, adj, sm.ntype, gOld);
-                jointPoints(xy, sm.joints(rec.material()), adj, sm.ntype, gNew);
-                gOld.shear = gNew.shear;
-                gOld.normal = gNew.normal;
                 std::array<JointPoint, 2> pts;
                 auto &stored = m_states[static_cast<std::size_t>(e)].points;
                 for (std::size_t ip = 0; ip < 2; ++ip)
                     pts[ip] = toJoint(stored[ip]);
                 JointVector jf{};
                 bool reform = false;
-                REDJNStepStart(gOld, gNew, sm.joints(rec.material()), pts, jf, reform);
+                jointConstantsChange(xy, old, adj, sm.joints(rec.material()), adj, sm.ntype, pts,
+                                     jf, reform);
                 for (std::size_t ip = 0; ip < 2; ++ip)
                     stored[ip] = fromJoint(pts[ip]);
                 for (std::size_t i = 0; i < 12; ++i)

@@ -213,4 +213,17 @@ void REDJNStepStart(const JointPoints &gOld, const JointPoints &gNew, const Join
     }
 }
 
+void jointConstantsChange(const ElementCoords &coords, const JointRecord &oldJoint,
+                          const MaterialRecord &oldAdjacent, const JointRecord &newJoint,
+                          const MaterialRecord &newAdjacent, int ntype,
+                          std::array<JointPoint, 2> &points, JointVector &force, bool &reform)
+{
+    JointPoints gNew, gOld;
+    jointPoints(coords, newJoint, newAdjacent, ntype, gNew);
+    JointRecord old = oldJoint;
+    old.values[jvalue::Thickness - 1] = gNew.t;
+    jointPoints(coords, old, oldAdjacent, ntype, gOld);
+    REDJNStepStart(gOld, gNew, newJoint, points, force, reform);
+}
+
 } // namespace kx::solver

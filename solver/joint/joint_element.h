@@ -81,4 +81,11 @@ int REDJN(const JointPoints &g, const JointRecord &joint, const JointVector &du,
 void REDJNStepStart(const JointPoints &gOld, const JointPoints &gNew, const JointRecord &jointNew,
                     std::array<JointPoint, 2> &points, JointVector &force, bool &reform);
 
+// Step-start update of a joint whose own or adjacent constants changed since the last step: the
+// old constants are taken at the new thickness, so that only the constants change.
+void jointConstantsChange(const ElementCoords &coords, const JointRecord &oldJoint,
+                          const MaterialRecord &oldAdjacent, const JointRecord &newJoint,
+                          const MaterialRecord &newAdjacent, int ntype,
+                          std::array<JointPoint, 2> &points, JointVector &force, bool &reform);
+
 } // namespace kx::solver

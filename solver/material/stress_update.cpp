@@ -3,6 +3,7 @@
 #include "solver/elements/continuum.h"
 #include "solver/elements/property_table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx::solver {
@@ -47,6 +48,29 @@ ElementFrame elementFrame(const SolverModel &model, int element,
     gatherCoords(model, rec, f.kind.nodes, f.xy);
     GAUSPT(f.kind.shapeCode, f.rule);
     return f;
+}
+
+// A point's constants and strengths from the property tables of an extended step.
+struct ExtendedStrength
+{
+    bool active = false;
+    double e = 0.0;
+    double nu = 0.0;
+    double c = 0.0;
+    double phi = 0.0;     // degrees
+    double tensile = 0.0; // already limited to c cot phi
+};
+
+// The frictional criteria take their strength from the tables whatever the point's state;
+// Tresca and von Mises keep the strength of the material record.
+void applyExtendedStrength(const ExtendedStrength &xs, PointMaterial &pm)
+{
+    pm.e = xs.e;
+    pm.nu = xs.nu;
+    pm.angle = xs.phi;
+    pm.tensile = xs.tensile;
+    if (pm.criterion == criterion::MohrCoulomb || pm.criterion == criterion::DruckerPrager)
+        pm.k = yieldStrength(pm.criterion, xs.c, xs.phi);
 }
 
 void addForces(const SolverModel &model, const PointGeometry &g, int ndof, const Stress4 &v,
@@ -97,6 +121,7 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
         // hyperbolic option keeps the largest stress level in kappa.
         double nup = nu;
         double pointEpsT = epsT;
+        ExtendedStrength xs;
         if (model.extended.active) {
             // The point's constants from its element's tables at its current value; its thermal
             // strain the integral of the coefficient from its earlier to its current value.
@@ -104,20 +129,31 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             SolverStatus st;
             if (!extendedPoint(model, element, kind.nodes, g.shape, xp, st))
                 return st;
-            double ep = e;
             const ExtendedTables &ext = model.extended;
-            TBLINT(ext.sets[0], xp.index, xp.current, ep);
-            TBLINT(ext.sets[1], xp.index, xp.current, nup);
+            xs.active = true;
+            xs.e = e;
+            xs.nu = nu;
+            xs.c = mat.v(5);
+            xs.phi = mat.v(6);
+            xs.tensile = std::max(mat.v(9), 0.0);
+            TBLINT(ext.sets[0], xp.index, xp.current, xs.e);
+            TBLINT(ext.sets[1], xp.index, xp.current, xs.nu);
+            TBLINT(ext.sets[4], xp.index, xp.current, xs.c);
+            TBLINT(ext.sets[5], xp.index, xp.current, xs.phi);
+            TBLINT(ext.sets[6], xp.index, xp.current, xs.tensile);
+            const double ccotPoint = xs.c / std::tan(xs.phi * kDegree);
+            xs.tensile = std::min(xs.tensile, ccotPoint);
+            nup = xs.nu;
             pointEpsT = 0.0;
             if (ctx.iteration == 1)
                 TBLIGR(ext.sets[3], ext.sets[1], xp.index, xp.earlier, xp.current, pointEpsT,
                        model.ntype == ntype::PlaneStrain);
             pointEpsT *= ctx.factor;
             if (option == 0)
-                DMATEL(ep, nup, d, model.ntype);
+                DMATEL(xs.e, nup, d, model.ntype);
             else
-                pointElasticity(option, mat, ep, nup, ccot, sinphi, point.stress, point.kappa,
-                                model.ntype, d, nup);
+                pointElasticity(option, mat, xs.e, nup, ccotPoint, std::sin(xs.phi * kDegree),
+                                point.stress, point.kappa, model.ntype, d, nup);
         } else if (option != 0) {
             pointElasticity(option, mat, e, nu, ccot, sinphi, point.stress, point.kappa,
                             model.ntype, d, nup);
@@ -138,7 +174,9 @@ SolverStatus updateContinuumElement(SolverModel &model, int element, const Mat1<
             change[2] = 0.0;
             change[3] = model.ntype == ntype::PlaneStrain ? nup * (change[0] + change[1]) : 0.0;
         }
-        const PointMaterial pm = pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
+        PointMaterial pm = pointMaterial(mat, model.yieldCriterion, model.ntype, point.state);
+        if (xs.active)
+            applyExtendedStrength(xs, pm);
         Stress4 correction{};
         SolverStatus st = updatePoint(pm, point, change, ctx.finalPass, correction);
         if (!st.ok()) {

@@ -1,18 +1,24 @@
-// The program's run path meets closed forms where the stress update depends on the step's
-// options: every modulus option keeps a confined column in equilibrium with its load, a thermal
-// strain in a block held on all sides gives the restrained thermal stress in every component,
-// the ground placed in the first step weighs once, and the run flushes denormals.
+// The program's run path meets closed forms: a thick cylinder under internal pressure meets
+// Lame, every modulus option keeps a confined column in equilibrium with its load, a thermal
+// strain in a block held on all sides gives the restrained thermal stress in every component, a
+// biaxial Mohr-Coulomb test peaks at its closed form (extended strength tables included), a
+// joint sheared under pressure sticks or slips by friction, the ground placed in the first step weighs once, and the run flushes denormals.
 
 #include "solver/io/byte_order.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
+#include "solver/io/result_layout.h"
 #include "solver/protocol/solver_protocol.h"
+#include "solver/testing/extended_input_writer.h"
 #include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
+#include "solver/update/test_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +29,7 @@ using testing::BuilderStep;
 using testing::FakeController;
 using testing::SolverInputBuilder;
 using testing::TempDir;
+namespace R = io::result_layout;
 
 // The stored stresses (xx, yy, xy, zz) of every continuum point of step `step`, in record order.
 std::vector<std::array<double, 4>> storedStresses(const TempDir &dir, int step, int points)
@@ -220,6 +227,199 @@ INSTANTIATE_TEST_SUITE_P(
     ReleaseFlag, PlacedGroundRun,
     ::testing::Values(PlacedCase{"ReleaseLoadsCarryIt", 1}, PlacedCase{"SelfWeightCarriesIt", 0}),
     [](const ::testing::TestParamInfo<PlacedCase> &info) { return info.param.name; });
+
+// Thick-walled cylinder a = 1, b = 2 under an internal pressure p in plane strain, a quarter on
+// its symmetry planes: the radial displacement and the stresses of Lame.
+TEST(ThickCylinderRun, MatchesLame)
+{
+    constexpr double a = 1.0, b = 2.0, p = 1.0, e = 1000.0, nu = 0.3;
+    constexpr double pi = 3.14159265358979323846;
+    const testing::GridMesh g = testing::buildGrid(
+        8, 8,
+        [&](double s, double t) {
+            const double r = a + (b - a) * s, th = 0.5 * pi * t;
+            return std::make_pair(r * std::cos(th), r * std::sin(th));
+        },
+        testing::Cells::Quads, false, 0.0, ntype::PlaneStrain, e, nu);
+    const SolverModel &m = g.model;
+    BuilderStep s;
+    for (int n = 1; n <= m.npoin; ++n)
+        s.nodes.push_back({float(m.coord(1, n)), float(m.coord(2, n))});
+    for (int el = 1; el <= m.nelem; ++el)
+        s.elements.push_back(m.elements(el).words);
+    for (const auto &[ij, n] : g.nodeAt) {
+        if (ij.second == 0)
+            s.restraints.push_back({int16_t(n), 2, 0.0f, 0.0f});
+        if (ij.second == 2 * g.ny)
+            s.restraints.push_back({int16_t(n), 1, 0.0f, 0.0f});
+    }
+    // The inner face walked with the material on its left: a positive pressure pushes outwards.
+    for (int j = 0; j < g.ny; ++j)
+        s.edgeLoads.push_back({{int16_t(g.node(0, 2 * j + 2)), int16_t(g.node(0, 2 * j + 1)),
+                                int16_t(g.node(0, 2 * j))},
+                               {float(p), float(p), float(p)},
+                               {}});
+    s.materials.push_back(SolverInputBuilder::material(float(e), float(nu)));
+    s.groups.push_back({1.0f, 1.0f, float(m.nelem), 1.0f});
+    TempDir dir;
+    FakeController controller;
+    const testing::ProgramRun r = runStep(dir, s, controller);
+    ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
+
+    io::RecordFile rst;
+    io::ResultEntry entry{};
+    ASSERT_TRUE(rst.open(dir.file(testing::workFile(".RST")), 44, false));
+    ASSERT_TRUE(io::readResultEntry(rst, 1, entry));
+    std::vector<std::byte> rec(44);
+    const double k = p * a * a / (b * b - a * a);
+    const auto ur = [&](double rr) {
+        return (1.0 + nu) * p * a * a / (e * (b * b - a * a)) * ((1.0 - 2.0 * nu) * rr + b * b / rr);
+    };
+    for (int n = 1; n <= m.npoin; ++n) {
+        ASSERT_TRUE(rst.read(entry[R::DirEndStresses] + 1 + (n - 1) / 5, rec));
+        const std::size_t at = 8 * static_cast<std::size_t>((n - 1) % 5);
+        const double x = m.coord(1, n), y = m.coord(2, n), rr = std::hypot(x, y);
+        const double radial = (io::readR4(rec, at) * x + io::readR4(rec, at + 4) * y) / rr;
+        EXPECT_NEAR(radial, ur(rr), 0.005 * ur(rr)) << "node " << n;
+    }
+    for (int32_t i = 1; i <= 4 * m.nelem; ++i) {
+        ASSERT_TRUE(rst.read(entry[R::DirEndNodeMap] + i, rec));
+        const double x = io::readR4(rec, R::ContX), y = io::readR4(rec, R::ContY);
+        const double rr = std::hypot(x, y), cs = x / rr, sn = y / rr;
+        std::array<double, 3> t{};
+        for (std::size_t c = 0; c < 3; ++c)
+            t[c] = io::readR4(rec, R::ContStress + 4 * c);
+        const double sr = t[0] * cs * cs + t[1] * sn * sn + 2.0 * t[2] * cs * sn;
+        const double st = t[0] * sn * sn + t[1] * cs * cs - 2.0 * t[2] * cs * sn;
+        const double stRef = k * (1.0 + b * b / (rr * rr));
+        EXPECT_NEAR(sr, k * (1.0 - b * b / (rr * rr)), 0.02 * stRef) << "point " << i;
+        EXPECT_NEAR(st, stRef, 0.02 * stRef) << "point " << i;
+    }
+}
+
+struct BiaxialCase
+{
+    const char *name;
+    bool extended; // c and phi from the step's property tables, the record holding others
+};
+
+class BiaxialMohrCoulombRun : public ::testing::TestWithParam<BiaxialCase>
+{};
+
+// A plane-strain block under a lateral pressure p, compressed by a prescribed top displacement
+// well past yield: with zz the intermediate stress its vertical stress ends at the Mohr-Coulomb
+// peak p N + 2 c sqrt(N), N = (1 + sin phi) / (1 - sin phi). In an extended step the strength
+// comes from the cohesion and friction tables, whatever the material record says.
+TEST_P(BiaxialMohrCoulombRun, VerticalStressEndsAtThePeak)
+{
+    constexpr double c = 10.0, phi = 30.0, p = 20.0;
+    BuilderStep s = SolverInputBuilder::block(1, 1);
+    s.yieldCriterion = 3;
+    s.iterationLimit = 50;
+    s.mincs = 10;
+    s.factors.assign(10, 0.1f);
+    s.pointLoads.clear();
+    s.restraints = {{1, 3, 0.0f, 0.0f}, {2, 2, 0.0f, 0.0f}, {3, 2, 0.0f, 0.0f},
+                    {4, 1, 0.0f, 0.0f}, {6, 3, 0.0f, -0.05f}, {7, 2, 0.0f, -0.05f},
+                    {8, 2, 0.0f, -0.05f}};
+    // The right edge walked upwards: its left-hand normal points into the block.
+    s.edgeLoads.push_back({{3, 5, 8}, {float(p), float(p), float(p)}, {}});
+    auto &m = s.materials[0];
+    m = SolverInputBuilder::material(1.0e4f, 0.3f);
+    m[4] = float(c);
+    m[5] = float(phi);
+    m[6] = -1.0f; // residual strength = peak
+    TempDir dir;
+    if (GetParam().extended) {
+        m[4] = float(c / 4);
+        m[5] = float(phi / 2);
+        std::ofstream(dir.file(testing::workFile(".EXT")), std::ios::binary)
+            << "list\n" + testing::listLine(1, 1, "step1.txt");
+        std::ofstream(dir.file("step1.txt"), std::ios::binary) << testing::extendedStepFile(
+            {{{}, {}, {}, {}, {{0.0, c / 2}, {2.0, 3 * c / 2}}, {{0.0, phi}}, {}}}, 1, 8, 0.0,
+            1.0);
+    }
+    FakeController controller;
+    const testing::ProgramRun r = runStep(dir, s, controller);
+    ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
+    const double sinPhi = std::sin(phi * 3.14159265358979 / 180.0);
+    const double n = (1 + sinPhi) / (1 - sinPhi);
+    const double peak = p * n + 2 * c * std::sqrt(n);
+    const auto stresses = storedStresses(dir, 1, 4);
+    ASSERT_EQ(stresses.size(), 4u);
+    for (const auto &pt : stresses) {
+        EXPECT_NEAR(pt[0], -p, p * 1e-3);
+        EXPECT_NEAR(pt[1], -peak, peak * 5e-3);
+        EXPECT_LT(pt[3], pt[0]);
+        EXPECT_GT(pt[3], pt[1]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strengths, BiaxialMohrCoulombRun,
+    ::testing::Values(BiaxialCase{"MaterialRecord", false}, BiaxialCase{"ExtendedTables", true}),
+    [](const ::testing::TestParamInfo<BiaxialCase> &info) { return info.param.name; });
+
+struct JointShearCase
+{
+    const char *name;
+    double slide;  // prescribed sideways displacement of the block's top
+    double stress; // closed form of the joint's shear stress
+    int state;     // and of its state
+};
+
+class JointShearRun : public ::testing::TestWithParam<JointShearCase>
+{};
+
+constexpr double kJointP = 10.0, kJointT = 0.1, kJointE = 1000.0, kJointG = kJointE / 2.5;
+
+// A unit block pushed down onto a cohesionless joint (friction 30, residual 20 degrees) whose
+// lower face is fixed, by p t / E so that the joint's normal stress is -p, and slid sideways at
+// its top: below the friction limit the joint shears elastically (the slide d splits into the
+// joint's tau t / G and the block's tau / G), beyond it the joint slips and holds p tan(phi_r).
+TEST_P(JointShearRun, ShearStressFollowsStickOrSlip)
+{
+    const JointShearCase &c = GetParam();
+    BuilderStep s = SolverInputBuilder::block(1, 1);
+    s.restraints.clear();
+    const float down = float(-kJointP * kJointT / kJointE);
+    for (int16_t n = 1; n <= 8; ++n)
+        s.restraints.push_back({n, int16_t(n >= 6 ? 3 : 2), n >= 6 ? float(c.slide) : 0.0f, down});
+    for (int16_t n = 9; n <= 11; ++n) {
+        s.nodes.push_back({0.5f * float(n - 9), 0.0f});
+        s.restraints.push_back({n, 3, 0.0f, 0.0f});
+    }
+    s.pointLoads.clear();
+    s.materials = {SolverInputBuilder::material(float(kJointE), 0.25f)};
+    s.elements.push_back({9, 10, 11, 1, 2, 3, 0, 1, 1, 5});
+    s.groups = {{1.0f, 1.0f, 2.0f, 1.0f}};
+    s.joints = {{0.0f, 30.0f, 20.0f, 10.0f, float(kJointT)}};
+    s.njoin = 1;
+    s.iterationLimit = 50;
+    TempDir dir;
+    FakeController controller;
+    const testing::ProgramRun r = runStep(dir, s, controller);
+    ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
+    io::RecordFile rst;
+    io::ResultEntry entry{};
+    ASSERT_TRUE(rst.open(dir.file(testing::workFile(".RST")), 44, false));
+    ASSERT_TRUE(io::readResultEntry(rst, 1, entry));
+    std::vector<std::byte> rec(44);
+    for (int32_t i = 5; i <= 6; ++i) {
+        ASSERT_TRUE(rst.read(entry[R::DirEndNodeMap] + i, rec));
+        EXPECT_EQ(io::readI4(rec, R::JointState), c.state) << "point " << i - 4;
+        EXPECT_NEAR(io::readR4(rec, 4), c.stress, std::fabs(c.stress) * 1e-3) << "point " << i - 4;
+        EXPECT_NEAR(io::readR4(rec, 8), -kJointP, kJointP * 1e-3) << "point " << i - 4;
+    }
+}
+
+constexpr double kStickTau = 1e-3 / (kJointT / kJointG + 1.0 / kJointG);
+
+INSTANTIATE_TEST_SUITE_P(
+    Slides, JointShearRun,
+    ::testing::Values(JointShearCase{"Sticks", 1e-3, kStickTau, 1},
+                      JointShearCase{"Slips", 0.1, kJointP * 0.36397023426620234, 2}),
+    [](const ::testing::TestParamInfo<JointShearCase> &info) { return info.param.name; });
 
 TEST(RunFloatMode, DenormalsAreFlushedDuringTheRunOnly)
 {

@@ -7,12 +7,12 @@
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/protocol/solver_protocol.h"
+#include "solver/testing/extended_input_writer.h"
 #include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,48 +22,20 @@ namespace {
 
 using testing::BuilderStep;
 using testing::FakeController;
+using testing::listLine;
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
 constexpr double kQ = 50.0;  // top pressure of step 1
 constexpr double kE0 = 1000.0;
 
-// Test-side writer of the extended-mode text files.
-std::string listLine(int step, int flag, const std::string &file)
+// An extended step file with E and nu tables as given and the other five empty.
+std::string extendedStepFile(const testing::TablePoints &e, const testing::TablePoints &nu,
+                             int nelem, int npoin, double earlier, double current,
+                             bool nodesInOrder = true)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%4d%4d", step, flag);
-    return buf + file + "\n";
-}
-
-// An extended step file with one table index: E and nu tables as given, the other five empty;
-// every element on index 1; node values (earlier, current, 0).
-std::string extendedStepFile(const std::vector<std::pair<double, double>> &e,
-                             const std::vector<std::pair<double, double>> &nu, int nelem,
-                             int npoin, double earlier, double current, bool nodesInOrder = true)
-{
-    std::string out = "extended step\n";
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%6d %6d %6d\n", nelem, npoin, 1);
-    out += buf;
-    std::snprintf(buf, sizeof buf, "%6d %6d %6d %6d %6d %6d %6d\n", int(e.size()), int(nu.size()),
-                  0, 0, 0, 0, 0);
-    out += buf;
-    for (const auto *table : {&e, &nu})
-        for (const auto &[x, y] : *table) {
-            std::snprintf(buf, sizeof buf, "%15.6f %15.6f\n", x, y);
-            out += buf;
-        }
-    for (int el = 1; el <= nelem; ++el) {
-        std::snprintf(buf, sizeof buf, "%6d %6d %6d\n", el, 0, 1);
-        out += buf;
-    }
-    for (int n = 1; n <= npoin; ++n) {
-        const int number = nodesInOrder || n > 2 ? n : 3 - n;
-        std::snprintf(buf, sizeof buf, "%6d%15.6f%15.6f%15.6f\n", number, earlier, current, 0.0);
-        out += buf;
-    }
-    return out;
+    return testing::extendedStepFile({e, nu, {}, {}, {}, {}, {}}, nelem, npoin, earlier, current,
+                                     nodesInOrder);
 }
 
 void save(const TempDir &dir, const std::string &name, const std::string &text)

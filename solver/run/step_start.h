@@ -12,11 +12,13 @@ namespace kx::solver::carry {
 // extended value.
 void ELSTRS(StepState &s);
 
-// STPRES: continuum elements with a predecessor, from the saved material of the predecessor to
-// the element's material of this step.
+// STPRES: elements with a predecessor, from the saved material of the predecessor to the
+// element's material of this step: continuum points converted or returned to the new surface,
+// bolt stresses scaled, joints re-evaluated (a joint that opens or slips sets the re-form flag),
+// beams releasing (K_old - K_new) u.
 void STPRES(StepState &s);
 
-// SAVSTA: the step's continuum materials and element material pairs kept for the next step.
+// SAVSTA: the step's property tables and element material pairs kept for the next step.
 void SAVSTA(StepState &s);
 
 } // namespace kx::solver::carry

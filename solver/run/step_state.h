@@ -37,9 +37,12 @@ struct StepState
     bool memberChange = false; // the member-change flag of the step
     // Per element of the step, its number in the previous step (0: none); set by the carry-over.
     std::vector<int> predecessors;
-    // SAVSTA: the continuum materials of the previous step and, per element (from 1), its
-    // material and (joints) adjacent material.
+    // SAVSTA: the property tables of the previous step and, per element (from 1), its material
+    // and (joints) adjacent material.
     std::vector<MaterialRecord> savedMaterials;
+    std::vector<BoltRecord> savedBolts;
+    std::vector<BeamRecord> savedBeams;
+    std::vector<JointRecord> savedJoints;
     std::vector<std::array<int, 2>> savedPairs;
 
     io::WorkFiles *files = nullptr; ///< Not owned.
