@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::post {
 namespace {
@@ -33,6 +34,7 @@ TEST_P(IntersectLinesTest, FindsTheCrossingOrNone)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntersectLinesTest,
     ::testing::Values(

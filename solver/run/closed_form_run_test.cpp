@@ -15,6 +15,7 @@
 #include <array>
 #include <string>
 #include <vector>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -107,6 +108,7 @@ TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoad)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Options, ModulusOptionRun,
     ::testing::Values(ModulusCase{"PowerLaw", 1}, ModulusCase{"MobilisedStrength", 2},

@@ -19,7 +19,7 @@ struct SaveRequest
     std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
 };
 
-enum class SaveOutcome {
+enum class [[nodiscard]] SaveOutcome {
     Saved,
     NothingToSave, // a new model without segments: beep and string 358 shown
     NeedsPath,     // a new model: the caller runs Save As with a chosen path
