@@ -21,6 +21,7 @@
 #include <random>
 #include <thread>
 #include <vector>
+#include "platform/testing/case_names.h"
 
 namespace kx::shell {
 namespace {
@@ -155,6 +156,7 @@ TEST_P(Classifier, ChoosesTheIcon)
 
 const char kHeader[] = "CSelFileDlg.Header";
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Table, Classifier,
     ::testing::Values(

@@ -70,15 +70,21 @@ int main()
         for (int round = 0; round < 3; ++round) {
             {
                 std::shared_ptr<kx::Storage> root;
-                kx::StgCreateDocfile(model, kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE |
-                                                kx::STGM_CREATE,
-                                     root);
+                if (kx::Failed(kx::StgCreateDocfile(
+                        model, kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE | kx::STGM_CREATE,
+                        root))) {
+                    std::fprintf(stderr, "cannot create %s\n", model.c_str());
+                    return 1;
+                }
                 kx::modelfile::writeStreamCreate(*root, layout::kSolverData,
                                                  fileBytes(input / "IN.DAT"), "dat");
                 kx::modelfile::writeStreamCreate(*root, layout::kMesh,
                                                  fileBytes(input / "IN.MSH"), "msh");
                 kx::modelfile::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
-                root->Commit();
+                if (kx::Failed(root->Commit())) {
+                    std::fprintf(stderr, "cannot write %s\n", model.c_str());
+                    return 1;
+                }
             }
             kx::run::RunSettings s;
             s.modelPath = model;

@@ -4,6 +4,7 @@
 #include "driver/run/analysis_command.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -41,6 +42,7 @@ TEST_P(AnalysisCommandTest, FollowsTheEnableRule)
     EXPECT_EQ(AnalysisCommandEnabled(GetParam().model), GetParam().enabled);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Models, AnalysisCommandTest,
     ::testing::Values(

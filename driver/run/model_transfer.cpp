@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -28,7 +29,7 @@ modelfile::StoragePtr openModel(const std::string &path, std::uint32_t mode)
         hr = StgOpenStorage(path, mode, root);
     }
     if (hr < 0 || !root)
-        throw TransferError("the model file cannot be opened: " + path);
+        throw TransferError("the model file cannot be opened: " + path, hr, path);
     return root;
 }
 
@@ -37,8 +38,10 @@ std::optional<Bytes> readModelStream(Storage &root, const std::string &name,
 {
     try {
         return modelfile::readStream(root, name, modelfile::joinPath(modelPath, name));
-    } catch (const std::exception &e) {
-        throw TransferError(e.what());
+    } catch (const InputError &e) {
+        throw TransferError(e.what(), e.code(), e.context());
+    } catch (const std::bad_alloc &) {
+        throw TransferError("not enough memory to read " + name + ": " + modelPath);
     }
 }
 
@@ -128,8 +131,7 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
     const std::optional<Bytes> results = readFile(work.resultPath());
     if (!mesh || !results)
         throw TransferError("the solver left no results to store");
-    const modelfile::StoragePtr root =
-        openModel(modelPath, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    const modelfile::StoragePtr root = openModel(modelPath, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
     try {
         modelfile::writeStreamCreate(*root, layout::kMesh, *mesh,
                                      modelfile::joinPath(modelPath, layout::kMesh));
@@ -145,11 +147,13 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
             modelfile::writeStreamCreate(*root, layout::kHeaderSignature, signature,
                                          modelfile::joinPath(modelPath, layout::kHeaderSignature));
         }
-    } catch (const std::exception &e) {
-        throw TransferError(e.what());
+    } catch (const InputError &e) {
+        throw TransferError(e.what(), e.code(), e.context());
+    } catch (const std::bad_alloc &) {
+        throw TransferError("not enough memory to store the results: " + modelPath);
     }
-    if (root->Commit() < 0)
-        throw TransferError("the model file cannot be written: " + modelPath);
+    if (HRESULT hr = root->Commit(); hr < 0)
+        throw TransferError("the model file cannot be written: " + modelPath, hr, modelPath);
 }
 
 int32_t ReadExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)
@@ -157,8 +161,7 @@ int32_t ReadExtendedModelValue(const std::string &modelPath, int32_t step, int32
     if (which != 0 && which != 1)
         return 0;
     try {
-        const modelfile::StoragePtr root =
-            openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
+        const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
         const std::optional<Bytes> bytes =
             readModelStream(*root, layout::physicalModelStream(step), modelPath);
         const std::size_t at = which == 1 ? 0 : 2;

@@ -4,6 +4,7 @@
 // after it, and the model's values the solver asks for during the run.
 
 #include "driver/run/work_set.h"
+#include "platform/input_error.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -12,10 +13,10 @@
 namespace kx::run {
 
 // A model file that cannot be read or written as a run needs it.
-class TransferError : public std::runtime_error
+class TransferError : public InputError
 {
 public:
-    using std::runtime_error::runtime_error;
+    using InputError::InputError;
 };
 
 // The result layout versions that both sides read alike: 1 (44-byte records) and 0 (40-byte

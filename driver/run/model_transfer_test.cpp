@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -62,6 +63,7 @@ TEST_P(RelayTest, ResultRecordsAreReLaidForTheRun)
     EXPECT_EQ(testing_support::readBytes(work->meshPath()), std::string(64, '\x11'));
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Layouts, RelayTest,
                          ::testing::Values(RelayCase{"From44To40", 1, 0, 44, 40},
                                            RelayCase{"From40To44", 0, 1, 40, 44},

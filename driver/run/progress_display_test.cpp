@@ -8,6 +8,7 @@
 #include "driver/run/testing/run_testing.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -55,6 +56,7 @@ TEST_P(ProgressDisplayTest, ShowsThePercentageOfEachController)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressDisplayTest,
     ::testing::Values(

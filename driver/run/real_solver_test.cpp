@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -21,6 +22,11 @@ struct ExampleCase
     const char *model;
     int16_t layout;
 };
+
+std::ostream &operator<<(std::ostream &os, const ExampleCase &c)
+{
+    return os << c.model << (c.layout ? "_Layout44" : "_Layout40");
+}
 
 class RealSolverTest : public ::testing::TestWithParam<ExampleCase>
 {
@@ -75,6 +81,7 @@ TEST_P(RealSolverTest, StoresTheSolversResultsInTheToldLayout)
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Examples, RealSolverTest,
                          ::testing::Values(ExampleCase{"square_mesh.pmxl", 1},
                                            ExampleCase{"square_mesh.pmxl", 0},

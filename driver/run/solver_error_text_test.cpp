@@ -5,6 +5,7 @@
 #include "driver/run/solver_error_text.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -15,6 +16,11 @@ struct TextCase
     const char *text;
 };
 
+std::ostream &operator<<(std::ostream &os, const TextCase &c)
+{
+    return os << "Code" << c.code;
+}
+
 class SolverErrorTextTest : public ::testing::TestWithParam<TextCase>
 {};
 
@@ -24,6 +30,7 @@ TEST_P(SolverErrorTextTest, IsTheSameForBothControllers)
     EXPECT_EQ(SolverErrorText(GetParam().code, ControllerKind::Driver), GetParam().text);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Codes, SolverErrorTextTest,
     ::testing::Values(TextCase{100, "有限要素データが生成されていません。"},

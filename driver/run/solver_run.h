@@ -59,7 +59,7 @@ enum class RunOutcome {
     StoreFailed,  // the results could not be stored back into the model file
 };
 
-struct RunResult
+struct [[nodiscard]] RunResult
 {
     RunOutcome outcome = RunOutcome::StartFailed;
     int errorCode = 0;              // the last code the solver reported, 0 for none

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 #include <future>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -146,6 +147,7 @@ TEST_P(SolverErrorCodeTest, ReachesTheControllerWithItsTextAndNeverMarksTheModel
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(EveryCode, SolverErrorCodeTest, ::testing::Range(100, 167),
                          [](const auto &info) { return "Code" + std::to_string(info.param); });
 

@@ -3,6 +3,7 @@
 #include "library/controls/format_settings.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -42,6 +43,7 @@ const RoundTrip Formats[] = {
     {"RowNumber", "%3n", "%3n", 14, -1, signopt::Nothing},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip, ::testing::ValuesIn(Formats),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -3,6 +3,7 @@
 #include "library/controls/keypad.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -56,6 +57,7 @@ const KeyCase Keys[] = {
     {"NonAscii", keypad::Real, "1", 0xFF11, false, "1"},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Keys, KeypadTable, ::testing::ValuesIn(Keys),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -3,6 +3,7 @@
 #include "library/controls/number_filters.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -49,6 +50,7 @@ const FilterCase Filters[] = {
     {"FullWidthDigits", "１２", false, false, false},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Filters, FilterTable, ::testing::ValuesIn(Filters),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 #include "library/settings/settings_backend.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -76,6 +77,7 @@ const StoredFormat Stored[] = {
     {"Empty", "", "%10.3f"},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Settings, StoredFormats, ::testing::ValuesIn(Stored),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <vector>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -117,6 +118,7 @@ TEST_P(ReportTable, ShowsTextAndButtonsAndReturnsTheAnswer)
     EXPECT_EQ(CErrorHandlerList::Depth(), 0u);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Reports, ReportTable,
     ::testing::Values(

@@ -15,6 +15,7 @@
 #include <functional>
 #include <locale.h>
 #include <vector>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -66,6 +67,7 @@ TEST_P(TextFormat, WritesTheExactText)
     EXPECT_TRUE(host.shown.empty());
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Conversions, TextFormat,
     ::testing::Values(

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -270,6 +271,7 @@ TEST_P(TypedFile, ValuesOutsideThe32BitsOfTheFormatsAreRefused)
     EXPECT_THROW(f << 0x100000000ul, std::out_of_range);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Backends, TypedFile,
     ::testing::Values(BackendCase{"TextFile", [] { return std::make_unique<TextBackend>(); }},

@@ -6,6 +6,7 @@
 #include "library/strings/library_strings.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -46,6 +47,7 @@ const TokenCase Tokens[] = {
     {"Japanese", "弾性,\"ポアソン比\"", {"弾性", "ポアソン比", "|"}},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Tokens, PasteTokens, ::testing::ValuesIn(Tokens),
                          [](const auto &info) { return std::string(info.param.name); });
 

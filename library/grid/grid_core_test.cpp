@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -30,8 +31,9 @@ TEST_P(GridSpecTable, ParsesColumnsAndRecordSize)
     EXPECT_EQ(grid.SetTable(nullptr, 0, c.spec, 0), c.accepted);
     EXPECT_EQ(grid.columnCount(), c.columns);
     EXPECT_EQ(grid.recordSize(), c.recordSize);
-    if (c.accepted)
+    if (c.accepted) {
         EXPECT_EQ(grid.firstEditableColumn(), c.firstEditable);
+    }
 }
 
 const SpecCase Specs[] = {
@@ -45,6 +47,7 @@ const SpecCase Specs[] = {
     {"NoWidth", "f", false, 0, 0, 0},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Specs, GridSpecTable, ::testing::ValuesIn(Specs),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -82,6 +83,7 @@ const TextCase Texts[] = {
     {"CellOutsideRecord", {coltype::Float, 2, 6, 1, 0, 0, ""}, 1.0f, ""},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Texts, GridExCellText, ::testing::ValuesIn(Texts),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -5,6 +5,7 @@
 #include "library/grid/grid_ex_core.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -63,6 +64,7 @@ const PageCase PageCases[] = {
     {"NoRoomForARow", {0, 100, 100, 20}, 3000, 5, Both, 1, 5, true},
 };
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Layouts, Pages, ::testing::ValuesIn(PageCases),
                          [](const auto &info) { return std::string(info.param.name); });
 

@@ -16,6 +16,11 @@ using testing_support::TempDir;
 // Each test runs against the in-memory back end and against the real store in a private folder.
 enum class Backend { Memory, Store };
 
+std::ostream &operator<<(std::ostream &os, Backend b)
+{
+    return os << (b == Backend::Memory ? "Memory" : "Store");
+}
+
 class RegProfileTest : public ::testing::TestWithParam<Backend>
 {
 protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -15,6 +16,11 @@ struct ComputeCase
     int decimals;
     int width;
 };
+
+std::ostream &operator<<(std::ostream &os, const ComputeCase &c)
+{
+    return os << c.value << "_Decimals" << c.decimals << "_Width" << c.width;
+}
 
 class ComputeNumberFormatTest : public ::testing::TestWithParam<ComputeCase>
 {
@@ -29,6 +35,7 @@ TEST_P(ComputeNumberFormatTest, DecimalsAndWidth)
     EXPECT_EQ(n, c.width) << c.value;
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Values, ComputeNumberFormatTest,
     ::testing::Values(ComputeCase{0.0015f, 4, 6}, ComputeCase{-0.0015f, 4, 7},
@@ -43,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ComputeCase{std::numeric_limits<float>::max(), 0, 40},
                       ComputeCase{std::numeric_limits<float>::infinity(), 0, 3},
                       ComputeCase{-std::numeric_limits<float>::infinity(), 0, 4},
-                      ComputeCase{std::numeric_limits<float>::quiet_NaN(), 0, 3}));
+                      ComputeCase{std::numeric_limits<float>::quiet_NaN(), 0, 3}),
+                         kx::testing_support::CaseName{});
 
 struct ParseCase
 {

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::ui {
 namespace {
@@ -40,6 +41,7 @@ TEST_P(ErrorDialogButtons, OfferTheSetAndAnswerThePressedOne)
     EXPECT_EQ(dlg.answer(), c.answer);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Sets, ErrorDialogButtons,
     ::testing::Values(

@@ -352,37 +352,37 @@ protected:
     std::vector<std::string> Listing() const
     {
         std::vector<std::string> names;
-        for (const auto &e : std::filesystem::directory_iterator(dir_.path()))
+        for (const auto &e : std::filesystem::directory_iterator(m_dir.path()))
             names.push_back(e.path().filename().string());
         return names;
     }
 
-    TempDir dir_;
-    std::string file_ = dir_.file("model.pmxl");
+    TempDir m_dir;
+    std::string m_file = m_dir.file("model.pmxl");
 };
 
 TEST_P(FailedSaveTest, LeavesTheOldFileIntactAndReportsFailure)
 {
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         ASSERT_EQ(PutStream(*root, "Quiva.DAT", Pattern(30000, 1)), S_OK);
         ASSERT_EQ(root->Commit(), S_OK);
     }
-    const Bytes before = ReadFileBytes(file_);
+    const Bytes before = ReadFileBytes(m_file);
 
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file_, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
     ASSERT_EQ(PutStream(*root, "Quiva.RST", Pattern(300000, 2)), S_OK);
     testing::InjectSaveFault(GetParam().fault, GetParam().afterBytes);
     EXPECT_TRUE(Failed(root->Commit()));
-    EXPECT_EQ(ReadFileBytes(file_), before);
+    EXPECT_EQ(ReadFileBytes(m_file), before);
     EXPECT_EQ(Listing(), std::vector<std::string>{"model.pmxl"}); // no temporary left behind
 
     // The edit is still there: the next commit writes it.
     ASSERT_EQ(root->Commit(), S_OK);
     root.reset();
-    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     EXPECT_EQ(GetStream(*root, "Quiva.RST"), Pattern(300000, 2));
     EXPECT_EQ(GetStream(*root, "Quiva.DAT"), Pattern(30000, 1));
 }
@@ -391,16 +391,16 @@ TEST_P(FailedSaveTest, ReplacingAFileKeepsTheOldOneWhenTheSaveFails)
 {
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         ASSERT_EQ(PutStream(*root, "old", Pattern(100, 1)), S_OK);
     }
-    const Bytes before = ReadFileBytes(file_);
+    const Bytes before = ReadFileBytes(m_file);
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+    ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
     ASSERT_EQ(PutStream(*root, "new", Pattern(100000, 2)), S_OK);
     testing::InjectSaveFault(GetParam().fault, GetParam().afterBytes);
     EXPECT_TRUE(Failed(root->Commit()));
-    EXPECT_EQ(ReadFileBytes(file_), before);
+    EXPECT_EQ(ReadFileBytes(m_file), before);
 }
 
 const Fault kFaults[] = {

@@ -1,21 +1,16 @@
 #include "platform/compound_file/cfb_document.h"
 
+#include "platform/compound_file/cfb_file.h"
 #include "platform/compound_file/cfb_layout.h"
 #include "platform/compound_file/cfb_names.h"
 #include "platform/files/atomic_replace.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kx::cfb {
 
@@ -24,26 +19,11 @@ namespace {
 class MemorySource : public Source
 {
 public:
-    explicit MemorySource(std::span<const std::byte> bytes) : bytes_(bytes.begin(), bytes.end()) {}
-    std::span<const std::byte> Bytes() const override { return bytes_; }
+    explicit MemorySource(std::span<const std::byte> bytes) : m_bytes(bytes.begin(), bytes.end()) {}
+    std::span<const std::byte> Bytes() const override { return m_bytes; }
 
 private:
-    std::vector<std::byte> bytes_;
-};
-
-class MappedSource : public Source
-{
-public:
-    MappedSource(void *base, std::size_t size) : base_(base), size_(size) {}
-    ~MappedSource() override { munmap(base_, size_); }
-    std::span<const std::byte> Bytes() const override
-    {
-        return {static_cast<const std::byte *>(base_), size_};
-    }
-
-private:
-    void *base_;
-    std::size_t size_;
+    std::vector<std::byte> m_bytes;
 };
 
 // Without the overflow of (a + b - 1) / b: sizes read from a file reach 2^64 - 1.
@@ -83,29 +63,29 @@ class Reader
 {
 public:
     Reader(std::span<const std::byte> bytes, std::uint64_t sectorSize)
-        : b_(bytes), ss_(sectorSize),
-          nSectors_(bytes.size() > sectorSize ? CeilDiv(bytes.size() - sectorSize, sectorSize) : 0)
+        : m_b(bytes), m_ss(sectorSize),
+          m_nSectors(bytes.size() > sectorSize ? CeilDiv(bytes.size() - sectorSize, sectorSize) : 0)
     {
-        nSectors_ = std::min<std::uint64_t>(nSectors_, std::uint64_t{kMaxRegSect} + 1);
+        m_nSectors = std::min<std::uint64_t>(m_nSectors, std::uint64_t{kMaxRegSect} + 1);
     }
 
-    std::uint64_t SectorCount() const { return nSectors_; }
-    std::uint64_t SectorOffset(std::uint32_t s) const { return (std::uint64_t{s} + 1) * ss_; }
+    std::uint64_t SectorCount() const { return m_nSectors; }
+    std::uint64_t SectorOffset(std::uint32_t s) const { return (std::uint64_t{s} + 1) * m_ss; }
 
     // The bytes of sector `s` present in the file (the last sector may be short).
     std::span<const std::byte> Sector(std::uint32_t s) const
     {
         const std::uint64_t off = SectorOffset(s);
-        if (off >= b_.size())
+        if (off >= m_b.size())
             return {};
-        return b_.subspan(off, std::min<std::uint64_t>(ss_, b_.size() - off));
+        return m_b.subspan(off, std::min<std::uint64_t>(m_ss, m_b.size() - off));
     }
 
     // Appends the 32-bit entries of sector `s`; entries missing at the end of the file are free.
     void AppendEntries(std::uint32_t s, std::vector<std::uint32_t> &out) const
     {
         const auto sec = Sector(s);
-        for (std::uint64_t j = 0; j < ss_ / 4; ++j)
+        for (std::uint64_t j = 0; j < m_ss / 4; ++j)
             out.push_back(j * 4 + 4 <= sec.size() ? readLe32(sec, j * 4) : kFreeSect);
     }
 
@@ -120,14 +100,14 @@ public:
         limit = std::min<std::uint64_t>(limit, table.size());
         if (!all && need > limit)
             return STG_E_DOCFILECORRUPT;
-        if (stamp_.size() < table.size())
-            stamp_.resize(table.size(), 0);
-        ++generation_;
+        if (m_stamp.size() < table.size())
+            m_stamp.resize(table.size(), 0);
+        ++m_generation;
         std::uint32_t cur = start;
         while (cur != kEndOfChain && (all || out.size() < need)) {
-            if (cur >= limit || stamp_[cur] == generation_)
+            if (cur >= limit || m_stamp[cur] == m_generation)
                 return STG_E_DOCFILECORRUPT;
-            stamp_[cur] = generation_;
+            m_stamp[cur] = m_generation;
             out.push_back(cur);
             cur = table[cur];
         }
@@ -137,26 +117,26 @@ public:
     }
 
 private:
-    std::span<const std::byte> b_;
-    std::uint64_t ss_;
-    std::uint64_t nSectors_;
-    std::vector<std::uint32_t> stamp_;
-    std::uint32_t generation_ = 0;
+    std::span<const std::byte> m_b;
+    std::uint64_t m_ss;
+    std::uint64_t m_nSectors;
+    std::vector<std::uint32_t> m_stamp;
+    std::uint32_t m_generation = 0;
 };
 
 // Buffers the writer's output into large writes.
 class SectorWriter
 {
 public:
-    explicit SectorWriter(const ByteSink &sink) : sink_(sink) {}
+    explicit SectorWriter(const ByteSink &sink) : m_sink(sink) {}
 
     HRESULT Put(std::span<const std::byte> bytes)
     {
         while (!bytes.empty()) {
-            const std::size_t k = std::min(bytes.size(), kChunk - buf_.size());
-            buf_.insert(buf_.end(), bytes.begin(), bytes.begin() + k);
+            const std::size_t k = std::min(bytes.size(), kChunk - m_buf.size());
+            m_buf.insert(m_buf.end(), bytes.begin(), bytes.begin() + k);
             bytes = bytes.subspan(k);
-            if (buf_.size() == kChunk) {
+            if (m_buf.size() == kChunk) {
                 if (HRESULT hr = Flush(); Failed(hr))
                     return hr;
             }
@@ -189,17 +169,17 @@ public:
 
     HRESULT Flush()
     {
-        if (buf_.empty())
+        if (m_buf.empty())
             return S_OK;
-        HRESULT hr = sink_(buf_);
-        buf_.clear();
+        HRESULT hr = m_sink(m_buf);
+        m_buf.clear();
         return hr;
     }
 
 private:
     static constexpr std::size_t kChunk = 1 << 20;
-    const ByteSink &sink_;
-    std::vector<std::byte> buf_;
+    const ByteSink &m_sink;
+    std::vector<std::byte> m_buf;
 };
 
 // Balanced tree over the sorted ids [lo, hi); returns the subtree root.
@@ -229,18 +209,6 @@ std::uint32_t BuildTree(std::vector<TreeLinks> &links, std::uint32_t lo, std::ui
 std::shared_ptr<const Source> MakeMemorySource(std::span<const std::byte> bytes)
 {
     return std::make_shared<MemorySource>(bytes);
-}
-
-// Our writer never rewrites a file in place (it renames a new one over it), so a mapping of
-// the file that was opened stays valid for as long as the document lives.
-std::shared_ptr<const Source> MakeMappedSource(int fd, std::size_t size)
-{
-    if (size == 0)
-        return MakeMemorySource({});
-    void *base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (base == MAP_FAILED)
-        return nullptr;
-    return std::make_shared<MappedSource>(base, size);
 }
 
 namespace {
@@ -327,10 +295,10 @@ Node *FindChild(const Node &parent, std::u16string_view name)
 
 Document::Document()
 {
-    root_ = NewNode();
-    root_->name = u"Root Entry";
-    root_->storage = true;
-    root_->root = true;
+    m_root = NewNode();
+    m_root->name = u"Root Entry";
+    m_root->storage = true;
+    m_root->root = true;
 }
 
 Document::~Document()
@@ -347,14 +315,13 @@ Document::~Document()
             std::fprintf(stderr, "%s: changes not saved (0x%08x)\n", path.c_str(),
                          static_cast<unsigned>(hr));
     }
-    if (lockFd >= 0)
-        close(lockFd);
+    CloseFile(lockFd);
 }
 
 Node *Document::NewNode()
 {
-    nodes_.push_back(std::make_unique<Node>());
-    return nodes_.back().get();
+    m_nodes.push_back(std::make_unique<Node>());
+    return m_nodes.back().get();
 }
 
 HRESULT Document::Load(std::shared_ptr<const Source> src)
@@ -521,11 +488,11 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
     };
 
     // Fresh tree: a failed load leaves nothing half-built behind.
-    nodes_.clear();
-    root_ = NewNode();
-    root_->storage = true;
-    root_->root = true;
-    fillCommon(*root_, rootEntry);
+    m_nodes.clear();
+    m_root = NewNode();
+    m_root->storage = true;
+    m_root->root = true;
+    fillCommon(*m_root, rootEntry);
 
     // Walk every storage's tree with one worklist; each entry may be reached once only.
     struct Pending
@@ -533,7 +500,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         Node *parent;
         std::uint32_t id;
     };
-    std::vector<Pending> work{{root_, readLe32(rootEntry, kOffDeChild)}};
+    std::vector<Pending> work{{m_root, readLe32(rootEntry, kOffDeChild)}};
     std::vector<bool> seen(nEntries, false);
     seen[0] = true;
     while (!work.empty()) {
@@ -577,7 +544,7 @@ HRESULT Document::Serialize(const ByteSink &sink) const
     constexpr std::uint64_t ss = std::uint64_t{1} << kSectorShift3;
     constexpr std::uint64_t fatPerSector = ss / 4;
 
-    std::vector<const Node *> order{root_};
+    std::vector<const Node *> order{m_root};
     std::vector<TreeLinks> links(1);
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (!order[i]->storage)
@@ -781,8 +748,7 @@ HRESULT Document::CommitToFile()
     if (HRESULT hr = WriteFile(path, &newLock); Failed(hr))
         return hr;
     // The new file was locked before it replaced the old one: the lock passes without a gap.
-    if (lockFd >= 0)
-        close(lockFd);
+    CloseFile(lockFd);
     lockFd = newLock;
     dirty = false;
     return S_OK;

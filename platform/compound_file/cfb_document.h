@@ -25,8 +25,6 @@ public:
 };
 
 std::shared_ptr<const Source> MakeMemorySource(std::span<const std::byte> bytes);
-// Maps `fd` read-only; null when the mapping fails.
-std::shared_ptr<const Source> MakeMappedSource(int fd, std::size_t size);
 
 struct Node
 {
@@ -67,18 +65,18 @@ public:
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
 
-    Node *Root() const { return root_; }
+    Node *Root() const { return m_root; }
     Node *NewNode();
 
     // Reads the file in `src`; on failure the document is left empty.
-    HRESULT Load(std::shared_ptr<const Source> src);
+    [[nodiscard]] HRESULT Load(std::shared_ptr<const Source> src);
     // Writes the whole file, version 3, deterministically.
-    HRESULT Serialize(const ByteSink &sink) const;
+    [[nodiscard]] HRESULT Serialize(const ByteSink &sink) const;
     // Writes the file beside the old one and renames it over it (see compound_file.h).
-    HRESULT CommitToFile();
+    [[nodiscard]] HRESULT CommitToFile();
     // Replaces `target` with the serialised file (platform/files/atomic_replace.h); with
     // `keepLockedFd` the new file stays open, locked, and its descriptor is stored there.
-    HRESULT WriteFile(const std::string &target, int *keepLockedFd) const;
+    [[nodiscard]] HRESULT WriteFile(const std::string &target, int *keepLockedFd) const;
 
     bool writable = false;
     bool dirty = false;
@@ -87,8 +85,8 @@ public:
     int lockFd = -1;  // holds the advisory lock on the current file
 
 private:
-    std::vector<std::unique_ptr<Node>> nodes_;
-    Node *root_ = nullptr;
+    std::vector<std::unique_ptr<Node>> m_nodes;
+    Node *m_root = nullptr;
 };
 
 // Children of `parent` that are still present, in directory order.

@@ -101,25 +101,25 @@ class InteropTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new TempDir();
-        file_ = dir_->file("model.pmxl");
-        WriteTree(file_, ModelTree());
+        m_dir = new TempDir();
+        m_file = m_dir->file("model.pmxl");
+        WriteTree(m_file, ModelTree());
     }
     static void TearDownTestSuite()
     {
-        delete dir_;
-        dir_ = nullptr;
+        delete m_dir;
+        m_dir = nullptr;
     }
-    static TempDir *dir_;
-    static std::string file_;
+    static TempDir *m_dir;
+    static std::string m_file;
 };
 
-TempDir *InteropTest::dir_ = nullptr;
-std::string InteropTest::file_;
+TempDir *InteropTest::m_dir = nullptr;
+std::string InteropTest::m_file;
 
 TEST_F(InteropTest, TheLargeStreamNeedsTheDifat)
 {
-    const auto bytes = ReadFileBytes(file_);
+    const auto bytes = ReadFileBytes(m_file);
     ASSERT_GE(bytes.size(), kHeaderSize);
     EXPECT_GT(readLe32(bytes, kOffFatSectorCount), kHeaderDifatCount);
     EXPECT_GT(readLe32(bytes, kOffDifatSectorCount), 0u);
@@ -160,7 +160,7 @@ std::string ExpectedListing(const std::vector<Element> &tree)
 TEST_F(InteropTest, OlefileSeesTheSameTree)
 {
     KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kPython), "python3 with olefile");
-    const RunResult r = OlefileListing(file_);
+    const RunResult r = OlefileListing(m_file);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(SortedLines(r.out), SortedLines(ExpectedListing(ModelTree())));
 }
@@ -170,8 +170,8 @@ TEST_F(InteropTest, OlefileSeesTheSameTree)
 TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
 {
     KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kPython), "python3 with olefile");
-    const std::string copy = dir_->file("updated.pmxl");
-    WriteFileBytes(copy, ReadFileBytes(file_));
+    const std::string copy = m_dir->file("updated.pmxl");
+    WriteFileBytes(copy, ReadFileBytes(m_file));
     auto tree = ModelTree();
     const auto head = Pattern(100, 50);
     {
@@ -200,7 +200,7 @@ TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
 TEST_F(InteropTest, GsfListsAndCatsTheSameStreams)
 {
     KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kGsf), "gsf");
-    const RunResult list = RunProgram({kGsf, "list", file_});
+    const RunResult list = RunProgram({kGsf, "list", m_file});
     ASSERT_EQ(list.status, 0) << list.err;
     for (const auto &e : ModelTree()) {
         const std::string name = e.path.substr(e.path.rfind('/') + 1);
@@ -208,7 +208,7 @@ TEST_F(InteropTest, GsfListsAndCatsTheSameStreams)
             // "f  <date> <size> <name>": the size column right before the name.
             const std::string sizeAndName = std::to_string(e.bytes.size()) + " " + e.path;
             EXPECT_NE(list.out.find(sizeAndName), std::string::npos) << e.path << "\n" << list.out;
-            const RunResult cat = RunProgram({kGsf, "cat", file_, e.path});
+            const RunResult cat = RunProgram({kGsf, "cat", m_file, e.path});
             ASSERT_EQ(cat.status, 0) << e.path << ": " << cat.err;
             ASSERT_EQ(cat.out.size(), e.bytes.size()) << e.path;
             EXPECT_TRUE(
@@ -223,7 +223,7 @@ TEST_F(InteropTest, GsfListsAndCatsTheSameStreams)
 
 TEST_F(InteropTest, KxstgListsAndCatsTheTree)
 {
-    const RunResult ls = RunProgram({kKxstg, "ls", file_});
+    const RunResult ls = RunProgram({kKxstg, "ls", m_file});
     ASSERT_EQ(ls.status, 0) << ls.err;
     std::string expected;
     for (const auto &e : ModelTree())
@@ -233,7 +233,7 @@ TEST_F(InteropTest, KxstgListsAndCatsTheTree)
     for (const auto &e : ModelTree()) {
         if (e.storage || e.bytes.size() > 10000)
             continue;
-        const RunResult cat = RunProgram({kKxstg, "cat", file_, e.path});
+        const RunResult cat = RunProgram({kKxstg, "cat", m_file, e.path});
         ASSERT_EQ(cat.status, 0) << e.path << cat.err;
         EXPECT_EQ(cat.out.size(), e.bytes.size());
         EXPECT_EQ(Crc32(cat.out.data(), cat.out.size()), Crc32(e.bytes.data(), e.bytes.size()))
@@ -243,8 +243,8 @@ TEST_F(InteropTest, KxstgListsAndCatsTheTree)
 
 TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
 {
-    const std::string damaged = dir_->file("damaged.pmxl");
-    auto bytes = ReadFileBytes(file_);
+    const std::string damaged = m_dir->file("damaged.pmxl");
+    auto bytes = ReadFileBytes(m_file);
     bytes.resize(2048);
     WriteFileBytes(damaged, bytes);
     struct Case
@@ -252,11 +252,11 @@ TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
         std::vector<std::string> args;
     };
     const std::vector<Case> cases = {
-        {{kKxstg, "ls", dir_->file("missing.pmxl")}},
+        {{kKxstg, "ls", m_dir->file("missing.pmxl")}},
         {{kKxstg, "ls", damaged}},
-        {{kKxstg, "cat", file_, "Step_1/Missing.DAT"}},
-        {{kKxstg, "cat", file_, "Nowhere/KeyPoint.DAT"}},
-        {{kKxstg, "cat", file_}},
+        {{kKxstg, "cat", m_file, "Step_1/Missing.DAT"}},
+        {{kKxstg, "cat", m_file, "Nowhere/KeyPoint.DAT"}},
+        {{kKxstg, "cat", m_file}},
     };
     for (const auto &c : cases) {
         const RunResult r = RunProgram(c.args);

@@ -1,19 +1,13 @@
 #include "platform/compound_file/compound_file.h"
 
 #include "platform/compound_file/cfb_document.h"
+#include "platform/compound_file/cfb_file.h"
 #include "platform/compound_file/cfb_layout.h"
 #include "platform/compound_file/cfb_names.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kx {
 
@@ -37,99 +31,21 @@ bool ValidAccess(std::uint32_t mode)
     return (mode & STGM_ACCESS_MASK) != 3;
 }
 
-HRESULT OpenErrno(int e)
-{
-    switch (e) {
-    case ENOENT:
-        return STG_E_FILENOTFOUND;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return STG_E_PATHNOTFOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-        return STG_E_ACCESSDENIED;
-    case EROFS:
-        return STG_E_DISKISWRITEPROTECTED;
-    case EMFILE:
-    case ENFILE:
-        return STG_E_TOOMANYOPENFILES;
-    case ENOMEM:
-        return STG_E_INSUFFICIENTMEMORY;
-    default:
-        return STG_E_READFAULT;
-    }
-}
-
-// A missing folder is a path error, a missing file in an existing folder a file error.
-HRESULT MissingFileResult(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return STG_E_FILENOTFOUND;
-    struct stat st
-    {
-    };
-    if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return STG_E_PATHNOTFOUND;
-    return STG_E_FILENOTFOUND;
-}
-
 // Share modes as advisory locks: any writer holds the file exclusively; a reader shares it
 // with readers unless it denies reading; a reader that denies nothing takes no lock.
-int LockFor(std::uint32_t mode)
+cfb::FileLock LockFor(std::uint32_t mode)
 {
     if (CanWrite(mode))
-        return LOCK_EX;
+        return cfb::FileLock::Exclusive;
     switch (mode & STGM_SHARE_MASK) {
     case STGM_SHARE_DENY_NONE:
-        return 0;
+        return cfb::FileLock::None;
     case STGM_SHARE_EXCLUSIVE:
     case STGM_SHARE_DENY_READ:
-        return LOCK_EX;
+        return cfb::FileLock::Exclusive;
     default:
-        return LOCK_SH;
+        return cfb::FileLock::Shared;
     }
-}
-
-// Opens `path` and takes its lock, making sure the lock sits on the file now at `path` (a
-// writer in another process may have renamed a new file over it meanwhile).
-HRESULT OpenLocked(const std::string &path, int flags, int lock, int &fdOut)
-{
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = open(path.c_str(), flags | O_CLOEXEC);
-        if (fd < 0)
-            return errno == ENOENT ? MissingFileResult(path) : OpenErrno(errno);
-        struct stat st
-        {
-        };
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return STG_E_ACCESSDENIED;
-        }
-        if (lock != 0 && flock(fd, lock | LOCK_NB) != 0) {
-            const int e = errno;
-            close(fd);
-            return e == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION;
-        }
-        struct stat now
-        {
-        };
-        if (stat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
-            fdOut = fd;
-            return S_OK;
-        }
-        close(fd);
-    }
-    return STG_E_SHAREVIOLATION;
-}
-
-std::string ResolvedPath(const std::string &path)
-{
-    char buf[PATH_MAX];
-    if (realpath(path.c_str(), buf) != nullptr)
-        return buf;
-    return path;
 }
 
 HRESULT ToUtf16(std::string_view name, std::u16string &out)
@@ -283,19 +199,19 @@ void CopyChildren(const Node &from, Node &to, Document &dest)
 // ---- Storage ----------------------------------------------------------------------------------
 
 Storage::Storage(std::shared_ptr<Document> doc, Node *node, std::uint32_t mode)
-    : doc_(std::move(doc)), node_(node), mode_(mode)
+    : m_doc(std::move(doc)), m_node(node), m_mode(mode)
 {
-    ++node_->openCount;
+    ++m_node->openCount;
 }
 
 Storage::~Storage()
 {
-    --node_->openCount;
+    --m_node->openCount;
 }
 
 bool Storage::IsRoot() const
 {
-    return node_->root;
+    return m_node->root;
 }
 
 HRESULT Storage::CreateStream(std::string_view name, std::uint32_t mode,
@@ -312,9 +228,9 @@ HRESULT Storage::CreateStreamW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = CreateChild(*doc_, *node_, mode_, name, mode, false, n); Failed(hr))
+    if (HRESULT hr = CreateChild(*m_doc, *m_node, m_mode, name, mode, false, n); Failed(hr))
         return hr;
-    out = std::make_shared<Stream>(doc_, n, mode);
+    out = std::make_shared<Stream>(m_doc, n, mode);
     return S_OK;
 }
 
@@ -331,9 +247,9 @@ HRESULT Storage::OpenStreamW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = OpenChild(*node_, mode_, name, mode, false, n); Failed(hr))
+    if (HRESULT hr = OpenChild(*m_node, m_mode, name, mode, false, n); Failed(hr))
         return hr;
-    out = std::make_shared<Stream>(doc_, n, mode);
+    out = std::make_shared<Stream>(m_doc, n, mode);
     return S_OK;
 }
 
@@ -351,9 +267,9 @@ HRESULT Storage::CreateStorageW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = CreateChild(*doc_, *node_, mode_, name, mode, true, n); Failed(hr))
+    if (HRESULT hr = CreateChild(*m_doc, *m_node, m_mode, name, mode, true, n); Failed(hr))
         return hr;
-    out = std::make_shared<Storage>(doc_, n, mode);
+    out = std::make_shared<Storage>(m_doc, n, mode);
     return S_OK;
 }
 
@@ -371,18 +287,18 @@ HRESULT Storage::OpenStorageW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = OpenChild(*node_, mode_, name, mode, true, n); Failed(hr))
+    if (HRESULT hr = OpenChild(*m_node, m_mode, name, mode, true, n); Failed(hr))
         return hr;
-    out = std::make_shared<Storage>(doc_, n, mode);
+    out = std::make_shared<Storage>(m_doc, n, mode);
     return S_OK;
 }
 
 HRESULT Storage::EnumElements(std::vector<StatStg> &out) const
 {
     out.clear();
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    for (const Node *c : cfb::SortedChildren(*node_)) {
+    for (const Node *c : cfb::SortedChildren(*m_node)) {
         StatStg s;
         s.nameW = c->name;
         s.name = cfb::Utf16ToUtf8(c->name);
@@ -396,9 +312,9 @@ HRESULT Storage::EnumElements(std::vector<StatStg> &out) const
 
 bool Storage::FindElement(std::u16string_view name, std::uint32_t *type) const
 {
-    if (node_->removed)
+    if (m_node->removed)
         return false;
-    for (const Node *c : node_->children) {
+    for (const Node *c : m_node->children) {
         if (!c->removed && c->name == name) {
             if (type != nullptr)
                 *type = c->storage ? STGTY_STORAGE : STGTY_STREAM;
@@ -418,16 +334,16 @@ HRESULT Storage::DestroyElement(std::string_view name)
 
 HRESULT Storage::DestroyElementW(std::u16string_view name)
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(mode_))
+    if (!CanWrite(m_mode))
         return STG_E_ACCESSDENIED;
-    Node *n = cfb::FindChild(*node_, name);
+    Node *n = cfb::FindChild(*m_node, name);
     if (n == nullptr)
         return STG_E_FILENOTFOUND;
     // Handles still open on it report STG_E_REVERTED from now on.
     MarkRemoved(n);
-    doc_->dirty = true;
+    m_doc->dirty = true;
     return S_OK;
 }
 
@@ -444,42 +360,42 @@ HRESULT Storage::RenameElement(std::string_view oldName, std::string_view newNam
 
 HRESULT Storage::RenameElementW(std::u16string_view oldName, std::u16string_view newName)
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(mode_))
+    if (!CanWrite(m_mode))
         return STG_E_ACCESSDENIED;
     if (!cfb::IsValidElementName(newName))
         return STG_E_INVALIDNAME;
-    Node *n = cfb::FindChild(*node_, oldName);
+    Node *n = cfb::FindChild(*m_node, oldName);
     if (n == nullptr)
         return STG_E_FILENOTFOUND;
-    Node *other = cfb::FindChild(*node_, newName);
+    Node *other = cfb::FindChild(*m_node, newName);
     if (other != nullptr && other != n)
         return STG_E_ACCESSDENIED;
     n->name = std::u16string(newName);
-    doc_->dirty = true;
+    m_doc->dirty = true;
     return S_OK;
 }
 
 HRESULT Storage::CopyTo(Storage &dest) const
 {
-    if (node_->removed || dest.node_->removed)
+    if (m_node->removed || dest.m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(dest.mode_))
+    if (!CanWrite(dest.m_mode))
         return STG_E_ACCESSDENIED;
-    if (doc_ == dest.doc_ && IsWithin(dest.node_, node_))
+    if (m_doc == dest.m_doc && IsWithin(dest.m_node, m_node))
         return STG_E_ACCESSDENIED;
-    for (const Node *c : cfb::SortedChildren(*node_)) {
-        if (Node *existing = cfb::FindChild(*dest.node_, c->name);
+    for (const Node *c : cfb::SortedChildren(*m_node)) {
+        if (Node *existing = cfb::FindChild(*dest.m_node, c->name);
             existing != nullptr && existing->openCount > 0 && !(existing->storage && c->storage))
             return STG_E_ACCESSDENIED;
     }
     try {
-        CopyChildren(*node_, *dest.node_, *dest.doc_);
+        CopyChildren(*m_node, *dest.m_node, *dest.m_doc);
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
-    dest.doc_->dirty = true;
+    dest.m_doc->dirty = true;
     return S_OK;
 }
 
@@ -492,34 +408,34 @@ HRESULT Storage::MoveElementTo(std::string_view name, Storage &dest, std::string
         return hr;
     if (HRESULT hr = ToUtf16(newName, to); Failed(hr))
         return hr;
-    if (node_->removed || dest.node_->removed)
+    if (m_node->removed || dest.m_node->removed)
         return STG_E_REVERTED;
     if (flags != STGMOVE_COPY && flags != STGMOVE_MOVE)
         return STG_E_INVALIDFLAG;
     if (!cfb::IsValidElementName(to))
         return STG_E_INVALIDNAME;
-    if (!CanWrite(dest.mode_) || (flags == STGMOVE_MOVE && !CanWrite(mode_)))
+    if (!CanWrite(dest.m_mode) || (flags == STGMOVE_MOVE && !CanWrite(m_mode)))
         return STG_E_ACCESSDENIED;
-    Node *src = cfb::FindChild(*node_, from);
+    Node *src = cfb::FindChild(*m_node, from);
     if (src == nullptr)
         return STG_E_FILENOTFOUND;
-    if (doc_ == dest.doc_ && IsWithin(dest.node_, src))
+    if (m_doc == dest.m_doc && IsWithin(dest.m_node, src))
         return STG_E_ACCESSDENIED;
-    Node *existing = cfb::FindChild(*dest.node_, to);
+    Node *existing = cfb::FindChild(*dest.m_node, to);
     if (existing == src)
         return flags == STGMOVE_COPY ? STG_E_ACCESSDENIED : S_OK;
     if (existing != nullptr && existing->openCount > 0)
         return STG_E_ACCESSDENIED;
     try {
-        Node *target = dest.doc_->NewNode();
+        Node *target = dest.m_doc->NewNode();
         target->name = to;
         target->storage = src->storage;
         target->clsid = src->clsid;
         target->stateBits = src->stateBits;
-        target->parent = dest.node_;
-        dest.node_->children.push_back(target);
+        target->parent = dest.m_node;
+        dest.m_node->children.push_back(target);
         if (src->storage)
-            CopyChildren(*src, *target, *dest.doc_);
+            CopyChildren(*src, *target, *dest.m_doc);
         else
             CopyContent(*src, *target);
     } catch (const std::bad_alloc &) {
@@ -530,44 +446,44 @@ HRESULT Storage::MoveElementTo(std::string_view name, Storage &dest, std::string
         MarkRemoved(existing);
     if (flags == STGMOVE_MOVE) {
         MarkRemoved(src);
-        doc_->dirty = true;
+        m_doc->dirty = true;
     }
-    dest.doc_->dirty = true;
+    dest.m_doc->dirty = true;
     return S_OK;
 }
 
 HRESULT Storage::SetClass(const Clsid &clsid)
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(mode_))
+    if (!CanWrite(m_mode))
         return STG_E_ACCESSDENIED;
-    node_->clsid = clsid;
-    doc_->dirty = true;
+    m_node->clsid = clsid;
+    m_doc->dirty = true;
     return S_OK;
 }
 
 HRESULT Storage::Stat(StatStg &out) const
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
     out = StatStg{};
-    out.nameW = node_->name;
-    out.name = cfb::Utf16ToUtf8(node_->name);
+    out.nameW = m_node->name;
+    out.name = cfb::Utf16ToUtf8(m_node->name);
     out.type = STGTY_STORAGE;
-    out.clsid = node_->clsid;
-    out.mode = mode_;
+    out.clsid = m_node->clsid;
+    out.mode = m_mode;
     return S_OK;
 }
 
 HRESULT Storage::Commit(std::uint32_t)
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!node_->root)
+    if (!m_node->root)
         return S_OK;
     try {
-        return doc_->CommitToFile();
+        return m_doc->CommitToFile();
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
@@ -579,17 +495,15 @@ HRESULT Storage::CommitAs(std::string_view path) const
         return STG_E_INVALIDNAME;
     const std::string p(path);
     int lockFd = -1;
-    if (HRESULT hr = OpenLocked(p, O_RDONLY, LOCK_EX, lockFd);
+    if (HRESULT hr = cfb::OpenLockedFile(p, false, cfb::FileLock::Exclusive, lockFd);
         Failed(hr) && hr != STG_E_FILENOTFOUND)
         return hr;
     try {
-        const HRESULT hr = doc_->WriteFile(p, nullptr);
-        if (lockFd >= 0)
-            close(lockFd);
+        const HRESULT hr = m_doc->WriteFile(p, nullptr);
+        cfb::CloseFile(lockFd);
         return hr;
     } catch (const std::bad_alloc &) {
-        if (lockFd >= 0)
-            close(lockFd);
+        cfb::CloseFile(lockFd);
         return STG_E_INSUFFICIENTMEMORY;
     }
 }
@@ -598,7 +512,7 @@ HRESULT Storage::SaveToBytes(std::vector<std::byte> &out) const
 {
     out.clear();
     try {
-        return doc_->Serialize([&](std::span<const std::byte> b) -> HRESULT {
+        return m_doc->Serialize([&](std::span<const std::byte> b) -> HRESULT {
             out.insert(out.end(), b.begin(), b.end());
             return S_OK;
         });
@@ -610,33 +524,33 @@ HRESULT Storage::SaveToBytes(std::vector<std::byte> &out) const
 // ---- Stream -----------------------------------------------------------------------------------
 
 Stream::Stream(std::shared_ptr<Document> doc, Node *node, std::uint32_t mode)
-    : doc_(std::move(doc)), node_(node), mode_(mode)
+    : m_doc(std::move(doc)), m_node(node), m_mode(mode)
 {
-    ++node_->openCount;
+    ++m_node->openCount;
 }
 
 Stream::~Stream()
 {
-    --node_->openCount;
+    --m_node->openCount;
 }
 
 std::uint64_t Stream::Size() const
 {
-    return node_->removed ? 0 : node_->size;
+    return m_node->removed ? 0 : m_node->size;
 }
 
 HRESULT Stream::Read(void *buffer, std::uint32_t count, std::uint32_t *done)
 {
     if (done != nullptr)
         *done = 0;
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanRead(mode_))
+    if (!CanRead(m_mode))
         return STG_E_ACCESSDENIED;
     if (buffer == nullptr && count > 0)
         return STG_E_INVALIDPOINTER;
-    const std::size_t k = node_->ReadAt(position_, static_cast<std::byte *>(buffer), count);
-    position_ += k;
+    const std::size_t k = m_node->ReadAt(m_position, static_cast<std::byte *>(buffer), count);
+    m_position += k;
     if (done != nullptr)
         *done = static_cast<std::uint32_t>(k);
     return S_OK;
@@ -646,27 +560,27 @@ HRESULT Stream::Write(const void *buffer, std::uint32_t count, std::uint32_t *do
 {
     if (done != nullptr)
         *done = 0;
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(mode_))
+    if (!CanWrite(m_mode))
         return STG_E_ACCESSDENIED;
     if (buffer == nullptr && count > 0)
         return STG_E_INVALIDPOINTER;
     if (count == 0)
         return S_OK;
-    if (position_ + count > kMaxStreamSize)
+    if (m_position + count > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
     try {
-        node_->Materialize();
-        if (position_ + count > node_->data.size())
-            node_->data.resize(static_cast<std::size_t>(position_ + count));
+        m_node->Materialize();
+        if (m_position + count > m_node->data.size())
+            m_node->data.resize(static_cast<std::size_t>(m_position + count));
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
-    std::memcpy(node_->data.data() + position_, buffer, count);
-    position_ += count;
-    node_->size = node_->data.size();
-    doc_->dirty = true;
+    std::memcpy(m_node->data.data() + m_position, buffer, count);
+    m_position += count;
+    m_node->size = m_node->data.size();
+    m_doc->dirty = true;
     if (done != nullptr)
         *done = count;
     return S_OK;
@@ -674,7 +588,7 @@ HRESULT Stream::Write(const void *buffer, std::uint32_t count, std::uint32_t *do
 
 HRESULT Stream::Seek(std::int64_t move, std::uint32_t origin, std::uint64_t *newPosition)
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
     std::int64_t base = 0;
     switch (origin) {
@@ -682,10 +596,10 @@ HRESULT Stream::Seek(std::int64_t move, std::uint32_t origin, std::uint64_t *new
         base = 0;
         break;
     case STREAM_SEEK_CUR:
-        base = static_cast<std::int64_t>(position_);
+        base = static_cast<std::int64_t>(m_position);
         break;
     case STREAM_SEEK_END:
-        base = static_cast<std::int64_t>(node_->size);
+        base = static_cast<std::int64_t>(m_node->size);
         break;
     default:
         return STG_E_INVALIDFUNCTION;
@@ -693,43 +607,43 @@ HRESULT Stream::Seek(std::int64_t move, std::uint32_t origin, std::uint64_t *new
     std::int64_t target = 0;
     if (__builtin_add_overflow(base, move, &target) || target < 0)
         return STG_E_INVALIDFUNCTION;
-    position_ = static_cast<std::uint64_t>(target);
+    m_position = static_cast<std::uint64_t>(target);
     if (newPosition != nullptr)
-        *newPosition = position_;
+        *newPosition = m_position;
     return S_OK;
 }
 
 HRESULT Stream::SetSize(std::uint64_t size)
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(mode_))
+    if (!CanWrite(m_mode))
         return STG_E_ACCESSDENIED;
     if (size > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
-    if (size == node_->size)
+    if (size == m_node->size)
         return S_OK;
     try {
-        node_->Materialize();
-        node_->data.resize(static_cast<std::size_t>(size));
+        m_node->Materialize();
+        m_node->data.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
-    node_->size = size;
-    doc_->dirty = true;
+    m_node->size = size;
+    m_doc->dirty = true;
     return S_OK;
 }
 
 HRESULT Stream::Stat(StatStg &out) const
 {
-    if (node_->removed)
+    if (m_node->removed)
         return STG_E_REVERTED;
     out = StatStg{};
-    out.nameW = node_->name;
-    out.name = cfb::Utf16ToUtf8(node_->name);
+    out.nameW = m_node->name;
+    out.name = cfb::Utf16ToUtf8(m_node->name);
     out.type = STGTY_STREAM;
-    out.size = node_->size;
-    out.mode = mode_;
+    out.size = m_node->size;
+    out.mode = m_mode;
     return S_OK;
 }
 
@@ -740,9 +654,9 @@ HRESULT Stream::CopyTo(Stream &dest, std::uint64_t count, std::uint64_t *read,
         *read = 0;
     if (written != nullptr)
         *written = 0;
-    if (node_->removed || dest.node_->removed)
+    if (m_node->removed || dest.m_node->removed)
         return STG_E_REVERTED;
-    if (!CanRead(mode_) || !CanWrite(dest.mode_))
+    if (!CanRead(m_mode) || !CanWrite(dest.m_mode))
         return STG_E_ACCESSDENIED;
     std::vector<std::byte> chunk(1 << 16);
     std::uint64_t r = 0;
@@ -771,7 +685,7 @@ HRESULT Stream::CopyTo(Stream &dest, std::uint64_t count, std::uint64_t *read,
 
 HRESULT Stream::Commit(std::uint32_t)
 {
-    return node_->removed ? STG_E_REVERTED : S_OK;
+    return m_node->removed ? STG_E_REVERTED : S_OK;
 }
 
 // ---- Files ------------------------------------------------------------------------------------
@@ -780,28 +694,12 @@ namespace {
 
 HRESULT LoadFromFd(Document &doc, int fd)
 {
-    struct stat st
-    {
-    };
-    if (fstat(fd, &st) != 0)
-        return STG_E_READFAULT;
-    if (static_cast<std::uint64_t>(st.st_size) < cfb::kHeaderSize)
+    HRESULT hr = S_OK;
+    auto src = cfb::LoadFileSource(fd, hr);
+    if (!src)
+        return hr;
+    if (src->Bytes().size() < cfb::kHeaderSize)
         return STG_E_INVALIDHEADER;
-    const auto size = static_cast<std::size_t>(st.st_size);
-    auto src = cfb::MakeMappedSource(fd, size);
-    if (!src) {
-        // Some file systems cannot map: read the file instead.
-        std::vector<std::byte> bytes(size);
-        for (std::size_t at = 0; at < size;) {
-            const ssize_t k = pread(fd, bytes.data() + at, size - at, static_cast<off_t>(at));
-            if (k < 0 && errno == EINTR)
-                continue;
-            if (k <= 0)
-                return STG_E_READFAULT;
-            at += static_cast<std::size_t>(k);
-        }
-        src = cfb::MakeMemorySource(bytes);
-    }
     return doc.Load(std::move(src));
 }
 
@@ -821,43 +719,36 @@ HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_
         doc->inMemory = false;
         doc->path = p;
         for (int attempt = 0; attempt < 4; ++attempt) {
-            const int fd = open(p.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
+            int fd = -1;
+            HRESULT hr = cfb::CreateNewFile(p, fd);
+            if (Succeeded(hr)) {
                 // A new file is written empty at once, under its lock.
-                flock(fd, LOCK_EX | LOCK_NB);
                 doc->lockFd = fd;
-                HRESULT hr = doc->Serialize([&](std::span<const std::byte> b) -> HRESULT {
-                    while (!b.empty()) {
-                        const ssize_t k = write(fd, b.data(), b.size());
-                        if (k < 0 && errno == EINTR)
-                            continue;
-                        if (k < 0)
-                            return errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
-                        b = b.subspan(static_cast<std::size_t>(k));
-                    }
-                    return S_OK;
-                });
-                if (Failed(hr) || fsync(fd) != 0) {
-                    unlink(p.c_str());
-                    return Failed(hr) ? hr : STG_E_WRITEFAULT;
+                hr = doc->Serialize(
+                    [fd](std::span<const std::byte> b) { return cfb::WriteAll(fd, b); });
+                if (Succeeded(hr))
+                    hr = cfb::SyncFile(fd);
+                if (Failed(hr)) {
+                    cfb::RemoveFile(p);
+                    return hr;
                 }
-                doc->path = ResolvedPath(p);
+                doc->path = cfb::ResolvedPath(p);
                 out = std::make_shared<Storage>(doc, doc->Root(), mode);
                 return S_OK;
             }
-            if (errno != EEXIST)
-                return errno == ENOENT ? STG_E_PATHNOTFOUND : OpenErrno(errno);
+            if (hr != STG_E_FILEALREADYEXISTS)
+                return hr;
             if (!(mode & STGM_CREATE))
                 return STG_E_FILEALREADYEXISTS;
             // Replace: the old file stays as it is until the first commit.
             int lockFd = -1;
-            HRESULT hr = OpenLocked(p, O_RDWR, LOCK_EX, lockFd);
+            hr = cfb::OpenLockedFile(p, true, cfb::FileLock::Exclusive, lockFd);
             if (hr == STG_E_FILENOTFOUND)
                 continue; // removed meanwhile: create it
             if (Failed(hr))
                 return hr;
             doc->lockFd = lockFd;
-            doc->path = ResolvedPath(p);
+            doc->path = cfb::ResolvedPath(p);
             doc->dirty = true;
             out = std::make_shared<Storage>(doc, doc->Root(), mode);
             return S_OK;
@@ -880,14 +771,13 @@ HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_pt
     const std::string p(path);
     try {
         int fd = -1;
-        if (HRESULT hr = OpenLocked(p, CanWrite(mode) ? O_RDWR : O_RDONLY, LockFor(mode), fd);
-            Failed(hr))
+        if (HRESULT hr = cfb::OpenLockedFile(p, CanWrite(mode), LockFor(mode), fd); Failed(hr))
             return hr;
         auto doc = std::make_shared<Document>();
         doc->lockFd = fd;
         doc->inMemory = false;
         doc->writable = CanWrite(mode);
-        doc->path = ResolvedPath(p);
+        doc->path = cfb::ResolvedPath(p);
         if (HRESULT hr = LoadFromFd(*doc, fd); Failed(hr))
             return hr;
         out = std::make_shared<Storage>(doc, doc->Root(), mode);
@@ -925,20 +815,11 @@ HRESULT StgCreateDocfileInMemory(std::shared_ptr<Storage> &out)
 
 HRESULT StgIsStorageFile(std::string_view path)
 {
-    const std::string p(path);
-    const int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT ? MissingFileResult(p) : OpenErrno(errno);
-    unsigned char head[sizeof cfb::kSignature] = {};
-    ssize_t k = 0;
-    do {
-        k = pread(fd, head, sizeof head, 0);
-    } while (k < 0 && errno == EINTR);
-    close(fd);
-    if (k < 0)
-        return STG_E_READFAULT;
-    if (static_cast<std::size_t>(k) == sizeof head &&
-        std::memcmp(head, cfb::kSignature, sizeof head) == 0)
+    std::byte head[sizeof cfb::kSignature] = {};
+    std::size_t got = 0;
+    if (HRESULT hr = cfb::ReadFileHead(std::string(path), head, got); Failed(hr))
+        return hr;
+    if (got == sizeof head && std::memcmp(head, cfb::kSignature, sizeof head) == 0)
         return S_OK;
     return S_FALSE;
 }

@@ -55,60 +55,65 @@ public:
 
     // STGM_CREATE replaces an element of that name; without it an existing name gives
     // STG_E_FILEALREADYEXISTS. The new element is opened with `mode`'s access.
-    HRESULT CreateStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out);
-    HRESULT CreateStreamW(std::u16string_view name, std::uint32_t mode,
-                          std::shared_ptr<Stream> &out);
-    HRESULT OpenStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out);
-    HRESULT OpenStreamW(std::u16string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out);
-    HRESULT CreateStorage(std::string_view name, std::uint32_t mode, std::shared_ptr<Storage> &out);
-    HRESULT CreateStorageW(std::u16string_view name, std::uint32_t mode,
-                           std::shared_ptr<Storage> &out);
-    HRESULT OpenStorage(std::string_view name, std::uint32_t mode, std::shared_ptr<Storage> &out);
-    HRESULT OpenStorageW(std::u16string_view name, std::uint32_t mode,
-                         std::shared_ptr<Storage> &out);
+    [[nodiscard]] HRESULT CreateStream(std::string_view name, std::uint32_t mode,
+                                       std::shared_ptr<Stream> &out);
+    [[nodiscard]] HRESULT CreateStreamW(std::u16string_view name, std::uint32_t mode,
+                                        std::shared_ptr<Stream> &out);
+    [[nodiscard]] HRESULT OpenStream(std::string_view name, std::uint32_t mode,
+                                     std::shared_ptr<Stream> &out);
+    [[nodiscard]] HRESULT OpenStreamW(std::u16string_view name, std::uint32_t mode,
+                                      std::shared_ptr<Stream> &out);
+    [[nodiscard]] HRESULT CreateStorage(std::string_view name, std::uint32_t mode,
+                                        std::shared_ptr<Storage> &out);
+    [[nodiscard]] HRESULT CreateStorageW(std::u16string_view name, std::uint32_t mode,
+                                         std::shared_ptr<Storage> &out);
+    [[nodiscard]] HRESULT OpenStorage(std::string_view name, std::uint32_t mode,
+                                      std::shared_ptr<Storage> &out);
+    [[nodiscard]] HRESULT OpenStorageW(std::u16string_view name, std::uint32_t mode,
+                                       std::shared_ptr<Storage> &out);
 
     // Elements directly inside this storage, in the format's name order.
-    HRESULT EnumElements(std::vector<StatStg> &out) const;
+    [[nodiscard]] HRESULT EnumElements(std::vector<StatStg> &out) const;
     // Exact (case-sensitive) UTF-16 match; on a hit sets `type` (STGTY_*) and returns true.
     bool FindElement(std::u16string_view name, std::uint32_t *type = nullptr) const;
 
-    HRESULT DestroyElement(std::string_view name);
-    HRESULT DestroyElementW(std::u16string_view name);
-    HRESULT RenameElement(std::string_view oldName, std::string_view newName);
-    HRESULT RenameElementW(std::u16string_view oldName, std::u16string_view newName);
+    [[nodiscard]] HRESULT DestroyElement(std::string_view name);
+    [[nodiscard]] HRESULT DestroyElementW(std::u16string_view name);
+    [[nodiscard]] HRESULT RenameElement(std::string_view oldName, std::string_view newName);
+    [[nodiscard]] HRESULT RenameElementW(std::u16string_view oldName, std::u16string_view newName);
 
     // Copies every element of this storage into `dest`: storages of the same name are merged,
     // other elements of the same name replaced. Refused (STG_E_ACCESSDENIED) into itself or a
     // storage inside it, and when it would replace an element that is open.
-    HRESULT CopyTo(Storage &dest) const;
+    [[nodiscard]] HRESULT CopyTo(Storage &dest) const;
     // Copies (STGMOVE_COPY) or moves (STGMOVE_MOVE) one element into `dest` under `newName`.
-    HRESULT MoveElementTo(std::string_view name, Storage &dest, std::string_view newName,
-                          std::uint32_t flags);
+    [[nodiscard]] HRESULT MoveElementTo(std::string_view name, Storage &dest,
+                                        std::string_view newName, std::uint32_t flags);
 
-    HRESULT SetClass(const Clsid &clsid);
-    HRESULT Stat(StatStg &out) const;
+    [[nodiscard]] HRESULT SetClass(const Clsid &clsid);
+    [[nodiscard]] HRESULT Stat(StatStg &out) const;
 
     // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
     // A root opened from memory writes nothing; use SaveToBytes.
-    HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
+    [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
 
     // Serialises the whole file this storage belongs to (as Commit would write it).
-    HRESULT SaveToBytes(std::vector<std::byte> &out) const;
+    [[nodiscard]] HRESULT SaveToBytes(std::vector<std::byte> &out) const;
 
     // Replaces the file at `path` with the whole file this storage belongs to, the way Commit
     // writes a root (under an exclusive lock on the old file, written aside, synced, renamed;
     // a symbolic link stays and its target is replaced). For roots edited in memory.
     // STG_E_SHAREVIOLATION when another handle has the file open.
-    HRESULT CommitAs(std::string_view path) const;
+    [[nodiscard]] HRESULT CommitAs(std::string_view path) const;
 
     bool IsRoot() const;
 
     Storage(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
 
 private:
-    std::shared_ptr<cfb::Document> doc_;
-    cfb::Node *node_;
-    std::uint32_t mode_;
+    std::shared_ptr<cfb::Document> m_doc;
+    cfb::Node *m_node;
+    std::uint32_t m_mode;
 };
 
 class Stream
@@ -119,46 +124,49 @@ public:
     Stream &operator=(const Stream &) = delete;
 
     // Reads up to `count` bytes at the position; `*done` (optional) gets the bytes read.
-    HRESULT Read(void *buffer, std::uint32_t count, std::uint32_t *done);
+    [[nodiscard]] HRESULT Read(void *buffer, std::uint32_t count, std::uint32_t *done);
     // Writes at the position, growing the stream; bytes beyond the written range stay.
-    HRESULT Write(const void *buffer, std::uint32_t count, std::uint32_t *done);
+    [[nodiscard]] HRESULT Write(const void *buffer, std::uint32_t count, std::uint32_t *done);
     // `move` is relative to STREAM_SEEK_SET/CUR/END; a target below 0 gives STG_E_INVALIDFUNCTION.
-    HRESULT Seek(std::int64_t move, std::uint32_t origin, std::uint64_t *newPosition);
+    [[nodiscard]] HRESULT Seek(std::int64_t move, std::uint32_t origin, std::uint64_t *newPosition);
     // Shrinks or grows (with zeros) the stream; the position is left as it is.
-    HRESULT SetSize(std::uint64_t size);
-    HRESULT Stat(StatStg &out) const;
+    [[nodiscard]] HRESULT SetSize(std::uint64_t size);
+    [[nodiscard]] HRESULT Stat(StatStg &out) const;
     // Copies up to `count` bytes from the position to `dest` at its position.
-    HRESULT CopyTo(Stream &dest, std::uint64_t count, std::uint64_t *read, std::uint64_t *written);
+    [[nodiscard]] HRESULT CopyTo(Stream &dest, std::uint64_t count, std::uint64_t *read,
+                                 std::uint64_t *written);
     // Direct mode: nothing to do.
-    HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
+    [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
 
     std::uint64_t Size() const;
-    std::uint64_t Position() const { return position_; }
+    std::uint64_t Position() const { return m_position; }
 
     Stream(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
 
 private:
-    std::shared_ptr<cfb::Document> doc_;
-    cfb::Node *node_;
-    std::uint32_t mode_;
-    std::uint64_t position_ = 0;
+    std::shared_ptr<cfb::Document> m_doc;
+    cfb::Node *m_node;
+    std::uint32_t m_mode;
+    std::uint64_t m_position = 0;
 };
 
 // Creates a compound file. With STGM_CREATE an existing file is replaced at the first commit
 // (until then it stays as it was); without it an existing file gives STG_E_FILEALREADYEXISTS.
 // A new file is written empty at once. Write access is required.
-HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_ptr<Storage> &out);
+[[nodiscard]] HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode,
+                                       std::shared_ptr<Storage> &out);
 // Opens an existing compound file. Damaged files give STG_E_INVALIDHEADER (not a compound
 // file, bad header) or STG_E_DOCFILECORRUPT (bad tables); a missing file STG_E_FILENOTFOUND;
 // a file locked by another writer STG_E_SHAREVIOLATION.
-HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_ptr<Storage> &out);
+[[nodiscard]] HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode,
+                                     std::shared_ptr<Storage> &out);
 // Opens a compound file held in memory (the bytes are copied). Write access edits the copy;
 // SaveToBytes gives the result.
-HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,
-                               std::shared_ptr<Storage> &out);
+[[nodiscard]] HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,
+                                             std::shared_ptr<Storage> &out);
 // An empty compound file in memory, for writing with SaveToBytes.
-HRESULT StgCreateDocfileInMemory(std::shared_ptr<Storage> &out);
+[[nodiscard]] HRESULT StgCreateDocfileInMemory(std::shared_ptr<Storage> &out);
 // S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND when missing.
-HRESULT StgIsStorageFile(std::string_view path);
+[[nodiscard]] HRESULT StgIsStorageFile(std::string_view path);
 
 } // namespace kx

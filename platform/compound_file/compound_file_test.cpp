@@ -22,8 +22,8 @@ constexpr std::uint32_t kRead = STGM_READ | STGM_SHARE_DENY_WRITE;
 class CompoundFileTest : public ::testing::Test
 {
 protected:
-    TempDir dir_;
-    std::string file_ = dir_.file("model.pmxl");
+    TempDir m_dir;
+    std::string m_file = m_dir.file("model.pmxl");
 };
 
 TEST_F(CompoundFileTest, StreamsOfEverySizeClassSurviveReopen)
@@ -33,7 +33,7 @@ TEST_F(CompoundFileTest, StreamsOfEverySizeClassSurviveReopen)
                                             511, 512, 4095, 4096, 4097, 70000};
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         for (std::size_t i = 0; i < sizes.size(); ++i)
             ASSERT_EQ(PutStream(*root, "s" + std::to_string(i), Pattern(sizes[i], i)), S_OK);
         std::shared_ptr<Storage> step;
@@ -45,7 +45,7 @@ TEST_F(CompoundFileTest, StreamsOfEverySizeClassSurviveReopen)
         ASSERT_EQ(root->Commit(), S_OK);
     }
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     for (std::size_t i = 0; i < sizes.size(); ++i)
         EXPECT_EQ(GetStream(*root, "s" + std::to_string(i)), Pattern(sizes[i], i)) << sizes[i];
     std::shared_ptr<Storage> step;
@@ -69,7 +69,7 @@ TEST_F(CompoundFileTest, StreamsOfEverySizeClassSurviveReopen)
 TEST_F(CompoundFileTest, OpenIgnoresLetterCaseButFindElementDoesNot)
 {
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+    ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
     ASSERT_EQ(PutStream(*root, "Quiva.DAT", Pattern(10, 1)), S_OK);
     std::shared_ptr<Storage> step;
     ASSERT_EQ(root->CreateStorage("Step_1", kWrite, step), S_OK);
@@ -155,7 +155,7 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
     const auto original = Pattern(6000, 7);
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         ASSERT_EQ(PutStream(*root, "Quiva.DAT", original), S_OK);
         ASSERT_EQ(PutStream(*root, "Header", Pattern(4, 8)), S_OK);
         ASSERT_EQ(root->Commit(), S_OK);
@@ -163,7 +163,7 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
     const auto head = Pattern(100, 9);
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgOpenStorage(file_, kUpdate, root), S_OK);
+        ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
         std::shared_ptr<Stream> s;
         ASSERT_EQ(root->OpenStream("Quiva.DAT", kUpdate, s), S_OK);
         std::uint32_t done = 0;
@@ -174,7 +174,7 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
     }
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgOpenStorage(file_, kUpdate, root), S_OK);
+        ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
         auto expected = original;
         std::copy(head.begin(), head.end(), expected.begin());
         EXPECT_EQ(GetStream(*root, "Quiva.DAT"), expected);
@@ -187,7 +187,7 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
         ASSERT_EQ(root->Commit(), S_OK);
     }
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     EXPECT_EQ(GetStream(*root, "Quiva.DAT"), head);
 }
 
@@ -257,7 +257,7 @@ TEST_F(CompoundFileTest, AccessFlagsAreEnforced)
 {
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         ASSERT_EQ(PutStream(*root, "a", Pattern(10, 1)), S_OK);
         std::shared_ptr<Stream> wo;
         ASSERT_EQ(root->CreateStream("w", STGM_CREATE | STGM_WRITE, wo), S_OK);
@@ -270,7 +270,7 @@ TEST_F(CompoundFileTest, AccessFlagsAreEnforced)
         EXPECT_EQ(root->CreateStream("x", STGM_CREATE | 3, bad), STG_E_INVALIDFLAG);
     }
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     std::shared_ptr<Stream> s;
     EXPECT_EQ(root->CreateStream("b", kWrite, s), STG_E_ACCESSDENIED);
     EXPECT_EQ(root->OpenStream("a", kUpdate, s), STG_E_ACCESSDENIED);
@@ -281,9 +281,9 @@ TEST_F(CompoundFileTest, AccessFlagsAreEnforced)
     EXPECT_EQ(s->Write(b, 4, nullptr), STG_E_ACCESSDENIED);
     EXPECT_EQ(s->SetSize(0), STG_E_ACCESSDENIED);
     // Committing a read-only file is harmless (callers commit on every close).
-    const auto before = ReadFileBytes(file_);
+    const auto before = ReadFileBytes(m_file);
     EXPECT_EQ(root->Commit(), S_OK);
-    EXPECT_EQ(ReadFileBytes(file_), before);
+    EXPECT_EQ(ReadFileBytes(m_file), before);
 }
 
 TEST_F(CompoundFileTest, AnOpenElementCannotBeOpenedTwiceAndDestroyRevertsIt)
@@ -335,7 +335,7 @@ TEST_F(CompoundFileTest, RenameKeepsContentAndRefusesATakenName)
 // The print file's storage copy: a whole file's tree copied into a storage of another file.
 TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
 {
-    const std::string printFile = dir_.file("print.tmp");
+    const std::string printFile = m_dir.file("print.tmp");
     {
         std::shared_ptr<Storage> p;
         ASSERT_EQ(StgCreateDocfile(printFile, kWrite, p), S_OK);
@@ -347,7 +347,7 @@ TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
     }
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         std::shared_ptr<Storage> dest;
         ASSERT_EQ(root->CreateStorage("PrnOleDoc.PRE", kWrite, dest), S_OK);
         ASSERT_EQ(PutStream(*dest, "Contents", Pattern(3, 3)), S_OK); // replaced by the copy
@@ -362,7 +362,7 @@ TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
         ASSERT_EQ(root->Commit(), S_OK);
     }
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorage(file_, kUpdate, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
     std::shared_ptr<Storage> dest;
     ASSERT_EQ(root->OpenStorage("PrnOleDoc.PRE", kUpdate, dest), S_OK);
     EXPECT_EQ(GetStream(*dest, "Contents"), Pattern(5000, 1));
@@ -412,7 +412,7 @@ TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
 {
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
     }
     struct Case
     {
@@ -431,48 +431,49 @@ TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
     };
     for (const auto &c : cases) {
         std::shared_ptr<Storage> a;
-        ASSERT_EQ(StgOpenStorage(file_, c.first, a), S_OK);
+        ASSERT_EQ(StgOpenStorage(m_file, c.first, a), S_OK);
         std::shared_ptr<Storage> b;
-        EXPECT_EQ(StgOpenStorage(file_, c.second, b), c.expected)
+        EXPECT_EQ(StgOpenStorage(m_file, c.second, b), c.expected)
             << std::hex << c.first << " then " << c.second;
         std::shared_ptr<Storage> created;
         if (c.first != (STGM_READ | STGM_SHARE_DENY_NONE)) {
-            EXPECT_EQ(StgCreateDocfile(file_, kWrite, created), STG_E_SHAREVIOLATION);
+            EXPECT_EQ(StgCreateDocfile(m_file, kWrite, created), STG_E_SHAREVIOLATION);
         }
     }
     // The lock follows the file across a save (the save renames a new file into place).
     std::shared_ptr<Storage> a;
-    ASSERT_EQ(StgOpenStorage(file_, kUpdate, a), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kUpdate, a), S_OK);
     ASSERT_EQ(PutStream(*a, "x", Pattern(10, 1)), S_OK);
     ASSERT_EQ(a->Commit(), S_OK);
     std::shared_ptr<Storage> b;
-    EXPECT_EQ(StgOpenStorage(file_, kUpdate, b), STG_E_SHAREVIOLATION);
+    EXPECT_EQ(StgOpenStorage(m_file, kUpdate, b), STG_E_SHAREVIOLATION);
     a.reset();
-    EXPECT_EQ(StgOpenStorage(file_, kUpdate, b), S_OK);
+    EXPECT_EQ(StgOpenStorage(m_file, kUpdate, b), S_OK);
 }
 
 TEST_F(CompoundFileTest, FileLevelOpenAndCreateResults)
 {
     std::shared_ptr<Storage> root;
-    EXPECT_EQ(StgOpenStorage(dir_.file("missing.pmxl"), kRead, root), STG_E_FILENOTFOUND);
-    EXPECT_EQ(StgOpenStorage(dir_.file("no/such/folder.pmxl"), kRead, root), STG_E_PATHNOTFOUND);
-    EXPECT_EQ(StgCreateDocfile(dir_.file("no/folder.pmxl"), kWrite, root), STG_E_PATHNOTFOUND);
-    EXPECT_EQ(StgCreateDocfile(file_, STGM_READ | STGM_CREATE, root), STG_E_INVALIDFLAG);
-    EXPECT_EQ(StgIsStorageFile(dir_.file("missing.pmxl")), STG_E_FILENOTFOUND);
+    EXPECT_EQ(StgOpenStorage(m_dir.file("missing.pmxl"), kRead, root), STG_E_FILENOTFOUND);
+    EXPECT_EQ(StgOpenStorage(m_dir.file("no/such/folder.pmxl"), kRead, root), STG_E_PATHNOTFOUND);
+    EXPECT_EQ(StgCreateDocfile(m_dir.file("no/folder.pmxl"), kWrite, root), STG_E_PATHNOTFOUND);
+    EXPECT_EQ(StgCreateDocfile(m_file, STGM_READ | STGM_CREATE, root), STG_E_INVALIDFLAG);
+    EXPECT_EQ(StgIsStorageFile(m_dir.file("missing.pmxl")), STG_E_FILENOTFOUND);
 
     // A new file is a valid, empty compound file at once.
-    ASSERT_EQ(StgCreateDocfile(file_, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
-    EXPECT_EQ(StgIsStorageFile(file_), S_OK);
+    ASSERT_EQ(StgCreateDocfile(m_file, STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, root),
+              S_OK);
+    EXPECT_EQ(StgIsStorageFile(m_file), S_OK);
     root.reset();
-    EXPECT_EQ(StgCreateDocfile(file_, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root),
+    EXPECT_EQ(StgCreateDocfile(m_file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root),
               STG_E_FILEALREADYEXISTS);
-    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     std::vector<StatStg> items;
     ASSERT_EQ(root->EnumElements(items), S_OK);
     EXPECT_TRUE(items.empty());
     root.reset();
 
-    const std::string text = dir_.file("notes.txt");
+    const std::string text = m_dir.file("notes.txt");
     WriteFileBytes(text, Pattern(1000, 1));
     EXPECT_EQ(StgIsStorageFile(text), S_FALSE);
     EXPECT_EQ(StgOpenStorage(text, kRead, root), STG_E_INVALIDHEADER);
@@ -482,26 +483,26 @@ TEST_F(CompoundFileTest, ReleasingTheLastHandleSavesAndReplaceWaitsForCommit)
 {
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         std::shared_ptr<Stream> s;
         ASSERT_EQ(root->CreateStream("a", kWrite, s), S_OK);
         root.reset();
         ASSERT_EQ(s->Write("abc", 3, nullptr), S_OK);
     }
-    const auto saved = ReadFileBytes(file_);
+    const auto saved = ReadFileBytes(m_file);
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+        ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
         EXPECT_EQ(GetStream(*root, "a").size(), 3u);
     }
     // Replacing an existing file leaves it untouched until the first commit.
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+    ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
     ASSERT_EQ(PutStream(*root, "b", Pattern(10, 1)), S_OK);
-    EXPECT_EQ(ReadFileBytes(file_), saved);
+    EXPECT_EQ(ReadFileBytes(m_file), saved);
     ASSERT_EQ(root->Commit(), S_OK);
     root.reset();
-    ASSERT_EQ(StgOpenStorage(file_, kRead, root), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     EXPECT_FALSE(root->FindElement(u"a"));
     EXPECT_TRUE(root->FindElement(u"b"));
 }

@@ -4,6 +4,7 @@
 // built in memory and committed as a whole. Values are little-endian (little_endian.h).
 
 #include "platform/formats/little_endian.h"
+#include "platform/input_error.h"
 
 #include <cstdint>
 #include <cstring>
@@ -14,10 +15,10 @@
 namespace kx {
 
 // A damaged or hostile input: the whole read fails.
-class FormatError : public std::runtime_error
+class FormatError : public InputError
 {
 public:
-    explicit FormatError(const std::string &what) : std::runtime_error(what) {}
+    explicit FormatError(const std::string &what) : InputError(what) {}
 };
 
 using Bytes = std::vector<std::uint8_t>;

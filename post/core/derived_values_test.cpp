@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::post {
 namespace {
@@ -28,6 +29,7 @@ TEST_P(PrincipalAngleTest, PointsAlongTheMajorAxis)
 }
 
 // The direction of the major value: for strains the tensor shear is half the stored one.
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrincipalAngleTest,
     ::testing::Values(AngleCase{"UniaxialX", 10, 0, 0, ResultMode::Stress, 0},

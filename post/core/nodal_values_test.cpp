@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include "platform/testing/case_names.h"
 
 namespace kx::post {
 namespace {
@@ -51,6 +52,7 @@ TEST_P(LinearFieldTest, IsReproducedAtEveryNode)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Meshes, LinearFieldTest,
                          ::testing::Values(MeshCase{"Quads", MeshShape::Quads, 0.0},
                                            MeshCase{"DistortedQuads", MeshShape::Quads, 0.3},
@@ -104,10 +106,11 @@ TEST(SmoothNodalValues, EquivalentValueStaysAtOrAboveZeroInStressModeOnly)
             m.gauss[std::size_t(k)][8] = v[k];
         SmoothNodalValues(m);
         const double corner0 = m.nodes[std::size_t(m.elements[0].nodes[0] - 1)][8];
-        if (mode == ResultMode::Stress)
+        if (mode == ResultMode::Stress) {
             EXPECT_EQ(corner0, 0.0);
-        else
+        } else {
             EXPECT_LT(corner0, 0.0);
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include "platform/testing/case_names.h"
 
 namespace kx::post {
 namespace {
@@ -179,6 +180,7 @@ void patchStream(const std::string &path, const char *name, const std::function<
 }
 
 // Byte offsets: mesh record r word w at 40 r + 4 w; the solver input header is 20 i16 at 0.
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadingTable,
     ::testing::Values(

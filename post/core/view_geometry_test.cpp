@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::post {
 namespace {
@@ -34,6 +35,7 @@ TEST_P(IntersectLinesTest, FindsTheCrossingOrNone)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntersectLinesTest,
     ::testing::Values(

@@ -42,7 +42,7 @@ Generated generate(pre::ModelData &store)
         for (int s = 0; s < plain.segmentCount; ++s)
             plain.SegmentTable[s].flags &= static_cast<uint16_t>(~pre::segflag::Contact);
         ContactChainTable none;
-        RunMeshGeneration(plain, none);
+        EXPECT_EQ(RunMeshGeneration(plain, none).outcome, RunOutcome::Generated);
         g.nodesBeforeSplit = plain.nodeCount;
     }
     g.result = RunMeshGeneration(store, g.chains);

@@ -35,7 +35,7 @@ int GenerateMesh(pre::ModelData &store, int &code);
 // Outcome of one generation run.
 enum class RunOutcome { Generated, RatioFailed, RegionTooFine, TotalTooLarge };
 
-struct RunResult
+struct [[nodiscard]] RunResult
 {
     RunOutcome outcome = RunOutcome::Generated;
     int failedRegion = 0; // 1-based region of a 3:1 failure

@@ -234,7 +234,7 @@ TEST(GenerateMesh, AbortFlagEndsTheRunWithoutAMesh)
         if (++calls == 3)
             SetMeshAbortFlag(true);
     });
-    EXPECT_THROW(RunGeneration(store), UserException);
+    EXPECT_THROW((void)RunGeneration(store), UserException);
     SetBusyCursorHook(nullptr);
     SetMeshAbortFlag(false);
     EXPECT_EQ(store.elementCount, 0);

@@ -22,6 +22,11 @@ struct GradingCase
     std::vector<double> expectedX; // points along a segment from x = 0 to x = 4
 };
 
+std::ostream &operator<<(std::ostream &os, const GradingCase &c)
+{
+    return os << "Centre" << c.centre << "_" << c.n << "Divisions";
+}
+
 class GradingTest : public ::testing::TestWithParam<GradingCase>
 {
 };

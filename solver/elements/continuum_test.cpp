@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -89,6 +90,7 @@ const std::vector<std::array<double, 2>> kTri = {{1.0, 0.0},  {3.0, 0.3},  {1.4,
 const std::vector<std::array<double, 2>> kInf = {
     {1.0, 0.0}, {1.0, 1.0}, {1.0, 2.0}, {2.0, 0.0}, {2.0, 2.0}};
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Types, ContinuumStiffness,
     ::testing::Values(ElementCase{"q8_plane_strain", 1, ntype::PlaneStrain, kQuad},

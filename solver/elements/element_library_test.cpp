@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -82,7 +83,9 @@ TEST_P(ShapeCode, ReproducesConstantAndLinearFields)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCodes, ShapeCode, ::testing::Values(1, 2, 3));
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(AllCodes, ShapeCode, ::testing::Values(1, 2, 3),
+                         kx::testing_support::CaseName{});
 
 TEST(ElementLibrary, UnitSquareQuadHasQuarterDeterminant)
 {
@@ -159,6 +162,11 @@ struct DCase
     double d11, d12, d33, d44;
 };
 
+std::ostream &operator<<(std::ostream &os, const DCase &c)
+{
+    return os << "Ntype" << c.ntype;
+}
+
 class Elasticity : public ::testing::TestWithParam<DCase>
 {
 };
@@ -183,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Types, Elasticity,
                          ::testing::Values(DCase{ntype::PlaneStrain, 1.2, 0.4, 0.4, 1.2},
                                            DCase{ntype::PlaneStress, 1.0 / 0.9375, 0.25 / 0.9375,
                                                  0.4, 1.0 / 0.9375},
-                                           DCase{ntype::Axisymmetric, 1.2, 0.4, 0.4, 1.2}));
+                                           DCase{ntype::Axisymmetric, 1.2, 0.4, 0.4, 1.2}),
+                         kx::testing_support::CaseName{});
 
 TEST(ModulusModels, FailedPointAndZeroStressCases)
 {

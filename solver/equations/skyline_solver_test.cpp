@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <random>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -139,7 +140,9 @@ TEST_P(RandomSpd, MatchesDenseSolve)
     EXPECT_LT(std::sqrt(dnorm), kSolutionTol * std::sqrt(xnorm));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RandomSpd, ::testing::Values(1, 2, 7, 60, 400));
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(Sizes, RandomSpd, ::testing::Values(1, 2, 7, 60, 400),
+                         kx::testing_support::CaseName{});
 
 TEST(Skyline, DiagonalMatrixSolvesByDivision)
 {
@@ -199,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PivotCase{"mechanism", 1.0, -1.0, 1.0, err::NoSupport, 2},
                       PivotCase{"negative diagonal", -2.0, 0.0, 1.0, err::Unexpected, 1},
                       PivotCase{"indefinite", 1.0, 2.0, 1.0, err::Unexpected, 2},
-                      PivotCase{"not a number", 1.0, std::nan(""), 1.0, err::NoSupport, 2}));
+                      PivotCase{"not a number", 1.0, std::nan(""), 1.0, err::NoSupport, 2}),
+                         kx::testing_support::CaseName{});
 
 TEST(Skyline, UntouchedFreedomIsKeptUnlessLoaded)
 {

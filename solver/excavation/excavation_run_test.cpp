@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <type_traits>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -610,6 +611,7 @@ TEST_P(MemberRelease, ActsAtTheListedNodesOnly)
                  displacements(expected, 2, AnchoredBlock::npoin), 1.0, kSameTol, c.what);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Lists, MemberRelease,
     ::testing::Values(

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -137,6 +138,7 @@ TEST_P(StripFootingRun, BearingCapacityIsNearPrandtlsLimit)
     EXPECT_EQ(run(dir, &console), GetParam().outcome) << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Loads, StripFootingRun,
     ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved},

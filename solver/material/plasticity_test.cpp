@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -48,6 +49,11 @@ struct BiaxialCase
     double c;
     double phi;
 };
+
+std::ostream &operator<<(std::ostream &os, const BiaxialCase &c)
+{
+    return os << "C" << c.c << "_Phi" << c.phi;
+}
 
 class Biaxial : public ::testing::TestWithParam<BiaxialCase>
 {
@@ -90,9 +96,11 @@ TEST_P(Biaxial, PeakMatchesTheMohrCoulombStrength)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Cohesion, Biaxial,
                          ::testing::Values(BiaxialCase{1.0, 30.0}, BiaxialCase{0.0, 30.0},
-                                           BiaxialCase{0.001, 30.0}, BiaxialCase{2.0, 20.0}));
+                                           BiaxialCase{0.001, 30.0}, BiaxialCase{2.0, 20.0}),
+                         kx::testing_support::CaseName{});
 
 // A new material with the editor's defaults (residual cohesion 0, residual angle 0.12 degrees)
 // solves: yielded points fall to their residual strength instead of stopping the run.

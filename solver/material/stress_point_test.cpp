@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -42,6 +43,13 @@ struct ReturnCase
     Stress4 change;
 };
 
+std::ostream &operator<<(std::ostream &os, const ReturnCase &c)
+{
+    return os << "criterion " << c.crit << ", ntype " << c.ntype << ", c " << c.c << ", phi " << c.phi
+              << ", start " << ::testing::PrintToString(c.start) << ", change "
+              << ::testing::PrintToString(c.change);
+}
+
 class ReturnToSurface : public ::testing::TestWithParam<ReturnCase>
 {
 };
@@ -69,6 +77,7 @@ TEST_P(ReturnToSurface, EndsOnTheSurfaceAndReportsTheCorrection)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     AllCriteria, ReturnToSurface,
     ::testing::Values(

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -73,6 +74,12 @@ struct GradientCase
     Stress4 s;
 };
 
+std::ostream &operator<<(std::ostream &os, const GradientCase &c)
+{
+    return os << "criterion " << c.crit << ", angle " << c.angle << ", stress "
+              << ::testing::PrintToString(c.s);
+}
+
 class FlowVector : public ::testing::TestWithParam<GradientCase>
 {
 };
@@ -95,6 +102,7 @@ TEST_P(FlowVector, IsTheGradientOfTheEffectiveStress)
 }
 
 // Stresses away from the corners (|theta| well below 29 degrees).
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     AllCriteria, FlowVector,
     ::testing::Values(GradientCase{criterion::Tresca, 0.0, {-3.0, -8.0, 1.5, -5.0}},

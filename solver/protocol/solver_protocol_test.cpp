@@ -3,6 +3,7 @@
 #include "solver/protocol/solver_protocol.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver::protocol {
 namespace {
@@ -68,7 +69,9 @@ TEST_P(Progress, CountersAndPercentage)
     EXPECT_EQ(p.percentSingle(), c.percent) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Progress, ::testing::ValuesIn(kProgress));
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(Table, Progress, ::testing::ValuesIn(kProgress),
+                         kx::testing_support::CaseName{});
 
 TEST(Progress, NextStepDoesNotAskForARefresh)
 {

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -114,6 +115,7 @@ TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoad)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Options, ModulusOptionRun,
     ::testing::Values(ModulusCase{"PowerLaw", 1}, ModulusCase{"MobilisedStrength", 2},

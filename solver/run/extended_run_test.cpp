@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -130,6 +131,7 @@ TEST_P(StepStartConversion, StoredStressIsConvertedAndTheChangeReleased)
     EXPECT_NEAR(second.topSettlement, first.topSettlement / 2, std::abs(first.topSettlement) * 1e-5);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Sources, StepStartConversion,
     ::testing::Values(ConversionCase{"ExtendedValues", true}, ConversionCase{"MemberChange", false}),

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -274,6 +275,7 @@ TEST_P(RunErrors, SendsItsCodeOnceAndDeletesTheWorkFiles)
     EXPECT_NE(r.console.find("1234 273 4002 0"), std::string::npos);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Codes, RunErrors, ::testing::ValuesIn(kErrorCases),
                          [](const ::testing::TestParamInfo<ErrorCase> &info) {
                              return "Code" + std::to_string(info.param.code) + "_" +

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -56,6 +57,12 @@ struct FlagCase
     int nchek;
 };
 
+std::ostream &operator<<(std::ostream &os, const FlagCase &c)
+{
+    return os << "iteration " << c.iteration << ", previous " << c.previousError << ", residual "
+              << c.residual << ", tolerance " << c.tolerance << ", expected " << c.nchek;
+}
+
 class Flags : public ::testing::TestWithParam<FlagCase>
 {
 };
@@ -75,6 +82,7 @@ TEST_P(Flags, FollowTheIterationRules)
     EXPECT_EQ(nchek, c.nchek);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Flags,
     ::testing::Values(FlagCase{1, 0.0, 5.0, 1.0, nchek::NotYet},        // above TOLER2 = 0.1 %

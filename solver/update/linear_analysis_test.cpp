@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -105,6 +106,7 @@ TEST_P(Patch, ConstantStressIsExact)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Elements, Patch,
     ::testing::Values(PatchCase{"q8 plane strain", ntype::PlaneStrain, Cells::Quads},
@@ -225,6 +227,11 @@ struct CantileverCase
     double angleDeg;
 };
 
+std::ostream &operator<<(std::ostream &os, const CantileverCase &c)
+{
+    return os << c.elements << "Elements_At" << c.angleDeg << "Degrees";
+}
+
 class Cantilever : public ::testing::TestWithParam<CantileverCase>
 {
 };
@@ -283,7 +290,8 @@ TEST_P(Cantilever, TipDeflectionAndRotationAreExact)
 
 INSTANTIATE_TEST_SUITE_P(Meshes, Cantilever,
                          ::testing::Values(CantileverCase{1, 0.0}, CantileverCase{8, 0.0},
-                                           CantileverCase{8, 30.0}, CantileverCase{3, 90.0}));
+                                           CantileverCase{8, 30.0}, CantileverCase{3, 90.0}),
+                         kx::testing_support::CaseName{});
 
 // ---------------------------------------------------------------------------------------------
 // A bar of two bolt elements pulled at its end.
@@ -333,7 +341,8 @@ TEST_P(BoltBar, ElongationAndForceAreExact)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, BoltBar, ::testing::Values(0.0, 90.0));
+INSTANTIATE_TEST_SUITE_P(Angles, BoltBar, ::testing::Values(0.0, 90.0),
+                         kx::testing_support::CaseName{});
 
 // ---------------------------------------------------------------------------------------------
 // A soil column under its own weight between smooth walls on a fixed base (plane strain).
@@ -372,7 +381,8 @@ TEST_P(Column, GeostaticStress)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Elements, Column, ::testing::Values(Cells::Quads, Cells::Triangles));
+INSTANTIATE_TEST_SUITE_P(Elements, Column, ::testing::Values(Cells::Quads, Cells::Triangles),
+                         kx::testing_support::CaseName{});
 
 // ---------------------------------------------------------------------------------------------
 // A plane-stress block stretched by a prescribed end displacement. Elements with a prescribed
@@ -414,7 +424,8 @@ TEST_P(Stretch, UniformStrainFromPrescribedDisplacement)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(TypeWord, Stretch, ::testing::Values(false, true));
+INSTANTIATE_TEST_SUITE_P(TypeWord, Stretch, ::testing::Values(false, true),
+                         kx::testing_support::CaseName{});
 
 // Every freedom prescribed: nothing to solve, the prescribed field and its stresses still apply.
 TEST(Stretch, NoFreeFreedomAtAll)

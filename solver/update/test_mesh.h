@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <utility>
 
 namespace kx::solver::testing {
@@ -15,6 +16,11 @@ namespace kx::solver::testing {
 using Mapping = std::function<std::pair<double, double>(double s, double t)>;
 
 enum class Cells { Quads, Triangles, Mixed };
+
+inline std::ostream &operator<<(std::ostream &os, Cells c)
+{
+    return os << (c == Cells::Quads ? "Quads" : c == Cells::Triangles ? "Triangles" : "Mixed");
+}
 
 struct GridMesh
 {

@@ -62,7 +62,8 @@ int main()
         return 1;
     }
     std::shared_ptr<kx::Storage> root;
-    kx::StgCreateDocfileInMemory(root);
+    if (kx::Failed(kx::StgCreateDocfileInMemory(root)))
+        return 1;
     kx::modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
     kx::modelfile::writeStreamCreate(*root, "FileVersion", {7, 0}, "");
     kx::modelfile::writeStreamCreate(*root, "Quiva.DAT", fileBytes(dir / (base + ".DAT")), "");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include "platform/testing/case_names.h"
 
 namespace kx::loads {
 namespace {
@@ -26,6 +27,7 @@ TEST_P(LoadCurveValue, Between)
     EXPECT_NEAR(LoadCurve(GetParam().points)(GetParam().t), GetParam().value, 1e-12);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Table, LoadCurveValue,
     ::testing::Values(CurveCase{"NoPoints", {}, 1.0, 0.0},

@@ -5,6 +5,7 @@
 #include "pre/core/mesh_export/fortran_format.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::pre {
 namespace {
@@ -26,10 +27,12 @@ TEST_P(FortranFormat, ConvertsOrRejects)
     const FormatCase &c = GetParam();
     std::string out;
     EXPECT_EQ(ConvertFortranFormat(c.text, c.pattern, out), c.accepted);
-    if (c.accepted)
+    if (c.accepted) {
         EXPECT_EQ(out, c.printf);
+    }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Table, FortranFormat,
     ::testing::Values(

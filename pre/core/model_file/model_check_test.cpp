@@ -80,10 +80,11 @@ TEST_P(ModelCheck, StopsOrWarnsAsTheModelRequires)
     for (const auto &s : h.shown)
         if (s.kind == "box")
             last = s.text;
-    if (*GetParam().message == '\0')
+    if (*GetParam().message == '\0') {
         EXPECT_EQ(last, "");
-    else
+    } else {
         EXPECT_EQ(last.rfind(GetParam().message, 0), 0u) << last;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelCheck, ::testing::ValuesIn(kCases),

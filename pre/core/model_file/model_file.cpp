@@ -1,15 +1,15 @@
 #include "pre/core/model_file/model_file.h"
 
+#include "library/errors/error.h"
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
 #include "pre/core/model_file/segment_objects.h"
-#include "pre/core/model_file/version_gate.h"
-#include "library/errors/error.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
+#include "pre/core/model_file/version_gate.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <unistd.h>
 
 namespace kx::modelfile {
@@ -332,10 +333,19 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
         st.Doc.modified = 0;
         st.Doc.printModified = 0;
         r.ok = true;
-    } catch (const std::exception &e) {
+    } catch (const InputError &e) {
         st.StoreReset();
         r = OpenResult{};
         r.message = std::string("モデルファイルが壊れています: ") + e.what();
+    } catch (const std::bad_alloc &) {
+        st.StoreReset();
+        r = OpenResult{};
+        r.message = "メモリが足りないため、モデルファイルを開けません: " + path;
+    } catch (const std::exception &e) {
+        // Not the file's fault: say so instead of calling it damaged.
+        st.StoreReset();
+        r = OpenResult{};
+        r.message = std::string("内部エラーのため、モデルファイルを開けません: ") + e.what();
     }
     return r;
 }
@@ -352,10 +362,15 @@ OpenResult OpenModelFile(ModelData &st, const std::string &path, const ReadOptio
         OpenResult r;
         r.cancelled = true;
         return r;
-    } catch (const std::exception &e) {
+    } catch (const InputError &e) {
         st.StoreReset();
         OpenResult r;
         r.message = std::string("モデルファイルを開けません: ") + e.what();
+        return r;
+    } catch (const std::bad_alloc &) {
+        st.StoreReset();
+        OpenResult r;
+        r.message = "メモリが足りないため、モデルファイルを開けません: " + path;
         return r;
     }
     std::shared_ptr<Storage> root;
@@ -548,8 +563,10 @@ WriteResult WriteModelFile(ModelData &st, const std::string &path, const WriteOp
             return r;
         CommitToFile(*root, path);
         return r;
-    } catch (const std::exception &e) {
+    } catch (const InputError &e) {
         return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+    } catch (const std::bad_alloc &) {
+        return {false, "メモリが足りないため、モデルファイルを書き込めません: " + path, 0};
     }
 }
 

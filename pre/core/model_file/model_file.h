@@ -18,7 +18,7 @@ class Storage;
 
 namespace kx::modelfile {
 
-struct OpenResult
+struct [[nodiscard]] OpenResult
 {
     bool ok = false;
     std::string message;                      // why the open failed

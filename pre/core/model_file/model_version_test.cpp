@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <functional>
+#include "platform/testing/case_names.h"
 
 namespace kx::modelfile {
 namespace {
@@ -52,6 +53,7 @@ TEST_P(DetectVersion, FromTheFileItself)
     EXPECT_EQ(DetectModelFileVersion(path), GetParam().version);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Layouts, DetectVersion,
     ::testing::Values(

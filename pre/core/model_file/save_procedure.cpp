@@ -5,6 +5,7 @@
 #include "pre/core/model_file/storage_access.h"
 
 #include <filesystem>
+#include <new>
 #include <span>
 
 namespace kx::modelfile {
@@ -121,25 +122,32 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
         st.Doc.modified = 1;
         WriteOptions o = optionsFor(request);
         o.cut = true;
+        const auto restore = [&] {
+            for (int i = 0; i < st.segmentCount; ++i)
+                st.SegmentTable[i].divisionLock = locks[i];
+            st.StepCount = steps;
+            st.Doc.modified = modified;
+        };
         WriteResult r;
         try {
             r = WriteModel(st, *root, o);
             if (r.ok)
                 CommitToFile(*root, target);
-        } catch (const std::exception &e) {
-            // Keeps the path and code of the failure; the state is restored below either way.
+        } catch (const InputError &e) {
+            // Keeps the path and code of the failure.
             r.ok = false;
             r.message = std::string("モデルファイルを書き込めません: ") + e.what();
+        } catch (...) {
+            restore();
+            throw;
         }
-        if (!r.ok) {
-            for (int i = 0; i < st.segmentCount; ++i)
-                st.SegmentTable[i].divisionLock = locks[i];
-            st.StepCount = steps;
-            st.Doc.modified = modified;
-        }
+        if (!r.ok)
+            restore();
         return r;
-    } catch (const std::exception &e) {
+    } catch (const InputError &e) {
         return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+    } catch (const std::bad_alloc &) {
+        return {false, "メモリが足りないため、モデルファイルを書き込めません: " + target, 0};
     }
 }
 

@@ -20,7 +20,7 @@ struct SaveRequest
     int writeVersion = 7;                     // the layout written (the ini override)
 };
 
-enum class SaveOutcome {
+enum class [[nodiscard]] SaveOutcome {
     Saved,
     NothingToSave, // a new model without segments: beep and string 358 shown
     NeedsPath,     // a new model: the caller runs Save As with a chosen path

@@ -32,7 +32,7 @@ constexpr std::uint32_t kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_C
 } // namespace
 
 StorageFailure::StorageFailure(const std::string &path, HRESULT code)
-    : std::runtime_error("storage error " + hex(code) + ": " + path), m_code(code)
+    : InputError("storage error " + hex(code) + ": " + path, code, path)
 {}
 
 bool hasStream(const Storage &stg, const std::string &name)

@@ -4,6 +4,7 @@
 // or an open stops as a whole and never reports success after a failure.
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/input_error.h"
 #include "pre/core/model_file/byte_io.h"
 
 #include <memory>
@@ -13,14 +14,10 @@
 
 namespace kx::modelfile {
 
-class StorageFailure : public std::runtime_error
+class StorageFailure : public InputError
 {
 public:
     StorageFailure(const std::string &path, HRESULT code);
-    HRESULT code() const { return m_code; }
-
-private:
-    HRESULT m_code;
 };
 
 using StoragePtr = std::shared_ptr<Storage>;

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include "platform/testing/case_names.h"
 
 namespace kx::modelfile {
 namespace {
@@ -89,8 +90,9 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
         testing::WritePlainSetFixture(path, c.signature);
     else
         testing::WriteCompoundFixture(path, c.version);
-    if (c.iniReadVer)
+    if (c.iniReadVer) {
         ASSERT_TRUE(ini.writeString(VorizuIni, "PreProcessor", "ForcedReadVer", c.iniReadVer));
+    }
     const PreProcessorSettings settings;
     if (c.registryReadVer)
         settings.ForcedReadVer.setValue(c.registryReadVer);
@@ -107,8 +109,8 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
         if (std::filesystem::exists(BackupPathOf(path)))
             got = Outcome::Converted;
     } catch (const UserException &) {
-        got = dialogs.shown.empty() || dialogs.shown.back().kind == "box" &&
-                                           dialogs.shown.back().style & mb::IconExclamation
+        got = dialogs.shown.empty() || (dialogs.shown.back().kind == "box" &&
+                                            dialogs.shown.back().style & mb::IconExclamation)
                   ? Outcome::Refused
                   : Outcome::Abandoned;
     } catch (const std::exception &) {
@@ -123,14 +125,16 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
     } else {
         EXPECT_EQ(fileBytes(path), before);
         EXPECT_FALSE(std::filesystem::exists(BackupPathOf(path)));
-        if (c.outcome != Outcome::Refused && c.outcome != Outcome::Abandoned)
+        if (c.outcome != Outcome::Refused && c.outcome != Outcome::Abandoned) {
             EXPECT_EQ(store->Doc.fileVersion, c.docVersion);
+        }
     }
 }
 
 constexpr int Ok = id::Ok;
 constexpr int Cancel = id::Cancel;
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Table, GateDecision,
     ::testing::Values(

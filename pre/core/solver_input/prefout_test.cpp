@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::pre {
 namespace {
@@ -289,6 +290,7 @@ TEST_P(SolverInputReference, RefusesTheStepAndChangesNothing)
     EXPECT_EQ(st.meshRecordCursor, before.meshRecordCursor);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolverInputReference,
     ::testing::Values(

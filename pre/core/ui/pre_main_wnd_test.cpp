@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::pre::ui {
 namespace {
@@ -183,8 +184,9 @@ TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
     ASSERT_EQ(store().data().elementCount, 4);
     change(c.kind);
     EXPECT_EQ(int(heard.size()), c.broadcasts);
-    if (c.broadcasts)
+    if (c.broadcasts) {
         EXPECT_EQ(heard[0], int(c.kind));
+    }
     EXPECT_EQ(store().doc().modified, c.modified ? 1 : 0);
     EXPECT_EQ(store().doc().printModified, c.printModified ? 1 : 0);
     EXPECT_NE(frame()->windowTitle().indexOf(QString::fromUtf8("(更新)")), -1);
@@ -194,6 +196,7 @@ TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
               dropped ? "要素数    0" : "要素数    4");
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FrameChangeKinds,
     ::testing::Values(KindCase{"DataOnly", ChangeKind::DataOnly, 0, true, false, true},

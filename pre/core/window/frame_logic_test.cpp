@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "platform/testing/case_names.h"
 
 namespace kx::pre {
 namespace {
@@ -85,6 +86,7 @@ TEST_P(AskSave, YesOnlyWhenTheSaveCleared)
     EXPECT_EQ(box.caption, "終了");
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Answers, AskSave,
     ::testing::Values(AskCase{"YesAndSaved", id::Yes, true, id::Yes, 1},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "platform/testing/case_names.h"
 
 namespace kx::pre {
 namespace {
@@ -102,6 +103,7 @@ TEST_P(VerticalScroll, MovesByUnitsOf32Pixels)
     EXPECT_EQ(v.transform().originY - oy, c.originShift);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Codes, VerticalScroll,
     ::testing::Values(ScrollCase{"LineUp", scroll::LineUp, 0, 8, -32},

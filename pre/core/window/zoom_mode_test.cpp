@@ -3,6 +3,7 @@
 #include "pre/core/window/zoom_mode.h"
 
 #include <gtest/gtest.h>
+#include "platform/testing/case_names.h"
 
 namespace kx::pre {
 namespace {
@@ -50,6 +51,7 @@ TEST_P(ZoomDrag, SlowDragGivesRectangleUnlessThin)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Releases, ZoomDrag,
     ::testing::Values(DragCase{"Rectangle", {300, 250}, ZoomAction::ZoomInRect},

@@ -100,7 +100,8 @@ std::map<std::string, Bytes> ReadAllElements(const std::string &path)
         auto [prefix, stg] = work.front();
         work.pop_front();
         std::vector<StatStg> list;
-        stg->EnumElements(list);
+        if (Failed(stg->EnumElements(list)))
+            throw std::runtime_error("cannot list " + prefix);
         for (const StatStg &e : list) {
             std::string full = prefix + e.name;
             if (e.type == STGTY_STORAGE) {
@@ -115,8 +116,8 @@ std::map<std::string, Bytes> ReadAllElements(const std::string &path)
                     throw std::runtime_error("cannot open stream " + full);
                 Bytes b(s->Size());
                 std::uint32_t done = 0;
-                if (!b.empty())
-                    s->Read(b.data(), std::uint32_t(b.size()), &done);
+                if (!b.empty() && Failed(s->Read(b.data(), std::uint32_t(b.size()), &done)))
+                    throw std::runtime_error("cannot read stream " + full);
                 out[full] = b;
             }
         }

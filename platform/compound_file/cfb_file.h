@@ -1,0 +1,43 @@
+#pragma once
+// The operating-system side of compound files: opening under the advisory locks that stand in
+// for share modes, exclusive creation, mapping a file for reading. The format code stays portable.
+
+#include "platform/compound_file/stg_result.h"
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace kx::cfb {
+
+class Source;
+
+enum class FileLock { None, Shared, Exclusive };
+
+// Opens `path` and takes `lock`, making sure the lock sits on the file now at `path`.
+// A directory or other non-regular file is refused.
+[[nodiscard]] HRESULT OpenLockedFile(const std::string &path, bool forWriting, FileLock lock,
+                                     int &fdOut);
+
+// Creates `path` only when nothing is there, and locks it exclusively.
+// STG_E_FILEALREADYEXISTS when something is; STG_E_PATHNOTFOUND when its folder is missing.
+[[nodiscard]] HRESULT CreateNewFile(const std::string &path, int &fdOut);
+
+[[nodiscard]] HRESULT WriteAll(int fd, std::span<const std::byte> bytes);
+[[nodiscard]] HRESULT SyncFile(int fd);
+void CloseFile(int fd);
+void RemoveFile(const std::string &path);
+
+// The absolute path with links resolved, or `path` itself when it cannot be resolved.
+std::string ResolvedPath(const std::string &path);
+
+// The whole file: mapped read-only where the file system allows it, else read into memory.
+// Null with `hr` set when it cannot be read.
+std::shared_ptr<const Source> LoadFileSource(int fd, HRESULT &hr);
+
+// Up to head.size() bytes from the start of `path`; `got` says how many.
+[[nodiscard]] HRESULT ReadFileHead(const std::string &path, std::span<std::byte> head,
+                                   std::size_t &got);
+
+} // namespace kx::cfb

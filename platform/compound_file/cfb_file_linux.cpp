@@ -1,0 +1,212 @@
+#include "platform/compound_file/cfb_file.h"
+
+#include "platform/compound_file/cfb_document.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kx::cfb {
+
+namespace {
+
+HRESULT OpenErrno(int e)
+{
+    switch (e) {
+    case ENOENT:
+        return STG_E_FILENOTFOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return STG_E_PATHNOTFOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return STG_E_ACCESSDENIED;
+    case EROFS:
+        return STG_E_DISKISWRITEPROTECTED;
+    case EMFILE:
+    case ENFILE:
+        return STG_E_TOOMANYOPENFILES;
+    case ENOMEM:
+        return STG_E_INSUFFICIENTMEMORY;
+    default:
+        return STG_E_READFAULT;
+    }
+}
+
+// A missing folder is a path error, a missing file in an existing folder a file error.
+HRESULT MissingFileResult(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return STG_E_FILENOTFOUND;
+    struct stat st
+    {
+    };
+    if (stat(path.substr(0, slash).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return STG_E_PATHNOTFOUND;
+    return STG_E_FILENOTFOUND;
+}
+
+HRESULT OpenFailure(const std::string &path, int e)
+{
+    return e == ENOENT ? MissingFileResult(path) : OpenErrno(e);
+}
+
+// Our writer never rewrites a file in place (it renames a new one over it), so a mapping of
+// the file that was opened stays valid for as long as the document lives.
+class MappedSource : public Source
+{
+public:
+    MappedSource(void *base, std::size_t size) : m_base(base), m_size(size) {}
+    ~MappedSource() override { munmap(m_base, m_size); }
+    std::span<const std::byte> Bytes() const override
+    {
+        return {static_cast<const std::byte *>(m_base), m_size};
+    }
+
+private:
+    void *m_base;
+    std::size_t m_size;
+};
+
+} // namespace
+
+HRESULT OpenLockedFile(const std::string &path, bool forWriting, FileLock lock, int &fdOut)
+{
+    const int flags = forWriting ? O_RDWR : O_RDONLY;
+    const int how = lock == FileLock::Exclusive ? LOCK_EX : LOCK_SH;
+    // A writer in another process may rename a new file over `path` between our open and lock.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const int fd = open(path.c_str(), flags | O_CLOEXEC);
+        if (fd < 0)
+            return OpenFailure(path, errno);
+        struct stat st
+        {
+        };
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return STG_E_ACCESSDENIED;
+        }
+        if (lock != FileLock::None && flock(fd, how | LOCK_NB) != 0) {
+            const int e = errno;
+            close(fd);
+            return e == EWOULDBLOCK ? STG_E_SHAREVIOLATION : STG_E_LOCKVIOLATION;
+        }
+        struct stat now
+        {
+        };
+        if (stat(path.c_str(), &now) == 0 && now.st_ino == st.st_ino && now.st_dev == st.st_dev) {
+            fdOut = fd;
+            return S_OK;
+        }
+        close(fd);
+    }
+    return STG_E_SHAREVIOLATION;
+}
+
+HRESULT CreateNewFile(const std::string &path, int &fdOut)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return STG_E_FILEALREADYEXISTS;
+        return errno == ENOENT ? STG_E_PATHNOTFOUND : OpenErrno(errno);
+    }
+    flock(fd, LOCK_EX | LOCK_NB); // nobody else can hold a file we just created
+    fdOut = fd;
+    return S_OK;
+}
+
+HRESULT WriteAll(int fd, std::span<const std::byte> b)
+{
+    while (!b.empty()) {
+        const ssize_t k = write(fd, b.data(), b.size());
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            return errno == ENOSPC ? STG_E_MEDIUMFULL : STG_E_WRITEFAULT;
+        b = b.subspan(static_cast<std::size_t>(k));
+    }
+    return S_OK;
+}
+
+HRESULT SyncFile(int fd)
+{
+    return fsync(fd) == 0 ? S_OK : STG_E_WRITEFAULT;
+}
+
+void CloseFile(int fd)
+{
+    if (fd >= 0)
+        close(fd);
+}
+
+void RemoveFile(const std::string &path)
+{
+    unlink(path.c_str());
+}
+
+std::string ResolvedPath(const std::string &path)
+{
+    char buf[PATH_MAX];
+    if (realpath(path.c_str(), buf) != nullptr)
+        return buf;
+    return path;
+}
+
+std::shared_ptr<const Source> LoadFileSource(int fd, HRESULT &hr)
+{
+    hr = S_OK;
+    struct stat st
+    {
+    };
+    if (fstat(fd, &st) != 0) {
+        hr = STG_E_READFAULT;
+        return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size == 0)
+        return MakeMemorySource({});
+    void *base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (base != MAP_FAILED)
+        return std::make_shared<MappedSource>(base, size);
+    // Some file systems cannot map: read the file instead.
+    std::vector<std::byte> bytes(size);
+    for (std::size_t at = 0; at < size;) {
+        const ssize_t k = pread(fd, bytes.data() + at, size - at, static_cast<off_t>(at));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0) {
+            hr = STG_E_READFAULT;
+            return nullptr;
+        }
+        at += static_cast<std::size_t>(k);
+    }
+    return MakeMemorySource(bytes);
+}
+
+HRESULT ReadFileHead(const std::string &path, std::span<std::byte> head, std::size_t &got)
+{
+    got = 0;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return OpenFailure(path, errno);
+    ssize_t k = 0;
+    do {
+        k = pread(fd, head.data(), head.size(), 0);
+    } while (k < 0 && errno == EINTR);
+    close(fd);
+    if (k < 0)
+        return STG_E_READFAULT;
+    got = static_cast<std::size_t>(k);
+    return S_OK;
+}
+
+} // namespace kx::cfb
