@@ -36,21 +36,60 @@ struct MeshImage
     }
 };
 
-void requireRange(ByteReader &in, long v, long lo, long hi, const char *what)
+// The typed reads of a text data file with the binary cursor's checks: a token that is not a
+// number or a missing one is reported by the file layer (Cancel ends the read); the variable
+// then keeps 0, so a damaged file ends in a range check instead of reading on without end.
+class TextValueReader
+{
+public:
+    TextValueReader(Cfile &f, std::string context) : m_f(f), m_context(std::move(context)) {}
+    std::int16_t i16() { return value<short>(); }
+    std::uint16_t u16() { return value<unsigned short>(); }
+    float f32() { return value<float>(); }
+    std::size_t size() const { return m_f.GetLength(); }
+    void seek(std::size_t p)
+    {
+        if (p > size() || m_f.Seek(std::int32_t(p), fseek::Begin) != 0)
+            fail("position " + std::to_string(p) + " beyond the end");
+    }
+    // Every value takes at least one character: a count beyond that cannot be in the file.
+    void requireRecords(std::size_t count, std::size_t, const char *what)
+    {
+        const std::size_t at = m_f.Tell();
+        if (count > (at < size() ? size() - at : 0))
+            fail(std::string(what) + " count " + std::to_string(count) + " exceeds the file");
+    }
+    [[noreturn]] void fail(const std::string &why) const
+    {
+        throw FormatError(m_context + ": " + why);
+    }
+
+private:
+    template <class T> T value()
+    {
+        T v{};
+        m_f >> v;
+        return v;
+    }
+    Cfile &m_f;
+    std::string m_context;
+};
+
+template <class In> void requireRange(In &in, long v, long lo, long hi, const char *what)
 {
     if (v < lo || v > hi)
         in.fail(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) +
                 ".." + std::to_string(hi));
 }
 
-int truncatedCount(ByteReader &in, float f, int hi, const char *what)
+template <class In> int truncatedCount(In &in, float f, int hi, const char *what)
 {
     if (!std::isfinite(f) || f < 0.0f || f > float(hi))
         in.fail(std::string(what) + " out of range");
     return int(f);
 }
 
-void readModelPart(ByteReader &in, ModelData &st, SolverView *view, int layout)
+template <class In> void readModelPart(In &in, ModelData &st, SolverView *view, int layout)
 {
     SolverView v;
     v.originX = in.i16();
@@ -362,16 +401,20 @@ int ReadStepCount(const Bytes &m)
     return n;
 }
 
-void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, int docVersion,
+namespace {
+
+// One reading of a step for both forms of the solver input: `In` is the binary cursor or the
+// typed reads of a text data file (the old plain sets), whose numbers come in the same order.
+template <class In>
+void readStepData(ModelData &st, In &in, std::size_t datSize, const Bytes &mshBytes, int docVersion,
                   SolverView *view, StepHeaderValues *values)
 {
     MeshImage mi{mshBytes};
     const int step = st.CurrentStep;
-    ByteReader in(datBytes, "Quiva.DAT");
     if (step < 1 || step > layout::kMaxSteps)
         in.fail("step " + std::to_string(step) + " outside 1..20");
     const float offset = mi.fword(msh::stepValueRecord(step), msh::kValOffset);
-    if (!std::isfinite(offset) || offset < 0.0f || double(offset) > double(datBytes.size()))
+    if (!std::isfinite(offset) || offset < 0.0f || double(offset) > double(datSize))
         in.fail("offset of step " + std::to_string(step) + " outside the stream");
     in.seek(static_cast<std::size_t>(offset));
     const int layout = docVersion;
@@ -458,19 +501,25 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
         }
         for (;;) { // restraints
             std::int16_t node = in.i16();
-            in.skip(10);
+            in.i16();
+            in.f32();
+            in.f32();
             if (node == 0)
                 break;
         }
         for (;;) { // point loads
             std::int16_t node = in.i16();
-            in.skip(8);
+            in.f32();
+            in.f32();
             if (node == 0)
                 break;
         }
         for (;;) { // edge loads
             std::int16_t node = in.i16();
-            in.skip(28);
+            in.i16();
+            in.i16();
+            for (int v = 0; v < 6; ++v)
+                in.f32();
             if (node == 0)
                 break;
         }
@@ -515,6 +564,22 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
     st.STEP_0 = truncatedCount(rec, step0, 1000000, "STEP_0");
     st.T_open = mi.fword(msh::stepValueRecord(step), msh::kValRelease);
     st.T_open0 = step >= 2 ? mi.fword(msh::stepValueRecord(step - 1), msh::kValRelease) : 100.0f;
+}
+
+} // namespace
+
+void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, int docVersion,
+                  SolverView *view, StepHeaderValues *values)
+{
+    ByteReader in(datBytes, "Quiva.DAT");
+    readStepData(st, in, datBytes.size(), mshBytes, docVersion, view, values);
+}
+
+void ReadStepData(ModelData &st, Cfile &dat, const std::string &context, const Bytes &mshBytes,
+                  int docVersion, SolverView *view, StepHeaderValues *values)
+{
+    TextValueReader in(dat, context);
+    readStepData(st, in, in.size(), mshBytes, docVersion, view, values);
 }
 
 } // namespace kx::modelfile
