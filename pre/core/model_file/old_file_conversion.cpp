@@ -5,6 +5,7 @@
 #include "library/host/host.h"
 #include "library/settings/ini_backend.h"
 #include "platform/formats/solver_input_layout.h"
+#include "platform/settings/locked_update.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
@@ -59,10 +60,10 @@ private:
 
 Bytes readWholeFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> raw = platform::readWholeFile(path);
+    if (!raw)
         throw StorageFailure(path, STG_E_FILENOTFOUND);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Bytes(raw->begin(), raw->end());
 }
 
 // Creates `path` holding `bytes`; false when the name exists already (never replaced).
