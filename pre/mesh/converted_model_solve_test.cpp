@@ -65,84 +65,64 @@ std::vector<char> fileBytes(const std::string &path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-TEST(ConvertedModel, OldSetSolvesLikeTheModelSavedNew)
+// The square model written in layout `version`.
+bool WriteSquareModel(const std::string &path, int version)
 {
+    auto st = std::make_unique<pre::ModelData>();
+    modelfile::BuildSquareModel(*st, true, 1.0, true);
+    st->Doc.path = path;
+    st->Doc.modified = 1;
+    modelfile::WriteOptions o;
+    o.view = modelfile::ExampleView();
+    o.create = true;
+    o.writeVersion = version;
+    return modelfile::WriteModelFile(*st, path, o).ok;
+}
+
+class ConvertedModel : public ::testing::Test
+{
+protected:
     ScriptedHost host;
-    HostScope hostScope(host);
+    HostScope hostScope{host};
     MemoryIni ini;
-    IniBackendScope iniScope(ini);
+    IniBackendScope iniScope{ini};
     MemorySettings settings;
-    SettingsBackendScope settingsScope(settings);
+    SettingsBackendScope settingsScope{settings};
     TempDir dir;
+
+    // Opens `path` through the version gate, answering its conversion dialog with OK.
+    void OpenConverting(const std::string &path)
+    {
+        host.boxAnswers = {id::Ok};
+        auto st = std::make_unique<pre::ModelData>();
+        const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, path);
+        ASSERT_TRUE(opened.ok) << opened.message;
+    }
+};
+
+TEST_F(ConvertedModel, OldSetSolvesLikeTheModelSavedNew)
+{
     const std::string data = dir.file("OLD.DAT");
     modelfile::testing::WritePlainSetFixture(data, "PKT3");
-    host.boxAnswers = {id::Ok}; // the conversion dialog
-    auto st = std::make_unique<pre::ModelData>();
-    const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, data);
-    ASSERT_TRUE(opened.ok) << opened.message;
+    ASSERT_NO_FATAL_FAILURE(OpenConverting(data));
     ASSERT_TRUE(SolveModelFile(dir.file("OLD.2DQ"), dir));
     EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
     const std::vector<char> converted = fileBytes(dir.file(kBase + ".RST"));
 
     const std::string current = dir.file("new.pmxl");
-    {
-        auto model = std::make_unique<pre::ModelData>();
-        modelfile::BuildSquareModel(*model, true, 1.0, true);
-        model->Doc.path = current;
-        model->Doc.modified = 1;
-        modelfile::WriteOptions o;
-        o.view = modelfile::ExampleView();
-        o.create = true;
-        ASSERT_TRUE(modelfile::WriteModelFile(*model, current, o).ok);
-    }
+    ASSERT_TRUE(WriteSquareModel(current, 7));
     ASSERT_TRUE(SolveModelFile(current, dir));
     EXPECT_FALSE(converted.empty());
     EXPECT_TRUE(converted == fileBytes(dir.file(kBase + ".RST"))) << "different results";
 }
 
-TEST(ConvertedModel, SolvesLikeACurrentOne)
+TEST_F(ConvertedModel, SolvesLikeACurrentOne)
 {
-    ScriptedHost host;
-    HostScope hostScope(host);
-    MemoryIni ini;
-    IniBackendScope iniScope(ini);
-    MemorySettings settings;
-    SettingsBackendScope settingsScope(settings);
-    TempDir dir;
     const std::string model = dir.file("old.pmxl");
-    {
-        auto st = std::make_unique<pre::ModelData>();
-        modelfile::BuildSquareModel(*st, true, 1.0, true);
-        st->Doc.path = model;
-        st->Doc.modified = 1;
-        modelfile::WriteOptions o;
-        o.view = modelfile::ExampleView();
-        o.create = true;
-        o.writeVersion = 5;
-        ASSERT_TRUE(modelfile::WriteModelFile(*st, model, o).ok);
-    }
-    host.boxAnswers = {id::Ok}; // the conversion dialog
-    auto st = std::make_unique<pre::ModelData>();
-    const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, model);
-    ASSERT_TRUE(opened.ok) << opened.message;
+    ASSERT_TRUE(WriteSquareModel(model, 5));
+    ASSERT_NO_FATAL_FAILURE(OpenConverting(model));
     ASSERT_TRUE(std::filesystem::exists(modelfile::BackupPathOf(model)));
-
-    std::shared_ptr<Storage> root;
-    ASSERT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
-    for (const char *ext : {"DAT", "MSH"}) {
-        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
-        ASSERT_TRUE(bytes.has_value()) << ext;
-        std::ofstream out(dir.file(kBase + "." + ext), std::ios::binary);
-        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
-    }
-    root.reset();
-    process::Process p;
-    ASSERT_TRUE(p.start(kSolver, {std::string(protocol::StartToken), kBase, "0", dir.folder()},
-                        dir.file("console.txt")));
-    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
-    if (!rc)
-        p.terminate();
-    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(SolveModelFile(model, dir));
     EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
 }
 

@@ -85,12 +85,7 @@ TEST_F(OldSet, ConvertsIntoTheDefaultDestinationWithEveryRootStream)
 
     // Step k of the new solver input starts where step k - 1 ended; step 4 is prepared.
     const Bytes &msh = elements.at(layout::kMesh);
-    std::vector<float> offsets;
-    for (int k = 1; k <= 4; ++k) {
-        ByteReader rd(msh, "msh");
-        rd.seek(std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize);
-        offsets.push_back(rd.f32());
-    }
+    const std::vector<float> offsets = testing::StepOffsets(msh, 4);
     EXPECT_EQ(offsets[0], 0.0f);
     EXPECT_LT(offsets[1], offsets[2]);
     EXPECT_LT(offsets[2], offsets[3]);

@@ -214,12 +214,7 @@ TEST_F(GateTest, ConversionRewritesTheStepOffsets)
     CheckModelVersionOnOpen(*store, path);
     const auto elements = testing::ReadAllElements(path);
     const Bytes &msh = elements.at(layout::kMesh);
-    std::vector<float> offsets;
-    for (int k = 1; k <= 4; ++k) {
-        ByteReader r(msh, "msh");
-        r.seek(std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize);
-        offsets.push_back(r.f32());
-    }
+    const std::vector<float> offsets = testing::StepOffsets(msh, 4);
     EXPECT_EQ(offsets[0], 0.0f);
     EXPECT_LT(offsets[1], offsets[2]);
     EXPECT_LT(offsets[2], offsets[3]);
