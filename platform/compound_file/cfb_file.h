@@ -27,6 +27,8 @@ enum class FileLock { None, Shared, Exclusive };
 [[nodiscard]] HRESULT WriteAll(int fd, std::span<const std::byte> bytes);
 [[nodiscard]] HRESULT SyncFile(int fd);
 void CloseFile(int fd);
+// A mapping keeps the open file, and with it the lock: this releases the lock itself too.
+void UnlockAndCloseFile(int fd);
 void RemoveFile(const std::string &path);
 
 // The absolute path with links resolved, or `path` itself when it cannot be resolved.

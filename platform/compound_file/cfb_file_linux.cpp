@@ -148,6 +148,14 @@ void CloseFile(int fd)
         close(fd);
 }
 
+void UnlockAndCloseFile(int fd)
+{
+    if (fd < 0)
+        return;
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
 void RemoveFile(const std::string &path)
 {
     unlink(path.c_str());

@@ -787,6 +787,30 @@ HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_pt
     }
 }
 
+HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out)
+{
+    out.reset();
+    if (path.empty())
+        return STG_E_INVALIDNAME;
+    const std::string p(path);
+    try {
+        // Locked against writers only while it is read: the file is mapped, not copied.
+        int fd = -1;
+        if (HRESULT hr = cfb::OpenLockedFile(p, false, cfb::FileLock::Shared, fd); Failed(hr))
+            return hr;
+        auto doc = std::make_shared<Document>();
+        doc->writable = true;
+        const HRESULT hr = LoadFromFd(*doc, fd);
+        cfb::UnlockAndCloseFile(fd);
+        if (Failed(hr))
+            return hr;
+        out = std::make_shared<Storage>(doc, doc->Root(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+        return S_OK;
+    } catch (const std::bad_alloc &) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
 HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,
                                std::shared_ptr<Storage> &out)
 {

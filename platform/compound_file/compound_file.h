@@ -160,6 +160,9 @@ private:
 // a file locked by another writer STG_E_SHAREVIOLATION.
 [[nodiscard]] HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode,
                                      std::shared_ptr<Storage> &out);
+// Reads the compound file at `path` into a document held in memory and open for writing; the
+// file is neither kept open nor locked afterwards, and CommitAs writes the result.
+[[nodiscard]] HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out);
 // Opens a compound file held in memory (the bytes are copied). Write access edits the copy;
 // SaveToBytes gives the result.
 [[nodiscard]] HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,

@@ -451,6 +451,36 @@ TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
     EXPECT_EQ(StgOpenStorage(m_file, kUpdate, b), S_OK);
 }
 
+// An update in memory neither keeps the file locked (its mapping would keep the lock of the
+// read alive) nor changes it before CommitAs; the commit over the file it was read from keeps
+// what it did not change.
+TEST_F(CompoundFileTest, UpdateInMemoryLeavesTheFileFreeUntilCommit)
+{
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(PutStream(*root, "kept", Pattern(5000, 3)), S_OK);
+        ASSERT_EQ(PutStream(*root, "changed", Pattern(10, 1)), S_OK);
+    }
+    const std::vector<std::byte> before = ReadFileBytes(file_);
+    std::shared_ptr<Storage> update;
+    ASSERT_EQ(StgOpenStorageForUpdate(file_, update), S_OK);
+    ASSERT_EQ(PutStream(*update, "changed", Pattern(70000, 2)), S_OK);
+    {
+        std::shared_ptr<Storage> other;
+        EXPECT_EQ(StgOpenStorage(file_, kUpdate, other), S_OK) << "the read left a lock";
+    }
+    EXPECT_EQ(ReadFileBytes(file_), before);
+    ASSERT_EQ(update->CommitAs(file_), S_OK);
+    update.reset();
+    std::shared_ptr<Storage> back;
+    ASSERT_EQ(StgOpenStorage(file_, kRead, back), S_OK);
+    EXPECT_EQ(GetStream(*back, "kept"), Pattern(5000, 3));
+    EXPECT_EQ(GetStream(*back, "changed"), Pattern(70000, 2));
+    std::shared_ptr<Storage> missing;
+    EXPECT_EQ(StgOpenStorageForUpdate(dir_.file("none.pmxl"), missing), STG_E_FILENOTFOUND);
+}
+
 TEST_F(CompoundFileTest, FileLevelOpenAndCreateResults)
 {
     std::shared_ptr<Storage> root;

@@ -1,9 +1,11 @@
-// A model file of an older layout, converted in place by the open's version gate, is solved by
-// the Solver program like a file written in the current layout.
+// A model file of an older layout, converted in place by the open's version gate, and an old
+// plain set, converted into a new file, are solved by the Solver program like a file written in
+// the current layout.
 
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/storage_access.h"
+#include "pre/core/model_file/testing/old_file_fixtures.h"
 #include "pre/core/model_file/version_gate.h"
 #include "pre/mesh/testing/result_displacements.h"
 
@@ -19,8 +21,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kx::mesh {
 namespace {
@@ -31,49 +35,94 @@ namespace protocol = solver::protocol;
 const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
 const std::string kBase = "~KX00001";
 
-TEST(ConvertedModel, SolvesLikeACurrentOne)
+// Solves the solver input of the model file `model` in `dir`; false when the run failed.
+bool SolveModelFile(const std::string &model, const TempDir &dir)
 {
-    ScriptedHost host;
-    HostScope hostScope(host);
-    MemoryIni ini;
-    IniBackendScope iniScope(ini);
-    MemorySettings settings;
-    SettingsBackendScope settingsScope(settings);
-    TempDir dir;
-    const std::string model = dir.file("old.pmxl");
-    {
-        auto st = std::make_unique<pre::ModelData>();
-        modelfile::BuildSquareModel(*st, true, 1.0, true);
-        st->Doc.path = model;
-        st->Doc.modified = 1;
-        modelfile::WriteOptions o;
-        o.view = modelfile::ExampleView();
-        o.create = true;
-        o.writeVersion = 5;
-        ASSERT_TRUE(modelfile::WriteModelFile(*st, model, o).ok);
-    }
-    host.boxAnswers = {id::Ok}; // the conversion dialog
-    auto st = std::make_unique<pre::ModelData>();
-    const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, model);
-    ASSERT_TRUE(opened.ok) << opened.message;
-    ASSERT_TRUE(std::filesystem::exists(modelfile::BackupPathOf(model)));
-
     std::shared_ptr<Storage> root;
-    ASSERT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
+    if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
+        return false;
     for (const char *ext : {"DAT", "MSH"}) {
         const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
-        ASSERT_TRUE(bytes.has_value()) << ext;
-        std::ofstream out(dir.file(kBase + "." + ext), std::ios::binary);
+        if (!bytes)
+            return false;
+        std::ofstream out(dir.file(kBase + "." + ext), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
     }
     root.reset();
     process::Process p;
-    ASSERT_TRUE(p.start(kSolver, {std::string(protocol::StartToken), kBase, "0", dir.folder()},
-                        dir.file("console.txt")));
+    if (!p.start(kSolver, {std::string(protocol::StartToken), kBase, "0", dir.folder()},
+                 dir.file("console.txt")))
+        return false;
     const std::optional<int> rc = p.wait(std::chrono::seconds(60));
     if (!rc)
         p.terminate();
-    EXPECT_EQ(rc, 0);
+    return rc == 0;
+}
+
+std::vector<char> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The square model written in layout `version`.
+bool WriteSquareModel(const std::string &path, int version)
+{
+    auto st = std::make_unique<pre::ModelData>();
+    modelfile::BuildSquareModel(*st, true, 1.0, true);
+    st->Doc.path = path;
+    st->Doc.modified = 1;
+    modelfile::WriteOptions o;
+    o.view = modelfile::ExampleView();
+    o.create = true;
+    o.writeVersion = version;
+    return modelfile::WriteModelFile(*st, path, o).ok;
+}
+
+class ConvertedModel : public ::testing::Test
+{
+protected:
+    ScriptedHost host;
+    HostScope hostScope{host};
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    TempDir dir;
+
+    // Opens `path` through the version gate, answering its conversion dialog with OK.
+    void OpenConverting(const std::string &path)
+    {
+        host.boxAnswers = {id::Ok};
+        auto st = std::make_unique<pre::ModelData>();
+        const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, path);
+        ASSERT_TRUE(opened.ok) << opened.message;
+    }
+};
+
+TEST_F(ConvertedModel, OldSetSolvesLikeTheModelSavedNew)
+{
+    const std::string data = dir.file("OLD.DAT");
+    modelfile::testing::WritePlainSetFixture(data, "PKT3");
+    ASSERT_NO_FATAL_FAILURE(OpenConverting(data));
+    ASSERT_TRUE(SolveModelFile(dir.file("OLD.2DQ"), dir));
+    EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
+    const std::vector<char> converted = fileBytes(dir.file(kBase + ".RST"));
+
+    const std::string current = dir.file("new.pmxl");
+    ASSERT_TRUE(WriteSquareModel(current, 7));
+    ASSERT_TRUE(SolveModelFile(current, dir));
+    EXPECT_FALSE(converted.empty());
+    EXPECT_TRUE(converted == fileBytes(dir.file(kBase + ".RST"))) << "different results";
+}
+
+TEST_F(ConvertedModel, SolvesLikeACurrentOne)
+{
+    const std::string model = dir.file("old.pmxl");
+    ASSERT_TRUE(WriteSquareModel(model, 5));
+    ASSERT_NO_FATAL_FAILURE(OpenConverting(model));
+    ASSERT_TRUE(std::filesystem::exists(modelfile::BackupPathOf(model)));
+    ASSERT_TRUE(SolveModelFile(model, dir));
     EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
 }
 

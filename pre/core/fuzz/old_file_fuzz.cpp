@@ -1,16 +1,77 @@
 // Hostile old files and FORMAT texts: the first byte picks the input kind. FORMAT texts are
 // converted against a pattern; old compound layouts (4 to 6) are converted in memory and the
-// result is opened again.
+// result is opened again; old plain sets (a little-endian u16 mesh length, the mesh file, then
+// the text data file) are converted into a new file.
 
+#include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
 #include "platform/compound_file/compound_file.h"
 #include "pre/core/mesh_export/fortran_format.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/old_file_conversion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+// Confirms every question and cancels every reported file error.
+class ConfirmingHost : public kx::Host
+{
+public:
+    int messageBox(const std::string &, const std::string &, unsigned) override
+    {
+        return kx::id::Ok;
+    }
+    int errorDialog(const std::string &, const std::string &, unsigned) override
+    {
+        return kx::errans::Cancel;
+    }
+    void beep(unsigned) override {}
+    void statusText(const std::string &, int) override {}
+};
+
+void convertOldSet(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 2)
+        return;
+    const std::size_t mshSize = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
+    static const std::filesystem::path dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("kx_old_set_fuzz_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(d);
+        return d;
+    }();
+    const std::string dat = (dir / "OLD.DAT").string();
+    std::ofstream(dir / "OLD.MSH", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(data + 2), std::streamsize(mshSize));
+    std::ofstream(dat, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(data + 2 + mshSize),
+               std::streamsize(size - 2 - mshSize));
+    std::filesystem::remove(dir / "OLD.2DQ");
+
+    static ConfirmingHost host;
+    static kx::MemoryIni ini;
+    kx::HostScope hostScope(host);
+    kx::IniBackendScope iniScope(ini);
+    static kx::pre::ModelData *store = new kx::pre::ModelData();
+    try {
+        if (auto dest = kx::modelfile::ConvertOldModelSet(*store, dat, 2)) {
+            store->StoreReset();
+            kx::modelfile::OpenModelFile(*store, *dest);
+        }
+    } catch (...) {
+        // Damaged sets are refused, not crashes.
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -28,6 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::string out;
         if (kx::pre::ConvertFortranFormat(text, pattern, out) && out.size() > 8 * size + 16)
             __builtin_trap(); // the output must stay bounded by the text
+        return 0;
+    }
+    if (kind >= 0xC0) {
+        convertOldSet(data, size);
         return 0;
     }
     static kx::pre::ModelData *store = new kx::pre::ModelData();

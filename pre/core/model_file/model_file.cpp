@@ -527,15 +527,8 @@ std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)
     std::shared_ptr<Storage> root;
     std::error_code ec;
     if (!path.empty() && std::filesystem::exists(path, ec)) {
-        std::ifstream f(path, std::ios::binary);
-        if (!f)
-            throw StorageFailure(path, STG_E_ACCESSDENIED);
-        std::vector<char> raw((std::istreambuf_iterator<char>(f)),
-                              std::istreambuf_iterator<char>());
-        HRESULT hr = StgOpenStorageOnMemory(
-            std::span<const std::byte>(reinterpret_cast<const std::byte *>(raw.data()), raw.size()),
-            STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root);
-        if (Failed(hr))
+        // Through the compound-file layer, which maps the file instead of copying it byte by byte.
+        if (HRESULT hr = StgOpenStorageForUpdate(path, root); Failed(hr))
             throw StorageFailure(path, hr);
         return root;
     }

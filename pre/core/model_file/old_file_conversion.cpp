@@ -1,13 +1,18 @@
 #include "pre/core/model_file/old_file_conversion.h"
 
+#include "library/files/file.h"
+#include "library/files/mem_file.h"
 #include "library/host/host.h"
+#include "library/settings/ini_backend.h"
+#include "platform/formats/solver_input_layout.h"
+#include "platform/settings/locked_update.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
-#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/model_file/storage_access.h"
+#include "pre/core/region_orientation.h"
 
 #include <cerrno>
 #include <cstring>
@@ -27,6 +32,12 @@ constexpr const char *kConvertCaption = "ファイル変換";
 constexpr const char *kConvertInPlaceText =
     "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。\n"
     "　元のﾌｧｲﾙは拡張子を.BAKに変更して保存されます。";
+constexpr const char *kConvertOldSetText =
+    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。\n"
+    "変換先のファイル名: ";
+constexpr const char *kOwnFileText =
+    "変換先が変換元のファイルと同じです。別のファイル名を指定してください。";
+constexpr const char *kReplaceText = "変換先のファイルは既にあります。置き換えますか？";
 constexpr const char *kNoBackupText = "バックアップが作成できませんでした。\n変換を中止します。";
 constexpr const char *kTooManyStepsText =
     "ステップ数が 20 を超えるため、このファイルは変換できません。";
@@ -49,10 +60,10 @@ private:
 
 Bytes readWholeFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const std::optional<std::string> raw = platform::readWholeFile(path);
+    if (!raw)
         throw StorageFailure(path, STG_E_FILENOTFOUND);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return Bytes(raw->begin(), raw->end());
 }
 
 // Creates `path` holding `bytes`; false when the name exists already (never replaced).
@@ -84,6 +95,44 @@ bool refuse(const char *text)
     return false;
 }
 
+// The sibling of `path` with extension `ext`; sets copied from other systems may carry it in
+// another case, which is found when the exact name does not exist.
+std::string siblingWithExtension(const std::string &path, const std::string &ext)
+{
+    namespace fs = std::filesystem;
+    const fs::path exact = fs::path(path).replace_extension(ext);
+    std::error_code ec;
+    if (fs::exists(exact, ec))
+        return exact.string();
+    const auto lower = [](std::string t) {
+        for (char &c : t)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    const std::string want = lower(exact.filename().string());
+    const fs::path dir = exact.has_parent_path() ? exact.parent_path() : fs::path(".");
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (lower(it->path().filename().string()) == want)
+            return it->path().string();
+    return exact.string();
+}
+
+bool sameFile(const std::string &a, const std::string &b)
+{
+    std::error_code ec;
+    if (std::filesystem::equivalent(a, b, ec))
+        return true;
+    return std::filesystem::weakly_canonical(a, ec) == std::filesystem::weakly_canonical(b, ec);
+}
+
+void setFloatWord(Bytes &msh, int record, int word, float v)
+{
+    const std::size_t at = std::size_t(record) * msh::kRecordSize + std::size_t(word) * 4;
+    if (at + 4 > msh.size())
+        throw FormatError("Quiva.MSH: record " + std::to_string(record) + " missing");
+    writeLeFloat(std::as_writable_bytes(std::span(msh)), at, v);
+}
+
 } // namespace
 
 std::string BackupPathOf(const std::string &path)
@@ -91,8 +140,7 @@ std::string BackupPathOf(const std::string &path)
     return std::filesystem::path(path).replace_extension(".bak").string();
 }
 
-bool ConvertStorageInPlace(ModelData &st, Storage &root,
-                           const std::function<void()> &beforeWrite)
+bool ConvertStorageInPlace(ModelData &st, Storage &root, const std::function<void()> &beforeWrite)
 {
     const auto written = [&beforeWrite] {
         if (beforeWrite)
@@ -166,6 +214,127 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
     CommitToFile(*root, path);
     st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
     return true;
+}
+
+OldSetNames OldSetNamesOf(const std::string &dataPath)
+{
+    return {siblingWithExtension(dataPath, ".MSH"), siblingWithExtension(dataPath, ".RST"),
+            std::filesystem::path(dataPath).replace_extension(".2DQ").string()};
+}
+
+std::string ReadOldModelComment(const std::string &dataPath)
+{
+    Cfile f(dataPath, fmode::Read | fmode::Binary, fshare::DenyWrite);
+    char line[200];
+    f.ReadLine(line, sizeof line);
+    line[0] = '\0';
+    f.ReadLine(line, sizeof line);
+    std::string comment(line);
+    if (!comment.empty() && comment.back() == '\r')
+        comment.pop_back();
+    return comment;
+}
+
+std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &dataPath,
+                                              std::uint32_t version,
+                                              const ConversionOptions &options)
+{
+    const OldSetNames names = OldSetNamesOf(dataPath);
+    host().beep(mb::IconAsterisk);
+    std::optional<std::string> chosen;
+    if (options.chooseDestination)
+        chosen = options.chooseDestination(names.destination);
+    else if (host().messageBox(kConvertOldSetText + names.destination, kConvertCaption,
+                               mb::OkCancel | mb::IconAsterisk) == id::Ok)
+        chosen = names.destination;
+    if (!chosen || chosen->empty())
+        return std::nullopt;
+    const std::string destination = *chosen;
+    // Creating the destination must never replace a file that the conversion reads.
+    for (const std::string &own : {dataPath, names.mesh, names.results})
+        if (sameFile(destination, own)) {
+            refuse(kOwnFileText);
+            return std::nullopt;
+        }
+    std::error_code ec;
+    if (std::filesystem::exists(destination, ec) &&
+        host().messageBox(kReplaceText, kConvertCaption, mb::OkCancel | mb::IconQuestion) != id::Ok)
+        return std::nullopt;
+
+    const std::string comment = ReadOldModelComment(dataPath);
+    Bytes msh = readWholeFile(names.mesh);
+    if (ByteReader(msh, names.mesh).i32() > L::kMaxSteps) {
+        refuse(kTooManyStepsText);
+        return std::nullopt;
+    }
+    const int stepCount = ReadStepCount(msh);
+    const Bytes oldMsh = msh;
+    const int docVersion = int(version & 0xFFFF);
+    const int layoutVersion = PreForcedReadVer.value() != -1 ? PreForcedReadVer.value() : 4;
+
+    setFloatWord(msh, msh::stepValueRecord(1), msh::kValOffset, 0.0f);
+    CMemfile dat;
+    for (int k = 1; k <= stepCount; ++k) {
+        st.StoreReset();
+        st.Doc.fileVersion = std::uint16_t(docVersion);
+        st.StepCount = stepCount;
+        st.CurrentStep = k;
+        SolverView view;
+        StepHeaderValues values;
+        {
+            Cfile in(dataPath, fmode::Read | fmode::Binary, fshare::DenyWrite);
+            if (!in.isOpen())
+                throw StorageFailure(dataPath, STG_E_FILENOTFOUND);
+            ReadStepData(st, in, dataPath, oldMsh, layoutVersion, &view, &values);
+        }
+        if (docVersion == 1) // the first layout did not keep region boundaries oriented
+            for (int r = 1; r <= st.regionCount; ++r)
+                st.RegionTable[r - 1].turningSense = std::int16_t(OrientRegionSegments(st, r));
+        // The loads stay in the tables of the model part: an old set has no load list, and the
+        // open turns the tables into list loads.
+        const SolverInputResult check = CheckSolverInput(st, msh);
+        if (!check.ok)
+            throw FormatError("step " + std::to_string(k) + ": " + check.message);
+        StepShape shape = ShapeOfStep(st);
+        shape.openNodes = values.openNodes;
+        std::string why;
+        if (!WriteStepInput(dat, st, shape, view, L::kWriteVersion, why))
+            throw FormatError("step " + std::to_string(k) + ": " + why);
+        const std::uint32_t end = dat.Tell();
+        if (end > msh::kMaxExactOffset)
+            throw FormatError("the converted solver input is too large");
+        // After step 20 the next record is step 1's first mesh record: not an offset.
+        if (k < msh::kMaxSteps)
+            setFloatWord(msh, msh::stepValueRecord(k + 1), msh::kValOffset, float(end));
+    }
+
+    std::shared_ptr<Storage> root;
+    if (HRESULT hr = StgCreateDocfileInMemory(root); Failed(hr))
+        throw StorageFailure(destination, hr);
+    if (version & kAnalysedOldSet)
+        WriteAnalysedHeaderSignature(*root);
+    else
+        WriteHeaderSignature(*root);
+    ByteWriter fileVersion;
+    fileVersion.i16(L::kWriteVersion);
+    writeStreamCreate(*root, L::kFileVersion, fileVersion.data(), destination);
+    Bytes commentBytes(comment.begin(), comment.end());
+    commentBytes.push_back(0);
+    writeStreamCreate(*root, L::kComment, commentBytes, destination);
+    const std::uint8_t *p = dat.GetBuffer();
+    writeStreamCreate(*root, L::kSolverData, p ? Bytes(p, p + dat.GetLength()) : Bytes{},
+                      destination);
+    writeStreamCreate(*root, L::kMesh, msh, destination);
+    // A missing or unreadable result file is no error: the model comes without results.
+    std::ifstream rst(names.results, std::ios::binary);
+    if (rst) {
+        Bytes results((std::istreambuf_iterator<char>(rst)), std::istreambuf_iterator<char>());
+        if (!rst.bad())
+            writeStreamCreate(*root, L::kResults, results, destination);
+    }
+    CommitToFile(*root, destination);
+    st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+    return destination;
 }
 
 } // namespace kx::modelfile

@@ -1,11 +1,14 @@
 #pragma once
-// Conversion of compound model files of an older layout into the current one. Each step's
+// Conversion of old model files into the current layout: old plain sets (a text data file with
+// ".MSH" and ".RST" beside it) into a new compound file, and compound files of an older layout
+// in place. Each step's
 // solver input is read with the old layout and written again with the current one; everything
 // else in the file stays. The unconverted file is kept beside it as title + ".bak".
 
 #include "pre/core/model_store.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kx {
@@ -19,7 +22,30 @@ struct ConversionOptions
     // Called before every write of the conversion (streams, the backup, the replacement of the
     // file) with its running number; a throw stands for a failure at that write. Tests only.
     std::function<void(int write)> beforeWrite;
+    // The destination question of an old set, given the default; nothing means Cancel. Without
+    // it the default is offered in an OK/Cancel box.
+    std::function<std::optional<std::string>(const std::string &defaultPath)> chooseDestination;
 };
+
+// The names of an old set's files beside `dataPath`: title + ".MSH", ".RST", ".2DQ".
+struct OldSetNames
+{
+    std::string mesh, results, destination;
+};
+OldSetNames OldSetNamesOf(const std::string &dataPath);
+
+// The comment of an old data file: its second line, at most 199 bytes, without the line end.
+std::string ReadOldModelComment(const std::string &dataPath);
+
+// Converts the old plain set whose data file is `dataPath` (version `store.Doc.fileVersion`,
+// 1 to 3, with kAnalysedOldSet when it was analysed) into a new compound file at the destination
+// that the user confirms; returns it, or nothing when cancelled or refused with a message (a
+// destination that is one of the set's own files, more than 20 steps). The old files are never
+// changed and the destination is written only when the whole conversion succeeded. The store is
+// the work area (the caller empties it). Throws on a damaged set or a failed write.
+std::optional<std::string> ConvertOldModelSet(pre::ModelData &store, const std::string &dataPath,
+                                              std::uint32_t version,
+                                              const ConversionOptions &options = {});
 
 // Rewrites the solver input of the compound file `root` (layout `store.Doc.fileVersion`) step by
 // step in the current layout and sets "FileVersion"; everything else in it stays. False, with

@@ -463,4 +463,22 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
     st.T_open0 = step >= 2 ? mi.fword(msh::stepValueRecord(step - 1), msh::kValRelease) : 100.0f;
 }
 
+void ReadStepData(ModelData &store, Cfile &dat, const std::string &context, const Bytes &msh,
+                  int docVersion, SolverView *view, StepHeaderValues *values)
+{
+    // One decoder for both forms: the text is read whole and decoded as text.
+    const std::uint32_t length = dat.GetLength();
+    if (length > 0x7FFFFFFF)
+        throw FormatError(context + ": cannot be read");
+    Bytes bytes(static_cast<std::size_t>(length));
+    dat.Seek(0, fseek::Begin);
+    if (!bytes.empty() && dat.Read(bytes.data(), 1, bytes.size()) != bytes.size())
+        throw FormatError(context + ": cannot be read");
+    try {
+        ReadStepData(store, bytes, msh, docVersion, view, values, DatForm::Text);
+    } catch (const FormatError &e) {
+        throw FormatError(context + ": " + e.what());
+    }
+}
+
 } // namespace kx::modelfile

@@ -4,8 +4,9 @@
 // tables and the step's mesh. Every count, index, offset and length is checked against the
 // store's capacities and the bytes that exist: a damaged stream is a FormatError.
 
-#include "pre/core/model_file/byte_io.h"
+#include "library/files/file.h"
 #include "pre/core/model_data.h"
+#include "pre/core/model_file/byte_io.h"
 #include "pre/core/solver_input/prefout.h"
 
 namespace kx::modelfile {
@@ -26,6 +27,11 @@ enum class DatForm { Binary, Text };
 void ReadStepData(pre::ModelData &store, const Bytes &dat, const Bytes &msh, int docVersion,
                   pre::SolverView *view, StepHeaderValues *values = nullptr,
                   DatForm form = DatForm::Binary);
+
+// The same from the text data file of an old plain set, positioned by the offsets of the binary
+// `msh`. `context` names the file in errors.
+void ReadStepData(pre::ModelData &store, Cfile &dat, const std::string &context, const Bytes &msh,
+                  int docVersion, pre::SolverView *view, StepHeaderValues *values = nullptr);
 
 // Number of the step written last (record 0), checked to lie in 1..20.
 int ReadStepCount(const Bytes &msh);

@@ -18,8 +18,6 @@ namespace {
 constexpr const char *kTooNewText =
     "このファイルは新しい形式のため、読み込むことができません。更新された最新の "
     "2D-Quivaで読み込むことができます。";
-constexpr const char *kOldSetText = "このファイルは古い形式 (バージョン 1 から 3) "
-                                    "のデータファイルです。この形式は読み込めません。";
 constexpr const char *kGateCaption = "ファイルを開く";
 
 // A setting's text read as the old programs did: its leading decimal digits, 0 without any.
@@ -42,7 +40,8 @@ VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string 
                                           const ConversionOptions &conversion)
 {
     VersionGateResult result{path, false};
-    st.Doc.fileVersion = std::uint16_t(DetectModelFileVersion(path));
+    const std::uint32_t detected = DetectModelFileVersion(path);
+    st.Doc.fileVersion = std::uint16_t(detected);
     const int version = std::int16_t(st.Doc.fileVersion);
     if (version > int(kCurrentModelVersion)) {
         // Read as it stands, but a save must not put the current layout's marks over a layout
@@ -53,7 +52,8 @@ VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string 
     }
     const PreProcessorSettings settings;
     const bool forced = settings.ForcedConvert.value();
-    if ((version >= int(kFirstCompoundVersion) && version < MinimumDirectVersion()) || forced) {
+    // Forcing converts compound files in place; an old plain set has its own conversion below.
+    if (version >= int(kFirstCompoundVersion) && (version < MinimumDirectVersion() || forced)) {
         bool converted = false;
         try {
             converted = ConvertModelFileInPlace(st, path, conversion);
@@ -68,9 +68,19 @@ VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string 
         return result;
     }
     if (version < int(kFirstCompoundVersion)) {
-        host().beep(mb::IconExclamation);
-        host().messageBox(kOldSetText, kGateCaption, mb::Ok | mb::IconExclamation);
-        throw UserException();
+        std::optional<std::string> destination;
+        try {
+            destination = ConvertOldModelSet(st, path, detected, conversion);
+        } catch (...) {
+            st.StoreReset();
+            throw;
+        }
+        st.StoreReset();
+        if (!destination)
+            throw UserException();
+        // The open reads the new file: the current layout, not the old set's version.
+        st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+        return {*destination, false};
     }
     return result;
 }

@@ -3,8 +3,8 @@
 // before it is read (announce a too-new file, convert an older one in place). Refusals and
 // cancelled conversions leave by kx::UserException, which the open catches.
 
-#include "pre/core/model_file/old_file_conversion.h"
 #include "pre/core/model_file/model_file.h"
+#include "pre/core/model_file/old_file_conversion.h"
 #include "pre/core/model_store.h"
 
 #include <string>
@@ -24,7 +24,8 @@ int MinimumDirectVersion();
 // Detects the version (kept in the document record), announces a version above 7 (Continue
 // reads it read-only, Cancel throws), converts in place when the version is 4 or more and below
 // the minimum, or whenever `ForcedConvert` is set, and empties the store after a conversion.
-// An old plain set (below 4) cannot be read by this program and is refused with a message.
+// An old plain set (below 4) is converted into a new compound file, which the open then reads
+// (`path` of the result).
 VersionGateResult CheckModelVersionOnOpen(pre::ModelData &store, const std::string &path,
                                           const ConversionOptions &conversion = {});
 

@@ -1,6 +1,6 @@
 // The open's version gate decides from the file's version and the three overrides (ini
 // ForcedReadVer, registry ForcedReadVer and ForcedConvert) whether a file is read as it stands,
-// read-only, converted in place, refused or abandoned; and a conversion keeps the original
+// read-only, converted in place, converted from an old plain set, refused or abandoned; and a conversion keeps the original
 // bytes as ".bak", leaves the original intact when interrupted at any write, refuses models of
 // more than 20 steps and reads back to the same model as the old layout read directly.
 
@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<pre::ModelData> store = std::make_unique<pre::ModelData>();
 };
 
-enum class Outcome { Read, ReadOnly, Converted, Refused, Abandoned };
+enum class Outcome { Read, ReadOnly, Converted, ConvertedSet, Refused, Abandoned };
 
 const char *outcomeName(Outcome o)
 {
@@ -59,6 +59,7 @@ const char *outcomeName(Outcome o)
     case Outcome::Read: return "Read";
     case Outcome::ReadOnly: return "ReadOnly";
     case Outcome::Converted: return "Converted";
+    case Outcome::ConvertedSet: return "ConvertedSet";
     case Outcome::Refused: return "Refused";
     case Outcome::Abandoned: return "Abandoned";
     }
@@ -104,8 +105,11 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
     Outcome got = Outcome::Read;
     try {
         const VersionGateResult r = CheckModelVersionOnOpen(*store, path);
-        EXPECT_EQ(r.path, path);
         got = r.readOnly ? Outcome::ReadOnly : Outcome::Read;
+        if (r.path == dir.file("old.2DQ") && DetectStoredModelFileVersion(r.path) == 7)
+            got = Outcome::ConvertedSet;
+        else
+            EXPECT_EQ(r.path, path);
         if (std::filesystem::exists(BackupPathOf(path)))
             got = Outcome::Converted;
     } catch (const UserException &) {
@@ -165,14 +169,16 @@ INSTANTIATE_TEST_SUITE_P(
                  7},
         GateCase{"IniVersion6ConvertsCurrent", nullptr, 7, "6", nullptr, false, {Ok}, {},
                  Outcome::Converted, 7},
-        GateCase{"OldSetRefused", "TKP3", 0, nullptr, nullptr, false, {Ok}, {}, Outcome::Refused,
-                 3},
+        GateCase{"OldSetConverted", "TKP3", 0, nullptr, nullptr, false, {Ok}, {},
+                 Outcome::ConvertedSet, 7},
+        GateCase{"OldSetCancelled", "PKT", 0, nullptr, nullptr, false, {Cancel}, {},
+                 Outcome::Abandoned, 1},
         GateCase{"OldSetWithIniVersion7IsRead", "PKT2", 0, "7", nullptr, false, {}, {},
                  Outcome::Read, 7},
         GateCase{"OldSetWithIniVersion5GoesToConversion", "PKT2", 0, "5", nullptr, false, {Ok},
                  {}, Outcome::Refused, 5},
         GateCase{"OldSetForcedConvert", "PKT3", 0, nullptr, nullptr, true, {Ok}, {},
-                 Outcome::Refused, 3}),
+                 Outcome::ConvertedSet, 7}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
@@ -212,12 +218,7 @@ TEST_F(GateTest, ConversionRewritesTheStepOffsets)
     CheckModelVersionOnOpen(*store, path);
     const auto elements = testing::ReadAllElements(path);
     const Bytes &msh = elements.at(layout::kMesh);
-    std::vector<float> offsets;
-    for (int k = 1; k <= 4; ++k) {
-        ByteReader r(msh, "msh");
-        r.seek(std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize);
-        offsets.push_back(r.f32());
-    }
+    const std::vector<float> offsets = testing::StepOffsets(msh, 4);
     EXPECT_EQ(offsets[0], 0.0f);
     EXPECT_LT(offsets[1], offsets[2]);
     EXPECT_LT(offsets[2], offsets[3]);

@@ -285,18 +285,17 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
             m.setWord(msh::directoryRecord(s), w, cursor);
     }
 
-    // The data stream: the step written over a copy from its offset, later bytes kept.
+    // The data stream: the step written over the image from its offset, later bytes kept. The
+    // step is written on its own and laid over the image at the commit, so that a memory file
+    // never grows step by step behind the megabytes of the earlier steps.
     const LoadTables before(st);
     CMemfile dat;
-    if (!datImage.empty())
-        dat.WriteRaw(datImage.data(), 1, datImage.size());
-    dat.Seek(std::int32_t(datStart), fseek::Begin);
     std::string why;
     if (!WriteStepInput(dat, st, shape, view, version, why)) {
         before.restore(st);
         return {false, "解析データに書き込めません: " + why, 0};
     }
-    const std::size_t position = dat.Tell();
+    const std::size_t position = datStart + dat.Tell();
     if (position > msh::kMaxExactOffset) {
         before.restore(st);
         return {false,
@@ -321,7 +320,10 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
     m.setWord(msh::directoryRecord(s), msh::kDirStatus, 0);
 
     // Commit: stream images and the store's changes (set counts lowered, no-mesh counts).
-    datImage = contents(dat);
+    const Bytes step = contents(dat);
+    if (datImage.size() < position)
+        datImage.resize(position);
+    std::copy(step.begin(), step.end(), datImage.begin() + std::ptrdiff_t(datStart));
     mshImage = m.take();
     st.wireSetCount = shape.wireSets;
     st.beamSetCount = shape.beamSets;

@@ -1,6 +1,7 @@
 #include "pre/core/model_file/testing/model_file_testing.h"
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
 
@@ -268,6 +269,17 @@ void ExpectSameModel(const pre::ModelData &a, const pre::ModelData &b)
     EXPECT_EQ(a.STEP_0, b.STEP_0);
     EXPECT_EQ(a.extendedModel, b.extendedModel);
     EXPECT_EQ(a.groupCount, b.groupCount);
+}
+
+std::vector<float> StepOffsets(const Bytes &msh, int count)
+{
+    std::vector<float> offsets;
+    for (int k = 1; k <= count; ++k) {
+        ByteReader r(msh, "Quiva.MSH");
+        r.seek(std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize);
+        offsets.push_back(r.f32());
+    }
+    return offsets;
 }
 
 } // namespace kx::modelfile::testing

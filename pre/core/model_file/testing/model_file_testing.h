@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace kx::modelfile::testing {
 
@@ -39,6 +40,10 @@ private:
 
 // Writes the current step of `store` to `path` as a new file (create) or into the existing one.
 void WriteOrFail(pre::ModelData &store, const std::string &path, bool create);
+
+// Word 0 of the step value records of steps 1 to `count` of a mesh stream: where each step's
+// solver input starts.
+std::vector<float> StepOffsets(const Bytes &msh, int count);
 
 // Compares the model content of two stores (geometry, mesh, materials, conditions, loads and
 // the analysis settings); the document record is not compared.

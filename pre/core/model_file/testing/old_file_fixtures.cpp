@@ -1,5 +1,8 @@
 #include "pre/core/model_file/testing/old_file_fixtures.h"
 
+#include "library/files/file.h"
+#include "platform/formats/solver_input_layout.h"
+#include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
@@ -10,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace kx::modelfile::testing {
 namespace L = layout;
@@ -48,12 +52,50 @@ void WriteVersionStorageFixture(const std::string &path)
     CommitToFile(*root, path);
 }
 
-void WritePlainSetFixture(const std::string &dataPath, const std::string &signature)
+void WritePlainSetFixture(const std::string &dataPath, const std::string &signature, int steps,
+                          const std::string &results, const std::string &comment)
 {
-    std::ofstream(dataPath, std::ios::binary) << signature << "\r\nold model\r\n";
-    std::filesystem::path msh(dataPath);
-    msh.replace_extension(".MSH");
-    std::ofstream(msh, std::ios::binary) << std::string(64, '\0');
+    auto store = std::make_unique<pre::ModelData>();
+    Bytes dat, msh;
+    std::vector<std::uint32_t> offsets;
+    {
+        Cfile text(dataPath, fmode::Write);
+        if (!text.isOpen())
+            throw std::runtime_error("fixture not written: " + dataPath);
+        text << signature << kx::endl << comment << kx::endl;
+        for (int k = 1; k <= steps; ++k) {
+            store->StoreReset();
+            BuildSquareModel(*store, true, double(k), true);
+            store->StepCount = k;
+            store->CurrentStep = k;
+            // The binary writer lays out the mesh file; the text form of the same writer gives
+            // the data file.
+            const pre::SolverInputResult r =
+                pre::WriteSolverInput(*store, dat, msh, ExampleView(), L::kVersionWithoutStream);
+            if (!r.ok)
+                throw std::runtime_error("fixture not written: " + r.message);
+            // The old sets kept loads in the load tables of the model part (no load list).
+            loads::WriteLoadsToSolverInput(*store);
+            store->LoadList.loads.clear();
+            offsets.push_back(text.Tell());
+            pre::StepShape shape = pre::ShapeOfStep(*store);
+            std::string why;
+            if (!pre::WriteStepInput(text, *store, shape, ExampleView(), L::kVersionWithoutStream,
+                                     why))
+                throw std::runtime_error("fixture not written: " + why);
+        }
+    }
+    for (int k = 1; k <= steps; ++k)
+        writeLeFloat(std::as_writable_bytes(std::span(msh)),
+                     std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize,
+                     float(offsets[k - 1]));
+    std::filesystem::path mshPath(dataPath);
+    mshPath.replace_extension(".MSH");
+    std::ofstream(mshPath, std::ios::binary)
+        .write(reinterpret_cast<const char *>(msh.data()), std::streamsize(msh.size()));
+    if (!results.empty())
+        std::ofstream(std::filesystem::path(dataPath).replace_extension(".RST"), std::ios::binary)
+            << results;
 }
 
 } // namespace kx::modelfile::testing

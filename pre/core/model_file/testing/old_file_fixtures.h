@@ -13,8 +13,12 @@ void WriteCompoundFixture(const std::string &path, int version, int steps = 1);
 // A compound model file whose "FileVersion" is a storage instead of a stream.
 void WriteVersionStorageFixture(const std::string &path);
 
-// An old plain set: `dataPath` starts with the line `signature` and a comment line (CR LF line
-// ends as the old systems wrote them); an ".MSH" file of the same title lies beside it.
-void WritePlainSetFixture(const std::string &dataPath, const std::string &signature);
+// An old plain set as the old systems wrote it: `dataPath` holds the line `signature`, the
+// comment line `comment` and the solver input of the meshed square model in `steps` steps as
+// text (layout 4, CR LF line ends); the ".MSH" file beside it is the binary mesh file whose step
+// offsets point into the text. With `results` a ".RST" file holding those bytes lies beside it.
+void WritePlainSetFixture(const std::string &dataPath, const std::string &signature, int steps = 1,
+                          const std::string &results = {},
+                          const std::string &comment = "old model");
 
 } // namespace kx::modelfile::testing
