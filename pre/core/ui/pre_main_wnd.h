@@ -27,6 +27,7 @@ class CPDVStatusBar;
 
 namespace kx::pre::ui {
 
+class CPreMainWnd;
 class CSubWnd;
 class CTotalView;
 

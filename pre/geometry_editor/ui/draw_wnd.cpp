@@ -160,10 +160,10 @@ void CDrawWnd::buildMenus()
     // The right-button menu: numeric input, cancel, automatic intersections.
     m_rightMenu = new QMenu(this);
     m_rightMenu->setObjectName("rightButtonMenu");
-    m_rightMenu->addAction(commandAction(drawcmd::NumericInput));
-    m_rightMenu->addAction(commandAction(drawcmd::CancelLastAction));
+    m_rightMenu->addAction(commandAction(draw::cmd::NumericInput));
+    m_rightMenu->addAction(commandAction(draw::cmd::CancelLastAction));
     m_rightMenu->addSeparator();
-    m_rightMenu->addAction(commandAction(drawcmd::AutoIntersections));
+    m_rightMenu->addAction(commandAction(draw::cmd::AutoIntersections));
     for (QAction *a : m_menuActions)
         a->setVisible(false);
 }
@@ -248,13 +248,13 @@ void CDrawWnd::runDrawCommand(int id)
     if (!c || !c->available)
         return;
     switch (id) {
-    case drawcmd::CancelLastAction: cancelLastAction(); break;
-    case drawcmd::DeleteAll: deleteAll(); break;
-    case drawcmd::ToggleGrid:
+    case draw::cmd::CancelLastAction: cancelLastAction(); break;
+    case draw::cmd::DeleteAll: deleteAll(); break;
+    case draw::cmd::ToggleGrid:
         m_gridOn = !m_gridOn;
         canvas()->update();
         break;
-    case drawcmd::TogglePalette:
+    case draw::cmd::TogglePalette:
         m_paletteShown = !m_paletteShown;
         ShowPalette();
         break;
@@ -282,7 +282,7 @@ void CDrawWnd::cancelLastAction()
 
 void CDrawWnd::deleteAll()
 {
-    m_controller->selectCommand(drawcmd::DeleteAll);
+    m_controller->selectCommand(draw::cmd::DeleteAll);
     updateCapture();
     host().beep(mb::IconExclamation);
     if (host().messageBox(LoadStringFrom(9), LoadStringFrom(2), mb::YesNo | mb::IconQuestion) !=
@@ -301,7 +301,7 @@ void CDrawWnd::deleteAll()
     sel.clear();
     if (kept)
         BeepMessage(LoadStringFrom(msg::RegionSegmentUndeletable));
-    m_controller->selectCommand(drawcmd::RangeSelect);
+    m_controller->selectCommand(draw::cmd::RangeSelect);
     canvas()->update();
 }
 

@@ -6,7 +6,7 @@
 
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/geometry_editor/draw_controller.h"
-#include "pre/geometry_editor/ui/draw_commands.h"
+#include "pre/geometry_editor/ui/draw_command_table.h"
 
 #include <QImage>
 

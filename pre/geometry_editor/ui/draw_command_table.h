@@ -7,49 +7,9 @@
 #include <cstdint>
 #include <span>
 
-namespace kx::pre::ui {
+#include "pre/geometry_editor/draw_commands.h"
 
-namespace drawcmd {
-constexpr int Point = 4001;
-constexpr int Segment = 4002;
-constexpr int Box = 4003;
-constexpr int Arc = 4004;
-constexpr int Circle = 4005;
-constexpr int CrossingLine = 4006;
-constexpr int CrossingLineInRange = 4007;
-constexpr int CrossingBox = 4008;
-constexpr int CrossingArc = 4009;
-constexpr int CrossingCircle = 4010;
-constexpr int Divide = 4011;
-constexpr int ModifyEndPoint = 4012;
-constexpr int MoveOntoGuideLine = 4013;
-constexpr int RangeSelect = 4014;
-constexpr int DeleteRange = 4015;
-constexpr int MoveRange = 4016;
-constexpr int CopyRange = 4017;
-constexpr int ReleaseRange = 4018;
-constexpr int Extend = 4019;
-constexpr int ShowValues = 4020;
-constexpr int Cut = 4021;
-constexpr int Paste = 4022;
-constexpr int GridSettings = 4023;
-constexpr int DeleteAll = 4024;
-constexpr int ArcCentrePhase = 4025;
-constexpr int NumericInput = 4026;
-constexpr int CancelLastAction = 4027;
-constexpr int CrossingArcCentrePhase = 4029;
-constexpr int TogglePalette = 4030;
-constexpr int ToggleGrid = 4031;
-constexpr int DeleteKey = 4032;
-constexpr int ModeSettings = 4033;
-constexpr int MirrorCopy = 4037;
-constexpr int CopyToClipboard = 4038;
-constexpr int DxfImport = 4044;
-constexpr int Ellipse = 4045;
-constexpr int Collapse = 4046;
-constexpr int RotateRange = 4048;
-constexpr int AutoIntersections = 4111;
-} // namespace drawcmd
+namespace kx::pre::ui {
 
 // How a command's menu item and palette button follow the state.
 enum class UpdateRule : uint8_t {
