@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/tools/segment_tool.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -39,8 +40,10 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
     ++m_step;
     taken = legEnd(env, taken, p.shift);
     const DevicePoint startDevice = WorldToDevice(env.view, m_anchor);
-    if (std::abs(taken.device.x - startDevice.x) < env.pickSize
-        && std::abs(taken.device.y - startDevice.y) < env.pickSize)
+    // In 64 bits: device points of far-away points saturate at the ends of the int range.
+    const int64_t ddx = static_cast<int64_t>(taken.device.x) - startDevice.x;
+    const int64_t ddy = static_cast<int64_t>(taken.device.y) - startDevice.y;
+    if (std::llabs(ddx) < env.pickSize && std::llabs(ddy) < env.pickSize)
         return ToolOutcome::ignored();
 
     // Work on copies: a refused click leaves the tool where it was.
