@@ -167,11 +167,13 @@ ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
 
 ToolOutcome DrawController::dispatch(const PointInput &p)
 {
-    if (!m_tool)
+    if (m_command == cmd::None)
         return ToolOutcome::ignored();
     if (const ToolOutcome pre = checkClick(m_store->data(), p.world);
         pre.result == ToolOutcome::Result::Refused)
         return pre;
+    if (!m_tool)
+        return ToolOutcome::ignored();
     EditScope edit(*m_store);
     // A refusal part-way (a corner on a locked segment, a full table) puts the model back as it
     // was before the click: half a box or a stray key point is worth nothing to the user.

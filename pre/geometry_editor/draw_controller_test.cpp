@@ -188,6 +188,38 @@ TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
     EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
 }
 
+TEST_F(DrawControllerTest, EllipsePressChecksTheEllipseTable)
+{
+    d.model().ellipseCount = kMaxEllipses - 3;
+    d.controller.selectCommand(cmd::Ellipse);
+    const ToolOutcome out = d.controller.click({100, 300});
+    EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+}
+
+TEST_F(DrawControllerTest, ReusedRecordsStartClean)
+{
+    // Slots that held a restrained, loaded key point and a curved wire segment before a delete.
+    ModelData &s = d.model();
+    s.KeyPointTable[0].flags = 0x27;
+    s.KeyPointTable[0].nodeNumber = 9;
+    s.KeyPointTable[1].flags = 0x4;
+    s.SegmentTable[0].flags = 0x100;
+    s.SegmentTable[0].memberSet = 4;
+    s.SegmentTable[0].curve = {CurveRef::Circle, 3};
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    d.controller.click({200, 300});
+    ASSERT_EQ(d.data().segmentCount, 1);
+    EXPECT_EQ(d.data().KeyPointTable[0].flags, 0);
+    EXPECT_EQ(d.data().KeyPointTable[0].nodeNumber, 0);
+    EXPECT_EQ(d.data().KeyPointTable[1].flags, 0);
+    EXPECT_EQ(d.data().SegmentTable[0].flags, 0);
+    EXPECT_EQ(d.data().SegmentTable[0].memberSet, 1);
+    EXPECT_TRUE(d.data().SegmentTable[0].curve.empty());
+    EXPECT_TRUE(CheckStore(d.data()).ok()) << CheckStore(d.data()).text();
+}
+
 TEST_F(DrawControllerTest, TypedNumbersMustBeFinite)
 {
     d.controller.selectCommand(cmd::EndPoint);
