@@ -70,8 +70,7 @@ bool KeepsRange(int id)
 
 DrawController::DrawController(ModelStore &store, EditorState &editor, const ViewTransform &view)
     : m_store(&store), m_editor(&editor), m_view(&view)
-{
-}
+{}
 
 DrawController::~DrawController() = default;
 

@@ -123,7 +123,9 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
-                         [](const ::testing::TestParamInfo<DrawScript> &i) { return i.param.name; });
+                         [](const ::testing::TestParamInfo<DrawScript> &i) {
+                             return i.param.name;
+                         });
 
 class DrawControllerTest : public ::testing::Test
 {

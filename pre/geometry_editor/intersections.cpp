@@ -166,8 +166,8 @@ int IntersectLineCircleArc(const ModelData &s, int seg, std::array<int, 2> &flag
         const double k = steep ? xs[0] - m * ys[0] : ys[0] - m * xs[0];
         const double qa = m * m + 1.0;
         const double qb = steep ? 2.0 * ((k - cx) * m - cy) : 2.0 * ((k - cy) * m - cx);
-        const double qc = steep ? cy * cy + (k - cx) * (k - cx) - r * r
-                                : (k - cy) * (k - cy) + cx * cx - r * r;
+        const double qc =
+            steep ? cy * cy + (k - cx) * (k - cx) - r * r : (k - cy) * (k - cy) + cx * cx - r * r;
         const double d = qb * qb - 4.0 * qa * qc;
         if (d < 0.0 || std::isnan(d))
             return 0;

@@ -216,15 +216,15 @@ TEST(EllipseArc, RootsNearAnEndTakeTheEndsCoordinates)
 
     std::array<int, 2> flags{};
     std::array<float, 2> xo{}, yo{};
-    EXPECT_EQ(IntersectLineEllipseArc(s, seg, flags, {10, 10, 20, 0}, {-20, 20, 0, 10}, xo, yo, 0.3),
-              1);
+    EXPECT_EQ(
+        IntersectLineEllipseArc(s, seg, flags, {10, 10, 20, 0}, {-20, 20, 0, 10}, xo, yo, 0.3), 1);
     EXPECT_EQ(xo[0], 10.0f);
     EXPECT_NEAR(yo[0], std::sqrt(75.0), kCoordTol);
     EXPECT_EQ(flags, (std::array<int, 2>{1, 0}));
 
     flags = {};
-    EXPECT_EQ(IntersectLineEllipseArc(s, seg, flags, {19.999f, 19.999f, 20, 0},
-                                      {-20, 20, 0, 10}, xo, yo, 0.3),
+    EXPECT_EQ(IntersectLineEllipseArc(s, seg, flags, {19.999f, 19.999f, 20, 0}, {-20, 20, 0, 10},
+                                      xo, yo, 0.3),
               2);
     EXPECT_EQ(xo[0], 20.0f);
     EXPECT_EQ(yo[0], 0.0f);

@@ -57,8 +57,8 @@ Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapR
         p.moveCursor = p.moveCursor || MovesCursor(env);
         return Take::Existing;
     }
-    rec.segment = exact ? kNoIndex
-                        : HitSegment(s, 0, s.segmentCount, p.world, env.view, env.pickSize, 0);
+    rec.segment =
+        exact ? kNoIndex : HitSegment(s, 0, s.segmentCount, p.world, env.view, env.pickSize, 0);
     rec.keyPoint = s.keyPointCount;
     if (rec.segment != kNoIndex) {
         p.device = WorldToDevice(env.view, p.world);

@@ -25,8 +25,8 @@ TEST(GridSnap, HalvesGoAwayFromZeroExceptMinusHalf)
     {
         float pitches; // x / pitch
         float line;    // expected multiple of the pitch
-    } rows[] = {{2.5f, 3},  {-2.5f, -3}, {-2.4f, -2}, {-0.5f, 0}, {0.49f, 0},
-                {2.4f, 2},  {-1.0f, -1}, {-2.0f, -2}, {7.0f, 7},  {-0.51f, -1}};
+    } rows[] = {{2.5f, 3}, {-2.5f, -3}, {-2.4f, -2}, {-0.5f, 0}, {0.49f, 0},
+                {2.4f, 2}, {-1.0f, -1}, {-2.0f, -2}, {7.0f, 7},  {-0.51f, -1}};
     for (const auto &row : rows)
         EXPECT_EQ(SnapToGridValue(row.pitches * 4.0f, 4.0f), row.line * 4.0f) << row.pitches;
 }
@@ -48,7 +48,7 @@ TEST(ConstrainToOctant, EndsOnTheNearestOfEightDirections)
     {
         FPoint to, expected;
     } rows[] = {
-        {{10, 1}, {10, 0}}, {{1, 10}, {0, 10}},     {{-10, 1}, {-10, 0}},
+        {{10, 1}, {10, 0}},   {{1, 10}, {0, 10}},      {{-10, 1}, {-10, 0}},
         {{1, -10}, {0, -10}}, {{10, 9}, {9.5f, 9.5f}}, {{-10, -9}, {-9.5f, -9.5f}},
         {{0, 0}, {0, 0}},
     };
@@ -165,8 +165,8 @@ TEST(ViewMapping, RoundingClampingAndQuadrants)
     {
         float angle;
         int quadrant;
-    } rows[] = {{0.0f, 1},       {1.5707964f, 1}, {1.5707965f, 2}, {3.141592f, 2},
-                {3.141593f, 3},  {4.7123895f, 4}, {6.0f, 4},       {-0.1f, 4}};
+    } rows[] = {{0.0f, 1},      {1.5707964f, 1}, {1.5707965f, 2}, {3.141592f, 2},
+                {3.141593f, 3}, {4.7123895f, 4}, {6.0f, 4},       {-0.1f, 4}};
     for (const auto &row : rows)
         EXPECT_EQ(AngleQuadrant(row.angle), row.quadrant) << row.angle;
     EXPECT_EQ(MaxDouble(1, 2), 2);

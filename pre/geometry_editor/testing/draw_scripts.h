@@ -50,23 +50,38 @@ struct ScriptEvent
     int id = 0;
 };
 
-inline ScriptEvent Command(int id) { return {ScriptEvent::Kind::Command, 0, 0, id}; }
-inline ScriptEvent Click(int x, int y) { return {ScriptEvent::Kind::Click, double(x), double(y)}; }
+inline ScriptEvent Command(int id)
+{
+    return {ScriptEvent::Kind::Command, 0, 0, id};
+}
+inline ScriptEvent Click(int x, int y)
+{
+    return {ScriptEvent::Kind::Click, double(x), double(y)};
+}
 inline ScriptEvent ShiftClick(int x, int y)
 {
     return {ScriptEvent::Kind::ShiftClick, double(x), double(y)};
 }
-inline ScriptEvent Move(int x, int y) { return {ScriptEvent::Kind::Move, double(x), double(y)}; }
+inline ScriptEvent Move(int x, int y)
+{
+    return {ScriptEvent::Kind::Move, double(x), double(y)};
+}
 inline ScriptEvent ShiftMove(int x, int y)
 {
     return {ScriptEvent::Kind::ShiftMove, double(x), double(y)};
 }
-inline ScriptEvent Typed(double x, double y) { return {ScriptEvent::Kind::Typed, x, y}; }
+inline ScriptEvent Typed(double x, double y)
+{
+    return {ScriptEvent::Kind::Typed, x, y};
+}
 inline ScriptEvent DoubleClick(int x, int y)
 {
     return {ScriptEvent::Kind::DoubleClick, double(x), double(y)};
 }
-inline ScriptEvent Cancel() { return {ScriptEvent::Kind::Cancel}; }
+inline ScriptEvent Cancel()
+{
+    return {ScriptEvent::Kind::Cancel};
+}
 
 struct DrawScript
 {
@@ -222,7 +237,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"EndPointOnSegmentSplitsIt",
-         [](ModelData &s) { AddLine(s, {0, 100}, {200, 100}); },
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100});
+         },
          false,
          {Command(cmd::EndPoint), Click(100, 301)},
          {{0, 100}, {200, 100}, {100, 100}},
@@ -230,7 +247,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"EndPointOnLockedSegmentRefused",
-         [](ModelData &s) { AddLine(s, {0, 100}, {200, 100}, 1); },
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100}, 1);
+         },
          false,
          {Command(cmd::EndPoint), Click(100, 300)},
          {{0, 100}, {200, 100}},
@@ -257,9 +276,8 @@ inline const std::vector<DrawScript> &DrawScripts()
         {"SegmentClosedPolygon",
          {},
          false,
-         {Command(cmd::Segment), Click(100, 300), Move(200, 300), Click(300, 300),
-          Move(300, 200), Click(300, 100), Click(100, 100), Move(100, 250), Click(101, 299),
-          Cancel()},
+         {Command(cmd::Segment), Click(100, 300), Move(200, 300), Click(300, 300), Move(300, 200),
+          Click(300, 100), Click(100, 100), Move(100, 250), Click(101, 299), Cancel()},
          {{100, 100}, {300, 100}, {300, 300}, {100, 300}},
          {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
          0,
@@ -273,7 +291,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          3,
          {}},
         {"SegmentAlreadyJoinedAddsNothing",
-         [](ModelData &s) { AddLine(s, {100, 100}, {200, 100}); },
+         [](ModelData &s) {
+             AddLine(s, {100, 100}, {200, 100});
+         },
          false,
          {Command(cmd::Segment), Click(100, 300), Click(200, 300), Cancel()},
          {{100, 100}, {200, 100}},
@@ -281,7 +301,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"SegmentAcrossSegmentIsNotSplit",
-         [](ModelData &s) { AddLine(s, {200, 50}, {200, 350}); },
+         [](ModelData &s) {
+             AddLine(s, {200, 50}, {200, 350});
+         },
          false,
          {Command(cmd::Segment), Click(100, 200), Click(300, 200), Cancel()},
          {{200, 50}, {200, 350}, {100, 200}, {300, 200}},
@@ -289,7 +311,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"SegmentEndOnSegmentSplitsIt",
-         [](ModelData &s) { AddLine(s, {200, 50}, {200, 350}); },
+         [](ModelData &s) {
+             AddLine(s, {200, 50}, {200, 350});
+         },
          false,
          {Command(cmd::Segment), Click(100, 200), Click(201, 200), Cancel()},
          {{200, 50}, {200, 350}, {100, 200}, {200, 200}},
@@ -338,7 +362,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          1,
          {}},
         {"SegmentStartOnLockedSegmentRefused",
-         [](ModelData &s) { AddLine(s, {0, 100}, {200, 100}, 1); },
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100}, 1);
+         },
          false,
          {Command(cmd::Segment), Click(100, 300)},
          {{0, 100}, {200, 100}},
@@ -379,7 +405,9 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {}},
         {"BoxCornerOnLockedSegmentMakesNothing",
-         [](ModelData &s) { AddLine(s, {150, 100}, {250, 100}, 1); },
+         [](ModelData &s) {
+             AddLine(s, {150, 100}, {250, 100}, 1);
+         },
          false,
          {Command(cmd::Box), Click(100, 300), Click(200, 150)},
          {{150, 100}, {250, 100}},

@@ -39,8 +39,8 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
         return ToolOutcome::ignored();
     taken = secondCorner(env, taken);
     const double tol = env.tolerance();
-    if (std::fabs(static_cast<double>(taken.world.x) - m_anchor.x) < tol
-        || std::fabs(static_cast<double>(taken.world.y) - m_anchor.y) < tol)
+    if (std::fabs(static_cast<double>(taken.world.x) - m_anchor.x) < tol ||
+        std::fabs(static_cast<double>(taken.world.y) - m_anchor.y) < tol)
         return ToolOutcome::ignored();
     m_step = 0;
 
@@ -59,8 +59,8 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
         TakenPoint corner{c[i], WorldToDevice(env.view, c[i]), false};
         SnapRecord rec;
         int refusal = 0;
-        if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal)
-            == Take::Refused)
+        if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal) ==
+            Take::Refused)
             return ToolOutcome::refused(refusal);
         keys[i] = rec.keyPoint;
         if (i == 2)

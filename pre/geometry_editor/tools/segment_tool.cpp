@@ -51,11 +51,10 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
     SnapRecord endSnap = m_endSnap;
     int refusal = 0;
     TakenPoint start{m_anchor, startDevice, false};
-    if (SnapOrAddKeyPoint(model, env, start, startSnap, true, false, false, &refusal)
-        == Take::Refused)
+    if (SnapOrAddKeyPoint(model, env, start, startSnap, true, false, false, &refusal) ==
+        Take::Refused)
         return ToolOutcome::refused(refusal);
-    if (SnapOrAddKeyPoint(model, env, taken, endSnap, true, false, true, &refusal)
-        == Take::Refused)
+    if (SnapOrAddKeyPoint(model, env, taken, endSnap, true, false, true, &refusal) == Take::Refused)
         return ToolOutcome::refused(refusal);
 
     const int a = startSnap.keyPoint;
