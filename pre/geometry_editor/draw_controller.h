@@ -68,9 +68,9 @@ private:
     ToolOutcome checkClick(const ModelData &s, FPoint world) const;
     ToolOutcome dispatch(const PointInput &p);
 
-    ModelStore *m_store;          ///< Not owned.
-    EditorState *m_editor;        ///< Not owned.
-    const ViewTransform *m_view;  ///< Not owned: the window's view.
+    ModelStore *m_store;         ///< Not owned.
+    EditorState *m_editor;       ///< Not owned.
+    const ViewTransform *m_view; ///< Not owned: the window's view.
     DrawSettings m_settings;
     int m_command = cmd::None;
     std::unique_ptr<Tool> m_tool; // null for commands without a tool yet

@@ -17,7 +17,7 @@ struct PointInput
 {
     FPoint world;
     DevicePoint device;
-    bool mouse = true; // false: typed (never snapped to the grid)
+    bool mouse = true;  // false: typed (never snapped to the grid)
     bool shift = false; // Shift held: lines keep to the eight directions
 };
 
