@@ -65,19 +65,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridPaper, ::testing::ValuesIn(kGridCases),
 
 TEST(GridPaper, LinePositionsFollowTheOriginAndStep)
 {
-    const GridLines g = ComputeGridLines(view(3.6f, 50, 50));
-    // x = trunc(i * 36) + 50 within [0, 400], line 0 left to the axis.
-    ASSERT_FALSE(g.vertical.empty());
-    std::vector<int32_t> expected{14};
-    for (int i = 1; 50 + 36 * i <= 400; ++i)
-        expected.push_back(50 + 36 * i);
-    std::vector<int32_t> got = g.vertical;
-    std::sort(got.begin(), got.end());
-    EXPECT_EQ(got, expected);
+    const GridLines g = ComputeGridLines(view(4.0f, 50, 50));
+    // x = trunc(i * 40) + 50 within [0, 400]; line 0 gives way to the axis.
+    std::vector<int32_t> vertical = g.vertical;
+    std::sort(vertical.begin(), vertical.end());
+    EXPECT_EQ(vertical, (std::vector<int32_t>{10, 90, 130, 170, 210, 250, 290, 330, 370}));
+    // y = 300 - trunc(i * 40) - 50 within [0, 300].
+    std::vector<int32_t> horizontal = g.horizontal;
+    std::sort(horizontal.begin(), horizontal.end());
+    EXPECT_EQ(horizontal, (std::vector<int32_t>{10, 50, 90, 130, 170, 210, 290}));
     EXPECT_EQ(g.axisX, 50);
-    EXPECT_EQ(g.axisY, 250); // height 300 - origin 50
-    // y = h - trunc(i * 36) - oy: the line above the axis at 214.
-    EXPECT_NE(std::find(g.horizontal.begin(), g.horizontal.end(), 214), g.horizontal.end());
+    EXPECT_EQ(g.axisY, 250);
+    // The float scale is used as it is: 3.6f * 10 is just below 36, so the lines truncate.
+    const GridLines f = ComputeGridLines(view(3.6f, 50, 50));
+    EXPECT_NE(std::find(f.vertical.begin(), f.vertical.end(), 85), f.vertical.end());
 }
 
 TEST(GridPaper, AxesOnTheFirstPixelOrOutsideAreLeftOut)

@@ -13,11 +13,13 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <cstring>
@@ -101,13 +103,23 @@ void CDrawWnd::buildCommands()
         else
             a->setText(S(id));
         a->setStatusTip(S(id));
-        if (c.shortcut) {
-            // Keys of the drawing window only (its accelerator table).
-            a->setShortcut(QKeySequence(QString::fromUtf8(c.shortcut)));
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(a);
+    }
+    // The window's accelerator keys reach the canvas, which has the focus while drawing.
+    canvas()->installEventFilter(this);
+}
+
+bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::KeyPress) {
+        const QKeySequence key(static_cast<QKeyEvent *>(e)->keyCombination());
+        for (const DrawCommand &c : DrawCommands()) {
+            if (c.shortcut && key == QKeySequence(QString::fromUtf8(c.shortcut))) {
+                frame()->runCommand(c.id);
+                return true;
+            }
         }
     }
+    return CSubWnd::eventFilter(watched, e);
 }
 
 QAction *CDrawWnd::commandAction(int id) const
@@ -334,6 +346,11 @@ void CDrawWnd::afterInput(const draw::ToolOutcome &o)
     if (const int p = m_controller->prompt())
         frame()->SetPrompt(p);
     canvas()->update();
+}
+
+void CDrawWnd::typedPoint(double x, double y)
+{
+    afterInput(m_controller->typedPoint(x, y));
 }
 
 void CDrawWnd::canvasPress(QMouseEvent *e)

@@ -38,6 +38,8 @@ public:
     // The facts the update rules of the commands look at.
     CommandFacts commandFacts() const;
 
+    // A point typed by the user: taken as a click at that world point, never snapped to the grid.
+    void typedPoint(double x, double y);
     // Runs a drawing command as its menu item or palette button does.
     void runDrawCommand(int id);
     // Shows or hides the palette by the window's setting.
@@ -52,6 +54,7 @@ public:
     void PaintCommandFeedback(QPainter &p, const ViewTransform &v) const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void canvasPress(QMouseEvent *e) override;
     void canvasMove(QMouseEvent *e) override;
     void canvasRelease(QMouseEvent *e) override;
