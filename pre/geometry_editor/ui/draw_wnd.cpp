@@ -98,10 +98,12 @@ void CDrawWnd::buildCommands()
             a->setEnabled(st.enabled && m_active);
         };
         QAction *a = f->addCommand(id, std::move(run), update);
-        if (c.menuText)
+        if (c.menuText) {
             a->setText(QString::fromUtf8(c.menuText));
-        else
+            a->setIconText(buttonText(c.menuText)); // the palette's button text
+        } else {
             a->setText(S(id));
+        }
         a->setStatusTip(S(id));
     }
     // The window's accelerator keys reach the canvas, which has the focus while drawing.
@@ -194,7 +196,7 @@ void CDrawWnd::buildPalette()
         auto *b = new QToolButton;
         b->setObjectName(QString("palette%1").arg(id));
         b->setDefaultAction(commandAction(id));
-        b->setText(buttonText(FindDrawCommand(id)->menuText));
+        b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         b->setAutoRaise(true);
