@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 #include "pre/geometry_editor/draw_commands.h"
@@ -150,33 +152,25 @@ inline void RunScript(const DrawScript &script, ScriptTarget &target,
 
 namespace internal {
 
+// Setup goes through the store's own operations; what they note as changed is dropped, since a
+// setup stands for the model as it was opened.
 inline int AddPoint(ModelData &s, float x, float y)
 {
-    if (s.keyPointCount >= kMaxKeyPoints)
+    const int number = AddKeyPoint(s, {x, y});
+    if (number < 0)
         throw std::logic_error("script setup: key-point table full");
-    CKeyPoint &k = s.KeyPointTable[s.keyPointCount];
-    k.Init();
-    k.x = x;
-    k.y = y;
-    return s.keyPointCount++;
+    s.takePendingChanges();
+    return number - 1;
 }
 
 // A straight segment between key points ka and kb (0-based); returns its index.
 inline int AddLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
 {
-    if (s.segmentCount >= kMaxSegments)
-        throw std::logic_error("script setup: segment table full");
-    const FPoint a = s.KeyPointTable[ka].point();
-    const FPoint b = s.KeyPointTable[kb].point();
-    segment &g = s.SegmentTable[s.segmentCount];
-    g.Init();
-    g.type = kSegmentStraight;
-    g.startKeyPoint = static_cast<int16_t>(ka + 1);
-    g.endKeyPoint = static_cast<int16_t>(kb + 1);
-    g.refX = (a.x + b.x) / 2.0f;
-    g.refY = (a.y + b.y) / 2.0f;
-    g.divisionLock = lock;
-    return s.segmentCount++;
+    if (!AddStraightSegment(s, ka, kb).ok())
+        throw std::logic_error("script setup: segment refused");
+    s.SegmentTable[s.segmentCount - 1].divisionLock = lock;
+    s.takePendingChanges();
+    return s.segmentCount - 1;
 }
 
 // A straight segment between two new key points; returns its index.

@@ -21,19 +21,14 @@ TakenPoint BoxTool::secondCorner(const DrawEnv &env, TakenPoint p) const
 
 ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
 {
-    TakenPoint taken{p.world, p.device, false};
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
     m_moved = false;
 
     if (m_step == 0) {
-        m_snap.clear();
-        SnapClickPoint(model, env, taken, m_snap, true, false);
-        m_anchor = taken.world;
         m_step = 1;
-        if (taken.moveCursor)
-            out.cursorTo = taken.device;
-        return out;
+        return takeStart(model, env, p, m_snap, m_anchor);
     }
+    TakenPoint taken{p.world, p.device, false};
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
 
     if (p.device == WorldToDevice(env.view, m_anchor))
         return ToolOutcome::ignored();

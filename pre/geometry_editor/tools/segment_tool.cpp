@@ -21,21 +21,16 @@ TakenPoint SegmentTool::legEnd(const DrawEnv &env, TakenPoint p, bool shift) con
 
 ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
 {
-    TakenPoint taken{p.world, p.device, false};
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
     m_moved = false;
 
     if (m_step == 0) {
-        // The start is only remembered: its key point is made with the first leg.
-        m_startSnap.clear();
+        // The start's key point is made with the first leg.
         m_endSnap.clear();
-        SnapClickPoint(model, env, taken, m_startSnap, true, false);
-        m_anchor = taken.world;
         m_step = 1;
-        if (taken.moveCursor)
-            out.cursorTo = taken.device;
-        return out;
+        return takeStart(model, env, p, m_startSnap, m_anchor);
     }
+    TakenPoint taken{p.world, p.device, false};
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
 
     ++m_step;
     taken = legEnd(env, taken, p.shift);

@@ -63,6 +63,11 @@ public:
     virtual int prompt() const { return command(); }
 
 protected:
+    // The first point of a sequence: found (grid, key point, segment) but not created yet, so a
+    // sequence abandoned after it leaves nothing behind. `anchor` receives where it landed.
+    static ToolOutcome takeStart(const ModelData &model, const DrawEnv &env, const PointInput &p,
+                                 SnapRecord &rec, FPoint &anchor);
+
     DevicePoint m_cursor;
     bool m_shift = false;
     bool m_moved = false; // the mouse moved since the last point was taken: a rubber band shows
