@@ -1,9 +1,11 @@
 #include "pre/geometry_editor/point_taking.h"
 
 #include <cmath>
+#include <limits>
 
 #include "library/strings/string_table.h"
 #include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 
@@ -115,6 +117,49 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
     if ((moveCursor && snapped) || gridMoved)
         p.moveCursor = true;
     return result;
+}
+
+Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec, int *refusal)
+{
+    auto refuse = [&](int id) {
+        BeepMessageId(id);
+        if (refusal)
+            *refusal = id;
+        return Take::Refused;
+    };
+    for (int i = 0; i < s.keyPointCount; ++i) {
+        if (s.KeyPointTable[i].x == x && s.KeyPointTable[i].y == y) {
+            rec.keyPoint = i;
+            return Take::Existing;
+        }
+    }
+    // Exactly on a segment: the hit tests are strict, so "closer than the smallest positive
+    // distance" is a distance of 0.
+    constexpr double kExact = std::numeric_limits<double>::denorm_min();
+    FPoint p{x, y};
+    int seg = kNoIndex;
+    for (int i = 0; i < s.segmentCount && seg == kNoIndex; ++i) {
+        FPoint q = p;
+        if (SegmentGeom(s, i).HitTest(q, kExact)) {
+            seg = i;
+            p = q;
+        }
+    }
+    if (seg != kNoIndex) {
+        if (const Outcome o = IsSegmentUnlocked(s, seg); !o.ok())
+            return refuse(o.messageId);
+        if (const Outcome o = CheckSegmentCapacity(s, 1); !o.ok())
+            return refuse(o.messageId);
+    }
+    const int number = AddKeyPoint(s, p);
+    if (number < 0)
+        return refuse(text::CapacityExceeded);
+    rec.keyPoint = number - 1;
+    rec.segment = seg;
+    if (seg != kNoIndex)
+        if (const Outcome o = SplitSegmentAtKeyPoint(s, seg + 1, number); !o.ok())
+            return refuse(o.messageId > 0 ? o.messageId : text::CapacityExceeded);
+    return Take::NewPlace;
 }
 
 FPoint ConstrainToOctant(float x1, float y1, float x2, float y2)

@@ -66,6 +66,12 @@ Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapR
 Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
                        bool gridAllowed, bool exact, bool moveCursor, int *refusal = nullptr);
 
+// For computed points: an existing key point with exactly these coordinates (Existing), else a
+// new key point, on the first segment the point lies exactly on (which is split there) or free
+// (NewPlace). Refused as SnapOrAddKeyPoint, and with message 5 when the key-point table is full.
+Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec,
+                            int *refusal = nullptr);
+
 // Beeps and shows string `id` in the status bar for 3 seconds (through the host).
 void BeepMessageId(int id);
 

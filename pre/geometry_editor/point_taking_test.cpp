@@ -150,6 +150,40 @@ TEST_F(Snapping, GridMovesOnlyWhenActive)
     EXPECT_EQ(s.KeyPointTable[2].point(), (FPoint{43, 56})) << "grid not allowed by the caller";
 }
 
+TEST_F(Snapping, ComputedPointsMatchExactly)
+{
+    AddLine(s, {0, 50}, {100, 50});
+    SnapRecord rec;
+    EXPECT_EQ(FindOrAddKeyPointExact(s, 100, 50, rec), Take::Existing);
+    EXPECT_EQ(rec.keyPoint, 1);
+    EXPECT_EQ(FindOrAddKeyPointExact(s, 100, 50.001f, rec), Take::NewPlace)
+        << "near is not the same point";
+    EXPECT_EQ(rec.keyPoint, 2);
+    EXPECT_EQ(s.segmentCount, 1) << "nor on the segment";
+
+    EXPECT_EQ(FindOrAddKeyPointExact(s, 25, 50, rec), Take::NewPlace);
+    EXPECT_EQ(rec.segment, 0);
+    EXPECT_EQ(s.segmentCount, 2) << "a point exactly on the segment splits it";
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+
+    testing::internal::FillKeyPoints(s, kMaxKeyPoints);
+    int refusal = 0;
+    EXPECT_EQ(FindOrAddKeyPointExact(s, -5, -5, rec, &refusal), Take::Refused);
+    EXPECT_EQ(refusal, text::CapacityExceeded);
+}
+
+TEST(ViewMapping, KeyPointWithinADistanceOfEitherPoint)
+{
+    ModelData s;
+    AddPoint(s, 10, 0);
+    AddPoint(s, 0, 0);
+    const float xs[2] = {0, 10};
+    const float ys[2] = {1, 1};
+    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, false), 1);
+    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, true), 0);
+    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 1.0f, false), 20000) << "strictly closer";
+}
+
 TEST(ViewMapping, RoundingClampingAndQuadrants)
 {
     ViewTransform v;

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/cir_ell.h"
+
 namespace kx::pre::draw {
 
 bool CanTransformRange(const ModelData &s, const Selection &sel)
@@ -33,6 +36,21 @@ bool CanTransformRange(const ModelData &s, const Selection &sel)
             return false;
     }
     return true;
+}
+
+bool HasShortSelectedSegment(const ModelData &s, const Selection &sel, double tolerance)
+{
+    if (sel.segments.size() < 2)
+        return false;
+    for (int16_t i : sel.segments) {
+        if (i < 0 || i >= s.segmentCount)
+            continue;
+        const segment &g = s.SegmentTable[i];
+        if (Distance(KeyPointOf(s, g.startKeyPoint), KeyPointOf(s, g.endKeyPoint)) <=
+            4.0 * tolerance)
+            return true;
+    }
+    return false;
 }
 
 } // namespace kx::pre::draw

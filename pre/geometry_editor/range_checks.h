@@ -11,4 +11,8 @@ namespace kx::pre::draw {
 // the store only; no record is marked.
 bool CanTransformRange(const ModelData &s, const Selection &sel);
 
+// True when the range holds at least two segments and one of them is no longer than four pick
+// tolerances (end to end): intersecting such a range automatically cannot keep its precision.
+bool HasShortSelectedSegment(const ModelData &s, const Selection &sel, double tolerance);
+
 } // namespace kx::pre::draw

@@ -52,5 +52,16 @@ TEST(CanTransformRange, ArcsOutsideTheRangeHoldItsKeyPoints)
     }
 }
 
+TEST(HasShortSelectedSegment, NeedsTwoSegmentsAndOneOfAtMostFourTolerances)
+{
+    ModelData s;
+    const int longLine = testing::internal::AddLine(s, {0, 0}, {100, 0});
+    const int shortLine = testing::internal::AddLine(s, {0, 10}, {2, 10}); // 4 x 0.5 exactly
+    const int16_t l = static_cast<int16_t>(longLine), sh = static_cast<int16_t>(shortLine);
+    EXPECT_FALSE(HasShortSelectedSegment(s, {{sh}, {}}, 0.5)) << "one segment alone";
+    EXPECT_TRUE(HasShortSelectedSegment(s, {{l, sh}, {}}, 0.5));
+    EXPECT_FALSE(HasShortSelectedSegment(s, {{l, sh}, {}}, 0.49));
+}
+
 } // namespace
 } // namespace kx::pre::draw

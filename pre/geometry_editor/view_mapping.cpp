@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/view_mapping.h"
 
+#include "pre/core/geometry/angles.h"
 #include "pre/core/geometry_ops/lookups.h"
 
 namespace kx::pre::draw {
@@ -47,6 +48,16 @@ int LookupKeyPointIndex(const ModelData &s, const CKeyPoint *record)
 int LookupSegmentIndex(const ModelData &s, const segment *record)
 {
     return LookupIndex(s.SegmentTable, s.segmentCount, record);
+}
+
+int FindKeyPointWithin(const ModelData &s, const float xs[2], const float ys[2], float distance,
+                       bool second)
+{
+    const FPoint p{xs[second ? 1 : 0], ys[second ? 1 : 0]};
+    for (int i = 0; i < s.keyPointCount; ++i)
+        if (Distance(s.KeyPointTable[i].point(), p) < distance)
+            return i;
+    return kNone;
 }
 
 void PickSegmentsAt(const ModelData &s, FPoint p, std::vector<unsigned> &out,

@@ -25,6 +25,11 @@ int AngleQuadrant(float angle);
 int LookupKeyPointIndex(const ModelData &s, const CKeyPoint *record);
 int LookupSegmentIndex(const ModelData &s, const segment *record);
 
+// 0-based index of the first key point strictly closer than `distance` to (xs[0], ys[0]), or
+// with `second` set to (xs[1], ys[1]); 20000 when none.
+int FindKeyPointWithin(const ModelData &s, const float xs[2], const float ys[2], float distance,
+                       bool second);
+
 // Appends to `out` the segments picked at a world point: every segment at the key point under it
 // (table order), else the first segment within the pick tolerance. Never empties `out`.
 void PickSegmentsAt(const ModelData &s, FPoint p, std::vector<unsigned> &out,
