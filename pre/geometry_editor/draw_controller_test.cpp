@@ -17,6 +17,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/window/pre_string_table.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/script_expectations.h"
 
 namespace kx::pre::draw {
 namespace {
@@ -90,36 +91,7 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
 
-    const ModelData &s = d.data();
-    if (script.keyPointCount >= 0) {
-        EXPECT_EQ(s.keyPointCount, script.keyPointCount);
-    } else {
-        ASSERT_EQ(s.keyPointCount, static_cast<int>(script.keyPoints.size()));
-        for (int i = 0; i < s.keyPointCount; ++i) {
-            EXPECT_EQ(s.KeyPointTable[i].x, script.keyPoints[i].x) << "key point " << i;
-            EXPECT_EQ(s.KeyPointTable[i].y, script.keyPoints[i].y) << "key point " << i;
-        }
-    }
-    ASSERT_EQ(s.segmentCount, static_cast<int>(script.segments.size()));
-    for (int i = 0; i < s.segmentCount; ++i) {
-        EXPECT_EQ(s.SegmentTable[i].startKeyPoint - 1, script.segments[i].first) << "segment " << i;
-        EXPECT_EQ(s.SegmentTable[i].endKeyPoint - 1, script.segments[i].second) << "segment " << i;
-        EXPECT_EQ(s.SegmentTable[i].type, kSegmentStraight);
-    }
-    EXPECT_EQ(d.controller.step(), script.step);
-
-    std::vector<std::string> expected;
-    for (int id : script.messages)
-        expected.push_back(LoadStringFrom(id));
-    std::vector<std::string> shown;
-    int beeps = 0;
-    for (const ScriptedHost::Shown &e : d.host.shown) {
-        if (e.kind == "status")
-            shown.push_back(e.text);
-        beeps += e.kind == "beep" ? 1 : 0;
-    }
-    EXPECT_EQ(shown, expected);
-    EXPECT_EQ(beeps, static_cast<int>(script.messages.size()));
+    testing::ExpectScriptResult(script, d.data(), d.controller.step(), d.host);
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),

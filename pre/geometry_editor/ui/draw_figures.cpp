@@ -2,10 +2,11 @@
 
 #include "pre/core/geometry/angles.h"
 #include "pre/core/geometry/cir_ell.h"
+#include "library/text/number_format.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace kx::pre::ui {
 
@@ -51,6 +52,24 @@ std::vector<int32_t> linesInside(double step, double base, double sign, int32_t 
 }
 
 } // namespace
+
+std::string FormatFixed(const std::string &format, double value)
+{
+    const size_t at = format.find('%');
+    if (at == std::string::npos)
+        return format;
+    int width = 0, precision = 0, kind = numkind::Fixed;
+    const int letter = ParseNumberFormat(std::string_view(format).substr(at), &width, &precision,
+                                         &kind);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                 std::clamp(precision, 0, 10));
+    std::string number = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("***");
+    if (int(number.size()) < width)
+        number.insert(0, size_t(width) - number.size(), ' ');
+    const size_t rest = std::min(format.size(), at + size_t(letter) + 1);
+    return format.substr(0, at) + number + format.substr(rest);
+}
 
 int32_t ClampDevice(double d)
 {
@@ -99,19 +118,16 @@ SegmentLabel SegmentValueLabel(const ModelData &store, int segment, const ViewTr
     if (segment < 0 || segment >= store.segmentCount)
         return l;
     const auto &seg = store.SegmentTable[segment];
-    char buf[64];
     int left;
     if (seg.type == kSegmentCurve) {
-        const double degrees = SegmentSweep(store, segment) * 180.0 / kPiF;
-        std::snprintf(buf, sizeof buf, sweepFormat.c_str(), degrees);
+        l.text = FormatFixed(sweepFormat, SegmentSweep(store, segment) * 180.0 / kPiF);
         left = 30;
     } else {
         const double length = Distance(KeyPointOf(store, seg.startKeyPoint),
                                        KeyPointOf(store, seg.endKeyPoint));
-        std::snprintf(buf, sizeof buf, "%6.2f", length);
+        l.text = FormatFixed("%6.2f", length);
         left = 20;
     }
-    l.text = buf;
     l.x = ClampDevice(double(deviceX(v, seg.refX)) - left);
     l.y = deviceY(v, seg.refY);
     return l;

@@ -31,6 +31,10 @@ GridLines ComputeGridLines(const ViewTransform &v, float aspectX = 1.0f, float o
 // painting stays in integer range at any zoom.
 int32_t ClampDevice(double d);
 
+// A printf-style fixed format with one "%W.Pf" (as "%6.2f°") filled with `value`, whatever the
+// process's numeric locale.
+std::string FormatFixed(const std::string &format, double value);
+
 // The value label of a segment: its text and the device point of the text's upper-left corner.
 struct SegmentLabel
 {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -165,6 +166,15 @@ TEST_F(ValueLabels, ArcsShowTheirSweepAsTheyRun)
 
 TEST_F(ValueLabels, LabelIsLocaleIndependentAndSafeForBadIndices)
 {
+    // A decimal comma locale, where it exists, must not reach the labels.
+    const char *old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(FormatFixed("%6.2f°", 90.0), " 90.00°");
+    EXPECT_EQ(FormatFixed("%6.2f", 12.346), " 12.35");
+    EXPECT_EQ(FormatFixed("%6.2f", 123456.789), "123456.79");
+    EXPECT_EQ(FormatFixed("%6.2f", -1.5), " -1.50");
+    std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(SegmentValueLabel(d, 5, v, "%6.2f°").text, "");
     EXPECT_EQ(SegmentSweep(d, -1), 0.0);
 }

@@ -17,13 +17,17 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/script_expectations.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -37,6 +41,11 @@ namespace dcmd = draw::cmd;
 using draw::testing::DrawScript;
 using testing_support::TempDir;
 using kx::testing_support::operator<<;
+
+QRgb ColourRefRgb(uint32_t c)
+{
+    return ColourRef(c).rgb() & 0xFFFFFF;
+}
 
 class DrawWindow : public ::testing::Test
 {
@@ -167,34 +176,21 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
 
-    const ModelData &s = store().data();
-    if (script.keyPointCount >= 0) {
-        EXPECT_EQ(s.keyPointCount, script.keyPointCount);
-    } else {
-        ASSERT_EQ(s.keyPointCount, int(script.keyPoints.size()));
-        for (int i = 0; i < s.keyPointCount; ++i) {
-            EXPECT_EQ(s.KeyPointTable[i].x, script.keyPoints[i].x) << "key point " << i;
-            EXPECT_EQ(s.KeyPointTable[i].y, script.keyPoints[i].y) << "key point " << i;
-        }
-    }
-    ASSERT_EQ(s.segmentCount, int(script.segments.size()));
-    for (int i = 0; i < s.segmentCount; ++i) {
-        EXPECT_EQ(s.SegmentTable[i].startKeyPoint - 1, script.segments[i].first) << i;
-        EXPECT_EQ(s.SegmentTable[i].endKeyPoint - 1, script.segments[i].second) << i;
-    }
-    EXPECT_EQ(wnd->controller().step(), script.step);
+    draw::testing::ExpectScriptResult(script, store().data(), wnd->controller().step(), host);
     // The mouse stays captured exactly while a sequence is open.
     EXPECT_EQ(QWidget::mouseGrabber() == canvas(), script.step > 0);
-    std::vector<std::string> expected, shown;
-    for (int id : script.messages)
-        expected.push_back(LoadStringFrom(id));
-    for (const ScriptedHost::Shown &e : host.shown)
-        if (e.kind == "status")
-            shown.push_back(e.text);
-    EXPECT_EQ(shown, expected);
-    // A person would see the result: the grab holds the geometry's ink.
+    // What a person sees: every segment in view is inked at its middle.
     const QImage g = grab();
-    EXPECT_EQ(g.size(), QSize(400, 400));
+    const QRgb background = ColourRefRgb(frame()->editor().colours[14]);
+    const ModelData &d = store().data();
+    for (int i = 0; i < d.segmentCount; ++i) {
+        const FPoint a = d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point();
+        const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
+        const DevicePoint m = WorldToDevice(wnd->view().transform(),
+                                            FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+        if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399)
+            EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
@@ -276,11 +272,6 @@ TEST_F(DrawWindow, CancelRightAfterTheFirstClickLeavesThePictureAsItWas)
     EXPECT_EQ(store().data().keyPointCount, 0);
 }
 
-QRgb ColourRefRgb(uint32_t c)
-{
-    return ColourRef(c).rgb() & 0xFFFFFF;
-}
-
 // Grey grid dots off the two axes.
 int gridDots(const QImage &img, const ViewTransform &v, QRgb grey)
 {
@@ -311,6 +302,33 @@ TEST_F(DrawWindow, GridHidesBelowOnePixelPerStepWhileTheAxesStay)
     wnd->commandAction(dcmd::ToggleGrid)->trigger();
     EXPECT_FALSE(wnd->gridOn());
     EXPECT_EQ(gridDots(grab(), v, grey), 0);
+}
+
+TEST_F(DrawWindow, PicturesHoldSegmentsWithoutGridOrMarks)
+{
+    wnd->commandAction(dcmd::Box)->trigger();
+    click(QPoint(100, 100));
+    click(QPoint(200, 200));
+    ASSERT_EQ(store().data().segmentCount, 4);
+    const QRgb background = ColourRefRgb(frame()->editor().colours[14]);
+    const QRgb ink = ColourRefRgb(frame()->editor().colours[2]);
+    const QRgb mark = ColourRefRgb(frame()->editor().colours[15]);
+    const QImage screen = grab();
+    EXPECT_EQ(screen.pixel(98, 98) & 0xFFFFFF, mark); // inside the corner's mark, off the sides
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(background);
+    {
+        QPainter p(&picture);
+        wnd->OnDraw(p, wnd->view().transform(), 3);
+    }
+    EXPECT_EQ(picture.pixel(98, 98) & 0xFFFFFF, background);
+    EXPECT_EQ(picture.pixel(150, 100) & 0xFFFFFF, ink); // a side of the box
+    const QRgb grey = ColourRefRgb(frame()->editor().colours[0]);
+    int greys = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            greys += (picture.pixel(x, y) & 0xFFFFFF) == grey;
+    EXPECT_EQ(greys, 0);
 }
 
 TEST_F(DrawWindow, OneCommandIsOneNoticeAndOneUndoStepNothingForNoChange)
@@ -349,6 +367,44 @@ TEST_F(DrawWindow, FarZoomsPaintSafelyDuringASequence)
     }
     escape();
     EXPECT_EQ(store().data().keyPointCount, 0);
+}
+
+TEST_F(DrawWindow, PointerOnTheEdgeScrollsOneLineAndStepsInside)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    const int ox = wnd->view().transform().originX;
+    move(QPoint(0, 200));
+    EXPECT_EQ(std::abs(wnd->view().transform().originX - ox), 32);
+    EXPECT_EQ(QCursor::pos(), canvas()->mapToGlobal(QPoint(1, 200)));
+    // The anchor stays where it was in the world: the next click still joins it.
+    const int oy = wnd->view().transform().originY;
+    move(QPoint(200, 399));
+    EXPECT_EQ(std::abs(wnd->view().transform().originY - oy), 32);
+    // Away from the edges the move only changes the preview.
+    const ViewTransform before = wnd->view().transform();
+    move(QPoint(200, 200));
+    EXPECT_EQ(wnd->view().transform().originX, before.originX);
+    EXPECT_EQ(wnd->view().transform().originY, before.originY);
+    escape();
+}
+
+TEST_F(DrawWindow, RightButtonOffersNumericInputCancelAndIntersections)
+{
+    send(QEvent::MouseButtonPress, QPoint(150, 150), Qt::RightButton, Qt::RightButton);
+    auto *menu = wnd->findChild<QMenu *>("rightButtonMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0], wnd->commandAction(dcmd::NumericInput));
+    EXPECT_EQ(items[1], wnd->commandAction(dcmd::CancelLastAction));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3], wnd->commandAction(dcmd::AutoIntersections));
+    EXPECT_TRUE(items[1]->isEnabled());
+    EXPECT_FALSE(items[0]->isEnabled()); // numeric input comes with its dialog
+    menu->hide();
+    send(QEvent::MouseButtonRelease, QPoint(150, 150), Qt::RightButton, Qt::NoButton);
 }
 
 TEST_F(DrawWindow, CommandsAppearInMenusAndPaletteWithLaterToolsDisabled)
