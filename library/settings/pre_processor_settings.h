@@ -35,8 +35,6 @@ public:
     BoolSetting ExecPostAfterSolv{this, "ExecPostAfterSolv", true};
     BoolSetting TrueUpZoomRate{this, "TrueUpZoomRate", true};
     BoolSetting EnableOnGrid{this, "EnableOnGrid", false};
-    BoolSetting DrawGrid{this, "DrawGrid", true};       // the drawing window's grid paper
-    BoolSetting DrawPalette{this, "DrawPalette", true}; // the drawing window's tool palette
     BoolSetting MDIMaximized{this, "MDIMaximized", true};
     BoolSetting ToolTips{this, "ToolTips", true};
     BoolSetting ToolBar{this, "ToolBar", true};

@@ -54,6 +54,16 @@ constexpr int FirstBrush = 15; // brushes 0 to 3 are entries 15 to 18
 
 constexpr QRgb kSelectedSegment = 0xFF0000; // state 10: red
 
+// The drawing window's own values under the pre-processor's key.
+class DrawWindowSettings : public SettingsGroup
+{
+public:
+    DrawWindowSettings() : SettingsGroup(RegRoot::CurrentUser, PreProcessorKey) {}
+
+    BoolSetting DrawGrid{this, "DrawGrid", true};
+    BoolSetting DrawPalette{this, "DrawPalette", true};
+};
+
 } // namespace
 
 void CDrawWnd::Register()
@@ -68,8 +78,8 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store)
 {
     m_controller = std::make_unique<draw::DrawController>(store, frame->editor(),
                                                           view().transform());
-    PreProcessorSettings s;
-    m_controller->settings().gridSnapEnabled = s.EnableOnGrid.value();
+    m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
+    DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
     m_paletteShown = s.DrawPalette.value();
     buildCommands();
@@ -231,7 +241,7 @@ void CDrawWnd::activated(bool active)
         a->setVisible(active);
     if (active) {
         // A palette toggled by hand returns to the stored setting.
-        m_paletteShown = PreProcessorSettings().DrawPalette.value();
+        m_paletteShown = DrawWindowSettings().DrawPalette.value();
         ShowPalette();
         frame()->SetPrompt(57345);
     } else if (m_palette) {
@@ -448,7 +458,7 @@ void CDrawWnd::onModelReplaced()
 
 bool CDrawWnd::SaveSettings()
 {
-    PreProcessorSettings s;
+    DrawWindowSettings s;
     s.DrawPalette.setValue(m_paletteShown);
     s.DrawGrid.setValue(m_gridOn);
     return true;
