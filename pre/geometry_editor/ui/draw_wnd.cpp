@@ -53,6 +53,7 @@ constexpr int FirstBrush = 15; // brushes 0 to 3 are entries 15 to 18
 } // namespace colour
 
 constexpr QRgb kSelectedSegment = 0xFF0000; // state 10: red
+constexpr int32_t kCadViewMarker = 4000;
 
 // The drawing window's own values under the pre-processor's key.
 class DrawWindowSettings : public SettingsGroup
@@ -82,6 +83,8 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store)
     DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
     m_paletteShown = s.DrawPalette.value();
+    // The overview draws the geometry while the drawing window's marker is set.
+    frame->editor().cadCommand = kCadViewMarker;
     buildCommands();
     buildMenus();
     buildPalette();
@@ -451,6 +454,7 @@ void CDrawWnd::onModelChanged(int kind)
 void CDrawWnd::onModelReplaced()
 {
     ++m_modelGeneration;
+    frame()->editor().cadCommand = kCadViewMarker;
     m_controller->reset();
     updateCapture();
     CSubWnd::onModelReplaced();

@@ -515,6 +515,7 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
     }
     EXPECT_TRUE(CheckStore(d).ok());
     EXPECT_EQ(wnd->controller().command(), 0); // opening leaves no command current
+    EXPECT_EQ(frame()->editor().cadCommand, 4000); // the overview draws the geometry
 }
 
 } // namespace
