@@ -2,9 +2,9 @@
 
 #include "pre/core/model_file/model_file_layout.h"
 #include "platform/formats/solver_input_layout.h"
+#include "pre/core/model_file/segment_objects.h"
 #include "pre/core/model_file/storage_access.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -13,100 +13,6 @@ namespace kx::post {
 using modelfile::ByteReader;
 
 namespace {
-
-// Numbers of the solver input: 16-bit integers and 4-byte reals in binary files and streams,
-// whitespace-separated decimal text in text data sets.
-class ValueSource
-{
-public:
-    ValueSource(const Bytes &bytes, bool text, std::vector<SourceValue> *trace = nullptr)
-        : m_reader(bytes, "solver input"), m_text(text), m_trace(trace)
-    {}
-    void seek(std::size_t at) { m_reader.seek(at); }
-    int integer()
-    {
-        const int v = readInteger();
-        if (m_trace)
-            m_trace->push_back({false, double(v)});
-        return v;
-    }
-    float real()
-    {
-        const float v = readReal();
-        if (m_trace)
-            m_trace->push_back({true, double(v)});
-        return v;
-    }
-    void skipIntegers(long n)
-    {
-        for (long i = 0; i < n; ++i)
-            integer();
-    }
-    void skipReals(long n)
-    {
-        if (!m_text && !m_trace) {
-            m_reader.requireRecords(std::size_t(n), 4, "reals");
-            m_reader.skip(std::size_t(n) * 4);
-            return;
-        }
-        for (long i = 0; i < n; ++i)
-            real();
-    }
-    [[noreturn]] void fail(const std::string &why) const { m_reader.fail(why); }
-
-private:
-    int readInteger()
-    {
-        if (!m_text)
-            return m_reader.i16();
-        const std::string t = token();
-        long v = 0;
-        const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v < -32768 || v > 32767)
-            m_reader.fail("integer expected, found \"" + t + "\"");
-        return int(v);
-    }
-    float readReal()
-    {
-        if (!m_text)
-            return m_reader.f32();
-        const std::string t = token();
-        float v = 0;
-        const char *b = t.data() + (t.size() > 1 && t[0] == '+' ? 1 : 0);
-        const auto r = std::from_chars(b, t.data() + t.size(), v);
-        if (r.ec != std::errc() || r.ptr != t.data() + t.size())
-            m_reader.fail("number expected, found \"" + t + "\"");
-        return v;
-    }
-    std::string token()
-    {
-        while (!m_reader.atEnd()) {
-            const std::size_t at = m_reader.pos();
-            const char c = char(m_reader.u8());
-            if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-                m_reader.seek(at);
-                break;
-            }
-        }
-        std::string t;
-        while (!m_reader.atEnd() && t.size() < 64) {
-            const std::size_t at = m_reader.pos();
-            const char c = char(m_reader.u8());
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-                m_reader.seek(at);
-                break;
-            }
-            t.push_back(c);
-        }
-        if (t.empty())
-            m_reader.fail("number expected at the end of the data");
-        return t;
-    }
-
-    ByteReader m_reader;
-    bool m_text;
-    std::vector<SourceValue> *m_trace;
-};
 
 void checkCount(long count, long capacity, const char *what)
 {
@@ -128,43 +34,65 @@ Bytes streamOf(Storage *stg, const std::string &storage, const std::string &stre
     return *bytes;
 }
 
-void readSegmentValue(ValueSource &src, SegmentValue &r)
+// The 2nd and 3rd value change places when stored.
+SegmentValue segmentValue(const dat::SegmentValueRecord &r)
 {
-    r.number = std::int16_t(src.integer());
-    float v[4];
-    for (float &f : v)
-        f = src.real();
-    // The 2nd and 3rd value change places when stored.
-    r.v = {v[0], v[2], v[1], v[3]};
+    SegmentValue v;
+    v.number = r.segment;
+    v.v = {r.v1Start, r.v1End, r.v2Start, r.v2End};
+    return v;
 }
 
-void readLoads(ValueSource &src, PostModel &m, int extraReals)
+PointValue pointValue(const dat::PointValueRecord &r)
 {
-    const int points = src.integer(), segs = src.integer(), dist = src.integer();
+    return {r.keyPoint, r.v1, r.v2};
+}
+
+DistributedLoad distributedLoad(const dat::ArbitraryLoadHead &head,
+                                const std::vector<dat::ArbitraryPoint> &points)
+{
+    DistributedLoad d;
+    d.segment = head.segment;
+    d.pointCount = head.points;
+    for (std::size_t k = 0; k < points.size() && k < std::size_t(kMaxDistributedPoints); ++k) {
+        d.values[0][k] = points[k].x;
+        d.values[1][k] = points[k].y;
+        d.values[2][k] = points[k].v1;
+        d.values[3][k] = points[k].v2;
+    }
+    return d;
+}
+
+// "Load.EXT" holds the three load tables in the model part's order, a segment load with two
+// more (unused) values.
+void readLoadTables(modelfile::DatValues &src, PostModel &m)
+{
+    const int points = src.i16(), segs = src.i16(), dist = src.i16();
     checkCount(points, m.limits.points, "point load");
     checkCount(segs, m.limits.surfaces, "segment load");
     checkCount(dist, m.limits.distributed, "distributed load");
     m.pointLoads.assign(std::size_t(points), {});
     for (PointValue &p : m.pointLoads) {
-        p.number = std::int16_t(src.integer());
-        p.v1 = src.real();
-        p.v2 = src.real();
+        dat::PointValueRecord r;
+        visit(src, r);
+        p = pointValue(r);
     }
     m.segmentLoads.assign(std::size_t(segs), {});
     for (SegmentValue &s : m.segmentLoads) {
-        readSegmentValue(src, s);
-        for (int k = 0; k < extraReals; ++k)
-            src.real();
-        s.extra = {0.0f, 0.0f};
+        dat::SegmentValueRecord r;
+        visit(src, r);
+        s = segmentValue(r);
+        src.skipReals(2);
     }
     m.distributedLoads.assign(std::size_t(dist), {});
     for (DistributedLoad &d : m.distributedLoads) {
-        d.segment = std::int16_t(src.integer());
-        d.pointCount = std::int16_t(src.integer());
-        checkCount(d.pointCount, kMaxDistributedPoints, "distributed load point");
-        for (int k = 0; k < d.pointCount; ++k)
-            for (int a = 0; a < 4; ++a)
-                d.values[std::size_t(a)][std::size_t(k)] = src.real();
+        dat::ArbitraryLoadHead head;
+        visit(src, head);
+        checkCount(head.points, kMaxDistributedPoints, "distributed load point");
+        std::vector<dat::ArbitraryPoint> points(static_cast<std::size_t>(head.points));
+        for (dat::ArbitraryPoint &p : points)
+            visit(src, p);
+        d = distributedLoad(head, points);
     }
 }
 
@@ -175,8 +103,8 @@ void readLoadExtract(PostModel &m, Storage *root)
     const Bytes b = streamOf(root, "Step_" + std::to_string(m.shownStep), "Load.EXT", found);
     if (!found)
         return;
-    ValueSource src(b, false);
-    readLoads(src, m, 2);
+    modelfile::DatValues src(b, false);
+    readLoadTables(src, m);
 }
 
 // "Step_<s>/Segment.DAT": a count and one flag word per segment, ORed in.
@@ -194,6 +122,59 @@ void readSegmentFlags(PostModel &m, Storage *root)
         if (i < int(m.segments.size()))
             m.segments[std::size_t(i)].flags |= f;
     }
+}
+
+// "StepData_<s>/Segment.DAT": the step's segments with their circles and ellipses replace those
+// of the solver input. The solver input's conditions of a segment (restraint, member kind, load
+// kind, direction) are not part of the objects and stay with the segment of the same index.
+void readStepSegmentObjects(PostModel &m, Storage *root)
+{
+    bool found = false;
+    const Bytes b = streamOf(root, modelfile::layout::stepDataStorage(m.shownStep),
+                             modelfile::layout::kStepSegmentObjects, found);
+    if (!found)
+        return;
+    const auto objects = modelfile::DecodeSegmentObjects(
+        b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles, kMaxEllipses,
+            (kMaxDivisionNodes - 1) / 2});
+    if (!objects)
+        return;
+    std::vector<Segment> segments(objects->size());
+    m.circles.clear();
+    m.ellipses.clear();
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        const modelfile::SegmentObject &o = (*objects)[i];
+        Segment &s = segments[i];
+        if (i < m.segments.size())
+            s = m.segments[i];
+        s.startKeyPoint = o.startKeyPoint;
+        s.endKeyPoint = o.endKeyPoint;
+        s.divisions = o.divisions;
+        s.memberSet = std::int16_t(o.memberSet);
+        s.memberNumber = std::int16_t(o.memberNumber);
+        s.refX = o.refX;
+        s.refY = o.refY;
+        s.flags |= o.flags;
+        s.nodes.assign(o.chain.begin(), o.chain.end());
+        s.circle = s.ellipse = -1;
+        s.shape = 1;
+        if (o.isCircle()) {
+            s.shape = 2;
+            s.circle = int(m.circles.size());
+            m.circles.push_back({std::int16_t(i), o.wrap, o.cx, o.cy});
+        } else if (o.isEllipse()) {
+            s.shape = 3;
+            s.ellipse = int(m.ellipses.size());
+            m.ellipses.push_back({std::int16_t(i), o.wrap, o.cx, o.cy, o.ratio, o.axisX, o.axisY});
+        } else if (o.kind != modelfile::layout::kObjLine) {
+            // Read as a line: its reference point moves to the middle.
+            const KeyPoint &a = m.keyPoints[std::size_t(o.startKeyPoint - 1)];
+            const KeyPoint &e = m.keyPoints[std::size_t(o.endKeyPoint - 1)];
+            s.refX = (a.x + e.x) / 2;
+            s.refY = (a.y + e.y) / 2;
+        }
+    }
+    m.segments = std::move(segments);
 }
 
 } // namespace
@@ -221,7 +202,9 @@ void ReadElementTable(PostModel &m, const Bytes &mshBytes, int count)
     if (first < 0 || coords < 0)
         throw FormatError("negative record number in the mesh directory");
     ByteReader r(mshBytes, "mesh data");
-    r.seek(std::size_t(first) * msh::kRecordSize);
+    // A model without a mesh has no records to look for.
+    if (count > 0)
+        r.seek(std::size_t(first) * msh::kRecordSize);
     r.requireRecords(std::size_t(count), msh::kRecordSize, "element");
     m.elements.assign(std::size_t(count), {});
     for (Element &e : m.elements) {
@@ -235,7 +218,8 @@ void ReadElementTable(PostModel &m, const Bytes &mshBytes, int count)
         e.material = std::int16_t(std::abs(v[8]));
         e.type = std::int16_t(std::abs(v[9]));
     }
-    r.seek(std::size_t(coords) * msh::kRecordSize);
+    if (m.nodeCount > 0)
+        r.seek(std::size_t(coords) * msh::kRecordSize);
     r.requireRecords(std::size_t(m.nodeCount), 8, "node");
     m.x.assign(std::size_t(m.nodeCount), 0.0f);
     m.y.assign(std::size_t(m.nodeCount), 0.0f);
@@ -251,12 +235,30 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     const float offset = MeshFloat(in.msh, msh::stepValueRecord(m.shownStep), msh::kValOffset);
     if (!(offset >= 0.0f) || offset > float(in.dat.size()))
         throw FormatError("step position outside the solver input");
-    ValueSource src(in.dat, in.kind == FileKind::PlainText, in.trace);
+    modelfile::DatValues src(in.dat, in.kind == FileKind::PlainText, in.trace);
     src.seek(std::size_t(offset));
 
-    int h[dat::kHeaderValues];
-    for (int &v : h)
-        v = src.integer();
+    modelfile::StepBlockLimits lim;
+    lim.materials = kMaxMaterials;
+    lim.pairs = 32767; // read past, not kept
+    lim.keyPoints = kMaxKeyPoints;
+    lim.segments = kMaxSegments;
+    lim.chainNodes = kMaxDivisionNodes;
+    lim.circles = kMaxCircles;
+    lim.regions = kMaxRegions;
+    lim.loopEntries = kMaxLoopEntries;
+    lim.pointConditions = m.limits.points;
+    lim.surfaceConditions = m.limits.surfaces;
+    lim.arbitraryLoads = m.limits.distributed;
+    lim.arbitraryPoints = kMaxDistributedPoints;
+    lim.groups = kMaxChains;
+    lim.groupMembers = kMaxChainSegments;
+    // Plain data sets carry the oldest layout.
+    const int layout = compound ? m.formatVersion : 4;
+    const modelfile::StepBlock block = modelfile::DecodeStepBlock(src, layout, lim);
+    const auto &h = block.header;
+    const modelfile::ModelPart &part = block.part;
+
     m.analysisType = h[dat::kNType];
     m.elementCount = h[dat::kNElem];
     m.nodeCount = h[dat::kNPoin];
@@ -280,90 +282,47 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     if (!compound)
         ReadElementTable(m, in.msh, m.continuumCount);
 
-    src.skipReals(long(m.materialCount) * dat::kMaterialValues);
-    const int a = h[dat::kMaxBolt], b = h[dat::kMaxBeam], c = h[dat::kMaxJoin], d = h[dat::kMIncs];
-    checkCount(a, dat::kMaxMemberSets, "wire set");
-    checkCount(b, dat::kMaxMemberSets, "beam set");
-    checkCount(c, dat::kMaxMemberSets, "contact set");
-    src.skipReals(2L * a);
-    src.skipReals(long(b) * (compound && m.formatVersion >= 6 ? dat::kBeamValues : dat::kBeamValuesOld));
-    src.skipReals(5L * c);
-    src.skipReals(5);
-    if (d > 1)
-        src.skipReals(d);
+    m.view.originX = part.view.originX;
+    m.view.originY = part.view.originY;
+    m.view.values = {part.view.grid1,    part.view.grid2,    part.view.grid3,
+                     part.view.grid4,    part.view.spacingX, part.view.spacingY};
+    m.view.scale = part.view.scale;
 
-    if (m.continuumCount > 0) {
-        // Restraint, point load and edge load lists, each ended by a first value of 0.
-        while (src.integer() != 0) {
-            src.integer();
-            src.skipReals(2);
-        }
-        src.integer();
-        src.skipReals(2);
-        while (src.integer() != 0)
-            src.skipReals(2);
-        src.skipReals(2);
-        while (src.integer() != 0) {
-            src.skipIntegers(2);
-            src.skipReals(6);
-        }
-        src.skipIntegers(2);
-        src.skipReals(6);
+    m.keyPoints.assign(part.keyPoints.size(), {});
+    for (std::size_t i = 0; i < part.keyPoints.size(); ++i) {
+        const dat::KeyPointRecord &r = part.keyPoints[i];
+        KeyPoint &k = m.keyPoints[i];
+        k.restraint = std::int16_t(r.code);
+        k.x = r.x;
+        k.y = r.y;
     }
 
-    m.view.originX = src.integer();
-    m.view.originY = src.integer();
-    float v[6];
-    for (float &f : v)
-        f = src.real();
-    m.view.values = {v[0], v[2], v[1], v[3], v[4], v[5]};
-    m.view.scale = src.real();
-
-    const int kps = src.integer();
-    checkCount(kps, kMaxKeyPoints, "key point");
-    m.keyPoints.assign(std::size_t(kps), {});
-    for (KeyPoint &k : m.keyPoints) {
-        src.integer();
-        k.restraint = std::int16_t(src.integer());
-        src.integer();
-        k.x = src.real();
-        k.y = src.real();
-    }
-
-    const int segs = src.integer();
-    checkCount(segs, kMaxSegments, "segment");
-    m.segments.assign(std::size_t(segs), {});
-    const bool withLoadKind = compound && m.formatVersion >= 5;
-    for (Segment &s : m.segments) {
-        s.useCount = std::int16_t(std::abs(src.integer()));
-        s.restraint = std::int16_t(src.integer());
-        s.memberKind = std::int16_t(src.integer());
+    const int segs = int(part.segments.size());
+    m.segments.assign(part.segments.size(), {});
+    const bool withLoadKind = layout >= dat::kFirstLayoutWithLoadKind;
+    for (std::size_t i = 0; i < part.segments.size(); ++i) {
+        const dat::SegmentRecord &r = part.segments[i].record;
+        Segment &s = m.segments[i];
+        s.useCount = std::int16_t(std::abs(r.regionUse));
+        s.restraint = r.code;
+        s.memberKind = r.member;
         if (withLoadKind)
-            s.loadKind = std::int16_t(src.integer());
+            s.loadKind = r.loadKind;
         else if (compound)
             s.loadKind = s.restraint == dat::kCodeLinearLoadOld     ? 1
                          : s.restraint == dat::kCodeArbitraryLoadOld ? 2
                                                                      : 0;
-        s.memberSet = std::int16_t(src.integer());
-        s.direction = std::int16_t(src.integer());
-        s.memberNumber = std::int16_t(src.integer());
-        s.shape = std::int16_t(src.integer());
-        s.divisions = std::int16_t(src.integer());
-        s.startKeyPoint = std::int16_t(src.integer());
-        s.endKeyPoint = std::int16_t(src.integer());
-        s.refX = src.real();
-        s.refY = src.real();
-        if (m.continuumCount > 0) {
-            checkCount(2L * s.divisions + 1, kMaxDivisionNodes, "segment node");
-            if (compound) {
-                s.nodes.resize(std::size_t(2 * s.divisions + 1));
-                for (std::int16_t &n : s.nodes)
-                    n = std::int16_t(src.integer());
-            } else {
-                src.skipIntegers(2L * s.divisions + 1);
-            }
-        }
+        s.memberSet = r.memberSet;
+        s.direction = r.direction;
+        s.memberNumber = r.memberNumber;
+        s.shape = r.type;
+        s.divisions = r.divisions;
+        s.startKeyPoint = r.startKeyPoint;
+        s.endKeyPoint = r.endKeyPoint;
+        s.refX = r.refX;
+        s.refY = r.refY;
         if (compound) {
+            s.nodes.assign(part.segments[i].chain.begin(), part.segments[i].chain.end());
             if (s.memberSet > 200)
                 s.memberSet = 1;
             s.circle = -1;
@@ -391,40 +350,29 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         ReadElementTable(m, in.msh, m.elementCount);
     }
 
-    const int circles = src.integer();
-    checkCount(circles, kMaxCircles, "circle");
-    m.circles.assign(std::size_t(circles), {});
-    for (int i = 0; i < circles; ++i) {
-        Circle &cr = m.circles[std::size_t(i)];
-        cr.segment = std::int16_t(src.integer());
-        cr.direction = std::int16_t(src.integer());
-        cr.cx = src.real();
-        cr.cy = src.real();
-        if (compound && cr.segment >= 1 && cr.segment <= segs)
-            m.segments[std::size_t(cr.segment - 1)].circle = i;
+    m.circles.assign(part.circles.size(), {});
+    for (std::size_t i = 0; i < part.circles.size(); ++i) {
+        const dat::CircleRecord &r = part.circles[i];
+        m.circles[i] = {r.owner, r.wrap, r.cx, r.cy};
+        // The owner is a 0-based segment index.
+        if (compound && r.owner >= 0 && r.owner < segs)
+            m.segments[std::size_t(r.owner)].circle = int(i);
     }
 
-    const int regions = src.integer();
-    checkCount(regions, kMaxRegions, "region");
-    m.regions.assign(std::size_t(regions), {});
-    for (Region &r : m.regions) {
-        src.integer();
-        r.firstElement = std::int16_t(src.integer());
-        r.lastElement = std::int16_t(src.integer());
-        r.material = std::int16_t(src.integer());
-        src.integer();
-        r.labelX = src.real();
-        r.labelY = src.real();
-        for (auto &loop : r.loops) {
-            const int n = src.integer();
-            checkCount(n, kMaxLoopEntries, "loop entry");
-            loop.resize(std::size_t(n));
-            for (std::int16_t &e : loop)
-                e = std::int16_t(src.integer());
-        }
+    m.regions.assign(part.regions.size(), {});
+    for (std::size_t i = 0; i < part.regions.size(); ++i) {
+        const modelfile::RegionEntry &e = part.regions[i];
+        Region &r = m.regions[i];
+        r.material = e.record.material;
+        r.labelX = e.record.labelX;
+        r.labelY = e.record.labelY;
+        for (std::size_t l = 0; l < r.loops.size(); ++l)
+            r.loops[l] = e.loops[l];
         const bool mapped = (r.loops[0].size() == 1 && r.loops[2].size() == 1) ||
                             (r.loops[1].size() == 1 && r.loops[3].size() == 1);
-        r.firstElement = std::int16_t(mapped ? std::abs(r.firstElement) : -std::abs(r.firstElement));
+        r.firstElement = std::int16_t(mapped ? std::abs(e.record.firstElement)
+                                             : -std::abs(e.record.firstElement));
+        r.lastElement = e.record.lastElement;
     }
 
     auto usesOf = [&](const Region &r, auto &&visit) {
@@ -465,43 +413,34 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         s.flags |= 1;
     }
 
-    const int pr = src.integer(), sr = src.integer();
-    src.integer();
-    checkCount(pr, m.limits.points, "point restraint");
-    checkCount(sr, m.limits.surfaces, "surface restraint");
-    m.pointRestraints.assign(std::size_t(pr), {});
-    for (PointValue &p : m.pointRestraints) {
-        p.number = std::int16_t(src.integer());
-        p.v1 = src.real();
-        p.v2 = src.real();
-    }
-    m.surfaceRestraints.assign(std::size_t(sr), {});
-    for (SegmentValue &s : m.surfaceRestraints)
-        readSegmentValue(src, s);
-
-    readLoads(src, m, 0);
+    m.pointRestraints.clear();
+    for (const dat::PointValueRecord &r : part.pointRestraints)
+        m.pointRestraints.push_back(pointValue(r));
+    m.surfaceRestraints.clear();
+    for (const dat::SegmentValueRecord &r : part.surfaceRestraints)
+        m.surfaceRestraints.push_back(segmentValue(r));
+    m.pointLoads.clear();
+    for (const dat::PointValueRecord &r : part.pointLoads)
+        m.pointLoads.push_back(pointValue(r));
+    m.segmentLoads.clear();
+    for (const dat::SegmentValueRecord &r : part.segmentLoads)
+        m.segmentLoads.push_back(segmentValue(r));
+    m.distributedLoads.clear();
+    for (const modelfile::ArbitraryLoadEntry &e : part.arbitraryLoads)
+        m.distributedLoads.push_back(distributedLoad(e.head, e.points));
 
     if (m.hasChains) {
-        const int chains = src.integer();
-        checkCount(chains, kMaxChains, "member chain");
-        m.chains.assign(std::size_t(chains), {});
-        std::vector<int> counts(static_cast<std::size_t>(chains));
-        for (int &n : counts) {
-            n = src.integer();
-            checkCount(n, kMaxChainSegments, "chain segment");
-        }
-        for (MemberChain &ch : m.chains)
-            ch.closed = std::int16_t(src.integer());
-        for (int i = 0; i < chains; ++i) {
-            m.chains[std::size_t(i)].segments.resize(std::size_t(counts[std::size_t(i)]));
-            for (std::int16_t &s : m.chains[std::size_t(i)].segments)
-                s = std::int16_t(src.integer());
+        m.chains.assign(block.groups.size(), {});
+        for (std::size_t i = 0; i < block.groups.size(); ++i) {
+            m.chains[i].closed = block.groups[i].value;
+            m.chains[i].segments = block.groups[i].members;
         }
         m.chainsAsRead = m.chains;
     }
 
     if (compound) {
         readLoadExtract(m, in.root.get());
+        readStepSegmentObjects(m, in.root.get());
         readSegmentFlags(m, in.root.get());
     }
 }

@@ -6,6 +6,7 @@
 
 #include "post/core/post_model.h"
 #include "pre/core/model_file/byte_io.h"
+#include "pre/core/model_file/step_block.h"
 
 #include <memory>
 #include <string>
@@ -20,13 +21,7 @@ namespace kx::post {
 using modelfile::Bytes;
 using modelfile::FormatError;
 
-// One number as the solver input reader took it (the differential tests write text data sets
-// from it).
-struct SourceValue
-{
-    bool real = false;
-    double value = 0;
-};
+using modelfile::SourceValue;
 
 // The opened inputs of one load.
 struct ModelInputs

@@ -18,6 +18,7 @@ inline constexpr int kMaxKeyPoints = 1400;
 inline constexpr int kMaxSegments = 2000;
 inline constexpr int kMaxRegions = 1000;
 inline constexpr int kMaxCircles = 800;
+inline constexpr int kMaxEllipses = 800;
 inline constexpr int kMaxMaterials = 120;
 inline constexpr int kMaxLoopEntries = 20;   // segments in one region loop
 inline constexpr int kMaxDivisionNodes = 201; // 2 n + 1 nodes along one segment
@@ -80,14 +81,24 @@ struct Segment
     float refX = 0, refY = 0;
     std::uint16_t flags = 0;
     int circle = -1;                 // index of its circle record (arcs of compound files)
+    int ellipse = -1;                // index of its ellipse record (elliptic arcs)
     std::vector<std::int16_t> nodes; // 2 n + 1 mesh nodes (compound files)
 };
 
 struct Circle
 {
-    std::int16_t segment = 0; // the segment it belongs to (as stored)
+    std::int16_t segment = 0; // the segment it belongs to (0-based, as stored)
     std::int16_t direction = 0;
     float cx = 0, cy = 0;
+};
+
+struct Ellipse
+{
+    std::int16_t segment = 0; // the segment it belongs to (0-based, as stored)
+    std::int16_t wrap = 0;
+    float cx = 0, cy = 0;
+    float ratio = 0;           // second axis over the first
+    float axisX = 0, axisY = 0; // a point on the first axis
 };
 
 struct Region
@@ -185,6 +196,7 @@ struct PostModel
     std::vector<KeyPoint> keyPoints;
     std::vector<Segment> segments;
     std::vector<Circle> circles;
+    std::vector<Ellipse> ellipses;
     std::vector<Region> regions;
     std::vector<PointValue> pointRestraints, pointLoads;
     std::vector<SegmentValue> surfaceRestraints, segmentLoads;

@@ -1,6 +1,7 @@
 #include "post/core/view_geometry.h"
 
 #include "post/core/nodal_values.h"
+#include "pre/core/geometry/ell_arc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,31 @@ namespace kx::post {
 
 namespace {
 constexpr double kArcStep = std::numbers::pi / 36; // 5 degrees
+
+// An elliptic arc runs counter-clockwise from its start to its end, as the pre-processor's
+// region recognition lays it; a record that names no ellipse leaves the chord.
+std::vector<WorldPoint> ellipsePoints(const PostModel &m, const Segment &g, const KeyPoint &a,
+                                      const KeyPoint &b)
+{
+    const int e = g.ellipse;
+    if (e < 0 || e >= int(m.ellipses.size()))
+        return {{a.x, a.y}, {b.x, b.y}};
+    const Ellipse &el = m.ellipses[std::size_t(e)];
+    pre::CEllipse record;
+    record.cx = el.cx;
+    record.cy = el.cy;
+    record.ratio = el.ratio;
+    record.axisX = el.axisX;
+    record.axisY = el.axisY;
+    const pre::CEllArc arc(record, {a.x, a.y}, {b.x, b.y});
+    if (!(arc.A() > 0.0f) || !(arc.B() > 0.0f) || !std::isfinite(arc.A() + arc.B()))
+        return {{a.x, a.y}, {b.x, b.y}};
+    std::vector<WorldPoint> out;
+    for (const pre::FPoint &p : arc.EllipticArcPoints())
+        out.push_back({p.x, p.y});
+    return out;
 }
+} // namespace
 
 int WorldToScreenX(double x, const ViewTransform &v)
 {
@@ -32,24 +57,23 @@ std::vector<WorldPoint> SegmentPoints(const PostModel &m, int s)
     if (ka < 1 || kb < 1 || ka > int(m.keyPoints.size()) || kb > int(m.keyPoints.size()))
         return out;
     const KeyPoint &a = m.keyPoints[std::size_t(ka - 1)], &b = m.keyPoints[std::size_t(kb - 1)];
+    if (g.shape == 3)
+        return ellipsePoints(m, g, a, b);
     int circle = g.circle;
     if (circle < 0)
         for (int i = 0; i < int(m.circles.size()); ++i)
-            if (m.circles[std::size_t(i)].segment == s + 1)
+            if (m.circles[std::size_t(i)].segment == s)
                 circle = i;
     if (g.shape < 2 || circle < 0 || circle >= int(m.circles.size()))
         return {{a.x, a.y}, {b.x, b.y}};
     const Circle &c = m.circles[std::size_t(circle)];
     const double r = std::hypot(a.x - c.cx, a.y - c.cy);
     double t0 = VectorAngle(a.x - c.cx, a.y - c.cy), t1 = VectorAngle(b.x - c.cx, b.y - c.cy);
-    // Counter-clockwise from start to end unless the direction flag turns it.
+    // The arc lies between its end angles; the wrap flag says it crosses angle 0, so the
+    // smaller one is taken a turn further (as the pre-processor lays it).
+    if (c.direction != 0)
+        (t0 < t1 ? t0 : t1) += 2 * std::numbers::pi;
     double sweep = t1 - t0;
-    if (c.direction != 0) {
-        if (sweep > 0)
-            sweep -= 2 * std::numbers::pi;
-    } else if (sweep < 0) {
-        sweep += 2 * std::numbers::pi;
-    }
     if (sweep == 0)
         sweep = 2 * std::numbers::pi;
     const int steps = std::max(1, int(std::ceil(std::fabs(sweep) / kArcStep)));
@@ -76,7 +100,7 @@ std::optional<Extents> GetModelExtents(const PostModel &m)
     for (const KeyPoint &k : m.keyPoints)
         grow(k.x, k.y);
     for (int s = 0; s < int(m.segments.size()); ++s)
-        if (m.segments[std::size_t(s)].shape >= 2)
+        if (m.segments[std::size_t(s)].shape >= 2) // circular and elliptic arcs
             for (const WorldPoint &p : SegmentPoints(m, s))
                 grow(p.x, p.y);
     return e;
@@ -269,6 +293,85 @@ float EvaluateSpline(const SplineCoefficients &s, float t)
         }
     const float u = t - s.x[i];
     return s.y[i] + u * (s.b[i] + u * (s.c[i] + u * s.d[i]));
+}
+
+void BSplineBasis(int spanType, float t, float (&w)[4])
+{
+    const float u = 1.0f - t;
+    const float t2 = t * t, t3 = t2 * t, u2 = u * u, u3 = u2 * u;
+    switch (spanType) {
+    case 0:
+        w[0] = u3 / 6.0f;
+        w[1] = t3 / 2.0f - t2 + 2.0f / 3.0f;
+        w[2] = (t + t2 - t3) / 2.0f + 1.0f / 6.0f;
+        w[3] = t3 / 6.0f;
+        break;
+    case 1:
+        w[0] = u3;
+        w[1] = 1.75f * t3 - 4.5f * t2 + 3.0f * t;
+        w[2] = 1.5f * t2 - (11.0f / 12.0f) * t3;
+        w[3] = t3 / 6.0f;
+        break;
+    case 2:
+        w[0] = u3 / 4.0f;
+        w[1] = (7.0f / 12.0f) * t3 - 1.25f * t2 + 0.25f * t + 7.0f / 12.0f;
+        w[2] = (t + t2 - t3) / 2.0f + 1.0f / 6.0f;
+        w[3] = t3 / 6.0f;
+        break;
+    case 3:
+        w[0] = u3 / 6.0f;
+        w[1] = (u + u2 - u3) / 2.0f + 1.0f / 6.0f;
+        w[2] = (7.0f / 12.0f) * u3 - 1.25f * u2 + 0.25f * u + 7.0f / 12.0f;
+        w[3] = t3 / 4.0f;
+        break;
+    case 4:
+        w[0] = u3 / 6.0f;
+        w[1] = 1.5f * u2 - (11.0f / 12.0f) * u3;
+        w[2] = 1.75f * u3 - 4.5f * u2 + 3.0f * u;
+        w[3] = t3;
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<WorldPoint> SmoothCurvePoints(const std::vector<WorldPoint> &p)
+{
+    const int n = int(p.size());
+    if (n <= 5)
+        return p;
+    std::vector<WorldPoint> out;
+    auto blend = [&](int first, const float (&w)[4]) {
+        WorldPoint q;
+        for (int k = 0; k < 4; ++k) {
+            q.x += double(w[k]) * p[std::size_t(first + k)].x;
+            q.y += double(w[k]) * p[std::size_t(first + k)].y;
+        }
+        return q;
+    };
+    float w[4] = {};
+    for (int s = 0; s <= n - 4; ++s) {
+        // The first two spans win where they are also among the last two (six points).
+        const int type = s == 0 ? 1 : s == 1 ? 2 : s == n - 5 ? 3 : s == n - 4 ? 4 : 0;
+        // A float parameter stepped by 0.1 passes 0.9 and stops above 1: ten points a span.
+        for (float t = 0.0f; t <= 1.0f; t += 0.1f) {
+            BSplineBasis(type, t, w);
+            out.push_back(blend(s, w));
+        }
+        if (s == n - 4) {
+            BSplineBasis(type, 1.0f, w);
+            out.push_back(blend(s, w));
+        }
+    }
+    return out;
+}
+
+std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v)
+{
+    std::vector<ScreenPoint> out;
+    for (const WorldPoint &q : SmoothCurvePoints(points))
+        out.push_back({WorldToScreenX(q.x, v), WorldToScreenY(q.y, v)});
+    return out;
 }
 
 } // namespace kx::post

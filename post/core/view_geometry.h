@@ -27,7 +27,8 @@ struct Extents
 {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
-// Over the key points and the points along every circular arc (none without key points).
+// Over the key points and the points along every circular and elliptic arc (none without key
+// points).
 std::optional<Extents> GetModelExtents(const PostModel &model);
 
 struct ScreenRect
@@ -39,7 +40,7 @@ struct ScreenRect
 void FitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v);
 
 // Points along segment `s` (0-based) from its start key point to its end: the two ends of a
-// straight segment, or points every few degrees along a circular arc.
+// straight segment, or points every few degrees along a circular or elliptic arc.
 std::vector<WorldPoint> SegmentPoints(const PostModel &model, int s);
 // Outline of region `r`: its loops' segments in order, reversed where the number is negative.
 std::vector<WorldPoint> BuildRegionPolygon(const PostModel &model, int r);
@@ -69,5 +70,21 @@ struct SplineCoefficients
 };
 SplineCoefficients MakeSpline(const std::vector<float> &x, const std::vector<float> &y);
 float EvaluateSpline(const SplineCoefficients &s, float t);
+
+// Weights of the four control points of one span of the cubic B-spline at t in [0, 1]. Span
+// type 0 is the uniform span; 1 and 2 are the first two spans and 3 and 4 the last two, bent so
+// that the curve starts at the first control point and ends at the last. Other types leave `w`.
+void BSplineBasis(int spanType, float t, float (&w)[4]);
+
+// The curve SmoothCurve draws, in world coordinates: up to 5 points the points themselves,
+// otherwise ten points per B-spline span and the last span's end.
+std::vector<WorldPoint> SmoothCurvePoints(const std::vector<WorldPoint> &points);
+struct ScreenPoint
+{
+    int x = 0, y = 0;
+    bool operator==(const ScreenPoint &) const = default;
+};
+// The polyline of SmoothCurvePoints in device coordinates.
+std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v);
 
 } // namespace kx::post

@@ -1,5 +1,6 @@
 // View geometry: line intersections by their true geometry (symmetric lines and parallels
-// included), the spline reproduces cubics, point thinning survives closed runs, every material
+// included), the spline reproduces cubics, the smoothing B-spline is a partition of unity that
+// runs from the first point to the last without gaps between its spans, point thinning survives closed runs, every material
 // gets a brush, region polygons and extents follow arcs, and fitting survives a flat extent.
 
 #include "post/core/view_geometry.h"
@@ -95,6 +96,80 @@ TEST(IsPointInPolygon, VertexAtTheLowestYCountsByItsEdges)
     EXPECT_TRUE(IsPointInPolygon({-0.5, 0}, diamond));
 }
 
+TEST(BSplineBasis, EverySpanTypeWeighsToOne)
+{
+    for (int type = 0; type <= 4; ++type)
+        for (float t = 0.0f; t <= 1.0f; t += 0.05f) {
+            float w[4] = {};
+            BSplineBasis(type, t, w);
+            EXPECT_NEAR(w[0] + w[1] + w[2] + w[3], 1.0f, 1e-6f) << "type " << type << " t " << t;
+        }
+    float w[4] = {9, 9, 9, 9};
+    BSplineBasis(5, 0.5f, w);
+    EXPECT_EQ(w[0], 9.0f);
+}
+
+std::vector<WorldPoint> zigzag(int n)
+{
+    std::vector<WorldPoint> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back({double(i), i % 2 ? 1.0 : -1.0});
+    return p;
+}
+
+TEST(SmoothCurve, FewPointsStayAPolyline)
+{
+    const auto p = zigzag(5);
+    ViewTransform v;
+    v.height = 100;
+    v.scale = 10;
+    const auto s = SmoothCurve(p, v);
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[1], (ScreenPoint{10, 90}));
+    EXPECT_TRUE(SmoothCurvePoints({}).empty());
+}
+
+class SmoothCurveSpans : public ::testing::TestWithParam<int>
+{};
+
+TEST_P(SmoothCurveSpans, RunsFromFirstToLastPointWithTenPointsASpan)
+{
+    const int n = GetParam();
+    const auto p = zigzag(n);
+    const auto c = SmoothCurvePoints(p);
+    ASSERT_EQ(c.size(), std::size_t(10 * (n - 3) + 1));
+    EXPECT_NEAR(c.front().x, p.front().x, 1e-6);
+    EXPECT_NEAR(c.front().y, p.front().y, 1e-6);
+    EXPECT_NEAR(c.back().x, p.back().x, 1e-6);
+    EXPECT_NEAR(c.back().y, p.back().y, 1e-6);
+    // Each span's end meets the next span's start (six points keep the kink of their middle
+    // span, whose first-span rule wins over the last-span rule).
+    for (int s = 0; s + 1 <= n - 4; ++s) {
+        if (n == 6 && s == 1)
+            continue;
+        const int type = s == 0 ? 1 : s == 1 ? 2 : s == n - 5 ? 3 : 0;
+        float w[4];
+        BSplineBasis(type, 1.0f, w);
+        double x = 0, y = 0;
+        for (int k = 0; k < 4; ++k) {
+            x += w[k] * p[std::size_t(s + k)].x;
+            y += w[k] * p[std::size_t(s + k)].y;
+        }
+        const WorldPoint next = c[std::size_t(10 * (s + 1))];
+        EXPECT_NEAR(next.x, x, 1e-5) << "span " << s;
+        EXPECT_NEAR(next.y, y, 1e-5) << "span " << s;
+    }
+    // Points along a straight run stay on it.
+    std::vector<WorldPoint> line;
+    for (int i = 0; i < n; ++i)
+        line.push_back({double(i), 2.0 * i});
+    for (const WorldPoint &q : SmoothCurvePoints(line))
+        EXPECT_NEAR(q.y, 2 * q.x, 1e-5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, SmoothCurveSpans, ::testing::Values(6, 7, 8, 12),
+                         [](const auto &info) { return std::to_string(info.param) + "Points"; });
+
 PostModel circleModel()
 {
     // One region bounded by two half circles of radius 2 about (1, 1).
@@ -105,7 +180,8 @@ PostModel circleModel()
     upper.startKeyPoint = 1, upper.endKeyPoint = 2;
     lower.startKeyPoint = 2, lower.endKeyPoint = 1;
     m.segments = {upper, lower};
-    m.circles = {Circle{1, 0, 1, 1}, Circle{2, 0, 1, 1}};
+    // The lower half crosses angle 0: its wrap flag is set.
+    m.circles = {Circle{0, 0, 1, 1}, Circle{1, 1, 1, 1}};
     Region r;
     r.loops[0] = {1, 2};
     m.regions = {r};
@@ -130,6 +206,29 @@ TEST(BuildRegionPolygon, ArcsAddTheirPointsAndContainTheCentre)
     EXPECT_TRUE(IsPointInPolygon({1, 1}, poly));
     EXPECT_TRUE(IsPointInPolygon({1, 2.9}, poly));
     EXPECT_FALSE(IsPointInPolygon({2.9, 2.9}, poly));
+}
+
+TEST(SegmentPoints, EllipseWithoutExtentIsItsChord)
+{
+    PostModel m;
+    m.keyPoints = {{0, 0, 0, 0}, {4, 0, 0, 0}};
+    Segment s;
+    s.shape = 3;
+    s.startKeyPoint = 1, s.endKeyPoint = 2;
+    s.ellipse = 0;
+    m.segments = {s};
+    for (float ratio : {0.0f, -1.0f, NAN}) {
+        m.ellipses = {Ellipse{0, 0, 2, 0, ratio, 4, 0}};
+        const auto p = SegmentPoints(m, 0);
+        ASSERT_EQ(p.size(), 2u) << ratio;
+        EXPECT_EQ(p[1].x, 4.0);
+    }
+    m.ellipses = {Ellipse{0, 0, 2, 0, 0.5f, 4, 0}};
+    const auto e = GetModelExtents(m);
+    ASSERT_TRUE(e);
+    // Counter-clockwise from (0, 0) to (4, 0): below the chord.
+    EXPECT_NEAR(e->yMin, -1.0, 0.01);
+    EXPECT_EQ(e->yMax, 0.0);
 }
 
 TEST(FitExtentsToRect, FlatModelIsFittedByItsOtherDirection)

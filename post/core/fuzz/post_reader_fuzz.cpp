@@ -4,7 +4,9 @@
 //         then the solver input, the mesh data and the results;
 //   2     a whole compound file;
 //   3     the same three parts put into a compound model file, after an i16 format version and
-//         an i16 result-file version.
+//         an i16 result-file version;
+//   4     as 3, with a third u32 size and the step's segment objects ("StepData_1/Segment.DAT")
+//         between the mesh data and the results.
 
 #include "platform/compound_file/compound_file.h"
 #include "post/core/iso_geometry.h"
@@ -50,7 +52,9 @@ void exercise(kx::post::PostModel &m)
     const Levels l{m.range.min[2], m.range.max[2], (double(m.range.max[2]) - m.range.min[2]) / 10, 11};
     ColourBands(m, 2, l);
     ContourLines(m, 8, Levels{l.a, l.b, l.c, 11});
-    BuildYieldZoneOutline(m);
+    const YieldOutline y = BuildYieldZoneOutline(m);
+    for (const auto &chain : y.chains)
+        SmoothCurvePoints(chain);
     GetModelExtents(m);
     for (int r = 0; r < int(m.regions.size()); ++r)
         BuildRegionPolygon(m, r);
@@ -66,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     static PostModel *model = new PostModel();
     Cursor in{data + 1, size - 1};
-    const int form = data[0] % 4;
+    const int form = data[0] % 5;
     LoadOutcome r;
     if (form == 2) {
         r = LoadCompoundBytes(*model,
@@ -74,12 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                               7);
     } else {
         std::int16_t versions[2] = {7, 0};
-        if (form == 3 && !in.take(versions, sizeof versions))
+        if (form >= 3 && !in.take(versions, sizeof versions))
             return 0;
-        std::uint32_t sizes[2];
-        if (!in.take(sizes, sizeof sizes))
+        std::uint32_t sizes[3] = {};
+        if (!in.take(sizes, form == 4 ? sizeof sizes : 2 * sizeof sizes[0]))
             return 0;
-        Bytes dat = in.part(sizes[0]), msh = in.part(sizes[1]), rst = in.part(std::uint32_t(in.n));
+        Bytes dat = in.part(sizes[0]), msh = in.part(sizes[1]);
+        const Bytes objects = in.part(sizes[2]), rst = in.part(std::uint32_t(in.n));
         if (form < 2) {
             r = LoadPlainBytes(*model, form == 0 ? FileKind::PlainText : FileKind::PlainBinary,
                                dat, msh, rst);
@@ -95,6 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             kx::modelfile::writeStreamCreate(*root, "Quiva.DAT", dat, "");
             kx::modelfile::writeStreamCreate(*root, "Quiva.MSH", msh, "");
             kx::modelfile::writeStreamCreate(*root, "Quiva.RST", rst, "");
+            if (form == 4) {
+                auto step = kx::modelfile::openOrCreateStorage(*root, "StepData_1", "");
+                kx::modelfile::writeStreamCreate(*step, "Segment.DAT", objects, "");
+            }
             std::vector<std::byte> file;
             root->SaveToBytes(file);
             r = LoadCompoundBytes(*model, file, std::uint16_t(versions[0]));

@@ -10,25 +10,38 @@ namespace {
 constexpr double kPi = 3.14159265359;
 constexpr double kTwoPi = 6.28318530718;
 constexpr double kHalfPi = 1.570796326795;
-} // namespace
 
-FPoint CEllArc::KeyPoint(int number) const
+FPoint keyPointOf(const ModelData &store, int number)
 {
     const int i = std::abs(number) - 1;
     if (i < 0 || i >= kMaxKeyPoints)
         return {};
-    return store_.KeyPointTable[i].point();
+    return store.KeyPointTable[i].point();
 }
 
-CEllArc::CEllArc(const ModelData &store, int segmentIndex)
-    : store_(store), segmentIndex_(static_cast<int16_t>(segmentIndex))
+CEllipse ellipseOf(const ModelData &store, int segmentIndex)
 {
     const segment &g = store.SegmentTable[std::clamp(segmentIndex, 0, kMaxSegments - 1)];
-    start_ = KeyPoint(g.startKeyPoint);
-    end_ = KeyPoint(g.endKeyPoint);
-    CEllipse e{};
     if (g.curve.kind == CurveRef::Ellipse && g.curve.index >= 0 && g.curve.index < kMaxEllipses)
-        e = store.EllipseTable[g.curve.index];
+        return store.EllipseTable[g.curve.index];
+    return {};
+}
+
+const segment &segmentOf(const ModelData &store, int segmentIndex)
+{
+    return store.SegmentTable[std::clamp(segmentIndex, 0, kMaxSegments - 1)];
+}
+} // namespace
+
+CEllArc::CEllArc(const ModelData &store, int segmentIndex)
+    : CEllArc(ellipseOf(store, segmentIndex),
+              keyPointOf(store, segmentOf(store, segmentIndex).startKeyPoint),
+              keyPointOf(store, segmentOf(store, segmentIndex).endKeyPoint), segmentIndex)
+{}
+
+CEllArc::CEllArc(const CEllipse &e, FPoint start, FPoint end, int segmentIndex)
+    : segmentIndex_(static_cast<int16_t>(segmentIndex)), start_(start), end_(end)
+{
     centre_ = {e.cx, e.cy};
     const double ax = static_cast<double>(e.axisX) - e.cx;
     const double ay = static_cast<double>(e.axisY) - e.cy;

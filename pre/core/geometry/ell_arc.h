@@ -14,6 +14,8 @@ class CEllArc
 public:
     // Segment index (0-based) of an elliptic segment of the store.
     CEllArc(const ModelData &store, int segmentIndex);
+    // An ellipse record and its segment's end points, wherever they are kept.
+    CEllArc(const CEllipse &ellipse, FPoint start, FPoint end, int segmentIndex = -1);
 
     FPoint WorldToLocal(float x, float y) const;
     FPoint LocalToWorld(float u, float v) const;
@@ -38,9 +40,6 @@ public:
     float EndDirection() const { return endDirection_; }
 
 private:
-    FPoint KeyPoint(int number) const;
-
-    const ModelData &store_;
     int16_t segmentIndex_;
     FPoint centre_;
     float a_ = 0.0f, b_ = 0.0f, phi_ = 0.0f, cosPhi_ = 1.0f, sinPhi_ = 0.0f;

@@ -7,6 +7,8 @@
 #include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/segment_objects.h"
+#include "pre/core/model_file/step_block.h"
 #include "pre/core/model_file/storage_access.h"
 #include "pre/core/model_store.h"
 
@@ -125,6 +127,24 @@ void dumpMesh(std::ostream &o, const Bytes &m)
     }
 }
 
+// Every table of the pre-processor's store may be full in a file the dump looks into.
+StepBlockLimits storeLimits()
+{
+    StepBlockLimits l;
+    l.materials = pre::kMaxMaterials;
+    l.pairs = pre::kMaxPairs;
+    l.keyPoints = pre::kMaxKeyPoints;
+    l.segments = pre::kMaxSegments;
+    l.chainNodes = 2 * pre::kMaxDivisions + 1;
+    l.circles = pre::kMaxCircles;
+    l.regions = pre::kMaxRegions;
+    l.loopEntries = pre::kLoopCapacity;
+    l.pointConditions = l.surfaceConditions = l.arbitraryLoads = 32767;
+    l.arbitraryPoints = pre::kArbitraryLoadPoints;
+    l.groups = l.groupMembers = pre::kMaxGroups;
+    return l;
+}
+
 void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 {
     ByteReader mr(m, "Quiva.MSH");
@@ -134,179 +154,131 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         mr.seek(std::size_t(msh::stepValueRecord(s)) * msh::kRecordSize +
                 std::size_t(msh::kValOffset) * 4);
         const float off = mr.f32();
-        ByteReader in(d, "Quiva.DAT step " + std::to_string(s));
+        DatValues in(d, false);
         if (!(off >= 0) || double(off) > double(d.size()))
-            in.fail("offset outside the stream");
+            in.fail("step " + std::to_string(s) + ": offset outside the stream");
         in.seek(std::size_t(off));
+        const StepBlock b = DecodeStepBlock(in, layout, storeLimits());
         o << "  step " << s << " at " << std::size_t(off) << ":\n    header:";
-        std::int16_t h[dat::kHeaderValues];
-        for (auto &v : h) {
-            v = in.i16();
+        for (std::int16_t v : b.header)
             o << ' ' << v;
-        }
         o << '\n';
-        for (int i = 0; i < h[dat::kNMater]; ++i) {
-            o << "    material " << i + 1 << ':';
-            for (int k = 0; k < dat::kMaterialValues; ++k)
-                o << ' ' << num(in.f32());
+        auto values = [&](const auto &v) {
+            for (float f : v)
+                o << ' ' << num(f);
             o << '\n';
-        }
-        auto sets = [&](const char *name, int count, int values) {
-            for (int i = 0; i < count; ++i) {
+        };
+        auto sets = [&](const char *name, const auto &table) {
+            for (std::size_t i = 0; i < table.size(); ++i) {
                 o << "    " << name << ' ' << i + 1 << ':';
-                for (int k = 0; k < values; ++k)
-                    o << ' ' << num(in.f32());
-                o << '\n';
+                values(table[i]);
             }
         };
-        sets("wire set", h[dat::kMaxBolt], dat::kWireValues);
-        sets("beam set", h[dat::kMaxBeam], layout >= 6 ? dat::kBeamValues : dat::kBeamValuesOld);
-        sets("contact set", h[dat::kMaxJoin], dat::kContactValues);
+        sets("material", b.materials);
+        sets("wire set", b.wireSets);
+        sets("beam set", b.beamSets);
+        sets("contact set", b.contactSets);
         o << "    extra:";
-        for (int k = 0; k < dat::kExtraValues; ++k)
-            o << ' ' << num(in.f32());
-        o << " ropen " << num(in.f32()) << '\n';
-        if (h[dat::kMIncs] > 1) {
+        for (float f : b.extras)
+            o << ' ' << num(f);
+        o << " ropen " << num(b.ropen) << '\n';
+        if (!b.increments.empty()) {
             o << "    increments:";
-            for (int k = 0; k < h[dat::kMIncs]; ++k)
-                o << ' ' << num(in.f32());
-            o << '\n';
+            values(b.increments);
         }
-        const int elements = h[dat::kNElem] - h[dat::kNBolt] - h[dat::kNBeam];
-        if (elements != 0) {
-            for (;;) {
-                std::int16_t n = in.i16(), c = in.i16();
-                float a = in.f32(), b = in.f32();
-                o << "    restraint " << n << " code " << c << ' ' << num(a) << ' ' << num(b)
-                  << '\n';
-                if (n == 0)
-                    break;
-            }
-            for (;;) {
-                std::int16_t n = in.i16();
-                float a = in.f32(), b = in.f32();
-                o << "    point load " << n << ' ' << num(a) << ' ' << num(b) << '\n';
-                if (n == 0)
-                    break;
-            }
-            for (;;) {
-                std::int16_t n[dat::kEdgeNodes] = {in.i16(), in.i16(), in.i16()};
-                o << "    edge load " << n[0] << ' ' << n[1] << ' ' << n[2] << ':';
-                for (int k = 0; k < 2 * dat::kEdgeNodes; ++k)
-                    o << ' ' << num(in.f32());
-                o << '\n';
-                if (n[0] == 0)
-                    break;
-            }
+        for (const PairEntry &p : b.pairs)
+            o << "    pair " << p.first << ' ' << p.second << ' ' << num(p.v1) << ' ' << num(p.v2)
+              << '\n';
+        for (const MeshRestraint &r : b.meshRestraints)
+            o << "    restraint " << r.node << " code " << r.code << ' ' << num(r.x) << ' '
+              << num(r.y) << '\n';
+        for (const MeshPointLoad &l : b.meshPointLoads)
+            o << "    point load " << l.node << ' ' << num(l.fx) << ' ' << num(l.fy) << '\n';
+        for (const MeshEdgeLoad &l : b.meshEdgeLoads) {
+            o << "    edge load " << l.nodes[0] << ' ' << l.nodes[1] << ' ' << l.nodes[2] << ':';
+            values(l.values);
         }
-        o << "    view: " << in.i16() << ' ' << in.i16();
-        for (int k = 0; k < dat::kViewFloats; ++k)
-            o << ' ' << num(in.f32());
+        const ModelPart &p = b.part;
+        const dat::ViewRecord &v = p.view;
+        o << "    view: " << v.originX << ' ' << v.originY;
+        for (float f : {v.grid1, v.grid3, v.grid2, v.grid4, v.spacingX, v.spacingY, v.scale})
+            o << ' ' << num(f);
         o << '\n';
-        int n = in.i16();
-        for (int i = 0; i < n; ++i) {
-            std::int16_t node = in.i16();
-            std::uint16_t code = in.u16();
-            std::int16_t lf = in.i16();
-            float x = in.f32(), y = in.f32();
-            o << "    key point " << i + 1 << ": node " << node << " code " << code << " load "
-              << lf << " (" << num(x) << ", " << num(y) << ")\n";
+        for (std::size_t i = 0; i < p.keyPoints.size(); ++i) {
+            const dat::KeyPointRecord &k = p.keyPoints[i];
+            o << "    key point " << i + 1 << ": node " << k.node << " code " << k.code
+              << " load " << k.loaded << " (" << num(k.x) << ", " << num(k.y) << ")\n";
         }
-        n = in.i16();
-        for (int i = 0; i < n; ++i) {
-            o << "    segment " << i + 1 << ":";
-            std::int16_t v[dat::kSegmentShorts];
-            const int fields = layout >= 5 ? dat::kSegmentShorts : dat::kSegmentShortsOld;
-            for (int k = 0; k < fields; ++k) {
-                v[k] = in.i16();
-                o << ' ' << v[k];
-            }
-            o << " ref " << num(in.f32()) << ' ' << num(in.f32());
-            const int div = v[fields - 3];
-            if (elements != 0) {
-                if (div < 0 || div > pre::kMaxDivisions)
-                    in.fail("division count");
+        for (std::size_t i = 0; i < p.segments.size(); ++i) {
+            const dat::SegmentRecord &r = p.segments[i].record;
+            o << "    segment " << i + 1 << ": " << r.regionUse << ' ' << r.code << ' '
+              << r.member;
+            if (layout >= dat::kFirstLayoutWithLoadKind)
+                o << ' ' << r.loadKind;
+            o << ' ' << r.memberSet << ' ' << r.direction << ' ' << r.memberNumber << ' '
+              << r.type << ' ' << r.divisions << ' ' << r.startKeyPoint << ' ' << r.endKeyPoint
+              << " ref " << num(r.refX) << ' ' << num(r.refY);
+            if (!p.segments[i].chain.empty()) {
                 o << " chain";
-                for (int k = 0; k < 2 * div + 1; ++k)
-                    o << ' ' << in.u16();
+                for (std::uint16_t n : p.segments[i].chain)
+                    o << ' ' << n;
             }
             o << '\n';
         }
-        n = in.i16();
-        for (int i = 0; i < n; ++i) {
-            std::int16_t ow = in.i16(), wr = in.i16();
-            o << "    circle " << i + 1 << ": owner " << ow << " wrap " << wr << " centre "
-              << num(in.f32()) << ' ' << num(in.f32()) << '\n';
+        for (std::size_t i = 0; i < p.circles.size(); ++i) {
+            const dat::CircleRecord &c = p.circles[i];
+            o << "    circle " << i + 1 << ": owner " << c.owner << " wrap " << c.wrap
+              << " centre " << num(c.cx) << ' ' << num(c.cy) << '\n';
         }
-        n = in.i16();
-        for (int i = 0; i < n; ++i) {
-            o << "    region " << i + 1 << ":";
-            for (int k = 0; k < dat::kRegionShorts; ++k)
-                o << ' ' << in.i16();
-            o << " label " << num(in.f32()) << ' ' << num(in.f32()) << " loops";
-            for (int l = 0; l < dat::kRegionLoops; ++l) {
-                int len = in.i16();
-                if (len < 0 || len > pre::kLoopCapacity)
-                    in.fail("loop length");
+        for (std::size_t i = 0; i < p.regions.size(); ++i) {
+            const dat::RegionRecord &r = p.regions[i].record;
+            o << "    region " << i + 1 << ": " << r.turningSense << ' ' << r.firstElement << ' '
+              << r.lastElement << ' ' << r.material << ' ' << r.number << " label "
+              << num(r.labelX) << ' ' << num(r.labelY) << " loops";
+            for (const auto &loop : p.regions[i].loops) {
                 o << " [";
-                for (int k = 0; k < len; ++k)
-                    o << (k ? " " : "") << in.i16();
+                for (std::size_t k = 0; k < loop.size(); ++k)
+                    o << (k ? " " : "") << loop[k];
                 o << ']';
             }
             o << '\n';
         }
-        int pr = in.i16(), sr = in.i16(), six = in.i16();
-        o << "    conditions: " << pr << ' ' << sr << ' ' << six << '\n';
-        for (int i = 0; i < pr; ++i)
-            o << "      point restraint " << in.i16() << ' ' << num(in.f32()) << ' '
-              << num(in.f32()) << '\n';
-        for (int i = 0; i < sr; ++i) {
-            o << "      surface restraint " << in.i16();
-            for (int k = 0; k < dat::kSegmentValueFloats; ++k)
-                o << ' ' << num(in.f32());
-            o << '\n';
-        }
-        int pl = in.i16(), sl = in.i16(), al = in.i16();
-        o << "    loads: " << pl << ' ' << sl << ' ' << al << '\n';
-        for (int i = 0; i < pl; ++i)
-            o << "      point load " << in.i16() << ' ' << num(in.f32()) << ' ' << num(in.f32())
-              << '\n';
-        for (int i = 0; i < sl; ++i) {
-            o << "      segment load " << in.i16();
-            for (int k = 0; k < dat::kSegmentValueFloats; ++k)
-                o << ' ' << num(in.f32());
-            o << '\n';
-        }
-        for (int i = 0; i < al; ++i) {
-            std::int16_t sg = in.i16();
-            int cnt = in.i16();
-            if (cnt < 0 || cnt > pre::kArbitraryLoadPoints)
-                in.fail("arbitrary load point count");
-            o << "      arbitrary load " << sg << ':';
-            for (int k = 0; k < dat::kArbitraryPointFloats * cnt; ++k)
-                o << ' ' << num(in.f32());
-            o << '\n';
-        }
-        if (h[dat::kNJoin] != 0) {
-            int g = in.i16();
-            if (g < 0 || g > pre::kMaxGroups)
-                in.fail("group count");
-            std::vector<int> counts(g);
-            o << "    groups " << g << ": counts";
-            for (auto &c : counts) {
-                c = in.i16();
-                if (c < 0 || c > pre::kMaxGroups)
-                    in.fail("group member count");
-                o << ' ' << c;
+        o << "    conditions: " << p.pointRestraints.size() << ' ' << p.surfaceRestraints.size()
+          << ' ' << p.sixthConditions << '\n';
+        auto segmentValues = [&](const char *name, const auto &table) {
+            for (const dat::SegmentValueRecord &r : table) {
+                o << "      " << name << ' ' << r.segment;
+                values(std::array<float, 4>{r.v1Start, r.v2Start, r.v1End, r.v2End});
             }
-            o << " values";
-            for (int i = 0; i < g; ++i)
-                o << ' ' << in.i16();
+        };
+        for (const dat::PointValueRecord &r : p.pointRestraints)
+            o << "      point restraint " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2)
+              << '\n';
+        segmentValues("surface restraint", p.surfaceRestraints);
+        o << "    loads: " << p.pointLoads.size() << ' ' << p.segmentLoads.size() << ' '
+          << p.arbitraryLoads.size() << '\n';
+        for (const dat::PointValueRecord &r : p.pointLoads)
+            o << "      point load " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2)
+              << '\n';
+        segmentValues("segment load", p.segmentLoads);
+        for (const ArbitraryLoadEntry &a : p.arbitraryLoads) {
+            o << "      arbitrary load " << a.head.segment << ':';
+            for (const dat::ArbitraryPoint &q : a.points)
+                o << ' ' << num(q.x) << ' ' << num(q.y) << ' ' << num(q.v1) << ' ' << num(q.v2);
             o << '\n';
-            for (int i = 0; i < g; ++i) {
+        }
+        if (b.header[dat::kNJoin] != 0) {
+            o << "    groups " << b.groups.size() << ": counts";
+            for (const GroupEntry &g : b.groups)
+                o << ' ' << g.members.size();
+            o << " values";
+            for (const GroupEntry &g : b.groups)
+                o << ' ' << g.value;
+            o << '\n';
+            for (std::size_t i = 0; i < b.groups.size(); ++i) {
                 o << "      group " << i + 1 << ':';
-                for (int k = 0; k < counts[i]; ++k)
-                    o << ' ' << in.i16();
+                for (std::int16_t mbr : b.groups[i].members)
+                    o << ' ' << mbr;
                 o << '\n';
             }
         }
@@ -316,53 +288,28 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 
 void dumpSegmentObjects(std::ostream &o, const Bytes &b)
 {
-    ByteReader in(b, "Segment.DAT");
-    for (;;) {
-        std::int16_t tag = in.i16();
-        if (tag == L::kTagEnd) {
-            o << "  end\n";
-            break;
-        }
-        std::int32_t len = in.i32();
-        o << "  tag " << tag << " length " << len << '\n';
-        if (tag != L::kTagSegmentObjects) {
-            if (len < 0 || std::size_t(len) > in.remaining())
-                in.fail("block length");
-            in.skip(std::size_t(len));
-            continue;
-        }
-        int i = 0;
-        for (;;) {
-            std::int16_t kind = in.i16();
-            if (kind == L::kTagEnd)
-                break;
-            int size = in.u16();
-            std::size_t start = in.pos();
-            if (std::size_t(size) > in.remaining())
-                in.fail("record size");
-            o << "    " << ++i << ": kind " << kind << " size " << size << " keys " << in.i16();
-            o << ' ' << in.i16() << " use " << in.i16();
-            int div = in.i16();
-            o << " div " << div << " set " << in.i16();
-            o << " flags 0x" << std::hex << in.u16() << std::dec;
-            if (div < 0 || div > pre::kMaxDivisions)
-                in.fail("division count");
-            o << " chain";
-            for (int k = 0; k < 2 * div + 1; ++k)
-                o << ' ' << in.u16();
-            o << " type " << in.i16() << " member " << in.i16() << " lock " << in.i16();
-            o << " ref " << num(in.f32()) << ' ' << num(in.f32());
-            if (kind == L::kObjCircle)
-                o << " circle " << in.i16() << ' ' << in.i16() << ' ' << num(in.f32()) << ' '
-                  << num(in.f32());
-            else if (kind == L::kObjEllipse) {
-                o << " ellipse " << in.i16() << ' ' << in.i16();
-                for (int k = 0; k < 5; ++k)
-                    o << ' ' << num(in.f32());
-            } else if (kind != L::kObjLine)
-                in.seek(start + std::size_t(size));
-            o << '\n';
-        }
+    const auto objects = DecodeSegmentObjects(
+        b, {pre::kMaxKeyPoints, pre::kMaxSegments, pre::kMaxCircles, pre::kMaxEllipses,
+            pre::kMaxDivisions});
+    if (!objects) {
+        o << "  no segment objects\n";
+        return;
+    }
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        const SegmentObject &s = (*objects)[i];
+        o << "    " << i + 1 << ": kind " << s.kind << " keys " << s.startKeyPoint << ' '
+          << s.endKeyPoint << " use " << s.regionUse << " div " << s.divisions << " set "
+          << s.memberSet << " flags 0x" << std::hex << s.flags << std::dec << " chain";
+        for (std::uint16_t n : s.chain)
+            o << ' ' << n;
+        o << " type " << s.type << " member " << s.memberNumber << " lock " << s.divisionLock
+          << " ref " << num(s.refX) << ' ' << num(s.refY);
+        if (s.isCircle() || s.isEllipse())
+            o << (s.isCircle() ? " circle " : " ellipse ") << s.owner << ' ' << s.wrap << ' '
+              << num(s.cx) << ' ' << num(s.cy);
+        if (s.isEllipse())
+            o << ' ' << num(s.ratio) << ' ' << num(s.axisX) << ' ' << num(s.axisY);
+        o << '\n';
     }
 }
 

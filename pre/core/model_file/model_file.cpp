@@ -5,6 +5,7 @@
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
+#include "pre/core/model_file/segment_objects.h"
 #include "pre/core/model_file/version_gate.h"
 #include "library/errors/error.h"
 #include "pre/core/model_file/step_data_reader.h"
@@ -35,145 +36,106 @@ std::int16_t segmentObjectKind(const ModelData &, const segment &s)
 
 Bytes buildSegmentObjects(const ModelData &st)
 {
-    ByteWriter body;
+    std::vector<SegmentObject> objects(std::size_t(st.segmentCount));
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
-        const std::int16_t kind = segmentObjectKind(st, s);
-        body.i16(kind);
-        body.i16(std::int16_t(L::segmentObjectSize(s.divisionCount, kind)));
-        body.i16(s.startKeyPoint);
-        body.i16(s.endKeyPoint);
-        body.i16(std::int16_t(s.regionUse));
-        body.i16(s.divisionCount);
-        body.i16(std::int16_t(s.memberSet));
-        body.u16(s.flags);
+        SegmentObject &o = objects[std::size_t(i)];
+        o.kind = segmentObjectKind(st, s);
+        o.startKeyPoint = s.startKeyPoint;
+        o.endKeyPoint = s.endKeyPoint;
+        o.regionUse = s.regionUse;
+        o.divisions = s.divisionCount;
+        o.memberSet = s.memberSet;
+        o.flags = s.flags;
         for (int k = 0; k < 2 * s.divisionCount + 1 && k < kNodeChainLength; ++k)
-            body.u16(s.nodeChain[k]);
-        body.i16(std::int16_t(s.type));
-        body.i16(std::int16_t(s.memberNumber));
-        body.i16(s.divisionLock);
-        body.f32(s.refX);
-        body.f32(s.refY);
-        if (kind == L::kObjCircle) {
+            o.chain.push_back(s.nodeChain[k]);
+        o.type = s.type;
+        o.memberNumber = s.memberNumber;
+        o.divisionLock = s.divisionLock;
+        o.refX = s.refX;
+        o.refY = s.refY;
+        if (o.isCircle()) {
             const CCircle &c = st.CircleTable[s.curve.index];
-            body.i16(c.owner);
-            body.i16(c.wrap);
-            body.f32(c.cx);
-            body.f32(c.cy);
-        } else if (kind == L::kObjEllipse) {
+            o.owner = c.owner;
+            o.wrap = c.wrap;
+            o.cx = c.cx;
+            o.cy = c.cy;
+        } else if (o.isEllipse()) {
             CEllipse e;
             if (s.curve.kind == CurveRef::Ellipse && s.curve.index >= 0 &&
                 s.curve.index < st.ellipseCount)
                 e = st.EllipseTable[s.curve.index];
             else
                 e.owner = std::int16_t(i);
-            body.i16(e.owner);
-            body.i16(e.wrap);
-            body.f32(e.cx);
-            body.f32(e.cy);
-            body.f32(e.ratio);
-            body.f32(e.axisX);
-            body.f32(e.axisY);
+            o.owner = e.owner;
+            o.wrap = e.wrap;
+            o.cx = e.cx;
+            o.cy = e.cy;
+            o.ratio = e.ratio;
+            o.axisX = e.axisX;
+            o.axisY = e.axisY;
         }
     }
-    ByteWriter out;
-    out.i16(L::kTagSegmentObjects);
-    out.i32(std::int32_t(body.data().size()));
-    out.bytes(body.data().data(), body.data().size());
-    out.i16(L::kTagEnd);
-    out.i16(L::kTagEnd);
-    return out.take();
+    return EncodeSegmentObjects(objects);
 }
 
 void readSegmentObjects(ModelData &st, const Bytes &b)
 {
-    ByteReader in(b, "StepData / Segment.DAT");
-    for (;;) {
-        const std::int16_t tag = in.i16();
-        if (tag == L::kTagEnd)
-            break;
-        const std::int32_t length = in.i32();
-        if (tag != L::kTagSegmentObjects) {
-            if (length < 0 || std::size_t(length) > in.remaining())
-                in.fail("block length " + std::to_string(length));
-            in.skip(std::size_t(length));
-            continue;
-        }
-        st.ellipseCount = st.circleCount = st.segmentCount = 0;
-        for (;;) {
-            const std::int16_t kind = in.i16();
-            if (kind == L::kTagEnd)
-                break;
-            if (st.segmentCount >= kMaxSegments)
-                in.fail("more segments than the table holds");
-            const int size = in.u16();
-            const std::size_t bodyStart = in.pos();
-            if (std::size_t(size) > in.remaining())
-                in.fail("segment record size " + std::to_string(size));
-            segment s;
-            s.Init();
-            s.startKeyPoint = in.i16();
-            s.endKeyPoint = in.i16();
-            s.regionUse = in.u16();
-            s.divisionCount = in.i16();
-            s.memberSet = in.u16();
-            s.flags = in.u16();
-            if (s.divisionCount < 0 || s.divisionCount > kMaxDivisions)
-                in.fail("division count " + std::to_string(s.divisionCount));
-            if (s.startKeyPoint < 1 || s.startKeyPoint > st.keyPointCount || s.endKeyPoint < 1 ||
-                s.endKeyPoint > st.keyPointCount)
-                in.fail("segment key point outside the table");
-            for (int k = 0; k < 2 * s.divisionCount + 1; ++k)
-                s.nodeChain[k] = in.u16();
-            s.type = in.u16();
-            s.memberNumber = in.u16();
-            s.divisionLock = in.i16();
-            s.refX = in.f32();
-            s.refY = in.f32();
-            const int index = st.segmentCount;
-            if (kind == L::kObjCircle) {
-                if (st.circleCount >= kMaxCircles)
-                    in.fail("more circles than the table holds");
-                CCircle &c = st.CircleTable[st.circleCount];
-                c.Reset();
-                c.owner = in.i16();
-                c.wrap = in.i16();
-                c.cx = in.f32();
-                c.cy = in.f32();
-                c.owner = std::int16_t(index);
-                s.type = kSegmentCurve;
-                s.curve = {CurveRef::Circle, st.circleCount++};
-            } else if (kind == L::kObjEllipse) {
-                if (st.ellipseCount >= kMaxEllipses)
-                    in.fail("more ellipses than the table holds");
-                CEllipse &e = st.EllipseTable[st.ellipseCount];
-                e.Reset();
-                e.owner = in.i16();
-                e.wrap = in.i16();
-                e.cx = in.f32();
-                e.cy = in.f32();
-                e.ratio = in.f32();
-                e.axisX = in.f32();
-                e.axisY = in.f32();
-                e.owner = std::int16_t(index);
-                s.type = kSegmentCurve;
-                s.curve = {CurveRef::Ellipse, st.ellipseCount++};
-            } else if (kind != L::kObjLine) {
-                // Unknown kind: a straight line; its remaining bytes are skipped by the size.
-                s.type = kSegmentStraight;
+    const auto objects = DecodeSegmentObjects(
+        b, {st.keyPointCount, kMaxSegments, kMaxCircles, kMaxEllipses, kMaxDivisions});
+    if (!objects)
+        return;
+    st.ellipseCount = st.circleCount = st.segmentCount = 0;
+    for (const SegmentObject &o : *objects) {
+        const int index = st.segmentCount;
+        segment s;
+        s.Init();
+        s.startKeyPoint = o.startKeyPoint;
+        s.endKeyPoint = o.endKeyPoint;
+        s.regionUse = o.regionUse;
+        s.divisionCount = o.divisions;
+        s.memberSet = o.memberSet;
+        s.flags = o.flags;
+        for (std::size_t k = 0; k < o.chain.size(); ++k)
+            s.nodeChain[k] = o.chain[k];
+        s.type = o.type;
+        s.memberNumber = o.memberNumber;
+        s.divisionLock = o.divisionLock;
+        s.refX = o.refX;
+        s.refY = o.refY;
+        if (o.isCircle()) {
+            CCircle &c = st.CircleTable[st.circleCount];
+            c.Reset();
+            c.owner = std::int16_t(index);
+            c.wrap = o.wrap;
+            c.cx = o.cx;
+            c.cy = o.cy;
+            s.type = kSegmentCurve;
+            s.curve = {CurveRef::Circle, st.circleCount++};
+        } else if (o.isEllipse()) {
+            CEllipse &e = st.EllipseTable[st.ellipseCount];
+            e.Reset();
+            e.owner = std::int16_t(index);
+            e.wrap = o.wrap;
+            e.cx = o.cx;
+            e.cy = o.cy;
+            e.ratio = o.ratio;
+            e.axisX = o.axisX;
+            e.axisY = o.axisY;
+            s.type = kSegmentCurve;
+            s.curve = {CurveRef::Ellipse, st.ellipseCount++};
+        } else {
+            s.type = kSegmentStraight;
+            if (o.kind != L::kObjLine) {
+                // Read as a line: its reference point moves to the middle.
                 const CKeyPoint &a = st.KeyPointTable[s.startKeyPoint - 1];
                 const CKeyPoint &b2 = st.KeyPointTable[s.endKeyPoint - 1];
                 s.refX = (a.x + b2.x) / 2;
                 s.refY = (a.y + b2.y) / 2;
-                if (in.pos() - bodyStart > std::size_t(size))
-                    in.fail("segment record size smaller than its fields");
-                in.seek(bodyStart + std::size_t(size));
-            } else {
-                s.type = kSegmentStraight;
             }
-            st.SegmentTable[index] = s;
-            ++st.segmentCount;
         }
+        st.SegmentTable[index] = s;
+        ++st.segmentCount;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/model_file_layout.h"
+#include "pre/core/model_file/step_block.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,162 +37,144 @@ struct MeshImage
     }
 };
 
-void requireRange(ByteReader &in, long v, long lo, long hi, const char *what)
+template <class Reader> void requireRange(Reader &in, long v, long lo, long hi, const char *what)
 {
     if (v < lo || v > hi)
         in.fail(std::string(what) + " " + std::to_string(v) + " outside " + std::to_string(lo) +
                 ".." + std::to_string(hi));
 }
 
-int truncatedCount(ByteReader &in, float f, int hi, const char *what)
+template <class Reader> int truncatedCount(Reader &in, float f, int hi, const char *what)
 {
     if (!std::isfinite(f) || f < 0.0f || f > float(hi))
         in.fail(std::string(what) + " out of range");
     return int(f);
 }
 
-void readModelPart(ByteReader &in, ModelData &st, SolverView *view, int layout)
+std::uint16_t segmentFlags(const dat::SegmentRecord &r)
 {
-    SolverView v;
-    v.originX = in.i16();
-    v.originY = in.i16();
-    v.grid1 = in.f32();
-    v.grid3 = in.f32();
-    v.grid2 = in.f32();
-    v.grid4 = in.f32();
-    v.spacingX = in.f32();
-    v.spacingY = in.f32();
-    v.scale = in.f32();
-    if (view)
-        *view = v;
+    std::uint16_t f = 0;
+    switch (r.code) {
+    case dat::kCodeArbitraryLoadOld:
+        f |= segflag::ArbitraryLoad;
+        break;
+    case dat::kCodeLinearLoadOld:
+        f |= segflag::LinearLoad;
+        break;
+    case 1:
+    case 2:
+    case 3:
+        f |= std::uint16_t(r.code);
+        break;
+    case dat::kCodePinned:
+        f |= segflag::Pin;
+        break;
+    case dat::kCodeMarked:
+        f |= segflag::Marked;
+        break;
+    default:
+        break;
+    }
+    switch (r.member) {
+    case dat::kMemberWire:
+        f |= segflag::Wire;
+        break;
+    case dat::kMemberContact:
+        f |= segflag::Contact;
+        break;
+    case dat::kMemberBeam:
+        f |= segflag::Beam;
+        break;
+    default:
+        break;
+    }
+    if (r.loadKind == 1)
+        f |= segflag::LinearLoad;
+    else if (r.loadKind == 2)
+        f |= segflag::ArbitraryLoad;
+    if (r.direction == 1)
+        f |= segflag::Reversed;
+    return f;
+}
 
-    int n = in.i16();
-    requireRange(in, n, 0, kMaxKeyPoints, "key point count");
-    in.requireRecords(n, dat::kKeyPointRecord, "key point");
-    st.keyPointCount = std::int16_t(n);
-    for (int i = 0; i < n; ++i) {
+void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView *view)
+{
+    if (view)
+        *view = ToSolverView(p.view);
+
+    st.keyPointCount = std::int16_t(p.keyPoints.size());
+    for (int i = 0; i < st.keyPointCount; ++i) {
+        const dat::KeyPointRecord &r = p.keyPoints[std::size_t(i)];
         CKeyPoint &k = st.KeyPointTable[i];
         k.Init();
-        k.nodeNumber = in.u16();
-        std::uint16_t r = in.u16();
-        std::int16_t l = in.i16();
-        k.x = in.f32();
-        k.y = in.f32();
-        k.flags = r == std::uint16_t(dat::kCodePinned) ? kpflag::Pin : std::uint16_t(r & 3);
-        if (l != 0)
+        k.nodeNumber = std::uint16_t(r.node);
+        k.x = r.x;
+        k.y = r.y;
+        k.flags = r.code == std::uint16_t(dat::kCodePinned) ? kpflag::Pin : std::uint16_t(r.code & 3);
+        if (r.loaded != 0)
             k.flags |= kpflag::PointLoad;
     }
 
-    n = in.i16();
-    requireRange(in, n, 0, kMaxSegments, "segment count");
-    st.segmentCount = std::int16_t(n);
-    for (int i = 0; i < n; ++i) {
+    st.segmentCount = std::int16_t(p.segments.size());
+    for (int i = 0; i < st.segmentCount; ++i) {
+        const dat::SegmentRecord &r = p.segments[std::size_t(i)].record;
         segment &s = st.SegmentTable[i];
         s.Init();
-        s.regionUse = in.u16();
-        const std::int16_t cond = in.i16();
-        const std::int16_t member = in.i16();
-        std::int16_t loadKind = layout >= 5 ? in.i16() : 0;
-        s.memberSet = in.u16();
-        const std::int16_t rev = in.i16();
-        s.memberNumber = in.u16();
-        s.type = in.u16();
-        s.divisionCount = in.i16();
-        s.startKeyPoint = in.i16();
-        s.endKeyPoint = in.i16();
-        s.refX = in.f32();
-        s.refY = in.f32();
+        s.regionUse = std::uint16_t(r.regionUse);
+        s.memberSet = std::uint16_t(r.memberSet);
+        s.memberNumber = std::uint16_t(r.memberNumber);
+        s.type = std::uint16_t(r.type);
+        s.divisionCount = r.divisions;
+        s.startKeyPoint = r.startKeyPoint;
+        s.endKeyPoint = r.endKeyPoint;
+        s.refX = r.refX;
+        s.refY = r.refY;
         requireRange(in, s.divisionCount, 0, kMaxDivisions, "division count");
         requireRange(in, s.startKeyPoint, 1, st.keyPointCount, "segment start key point");
         requireRange(in, s.endKeyPoint, 1, st.keyPointCount, "segment end key point");
         if (s.type != kSegmentStraight && s.type != kSegmentCurve)
             in.fail("segment type " + std::to_string(s.type));
-        if (st.elementCount != 0)
-            for (int k = 0; k < 2 * s.divisionCount + 1; ++k) {
-                s.nodeChain[k] = in.u16();
-                requireRange(in, s.nodeChain[k], 0, kMaxNodes, "chain node");
-            }
-        std::uint16_t f = 0;
-        switch (cond) {
-        case -2:
-            f |= segflag::ArbitraryLoad;
-            break;
-        case -1:
-            f |= segflag::LinearLoad;
-            break;
-        case 1:
-        case 2:
-        case 3:
-            f |= std::uint16_t(cond);
-            break;
-        case 4:
-            f |= segflag::Pin;
-            break;
-        case 5:
-            f |= segflag::Marked;
-            break;
-        default:
-            break;
+        const auto &chain = p.segments[std::size_t(i)].chain;
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            s.nodeChain[k] = chain[k];
+            requireRange(in, s.nodeChain[k], 0, kMaxNodes, "chain node");
         }
-        switch (member) {
-        case 6:
-            f |= segflag::Wire;
-            break;
-        case 7:
-            f |= segflag::Contact;
-            break;
-        case 8:
-            f |= segflag::Beam;
-            break;
-        default:
-            break;
-        }
-        if (loadKind == 1)
-            f |= segflag::LinearLoad;
-        else if (loadKind == 2)
-            f |= segflag::ArbitraryLoad;
-        if (rev == 1)
-            f |= segflag::Reversed;
-        s.flags = f;
+        s.flags = segmentFlags(r);
         if (s.memberSet > kMaxMemberSets)
             s.memberSet = 1;
     }
 
-    n = in.i16();
-    requireRange(in, n, 0, kMaxCircles, "circle count");
-    st.circleCount = std::int16_t(n);
-    for (int i = 0; i < n; ++i) {
+    st.circleCount = std::int16_t(p.circles.size());
+    for (int i = 0; i < st.circleCount; ++i) {
+        const dat::CircleRecord &r = p.circles[std::size_t(i)];
         CCircle &c = st.CircleTable[i];
         c.Reset();
-        c.owner = in.i16();
-        c.wrap = in.i16();
-        c.cx = in.f32();
-        c.cy = in.f32();
+        c.owner = r.owner;
+        c.wrap = r.wrap;
+        c.cx = r.cx;
+        c.cy = r.cy;
         requireRange(in, c.owner, 0, st.segmentCount - 1, "circle owner");
         st.SegmentTable[c.owner].curve = {CurveRef::Circle, std::int16_t(i)};
     }
 
-    n = in.i16();
-    requireRange(in, n, 0, kMaxRegions, "region count");
-    st.regionCount = std::int16_t(n);
-    for (int i = 0; i < n; ++i) {
+    st.regionCount = std::int16_t(p.regions.size());
+    for (int i = 0; i < st.regionCount; ++i) {
+        const RegionEntry &e = p.regions[std::size_t(i)];
         fukur &f = st.RegionTable[i];
         f = fukur{};
-        f.turningSense = in.i16();
-        f.firstElement = in.i16();
-        f.lastElement = in.i16();
-        f.materialNumber = in.i16();
-        f.regionNumber = in.i16();
-        f.labelX = in.f32();
-        f.labelY = in.f32();
+        f.turningSense = e.record.turningSense;
+        f.firstElement = e.record.firstElement;
+        f.lastElement = e.record.lastElement;
+        f.materialNumber = e.record.material;
+        f.regionNumber = e.record.number;
+        f.labelX = e.record.labelX;
+        f.labelY = e.record.labelY;
         for (int l = 0; l < kRegionLoops; ++l) {
-            int len = in.i16();
-            requireRange(in, len, 0, kLoopCapacity, "loop length");
-            f.loopLength[l] = std::int16_t(len);
-            for (int k = 0; k < len; ++k) {
-                std::int16_t sg = in.i16();
-                requireRange(in, std::abs(sg), 1, st.segmentCount, "loop segment");
-                f.loops[l][k] = sg;
+            const auto &loop = e.loops[std::size_t(l)];
+            f.loopLength[l] = std::int16_t(loop.size());
+            for (std::size_t k = 0; k < loop.size(); ++k) {
+                requireRange(in, std::abs(loop[k]), 1, st.segmentCount, "loop segment");
+                f.loops[l][k] = loop[k];
             }
         }
     }
@@ -202,69 +185,61 @@ void readModelPart(ByteReader &in, ModelData &st, SolverView *view, int layout)
             for (int k = 0; k < st.RegionTable[i].loopLength[l]; ++k)
                 ++st.SegmentTable[std::abs(st.RegionTable[i].loops[l][k]) - 1].regionUse;
 
-    int pr = in.i16(), sr = in.i16();
-    st.sixthConditionCount = in.i16();
-    requireRange(in, pr, 0, st.M_0(), "point restraint count");
-    requireRange(in, sr, 0, st.M_1(), "surface restraint count");
-    st.pointRestraintCount = std::int16_t(pr);
-    st.surfaceRestraintCount = std::int16_t(sr);
-    for (int i = 0; i < pr; ++i) {
-        PointRestraintRecord &r = st.PointRestraintTable[i];
-        r.keyPoint = in.i16();
-        r.value1 = in.f32();
-        r.value2 = in.f32();
+    st.sixthConditionCount = p.sixthConditions;
+    st.pointRestraintCount = std::int16_t(p.pointRestraints.size());
+    st.surfaceRestraintCount = std::int16_t(p.surfaceRestraints.size());
+    for (int i = 0; i < st.pointRestraintCount; ++i) {
+        const dat::PointValueRecord &r = p.pointRestraints[std::size_t(i)];
+        st.PointRestraintTable[i] = {r.keyPoint, r.v1, r.v2};
     }
-    for (int i = 0; i < sr; ++i) {
-        SurfaceRestraintRecord &r = st.SurfaceRestraintTable[i];
-        r.segment = in.i16();
-        r.v1Start = in.f32();
-        r.v2Start = in.f32();
-        r.v1End = in.f32();
-        r.v2End = in.f32();
+    for (int i = 0; i < st.surfaceRestraintCount; ++i) {
+        const dat::SegmentValueRecord &r = p.surfaceRestraints[std::size_t(i)];
+        SurfaceRestraintRecord &t = st.SurfaceRestraintTable[i];
+        t.segment = r.segment;
+        t.v1Start = r.v1Start;
+        t.v2Start = r.v2Start;
+        t.v1End = r.v1End;
+        t.v2End = r.v2End;
     }
 
-    int pl = in.i16(), sl = in.i16(), al = in.i16();
-    requireRange(in, pl, 0, st.M_0(), "point load count");
-    requireRange(in, sl, 0, st.M_1(), "segment load count");
-    requireRange(in, al, 0, st.M_x(), "arbitrary load count");
-    st.pointLoadCount = std::int16_t(pl);
-    st.segmentLoadCount = std::int16_t(sl);
-    st.arbitraryLoadCount = std::int16_t(al);
-    for (int i = 0; i < pl; ++i) {
-        PointLoadRecord &r = st.PointLoadTable[i];
-        r.keyPoint = in.i16();
-        r.fx = in.f32();
-        r.fy = in.f32();
-        int kp = std::abs(r.keyPoint);
+    st.pointLoadCount = std::int16_t(p.pointLoads.size());
+    st.segmentLoadCount = std::int16_t(p.segmentLoads.size());
+    st.arbitraryLoadCount = std::int16_t(p.arbitraryLoads.size());
+    for (int i = 0; i < st.pointLoadCount; ++i) {
+        const dat::PointValueRecord &r = p.pointLoads[std::size_t(i)];
+        PointLoadRecord &t = st.PointLoadTable[i];
+        t.keyPoint = r.keyPoint;
+        t.fx = r.v1;
+        t.fy = r.v2;
+        int kp = std::abs(t.keyPoint);
         if (kp >= 1 && kp <= st.keyPointCount)
             st.KeyPointTable[kp - 1].flags |= kpflag::PointLoad;
     }
-    for (int i = 0; i < sl; ++i) {
+    for (int i = 0; i < st.segmentLoadCount; ++i) {
+        const dat::SegmentValueRecord &v = p.segmentLoads[std::size_t(i)];
         SegmentLoadRecord &r = st.SegmentLoadTable[i];
         r = SegmentLoadRecord{};
-        std::int16_t v = in.i16();
-        float a1 = in.f32(), a2 = in.f32(), b1 = in.f32(), b2 = in.f32();
-        r.segment = std::int16_t(std::abs(v));
-        if (v >= 0) {
-            r.v1Start = a1, r.v2Start = a2, r.v1End = b1, r.v2End = b2;
+        r.segment = std::int16_t(std::abs(v.segment));
+        // A negative number stores the values from the end.
+        if (v.segment >= 0) {
+            r.v1Start = v.v1Start, r.v2Start = v.v2Start, r.v1End = v.v1End, r.v2End = v.v2End;
         } else {
-            r.v1End = a1, r.v2End = a2, r.v1Start = b1, r.v2Start = b2;
+            r.v1End = v.v1Start, r.v2End = v.v2Start, r.v1Start = v.v1End, r.v2Start = v.v2End;
         }
     }
-    for (int i = 0; i < al; ++i) {
+    for (int i = 0; i < st.arbitraryLoadCount; ++i) {
+        const ArbitraryLoadEntry &e = p.arbitraryLoads[std::size_t(i)];
         ArbitraryLoadRecord &r = st.ArbitraryLoadTable[i];
         r = ArbitraryLoadRecord{};
-        std::int16_t v = in.i16();
-        int cnt = in.i16();
-        requireRange(in, cnt, 0, kArbitraryLoadPoints, "arbitrary load point count");
-        r.segment = std::int16_t(std::abs(v));
+        const int cnt = int(e.points.size());
+        r.segment = std::int16_t(std::abs(e.head.segment));
         r.pointCount = std::int16_t(cnt);
         for (int j = 0; j < cnt; ++j) {
-            int at = v >= 0 ? j : cnt - 1 - j;
-            r.x[at] = in.f32();
-            r.y[at] = in.f32();
-            r.value1[at] = in.f32();
-            r.value2[at] = in.f32();
+            const int at = e.head.segment >= 0 ? j : cnt - 1 - j;
+            r.x[at] = e.points[std::size_t(j)].x;
+            r.y[at] = e.points[std::size_t(j)].y;
+            r.value1[at] = e.points[std::size_t(j)].v1;
+            r.value2[at] = e.points[std::size_t(j)].v2;
         }
     }
 }
@@ -363,37 +338,44 @@ int ReadStepCount(const Bytes &m)
 }
 
 void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, int docVersion,
-                  SolverView *view, StepHeaderValues *values)
+                  SolverView *view, StepHeaderValues *values, DatForm form)
 {
     MeshImage mi{mshBytes};
     const int step = st.CurrentStep;
-    ByteReader in(datBytes, "Quiva.DAT");
+    DatValues in(datBytes, form == DatForm::Text);
     if (step < 1 || step > layout::kMaxSteps)
         in.fail("step " + std::to_string(step) + " outside 1..20");
     const float offset = mi.fword(msh::stepValueRecord(step), msh::kValOffset);
     if (!std::isfinite(offset) || offset < 0.0f || double(offset) > double(datBytes.size()))
         in.fail("offset of step " + std::to_string(step) + " outside the stream");
     in.seek(static_cast<std::size_t>(offset));
-    const int layout = docVersion;
 
-    std::int16_t h[dat::kHeaderValues];
-    for (auto &v : h)
-        v = in.i16();
+    StepBlockLimits lim;
+    lim.materials = kMaxMaterials;
+    lim.memberSets = kMaxMemberSets;
+    lim.pairs = kMaxPairs;
+    lim.keyPoints = kMaxKeyPoints;
+    lim.segments = kMaxSegments;
+    lim.chainNodes = 2 * kMaxDivisions + 1;
+    lim.circles = kMaxCircles;
+    lim.regions = kMaxRegions;
+    lim.loopEntries = kLoopCapacity;
+    lim.pointConditions = st.M_0();
+    lim.surfaceConditions = st.M_1();
+    lim.arbitraryLoads = st.M_x();
+    lim.arbitraryPoints = kArbitraryLoadPoints;
+    lim.groups = kMaxGroups;
+    lim.groupMembers = kMaxGroups;
+    const StepBlock b = DecodeStepBlock(in, docVersion, lim);
+    const auto &h = b.header;
+
     st.ProblemType = h[dat::kNType];
-    int elements = h[dat::kNElem];
-    int nodes = h[dat::kNPoin];
+    const int nodes = h[dat::kNPoin];
     st.stepKindBits = h[dat::kStepKind];
-    int materials = h[dat::kNMater];
-    int wires = h[dat::kMaxBolt], beams = h[dat::kMaxBeam], contacts = h[dat::kMaxJoin];
-    requireRange(in, materials, 0, kMaxMaterials, "material count");
-    requireRange(in, wires, 0, kMaxMemberSets, "wire set count");
-    requireRange(in, beams, 0, kMaxMemberSets, "beam set count");
-    requireRange(in, contacts, 0, kMaxMemberSets, "contact set count");
     requireRange(in, nodes, 0, kMaxNodes, "node count");
-    requireRange(in, h[dat::kIbf], 0, kMaxPairs, "pair count");
-    st.wireSetCount = std::int16_t(wires);
-    st.beamSetCount = std::int16_t(beams);
-    st.contactSetCount = std::int16_t(contacts);
+    st.wireSetCount = std::int16_t(b.wireSets.size());
+    st.beamSetCount = std::int16_t(b.beamSets.size());
+    st.contactSetCount = std::int16_t(b.contactSets.size());
     st.NonlinearModel = h[dat::kNonlinear];
     st.MaterialModel = h[dat::kMaterialModel];
     st.MaxIterations = h[dat::kMaxIter];
@@ -403,98 +385,62 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
     st.IncrementCount = h[dat::kMIncs];
     StepHeaderValues hv{h[dat::kNOpen], h[dat::kNInfe], h[dat::kNJoin], h[dat::kNBolt],
                         h[dat::kNBeam]};
-    elements -= hv.wire + hv.beam;
+    const int elements = b.continuumElements();
     requireRange(in, elements, 0, kMaxElements, "element count");
     st.elementCount = std::int16_t(elements);
     st.nodeCount = std::int16_t(nodes);
     if (values)
         *values = hv;
 
+    const int materials = int(b.materials.size());
     st.materialCount = std::int16_t(materials);
     st.MaterialNames.assign(std::size_t(materials), MaterialName{});
-    in.requireRecords(materials, 4 * dat::kMaterialValues, "material");
     for (int m = 0; m < materials; ++m) {
         st.MaterialNames[m].name = std::to_string(m + 1);
         for (int v = 0; v < dat::kMaterialValues; ++v)
-            st.MaterialTable[std::size_t(m) * kMaterialValues + v] = in.f32();
+            st.MaterialTable[std::size_t(m) * kMaterialValues + v] = b.materials[std::size_t(m)][std::size_t(v)];
     }
     // Material model 0 is valid only with a nonlinear law. Elastic models keep their criterion
     // and strength values so that a saved model solves after any number of round trips.
     if (st.MaterialModel == 0 && st.NonlinearModel == 0)
         st.MaterialModel = -3;
 
-    for (int i = 0; i < wires; ++i)
-        for (auto &v : st.WireSetTable[i])
-            v = in.f32();
-    for (int i = 0; i < beams; ++i) {
-        if (layout >= 6) {
-            for (auto &v : st.BeamSetTable[i])
-                v = in.f32();
-        } else {
-            for (int k = 0; k < dat::kBeamValuesOld; ++k)
-                st.BeamSetTable[i][k] = in.f32();
+    for (std::size_t i = 0; i < b.wireSets.size(); ++i)
+        std::copy(b.wireSets[i].begin(), b.wireSets[i].end(), st.WireSetTable[i].begin());
+    for (std::size_t i = 0; i < b.beamSets.size(); ++i) {
+        const auto &v = b.beamSets[i];
+        std::copy(v.begin(), v.end(), st.BeamSetTable[i].begin());
+        if (v.size() < std::size_t(dat::kBeamValues)) {
+            // Older layouts have no Poisson ratio and one modulus.
             st.BeamSetTable[i][3] = 0.3f;
             st.BeamSetTable[i][4] = st.BeamSetTable[i][2];
         }
     }
-    for (int i = 0; i < contacts; ++i)
-        for (auto &v : st.ContactSetTable[i])
-            v = in.f32();
+    for (std::size_t i = 0; i < b.contactSets.size(); ++i)
+        std::copy(b.contactSets[i].begin(), b.contactSets[i].end(), st.ContactSetTable[i].begin());
     for (int v = 0; v < dat::kExtraValues; ++v)
-        st.MaterialExtraTable[v] = in.f32();
-    st.ropen = in.f32();
-    if (st.IncrementCount > 1) {
-        in.requireRecords(std::size_t(st.IncrementCount), 4, "increment ratio");
-        st.LoadIncrementRatios.assign(std::size_t(st.IncrementCount), 0.0f);
-        for (auto &r : st.LoadIncrementRatios)
-            r = in.f32();
+        st.MaterialExtraTable[v] = b.extras[std::size_t(v)];
+    st.ropen = b.ropen;
+    if (!b.increments.empty())
+        st.LoadIncrementRatios = b.increments;
+    for (std::size_t i = 0; i < b.pairs.size(); ++i) {
+        st.PairTable[i] = b.pairs[i].first;
+        st.PairTable[kMaxPairs + i] = b.pairs[i].second;
     }
-    if (st.elementCount != 0) {
-        for (int i = 0; i < st.pairCount; ++i) {
-            st.PairTable[i] = in.i16();
-            st.PairTable[kMaxPairs + i] = in.i16();
-            in.f32();
-            in.f32();
-        }
-        for (;;) { // restraints
-            std::int16_t node = in.i16();
-            in.skip(10);
-            if (node == 0)
-                break;
-        }
-        for (;;) { // point loads
-            std::int16_t node = in.i16();
-            in.skip(8);
-            if (node == 0)
-                break;
-        }
-        for (;;) { // edge loads
-            std::int16_t node = in.i16();
-            in.skip(28);
-            if (node == 0)
-                break;
-        }
-    }
-    readModelPart(in, st, view, layout);
+    takeModelPart(in, b.part, st, view);
 
     for (int g = 0; g < std::min<int>(st.groupCount, kMaxGroups); ++g)
         for (int k = 0; k < std::clamp<int>(st.GroupCountTable[g], 0, kMaxGroups); ++k)
             st.GroupMemberTable[std::size_t(g) * kMaxGroups + k] = 0;
     st.groupCount = 0;
-    if (hv.contact != 0) {
-        int g = in.i16();
-        requireRange(in, g, 0, kMaxGroups, "group count");
-        for (int i = 0; i < g; ++i) {
-            st.GroupCountTable[i] = in.i16();
-            requireRange(in, st.GroupCountTable[i], 0, kMaxGroups, "group member count");
-        }
-        for (int i = 0; i < g; ++i)
-            st.GroupValueTable[i] = in.i16();
-        for (int i = 0; i < g; ++i)
-            for (int k = 0; k < st.GroupCountTable[i]; ++k)
-                st.GroupMemberTable[std::size_t(i) * kMaxGroups + k] = in.i16();
-        st.groupCount = std::int16_t(g);
+    for (std::size_t i = 0; i < b.groups.size(); ++i) {
+        const GroupEntry &g = b.groups[i];
+        st.GroupCountTable[i] = std::int16_t(g.members.size());
+        st.GroupValueTable[i] = g.value;
+        for (std::size_t k = 0; k < g.members.size(); ++k)
+            st.GroupMemberTable[i * kMaxGroups + k] = g.members[k];
     }
+    st.groupCount = std::int16_t(b.groups.size());
 
     if (st.elementCount != 0) {
         readStepMesh(st, mi, st.elementCount, st.nodeCount, step);

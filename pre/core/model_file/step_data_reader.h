@@ -19,9 +19,13 @@ struct StepHeaderValues
     int beam = 0;      // NBEAM
 };
 
+// Binary solver input (streams, binary data sets) or the text of a text data set.
+enum class DatForm { Binary, Text };
+
 // Reads step `store.CurrentStep`. `docVersion` selects the layout (below 5, 5, 6 and above).
 void ReadStepData(pre::ModelData &store, const Bytes &dat, const Bytes &msh, int docVersion,
-                  pre::SolverView *view, StepHeaderValues *values = nullptr);
+                  pre::SolverView *view, StepHeaderValues *values = nullptr,
+                  DatForm form = DatForm::Binary);
 
 // Number of the step written last (record 0), checked to lie in 1..20.
 int ReadStepCount(const Bytes &msh);

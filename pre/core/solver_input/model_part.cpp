@@ -1,5 +1,6 @@
 #include "pre/core/solver_input/model_part.h"
 
+#include "platform/formats/model_part_layout.h"
 #include "platform/formats/solver_input_layout.h"
 #include "pre/core/solver_input/record_geometry.h"
 
@@ -15,19 +16,21 @@ namespace {
 class PartWriter
 {
 public:
-    PartWriter(Cfile &out, int floatWidth, int precision, bool blanks)
-        : m_out(out), m_floatWidth(floatWidth), m_precision(precision), m_blanks(blanks)
+    PartWriter(Cfile &out, int floatWidth, int precision, bool blanks, int intWidth = 5)
+        : m_out(out), m_floatWidth(floatWidth), m_precision(precision), m_blanks(blanks),
+          m_intWidth(intWidth)
     {}
     void section(int floatWidth, int precision, bool blanks)
     {
         m_floatWidth = floatWidth;
         m_precision = precision;
         m_blanks = blanks;
+        m_intWidth = 5;
     }
-    void i16(int v, int width = 5)
+    void i16(int v)
     {
         separate();
-        m_out.SetWidth(width);
+        m_out.SetWidth(m_intWidth);
         m_out << std::int16_t(v);
     }
     void u16(unsigned v)
@@ -47,6 +50,14 @@ public:
         m_out << kx::endl;
         m_first = true;
     }
+    // Visitor fields of model_part_layout.h.
+    void field(const std::int16_t &v) { i16(v); }
+    void field(const std::uint16_t &v) { u16(v); }
+    void field(const float &v) { f32(v); }
+    template <class Record> void record(Record r)
+    {
+        visit(*this, r);
+    }
 
 private:
     void separate()
@@ -59,6 +70,7 @@ private:
     int m_floatWidth;
     int m_precision;
     bool m_blanks;
+    int m_intWidth;
     bool m_first = true;
 };
 
@@ -66,11 +78,7 @@ private:
 // the start, then both at the end (memory holds each component's start and end together).
 template <class Record> void writeSegmentValues(PartWriter &out, const Record &r)
 {
-    out.i16(r.segment);
-    out.f32(r.v1Start);
-    out.f32(r.v2Start);
-    out.f32(r.v1End);
-    out.f32(r.v2End);
+    out.record(dat::SegmentValueRecord{r.segment, r.v1Start, r.v2Start, r.v1End, r.v2End});
     out.end();
 }
 } // namespace
@@ -106,19 +114,43 @@ ViewTransform ToViewTransform(const SolverView &s)
     return v;
 }
 
+dat::ViewRecord ToViewRecord(const SolverView &s)
+{
+    dat::ViewRecord r;
+    r.originX = std::int16_t(s.originX);
+    r.originY = std::int16_t(s.originY);
+    r.grid1 = s.grid1;
+    r.grid2 = s.grid2;
+    r.grid3 = s.grid3;
+    r.grid4 = s.grid4;
+    r.spacingX = s.spacingX;
+    r.spacingY = s.spacingY;
+    r.scale = s.scale;
+    return r;
+}
+
+SolverView ToSolverView(const dat::ViewRecord &r)
+{
+    SolverView s;
+    s.originX = r.originX;
+    s.originY = r.originY;
+    s.grid1 = r.grid1;
+    s.grid2 = r.grid2;
+    s.grid3 = r.grid3;
+    s.grid4 = r.grid4;
+    s.spacingX = r.spacingX;
+    s.spacingY = r.spacingY;
+    s.scale = r.scale;
+    return s;
+}
+
 void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, int version,
                     bool withChains)
 {
-    PartWriter out(file, 10, 3, false);
-    out.i16(std::int16_t(view.originX), 10);
-    out.i16(std::int16_t(view.originY), 10);
-    out.f32(view.grid1);
-    out.f32(view.grid3);
-    out.f32(view.grid2);
-    out.f32(view.grid4);
-    out.f32(view.spacingX);
-    out.f32(view.spacingY);
-    out.f32(view.scale);
+    // The view's integers are written in the width of its reals.
+    PartWriter out(file, 10, 3, false, 10);
+    const dat::ViewRecord v = ToViewRecord(view);
+    out.record(v);
     out.end();
 
     out.section(15, 6, true);
@@ -126,13 +158,14 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.keyPointCount; ++i) {
         const CKeyPoint &k = st.KeyPointTable[i];
-        out.i16(std::int16_t(k.nodeNumber));
-        std::uint16_t code = (k.flags & kpflag::Pin) ? std::uint16_t(dat::kCodePinned)
-                                                     : std::uint16_t(k.flags & kpflag::Restraint);
-        out.u16(code);
-        out.i16((k.flags & kpflag::PointLoad) ? 1 : 0);
-        out.f32(k.x);
-        out.f32(k.y);
+        dat::KeyPointRecord r;
+        r.node = std::int16_t(k.nodeNumber);
+        r.code = (k.flags & kpflag::Pin) ? std::uint16_t(dat::kCodePinned)
+                                         : std::uint16_t(k.flags & kpflag::Restraint);
+        r.loaded = (k.flags & kpflag::PointLoad) ? 1 : 0;
+        r.x = k.x;
+        r.y = k.y;
+        out.record(r);
         out.end();
     }
 
@@ -141,47 +174,42 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
-        std::int16_t cond;
+        dat::SegmentRecord r;
         if (s.flags & segflag::Marked)
-            cond = dat::kCodeMarked;
+            r.code = dat::kCodeMarked;
         else if (s.flags & segflag::Pin)
-            cond = dat::kCodePinned;
+            r.code = dat::kCodePinned;
         else
-            cond = std::int16_t(s.flags & segflag::Restraint);
-        if (version <= 4) {
+            r.code = std::int16_t(s.flags & segflag::Restraint);
+        if (version < dat::kFirstLayoutWithLoadKind) {
             if (s.flags & segflag::ArbitraryLoad)
-                cond = dat::kCodeArbitraryLoadOld;
+                r.code = dat::kCodeArbitraryLoadOld;
             else if (s.flags & segflag::LinearLoad)
-                cond = dat::kCodeLinearLoadOld;
+                r.code = dat::kCodeLinearLoadOld;
         }
-        std::int16_t member = 0;
         switch (s.flags & segflag::MemberMask) {
         case segflag::Beam:
-            member = dat::kMemberBeam;
+            r.member = dat::kMemberBeam;
             break;
         case segflag::Wire:
-            member = dat::kMemberWire;
+            r.member = dat::kMemberWire;
             break;
         case segflag::Contact:
-            member = dat::kMemberContact;
+            r.member = dat::kMemberContact;
             break;
         }
-        out.i16(std::int16_t(s.regionUse));
-        out.i16(cond);
-        out.i16(member);
-        if (version >= 5)
-            out.i16((s.flags & segflag::ArbitraryLoad) ? 2
-                    : (s.flags & segflag::LinearLoad)  ? 1
-                                                       : 0);
-        out.i16(std::int16_t(s.memberSet));
-        out.i16((s.flags & segflag::Reversed) ? 1 : -1);
-        out.i16(std::int16_t(s.memberNumber));
-        out.i16(std::int16_t(s.type));
-        out.i16(s.divisionCount);
-        out.i16(s.startKeyPoint);
-        out.i16(s.endKeyPoint);
-        out.f32(s.refX);
-        out.f32(s.refY);
+        r.regionUse = std::int16_t(s.regionUse);
+        r.loadKind = (s.flags & segflag::ArbitraryLoad) ? 2 : (s.flags & segflag::LinearLoad) ? 1 : 0;
+        r.memberSet = std::int16_t(s.memberSet);
+        r.direction = (s.flags & segflag::Reversed) ? 1 : -1;
+        r.memberNumber = std::int16_t(s.memberNumber);
+        r.type = std::int16_t(s.type);
+        r.divisions = s.divisionCount;
+        r.startKeyPoint = s.startKeyPoint;
+        r.endKeyPoint = s.endKeyPoint;
+        r.refX = s.refX;
+        r.refY = s.refY;
+        visit(out, r, version);
         if (withChains)
             for (int k = 0; k < chainCount(s) && k < kNodeChainLength; ++k)
                 out.i16(std::int16_t(s.nodeChain[k]));
@@ -192,10 +220,7 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.circleCount; ++i) {
         const CCircle &c = st.CircleTable[i];
-        out.i16(c.owner);
-        out.i16(c.wrap);
-        out.f32(c.cx);
-        out.f32(c.cy);
+        out.record(dat::CircleRecord{c.owner, c.wrap, c.cx, c.cy});
         out.end();
     }
 
@@ -203,13 +228,8 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.regionCount; ++i) {
         const fukur &f = st.RegionTable[i];
-        out.i16(f.turningSense);
-        out.i16(f.firstElement);
-        out.i16(f.lastElement);
-        out.i16(f.materialNumber);
-        out.i16(f.regionNumber);
-        out.f32(f.labelX);
-        out.f32(f.labelY);
+        out.record(dat::RegionRecord{f.turningSense, f.firstElement, f.lastElement,
+                                     f.materialNumber, f.regionNumber, f.labelX, f.labelY});
         for (int l = 0; l < kRegionLoops; ++l) {
             int n = std::clamp<int>(f.loopLength[l], 0, kLoopCapacity);
             out.i16(std::int16_t(n));
@@ -226,9 +246,7 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.pointRestraintCount; ++i) {
         const PointRestraintRecord &r = st.PointRestraintTable[i];
-        out.i16(r.keyPoint);
-        out.f32(r.value1);
-        out.f32(r.value2);
+        out.record(dat::PointValueRecord{r.keyPoint, r.value1, r.value2});
         out.end();
     }
     for (int i = 0; i < st.surfaceRestraintCount; ++i)
@@ -240,24 +258,17 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     out.end();
     for (int i = 0; i < st.pointLoadCount; ++i) {
         const PointLoadRecord &r = st.PointLoadTable[i];
-        out.i16(r.keyPoint);
-        out.f32(r.fx);
-        out.f32(r.fy);
+        out.record(dat::PointValueRecord{r.keyPoint, r.fx, r.fy});
         out.end();
     }
     for (int i = 0; i < st.segmentLoadCount; ++i)
         writeSegmentValues(out, st.SegmentLoadTable[i]);
     for (int i = 0; i < st.arbitraryLoadCount; ++i) {
         const ArbitraryLoadRecord &r = st.ArbitraryLoadTable[i];
-        int n = std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints);
-        out.i16(r.segment);
-        out.i16(std::int16_t(n));
-        for (int k = 0; k < n; ++k) {
-            out.f32(r.x[k]);
-            out.f32(r.y[k]);
-            out.f32(r.value1[k]);
-            out.f32(r.value2[k]);
-        }
+        const int n = std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints);
+        out.record(dat::ArbitraryLoadHead{r.segment, std::int16_t(n)});
+        for (int k = 0; k < n; ++k)
+            out.record(dat::ArbitraryPoint{r.x[k], r.y[k], r.value1[k], r.value2[k]});
         out.end();
     }
 }

@@ -4,6 +4,7 @@
 // its model back. Written against the typed file interface; as text, one record per line.
 
 #include "library/files/file.h"
+#include "platform/formats/model_part_layout.h"
 #include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
@@ -24,6 +25,9 @@ struct SolverView
 // The stored fields of a window's view and back (height, width and the grid flag stay 0).
 SolverView ToSolverView(const ViewTransform &v);
 ViewTransform ToViewTransform(const SolverView &s);
+// The view record as the model part stores it (origins in 16 bits) and back.
+dat::ViewRecord ToViewRecord(const SolverView &s);
+SolverView ToSolverView(const dat::ViewRecord &r);
 
 // `withChains`: the segments' node chains are written (the step has a mesh).
 void WriteModelPart(Cfile &out, const ModelData &store, const SolverView &view, int layoutVersion,
