@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <cstdio>
-
 namespace kx::ui {
 
 CDriverFrame::CDriverFrame(run::RunSettings settings, uint32_t callerWindow, QObject *parent)
@@ -46,14 +44,11 @@ void CDriverFrame::end(const run::RunResult &result)
     if (m_dialog && result.succeeded())
         m_dialog->SetProgress(100);
     const std::string text = run::OutcomeText(result, m_settings);
-    if (!text.empty()) {
-        // Also on the console, for a script that runs the driver.
-        std::fprintf(stderr, "%s\n", text.c_str());
+    if (!text.empty())
         host().messageBox(text, DriverTitle,
                           mb::Ok | (result.outcome == run::RunOutcome::StartFailed
                                         ? mb::IconHand
                                         : mb::IconExclamation));
-    }
     if (m_caller != 0)
         ipc::PostMessage(m_caller, solver::protocol::WM_SOLV_FINISHED, result.succeeded() ? 1 : 0,
                          0);

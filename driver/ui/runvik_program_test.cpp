@@ -1,7 +1,9 @@
-// The driver program from a shell: it ends by itself when the solver has ended and its exit
-// status says whether the analysis succeeded.
+// The driver program from a shell: it ends by itself when the solver has ended, its exit
+// status says whether the analysis succeeded, and a box that nobody can answer (no screen)
+// never holds it: the text goes to the console instead.
 
 #include "driver/run/testing/run_testing.h"
+#include "driver/run/solver_error_text.h"
 #include "driver/ui/driver_frame.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +17,11 @@ namespace {
 using namespace run::testing;
 namespace P = solver::protocol;
 
-int runvik(const std::string &args)
+// The exit status (124 when it had to be killed); the console text goes to `console`.
+int runvik(const std::string &args, const std::string &console = "/dev/null")
 {
     const std::string cmd = "QT_QPA_PLATFORM=offscreen timeout 60 " + binProgram("Runvik") + " " +
-                            args + " > /dev/null 2>&1";
+                            args + " > /dev/null 2> " + console;
     const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -46,6 +49,32 @@ TEST(RunvikProgramTest, ExitStatusTellsTheOutcome)
                   c.status == DriverSucceeded);
     }
     EXPECT_EQ(runvik(""), DriverUsage);
+}
+
+TEST(RunvikProgramTest, BoxesWithoutAScreenGoToTheConsoleAndNeverWait)
+{
+    TempDir dir;
+    EnvScope config("XDG_CONFIG_HOME", dir.file("config"));
+    const std::string model = dir.file("m.pmxl");
+    const std::string console = dir.file("console.txt");
+    struct Case
+    {
+        const char *name;
+        std::string script;
+        std::string solver;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"solver error", msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_ERROR, 137) + "exit 1",
+         binProgram("fake_solver"), run::SolverErrorText(137, run::ControllerKind::Driver)},
+        {"missing solver", "", dir.file("missing-solver"), "Solver の起動に失敗しました。"}};
+    for (const Case &c : cases) {
+        writeModel(model, plainModel());
+        FakeSolverScript fake(dir, c.script);
+        EXPECT_EQ(runvik(model + " 0 " + c.solver, console), DriverFailed) << c.name;
+        EXPECT_NE(testing_support::readBytes(console).find(c.text), std::string::npos) << c.name;
+        EXPECT_NE(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    }
 }
 
 } // namespace

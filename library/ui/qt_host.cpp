@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace kx::ui {
 
 namespace {
@@ -78,9 +80,51 @@ void CErrorDialog::reject()
     done(m_answer);
 }
 
+bool QtHost::displayIsHeadless()
+{
+    const QString p = QGuiApplication::platformName();
+    return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
+}
+
+int QtHost::escapeAnswer(unsigned style)
+{
+    switch (style & mb::TypeMask) {
+    case mb::Ok: return id::Ok;
+    case mb::YesNo: return id::No;
+    case mb::AbortRetryIgnore: return id::Abort;
+    default: return id::Cancel;
+    }
+}
+
+int QtHost::unattendedErrorAnswer(unsigned set)
+{
+    // Never Retry: nobody would mend what failed, so it would fail again.
+    if (set & CErrorDialog::Cancel)
+        return errans::Cancel;
+    if (!(set & CErrorDialog::Continue) && (set & CErrorDialog::Quit))
+        return errans::Quit;
+    return errans::Continue;
+}
+
+QWidget *QtHost::boxOwner() const
+{
+    if (owner)
+        return owner();
+    return QApplication::activeWindow();
+}
+
+void QtHost::echo(const std::string &text, const std::string &caption) const
+{
+    if (echoToConsole || unattended)
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
 int QtHost::messageBox(const std::string &text, const std::string &caption, unsigned style)
 {
-    QMessageBox box(owner ? owner() : nullptr);
+    echo(text, caption);
+    if (unattended)
+        return escapeAnswer(style);
+    QMessageBox box(boxOwner());
     box.setText(q(text));
     box.setWindowTitle(q(caption));
     switch (style & mb::IconMask) {
@@ -125,25 +169,23 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
     for (const auto &b : buttons)
         if (b.button == r)
             return b.answer;
-    // Closed without a button: the box's escape answer.
-    const unsigned t = style & mb::TypeMask;
-    if (t == mb::YesNo)
-        return id::No;
-    if (t == mb::Ok)
-        return id::Ok;
-    return id::Cancel;
+    return escapeAnswer(style);
 }
 
 int QtHost::errorDialog(const std::string &text, const std::string &caption, unsigned set)
 {
-    CErrorDialog dlg(q(text), q(caption), set, owner ? owner() : nullptr);
+    echo(text, caption);
+    if (unattended)
+        return unattendedErrorAnswer(set);
+    CErrorDialog dlg(q(text), q(caption), set, boxOwner());
     dlg.exec();
     return dlg.answer();
 }
 
 void QtHost::beep(unsigned)
 {
-    QApplication::beep();
+    if (!unattended)
+        QApplication::beep();
 }
 
 void QtHost::statusText(const std::string &text, int ms)

@@ -1,6 +1,8 @@
 #pragma once
-// The host interface on Qt: message boxes, the error dialog with the error framework's buttons,
-// the beep and the status text of the program's main window.
+// The host interface on Qt, the one every window program installs: message boxes, the error
+// dialog with the error framework's buttons, the beep and the status text of the program's main
+// window. Unattended, nobody can answer a box: its text goes to the console and the box takes
+// the answer that pressing Escape would give, so a scripted run never waits.
 
 #include "library/host/host.h"
 
@@ -41,16 +43,31 @@ private:
 class QtHost : public Host
 {
 public:
-    // The owner of the boxes (the main window once it exists).
+    // The owner of the boxes (the main window once it exists); the active window without one.
     std::function<QWidget *()> owner;
     // Where status texts go (the main window's prompt pane).
     std::function<void(const std::string &, int)> status;
+    // Boxes are not shown but answered as Escape would answer them.
+    bool unattended = false;
+    // Box and error texts are also written to standard error (for programs run from scripts).
+    bool echoToConsole = false;
+
+    // True on a platform that shows no window (offscreen, minimal): nobody could answer a box.
+    static bool displayIsHeadless();
 
     int messageBox(const std::string &text, const std::string &caption, unsigned style) override;
     int errorDialog(const std::string &text, const std::string &caption,
                     unsigned buttonSet) override;
     void beep(unsigned iconType) override;
     void statusText(const std::string &text, int milliseconds) override;
+
+    // What a box answers when closed without a button; what an unattended error dialog answers.
+    static int escapeAnswer(unsigned style);
+    static int unattendedErrorAnswer(unsigned buttonSet);
+
+private:
+    QWidget *boxOwner() const;
+    void echo(const std::string &text, const std::string &caption) const;
 };
 
 } // namespace kx::ui

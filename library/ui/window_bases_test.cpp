@@ -1,5 +1,5 @@
 // The library's window bases: the error dialog offers exactly the buttons of its set and answers
-// with the pressed one; a pushed screen covers the workspace until it agrees to be popped; a
+// with the pressed one; an unattended host answers every box at once, never with Retry; a pushed screen covers the workspace until it agrees to be popped; a
 // gesture ends only with the release of the button that began it.
 #include "library/ui/kx_mdi_child.h"
 #include "library/ui/kx_mdi_frame.h"
@@ -58,6 +58,27 @@ TEST(ErrorDialog, ClosingAnswersCancelOrElseContinue)
     CErrorDialog without("x", "y", 0x5);
     without.reject();
     EXPECT_EQ(without.answer(), errans::Continue);
+}
+
+TEST(QtHostUnattended, AnswersAtOnceAsEscapeWouldAndNeverRetries)
+{
+    QtHost host;
+    host.unattended = true;
+    // A box left on screen would hold this test until its timeout.
+    const std::pair<unsigned, int> boxes[] = {{mb::Ok, id::Ok},
+                                              {mb::OkCancel, id::Cancel},
+                                              {mb::YesNo | mb::IconQuestion, id::No},
+                                              {mb::YesNoCancel, id::Cancel},
+                                              {mb::RetryCancel, id::Cancel},
+                                              {mb::AbortRetryIgnore, id::Abort}};
+    for (const auto &[style, answer] : boxes)
+        EXPECT_EQ(host.messageBox("text", "caption", style), answer) << style;
+    const std::pair<unsigned, int> errors[] = {{0xE, errans::Cancel},
+                                               {0x6, errans::Continue},
+                                               {0x3, errans::Quit},
+                                               {0x2, errans::Continue}};
+    for (const auto &[set, answer] : errors)
+        EXPECT_EQ(host.errorDialog("text", "caption", set), answer) << set;
 }
 
 class Refusing : public QWidget, public PushedScreen

@@ -38,6 +38,7 @@ WriteOptions optionsFor(const SaveRequest &r)
     WriteOptions o;
     o.view = r.view;
     o.confirmFlag = r.confirmFlag;
+    o.writeVersion = r.writeVersion;
     return o;
 }
 
@@ -93,6 +94,7 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
                 WriteOptions o;
                 o.view = info.view;
                 o.confirmFlag = info.confirmFlag;
+                o.writeVersion = request.writeVersion;
                 r = WriteModel(later, *root, o);
                 if (!r.ok) {
                     r.message = "ステップ " + std::to_string(n) + ": " + r.message;

@@ -17,6 +17,7 @@ struct SaveRequest
 {
     pre::SolverView view;                     // view record of the model part
     std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
+    int writeVersion = 7;                     // the layout written (the ini override)
 };
 
 enum class SaveOutcome {

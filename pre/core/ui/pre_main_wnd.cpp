@@ -1,5 +1,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 
+#include "driver/run/analysis_command.h"
+#include "driver/ui/analysis_run.h"
 #include "library/host/host.h"
 #include "library/errors/error.h"
 #include "library/settings/pre_processor_settings.h"
@@ -7,8 +9,10 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/utilities/recent_file_list.h"
+#include "pre/core/model_file/model_check.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/save_procedure.h"
+#include "pre/core/model_file/version_gate.h"
 #include "pre/core/solver_input/prefout.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
@@ -17,6 +21,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/total_view.h"
 #include "pre/core/ui/undo_dlg.h"
+#include "pre/core/ui/view_range_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +192,7 @@ void CPreMainWnd::readSettings()
     m_execPostAfterSolv = s.ExecPostAfterSolv.value();
     m_trueUpZoomRate = s.TrueUpZoomRate.value();
     m_enableOnGrid = s.EnableOnGrid.value();
+    m_overrides = modelfile::ReadModelFileOverrides();
 }
 
 void CPreMainWnd::restorePlacement()
@@ -399,6 +405,10 @@ void CPreMainWnd::buildCommands()
         a->setCheckable(true);
         a->setChecked(m_trueUpZoomRate);
     });
+    command(cmd::ViewRange, [this] { showViewRange(); });
+    command(cmd::Mail, [this] { mailCommand(); }, [this](QAction *a) {
+        a->setEnabled(m_mail.IsAvailable() && (m_store.doc().hasFile || m_store.doc().modified));
+    });
     command(cmd::Overview, [this] {
         if (m_overview->isVisible()) {
             m_overview->hide();
@@ -433,11 +443,8 @@ void CPreMainWnd::buildCommands()
                 a->setCheckable(true);
                 a->setChecked(m_modelBar && !m_modelBar->isHidden());
             });
-    // The analysis is started by the solver-run dialogs, which hang themselves here.
-    command(cmd::StartAnalysis, [this] {
-        if (startAnalysis)
-            startAnalysis(*this);
-    }, [this](QAction *a) { a->setEnabled(static_cast<bool>(startAnalysis)); });
+    command(cmd::StartAnalysis, [this] { startAnalysis(); },
+            [this](QAction *a) { a->setEnabled(analysisEnabled()); });
     command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
     command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
     command(cmd::SupportSite, [] {
@@ -685,6 +692,7 @@ void CPreMainWnd::SyncViews()
 modelfile::SaveRequest CPreMainWnd::saveRequest() const
 {
     modelfile::SaveRequest r;
+    r.writeVersion = m_overrides.writeVersion;
     if (CSubWnd *w = activeModelWindow())
         r.view = ToSolverView(w->view().transform());
     else
@@ -716,7 +724,9 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
     modelfile::OpenResult r;
     for (;;) {
         m_editor.clearModelState();
-        r = modelfile::OpenModelFile(m_store.fileAccess(), path);
+        modelfile::ReadOptions options;
+        modelfile::ApplyOverrides(m_overrides, options);
+        r = modelfile::OpenModelFile(m_store.fileAccess(), path, options);
         if (r.ok)
             break;
         QApplication::restoreOverrideCursor();
@@ -727,12 +737,19 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
             break;
     }
     if (r.ok && !keepView) {
-        if (CSubWnd *w = activeModelWindow(); w && r.view.scale > 0.0f) {
+        // The model fills the window. The stored view was made for another window size (and
+        // files written without a window carry the default one, where a small model is a dot
+        // in a corner); it is used only when the model has no extent to fit.
+        CSubWnd *w = activeModelWindow();
+        FPoint lo, hi;
+        if (w && !ModelExtent(m_store.data(), lo, hi) && r.view.scale > 0.0f) {
             w->ZoomAt(0, 0, r.view.scale);
             w->SetOrigin(r.view.originX, r.view.originY);
-            if (m_trueUpZoomRate)
-                SyncViews();
+        } else if (w) {
+            w->FitModel();
         }
+        if (w && m_trueUpZoomRate)
+            SyncViews();
         m_steps[0]->view().transform().gridSpacingX = r.view.spacingX;
         m_steps[0]->view().transform().gridSpacingY = r.view.spacingY;
         AddToRecentFiles(path);
@@ -766,6 +783,17 @@ void CPreMainWnd::openCommand()
     if (path.empty())
         return;
     OpenModel(path);
+}
+
+void CPreMainWnd::mailCommand()
+{
+    if (!m_mail.IsAvailable())
+        return;
+    if (AskSaveChanges(377, 6719) == id::Cancel)
+        return;
+    // Only a file on disk can go as the attachment (a changed model answered No goes as saved).
+    if (m_store.doc().hasFile)
+        m_mail.SendDocument(m_store.doc().path);
 }
 
 void CPreMainWnd::saveCommand()
@@ -1029,6 +1057,63 @@ void CPreMainWnd::OnUndo()
     afterReplace();
 }
 
+// ---------------------------------------------------------------- analysis
+
+bool CPreMainWnd::analysisEnabled() const
+{
+    const ModelData &st = m_store.data();
+    run::AnalysisReadiness m;
+    m.regions = st.regionCount;
+    m.wireSets = st.wireSetCount;
+    m.beamSets = st.beamSetCount;
+    m.elements = st.elementCount;
+    m.meshGenerated = st.meshGenerated != 0;
+    m.materials = st.materialCount;
+    m.pairs = st.pairCount;
+    m.pointRestraints = st.pointRestraintCount;
+    m.surfaceRestraints = st.surfaceRestraintCount;
+    return run::AnalysisCommandEnabled(m);
+}
+
+void CPreMainWnd::startAnalysis()
+{
+    m_benchmark = false;
+    if (modelfile::CheckModelBeforeAnalysis(m_store.data()) != 0)
+        return;
+    // The solver reads the saved file, so an unsaved model never runs.
+    if (AskSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
+        return;
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    if ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier)) {
+        host().messageBox(LoadStringFrom(6721), "Hidden function", mb::Ok | mb::IconAsterisk);
+        m_benchmark = true;
+        m_benchmarkStart = clock();
+    }
+    const std::optional<bool> ran =
+        kx::ui::RunAnalysisDialogs(this, m_store.doc().path, m_execPostAfterSolv);
+    if (ran)
+        OnSolvFinished(*ran);
+}
+
+void CPreMainWnd::OnSolvFinished(bool succeeded)
+{
+    if (!succeeded) {
+        host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
+        return;
+    }
+    FlashStatusText(S(385), 3000);
+    if (m_benchmark) {
+        const int64_t s = (clock() - m_benchmarkStart) / 1000;
+        const int64_t m = s / 60;
+        host().beep(mb::IconAsterisk);
+        host().messageBox(QString::asprintf(LoadStringFrom(6722).c_str(), int(m), int(s - 60 * m))
+                              .toStdString(),
+                          "Result", mb::Ok | mb::IconAsterisk);
+    }
+    if (m_execPostAfterSolv)
+        QTimer::singleShot(0, this, [this] { runCommand(cmd::SwitchToPost); });
+}
+
 // ---------------------------------------------------------------- dialogs
 
 void CPreMainWnd::showAbout()
@@ -1057,6 +1142,19 @@ void CPreMainWnd::showUndoSettings()
         s.UndoMode.setValue(m_undo->mode);
         s.UndoTime.setValue(m_undo->time);
     }
+}
+
+void CPreMainWnd::showViewRange()
+{
+    CSubWnd *w = activeModelWindow();
+    if (!w)
+        return;
+    const WorldRange r = w->view().visibleRange();
+    CViewRangeDlg dlg(this, r.xMin, r.yMin, r.xMax, r.yMax);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (w->ShowRange(dlg.GetRange()) && m_trueUpZoomRate)
+        SyncViews();
 }
 
 void CPreMainWnd::showTempFolder()

@@ -4,7 +4,9 @@
 // the zoom mode across the step windows, the undo snapshots and the frame's settings.
 
 #include "library/ui/kx_mdi_frame.h"
+#include "library/utilities/mapi_mail.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/model_file/version_gate.h"
 #include "pre/core/model_store.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/undo_snapshots.h"
@@ -36,6 +38,7 @@ constexpr int New = 4135;
 constexpr int Open = 4101;
 constexpr int Save = 4105;
 constexpr int SaveAs = 4106;
+constexpr int Mail = 4148;
 constexpr int Exit = 4102;
 constexpr int Undo = 4055;
 constexpr int Redo = 4056;
@@ -51,6 +54,7 @@ constexpr int ZoomIn = 4108;
 constexpr int ZoomOut = 4109;
 constexpr int ZoomBack = 4120;
 constexpr int TrueUpZoom = 4121;
+constexpr int ViewRange = 4122;
 constexpr int EndZoom = 4174;
 constexpr int Overview = 4115;
 constexpr int Sensitivity = 4124;
@@ -59,6 +63,7 @@ constexpr int ShowMemberMarks = 4142;
 constexpr int TempFolder = 4141;
 constexpr int ModelStatusBar = 4134;
 constexpr int StartAnalysis = 4136;
+constexpr int SwitchToPost = 4137;
 constexpr int Cascade = 57650;
 constexpr int Tile = 57651;
 constexpr int SupportSite = 57666;
@@ -129,8 +134,17 @@ public:
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths);
 
-    // ---- run command: the solver-run dialogs hang here ----
-    std::function<void(CPreMainWnd &)> startAnalysis;
+    // The mail sender, bound when the frame is made (tests replace it).
+    CMapiMail &mail() { return m_mail; }
+
+    // ---- run command ----
+    // Checks the model, has it saved, then runs the start question and the solver-run dialog.
+    void startAnalysis();
+    // The run has ended (the solver-finished notice): the outcome's text, then the
+    // post-processor when the start question asked for it.
+    void OnSolvFinished(bool succeeded);
+    // The command's enable rule over the current model.
+    bool analysisEnabled() const;
 
     // ---- zoom mode ----
     const ZoomMode &zoomMode() const { return m_zoom; }
@@ -172,6 +186,7 @@ private:
     void saveAsCommand();
     void newCommand();
     void openCommand();
+    void mailCommand();
     void afterReplace();
     void endZoomMode();
     void applyZoomAction(const ZoomAction &a, QWidget *under);
@@ -180,6 +195,7 @@ private:
     void showSensitivity();
     void showUndoSettings();
     void showTempFolder();
+    void showViewRange();
 
     ModelStore &m_store;
     EditorState m_editor;
@@ -193,6 +209,11 @@ private:
     int m_highlight = 0;
     bool m_trueUpZoomRate = true;
     bool m_execPostAfterSolv = true;
+    // The layout and step overrides of the model file, read at start.
+    modelfile::ModelFileOverrides m_overrides;
+    CMapiMail m_mail;
+    bool m_benchmark = false;
+    int64_t m_benchmarkStart = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
     QTimer m_flashTimer;        // timer 1

@@ -151,11 +151,16 @@ void CSubWnd::paintCanvas(QPainter &p)
 
 void CSubWnd::canvasResized(int w, int h)
 {
-    if (!m_fitted && w > 0 && h > 0) {
+    const bool first = !m_fitted && w > 0 && h > 0;
+    if (first) {
         m_view.fitInitial(w, h);
         m_fitted = true;
     }
     m_view.setClientSize(w, h);
+    // The window takes its final size in steps (laid out, then maximised); a fitted model
+    // follows them until the user moves the view.
+    if (m_fitModelOnResize && m_view.fitModel(m_store.data(), first))
+        m_canvas->update();
     SetScrollRanges();
     m_frame->postViewChanged();
 }
@@ -198,6 +203,7 @@ void CSubWnd::onModelReplaced()
 
 void CSubWnd::viewMoved()
 {
+    m_fitModelOnResize = false;
     SetScrollRanges();
     m_canvas->update();
     m_frame->postViewChanged();
@@ -235,8 +241,24 @@ void CSubWnd::GoBack()
 
 void CSubWnd::SetOrigin(int32_t x, int32_t y)
 {
+    m_fitModelOnResize = false;
     m_view.setOrigin(x, y);
     m_frame->postViewChanged();
+}
+
+bool CSubWnd::ShowRange(const WorldRange &r)
+{
+    if (!m_view.showRange(r))
+        return false;
+    viewMoved();
+    return true;
+}
+
+void CSubWnd::FitModel()
+{
+    if (m_fitted && m_view.fitModel(m_store.data()))
+        viewMoved();
+    m_fitModelOnResize = true;
 }
 
 void CSubWnd::SetScrollRanges()
@@ -259,6 +281,7 @@ void CSubWnd::syncScrollBars()
 void CSubWnd::vScroll(int code, int thumb)
 {
     if (m_view.scrollVertical(code, thumb)) {
+        m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
         m_frame->postViewChanged();
@@ -270,6 +293,7 @@ void CSubWnd::vScroll(int code, int thumb)
 void CSubWnd::hScroll(int code, int thumb)
 {
     if (m_view.scrollHorizontal(code, thumb)) {
+        m_fitModelOnResize = false;
         syncScrollBars();
         m_canvas->update();
         m_frame->postViewChanged();

@@ -77,6 +77,10 @@ public:
     bool CanGoBack() const { return m_view.canGoBack(); }
     void GoBack();
     void SetOrigin(int32_t x, int32_t y);
+    // Shows a world range whole (history first); false, nothing changed, when it is unordered.
+    bool ShowRange(const WorldRange &r);
+    // Fits the model into the window, now and at each resize until the view is moved.
+    void FitModel();
     float GetScale() const { return m_view.transform().scale; }
     void SetScrollRanges();
     // Scroll codes as the scroll bars and keys give them.
@@ -118,6 +122,7 @@ private:
     QScrollBar *m_h;
     QScrollBar *m_v;
     bool m_fitted = false;
+    bool m_fitModelOnResize = false;
     QPoint m_bandStart;
     QRect m_band;
 };

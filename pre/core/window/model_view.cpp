@@ -148,6 +148,54 @@ void ModelView::zoomToRect(const DeviceRect &r)
     zoomAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, s);
 }
 
+WorldRange ModelView::visibleRange() const
+{
+    // The integer differences first, then the float division.
+    const float s = m_view.scale;
+    const int32_t h = m_view.height;
+    return {static_cast<float>(0 - m_view.originX) / s,
+            static_cast<float>(h - m_view.originY - h) / s,
+            static_cast<float>(m_view.width - m_view.originX) / s,
+            static_cast<float>(h - m_view.originY - 0) / s};
+}
+
+bool ModelView::showRange(const WorldRange &r)
+{
+    if (!r.ordered() || m_view.width <= 0 || m_view.height <= 0)
+        return false;
+    const float sx = static_cast<float>(m_view.width) / (r.xMax - r.xMin);
+    const float sy = static_cast<float>(m_view.height) / (r.yMax - r.yMin);
+    const float s = sy < sx ? sy : sx;
+    if (!(s > 0.0f) || !std::isfinite(s))
+        return false;
+    zoomAt(m_view.width / 2, m_view.height / 2, s);
+    setOrigin(truncToInt(-r.xMin * s), truncToInt(-r.yMin * s));
+    return true;
+}
+
+bool ModelView::fitModel(const ModelData &store, bool remember)
+{
+    FPoint min, max;
+    if (!ModelExtent(store, min, max) || m_view.width <= 0 || m_view.height <= 0)
+        return false;
+    // A point or a line still gets a visible neighbourhood.
+    const float span = std::max({max.x - min.x, max.y - min.y, 1e-3f});
+    const float margin = span * 0.05f;
+    const float w = std::max(max.x - min.x, span * 0.01f) + 2 * margin;
+    const float h = std::max(max.y - min.y, span * 0.01f) + 2 * margin;
+    const float s = std::min(static_cast<float>(m_view.width) / w,
+                             static_cast<float>(m_view.height) / h);
+    if (!(s > 0.0f) || !std::isfinite(s))
+        return false;
+    const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
+    if (remember)
+        pushView();
+    m_view.scale = s;
+    setOrigin(truncToInt(static_cast<float>(m_view.width / 2) - cx * s),
+              truncToInt(static_cast<float>(m_view.height / 2) - cy * s));
+    return true;
+}
+
 void ModelView::setOrigin(int32_t x, int32_t y)
 {
     m_view.originX = x;

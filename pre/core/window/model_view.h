@@ -51,6 +51,13 @@ struct PickResult
     std::vector<ObjRef> removed;
 };
 
+// A world rectangle (the view range dialog's four values).
+struct WorldRange
+{
+    float xMin = 0.0f, yMin = 0.0f, xMax = 0.0f, yMax = 0.0f;
+    bool ordered() const { return xMin < xMax && yMin < yMax; }
+};
+
 // World extent of the whole model (key points and segment outlines); false when it is empty.
 bool ModelExtent(const ModelData &store, FPoint &min, FPoint &max);
 // The model's extent in device pixels under `v`, put in order (left <= right, top <= bottom);
@@ -85,6 +92,14 @@ public:
     void zoomOut(DevicePoint p) { zoomAt(p.x, p.y, m_view.scale / kZoomFactor); }
     // Zooms so that the normalised device rectangle fills the client area.
     void zoomToRect(const DeviceRect &r);
+    // The world rectangle the client area shows.
+    WorldRange visibleRange() const;
+    // Shows the whole range with its lower left corner at the client's lower left (history
+    // first); false, and nothing changes, for an unordered range or an empty client.
+    bool showRange(const WorldRange &r);
+    // Shows the model's extent whole and centred with a small margin (the view before goes to
+    // the history when asked); false for an empty model or an empty client.
+    bool fitModel(const ModelData &store, bool remember = true);
     // Origins are kept in 32 bits so that a view far from the world origin never wraps.
     void setOrigin(int32_t x, int32_t y);
 

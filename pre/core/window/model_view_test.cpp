@@ -1,5 +1,5 @@
 // A model window's view: the world/device mapping of a new window, zoom at a point and to a
-// rectangle, the ring of earlier views, scrolling in 32-pixel units, and picking, all without a
+// rectangle, a typed view range and the fit of the model on open, the ring of earlier views, scrolling in 32-pixel units, and picking, all without a
 // display; views far from the origin never wrap.
 #include "pre/core/window/model_view.h"
 
@@ -139,6 +139,80 @@ TEST(ModelView, FarFromTheOriginNothingWraps)
     EXPECT_NEAR(c.x, 10020.0f, 1.0f);
     v.scrollHorizontal(scroll::LineDown);
     EXPECT_LT(v.transform().originX, -100000);
+}
+
+TEST(ViewRange, ShowsTheWholeRangeWithItsLowerLeftAtTheLowerLeft)
+{
+    struct Case
+    {
+        const char *name;
+        WorldRange range;
+        float scale;
+    };
+    // A square 400 x 400 window: a range twice as wide as high takes its scale from the width.
+    const Case cases[] = {{"wide", {-1.0f, 0.0f, 1.0f, 1.0f}, 200.0f},
+                          {"tall", {0.0f, 0.0f, 1.0f, 4.0f}, 100.0f},
+                          {"far", {1.0e6f, -2.0e6f, 1.0e6f + 8.0f, -2.0e6f + 8.0f}, 50.0f}};
+    for (const Case &c : cases) {
+        ModelView v = viewOf(400, 400);
+        ASSERT_TRUE(v.showRange(c.range)) << c.name;
+        EXPECT_FLOAT_EQ(v.transform().scale, c.scale) << c.name;
+        const DevicePoint ll = WorldToDevice(v.transform(), FPoint{c.range.xMin, c.range.yMin});
+        EXPECT_NEAR(ll.x, 0, 1) << c.name;
+        EXPECT_NEAR(ll.y, 400, 1) << c.name;
+        const WorldRange shown = v.visibleRange();
+        EXPECT_LE(shown.xMin, c.range.xMin + 1e-3f * std::abs(c.range.xMin) + 0.01f) << c.name;
+        EXPECT_GE(shown.xMax, c.range.xMax - 0.01f) << c.name;
+        EXPECT_GE(shown.yMax, c.range.yMax - 0.01f) << c.name;
+        EXPECT_TRUE(v.canGoBack()) << c.name;
+    }
+}
+
+TEST(ViewRange, UnorderedRangeOrEmptyWindowChangesNothing)
+{
+    for (const WorldRange r : {WorldRange{1, 0, 1, 5}, WorldRange{0, 5, 1, 5}, WorldRange{2, 0, 1, 1}}) {
+        ModelView v = viewOf(400, 300);
+        const ViewTransform before = v.transform();
+        EXPECT_FALSE(v.showRange(r));
+        EXPECT_EQ(std::memcmp(&before, &v.transform(), sizeof before), 0);
+        EXPECT_FALSE(v.canGoBack());
+    }
+    ModelView empty;
+    EXPECT_FALSE(empty.showRange({0, 0, 1, 1}));
+}
+
+TEST(ViewRange, VisibleRangeOfTheNewWindow)
+{
+    const WorldRange r = viewOf(550, 440).visibleRange();
+    EXPECT_FLOAT_EQ(r.xMin, -10.0f);
+    EXPECT_FLOAT_EQ(r.yMin, -10.0f);
+    EXPECT_FLOAT_EQ(r.xMax, 127.5f);
+    EXPECT_FLOAT_EQ(r.yMax, 100.0f);
+}
+
+TEST(ModelFit, ASmallModelFillsTheWindowCentred)
+{
+    ModelData store;
+    modelfile::BuildSquareModel(store, false);
+    FPoint min, max;
+    ASSERT_TRUE(ModelExtent(store, min, max));
+    ModelView v = viewOf(600, 400);
+    ASSERT_TRUE(v.fitModel(store));
+    const DevicePoint a = WorldToDevice(v.transform(), min);
+    const DevicePoint b = WorldToDevice(v.transform(), max);
+    // The shorter side is nearly filled; the model is inside and centred.
+    EXPECT_GT(a.y - b.y, 400 * 0.85);
+    EXPECT_GE(a.x, 0);
+    EXPECT_LE(b.x, 600);
+    EXPECT_GE(b.y, 0);
+    EXPECT_LE(a.y, 400);
+    EXPECT_NEAR((a.x + b.x) / 2, 300, 2);
+    EXPECT_NEAR((a.y + b.y) / 2, 200, 2);
+
+    ModelData none;
+    ModelView w = viewOf(600, 400);
+    EXPECT_FALSE(w.fitModel(none));
+    EXPECT_FALSE(w.canGoBack());
 }
 
 class Picking : public ::testing::Test

@@ -4,10 +4,10 @@
 // is told the outcome (0 for none); SOLVER defaults to the Solver program beside this one.
 
 #include "driver/ui/driver_frame.h"
-#include "driver/ui/widget_host.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/reg_profile.h"
 #include "library/ui/app_init.h"
+#include "library/ui/qt_host.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,8 +23,12 @@ int main(int argc, char **argv)
         return kx::ui::DriverUsage;
     QApplication app(argc, argv);
     kx::ui::useClassicNumbers();
-    kx::ui::WidgetHost widgetHost;
-    kx::setHost(&widgetHost);
+    // Every box also goes to the console; without a screen nobody could answer one, so a run
+    // from a script takes each box's Escape answer and ends with its status.
+    kx::ui::QtHost host;
+    host.echoToConsole = true;
+    host.unattended = kx::ui::QtHost::displayIsHeadless();
+    kx::setHost(&host);
 
     const kx::CRegProfile settings(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\Plumera\\2D");
     kx::run::RunSettings s;

@@ -2,50 +2,21 @@
 //   kxgallery                       the gallery window
 //   kxgallery --screenshot FILE     grabs the window into a PNG and ends
 //   kxgallery --dialogs FOLDER      grabs each dialog into FOLDER/dialog-N.png and ends
-#include "library/host/host.h"
 #include "library/ui/app_init.h"
 #include "library/ui/control_gallery.h"
+#include "library/ui/qt_host.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QMessageBox>
 #include <QTimer>
-
-namespace {
-
-// The gallery answers the library's questions with message boxes and beeps audibly.
-class GalleryHost : public kx::Host
-{
-public:
-    int messageBox(const std::string &text, const std::string &caption, unsigned style) override
-    {
-        const unsigned type = style & kx::mb::TypeMask;
-        const auto buttons =
-            type == kx::mb::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
-        const auto answer =
-            QMessageBox::warning(QApplication::activeWindow(), QString::fromStdString(caption),
-                                 QString::fromStdString(text), buttons);
-        return answer == QMessageBox::Yes ? kx::id::Yes
-                                          : (answer == QMessageBox::No ? kx::id::No : kx::id::Ok);
-    }
-    int errorDialog(const std::string &text, const std::string &caption, unsigned) override
-    {
-        messageBox(text, caption, kx::mb::Ok);
-        return kx::errans::Continue;
-    }
-    void beep(unsigned) override { QApplication::beep(); }
-    void statusText(const std::string &, int) override {}
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
     // 1. Application, classic numbers, the host of the library's questions.
     QApplication app(argc, argv);
     kx::ui::useClassicNumbers();
-    GalleryHost host;
+    kx::ui::QtHost host;
     kx::setHost(&host);
 
     // 2. The gallery window.

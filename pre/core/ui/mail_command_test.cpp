@@ -1,0 +1,93 @@
+// The frame's mail command: enabled only when a mailer exists and the model has a file or
+// changes; it offers to save a changed model first and hands the saved file to the mailer.
+#include "pre/core/ui/pre_main_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/ui/prep_app.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace kx::pre::ui {
+namespace {
+
+using testing_support::EnvScope;
+using testing_support::readBytes;
+
+class MailCommand : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string cmd = std::string(KX_BIN_DIR) + "/make_examples " +
+                                tmp.path().string() + " > /dev/null";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        // A stand-in mailer that records its arguments.
+        std::filesystem::create_directories(tmp.file("bin"));
+        const std::string script = tmp.file("bin/xdg-email");
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args")
+                              << "\"\n";
+        ::chmod(script.c_str(), 0700);
+    }
+    void start(const std::string &path)
+    {
+        EnvScope scope("PATH", path);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+    }
+    bool enabled()
+    {
+        app->frame()->updateCommands();
+        return app->frame()->action(cmd::Mail)->isEnabled();
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+};
+
+TEST_F(MailCommand, DisabledWithoutAMailer)
+{
+    start(tmp.file("nowhere"));
+    ASSERT_TRUE(app->frame()->OpenModel(tmp.file("square.pmxl")));
+    EXPECT_FALSE(enabled());
+}
+
+TEST_F(MailCommand, SendsTheSavedModelAfterOfferingToSave)
+{
+    start(tmp.file("bin"));
+    EXPECT_FALSE(enabled()); // a new, unchanged model: nothing to send
+    const std::string model = tmp.file("square.pmxl");
+    ASSERT_TRUE(app->frame()->OpenModel(model));
+    ASSERT_TRUE(enabled());
+
+    // Changed: Cancel at the save question sends nothing.
+    {
+        EditScope edit(app->store());
+        edit.changed(ChangeKind::DataOnly);
+    }
+    host.boxAnswers = {id::Cancel};
+    app->frame()->runCommand(cmd::Mail);
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("args")));
+
+    // Yes saves first, then the file goes to the mailer as one argument.
+    host.boxAnswers = {id::Yes};
+    app->frame()->runCommand(cmd::Mail);
+    EXPECT_TRUE(host.boxAnswers.empty());
+    EXPECT_EQ(app->store().doc().modified, 0);
+    EXPECT_EQ(readBytes(tmp.file("args")), "--attach\n" + model + "\n");
+}
+
+} // namespace
+} // namespace kx::pre::ui

@@ -1,0 +1,111 @@
+#include "pre/core/ui/view_range_dlg.h"
+
+#include "library/host/host.h"
+#include "library/strings/message_box.h"
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace kx::pre::ui {
+
+namespace {
+
+// The picture beside the fields: which corner each value names.
+class RangePicture : public QWidget
+{
+public:
+    explicit RangePicture(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("1000"));
+        setFixedSize(120, 90);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRect r = rect().adjusted(22, 12, -22, -22);
+        p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
+        p.drawRect(r);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::black);
+        p.drawEllipse(r.bottomLeft(), 3, 3);
+        p.drawEllipse(r.topRight(), 3, 3);
+        p.drawText(QRect(0, r.bottom() + 4, width() / 2 + 10, 18), Qt::AlignCenter,
+                   QStringLiteral("(min)"));
+        p.drawText(QRect(width() / 2 - 10, 0, width() / 2 + 10, 12), Qt::AlignCenter,
+                   QStringLiteral("(max)"));
+    }
+};
+
+} // namespace
+
+CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax, float yMax)
+    : QDialog(parent), m_range{xMin, yMin, xMax, yMax}
+{
+    setObjectName(QStringLiteral("CViewRangeDlg"));
+    setWindowTitle(QString::fromStdString(LoadStringFrom(391)));
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    auto *grid = new QGridLayout;
+    struct Field
+    {
+        int id;
+        int prompt;
+        int rowIndex, column;
+        float value;
+    };
+    const Field fields[] = {{1220, 328, 1, 1, xMin},
+                            {1221, 326, 1, 2, xMax},
+                            {1222, 329, 2, 1, yMin},
+                            {1223, 327, 2, 2, yMax}};
+    grid->addWidget(new QLabel(QString::fromUtf8("最小値")), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QString::fromUtf8("最大値")), 0, 2, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("x:")), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("y:")), 2, 0);
+    for (const Field &f : fields) {
+        auto *edit = new kx::CFloatEdit(this);
+        edit->setObjectName(QString::number(f.id));
+        edit->SetRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        edit->SetPromptId(f.prompt);
+        edit->SetFloat(f.value);
+        grid->addWidget(edit, f.rowIndex, f.column);
+    }
+    row->addLayout(grid, 1);
+    row->addWidget(new RangePicture(this));
+    layout->addLayout(row);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CViewRangeDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    adjustSize();
+    move(QCursor::pos() - QPoint(width() / 2, height() / 2));
+}
+
+kx::CFloatEdit *CViewRangeDlg::field(int id) const
+{
+    return findChild<kx::CFloatEdit *>(QString::number(id));
+}
+
+void CViewRangeDlg::accept()
+{
+    const WorldRange r{field(1220)->GetFloat(), field(1222)->GetFloat(), field(1221)->GetFloat(),
+                       field(1223)->GetFloat()};
+    if (!r.ordered()) {
+        MessageBoxBeep(LoadStringFrom(392), LoadStringFrom(391), mb::IconExclamation, true);
+        return;
+    }
+    m_range = r;
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

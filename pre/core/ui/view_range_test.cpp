@@ -1,0 +1,124 @@
+// What a step window shows of a model: a model fills the window when it opens (also one whose
+// file carries the default view, where it would be a dot in a corner), and the view range dialog shows the typed range whole or refuses an unordered one.
+#include "pre/core/ui/pre_main_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/solver_input/model_part.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/view_range_dlg.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::ui {
+namespace {
+
+class StepWindowView : public ::testing::Test
+{
+protected:
+    void start(const QStringList &args = {})
+    {
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance(args, false));
+        frame()->resize(1000, 700);
+        frame()->show();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    CSubWnd *active() { return frame()->activeModelWindow(); }
+    std::string squareModel()
+    {
+        const std::string path = tmp.file("square.pmxl");
+        ModelData st;
+        modelfile::BuildSquareModel(st, true);
+        st.Doc.path = path;
+        modelfile::WriteOptions o;
+        o.view = ToSolverView(ViewTransform{}); // the default view of a new window
+        EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
+        return path;
+    }
+    // The share of the window's shorter side that the model's extent covers.
+    double modelShare()
+    {
+        const DeviceRect r = ModelDeviceExtent(app->store().data(), active()->view().transform());
+        const auto &v = active()->view().transform();
+        return double(std::max(r.right - r.left, r.bottom - r.top)) / std::min(v.width, v.height);
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+};
+
+TEST_F(StepWindowView, AModelFillsTheWindowOnOpen)
+{
+    const std::string model = squareModel();
+    // Opened from the command line before the window has its size, and later by the command.
+    start({QString::fromStdString(model)});
+    EXPECT_GT(modelShare(), 0.8);
+    EXPECT_LE(modelShare(), 1.0);
+    frame()->OpenModel(model);
+    EXPECT_GT(modelShare(), 0.8);
+    // Every step window shows the same.
+    const auto &a = active()->view().transform();
+    const auto &b = frame()->GetStepWnd(3)->view().transform();
+    EXPECT_EQ(a.scale, b.scale);
+    EXPECT_EQ(a.originX, b.originX);
+}
+
+TEST_F(StepWindowView, ViewRangeDialogShowsTheTypedRangeOrRefusesAnUnorderedOne)
+{
+    start();
+    struct Typed
+    {
+        float xMin, xMax, yMin, yMax;
+    };
+    // The first answer is refused (x minimum = x maximum) and the dialog stays; the second holds.
+    const Typed answers[] = {{5, 5, 0, 1}, {100, 102, 50, 51}};
+    int shown = 0;
+    std::function<void()> poll = [&] {
+        auto *dlg = qobject_cast<CViewRangeDlg *>(QApplication::activeModalWidget());
+        if (!dlg) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        const Typed &t = answers[shown++];
+        dlg->findChild<CFloatEdit *>("1220")->SetFloat(t.xMin);
+        dlg->findChild<CFloatEdit *>("1221")->SetFloat(t.xMax);
+        dlg->findChild<CFloatEdit *>("1222")->SetFloat(t.yMin);
+        dlg->findChild<CFloatEdit *>("1223")->SetFloat(t.yMax);
+        dlg->accept();
+        if (dlg->isVisible())
+            QTimer::singleShot(0, poll);
+    };
+    host.boxAnswers = {id::Ok};
+    QTimer::singleShot(0, poll);
+    frame()->runCommand(cmd::ViewRange);
+
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(host.boxAnswers.size(), 0u);
+    EXPECT_EQ(host.shown.back().text, LoadStringFrom(392));
+    // A range twice as wide as high in a wider-than-high window: the height decides, the lower
+    // left corner sits at the window's lower left and the whole range is visible.
+    const WorldRange r = active()->view().visibleRange();
+    EXPECT_NEAR(r.xMin, 100.0f, 0.05f);
+    EXPECT_NEAR(r.yMin, 50.0f, 0.05f);
+    EXPECT_GE(r.xMax, 102.0f - 0.05f);
+    EXPECT_GE(r.yMax, 51.0f - 0.05f);
+    EXPECT_TRUE(active()->CanGoBack());
+}
+
+} // namespace
+} // namespace kx::pre::ui
