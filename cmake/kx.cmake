@@ -53,15 +53,16 @@ function(kx_add_fuzzer name)
     endif()
 endfunction()
 
-# kx_area(TARGET name [LIBS libs...] [TEST_LIBS libs...])
+# kx_area(TARGET name [TOOLS_ARE_CODE] [LIBS libs...] [TEST_LIBS libs...])
 # Builds the conventional layout of an area folder:
 #   *.cpp (recursively)       -> static library TARGET
 #   *_test.cpp, testing/*.cpp -> one gtest executable TARGET_test (testdata/ beside it is KX_TESTDATA)
-#   tools/NAME.cpp            -> program NAME in bin/
+#   tools/NAME.cpp            -> program NAME in bin/ (library code with TOOLS_ARE_CODE: the
+#                                geometry editor's drawing tools live in a folder of that name)
 #   fuzz/NAME.cpp             -> libFuzzer target NAME, seed corpus fuzz/NAME_corpus/ when present
 # Folders named ui/ hold window code and are left to the area's own CMakeLists.
 function(kx_area)
-    cmake_parse_arguments(A "" "TARGET" "LIBS;TEST_LIBS" ${ARGN})
+    cmake_parse_arguments(A "TOOLS_ARE_CODE" "TARGET" "LIBS;TEST_LIBS" ${ARGN})
     set(dir ${CMAKE_CURRENT_SOURCE_DIR})
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
     set(lib_sources)
@@ -72,7 +73,7 @@ function(kx_area)
         file(RELATIVE_PATH rel ${dir} ${f})
         if(rel MATCHES "(^|/)ui/")
             continue()
-        elseif(rel MATCHES "(^|/)tools/")
+        elseif(rel MATCHES "(^|/)tools/" AND NOT A_TOOLS_ARE_CODE)
             list(APPEND tool_sources ${f})
         elseif(rel MATCHES "(^|/)fuzz/")
             list(APPEND fuzz_sources ${f})

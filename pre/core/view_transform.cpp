@@ -28,7 +28,8 @@ int32_t WorldToDeviceX(const ViewTransform &v, float x)
 
 int32_t WorldToDeviceY(const ViewTransform &v, float y)
 {
-    const float w = static_cast<float>(v.height - v.originY) - y * v.scale + 0.5f;
+    const float w =
+        static_cast<float>(static_cast<int64_t>(v.height) - v.originY) - y * v.scale + 0.5f;
     return TruncToInt(w);
 }
 
@@ -37,14 +38,16 @@ DevicePoint WorldToDevice(const ViewTransform &v, FPoint p)
     return {WorldToDeviceX(v, p.x), WorldToDeviceY(v, p.y)};
 }
 
+// The differences in 64 bits: a saturated device point of a far-away world point must not
+// overflow on its way back.
 float DeviceToWorldX(const ViewTransform &v, int32_t x)
 {
-    return static_cast<float>(x - v.originX) / v.scale;
+    return static_cast<float>(static_cast<int64_t>(x) - v.originX) / v.scale;
 }
 
 float DeviceToWorldY(const ViewTransform &v, int32_t y)
 {
-    return static_cast<float>(v.height - v.originY - y) / v.scale;
+    return static_cast<float>(static_cast<int64_t>(v.height) - v.originY - y) / v.scale;
 }
 
 FPoint DeviceToWorld(const ViewTransform &v, DevicePoint p)
@@ -55,7 +58,8 @@ FPoint DeviceToWorld(const ViewTransform &v, DevicePoint p)
 DevicePoint ToDevice(FPoint p, const ViewTransform &v)
 {
     double u = static_cast<double>(p.x) * v.scale + v.originX + 0.5;
-    double w = static_cast<double>(v.height - v.originY) - static_cast<double>(p.y) * v.scale + 0.5;
+    double w = static_cast<double>(static_cast<int64_t>(v.height) - v.originY) -
+               static_cast<double>(p.y) * v.scale + 0.5;
     // NaN compares false both ways; treat it as the lower bound.
     u = std::isnan(u) ? -10000.0 : std::min(std::max(u, -10000.0), 10000.0);
     w = std::isnan(w) ? -10000.0 : std::min(std::max(w, -10000.0), 10000.0);

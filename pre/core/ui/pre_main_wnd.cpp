@@ -95,7 +95,18 @@ int64_t steadyMs()
     return QDateTime::currentMSecsSinceEpoch();
 }
 
+std::array<StepWindowFactory, kStepWindowCount> &stepFactories()
+{
+    static std::array<StepWindowFactory, kStepWindowCount> factories;
+    return factories;
+}
+
 } // namespace
+
+void SetStepWindowFactory(int index, StepWindowFactory factory)
+{
+    stepFactories().at(index) = std::move(factory);
+}
 
 CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
 {
@@ -117,7 +128,9 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
 
     for (int i = 0; i < kStepWindowCount; ++i) {
         const StepSpec &s = kSteps[i];
-        auto *w = new CSubWnd(this, m_store, s.titleId, s.menuId, s.accelId, s.draw);
+        const StepWindowFactory &make = stepFactories()[i];
+        auto *w = make ? make(this, m_store)
+                       : new CSubWnd(this, m_store, s.titleId, s.menuId, s.accelId, s.draw);
         w->setObjectName(s.className);
         w->view().setPickMask(s.pickMask);
         w->setWindowIcon(QIcon(":/pre/icons/app.svg"));
@@ -288,6 +301,13 @@ void CPreMainWnd::command(int id, std::function<void()> run, std::function<void(
     }
     c.run = std::move(run);
     c.update = std::move(update);
+}
+
+QAction *CPreMainWnd::addCommand(int id, std::function<void()> run,
+                                 std::function<void(QAction *)> update)
+{
+    command(id, std::move(run), std::move(update));
+    return action(id);
 }
 
 QAction *CPreMainWnd::action(int id) const

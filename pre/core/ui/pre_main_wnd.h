@@ -29,6 +29,7 @@ class CPDVStatusBar;
 
 namespace kx::pre::ui {
 
+class CPreMainWnd;
 class CSubWnd;
 class CTotalView;
 
@@ -73,6 +74,11 @@ constexpr int FirstRecent = 5800;
 
 constexpr int kStepWindowCount = 6;
 
+// Makes the step window of one index when an editor area supplies its own class (the frame
+// makes a plain model window otherwise). Set before the frame is built.
+using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, ModelStore &)>;
+void SetStepWindowFactory(int index, StepWindowFactory factory);
+
 class CPreMainWnd : public kx::ui::CKXMDIFrame
 {
     Q_OBJECT
@@ -95,6 +101,10 @@ public:
 
     // ---- commands ----
     QAction *action(int id) const;
+    // Adds a command of a step window to the frame's table (its update handler runs with the
+    // frame's); the window puts the action into its own menus.
+    QAction *addCommand(int id, std::function<void()> run,
+                        std::function<void(QAction *)> update = {});
     // Runs a command as its menu item would (after the update rules, as a menu shows them).
     void runCommand(int id);
     void updateCommands();

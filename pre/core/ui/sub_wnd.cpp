@@ -35,18 +35,22 @@ void ModelCanvas::resizeEvent(QResizeEvent *)
 
 void ModelCanvas::mousePressEvent(QMouseEvent *e)
 {
-    m_owner->gesturePress(e);
+    m_owner->canvasPress(e);
 }
 
 void ModelCanvas::mouseMoveEvent(QMouseEvent *e)
 {
-    m_owner->canvasMouseMoved(e->position().toPoint());
-    m_owner->gestureMove(e);
+    m_owner->canvasMove(e);
 }
 
 void ModelCanvas::mouseReleaseEvent(QMouseEvent *e)
 {
-    m_owner->gestureRelease(e);
+    m_owner->canvasRelease(e);
+}
+
+void ModelCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    m_owner->canvasDoubleClick(e);
 }
 
 void ModelCanvas::keyPressEvent(QKeyEvent *e)
@@ -147,6 +151,28 @@ void CSubWnd::paintCanvas(QPainter &p)
         const DevicePoint a = zoom.anchor(), c = zoom.corner();
         p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
     }
+}
+
+void CSubWnd::canvasPress(QMouseEvent *e)
+{
+    gesturePress(e);
+}
+
+void CSubWnd::canvasMove(QMouseEvent *e)
+{
+    canvasMouseMoved(e->position().toPoint());
+    gestureMove(e);
+}
+
+void CSubWnd::canvasRelease(QMouseEvent *e)
+{
+    gestureRelease(e);
+}
+
+void CSubWnd::canvasDoubleClick(QMouseEvent *e)
+{
+    // A second press, as the gestures have always seen it.
+    gesturePress(e);
 }
 
 void CSubWnd::canvasResized(int w, int h)

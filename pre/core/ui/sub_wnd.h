@@ -32,6 +32,7 @@ protected:
     void mousePressEvent(QMouseEvent *) override;
     void mouseMoveEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
     void wheelEvent(QWheelEvent *) override;
 
@@ -52,6 +53,7 @@ public:
     const ModelView &view() const { return m_view; }
     ModelCanvas *canvas() const { return m_canvas; }
     ModelStore &store() { return m_store; }
+    CPreMainWnd *frame() const { return m_frame; }
     const EditorState &editor() const;
     int menuId() const { return m_menuId; }
     int GetAccelId() const { return m_accelId; }
@@ -66,8 +68,8 @@ public:
     virtual bool SaveSettings() { return true; }
 
     // ---- messages of the frame ----
-    void onModelChanged(int kind);
-    void onModelReplaced();
+    virtual void onModelChanged(int kind);
+    virtual void onModelReplaced();
 
     // ---- view operations ----
     void ZoomAt(int x, int y, float scale);
@@ -91,7 +93,12 @@ public:
     void PickInRect(unsigned keyFlags, const DeviceRect &r);
     void ClearSelection();
 
-    // Called by the canvas.
+    // Called by the canvas. The mouse hooks feed the library's gestures; a window that handles
+    // the raw mouse itself overrides them.
+    virtual void canvasPress(QMouseEvent *e);
+    virtual void canvasMove(QMouseEvent *e);
+    virtual void canvasRelease(QMouseEvent *e);
+    virtual void canvasDoubleClick(QMouseEvent *e);
     void canvasResized(int w, int h);
     void canvasMouseMoved(QPoint p);
     void paintCanvas(QPainter &p);

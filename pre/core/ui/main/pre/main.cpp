@@ -1,6 +1,7 @@
 // pre [MODEL]: the pre-processor. Without a model it starts with a new, empty one.
 #include "library/ui/app_init.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/geometry_editor/ui/draw_wnd.h"
 
 #include <QApplication>
 
@@ -11,7 +12,9 @@ int main(int argc, char **argv)
     kx::ui::useClassicNumbers();
     QApplication::setApplicationName("pre");
 
-    // 2. Start-up: texts, settings, store, frame, the model of the command line.
+    // 2. Start-up: texts, settings, store, frame, the model of the command line. The editor
+    //    areas give the frame their step windows first.
+    kx::pre::ui::CDrawWnd::Register();
     kx::pre::ui::CPrepApp pre;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -1,0 +1,241 @@
+#include "pre/geometry_editor/draw_controller.h"
+
+#include "library/host/host.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/tools/box_tool.h"
+#include "pre/geometry_editor/tools/end_point_tool.h"
+#include "pre/geometry_editor/tools/segment_tool.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+// Room a press of a command may need in the tables: segments, key points, curve records.
+struct ClickNeeds
+{
+    int segments = 0;
+    int keyPoints = 0;
+    int curves = 0;
+};
+
+ClickNeeds NeedsOf(int command)
+{
+    switch (command) {
+    case cmd::EndPoint:
+        return {0, 1, 0};
+    case cmd::Segment:
+    case cmd::CrossingLine:
+    case cmd::CrossingLineInRange:
+        return {1, 2, 0};
+    case cmd::Box:
+    case cmd::CrossingBox:
+        return {4, 4, 0};
+    case cmd::Arc:
+    case cmd::CrossingArc:
+        return {1, 2, 1};
+    case cmd::Circle:
+    case cmd::CrossingCircle:
+    case cmd::Ellipse:
+        return {4, 4, 4};
+    default:
+        return {};
+    }
+}
+
+// Commands whose range and selection survive choosing them.
+bool KeepsRange(int id)
+{
+    switch (id) {
+    case cmd::CrossingLineInRange:
+    case cmd::CrossingBox:
+    case cmd::CrossingArc:
+    case cmd::CrossingCircle:
+    case cmd::DivideOrWire:
+    case cmd::DeleteRange:
+    case cmd::ReleaseRange:
+    case cmd::Extend:
+    case cmd::MirrorCopy:
+    case cmd::MoveOntoGuideLine:
+    case cmd::RangeSelect:
+    case cmd::MoveRange:
+    case cmd::CopyRange:
+    case cmd::RotateRange:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+DrawController::DrawController(ModelStore &store, EditorState &editor, const ViewTransform &view)
+    : m_store(&store), m_editor(&editor), m_view(&view)
+{}
+
+DrawController::~DrawController() = default;
+
+DrawEnv DrawController::env(bool gridSnapActive) const
+{
+    return DrawEnv{*m_view, m_editor->pickSize, m_editor->showKeyPoints,
+                   gridSnapActive && m_settings.gridSnapEnabled, m_command};
+}
+
+void DrawController::selectCommand(int id)
+{
+    // The arc's centre phases are not commands of their own.
+    if (id == cmd::ArcCentrePhase)
+        id = cmd::Arc;
+    else if (id == cmd::CrossingArcCentrePhase)
+        id = cmd::CrossingArc;
+    if (!KeepsRange(id))
+        m_editor->selection.clear();
+    m_command = id;
+    m_shift = false;
+    switch (id) {
+    case cmd::EndPoint:
+        m_tool = std::make_unique<EndPointTool>();
+        break;
+    case cmd::Segment:
+        // The guide-line mode arrives with the crossing lines.
+        if (m_settings.lineInputMode == mode::LineNormal)
+            m_tool = std::make_unique<SegmentTool>();
+        else
+            m_tool.reset();
+        break;
+    case cmd::Box:
+        m_tool = std::make_unique<BoxTool>();
+        break;
+    default:
+        m_tool.reset();
+        break;
+    }
+}
+
+int DrawController::step() const
+{
+    return m_tool ? m_tool->step() : 0;
+}
+
+int DrawController::prompt() const
+{
+    return m_tool ? m_tool->prompt() : m_command;
+}
+
+ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
+{
+    auto refuse = [](const Outcome &o) {
+        BeepMessageId(o.messageId);
+        return ToolOutcome::refused(o.messageId);
+    };
+    const ClickNeeds need = NeedsOf(m_command);
+    if (need.segments > 0)
+        if (const Outcome o = CheckSegmentCapacity(s, need.segments); !o.ok())
+            return refuse(o);
+    if (need.keyPoints > 0)
+        if (const Outcome o = CheckKeyPointCapacity(s, need.keyPoints); !o.ok())
+            return refuse(o);
+    if (need.curves > 0)
+        if (const Outcome o = CheckCircleCapacity(s, need.curves); !o.ok())
+            return refuse(o);
+    // Ellipses have their own table, whose room was never checked before.
+    if (m_command == cmd::Ellipse)
+        if (const Outcome o = CheckEllipseCapacity(s, need.curves); !o.ok())
+            return refuse(o);
+
+    switch (m_command) {
+    case cmd::EndPoint:
+    case cmd::Segment:
+    case cmd::Box:
+    case cmd::CrossingLine:
+    case cmd::CrossingLineInRange:
+    case cmd::CrossingBox:
+        break;
+    default:
+        return {ToolOutcome::Result::Taken, 0, {}};
+    }
+    const DevicePoint d = WorldToDevice(*m_view, world);
+    if (HitKeyPoint(s, d.x, d.y, *m_view, m_editor->pickSize, 0) != kNone)
+        return {ToolOutcome::Result::Taken, 0, {}};
+    FPoint q = world;
+    const int seg = HitSegment(s, 0, s.segmentCount, q, *m_view, m_editor->pickSize, 0);
+    if (seg != kNone)
+        if (const Outcome o = IsSegmentUnlocked(s, seg); !o.ok())
+            return refuse(o);
+    return {ToolOutcome::Result::Taken, 0, {}};
+}
+
+ToolOutcome DrawController::dispatch(const PointInput &p)
+{
+    if (m_command == cmd::None)
+        return ToolOutcome::ignored();
+    if (const ToolOutcome pre = checkClick(m_store->data(), p.world);
+        pre.result == ToolOutcome::Result::Refused)
+        return pre;
+    if (!m_tool)
+        return ToolOutcome::ignored();
+    EditScope edit(*m_store);
+    // A refusal part-way (a corner on a locked segment, a full table) puts the model back as it
+    // was before the click: half a box or a stray key point is worth nothing to the user.
+    ModelData before = edit.data();
+    ToolOutcome out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
+    if (out.result == ToolOutcome::Result::Refused)
+        edit.data() = std::move(before);
+    return out;
+}
+
+ToolOutcome DrawController::click(DevicePoint device, bool shift)
+{
+    m_shift = shift;
+    return dispatch({DeviceToWorld(*m_view, device), device, true, shift});
+}
+
+ToolOutcome DrawController::typedPoint(double x, double y)
+{
+    if (!IsStorableFloat(x) || !IsStorableFloat(y)) {
+        host().beep(0);
+        return ToolOutcome::refused(kRefusedBadValue);
+    }
+    const FPoint world{static_cast<float>(x), static_cast<float>(y)};
+    return dispatch({world, WorldToDevice(*m_view, world), false, false});
+}
+
+void DrawController::move(DevicePoint device, bool shift)
+{
+    m_shift = shift;
+    if (m_tool && m_tool->step() > 0)
+        m_tool->move(device, shift);
+}
+
+void DrawController::doubleClick(DevicePoint)
+{
+    if (m_command == cmd::Segment || m_command == cmd::CrossingLine)
+        cancel();
+}
+
+void DrawController::back()
+{
+    if (m_tool)
+        m_tool->back();
+}
+
+void DrawController::cancel()
+{
+    if (m_tool)
+        m_tool->cancel();
+}
+
+void DrawController::reset()
+{
+    m_command = cmd::None;
+    m_tool.reset();
+    m_shift = false;
+}
+
+Preview DrawController::preview() const
+{
+    if (!m_tool)
+        return {};
+    return m_tool->preview(m_store->data(), env(false));
+}
+
+} // namespace kx::pre::draw

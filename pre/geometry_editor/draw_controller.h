@@ -1,0 +1,80 @@
+#pragma once
+// The drawing window's command and click state without the window: the current drawing command
+// and its tool, the capacity and lock check of a press, the routing of clicks, typed points,
+// moves, double clicks and cancel, and the preview to paint. The window turns its mouse and key
+// events into these calls (device coordinates) and paints preview() in its overlay.
+//
+// Every call that may change the model is one command: one edit scope, so one undo step and one
+// change notice, and none when nothing changed. A refused click leaves the model as it was.
+
+#include <memory>
+
+#include "pre/core/editor_state.h"
+#include "pre/core/model_store.h"
+#include "pre/geometry_editor/tools/tool.h"
+
+namespace kx::pre::draw {
+
+struct DrawSettings
+{
+    bool gridSnapEnabled = false; // settings "EnableOnGrid": clicks go to the grid
+    int lineInputMode = mode::LineNormal;
+};
+
+class DrawController
+{
+public:
+    // All three outlive the controller (the window owns the view, the program the rest).
+    DrawController(ModelStore &store, EditorState &editor, const ViewTransform &view);
+    ~DrawController();
+    DrawController(const DrawController &) = delete;
+    DrawController &operator=(const DrawController &) = delete;
+
+    DrawSettings &settings() { return m_settings; }
+    const DrawSettings &settings() const { return m_settings; }
+
+    // Makes a drawing command current (its click state starts empty). Commands whose tools do not
+    // exist yet become current too; clicks then do nothing.
+    void selectCommand(int id);
+    int command() const { return m_command; }
+    // Points taken in the current sequence (0: waiting for the first).
+    int step() const;
+    // A sequence is open: the window keeps the mouse captured and confined.
+    bool sequenceOpen() const { return step() > 0; }
+    // String id of the status-bar prompt (0: none).
+    int prompt() const;
+
+    // A left press at a device point of the window.
+    ToolOutcome click(DevicePoint device, bool shift = false);
+    // A typed point (numeric input): never snapped to the grid; refused unless finite.
+    ToolOutcome typedPoint(double x, double y);
+    // The mouse moved: only the preview changes.
+    void move(DevicePoint device, bool shift = false);
+    // A double click: under the line commands it abandons the leg its first click began.
+    void doubleClick(DevicePoint device);
+    // One step back (right click on a tool).
+    void back();
+    // Command 4027: abandons the sequence; what earlier clicks made stays.
+    void cancel();
+    // The model was replaced (new or opened file): no command, nothing pending.
+    void reset();
+
+    // The figure the next click would make; empty when no sequence is open.
+    Preview preview() const;
+
+private:
+    DrawEnv env(bool gridSnapActive) const;
+    // Capacity and lock pre-check of a press; refusals beep with their message.
+    ToolOutcome checkClick(const ModelData &s, FPoint world) const;
+    ToolOutcome dispatch(const PointInput &p);
+
+    ModelStore *m_store;         ///< Not owned.
+    EditorState *m_editor;       ///< Not owned.
+    const ViewTransform *m_view; ///< Not owned: the window's view.
+    DrawSettings m_settings;
+    int m_command = cmd::None;
+    std::unique_ptr<Tool> m_tool; // null for commands without a tool yet
+    bool m_shift = false;
+};
+
+} // namespace kx::pre::draw

@@ -1,0 +1,304 @@
+// Invariant: clicks, moves and typed points into the drawing controller make exactly the key
+// points and segments the command's rules give, refuse with their message and a beep, keep the
+// store consistent after every event, and change the model in one undo step per command (none
+// when nothing changed); a refused click leaves the store byte for byte as it was.
+
+#include "pre/geometry_editor/draw_controller.h"
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/core/window/pre_string_table.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/script_expectations.h"
+
+namespace kx::pre::draw {
+namespace {
+
+using testing::DrawScript;
+
+void RegisterStrings()
+{
+    std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    ASSERT_GT(RegisterPreStrings(ss.str()), 2);
+}
+
+// A store, the editor state and the script view with a controller on them; counts the change
+// notices and undo snapshots the commands cause.
+class Drawing
+{
+public:
+    Drawing()
+    {
+        store.addChangeListener([this](ChangeSet) { ++notices; });
+        store.setSnapshotRequest([this] { ++snapshots; });
+    }
+
+    ModelData &model() { return store.fileAccess(); }
+    const ModelData &data() const { return store.data(); }
+
+    ScriptedHost host;
+    HostScope hostScope{host};
+    ModelStore store;
+    EditorState editor;
+    ViewTransform view = testing::ScriptView();
+    DrawController controller{store, editor, view};
+    int notices = 0;
+    int snapshots = 0;
+};
+
+// Plays a script into the controller.
+class ControllerTarget : public testing::ScriptTarget
+{
+public:
+    explicit ControllerTarget(DrawController &c) : m_c(c) {}
+    void command(int id) override { m_c.selectCommand(id); }
+    void click(DevicePoint p, bool shift) override { m_c.click(p, shift); }
+    void move(DevicePoint p, bool shift) override { m_c.move(p, shift); }
+    void typed(double x, double y) override { m_c.typedPoint(x, y); }
+    void doubleClick(DevicePoint p) override { m_c.doubleClick(p); }
+    void cancel() override { m_c.cancel(); }
+
+private:
+    DrawController &m_c;
+};
+
+class DrawScripts : public ::testing::TestWithParam<DrawScript>
+{
+protected:
+    static void SetUpTestSuite() { RegisterStrings(); }
+};
+
+TEST_P(DrawScripts, LeavesExpectedGeometry)
+{
+    const DrawScript &script = GetParam();
+    Drawing d;
+    if (script.setup)
+        script.setup(d.model());
+    d.controller.settings().gridSnapEnabled = script.gridSnap;
+    ControllerTarget target(d.controller);
+    testing::RunScript(script, target, [&](std::size_t i) {
+        const StoreCheck check = CheckStore(d.data(), d.editor.selection);
+        ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
+    });
+
+    testing::ExpectScriptResult(script, d.data(), d.controller.step(), d.host);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
+                         [](const ::testing::TestParamInfo<DrawScript> &i) {
+                             return i.param.name;
+                         });
+
+class DrawControllerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RegisterStrings(); }
+    Drawing d;
+};
+
+TEST_F(DrawControllerTest, EachClickIsOneUndoStepAndOneNotice)
+{
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    EXPECT_EQ(d.notices, 0) << "the first click creates nothing";
+    EXPECT_EQ(d.snapshots, 0);
+
+    // One leg: two key points and a segment, one command.
+    d.controller.click({200, 300});
+    EXPECT_EQ(d.notices, 1);
+    EXPECT_EQ(d.snapshots, 1);
+
+    // Clicking the leg's end again is too close: nothing changes, no undo step.
+    d.controller.click({201, 300});
+    EXPECT_EQ(d.snapshots, 1);
+
+    d.controller.selectCommand(cmd::EndPoint);
+    d.controller.click({100, 300}); // an existing key point: taken, nothing made
+    EXPECT_EQ(d.notices, 1);
+    EXPECT_EQ(d.snapshots, 1);
+    EXPECT_EQ(d.data().keyPointCount, 2);
+}
+
+TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched)
+{
+    // Room for the four sides the pre-check asks for, but the corners on existing segments
+    // take part of it by splitting them.
+    ModelData &s = d.model();
+    testing::internal::AddLine(s, {50, 100}, {150, 100});
+    testing::internal::AddLine(s, {50, 200}, {150, 200});
+    testing::internal::FillSegments(s, kMaxSegments - 4);
+    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
+
+    d.controller.selectCommand(cmd::Box);
+    d.controller.click({100, 300});
+    const ToolOutcome out = d.controller.click({200, 200});
+
+    EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
+    EXPECT_EQ(d.notices, 0);
+    EXPECT_EQ(d.snapshots, 0);
+    EXPECT_TRUE(CheckStore(d.data()).ok());
+}
+
+TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
+{
+    testing::internal::FillKeyPoints(d.model(), kMaxKeyPoints - 3);
+    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
+    d.controller.selectCommand(cmd::Box);
+    const ToolOutcome out = d.controller.click({100, 300});
+    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+    EXPECT_EQ(d.controller.step(), 0);
+    EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
+}
+
+TEST_F(DrawControllerTest, EllipsePressChecksTheEllipseTable)
+{
+    d.model().ellipseCount = kMaxEllipses - 3;
+    d.controller.selectCommand(cmd::Ellipse);
+    const ToolOutcome out = d.controller.click({100, 300});
+    EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(out.messageId, text::CapacityExceeded);
+}
+
+TEST_F(DrawControllerTest, ReusedRecordsStartClean)
+{
+    // Slots that held a restrained, loaded key point and a curved wire segment before a delete.
+    ModelData &s = d.model();
+    s.KeyPointTable[0].flags = 0x27;
+    s.KeyPointTable[0].nodeNumber = 9;
+    s.KeyPointTable[1].flags = 0x4;
+    s.SegmentTable[0].flags = 0x100;
+    s.SegmentTable[0].memberSet = 4;
+    s.SegmentTable[0].curve = {CurveRef::Circle, 3};
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    d.controller.click({200, 300});
+    ASSERT_EQ(d.data().segmentCount, 1);
+    EXPECT_EQ(d.data().KeyPointTable[0].flags, 0);
+    EXPECT_EQ(d.data().KeyPointTable[0].nodeNumber, 0);
+    EXPECT_EQ(d.data().KeyPointTable[1].flags, 0);
+    EXPECT_EQ(d.data().SegmentTable[0].flags, 0);
+    EXPECT_EQ(d.data().SegmentTable[0].memberSet, 1);
+    EXPECT_TRUE(d.data().SegmentTable[0].curve.empty());
+    EXPECT_TRUE(CheckStore(d.data()).ok()) << CheckStore(d.data()).text();
+}
+
+TEST_F(DrawControllerTest, TypedNumbersMustBeFinite)
+{
+    d.controller.selectCommand(cmd::EndPoint);
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), 1e39, -1e39};
+    for (double v : bad) {
+        EXPECT_EQ(d.controller.typedPoint(v, 1.0).result, ToolOutcome::Result::Refused) << v;
+        EXPECT_EQ(d.controller.typedPoint(1.0, v).result, ToolOutcome::Result::Refused) << v;
+    }
+    EXPECT_EQ(d.data().keyPointCount, 0);
+    EXPECT_EQ(d.snapshots, 0);
+}
+
+TEST_F(DrawControllerTest, FarPointsAndFarZoomStayInRange)
+{
+    // A typed point at the edge of float range, seen at a large scale: its device point lies far
+    // outside any integer, and must saturate instead of overflowing.
+    d.view.scale = 1e6f;
+    d.controller.selectCommand(cmd::Segment);
+    EXPECT_EQ(d.controller.typedPoint(3e38, -3e38).result, ToolOutcome::Result::Taken);
+    d.controller.move({10, 10});
+    const Preview p = d.controller.preview();
+    ASSERT_EQ(p.count(PreviewShape::Kind::Line), 1);
+    EXPECT_EQ(p.shapes.back().a.x, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(p.shapes.back().a.y, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(d.controller.typedPoint(-3e38, 3e38).result, ToolOutcome::Result::Taken);
+    EXPECT_EQ(d.data().segmentCount, 1);
+    EXPECT_TRUE(CheckStore(d.data()).ok());
+}
+
+TEST_F(DrawControllerTest, PolylinePreviewIsOneRubberBandUntilCancel)
+{
+    d.controller.selectCommand(cmd::Segment);
+    EXPECT_TRUE(d.controller.preview().empty());
+    d.controller.move({150, 150});
+    EXPECT_TRUE(d.controller.preview().empty()) << "no sequence open";
+
+    d.controller.click({100, 300});
+    Preview p = d.controller.preview();
+    EXPECT_EQ(p.count(PreviewShape::Kind::Marker), 1) << "the start's mark";
+    EXPECT_EQ(p.count(PreviewShape::Kind::Line), 0) << "no rubber band before the mouse moves";
+
+    d.controller.move({200, 250});
+    p = d.controller.preview();
+    ASSERT_EQ(p.count(PreviewShape::Kind::Line), 1);
+    EXPECT_EQ(p.shapes.back(),
+              (PreviewShape{PreviewShape::Kind::Line, {100, 300}, {200, 250}, brush::KeyPoint}));
+
+    // After a leg the band starts again from the new end.
+    d.controller.click({200, 250});
+    d.controller.move({250, 250});
+    p = d.controller.preview();
+    ASSERT_EQ(p.count(PreviewShape::Kind::Line), 1);
+    EXPECT_EQ(p.shapes.back().a, (DevicePoint{200, 250}));
+
+    // Shift holds the band to eight directions, as the click will.
+    d.controller.move({300, 245}, true);
+    EXPECT_EQ(d.controller.preview().shapes.back().b, (DevicePoint{300, 250}));
+
+    d.controller.cancel();
+    EXPECT_TRUE(d.controller.preview().empty());
+    EXPECT_FALSE(d.controller.sequenceOpen());
+}
+
+TEST_F(DrawControllerTest, BoxPreviewFollowsTheMouseAndHidesKeyPointsWhenAsked)
+{
+    d.editor.showKeyPoints = false;
+    d.controller.selectCommand(cmd::Box);
+    d.controller.click({100, 300});
+    d.controller.move({180, 220});
+    const Preview p = d.controller.preview();
+    ASSERT_EQ(p.shapes.size(), 1u);
+    EXPECT_EQ(p.shapes[0],
+              (PreviewShape{PreviewShape::Kind::Rect, {100, 300}, {180, 220}, brush::KeyPoint}));
+
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    EXPECT_TRUE(d.controller.preview().empty()) << "key points hidden: no start mark";
+}
+
+TEST_F(DrawControllerTest, SnappedPointsMoveTheCursor)
+{
+    d.controller.settings().gridSnapEnabled = true;
+    d.controller.selectCommand(cmd::EndPoint);
+    const ToolOutcome out = d.controller.click({103, 296});
+    ASSERT_TRUE(out.cursorTo.has_value());
+    EXPECT_EQ(*out.cursorTo, (DevicePoint{100, 300}));
+    EXPECT_FALSE(d.controller.typedPoint(33.0, 33.0).cursorTo.has_value())
+        << "a typed point is neither snapped nor followed by the cursor";
+}
+
+TEST_F(DrawControllerTest, ChoosingACommandStartsItsClickStateAndClearsTheRange)
+{
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    d.editor.selection.keyPoints = {0};
+    d.controller.selectCommand(cmd::MoveRange);
+    EXPECT_EQ(d.editor.selection.keyPoints.size(), 1u) << "range commands keep the range";
+    d.controller.selectCommand(cmd::Segment);
+    EXPECT_EQ(d.controller.step(), 0);
+    EXPECT_TRUE(d.editor.selection.empty());
+    EXPECT_EQ(d.controller.prompt(), cmd::Segment);
+    d.controller.reset();
+    EXPECT_EQ(d.controller.command(), cmd::None);
+}
+
+} // namespace
+} // namespace kx::pre::draw

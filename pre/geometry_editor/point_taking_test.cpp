@@ -1,0 +1,244 @@
+// Invariant: a clicked point lands where the snapping rules put it (grid, key point, segment, in
+// that order), typed points are never moved to the grid, and the view helpers map and pick
+// without leaving the integer range.
+
+#include "pre/geometry_editor/point_taking.h"
+
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "library/host/scripted_host.h"
+#include "pre/core/store_invariants.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/view_mapping.h"
+
+namespace kx::pre::draw {
+namespace {
+
+using testing::internal::AddLine;
+using testing::internal::AddPoint;
+
+TEST(GridSnap, HalvesGoAwayFromZeroExceptMinusHalf)
+{
+    struct
+    {
+        float pitches; // x / pitch
+        float line;    // expected multiple of the pitch
+    } rows[] = {{2.5f, 3}, {-2.5f, -3}, {-2.4f, -2}, {-0.5f, 0}, {0.49f, 0},
+                {2.4f, 2}, {-1.0f, -1}, {-2.0f, -2}, {7.0f, 7},  {-0.51f, -1}};
+    for (const auto &row : rows)
+        EXPECT_EQ(SnapToGridValue(row.pitches * 4.0f, 4.0f), row.line * 4.0f) << row.pitches;
+}
+
+TEST(GridSnap, UnusablePitchOrHugeValueLeavesThePoint)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (float pitch : {0.0f, -10.0f, inf, nan})
+        EXPECT_EQ(SnapToGridValue(12.3f, pitch), 12.3f) << pitch;
+    // The quotient overflows float: no snap, and no conversion through an integer.
+    EXPECT_EQ(SnapToGridValue(3e38f, 1e-3f), 3e38f);
+    EXPECT_EQ(SnapToGridValue(-3e38f, 0.5f), -3e38f);
+}
+
+TEST(ConstrainToOctant, EndsOnTheNearestOfEightDirections)
+{
+    struct
+    {
+        FPoint to, expected;
+    } rows[] = {
+        {{10, 1}, {10, 0}},   {{1, 10}, {0, 10}},      {{-10, 1}, {-10, 0}},
+        {{1, -10}, {0, -10}}, {{10, 9}, {9.5f, 9.5f}}, {{-10, -9}, {-9.5f, -9.5f}},
+        {{0, 0}, {0, 0}},
+    };
+    for (const auto &row : rows) {
+        const FPoint r = ConstrainToOctant(0, 0, row.to.x, row.to.y);
+        EXPECT_NEAR(r.x, row.expected.x, 1e-5) << row.to.x << "," << row.to.y;
+        EXPECT_NEAR(r.y, row.expected.y, 1e-5) << row.to.x << "," << row.to.y;
+    }
+}
+
+class Snapping : public ::testing::Test
+{
+protected:
+    ScriptedHost host;
+    HostScope scope{host};
+    ModelData s;
+    ViewTransform view = testing::ScriptView();
+    DrawEnv env{view, 3, true, false, cmd::Segment};
+
+    TakenPoint at(float x, float y) const { return {{x, y}, WorldToDevice(view, {x, y}), false}; }
+};
+
+TEST_F(Snapping, ClickPointPrefersKeyPointsThenSegmentsAndCreatesNothing)
+{
+    AddLine(s, {0, 50}, {100, 50});
+    SnapRecord rec;
+    TakenPoint p = at(1, 51);
+    EXPECT_EQ(SnapClickPoint(s, env, p, rec, true, false), Take::Existing);
+    EXPECT_EQ(rec.keyPoint, 0);
+    EXPECT_EQ(p.world, (FPoint{0, 50}));
+    EXPECT_TRUE(p.moveCursor);
+
+    rec.clear();
+    p = at(40, 52);
+    EXPECT_EQ(SnapClickPoint(s, env, p, rec, true, false), Take::NewPlace);
+    EXPECT_EQ(rec.segment, 0);
+    EXPECT_EQ(rec.keyPoint, 2) << "the index a new key point would get";
+    EXPECT_EQ(p.world, (FPoint{40, 50}));
+
+    rec.clear();
+    p = at(40, 60);
+    EXPECT_EQ(SnapClickPoint(s, env, p, rec, true, false), Take::NewPlace);
+    EXPECT_EQ(rec.segment, kNoIndex);
+    EXPECT_FALSE(p.moveCursor);
+    EXPECT_EQ(s.keyPointCount, 2);
+}
+
+TEST_F(Snapping, PointOnASegmentSplitsIt)
+{
+    AddLine(s, {0, 50}, {100, 50});
+    SnapRecord rec;
+    TakenPoint p = at(30, 51);
+    EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true), Take::NewPlace);
+    EXPECT_EQ(s.keyPointCount, 3);
+    EXPECT_EQ(s.KeyPointTable[2].point(), (FPoint{30, 50}));
+    ASSERT_EQ(s.segmentCount, 2);
+    EXPECT_EQ(s.SegmentTable[0].endKeyPoint, 3);
+    EXPECT_EQ(s.SegmentTable[1].startKeyPoint, 3);
+    EXPECT_EQ(s.SegmentTable[1].endKeyPoint, 2);
+    EXPECT_TRUE(p.moveCursor);
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+}
+
+TEST_F(Snapping, LockedSegmentAndFullSegmentTableRefuse)
+{
+    AddLine(s, {0, 50}, {100, 50}, 1);
+    SnapRecord rec;
+    TakenPoint p = at(30, 50);
+    int refusal = 0;
+    EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true, &refusal), Take::Refused);
+    EXPECT_EQ(refusal, text::SegmentLocked);
+    EXPECT_EQ(s.keyPointCount, 2);
+
+    s.SegmentTable[0].divisionLock = 0;
+    testing::internal::FillSegments(s, kMaxSegments);
+    refusal = 0;
+    EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true, &refusal), Take::Refused);
+    EXPECT_EQ(refusal, text::CapacityExceeded);
+    ASSERT_EQ(host.shown.size(), 4u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+}
+
+TEST_F(Snapping, GridMovesOnlyWhenActive)
+{
+    SnapRecord rec;
+    TakenPoint p = at(13, 26);
+    SnapOrAddKeyPoint(s, env, p, rec, true, false, false);
+    EXPECT_EQ(s.KeyPointTable[0].point(), (FPoint{13, 26})) << "grid snapping off";
+
+    env.gridSnap = true;
+    p = at(13, 26);
+    SnapOrAddKeyPoint(s, env, p, rec, true, false, false);
+    EXPECT_EQ(s.KeyPointTable[1].point(), (FPoint{10, 30}));
+    EXPECT_TRUE(p.moveCursor) << "a grid move always moves the cursor";
+    EXPECT_EQ(p.device, WorldToDevice(view, {10, 30}));
+
+    p = at(43, 56);
+    SnapOrAddKeyPoint(s, env, p, rec, false, false, false);
+    EXPECT_EQ(s.KeyPointTable[2].point(), (FPoint{43, 56})) << "grid not allowed by the caller";
+}
+
+TEST_F(Snapping, ComputedPointsMatchExactly)
+{
+    AddLine(s, {0, 50}, {100, 50});
+    SnapRecord rec;
+    EXPECT_EQ(FindOrAddKeyPointExact(s, 100, 50, rec), Take::Existing);
+    EXPECT_EQ(rec.keyPoint, 1);
+    EXPECT_EQ(FindOrAddKeyPointExact(s, 100, 50.001f, rec), Take::NewPlace)
+        << "near is not the same point";
+    EXPECT_EQ(rec.keyPoint, 2);
+    EXPECT_EQ(s.segmentCount, 1) << "nor on the segment";
+
+    EXPECT_EQ(FindOrAddKeyPointExact(s, 25, 50, rec), Take::NewPlace);
+    EXPECT_EQ(rec.segment, 0);
+    EXPECT_EQ(s.segmentCount, 2) << "a point exactly on the segment splits it";
+    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+
+    testing::internal::FillKeyPoints(s, kMaxKeyPoints);
+    int refusal = 0;
+    EXPECT_EQ(FindOrAddKeyPointExact(s, -5, -5, rec, &refusal), Take::Refused);
+    EXPECT_EQ(refusal, text::CapacityExceeded);
+}
+
+TEST(ViewMapping, KeyPointWithinADistanceOfEitherPoint)
+{
+    ModelData s;
+    AddPoint(s, 10, 0);
+    AddPoint(s, 0, 0);
+    const float xs[2] = {0, 10};
+    const float ys[2] = {1, 1};
+    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, false), 1);
+    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, true), 0);
+    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 1.0f, false), 20000) << "strictly closer";
+}
+
+TEST(ViewMapping, RoundingClampingAndQuadrants)
+{
+    ViewTransform v;
+    v.originX = 0;
+    v.scale = 1.0f;
+    EXPECT_EQ(WorldToDeviceX(v, -3.7f), -3) << "negative results round toward zero";
+    EXPECT_EQ(WorldToDeviceX(v, 3.7f), 4);
+    v.scale = 1e30f; // a far zoom: saturates instead of overflowing
+    EXPECT_EQ(WorldToDeviceX(v, 1e20f), std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(WorldToDeviceX(v, -1e20f), std::numeric_limits<int32_t>::min());
+
+    struct
+    {
+        float angle;
+        int quadrant;
+    } rows[] = {{0.0f, 1},      {1.5707964f, 1}, {1.5707965f, 2}, {3.141592f, 2},
+                {3.141593f, 3}, {4.7123895f, 4}, {6.0f, 4},       {-0.1f, 4}};
+    for (const auto &row : rows)
+        EXPECT_EQ(AngleQuadrant(row.angle), row.quadrant) << row.angle;
+    EXPECT_EQ(MaxDouble(1, 2), 2);
+    EXPECT_EQ(MinDouble(1, 2), 1);
+}
+
+TEST(ViewMapping, PickSegmentsAtKeyPointTakesAllItsSegments)
+{
+    ModelData s;
+    const int centre = AddPoint(s, 50, 50);
+    const int a = AddPoint(s, 0, 50);
+    const int b = AddPoint(s, 50, 0);
+    const int c = AddPoint(s, 100, 100);
+    testing::internal::AddLine(s, {49, 0}, {49, 100}); // passes within the tolerance too
+    testing::internal::AddLineBetween(s, a, centre);
+    testing::internal::AddLineBetween(s, centre, b);
+    testing::internal::AddLineBetween(s, c, centre);
+    const ViewTransform v = testing::ScriptView();
+
+    std::vector<unsigned> picked{77};
+    PickSegmentsAt(s, {50, 50}, picked, v, 3);
+    EXPECT_EQ(picked, (std::vector<unsigned>{77, 1, 2, 3})) << "appended, in table order";
+
+    picked.clear();
+    PickSegmentsAt(s, {49.5f, 20}, picked, v, 3);
+    EXPECT_EQ(picked, (std::vector<unsigned>{0}));
+    picked.clear();
+    PickSegmentsAt(s, {200, 200}, picked, v, 3);
+    EXPECT_TRUE(picked.empty());
+
+    EXPECT_EQ(LookupSegmentIndex(s, &s.SegmentTable[2]), 2);
+    EXPECT_EQ(LookupSegmentIndex(s, reinterpret_cast<const segment *>(
+                                        reinterpret_cast<const char *>(&s.SegmentTable[2]) + 2)),
+              -1)
+        << "an address inside a record";
+    EXPECT_EQ(LookupSegmentIndex(s, &s.SegmentTable[4]), -1) << "a record not in use";
+    EXPECT_EQ(LookupKeyPointIndex(s, &s.KeyPointTable[c]), c);
+}
+
+} // namespace
+} // namespace kx::pre::draw

@@ -1,0 +1,47 @@
+#pragma once
+// What the drawing window draws between the clicks of a command: the figure the next click would
+// make, as device-space shapes. The window paints them in its overlay on every repaint, so there
+// is never more than the current figure on screen and nothing to erase.
+
+#include <vector>
+
+#include "pre/core/view_transform.h"
+
+namespace kx::pre::draw {
+
+// Brushes of the point marks (entries of the window's brush table).
+namespace brush {
+constexpr int KeyPoint = 0;
+constexpr int GuidePoint = 3;
+} // namespace brush
+
+struct PreviewShape
+{
+    enum class Kind {
+        Line,   // rubber line a-b
+        Rect,   // rubber rectangle with corners a and b (not normalised)
+        Marker, // point mark at a (square of the pick size), filled with `brush`
+    };
+    Kind kind = Kind::Line;
+    DevicePoint a;
+    DevicePoint b;
+    int brush = brush::KeyPoint;
+
+    friend bool operator==(const PreviewShape &, const PreviewShape &) = default;
+};
+
+struct Preview
+{
+    std::vector<PreviewShape> shapes;
+
+    bool empty() const { return shapes.empty(); }
+    int count(PreviewShape::Kind kind) const
+    {
+        int n = 0;
+        for (const PreviewShape &s : shapes)
+            n += s.kind == kind ? 1 : 0;
+        return n;
+    }
+};
+
+} // namespace kx::pre::draw

@@ -1,0 +1,56 @@
+#include "pre/geometry_editor/range_checks.h"
+
+#include <vector>
+
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/cir_ell.h"
+
+namespace kx::pre::draw {
+
+bool CanTransformRange(const ModelData &s, const Selection &sel)
+{
+    // The range's key points in a set of our own, instead of scratch marks on the records.
+    std::vector<bool> inRange(static_cast<std::size_t>(s.keyPointCount) + 1, false);
+    auto mark = [&](int number) {
+        if (number >= 1 && number <= s.keyPointCount)
+            inRange[number] = true;
+    };
+    std::vector<bool> selected(static_cast<std::size_t>(s.segmentCount), false);
+    for (int16_t i : sel.segments) {
+        if (i < 0 || i >= s.segmentCount)
+            continue;
+        selected[i] = true;
+        mark(s.SegmentTable[i].startKeyPoint);
+        mark(s.SegmentTable[i].endKeyPoint);
+    }
+    for (int16_t k : sel.keyPoints)
+        mark(k + 1);
+    for (int i = 0; i < s.segmentCount; ++i) {
+        const segment &g = s.SegmentTable[i];
+        if (g.type != kSegmentCurve || selected[i])
+            continue;
+        const auto touches = [&](int number) {
+            return number >= 1 && number <= s.keyPointCount && inRange[number];
+        };
+        if (touches(g.startKeyPoint) || touches(g.endKeyPoint))
+            return false;
+    }
+    return true;
+}
+
+bool HasShortSelectedSegment(const ModelData &s, const Selection &sel, double tolerance)
+{
+    if (sel.segments.size() < 2)
+        return false;
+    for (int16_t i : sel.segments) {
+        if (i < 0 || i >= s.segmentCount)
+            continue;
+        const segment &g = s.SegmentTable[i];
+        if (Distance(KeyPointOf(s, g.startKeyPoint), KeyPointOf(s, g.endKeyPoint)) <=
+            4.0 * tolerance)
+            return true;
+    }
+    return false;
+}
+
+} // namespace kx::pre::draw

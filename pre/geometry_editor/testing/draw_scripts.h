@@ -1,0 +1,415 @@
+#pragma once
+// Event scripts of the drawing commands and a runner that plays them into any target: the
+// headless drawing controller, or the real drawing window under a test platform. Each script
+// names the geometry it leaves and the refusals it shows, so both targets check the same facts.
+//
+// Scripts work in the view ScriptView(): 400 x 400 pixels, world origin at the lower left,
+// 1 pixel per world unit (world x = device x, world y = 400 - device y), grid pitch 10.
+
+#include <cstddef>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/model_data.h"
+#include "pre/core/view_transform.h"
+#include "pre/geometry_editor/draw_commands.h"
+
+namespace kx::pre::draw::testing {
+
+inline ViewTransform ScriptView()
+{
+    ViewTransform v;
+    v.originX = 0;
+    v.originY = 0;
+    v.width = 400;
+    v.height = 400;
+    v.scale = 1.0f;
+    v.gridSpacingX = 10.0f;
+    v.gridSpacingY = 10.0f;
+    return v;
+}
+
+struct ScriptEvent
+{
+    enum class Kind {
+        Command,     // choose command `id`
+        Click,       // left press at device (x, y)
+        ShiftClick,  // the same with Shift held
+        Move,        // mouse move to device (x, y)
+        ShiftMove,   // the same with Shift held
+        Typed,       // a typed world point (x, y)
+        DoubleClick, // the second press of a double click at device (x, y)
+        Cancel,      // command 4027 (Esc)
+    };
+    Kind kind = Kind::Click;
+    double x = 0.0;
+    double y = 0.0;
+    int id = 0;
+};
+
+inline ScriptEvent Command(int id)
+{
+    return {ScriptEvent::Kind::Command, 0, 0, id};
+}
+inline ScriptEvent Click(int x, int y)
+{
+    return {ScriptEvent::Kind::Click, double(x), double(y)};
+}
+inline ScriptEvent ShiftClick(int x, int y)
+{
+    return {ScriptEvent::Kind::ShiftClick, double(x), double(y)};
+}
+inline ScriptEvent Move(int x, int y)
+{
+    return {ScriptEvent::Kind::Move, double(x), double(y)};
+}
+inline ScriptEvent ShiftMove(int x, int y)
+{
+    return {ScriptEvent::Kind::ShiftMove, double(x), double(y)};
+}
+inline ScriptEvent Typed(double x, double y)
+{
+    return {ScriptEvent::Kind::Typed, x, y};
+}
+inline ScriptEvent DoubleClick(int x, int y)
+{
+    return {ScriptEvent::Kind::DoubleClick, double(x), double(y)};
+}
+inline ScriptEvent Cancel()
+{
+    return {ScriptEvent::Kind::Cancel};
+}
+
+struct DrawScript
+{
+    std::string name; // a valid test name
+    // Geometry already in the model before the first event (may be empty).
+    std::function<void(ModelData &)> setup;
+    bool gridSnap = false; // settings "EnableOnGrid"
+    std::vector<ScriptEvent> events;
+    // What the model holds afterwards: key points in table order, segments as pairs of 0-based
+    // key points in table order.
+    std::vector<FPoint> keyPoints;
+    std::vector<std::pair<int, int>> segments;
+    int step = 0;              // points the command has taken at the end
+    std::vector<int> messages; // string ids of the refusals, in order (each with a beep)
+    // Set for models filled by `setup`: only the number of key points is checked, and the
+    // segment list as given.
+    int keyPointCount = -1;
+};
+
+// The receiver of a script's events.
+class ScriptTarget
+{
+public:
+    virtual ~ScriptTarget() = default;
+    virtual void command(int id) = 0;
+    virtual void click(DevicePoint p, bool shift) = 0;
+    virtual void move(DevicePoint p, bool shift) = 0;
+    virtual void typed(double x, double y) = 0;
+    virtual void doubleClick(DevicePoint p) = 0;
+    virtual void cancel() = 0;
+};
+
+// Plays the events in order; `afterEach` (may be empty) runs after every event with its index.
+inline void RunScript(const DrawScript &script, ScriptTarget &target,
+                      const std::function<void(std::size_t)> &afterEach = {})
+{
+    for (std::size_t i = 0; i < script.events.size(); ++i) {
+        const ScriptEvent &e = script.events[i];
+        const DevicePoint d{static_cast<int32_t>(e.x), static_cast<int32_t>(e.y)};
+        switch (e.kind) {
+        case ScriptEvent::Kind::Command:
+            target.command(e.id);
+            break;
+        case ScriptEvent::Kind::Click:
+        case ScriptEvent::Kind::ShiftClick:
+            target.click(d, e.kind == ScriptEvent::Kind::ShiftClick);
+            break;
+        case ScriptEvent::Kind::Move:
+        case ScriptEvent::Kind::ShiftMove:
+            target.move(d, e.kind == ScriptEvent::Kind::ShiftMove);
+            break;
+        case ScriptEvent::Kind::Typed:
+            target.typed(e.x, e.y);
+            break;
+        case ScriptEvent::Kind::DoubleClick:
+            target.doubleClick(d);
+            break;
+        case ScriptEvent::Kind::Cancel:
+            target.cancel();
+            break;
+        }
+        if (afterEach)
+            afterEach(i);
+    }
+}
+
+namespace internal {
+
+// Setup goes through the store's own operations; what they note as changed is dropped, since a
+// setup stands for the model as it was opened.
+inline int AddPoint(ModelData &s, float x, float y)
+{
+    const int number = AddKeyPoint(s, {x, y});
+    if (number < 0)
+        throw std::logic_error("script setup: key-point table full");
+    s.takePendingChanges();
+    return number - 1;
+}
+
+// A straight segment between key points ka and kb (0-based); returns its index.
+inline int AddLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
+{
+    if (!AddStraightSegment(s, ka, kb).ok())
+        throw std::logic_error("script setup: segment refused");
+    s.SegmentTable[s.segmentCount - 1].divisionLock = lock;
+    s.takePendingChanges();
+    return s.segmentCount - 1;
+}
+
+// A straight segment between two new key points; returns its index.
+inline int AddLine(ModelData &s, FPoint a, FPoint b, int16_t lock = 0)
+{
+    const int ka = AddPoint(s, a.x, a.y);
+    const int kb = AddPoint(s, b.x, b.y);
+    return AddLineBetween(s, ka, kb, lock);
+}
+
+// Segments up to `count` far outside the view: a zigzag of key points, each joined to the next
+// two, so no two segments join the same pair.
+inline void FillSegments(ModelData &s, int count)
+{
+    const int first = s.keyPointCount;
+    int k = first;
+    while (s.segmentCount < count) {
+        if (k + 2 >= s.keyPointCount) {
+            AddPoint(s, 1000.0f + s.keyPointCount, 1000.0f + s.keyPointCount % 2);
+            continue;
+        }
+        AddLineBetween(s, k, k + 1);
+        if (s.segmentCount < count)
+            AddLineBetween(s, k, k + 2);
+        ++k;
+    }
+}
+
+// Free key points up to `count`, far outside the view.
+inline void FillKeyPoints(ModelData &s, int count)
+{
+    while (s.keyPointCount < count)
+        AddPoint(s, 1000.0f + s.keyPointCount, 1000.0f);
+}
+
+} // namespace internal
+
+// The scripts of the end-point (4001), segment (4002) and box (4003) commands.
+inline const std::vector<DrawScript> &DrawScripts()
+{
+    using namespace internal;
+    static const std::vector<DrawScript> scripts = {
+        {"NoCommandClickDoesNothing", {}, false, {Click(100, 300), Move(150, 300)}, {}, {}, 0, {}},
+        {"EndPointMakesKeyPoint",
+         {},
+         false,
+         {Command(cmd::EndPoint), Click(100, 300), Click(250, 150)},
+         {{100, 100}, {250, 250}},
+         {},
+         0,
+         {}},
+        {"EndPointOnKeyPointTakesIt",
+         {},
+         false,
+         {Command(cmd::EndPoint), Click(100, 300), Click(101, 301)},
+         {{100, 100}},
+         {},
+         0,
+         {}},
+        {"EndPointOnSegmentSplitsIt",
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100});
+         },
+         false,
+         {Command(cmd::EndPoint), Click(100, 301)},
+         {{0, 100}, {200, 100}, {100, 100}},
+         {{0, 2}, {2, 1}},
+         0,
+         {}},
+        {"EndPointOnLockedSegmentRefused",
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100}, 1);
+         },
+         false,
+         {Command(cmd::EndPoint), Click(100, 300)},
+         {{0, 100}, {200, 100}},
+         {{0, 1}},
+         0,
+         {text::SegmentLocked}},
+        {"EndPointWithFullTableRefused",
+         [](ModelData &s) { FillKeyPoints(s, kMaxKeyPoints); },
+         false,
+         {Command(cmd::EndPoint), Click(100, 300)},
+         {},
+         {},
+         0,
+         {text::CapacityExceeded},
+         kMaxKeyPoints},
+        {"SegmentFirstClickMakesNothing",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Move(200, 300)},
+         {},
+         {},
+         1,
+         {}},
+        {"SegmentClosedPolygon",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Move(200, 300), Click(300, 300), Move(300, 200),
+          Click(300, 100), Click(100, 100), Move(100, 250), Click(101, 299), Cancel()},
+         {{100, 100}, {300, 100}, {300, 300}, {100, 300}},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
+         0,
+         {}},
+        {"SegmentClickTooCloseIgnored",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(102, 298), Click(200, 300)},
+         {{100, 100}, {200, 100}},
+         {{0, 1}},
+         3,
+         {}},
+        {"SegmentAlreadyJoinedAddsNothing",
+         [](ModelData &s) {
+             AddLine(s, {100, 100}, {200, 100});
+         },
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(200, 300), Cancel()},
+         {{100, 100}, {200, 100}},
+         {{0, 1}},
+         0,
+         {}},
+        {"SegmentAcrossSegmentIsNotSplit",
+         [](ModelData &s) {
+             AddLine(s, {200, 50}, {200, 350});
+         },
+         false,
+         {Command(cmd::Segment), Click(100, 200), Click(300, 200), Cancel()},
+         {{200, 50}, {200, 350}, {100, 200}, {300, 200}},
+         {{0, 1}, {2, 3}},
+         0,
+         {}},
+        {"SegmentEndOnSegmentSplitsIt",
+         [](ModelData &s) {
+             AddLine(s, {200, 50}, {200, 350});
+         },
+         false,
+         {Command(cmd::Segment), Click(100, 200), Click(201, 200), Cancel()},
+         {{200, 50}, {200, 350}, {100, 200}, {200, 200}},
+         {{0, 3}, {3, 1}, {2, 3}},
+         0,
+         {}},
+        {"SegmentShiftKeepsHorizontal",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), ShiftMove(200, 290), ShiftClick(200, 290)},
+         {{100, 100}, {200, 100}},
+         {{0, 1}},
+         2,
+         {}},
+        {"SegmentSnapsToGrid",
+         {},
+         true,
+         {Command(cmd::Segment), Click(103, 296), Click(147, 296)},
+         {{100, 100}, {150, 100}},
+         {{0, 1}},
+         2,
+         {}},
+        {"SegmentTypedPointsAreNotSnappedToGrid",
+         {},
+         true,
+         {Command(cmd::Segment), Typed(1.5, 2.5), Typed(51.5, 2.5)},
+         {{1.5f, 2.5f}, {51.5f, 2.5f}},
+         {{0, 1}},
+         2,
+         {}},
+        {"SegmentDoubleClickEndsPolyline",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(200, 300), Click(300, 300),
+          DoubleClick(300, 300)},
+         {{100, 100}, {200, 100}, {300, 100}},
+         {{0, 1}, {1, 2}},
+         0,
+         {}},
+        {"SegmentCancelAfterFirstClickLeavesNothing",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Move(200, 300), Cancel(), Click(50, 50)},
+         {},
+         {},
+         1,
+         {}},
+        {"SegmentStartOnLockedSegmentRefused",
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100}, 1);
+         },
+         false,
+         {Command(cmd::Segment), Click(100, 300)},
+         {{0, 100}, {200, 100}},
+         {{0, 1}},
+         0,
+         {text::SegmentLocked}},
+        {"SegmentWithRoomForOneKeyPointRefused",
+         [](ModelData &s) { FillKeyPoints(s, kMaxKeyPoints - 1); },
+         false,
+         {Command(cmd::Segment), Click(100, 300)},
+         {},
+         {},
+         0,
+         {text::CapacityExceeded},
+         kMaxKeyPoints - 1},
+        {"BoxFromTwoCorners",
+         {},
+         false,
+         {Command(cmd::Box), Click(100, 300), Move(150, 250), Click(200, 200)},
+         {{100, 100}, {200, 100}, {200, 200}, {100, 200}},
+         {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
+         0,
+         {}},
+        {"BoxTooNarrowKeepsWaiting",
+         {},
+         false,
+         {Command(cmd::Box), Click(100, 300), Click(100, 300), Click(101, 200), Click(200, 299)},
+         {},
+         {},
+         1,
+         {}},
+        {"BoxCornerNearKeyPointGoesToIt",
+         [](ModelData &s) { AddPoint(s, 202, 202); },
+         false,
+         {Command(cmd::Box), Click(100, 300), Click(200, 200)},
+         {{202, 202}, {100, 100}, {200, 100}, {100, 200}},
+         {{1, 2}, {2, 0}, {0, 3}, {3, 1}},
+         0,
+         {}},
+        {"BoxCornerOnLockedSegmentMakesNothing",
+         [](ModelData &s) {
+             AddLine(s, {150, 100}, {250, 100}, 1);
+         },
+         false,
+         {Command(cmd::Box), Click(100, 300), Click(200, 150)},
+         {{150, 100}, {250, 100}},
+         {{0, 1}},
+         0,
+         {text::SegmentLocked}},
+    };
+    return scripts;
+}
+
+} // namespace kx::pre::draw::testing

@@ -1,0 +1,51 @@
+#pragma once
+// What a drawing script must leave, checked the same way for every target that plays it: the
+// key points and segments, the command's step and the refusals shown with their beeps.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
+#include "pre/core/model_data.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+
+namespace kx::pre::draw::testing {
+
+inline void ExpectScriptResult(const DrawScript &script, const ModelData &s, int step,
+                               const ScriptedHost &host)
+{
+    if (script.keyPointCount >= 0) {
+        EXPECT_EQ(s.keyPointCount, script.keyPointCount);
+    } else {
+        ASSERT_EQ(s.keyPointCount, static_cast<int>(script.keyPoints.size()));
+        for (int i = 0; i < s.keyPointCount; ++i) {
+            EXPECT_EQ(s.KeyPointTable[i].x, script.keyPoints[i].x) << "key point " << i;
+            EXPECT_EQ(s.KeyPointTable[i].y, script.keyPoints[i].y) << "key point " << i;
+        }
+    }
+    ASSERT_EQ(s.segmentCount, static_cast<int>(script.segments.size()));
+    for (int i = 0; i < s.segmentCount; ++i) {
+        EXPECT_EQ(s.SegmentTable[i].startKeyPoint - 1, script.segments[i].first) << "segment " << i;
+        EXPECT_EQ(s.SegmentTable[i].endKeyPoint - 1, script.segments[i].second) << "segment " << i;
+        EXPECT_EQ(s.SegmentTable[i].type, kSegmentStraight);
+    }
+    EXPECT_EQ(step, script.step);
+
+    std::vector<std::string> expected;
+    for (int id : script.messages)
+        expected.push_back(LoadStringFrom(id));
+    std::vector<std::string> shown;
+    int beeps = 0;
+    for (const ScriptedHost::Shown &e : host.shown) {
+        if (e.kind == "status")
+            shown.push_back(e.text);
+        beeps += e.kind == "beep" ? 1 : 0;
+    }
+    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(beeps, static_cast<int>(script.messages.size()));
+}
+
+} // namespace kx::pre::draw::testing

@@ -1,0 +1,96 @@
+#include "pre/geometry_editor/tools/box_tool.h"
+
+#include <cmath>
+
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+
+namespace kx::pre::draw {
+
+std::array<FPoint, 4> BoxTool::corners(FPoint a, FPoint b)
+{
+    return {a, FPoint{b.x, a.y}, b, FPoint{a.x, b.y}};
+}
+
+TakenPoint BoxTool::secondCorner(const DrawEnv &env, TakenPoint p) const
+{
+    if (env.gridSnap)
+        SnapToGrid(env, p);
+    return p;
+}
+
+ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    m_moved = false;
+
+    if (m_step == 0) {
+        m_step = 1;
+        return takeStart(model, env, p, m_snap, m_anchor);
+    }
+    TakenPoint taken{p.world, p.device, false};
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+
+    if (p.device == WorldToDevice(env.view, m_anchor))
+        return ToolOutcome::ignored();
+    taken = secondCorner(env, taken);
+    const double tol = env.tolerance();
+    if (std::fabs(static_cast<double>(taken.world.x) - m_anchor.x) < tol ||
+        std::fabs(static_cast<double>(taken.world.y) - m_anchor.y) < tol)
+        return ToolOutcome::ignored();
+    m_step = 0;
+
+    const std::array<FPoint, 4> c = corners(m_anchor, taken.world);
+    if (const Outcome o =
+            PointsAvoidLockedSegments(model, env.view, env.pickSize, {c.begin(), c.end()});
+        !o.ok()) {
+        BeepMessageId(o.messageId);
+        return ToolOutcome::refused(o.messageId);
+    }
+
+    // Each corner is snapped by itself, so a corner near a key point or a segment goes to it.
+    std::array<int, 4> keys{};
+    TakenPoint third;
+    for (int i = 0; i < 4; ++i) {
+        TakenPoint corner{c[i], WorldToDevice(env.view, c[i]), false};
+        SnapRecord rec;
+        int refusal = 0;
+        if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal) ==
+            Take::Refused)
+            return ToolOutcome::refused(refusal);
+        keys[i] = rec.keyPoint;
+        if (i == 2)
+            third = corner;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int a = keys[i];
+        const int b = keys[(i + 1) % 4];
+        if (a == b || FindSegmentByEnds0(model, a, b) != kNone)
+            continue;
+        if (const Outcome o = AddStraightSegment(model, a, b); !o.ok()) {
+            BeepMessageId(o.messageId);
+            return ToolOutcome::refused(o.messageId);
+        }
+    }
+    out.cursorTo = third.device;
+    return out;
+}
+
+void BoxTool::cancel()
+{
+    m_step = 0;
+    m_snap.clear();
+    m_moved = false;
+}
+
+Preview BoxTool::preview(const ModelData &, const DrawEnv &env) const
+{
+    Preview pv;
+    if (m_step == 0 || !m_moved)
+        return pv;
+    const DevicePoint s = WorldToDevice(env.view, m_anchor);
+    const TakenPoint end = secondCorner(env, {DeviceToWorld(env.view, m_cursor), m_cursor, false});
+    pv.shapes.push_back({PreviewShape::Kind::Rect, s, end.device, brush::KeyPoint});
+    return pv;
+}
+
+} // namespace kx::pre::draw

@@ -1,0 +1,19 @@
+#include "pre/geometry_editor/tools/end_point_tool.h"
+
+namespace kx::pre::draw {
+
+ToolOutcome EndPointTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    TakenPoint taken{p.world, p.device, false};
+    SnapRecord rec;
+    int refusal = 0;
+    if (SnapOrAddKeyPoint(model, env, taken, rec, true, false, true, &refusal) == Take::Refused)
+        return ToolOutcome::refused(refusal);
+    m_anchor = p.world;
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    if (taken.moveCursor)
+        out.cursorTo = taken.device;
+    return out;
+}
+
+} // namespace kx::pre::draw

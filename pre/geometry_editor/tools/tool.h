@@ -1,0 +1,76 @@
+#pragma once
+// A drawing tool: the click sequence of one drawing command as a small state machine, fed with
+// world points by the drawing window (mouse clicks) or by numeric input (typed points). Both end
+// in acceptPoint. Moves only change what preview() shows. The tool never opens a window: it
+// answers with an outcome and the window acts on it. Refusals are shown through the host.
+
+#include <optional>
+
+#include "pre/core/model_data.h"
+#include "pre/geometry_editor/point_taking.h"
+#include "pre/geometry_editor/preview.h"
+
+namespace kx::pre::draw {
+
+// One point given to a tool.
+struct PointInput
+{
+    FPoint world;
+    DevicePoint device;
+    bool mouse = true;  // false: typed (never snapped to the grid)
+    bool shift = false; // Shift held: lines keep to the eight directions
+};
+
+struct ToolOutcome
+{
+    enum class Result {
+        Ignored, // nothing happened (too close, no sequence)
+        Taken,   // the point was taken (the model may have changed)
+        Refused, // refused with `messageId`, shown with a beep; the model is unchanged
+    };
+    Result result = Result::Ignored;
+    int messageId = 0;
+    std::optional<DevicePoint> cursorTo; // where the window moves the mouse cursor
+
+    static ToolOutcome ignored() { return {}; }
+    static ToolOutcome refused(int id) { return {Result::Refused, id, {}}; }
+};
+
+class Tool
+{
+public:
+    virtual ~Tool() = default;
+
+    virtual int command() const = 0;
+    // Points taken in the current sequence; 0 while waiting for the first.
+    virtual int step() const = 0;
+    // A click or a typed point. The model is the open edit's data.
+    virtual ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) = 0;
+    // The mouse moved (device point; shift as held).
+    virtual void move(DevicePoint p, bool shift)
+    {
+        m_cursor = p;
+        m_shift = shift;
+        m_moved = true;
+    }
+    // One step back; at the first step this abandons the sequence.
+    virtual void back() = 0;
+    // Abandons the sequence; the model keeps what earlier clicks made.
+    virtual void cancel() = 0;
+    // The figure the next click would make, for the mouse at its last move.
+    virtual Preview preview(const ModelData &model, const DrawEnv &env) const = 0;
+    // String id of the status-bar prompt for the current step.
+    virtual int prompt() const { return command(); }
+
+protected:
+    // The first point of a sequence: found (grid, key point, segment) but not created yet, so a
+    // sequence abandoned after it leaves nothing behind. `anchor` receives where it landed.
+    static ToolOutcome takeStart(const ModelData &model, const DrawEnv &env, const PointInput &p,
+                                 SnapRecord &rec, FPoint &anchor);
+
+    DevicePoint m_cursor;
+    bool m_shift = false;
+    bool m_moved = false; // the mouse moved since the last point was taken: a rubber band shows
+};
+
+} // namespace kx::pre::draw

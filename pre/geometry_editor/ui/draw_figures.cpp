@@ -1,0 +1,159 @@
+#include "pre/geometry_editor/ui/draw_figures.h"
+
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry/cir_ell.h"
+#include "library/text/number_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+
+namespace kx::pre::ui {
+
+namespace {
+
+constexpr double kDeviceLimit = 1.0e7;
+
+// Device x and y of a world point in double precision, clamped.
+int32_t deviceX(const ViewTransform &v, double x)
+{
+    return ClampDevice(x * v.scale + v.originX + 0.5);
+}
+
+int32_t deviceY(const ViewTransform &v, double y)
+{
+    return ClampDevice(double(v.height - v.originY) - y * v.scale + 0.5);
+}
+
+// Lines at trunc(i * step) + base for i != 0 that fall inside [0, limit], without visiting the
+// lines outside (a far origin would otherwise mean billions of steps).
+std::vector<int32_t> linesInside(double step, double base, double sign, int32_t limit)
+{
+    std::vector<int32_t> out;
+    if (!(step >= 1.0) || !std::isfinite(step) || !std::isfinite(base))
+        return out;
+    // Device position p(i) = base + sign * trunc(i * step); visible when 0 <= p <= limit.
+    double lo = sign > 0 ? (0.0 - base) / step : (base - limit) / step;
+    double hi = sign > 0 ? (limit - base) / step : (base - 0.0) / step;
+    if (hi < lo || hi < -1e12 || lo > 1e12)
+        return out;
+    const double first = std::floor(std::max(lo, -1e12)) - 1.0;
+    const double last = std::ceil(std::min(hi, 1e12)) + 1.0;
+    if (last - first > double(limit) + 8.0)
+        return out; // cannot happen with step >= 1; keeps a damaged view harmless
+    for (double i = first; i <= last; i += 1.0) {
+        if (i == 0.0)
+            continue; // the axis takes the place of line 0
+        const double p = base + sign * std::trunc(i * step);
+        if (p >= 0.0 && p <= limit)
+            out.push_back(int32_t(p));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string FormatFixed(const std::string &format, double value)
+{
+    const size_t at = format.find('%');
+    if (at == std::string::npos)
+        return format;
+    int width = 0, precision = 0, kind = numkind::Fixed;
+    const int letter = ParseNumberFormat(std::string_view(format).substr(at), &width, &precision,
+                                         &kind);
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
+                                 std::clamp(precision, 0, 10));
+    std::string number = r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("***");
+    if (int(number.size()) < width)
+        number.insert(0, size_t(width) - number.size(), ' ');
+    const size_t rest = std::min(format.size(), at + size_t(letter) + 1);
+    return format.substr(0, at) + number + format.substr(rest);
+}
+
+int32_t ClampDevice(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    return int32_t(std::trunc(std::clamp(d, -kDeviceLimit, kDeviceLimit)));
+}
+
+GridLines ComputeGridLines(const ViewTransform &v, float aspectX, float offsetY)
+{
+    GridLines g;
+    const double s = v.scale;
+    const double stepX = double(v.gridSpacingX) * s * aspectX;
+    const double stepY = double(v.gridSpacingY) * s;
+    // x = trunc(i * gx * s * F) + ox.
+    g.vertical = linesInside(stepX, v.originX, 1.0, v.width);
+    // y = h - trunc((i * gy - y0) * s) - oy; the offset shifts every line by the same amount.
+    const double shift = double(offsetY) * s;
+    g.horizontal = linesInside(stepY, double(v.height) - v.originY + shift, -1.0, v.height);
+    g.axisX = ClampDevice(v.originX + 0.5);
+    g.axisY = ClampDevice(double(v.height) - v.originY + 0.5);
+    g.yAxis = g.axisX >= 1 && g.axisX < v.width;
+    g.xAxis = g.axisY >= 1 && g.axisY < v.height;
+    return g;
+}
+
+double SegmentSweep(const ModelData &store, int segment)
+{
+    if (segment < 0 || segment >= store.segmentCount)
+        return 0.0;
+    const auto &seg = store.SegmentTable[segment];
+    if (seg.type != kSegmentCurve || seg.curve.kind == CurveRef::None)
+        return 0.0;
+    const CCirEll curve(store, seg.curve);
+    if (!curve.IsValid())
+        return 0.0;
+    double a1 = 0.0, a2 = 0.0;
+    curve.GetArcAngles(a1, a2, 1);
+    return std::fabs(a2 - a1);
+}
+
+SegmentLabel SegmentValueLabel(const ModelData &store, int segment, const ViewTransform &v,
+                               const std::string &sweepFormat)
+{
+    SegmentLabel l;
+    if (segment < 0 || segment >= store.segmentCount)
+        return l;
+    const auto &seg = store.SegmentTable[segment];
+    int left;
+    if (seg.type == kSegmentCurve) {
+        l.text = FormatFixed(sweepFormat, SegmentSweep(store, segment) * 180.0 / kPiF);
+        left = 30;
+    } else {
+        const double length = Distance(KeyPointOf(store, seg.startKeyPoint),
+                                       KeyPointOf(store, seg.endKeyPoint));
+        l.text = FormatFixed("%6.2f", length);
+        left = 20;
+    }
+    l.x = ClampDevice(double(deviceX(v, seg.refX)) - left);
+    l.y = deviceY(v, seg.refY);
+    return l;
+}
+
+DeviceLine GuideLineAcross(const ViewTransform &v, FPoint a, FPoint b)
+{
+    const double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
+    const int32_t w = v.width, h = v.height;
+    const double s = v.scale;
+    if (x1 == x2)
+        return {deviceX(v, x1), 0, deviceX(v, x2), h};
+    if (y1 == y2)
+        return {0, deviceY(v, y1), w, deviceY(v, y2)};
+    if (std::fabs(y1 - y2) >= std::fabs(x1 - x2)) {
+        const double k = (x1 - x2) / (y1 - y2);
+        const double c = (x2 * y1 - x1 * y2) / (y1 - y2);
+        const double yTop = (h - v.originY) / s;
+        const double yBottom = -double(v.originY) / s;
+        return {deviceX(v, k * yTop + c), 0, deviceX(v, k * yBottom + c), h};
+    }
+    const double m = (y1 - y2) / (x1 - x2);
+    const double c = (y2 * x1 - y1 * x2) / (x1 - x2);
+    const double xLeft = -double(v.originX) / s;
+    const double xRight = (w - v.originX) / s;
+    return {0, deviceY(v, m * xLeft + c), w, deviceY(v, m * xRight + c)};
+}
+
+} // namespace kx::pre::ui

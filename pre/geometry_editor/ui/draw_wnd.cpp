@@ -1,0 +1,585 @@
+#include "pre/geometry_editor/ui/draw_wnd.h"
+
+#include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/geometry_editor/ui/draw_figures.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QToolButton>
+
+#include <cstring>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+// The menu text without its accelerator mark and ellipsis, for a palette button.
+QString buttonText(const char *menuText)
+{
+    QString t = QString::fromUtf8(menuText);
+    t.remove(QRegularExpression(R"(\s*\(&.\))"));
+    t.remove("...");
+    return t.trimmed();
+}
+
+// Colour-table entries of the drawing (the pens and brushes of the store).
+namespace colour {
+constexpr int GridDots = 0;
+constexpr int Axes = 1;
+constexpr int Segment = 2;
+constexpr int Xor = 4;
+constexpr int Background = 14;
+constexpr int FirstBrush = 15; // brushes 0 to 3 are entries 15 to 18
+} // namespace colour
+
+constexpr QRgb kSelectedSegment = 0xFF0000; // state 10: red
+constexpr int32_t kCadViewMarker = 4000;
+
+// The drawing window's own values under the pre-processor's key.
+class DrawWindowSettings : public SettingsGroup
+{
+public:
+    DrawWindowSettings() : SettingsGroup(RegRoot::CurrentUser, PreProcessorKey) {}
+
+    BoolSetting DrawGrid{this, "DrawGrid", true};
+    BoolSetting DrawPalette{this, "DrawPalette", true};
+};
+
+} // namespace
+
+void CDrawWnd::Register()
+{
+    SetStepWindowFactory(0, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+        return new CDrawWnd(frame, store);
+    });
+}
+
+CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store)
+    : CSubWnd(frame, store, 1, 4000, 104, 0)
+{
+    m_controller = std::make_unique<draw::DrawController>(store, frame->editor(),
+                                                          view().transform());
+    m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
+    DrawWindowSettings s;
+    m_gridOn = s.DrawGrid.value();
+    m_paletteShown = s.DrawPalette.value();
+    // The overview draws the geometry while the drawing window's marker is set.
+    frame->editor().cadCommand = kCadViewMarker;
+    buildCommands();
+    buildMenus();
+    buildPalette();
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *w) { activated(w == this); });
+}
+
+CDrawWnd::~CDrawWnd() = default;
+
+// ---------------------------------------------------------------- commands
+
+void CDrawWnd::buildCommands()
+{
+    CPreMainWnd *f = frame();
+    for (const DrawCommand &c : DrawCommands()) {
+        const int id = c.id;
+        std::function<void()> run = [this, id] { runDrawCommand(id); };
+        auto update = [this, id](QAction *a) {
+            const DrawCommand *cmd = FindDrawCommand(id);
+            // Outside the drawing window its commands rest.
+            const CommandState st = EvaluateCommand(*cmd, commandFacts());
+            a->setCheckable(st.checkable);
+            a->setChecked(st.checked);
+            a->setEnabled(st.enabled && m_active);
+        };
+        QAction *a = f->addCommand(id, std::move(run), update);
+        if (c.menuText) {
+            a->setText(QString::fromUtf8(c.menuText));
+            a->setIconText(buttonText(c.menuText)); // the palette's button text
+        } else {
+            a->setText(S(id));
+        }
+        a->setStatusTip(S(id));
+    }
+    // The window's accelerator keys reach the canvas, which has the focus while drawing.
+    canvas()->installEventFilter(this);
+}
+
+bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::KeyPress) {
+        const QKeySequence key(static_cast<QKeyEvent *>(e)->keyCombination());
+        for (const DrawCommand &c : DrawCommands()) {
+            if (c.shortcut && key == QKeySequence(QString::fromUtf8(c.shortcut))) {
+                frame()->runCommand(c.id);
+                return true;
+            }
+        }
+    }
+    return CSubWnd::eventFilter(watched, e);
+}
+
+QAction *CDrawWnd::commandAction(int id) const
+{
+    return frame()->action(id);
+}
+
+void CDrawWnd::buildMenus()
+{
+    QMenuBar *bar = frame()->menuBar();
+    auto findPopup = [bar](const QString &title) -> QMenu * {
+        for (QAction *a : bar->actions())
+            if (a->menu() && a->text() == title)
+                return a->menu();
+        return nullptr;
+    };
+    QMenu *draw = nullptr;
+    std::map<QMenu *, bool> separated;
+    for (const DrawCommand &c : DrawCommands()) {
+        if (!c.popup || !c.menuText)
+            continue;
+        const QString title = QString::fromUtf8(c.popup);
+        QMenu *menu = findPopup(title);
+        if (!menu && title == QString::fromUtf8("作図(&D)")) {
+            // The window's own popup goes before the zoom menu, as in its menu resource.
+            draw = new QMenu(title, bar);
+            draw->setObjectName("drawMenu");
+            QAction *before = nullptr;
+            for (QAction *a : bar->actions())
+                if (a->text() == QString::fromUtf8("ズーム(&Z)"))
+                    before = a;
+            bar->insertMenu(before, draw);
+            connect(draw, &QMenu::aboutToShow, frame(), &CPreMainWnd::updateCommands);
+            m_menuActions.push_back(draw->menuAction());
+            menu = draw;
+        }
+        if (!menu)
+            continue;
+        if (menu != draw && !separated[menu]) {
+            separated[menu] = true;
+            m_menuActions.push_back(menu->addSeparator());
+        }
+        QAction *a = commandAction(c.id);
+        menu->addAction(a);
+        if (menu != draw)
+            m_menuActions.push_back(a);
+    }
+    m_drawMenu = draw;
+
+    // The right-button menu: numeric input, cancel, automatic intersections.
+    m_rightMenu = new QMenu(this);
+    m_rightMenu->setObjectName("rightButtonMenu");
+    m_rightMenu->addAction(commandAction(draw::cmd::NumericInput));
+    m_rightMenu->addAction(commandAction(draw::cmd::CancelLastAction));
+    m_rightMenu->addSeparator();
+    m_rightMenu->addAction(commandAction(draw::cmd::AutoIntersections));
+    for (QAction *a : m_menuActions)
+        a->setVisible(false);
+}
+
+void CDrawWnd::buildPalette()
+{
+    m_palette = new QDockWidget(S(4030), frame());
+    m_palette->setObjectName("drawPalette");
+    m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
+    auto *body = new QWidget;
+    auto *grid = new QGridLayout(body);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(1);
+    int n = 0;
+    for (int id : PaletteButtons()) {
+        auto *b = new QToolButton;
+        b->setObjectName(QString("palette%1").arg(id));
+        b->setDefaultAction(commandAction(id));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setAutoRaise(true);
+        grid->addWidget(b, n / 3, n % 3);
+        ++n;
+    }
+    m_palette->setWidget(body);
+    frame()->addDockWidget(Qt::TopDockWidgetArea, m_palette);
+    m_palette->setFloating(true);
+    m_palette->hide();
+    // The palette's own close box is the toggle command.
+    connect(m_palette, &QDockWidget::visibilityChanged, frame(), &CPreMainWnd::updateCommands);
+}
+
+void CDrawWnd::ShowPalette()
+{
+    if (!m_palette)
+        return;
+    if (m_paletteShown && !m_palette->isVisible()) {
+        m_palette->adjustSize();
+        m_palette->move(canvas()->mapToGlobal(QPoint(0, 0)));
+    }
+    m_palette->setVisible(m_paletteShown);
+}
+
+void CDrawWnd::activated(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    for (QAction *a : m_menuActions)
+        a->setVisible(active);
+    if (active) {
+        // A palette toggled by hand returns to the stored setting.
+        m_paletteShown = DrawWindowSettings().DrawPalette.value();
+        ShowPalette();
+        frame()->SetPrompt(57345);
+    } else if (m_palette) {
+        m_palette->hide();
+    }
+    frame()->updateCommands();
+}
+
+CommandFacts CDrawWnd::commandFacts() const
+{
+    const ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
+    const Selection &sel = editor().selection;
+    CommandFacts f;
+    f.current = m_controller->command();
+    f.rangeSet = !sel.empty();
+    f.selectedSegments = int(sel.segments.size());
+    f.selectedFreeKeyPoints = int(sel.keyPoints.size());
+    f.keyPoints = d.keyPointCount;
+    f.segments = d.segmentCount;
+    f.paletteVisible = m_palette && m_palette->isVisible();
+    f.gridOn = m_gridOn;
+    return f;
+}
+
+void CDrawWnd::runDrawCommand(int id)
+{
+    const DrawCommand *c = FindDrawCommand(id);
+    if (!c || !c->available)
+        return;
+    switch (id) {
+    case draw::cmd::CancelLastAction: cancelLastAction(); break;
+    case draw::cmd::DeleteAll: deleteAll(); break;
+    case draw::cmd::ToggleGrid:
+        m_gridOn = !m_gridOn;
+        canvas()->update();
+        break;
+    case draw::cmd::TogglePalette:
+        m_paletteShown = !m_paletteShown;
+        ShowPalette();
+        break;
+    default: selectCommand(id); break;
+    }
+    frame()->updateCommands();
+}
+
+void CDrawWnd::selectCommand(int id)
+{
+    m_controller->selectCommand(id);
+    updateCapture();
+    frame()->SetPrompt(m_controller->prompt() ? m_controller->prompt() : id);
+    canvas()->update();
+}
+
+void CDrawWnd::cancelLastAction()
+{
+    m_controller->cancel();
+    updateCapture();
+    if (const int p = m_controller->prompt())
+        frame()->SetPrompt(p);
+    canvas()->update();
+}
+
+void CDrawWnd::deleteAll()
+{
+    m_controller->selectCommand(draw::cmd::DeleteAll);
+    updateCapture();
+    host().beep(mb::IconExclamation);
+    if (host().messageBox(LoadStringFrom(9), LoadStringFrom(2), mb::YesNo | mb::IconQuestion) !=
+        id::Yes)
+        return;
+    Selection &sel = frame()->editor().selection;
+    bool kept = false;
+    {
+        EditScope edit(store());
+        ModelData &d = edit.data();
+        DeleteAllFreeData(d, sel);
+        // What stays bounds a region: say so, rather than claiming members cannot go (they do).
+        kept = d.segmentCount > 0;
+        edit.finish();
+    }
+    sel.clear();
+    if (kept)
+        BeepMessage(LoadStringFrom(msg::RegionSegmentUndeletable));
+    m_controller->selectCommand(draw::cmd::RangeSelect);
+    canvas()->update();
+}
+
+// ---------------------------------------------------------------- mouse
+
+DevicePoint CDrawWnd::clientPoint(QPoint p) const
+{
+    // The cursor is confined to the client area while a sequence is open.
+    const QWidget *c = canvas();
+    return DevicePoint{std::clamp(p.x(), 0, std::max(0, c->width() - 1)),
+                       std::clamp(p.y(), 0, std::max(0, c->height() - 1))};
+}
+
+void CDrawWnd::updateCapture()
+{
+    QWidget *c = canvas();
+    if (m_controller->sequenceOpen()) {
+        if (QWidget::mouseGrabber() != c)
+            c->grabMouse();
+    } else if (QWidget::mouseGrabber() == c) {
+        c->releaseMouse();
+    }
+}
+
+void CDrawWnd::afterInput(const draw::ToolOutcome &o)
+{
+    if (o.cursorTo)
+        QCursor::setPos(canvas()->mapToGlobal(QPoint(o.cursorTo->x, o.cursorTo->y)));
+    updateCapture();
+    if (const int p = m_controller->prompt())
+        frame()->SetPrompt(p);
+    canvas()->update();
+}
+
+void CDrawWnd::typedPoint(double x, double y)
+{
+    afterInput(m_controller->typedPoint(x, y));
+}
+
+void CDrawWnd::canvasPress(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        m_buttonState = 1;
+        const DevicePoint d = clientPoint(e->position().toPoint());
+        afterInput(m_controller->click(d, e->modifiers() & Qt::ShiftModifier));
+    } else if (e->button() == Qt::RightButton) {
+        showRightMenu(e->position().toPoint());
+    }
+    gesturePress(e);
+}
+
+void CDrawWnd::canvasMove(QMouseEvent *e)
+{
+    CSubWnd::canvasMove(e);
+    if (!m_controller->sequenceOpen() || (e->buttons() & Qt::LeftButton))
+        return;
+    const QPoint p = e->position().toPoint();
+    if (edgeScroll(p))
+        return;
+    m_controller->move(clientPoint(p), e->modifiers() & Qt::ShiftModifier);
+    canvas()->update();
+}
+
+bool CDrawWnd::edgeScroll(QPoint p)
+{
+    const int w = canvas()->width(), h = canvas()->height();
+    QPoint inside = p;
+    if (p.x() <= 0) {
+        hScroll(scroll::LineUp);
+        inside.setX(1);
+    } else if (p.x() >= w - 1) {
+        hScroll(scroll::LineDown);
+        inside.setX(w - 2);
+    } else if (p.y() <= 0) {
+        vScroll(scroll::LineUp);
+        inside.setY(1);
+    } else if (p.y() >= h - 1) {
+        vScroll(scroll::LineDown);
+        inside.setY(h - 2);
+    } else {
+        return false;
+    }
+    inside = QPoint(std::clamp(inside.x(), 0, w - 1), std::clamp(inside.y(), 0, h - 1));
+    QCursor::setPos(canvas()->mapToGlobal(inside));
+    m_controller->move(clientPoint(inside), false);
+    canvas()->update();
+    return true;
+}
+
+void CDrawWnd::canvasRelease(QMouseEvent *e)
+{
+    m_buttonState = 0;
+    gestureRelease(e);
+}
+
+void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
+{
+    // The second press of a double click is no click of its own.
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_controller->doubleClick(clientPoint(e->position().toPoint()));
+    afterInput({});
+}
+
+void CDrawWnd::showRightMenu(QPoint p)
+{
+    m_buttonState = 2;
+    frame()->updateCommands();
+    const int w = fontMetrics().averageCharWidth();
+    m_rightMenu->popup(canvas()->mapToGlobal(p + QPoint(w, 0)));
+    m_buttonState = 0;
+}
+
+// ---------------------------------------------------------------- frame messages
+
+void CDrawWnd::onModelChanged(int kind)
+{
+    ++m_modelGeneration;
+    if (kind & (1 | 2 | 4))
+        CSubWnd::onModelChanged(kind);
+}
+
+void CDrawWnd::onModelReplaced()
+{
+    ++m_modelGeneration;
+    frame()->editor().cadCommand = kCadViewMarker;
+    m_controller->reset();
+    updateCapture();
+    CSubWnd::onModelReplaced();
+}
+
+bool CDrawWnd::SaveSettings()
+{
+    DrawWindowSettings s;
+    s.DrawPalette.setValue(m_paletteShown);
+    s.DrawGrid.setValue(m_gridOn);
+    return true;
+}
+
+// ---------------------------------------------------------------- painting
+
+void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const
+{
+    const EditorState &ed = editor();
+    const ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (!picture) {
+        p.fillRect(QRect(0, 0, v.width, v.height), ColourRef(ed.colours[colour::Background]));
+        if (m_gridOn) {
+            const GridLines g = ComputeGridLines(v);
+            p.setPen(QPen(ColourRef(ed.colours[colour::GridDots]), 0, Qt::DotLine));
+            for (int32_t x : g.vertical)
+                p.drawLine(x, 0, x, v.height);
+            for (int32_t y : g.horizontal)
+                p.drawLine(0, y, v.width, y);
+            p.setPen(QPen(ColourRef(ed.colours[colour::Axes]), 0));
+            if (g.yAxis)
+                p.drawLine(g.axisX, 0, g.axisX, v.height);
+            if (g.xAxis)
+                p.drawLine(0, g.axisY, v.width, g.axisY);
+        }
+        if (ed.showKeyPoints) {
+            const int h = ed.pickSize;
+            for (int k = 0; k < d.keyPointCount; ++k) {
+                const bool selected = IsKeyPointSelected(d, ed.selection, k);
+                const QColor c = ColourRef(ed.colours[colour::FirstBrush + (selected ? 1 : 0)]);
+                const DevicePoint q = ToDevice(d.KeyPointTable[k].point(), v);
+                p.fillRect(QRect(q.x - h, q.y - h, 2 * h, 2 * h), c);
+            }
+        }
+    }
+    QtGeometryPainter g(p, ed);
+    p.setBrush(Qt::NoBrush);
+    for (int s = 0; s < d.segmentCount; ++s) {
+        const bool selected = !picture && IsSegmentSelected(ed.selection, s);
+        p.setPen(QPen(selected ? QColor(kSelectedSegment) : ColourRef(ed.colours[colour::Segment]),
+                      0));
+        g.Draw(d, ObjRef{kObjSegment, s}, v);
+    }
+    p.restore();
+}
+
+const QImage &CDrawWnd::modelPicture()
+{
+    const ViewTransform &v = view().transform();
+    const EditorState &ed = editor();
+    // Everything the picture depends on besides the model's generation.
+    QByteArray key;
+    key.append(reinterpret_cast<const char *>(&v), sizeof v);
+    key.append(reinterpret_cast<const char *>(&m_modelGeneration), sizeof m_modelGeneration);
+    key.append(reinterpret_cast<const char *>(ed.colours.data()),
+               int(ed.colours.size() * sizeof ed.colours[0]));
+    const char flags[3] = {char(m_gridOn), char(ed.showKeyPoints), char(ed.pickSize)};
+    key.append(flags, 3);
+    for (int16_t s : ed.selection.segments)
+        key.append(reinterpret_cast<const char *>(&s), sizeof s);
+    key.append('|');
+    for (int16_t k : ed.selection.keyPoints)
+        key.append(reinterpret_cast<const char *>(&k), sizeof k);
+    if (key != m_pictureKey || m_picture.isNull()) {
+        m_picture = QImage(std::max(1, v.width), std::max(1, v.height), QImage::Format_RGB32);
+        QPainter p(&m_picture);
+        paintModelLayer(p, v, false);
+        m_pictureKey = key;
+    }
+    return m_picture;
+}
+
+void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    if (target != 0) {
+        paintModelLayer(p, v, true);
+        return;
+    }
+    if (std::memcmp(&v, &view().transform(), sizeof v) == 0)
+        p.drawImage(0, 0, modelPicture());
+    else
+        paintModelLayer(p, v, false);
+    PaintCommandFeedback(p, v);
+}
+
+void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
+{
+    const draw::Preview pv = m_controller->preview();
+    if (pv.empty())
+        return;
+    const EditorState &ed = editor();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int h = ed.pickSize;
+    for (const draw::PreviewShape &s : pv.shapes) {
+        if (s.kind != draw::PreviewShape::Kind::Marker)
+            continue;
+        const QColor c = ColourRef(ed.colours[colour::FirstBrush + std::clamp(s.brush, 0, 3)]);
+        p.fillRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h), c);
+    }
+    // Rubber bands invert what lies under them, as the XOR pen did.
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(ColourRef(ed.colours[colour::Xor]), 0));
+    p.setBrush(Qt::NoBrush);
+    for (const draw::PreviewShape &s : pv.shapes) {
+        switch (s.kind) {
+        case draw::PreviewShape::Kind::Line: p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y); break;
+        case draw::PreviewShape::Kind::Rect:
+            p.drawRect(QRect(QPoint(s.a.x, s.a.y), QPoint(s.b.x, s.b.y)).normalized());
+            break;
+        case draw::PreviewShape::Kind::Marker: break;
+        }
+    }
+    p.restore();
+}
+
+} // namespace kx::pre::ui

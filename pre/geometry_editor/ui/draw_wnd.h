@@ -1,0 +1,100 @@
+#pragma once
+// CDrawWnd: the drawing window ("作図"), the first step window of the pre-processor. It turns
+// mouse and key input into calls of the headless drawing controller, paints the model over the
+// grid paper from a cached picture and the current command's figure as an overlay on top, and
+// carries the drawing commands: menu items, the floating tool palette and their update rules.
+
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/geometry_editor/draw_controller.h"
+#include "pre/geometry_editor/ui/draw_command_table.h"
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QDockWidget;
+class QMenu;
+
+namespace kx::pre::ui {
+
+class CDrawWnd : public CSubWnd
+{
+    Q_OBJECT
+public:
+    CDrawWnd(CPreMainWnd *frame, ModelStore &store);
+    ~CDrawWnd() override;
+
+    // Makes the frame build a CDrawWnd as its first step window.
+    static void Register();
+
+    draw::DrawController &controller() { return *m_controller; }
+    const draw::DrawController &controller() const { return *m_controller; }
+    bool gridOn() const { return m_gridOn; }
+    bool paletteShown() const { return m_paletteShown; }
+    QDockWidget *palette() const { return m_palette; }
+    QAction *commandAction(int id) const;
+    // The facts the update rules of the commands look at.
+    CommandFacts commandFacts() const;
+
+    // A point typed by the user: taken as a click at that world point, never snapped to the grid.
+    void typedPoint(double x, double y);
+    // Runs a drawing command as its menu item or palette button does.
+    void runDrawCommand(int id);
+    // Shows or hides the palette by the window's setting.
+    void ShowPalette();
+
+    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    bool SaveSettings() override;
+    void onModelChanged(int kind) override;
+    void onModelReplaced() override;
+
+    // The figure of the current command, painted over the model.
+    void PaintCommandFeedback(QPainter &p, const ViewTransform &v) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void canvasPress(QMouseEvent *e) override;
+    void canvasMove(QMouseEvent *e) override;
+    void canvasRelease(QMouseEvent *e) override;
+    void canvasDoubleClick(QMouseEvent *e) override;
+    // The drawing window handles the raw mouse itself: the library's gestures stay idle.
+    void OnLClick(Qt::KeyboardModifiers, QPoint) override {}
+    void OnLDragStart(Qt::KeyboardModifiers, QPoint) override {}
+    void OnLDragMove(Qt::KeyboardModifiers, QPoint) override {}
+    void OnLDragEnd(Qt::KeyboardModifiers, QPoint) override {}
+
+private:
+    void buildCommands();
+    void buildMenus();
+    void buildPalette();
+    void activated(bool active);
+    void selectCommand(int id);
+    void cancelLastAction();
+    void deleteAll();
+    void afterInput(const draw::ToolOutcome &o);
+    void updateCapture();
+    DevicePoint clientPoint(QPoint p) const;
+    bool edgeScroll(QPoint p);
+    void showRightMenu(QPoint p);
+    void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
+    const QImage &modelPicture();
+
+    std::unique_ptr<draw::DrawController> m_controller;
+    QDockWidget *m_palette = nullptr; // owned by the frame
+    std::vector<QAction *> m_menuActions; // the window's items and separators in the frame's menus
+    QMenu *m_drawMenu = nullptr;          // the window's own popup, owned by the menu bar
+    QMenu *m_rightMenu = nullptr;
+    bool m_gridOn = true;
+    bool m_paletteShown = true;
+    bool m_active = false;
+    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open
+
+    // The cached picture of grid, marks and segments and what it was painted for.
+    QImage m_picture;
+    QByteArray m_pictureKey;
+    uint64_t m_modelGeneration = 0;
+};
+
+} // namespace kx::pre::ui

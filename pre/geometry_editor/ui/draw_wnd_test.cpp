@@ -1,0 +1,522 @@
+// The drawing window in the real pre-processor frame under the offscreen platform: the drawing
+// scripts played as mouse and key events give the same geometry and refusals as in the
+// controller, with the store consistent after every event; a grab shows exactly one rubber band
+// while a line is drawn and none after cancel; the grid paper hides below one pixel per step;
+// one command is one change notice and one undo step, a click that changed nothing neither;
+// far zooms paint safely; a polygon drawn with the mouse survives saving and reopening.
+#include "pre/geometry_editor/ui/draw_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/script_expectations.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kx::pre::ui {
+namespace {
+
+namespace dcmd = draw::cmd;
+using draw::testing::DrawScript;
+using testing_support::TempDir;
+using kx::testing_support::operator<<;
+
+QRgb ColourRefRgb(uint32_t c)
+{
+    return ColourRef(c).rgb() & 0xFFFFFF;
+}
+
+class DrawWindow : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        CDrawWnd::Register();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(900, 700);
+        frame()->show();
+        settle();
+        wnd = dynamic_cast<CDrawWnd *>(frame()->GetStepWnd(0));
+        ASSERT_NE(wnd, nullptr);
+        // The scripts' view: 400 x 400 pixels, world origin at the lower left, 1 pixel a unit.
+        wnd->canvas()->setFixedSize(400, 400);
+        wnd->resize(wnd->sizeHint());
+        settle();
+        wnd->ZoomAt(0, 0, 1.0f);
+        wnd->SetOrigin(0, 0);
+        const ViewTransform &v = wnd->view().transform();
+        ASSERT_EQ(v.width, 400);
+        ASSERT_EQ(v.height, 400);
+        ASSERT_EQ(v.scale, 1.0f);
+        ASSERT_EQ(v.originX, 0);
+        ASSERT_EQ(v.originY, 0);
+        wnd->canvas()->setFocus();
+        QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
+                         [this](int) { ++notices; });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        SetStepWindowFactory(0, {});
+    }
+
+    CPreMainWnd *frame() { return app->frame(); }
+    ModelStore &store() { return app->store(); }
+    QWidget *canvas() { return wnd->canvas(); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, QPointF(p), QPointF(canvas()->mapToGlobal(p)), button, buttons, mods);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+    void move(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
+    }
+    void doubleClick(QPoint p)
+    {
+        // The first press of a double click came as a click; the second is a double click.
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    void escape()
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &release);
+    }
+    QImage grab()
+    {
+        canvas()->repaint();
+        return canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    CDrawWnd *wnd = nullptr;
+    int notices = 0;
+};
+
+// Plays a script as the user would: commands through their actions, the mouse as events on the
+// canvas, Esc as a key, typed points as the window's numeric input hands them on.
+class WindowTarget : public draw::testing::ScriptTarget
+{
+public:
+    explicit WindowTarget(DrawWindow &t, CDrawWnd &w) : m_t(t), m_w(w) {}
+    void command(int id) override { m_w.commandAction(id)->trigger(); }
+    void click(DevicePoint p, bool shift) override
+    {
+        m_t.click(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    void move(DevicePoint p, bool shift) override
+    {
+        m_t.move(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    void typed(double x, double y) override { m_w.typedPoint(x, y); }
+    void doubleClick(DevicePoint p) override { m_t.doubleClick(QPoint(p.x, p.y)); }
+    void cancel() override { m_t.escape(); }
+
+private:
+    DrawWindow &m_t;
+    CDrawWnd &m_w;
+};
+
+class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
+{};
+
+TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
+{
+    const DrawScript &script = GetParam();
+    if (script.setup) {
+        script.setup(store().fileAccess());
+        frame()->BroadcastToStepWnds(0x7E9);
+    }
+    wnd->controller().settings().gridSnapEnabled = script.gridSnap;
+    WindowTarget target(*this, *wnd);
+    draw::testing::RunScript(script, target, [&](std::size_t i) {
+        const StoreCheck check = CheckStore(store().data(), frame()->editor().selection);
+        ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
+    });
+
+    draw::testing::ExpectScriptResult(script, store().data(), wnd->controller().step(), host);
+    // The mouse stays captured exactly while a sequence is open.
+    EXPECT_EQ(QWidget::mouseGrabber() == canvas(), script.step > 0);
+    // What a person sees: every segment in view is inked at its middle.
+    const QImage g = grab();
+    const QRgb background = ColourRefRgb(frame()->editor().colours[14]);
+    const ModelData &d = store().data();
+    for (int i = 0; i < d.segmentCount; ++i) {
+        const FPoint a = d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point();
+        const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
+        const DevicePoint m = WorldToDevice(wnd->view().transform(),
+                                            FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+        if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399)
+            EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::DrawScripts()),
+                         [](const ::testing::TestParamInfo<DrawScript> &i) {
+                             return i.param.name;
+                         });
+
+// Pixels that differ between two grabs of the same size.
+std::vector<QPoint> changedPixels(const QImage &a, const QImage &b)
+{
+    std::vector<QPoint> out;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                out.push_back(QPoint(x, y));
+    return out;
+}
+
+// Distance of p from the segment a-b in pixels.
+double distanceToSegment(QPoint p, QPoint a, QPoint b)
+{
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
+TEST_F(DrawWindow, PolylineShowsExactlyOneRubberBandAndNoneAfterCancel)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    const QImage before = grab();
+    const QPoint s(100, 100);
+    click(s);
+    move(QPoint(300, 120));
+    move(QPoint(250, 300));
+    // Repaints between moves must not add figures.
+    canvas()->repaint();
+    canvas()->repaint();
+    const QImage during = grab();
+    const std::vector<QPoint> ink = changedPixels(before, during);
+    ASSERT_FALSE(ink.empty());
+    const int h = frame()->editor().pickSize;
+    for (const QPoint &p : ink) {
+        const bool onBand = distanceToSegment(p, s, QPoint(250, 300)) <= 1.0;
+        const bool onMark = std::abs(p.x() - s.x()) <= h && std::abs(p.y() - s.y()) <= h;
+        ASSERT_TRUE(onBand || onMark) << "stale ink at " << p.x() << "," << p.y();
+    }
+    // The band to the pointer is drawn along its length.
+    for (int i = 1; i < 10; ++i) {
+        const QPoint q(s.x() + (250 - s.x()) * i / 10, s.y() + (300 - s.y()) * i / 10);
+        EXPECT_NE(before.pixel(q), during.pixel(q)) << "band missing at " << q.x() << "," << q.y();
+    }
+    // A second leg: the band now starts at the new anchor.
+    click(QPoint(250, 300));
+    move(QPoint(300, 300));
+    const QImage second = grab();
+    EXPECT_EQ(second.pixel(QPoint(275, 300)) != before.pixel(QPoint(275, 300)), true);
+    EXPECT_EQ(second.pixel(QPoint(175, 200)), during.pixel(QPoint(175, 200))); // the segment
+    escape();
+    EXPECT_EQ(wnd->controller().step(), 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // After cancel only the segment made stays: no band, no anchor mark beyond the key points.
+    const QImage after = grab();
+    EXPECT_EQ(after.pixel(QPoint(275, 300)), before.pixel(QPoint(275, 300)));
+    EXPECT_EQ(store().data().segmentCount, 1);
+}
+
+TEST_F(DrawWindow, CancelRightAfterTheFirstClickLeavesThePictureAsItWas)
+{
+    wnd->commandAction(dcmd::Box)->trigger();
+    const QImage before = grab();
+    click(QPoint(100, 100));
+    move(QPoint(200, 220));
+    EXPECT_NE(grab(), before);
+    escape();
+    EXPECT_EQ(grab(), before);
+    EXPECT_EQ(store().data().keyPointCount, 0);
+}
+
+// Grey grid dots off the two axes.
+int gridDots(const QImage &img, const ViewTransform &v, QRgb grey)
+{
+    const int ax = int(v.originX + 0.5f), ay = int(v.height - v.originY + 0.5f);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (x != ax && y != ay && (img.pixel(x, y) & 0xFFFFFF) == grey)
+                ++n;
+    return n;
+}
+
+TEST_F(DrawWindow, GridHidesBelowOnePixelPerStepWhileTheAxesStay)
+{
+    wnd->ZoomAt(0, 0, 3.6f);
+    wnd->SetOrigin(50, 50);
+    const QRgb grey = ColourRefRgb(frame()->editor().colours[0]);
+    ViewTransform &v = wnd->view().transform();
+    EXPECT_GT(gridDots(grab(), v, grey), 100); // spacing 10: 36 pixels
+    v.gridSpacingX = v.gridSpacingY = 0.05f;   // 0.18 pixels
+    const QImage fine = grab();
+    EXPECT_EQ(gridDots(fine, v, grey), 0);
+    const int ax = 50, ay = v.height - 50;
+    EXPECT_EQ(fine.pixel(ax, 10) & 0xFFFFFF, ColourRefRgb(frame()->editor().colours[1]));
+    EXPECT_EQ(fine.pixel(10, ay) & 0xFFFFFF, ColourRefRgb(frame()->editor().colours[1]));
+    // The grid switch hides the paper altogether.
+    v.gridSpacingX = v.gridSpacingY = 10.0f;
+    wnd->commandAction(dcmd::ToggleGrid)->trigger();
+    EXPECT_FALSE(wnd->gridOn());
+    EXPECT_EQ(gridDots(grab(), v, grey), 0);
+}
+
+TEST_F(DrawWindow, PicturesHoldSegmentsWithoutGridOrMarks)
+{
+    wnd->commandAction(dcmd::Box)->trigger();
+    click(QPoint(100, 100));
+    click(QPoint(200, 200));
+    ASSERT_EQ(store().data().segmentCount, 4);
+    const QRgb background = ColourRefRgb(frame()->editor().colours[14]);
+    const QRgb ink = ColourRefRgb(frame()->editor().colours[2]);
+    const QRgb mark = ColourRefRgb(frame()->editor().colours[15]);
+    const QImage screen = grab();
+    EXPECT_EQ(screen.pixel(98, 98) & 0xFFFFFF, mark); // inside the corner's mark, off the sides
+    QImage picture(400, 400, QImage::Format_RGB32);
+    picture.fill(background);
+    {
+        QPainter p(&picture);
+        wnd->OnDraw(p, wnd->view().transform(), 3);
+    }
+    EXPECT_EQ(picture.pixel(98, 98) & 0xFFFFFF, background);
+    EXPECT_EQ(picture.pixel(150, 100) & 0xFFFFFF, ink); // a side of the box
+    const QRgb grey = ColourRefRgb(frame()->editor().colours[0]);
+    int greys = 0;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x)
+            greys += (picture.pixel(x, y) & 0xFFFFFF) == grey;
+    EXPECT_EQ(greys, 0);
+}
+
+TEST_F(DrawWindow, OneCommandIsOneNoticeAndOneUndoStepNothingForNoChange)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    frame()->undo().changedSinceSnapshot = false;
+    const int start = notices;
+    click(QPoint(100, 100)); // takes the first point, makes nothing
+    move(QPoint(150, 150));
+    EXPECT_EQ(notices, start);
+    EXPECT_FALSE(frame()->undo().changedSinceSnapshot);
+    EXPECT_EQ(store().doc().modified, 0);
+    click(QPoint(200, 100)); // two key points and a segment: one command
+    EXPECT_EQ(notices, start + 1);
+    EXPECT_TRUE(frame()->undo().changedSinceSnapshot);
+    frame()->undo().changedSinceSnapshot = false;
+    click(QPoint(201, 101)); // too close: ignored
+    EXPECT_EQ(notices, start + 1);
+    EXPECT_FALSE(frame()->undo().changedSinceSnapshot);
+    escape();
+    wnd->commandAction(dcmd::EndPoint)->trigger();
+    click(QPoint(100, 100)); // an existing key point: marked changed, nothing added
+    EXPECT_EQ(store().data().keyPointCount, 2);
+}
+
+TEST_F(DrawWindow, FarZoomsPaintSafelyDuringASequence)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    move(QPoint(300, 300));
+    for (float scale : {1e30f, 1e-30f, 3.0e38f, 1e-38f}) {
+        wnd->ZoomAt(200, 200, scale);
+        move(QPoint(250, 150));
+        const QImage g = grab();
+        EXPECT_EQ(g.size(), QSize(400, 400)) << scale;
+    }
+    escape();
+    EXPECT_EQ(store().data().keyPointCount, 0);
+}
+
+TEST_F(DrawWindow, PointerOnTheEdgeScrollsOneLineAndStepsInside)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    const int ox = wnd->view().transform().originX;
+    move(QPoint(0, 200));
+    EXPECT_EQ(std::abs(wnd->view().transform().originX - ox), 32);
+    EXPECT_EQ(QCursor::pos(), canvas()->mapToGlobal(QPoint(1, 200)));
+    // The anchor stays where it was in the world: the next click still joins it.
+    const int oy = wnd->view().transform().originY;
+    move(QPoint(200, 399));
+    EXPECT_EQ(std::abs(wnd->view().transform().originY - oy), 32);
+    // Away from the edges the move only changes the preview.
+    const ViewTransform before = wnd->view().transform();
+    move(QPoint(200, 200));
+    EXPECT_EQ(wnd->view().transform().originX, before.originX);
+    EXPECT_EQ(wnd->view().transform().originY, before.originY);
+    escape();
+}
+
+TEST_F(DrawWindow, RightButtonOffersNumericInputCancelAndIntersections)
+{
+    send(QEvent::MouseButtonPress, QPoint(150, 150), Qt::RightButton, Qt::RightButton);
+    auto *menu = wnd->findChild<QMenu *>("rightButtonMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0], wnd->commandAction(dcmd::NumericInput));
+    EXPECT_EQ(items[1], wnd->commandAction(dcmd::CancelLastAction));
+    EXPECT_TRUE(items[2]->isSeparator());
+    EXPECT_EQ(items[3], wnd->commandAction(dcmd::AutoIntersections));
+    EXPECT_TRUE(items[1]->isEnabled());
+    EXPECT_FALSE(items[0]->isEnabled()); // numeric input comes with its dialog
+    menu->hide();
+    send(QEvent::MouseButtonRelease, QPoint(150, 150), Qt::RightButton, Qt::NoButton);
+}
+
+TEST_F(DrawWindow, CommandsAppearInMenusAndPaletteWithLaterToolsDisabled)
+{
+    frame()->updateCommands();
+    auto *drawMenu = frame()->menuBar()->findChild<QMenu *>("drawMenu");
+    ASSERT_NE(drawMenu, nullptr);
+    EXPECT_EQ(drawMenu->title().toStdString(), "作図(&D)");
+    EXPECT_TRUE(drawMenu->menuAction()->isVisible());
+    ASSERT_NE(wnd->palette(), nullptr);
+    EXPECT_TRUE(wnd->palette()->isVisible());
+    EXPECT_TRUE(wnd->commandAction(dcmd::Segment)->isEnabled());
+    EXPECT_FALSE(wnd->commandAction(dcmd::Arc)->isEnabled());
+    EXPECT_FALSE(wnd->commandAction(dcmd::RangeSelect)->isEnabled());
+    EXPECT_FALSE(wnd->commandAction(dcmd::DeleteAll)->isEnabled()); // no key points
+    wnd->commandAction(dcmd::Box)->trigger();
+    frame()->updateCommands();
+    EXPECT_TRUE(wnd->commandAction(dcmd::Box)->isChecked());
+    EXPECT_FALSE(wnd->commandAction(dcmd::Segment)->isChecked());
+    EXPECT_EQ(frame()->currentPrompt(), dcmd::Box);
+    // Another step window: the drawing menu and palette go away.
+    frame()->ActivateStepWnd(1);
+    settle();
+    EXPECT_FALSE(drawMenu->menuAction()->isVisible());
+    EXPECT_FALSE(wnd->palette()->isVisible());
+    // The palette toggle lasts until the window is activated again; the setting decides then.
+    frame()->ActivateStepWnd(0);
+    settle();
+    EXPECT_TRUE(wnd->palette()->isVisible());
+    wnd->commandAction(dcmd::TogglePalette)->trigger();
+    EXPECT_FALSE(wnd->palette()->isVisible());
+    frame()->ActivateStepWnd(1);
+    frame()->ActivateStepWnd(0);
+    settle();
+    EXPECT_TRUE(wnd->palette()->isVisible());
+}
+
+TEST_F(DrawWindow, DeleteAllAsksAndKeepsNothingOnNo)
+{
+    wnd->commandAction(dcmd::Box)->trigger();
+    click(QPoint(100, 100));
+    click(QPoint(200, 200));
+    ASSERT_EQ(store().data().segmentCount, 4);
+    frame()->updateCommands();
+    host.boxAnswers = {id::No};
+    wnd->commandAction(dcmd::DeleteAll)->trigger();
+    EXPECT_EQ(store().data().segmentCount, 4);
+    host.boxAnswers = {id::Yes};
+    const int start = notices;
+    wnd->commandAction(dcmd::DeleteAll)->trigger();
+    EXPECT_EQ(store().data().segmentCount, 0);
+    EXPECT_EQ(store().data().keyPointCount, 0);
+    EXPECT_EQ(notices, start + 1);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    int boxes = 0;
+    for (const auto &e : host.shown)
+        if (e.kind == "box") {
+            ++boxes;
+            EXPECT_EQ(e.text, LoadStringFrom(9));
+            EXPECT_EQ(e.caption, LoadStringFrom(2));
+        }
+    EXPECT_EQ(boxes, 2);
+}
+
+TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    for (QPoint p : {QPoint(100, 300), QPoint(300, 300), QPoint(340, 150), QPoint(200, 60),
+                     QPoint(60, 150), QPoint(101, 299)}) {
+        move(p);
+        click(p);
+    }
+    escape();
+    const ModelData &d = store().data();
+    ASSERT_EQ(d.keyPointCount, 5);
+    ASSERT_EQ(d.segmentCount, 5);
+    struct Segment
+    {
+        FPoint a, b;
+    };
+    auto geometry = [&] {
+        std::vector<Segment> out;
+        for (int i = 0; i < d.segmentCount; ++i)
+            out.push_back({d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point(),
+                           d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point()});
+        return out;
+    };
+    const std::vector<Segment> drawn = geometry();
+    // Closed: every key point ends exactly two segments.
+    for (int k = 1; k <= d.keyPointCount; ++k) {
+        int ends = 0;
+        for (int i = 0; i < d.segmentCount; ++i)
+            ends += (d.SegmentTable[i].startKeyPoint == k) + (d.SegmentTable[i].endKeyPoint == k);
+        EXPECT_EQ(ends, 2) << "key point " << k;
+    }
+    const std::string path = tmp.file("polygon.pmxl");
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(ui::cmd::SaveAs);
+    ASSERT_EQ(store().doc().path, path);
+    frame()->runCommand(ui::cmd::New);
+    ASSERT_EQ(d.segmentCount, 0);
+    ASSERT_TRUE(frame()->OpenModel(path));
+    const std::vector<Segment> reopened = geometry();
+    ASSERT_EQ(reopened.size(), drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        EXPECT_EQ(reopened[i].a, drawn[i].a) << i;
+        EXPECT_EQ(reopened[i].b, drawn[i].b) << i;
+    }
+    EXPECT_TRUE(CheckStore(d).ok());
+    EXPECT_EQ(wnd->controller().command(), 0); // opening leaves no command current
+    EXPECT_EQ(frame()->editor().cadCommand, 4000); // the overview draws the geometry
+}
+
+} // namespace
+} // namespace kx::pre::ui
