@@ -1,5 +1,7 @@
 #include "post/views/window_rules.h"
 
+#include "post/core/derived_values.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -60,10 +62,12 @@ PixelPoint DeformedNodeOnScreen(const PostModel &m, int n, double c, bool relati
             v.height - int(std::trunc(s * (y + c * uy))) - v.originY};
 }
 
-std::array<PrincipalBar, 2> PrincipalCross(const Record &p, double k)
+std::array<PrincipalBar, 2> PrincipalCross(const Record &p, double k, ResultMode mode)
 {
-    const double d = 0.5 * (p[2] - p[3]);
-    const double theta = d == 0 ? 0.785398 : 0.5 * std::atan2(p[4], d);
+    // The direction rule of the derived values: equal normal values and strain mode's tensor
+    // shear included.
+    const double theta =
+        PrincipalAngle(float(p[2]), float(p[3]), float(p[4]), mode) * std::numbers::pi / 180.0;
     auto bar = [&](double angle, double value) {
         return PrincipalBar{int(std::cos(angle) * value * k * 0.5),
                             int(std::sin(angle) * value * k * 0.5), value};

@@ -51,7 +51,7 @@ struct PrincipalBar
     int halfX = 0, halfY = 0;
     double value = 0;
 };
-std::array<PrincipalBar, 2> PrincipalCross(const Record &gauss, double k);
+std::array<PrincipalBar, 2> PrincipalCross(const Record &gauss, double k, ResultMode mode);
 // The reference value of the crosses when none is set: the largest magnitude of the two
 // principal components' ranges.
 float PrincipalReference(const RangeBlock &range);
