@@ -476,7 +476,6 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
     int down = 0, intoTop = 0;
     const int topY = WorldToScreenY(10, w.view());
     for (const LoadArrow &arrow : loads.arrows) {
-        const QPointF mid((arrow.tail.x + arrow.tip.x) / 2, (arrow.tail.y + arrow.tip.y) / 2);
         const QPointF dir(arrow.tip.x - arrow.tail.x, arrow.tip.y - arrow.tail.y);
         if (arrow.entry == kTangentialLoadEntry && std::hypot(arrow.tip.x - at.x(), arrow.tip.y - at.y()) < 1 &&
             dir.y() > 0 && dir.x() == 0)
@@ -487,8 +486,14 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
             if (dir.y() > 0)
                 ++intoTop;
         }
-        EXPECT_TRUE(ColourNear(img, int(mid.x()), int(mid.y()), doc.colour(arrow.entry), 1))
-            << "arrow in entry " << arrow.entry << " at " << mid.x() << "," << mid.y();
+        // The outline runs through the tip and across the tail.
+        for (const ScreenPoint &end : {arrow.tip, arrow.tail}) {
+            if (arrow.entry != kTangentialLoadEntry && std::hypot(end.x - at.x(), end.y - at.y()) < 4)
+                continue; // under the point load's own arrow
+            EXPECT_TRUE(ColourNear(img, int(std::lround(end.x)), int(std::lround(end.y)),
+                                   doc.colour(arrow.entry), 1))
+                << "arrow in entry " << arrow.entry << " at " << end.x << "," << end.y;
+        }
     }
     EXPECT_EQ(down, 1);
     EXPECT_GT(intoTop, 2);
