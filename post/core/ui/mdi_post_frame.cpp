@@ -5,6 +5,11 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "post/core/result_loader.h"
+#include "post/views/post_settings.h"
+#include "post/views/ui/post_color.h"
+#include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
@@ -55,13 +60,26 @@ QString resourceText(const char *path)
 }
 
 // Menu ids of the eight windows, in window order.
-constexpr int kMenuIds[ResultWndCount] = {815, 816, 817, 818, 819, 820, 821, 822};
+constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
 constexpr const char *kIniSection = "PostProcesser";
 
-CPostWnd *makeBaseWnd(int n, PostDocument &doc)
+// Values of the application profile live in its section.
+std::string app(const char *name)
 {
-    // Principal stresses and values select Gauss points.
-    return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndOhryoku || n == WndValue);
+    return std::string(PostProfileSection) + "\\" + name;
+}
+
+CPostWnd *makeResultWnd(int n, PostDocument &doc)
+{
+    switch (n) {
+    case WndHenkei: return new CPostHenkei(doc);
+    case WndOhryoku: return new CPostOhryoku(doc);
+    case WndConter: return new CPostConter(doc);
+    case WndColor: return new CPostColor(doc);
+    default:
+        // Sections, axis lines and values come later: the base with their title and place.
+        return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
+    }
 }
 
 } // namespace
@@ -69,7 +87,7 @@ CPostWnd *makeBaseWnd(int n, PostDocument &doc)
 CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
 {
     if (!m_factory)
-        m_factory = makeBaseWnd;
+        m_factory = makeResultWnd;
     setObjectName("CMDIPostFrame");
     m_elapsed.start();
     clock = [this] { return m_elapsed.elapsed(); };
@@ -323,7 +341,7 @@ void CMDIPostFrame::buildBars()
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
     std::vector<int> widths;
-    std::string spec = profile().ReadString("StatusBarWidth", "6,8,4,4,8,8,10,11,10");
+    std::string spec = profile().ReadString(app("StatusBarWidth"), "6,8,4,4,8,8,10,11,10");
     for (char &c : spec)
         if (c == ',')
             c = ' ';
@@ -342,15 +360,15 @@ void CMDIPostFrame::buildBars()
     column->addWidget(workspace, 1);
     column->addWidget(m_modelBar);
     setCentralWidget(body);
-    m_promptBar->setVisible(profile().ReadInt("StatusBar", 1) != 0);
-    m_modelBar->setVisible(profile().ReadInt("StatuaBar2", 1) != 0);
+    m_promptBar->setVisible(profile().ReadInt(app("StatusBar"), 1) != 0);
+    m_modelBar->setVisible(profile().ReadInt(app("StatuaBar2"), 1) != 0);
 }
 
 void CMDIPostFrame::readSettings()
 {
-    m_linked = profile().ReadInt("TrueUpZoomRate", 1) != 0;
+    m_linked = profile().ReadInt(app("TrueUpZoomRate"), 1) != 0;
     // Kept as a string; a damaged value falls back to the default.
-    const std::string tol = profile().ReadString("Sensitive", "8");
+    const std::string tol = profile().ReadString(app("Sensitive"), "8");
     try {
         m_pickTolerance = std::clamp(std::stoi(tol), 1, 100);
     } catch (...) {
@@ -360,9 +378,9 @@ void CMDIPostFrame::readSettings()
 
 void CMDIPostFrame::writeSettings()
 {
-    profile().WriteInt("MDIMaximized", GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
-    profile().WriteInt("TrueUpZoomRate", m_linked);
-    profile().WriteInt("ToolTips", m_toolBar->property("kxTips").toBool());
+    profile().WriteInt(app("MDIMaximized"), GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
+    profile().WriteInt(app("TrueUpZoomRate"), m_linked);
+    profile().WriteInt(app("ToolTips"), m_toolBar->property("kxTips").toBool());
 }
 
 // ---------------------------------------------------------------- result windows

@@ -1,6 +1,7 @@
 #include "post/views/ui/post_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "post/views/arrow_settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,8 +109,10 @@ CPostWnd::~CPostWnd() = default;
 
 void CPostWnd::ReadArrowSettings()
 {
-    m_arrowAngle = m_doc.profile().ReadInt("Yajirushi\\Angle", 20);
-    m_arrowLength = m_doc.profile().ReadInt("Yajirushi\\Thickness", 70);
+    // One default for every reader, also after a cancelled arrow dialog.
+    const ArrowHeadSettings a = ReadArrowHead();
+    m_arrowAngle = a.angle;
+    m_arrowLength = a.length;
 }
 
 bool CPostWnd::isMinimizedNow() const

@@ -3,6 +3,7 @@
 #include "library/strings/string_table.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/result_painter.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -10,23 +11,6 @@
 
 namespace kx::post::ui {
 
-namespace {
-
-// Colours of the material brush table, by display order (solid style).
-constexpr QRgb kMaterialColours[14] = {0x0000ff, 0xff0000, 0xffff00, 0x00ff00, 0x00ffff,
-                                       0xff00ff, 0x800000, 0x808000, 0x008000, 0x008080,
-                                       0x000080, 0x800080, 0x80ffff, 0x0080ff};
-
-QBrush materialBrush(int displayOrder)
-{
-    const int i = MaterialBrushIndex(displayOrder);
-    static constexpr Qt::BrushStyle styles[5] = {Qt::SolidPattern, Qt::BDiagPattern,
-                                                 Qt::HorPattern, Qt::DiagCrossPattern,
-                                                 Qt::CrossPattern};
-    return QBrush(QColor(kMaterialColours[i % 14]), styles[(i / 14) % 5]);
-}
-
-} // namespace
 
 CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
     : QWidget(owner, Qt::Tool), m_doc(doc)
@@ -67,26 +51,20 @@ void CTotalView::paintEvent(QPaintEvent *)
     QPainter p(this);
     const PostModel &m = m_doc.model();
     const PostViewTransform &v = m_layout.miniature;
-    auto pt = [&](const WorldPoint &w) { return QPoint(WorldToScreenX(w.x, v), WorldToScreenY(w.y, v)); };
+    ResultPainter rp(p, m, v, m_doc.colourTable());
     p.setPen(Qt::NoPen);
     for (int r = 0; r < int(m.regions.size()); ++r) {
-        QPolygon poly;
-        for (const WorldPoint &w : BuildRegionPolygon(m, r))
-            poly << pt(w);
         const int mat = m.regions[std::size_t(r)].material;
-        const int order = mat >= 1 && mat <= int(m.materialOrder.size()) ? m.materialOrder[std::size_t(mat - 1)] : mat;
-        p.setBrush(materialBrush(order));
-        p.drawPolygon(poly);
+        const int order = mat >= 1 && mat <= int(m.materialOrder.size())
+                              ? m.materialOrder[std::size_t(mat - 1)]
+                              : mat;
+        rp.FillRegion(r, MaterialBrush(order));
     }
-    p.setPen(QPen(m_doc.colour(33), 1));
+    // Members that belong to no region.
     for (int s = 0; s < int(m.segments.size()); ++s) {
         const Segment &g = m.segments[std::size_t(s)];
-        if (g.useCount != 0 || (g.memberKind != 6 && g.memberKind != 8))
-            continue;
-        QPolygon line;
-        for (const WorldPoint &w : SegmentPoints(m, s))
-            line << pt(w);
-        p.drawPolyline(line);
+        if (g.useCount == 0 && (g.memberKind == 6 || g.memberKind == 8))
+            rp.DrawSegment(s, 33);
     }
     // The visible part, inverted so that it shows over any fill.
     QRect frame(QPoint(m_layout.frame.left, m_layout.frame.top),
