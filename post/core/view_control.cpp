@@ -24,7 +24,8 @@ ScaleBounds ScaleBoundsFor(const PostViewTransform &v)
     const double span = std::max(double(v.xMax) - v.xMin, double(v.yMax) - v.yMin);
     const double reach = std::max({double(std::fabs(v.xMin)), double(std::fabs(v.xMax)),
                                    double(std::fabs(v.yMin)), double(std::fabs(v.yMax)), span, 1e-9});
-    return {1e-3 / std::max(span, 1e-9), kModelPixels / reach};
+    // Without an extent nothing can shrink below a pixel: only the upper bound applies.
+    return {span > 0 ? 1e-3 / span : 1e-12, kModelPixels / reach};
 }
 
 double ClampScale(double s, const PostViewTransform &v)
@@ -146,6 +147,56 @@ int ApplyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units
         v.originY = ClampPixel(double(v.originY) + double(kScrollUnit) * units);
     }
     return -kScrollUnit * units;
+}
+
+OverviewLayout ComputeOverview(const PostViewTransform &active, const Extents &model,
+                               bool hasElements, int overviewWidth, int overviewHeight)
+{
+    constexpr int kMargin = 15;
+    OverviewLayout o;
+    const double s = active.scale > 0 ? active.scale : 1.0;
+    // The world rectangle the active window shows.
+    Extents u{-active.originX / s, -active.originY / s, (active.width - active.originX) / s,
+              (active.height - active.originY) / s};
+    if (hasElements) {
+        u.xMin = std::min(u.xMin, model.xMin);
+        u.yMin = std::min(u.yMin, model.yMin);
+        u.xMax = std::max(u.xMax, model.xMax);
+        u.yMax = std::max(u.yMax, model.yMax);
+    }
+    o.unionWidth = (u.xMax - u.xMin) * s;
+    o.unionHeight = (u.yMax - u.yMin) * s;
+    const double w = std::max(1, overviewWidth - 2 * kMargin);
+    const double h = std::max(1, overviewHeight - 2 * kMargin);
+    const double f = o.unionWidth > 0 && o.unionHeight > 0
+                         ? std::min(w / o.unionWidth, h / o.unionHeight)
+                         : 1.0;
+    o.factor = f;
+    const double fittedW = o.unionWidth * f, fittedH = o.unionHeight * f;
+    const double left = kMargin + (w - fittedW) / 2, bottom = kMargin + (h - fittedH) / 2 + fittedH;
+    PostViewTransform &m = o.miniature;
+    m.width = overviewWidth;
+    m.height = overviewHeight;
+    m.scale = float(s * f);
+    m.originX = ClampPixel(left - u.xMin * s * f);
+    m.originY = ClampPixel(overviewHeight - bottom - u.yMin * s * f);
+    m.xMin = float(model.xMin);
+    m.yMin = float(model.yMin);
+    m.xMax = float(model.xMax);
+    m.yMax = float(model.yMax);
+    const int fx = WorldToScreenX(-active.originX / s, m);
+    const int fy = WorldToScreenY((active.height - active.originY) / s, m);
+    o.frame = {fx, fy, fx + int(std::lround(active.width * f)), fy + int(std::lround(active.height * f))};
+    return o;
+}
+
+void OriginForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
+                             int y, int &originX, int &originY)
+{
+    const WorldPoint w = ScreenToWorld(x, y, o.miniature);
+    const double s = active.scale > 0 ? active.scale : 1.0;
+    originX = ClampPixel(-s * w.x);
+    originY = ClampPixel(active.height - s * w.y);
 }
 
 } // namespace kx::post

@@ -78,4 +78,21 @@ int ScrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thum
 // (to the right or downwards).
 int ApplyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units);
 
+// The overview's miniature of the active window: the union of the model and the window's visible
+// area fitted into the overview's client area less 15 pixels on every side, and the frame of the
+// visible area in overview pixels.
+struct OverviewLayout
+{
+    PostViewTransform miniature; // maps the model into the overview
+    ScreenRect frame;            // the active window's client area in overview pixels
+    double unionWidth = 0, unionHeight = 0; // in the active window's pixels
+    double factor = 1;                      // overview pixels per active-window pixel
+};
+OverviewLayout ComputeOverview(const PostViewTransform &active, const Extents &model,
+                               bool hasElements, int overviewWidth, int overviewHeight);
+// Origin of the active window that puts the model point under overview point (x, y) at the
+// window's top-left corner, at the window's unchanged scale.
+void OriginForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
+                             int y, int &originX, int &originY);
+
 } // namespace kx::post

@@ -179,3 +179,41 @@ TEST(ViewControl, ScrollBarsFollowWhereTheModelLies)
 
 } // namespace
 } // namespace kx::post
+
+namespace kx::post {
+namespace {
+
+TEST(Overview, FrameMarksTheVisiblePartAndDraggingItMovesTheWindow)
+{
+    PostViewTransform active = client(400, 300);
+    FitToClient(active, {0, 0, 40, 30});
+    ZoomAbout(active, 100, 75, active.scale * 2); // shows the lower-left quarter, zoomed
+    const OverviewLayout o = ComputeOverview(active, {0, 0, 40, 30}, true, 230, 200);
+    // The frame is the window's client area at the overview's factor.
+    EXPECT_NEAR(o.frame.right - o.frame.left, 400 * o.factor, 1);
+    EXPECT_NEAR(o.frame.bottom - o.frame.top, 300 * o.factor, 1);
+    // The whole union fits inside the 15-pixel margins.
+    EXPECT_GE(WorldToScreenX(0, o.miniature), 14);
+    EXPECT_LE(WorldToScreenX(40, o.miniature), 216);
+
+    // Dropping the frame at the miniature's model corner (0, 30) puts it at the window's corner.
+    int ox = 0, oy = 0;
+    OriginForOverviewCorner(o, active, WorldToScreenX(0, o.miniature), WorldToScreenY(30, o.miniature), ox, oy);
+    PostViewTransform moved = active;
+    moved.originX = ox;
+    moved.originY = oy;
+    EXPECT_NEAR(WorldToScreenX(0, moved), 0, 2 / o.factor);
+    EXPECT_NEAR(WorldToScreenY(30, moved), 0, 2 / o.factor);
+}
+
+TEST(Overview, DegenerateViewDoesNotDivideByZero)
+{
+    PostViewTransform active = client(0, 0);
+    active.scale = 1;
+    const OverviewLayout o = ComputeOverview(active, {3, 3, 3, 3}, false, 10, 10);
+    EXPECT_TRUE(std::isfinite(o.factor));
+    EXPECT_GT(o.miniature.scale, 0.0f);
+}
+
+} // namespace
+} // namespace kx::post

@@ -1,11 +1,13 @@
 #include "post/views/ui/post_document.h"
 
+#include "post/views/post_settings.h"
+
 namespace kx::post::ui {
 
 PostDocument::PostDocument()
     : m_colours(DefaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
       m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1),
-      m_profile(CRegProfile::application(PostRegistryKey, PostProfileName))
+      m_profile(RegRoot::CurrentUser, PostProcessorKey)
 {
     numericFont.setPixelSize(12);
     scaleFont.setPixelSize(12);

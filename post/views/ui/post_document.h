@@ -45,9 +45,6 @@ inline constexpr int ModeChanged = 0x7F1;
 inline constexpr int Repaint = 0x7F3;
 } // namespace notice
 
-// The post-processor's settings key.
-inline constexpr const char *PostRegistryKey = "Calbrendo";
-inline constexpr const char *PostProfileName = "Plumera\\2D\\PostProcessor";
 
 class PostDocument
 {
@@ -72,7 +69,8 @@ public:
     QFont numericFont, scaleFont;
     QColor numericTextColour = Qt::black, scaleTextColour = Qt::black;
 
-    // The post-processor's profile (arrow settings, window settings).
+    // The post-processor's key (window settings; the application profile's values lie in its
+    // section "PostProcesser").
     const CRegProfile &profile() const { return m_profile; }
 
     // Frame services; a document without a frame does nothing.

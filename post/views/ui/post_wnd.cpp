@@ -1,6 +1,7 @@
 #include "post/views/ui/post_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "post/views/arrow_settings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,8 +109,10 @@ CPostWnd::~CPostWnd() = default;
 
 void CPostWnd::ReadArrowSettings()
 {
-    m_arrowAngle = m_doc.profile().ReadInt("Yajirushi\\Angle", 20);
-    m_arrowLength = m_doc.profile().ReadInt("Yajirushi\\Thickness", 70);
+    // One default for every reader, also after a cancelled arrow dialog.
+    const ArrowHeadSettings a = ReadArrowHead();
+    m_arrowAngle = a.angle;
+    m_arrowLength = a.length;
 }
 
 bool CPostWnd::isMinimizedNow() const
@@ -127,6 +130,18 @@ void CPostWnd::fitIfPending(PostViewTransform &v) const
         v.scale = 1.0f;
 }
 
+void CPostWnd::storeExtents()
+{
+    // A window that takes another's view without being fitted still needs the model's extents
+    // (scroll bars, scale bounds).
+    if (const auto e = GetModelExtents(model())) {
+        m_view.xMin = float(e->xMin);
+        m_view.yMin = float(e->yMin);
+        m_view.xMax = float(e->xMax);
+        m_view.yMax = float(e->yMax);
+    }
+}
+
 void CPostWnd::SetViewTransform(const PostViewTransform *v)
 {
     if (!m_doc.isLoaded())
@@ -142,6 +157,8 @@ void CPostWnd::SetViewTransform(const PostViewTransform *v)
         fitIfPending(m_view);
         m_fitPending = false;
     }
+    if (m_view.scale != kFitPending)
+        storeExtents();
     m_flagsStale = true;
     if (GetSelectionUnit() == 0)
         SetAllElementFlags(1);
@@ -307,6 +324,7 @@ void CPostWnd::SetZoom(int originX, int originY, float scale)
     if (scale == m_view.scale && originX == m_view.originX && originY == m_view.originY)
         return;
     m_history.push(m_view);
+    storeExtents();
     m_view.originX = originX;
     m_view.originY = originY;
     m_view.scale = float(ClampScale(scale, m_view));
@@ -413,6 +431,20 @@ void CPostWnd::RebuildMenu()
     // The frame owns the actions; it applies the texts when this window is active.
     if (m_doc.GetActiveResultWnd() == this)
         m_doc.UpdateStatusBar();
+}
+
+bool CPostWnd::OnCommand(int id)
+{
+    const QPoint centre(m_view.width / 2, m_view.height / 2);
+    switch (id) {
+    case 9993: ScrollBy(false, ScrollRequest::LineBack); return true;
+    case 9998: ScrollBy(false, ScrollRequest::LineForward); return true;
+    case 9997: ScrollBy(true, ScrollRequest::LineBack); return true;
+    case 9994: ScrollBy(true, ScrollRequest::LineForward); return true;
+    case 9995: ZoomInAt(centre); return true;
+    case 9996: ZoomOutAt(centre); return true;
+    default: return false;
+    }
 }
 
 void CPostWnd::OnNotice(int message)

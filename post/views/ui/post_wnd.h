@@ -118,6 +118,9 @@ public:
     std::vector<std::pair<int, QString>> MenuTexts() const;
     // Applies MenuTexts to the actions of the frame's menus.
     virtual void RebuildMenu();
+    // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
+    // and zoom keys); false when it is not one of them.
+    virtual bool OnCommand(int id);
     // Notices sent to every window (mode changed, repaint).
     virtual void OnNotice(int message);
 
@@ -146,6 +149,7 @@ protected:
     // Fits the view when its scale is -1.
     void fitIfPending(PostViewTransform &v) const;
     void afterViewChange();
+    void storeExtents();
     void updateScrollBars();
     void scrollScaleBar(int dx, int dy);
 
