@@ -1,6 +1,11 @@
 #include "post/views/ui/component_wnd.h"
 
+#include "library/strings/string_table.h"
+
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -8,12 +13,63 @@ namespace kx::post::ui {
 
 CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
                              const char *settingsValue, const char *legendPlace,
-                             LegendStyle legendStyle, QWidget *parent)
+                             LegendStyle legendStyle, int legendCommand, QWidget *parent)
     : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
-      m_kind(kind), m_settingsValue(settingsValue)
+      m_kind(kind), m_settingsValue(settingsValue), m_legendCommand(legendCommand)
 {
     LoadComponentSettings(m_settings, settingsValue, kind);
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
+    canvas()->installEventFilter(this);
+}
+
+bool CComponentWnd::OnCommand(int id)
+{
+    if (IsComponentCommand(id)) {
+        if (!document().isLoaded() || model().continuumCount == 0)
+            return false;
+        SelectComponent(id - 132);
+        return true;
+    }
+    if (id == m_legendCommand) {
+        ToggleLegend();
+        return true;
+    }
+    return CPostWnd::OnCommand(id);
+}
+
+std::vector<std::pair<int, QString>> CComponentWnd::ComponentMenuTexts() const
+{
+    std::vector<std::pair<int, QString>> out;
+    for (const auto &[id, text] : MenuTexts())
+        if (IsComponentCommand(id))
+            out.emplace_back(id, text);
+    // The seventh component: the Mises stress or the largest shear strain.
+    const bool strain = model().mode == ResultMode::Strain;
+    for (auto &[id, text] : out)
+        if (id == 138)
+            text = QString::fromStdString(LoadStringFrom(strain ? 743 : 736));
+    return out;
+}
+
+bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded() &&
+        model().continuumCount > 0) {
+        QMenu menu;
+        for (const auto &[id, text] : ComponentMenuTexts()) {
+            QAction *a = menu.addAction(text);
+            a->setCheckable(true);
+            a->setChecked(id - 132 == component());
+            // No zz strain in a plane analysis; the seventh needs results.
+            a->setEnabled(!(id == 135 && model().mode == ResultMode::Strain &&
+                            std::abs(model().analysisType) < 3));
+            connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+        }
+        menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+        return true;
+    }
+    return CPostWnd::eventFilter(watched, e);
 }
 
 CComponentWnd::~CComponentWnd()

@@ -17,7 +17,7 @@ public:
     // `settingsValue`: where the level settings are kept; `legendPlace`: the legend's place.
     CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
                   const char *settingsValue, const char *legendPlace, LegendStyle legendStyle,
-                  QWidget *parent);
+                  int legendCommand, QWidget *parent);
     ~CComponentWnd() override;
 
     void SetViewTransform(const PostViewTransform *v) override;
@@ -26,6 +26,10 @@ public:
     QRect GetLegendRect() const override;
     void DrawLegend(QPainter &p, const QPoint *origin) override;
     void OnNotice(int message) override;
+    // 132-138 (component) and the legend toggle.
+    bool OnCommand(int id) override;
+    // The component popup of a right click: command id -> text.
+    virtual std::vector<std::pair<int, QString>> ComponentMenuTexts() const;
 
     const ComponentSettings &settings() const { return m_settings; }
     int component() const { return m_settings.current; }
@@ -43,6 +47,7 @@ public:
     double LevelValue(int k) const;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void changeEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     // The colour of legend row k.
@@ -60,6 +65,7 @@ protected:
 
 private:
     const char *m_settingsValue;
+    int m_legendCommand;
     ResultLegend *m_legend = nullptr;
 };
 

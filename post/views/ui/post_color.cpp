@@ -1,5 +1,6 @@
 #include "post/views/ui/post_color.h"
 
+#include "library/strings/string_table.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/yield_zone.h"
 #include "post/views/ui/result_painter.h"
@@ -17,7 +18,7 @@ constexpr int kTitle = 1441, kMenu = 1604;
 
 CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
     : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap, "ColorLevels", "ColorSamplePos",
-                    LegendStyle::Box, parent)
+                    LegendStyle::Box, 1303, parent)
 {
     m_schemes.load();
 }
@@ -62,6 +63,16 @@ bool CPostColor::IsElementVisible(const DrawTarget &t, int element) const
     const auto &ef = const_cast<PostDocument &>(document()).elementFlags();
     return CPostWnd::IsElementVisible(t, element) && element < int(ef.size()) &&
            ef[std::size_t(element)] != 0;
+}
+
+std::vector<std::pair<int, QString>> CPostColor::ComponentMenuTexts() const
+{
+    std::vector<std::pair<int, QString>> out = CComponentWnd::ComponentMenuTexts();
+    if (model().mode == ResultMode::Stress && model().signClass == 1)
+        for (auto &[id, text] : out)
+            if (id == 138)
+                text = QString::fromStdString(LoadStringFrom(832));
+    return out;
 }
 
 void CPostColor::SchemesChanged()

@@ -18,6 +18,7 @@ public:
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     bool IsElementVisible(const DrawTarget &t, int element) const override;
     int GetStatusTextId() const override;
+    std::vector<std::pair<int, QString>> ComponentMenuTexts() const override;
 
     // The schemes; the scheme dialog's OK applies a SchemeChoice, then SchemesChanged.
     PostColourSchemes &schemes() { return m_schemes; }

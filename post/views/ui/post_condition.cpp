@@ -4,7 +4,10 @@
 #include "post/views/post_settings.h"
 #include "post/views/ui/result_painter.h"
 
+#include "post/views/ui/option_dialog.h"
+
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace kx::post::ui {
@@ -54,6 +57,37 @@ void CPostCondition::SetOptions(const ConditionOptions &o)
 {
     m_options = o;
     SetViewTransform(&view());
+}
+
+bool CPostCondition::OnCommand(int id)
+{
+    switch (id) {
+    case 402: {
+        std::vector<bool> on(m_options.begin(), m_options.end());
+        if (EditOptions(this, "表示設定",
+                        {"解析条件(&C)", "分割メッシュ(&M)", "節点番号(&N)", "要素番号(&E)", "材料番号(&T)"},
+                        on))
+            SetOptions({on[0], on[1], on[2], on[3], on[4]});
+        return true;
+    }
+    case 421:
+        BeginSelection(RegionSelection::ByMaterial);
+        return true;
+    case 422:
+        BeginSelection(RegionSelection::ByRegion);
+        return true;
+    case 425:
+        SelectAll();
+        return true;
+    case 426:
+        Abort();
+        return true;
+    case 427:
+        Decide();
+        return true;
+    default:
+        return CPostWnd::OnCommand(id);
+    }
 }
 
 void CPostCondition::fillMaterialRegions(ResultPainter &rp)
@@ -179,6 +213,18 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
         auto *me = static_cast<QMouseEvent *>(e);
         if (me->button() == Qt::LeftButton && m_selection != RegionSelection::None) {
             ClickRegion(me->position().toPoint());
+            return true;
+        }
+        if (me->button() == Qt::RightButton && document().isLoaded()) {
+            QMenu menu;
+            const bool choosing = m_selection != RegionSelection::None;
+            const std::vector<std::pair<int, const char *>> items =
+                choosing ? std::vector<std::pair<int, const char *>>{{427, "決定"}, {425, "全てを選択"}, {426, "中断"}}
+                         : std::vector<std::pair<int, const char *>>{{421, "材料で選択"}, {422, "解析域で選択"}, {426, "中断"}};
+            for (const auto &[id, text] : items)
+                connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, this,
+                        [this, id = id] { OnCommand(id); });
+            menu.exec(me->globalPosition().toPoint() + QPoint(8, 0));
             return true;
         }
     }

@@ -22,6 +22,8 @@ public:
     // Command 402.
     const ConditionOptions &options() const { return m_options; }
     void SetOptions(const ConditionOptions &o);
+    // 402 and the selection commands 421, 422, 425, 426, 427.
+    bool OnCommand(int id) override;
 
     // Commands 421 / 422: every element off, then clicks toggle regions.
     RegionSelection::Mode selectionMode() const { return m_selection; }

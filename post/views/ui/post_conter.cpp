@@ -24,7 +24,7 @@ QColor ContourColour(int k)
 
 CPostConter::CPostConter(PostDocument &doc, QWidget *parent)
     : CComponentWnd(doc, kTitle, kMenu, LevelKind::Contour, "ConterLevels", "ConterSamplePos",
-                    LegendStyle::Line, parent)
+                    LegendStyle::Line, 1701, parent)
 {}
 
 void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)

@@ -5,6 +5,8 @@
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 
+#include "post/views/ui/option_dialog.h"
+
 #include <QApplication>
 
 #include <cmath>
@@ -106,6 +108,26 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
     p.setPen(document().scaleTextColour);
     p.drawText(QPoint(r.left(), r.bottom()), QString::asprintf("x %f", value ? double(*value) : 0.0));
     p.restore();
+}
+
+bool CPostHenkei::OnCommand(int id)
+{
+    switch (id) {
+    case 148:
+        ToggleVectorMode();
+        return true;
+    case 2500:
+        SetRelativeScale(!m_relative);
+        return true;
+    case 402: {
+        std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
+        if (EditOptions(this, "表示設定", {"解析条件", "変形前メッシュ"}, on))
+            SetOptions({on[0], on[1]});
+        return true;
+    }
+    default:
+        return CPostWnd::OnCommand(id);
+    }
 }
 
 bool CPostHenkei::SetDeformationValue(float value)

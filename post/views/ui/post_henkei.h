@@ -20,6 +20,8 @@ public:
     bool HasScaleBar() const override { return true; }
     const float *GetScaleValue() const override;
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
+    // 148 (vectors), 2500 (scale mode) and 402 (display settings).
+    bool OnCommand(int id) override;
 
     // Command 131: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.

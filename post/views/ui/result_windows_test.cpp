@@ -276,7 +276,6 @@ TEST_F(ResultWindows, UndeformedMeshAndConditionsUnderTheDeformedOne)
     CPostHenkei w(doc);
     ASSERT_TRUE(w.options().conditions && w.options().undeformedMesh);
     const QImage img = render(w);
-    const PostModel &m = doc.model();
     // The undeformed mesh line x = 5, away from the symbols.
     const int x = WorldToScreenX(5, w.view()), y = WorldToScreenY(6.5, w.view());
     EXPECT_TRUE(ColourNear(img, x, y, doc.colour(1), 1));
