@@ -23,16 +23,7 @@ bool IsFreeWireOrBeam(const Segment &s)
 
 int OutlinedNodes(int type)
 {
-    switch (std::abs(type)) {
-    case Quad8:
-        return 8;
-    case Tri6:
-        return 6;
-    case Infinite5:
-        return 5;
-    default:
-        return 0;
-    }
+    return NodesOfType(std::abs(type));
 }
 
 } // namespace
@@ -127,26 +118,28 @@ void ResultPainter::DrawElementPolyline(int type, const QPoint *q)
     }
 }
 
+void ResultPainter::outlineElement(int e, const std::function<QPoint(int)> &place)
+{
+    const int type = m_model.element(e).type, n = OutlinedNodes(type);
+    QPoint q[8];
+    for (int r = 0; r < n; ++r) {
+        const int node = m_model.node(e, r);
+        if (node <= 0)
+            return;
+        q[r] = place(node);
+    }
+    if (n > 0)
+        DrawElementPolyline(type, q);
+}
+
 void ResultPainter::DrawMesh(int first, int end, int entry, int penStyle)
 {
     m_p.setPen(QPen(colour(entry), 1, PenStyleOf(penStyle)));
     m_p.setBrush(Qt::NoBrush);
     end = std::min(end, int(m_model.elements.size()));
-    QPoint q[8];
-    for (int e = std::max(0, first); e < end; ++e) {
-        if (m_flags && (e >= int(m_flags->size()) || !(*m_flags)[std::size_t(e)]))
-            continue;
-        const int type = m_model.element(e).type, n = OutlinedNodes(type);
-        bool ok = n > 0;
-        for (int r = 0; r < n && ok; ++r) {
-            const int node = m_model.node(e, r);
-            ok = node > 0;
-            if (ok)
-                q[r] = nodeOnScreen(node);
-        }
-        if (ok)
-            DrawElementPolyline(type, q);
-    }
+    for (int e = std::max(0, first); e < end; ++e)
+        if (!m_flags || (e < int(m_flags->size()) && (*m_flags)[std::size_t(e)]))
+            outlineElement(e, [this](int node) { return nodeOnScreen(node); });
     for (int s = 0; s < int(m_model.segments.size()); ++s)
         if (IsFreeWireOrBeam(m_model.segments[std::size_t(s)]))
             DrawSegment(s, entry);
@@ -162,19 +155,8 @@ void ResultPainter::DrawDeformedMesh(int entry, int penStyle, float deformationV
     const QPen pen(colour(entry), 1, PenStyleOf(penStyle));
     m_p.setPen(pen);
     m_p.setBrush(Qt::NoBrush);
-    QPoint q[8];
-    for (int e = 0; e < m_model.continuumCount && e < int(m_model.elements.size()); ++e) {
-        const int type = m_model.element(e).type, n = OutlinedNodes(type);
-        bool ok = n > 0;
-        for (int r = 0; r < n && ok; ++r) {
-            const int node = m_model.node(e, r);
-            ok = node > 0;
-            if (ok)
-                q[r] = displaced(node);
-        }
-        if (ok)
-            DrawElementPolyline(type, q);
-    }
+    for (int e = 0; e < m_model.continuumCount && e < int(m_model.elements.size()); ++e)
+        outlineElement(e, displaced);
     for (const Segment &s : m_model.segments) {
         if (!IsFreeWireOrBeam(s) || s.nodes.empty())
             continue;
@@ -184,13 +166,6 @@ void ResultPainter::DrawDeformedMesh(int entry, int penStyle, float deformationV
                 line << displaced(node);
         m_p.drawPolyline(line);
     }
-}
-
-QPoint ResultPainter::segmentEnd(int segment, bool start) const
-{
-    const Segment &g = m_model.segments[std::size_t(segment)];
-    const KeyPoint &k = m_model.keyPoints[std::size_t((start ? g.startKeyPoint : g.endKeyPoint) - 1)];
-    return toScreen(k.x, k.y);
 }
 
 std::vector<QPoint> ResultPainter::segmentPolyline(int segment) const

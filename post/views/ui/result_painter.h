@@ -17,6 +17,7 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kx::post::ui {
@@ -76,7 +77,8 @@ public:
     void DrawArrowHead(QPointF from, QPointF to);
 
 private:
-    QPoint segmentEnd(int segment, bool start) const;
+    // Outline of element e through its nodes placed by `place` (1-based node -> pixel).
+    void outlineElement(int e, const std::function<QPoint(int)> &place);
     std::vector<QPoint> segmentPolyline(int segment) const;
 
     QPainter &m_p;
