@@ -12,25 +12,24 @@ namespace kx {
 
 namespace {
 
-constexpr std::string_view Prefix = "~TWF";
 constexpr std::size_t Digits = 5;
 
-bool prefixMatches(std::string_view name)
+bool prefixMatches(std::string_view name, std::string_view prefix)
 {
-    if (name.size() < Prefix.size())
+    if (name.size() < prefix.size())
         return false;
-    for (std::size_t i = 0; i < Prefix.size(); ++i) {
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
         char c = name[i];
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        if (c != Prefix[i])
+        if (c != prefix[i])
             return false;
     }
     return true;
 }
 
-// The numbers whose stem "~TWF" + 5 digits is taken, alone or with any extension.
-std::vector<bool> takenNumbers(int dirFd)
+// The numbers whose stem (prefix + 5 digits) is taken, alone or with any extension.
+std::vector<bool> takenNumbers(int dirFd, std::string_view prefix)
 {
     std::vector<bool> taken(TempFileLastNumber + 1, false);
     int fd = ::dup(dirFd);
@@ -44,10 +43,10 @@ std::vector<bool> takenNumbers(int dirFd)
     ::rewinddir(dir);
     while (dirent *e = ::readdir(dir)) {
         std::string_view name(e->d_name);
-        if (!prefixMatches(name) || name.size() < Prefix.size() + Digits)
+        if (!prefixMatches(name, prefix) || name.size() < prefix.size() + Digits)
             continue;
-        std::string_view digits = name.substr(Prefix.size(), Digits);
-        if (name.size() > Prefix.size() + Digits && name[Prefix.size() + Digits] != '.')
+        std::string_view digits = name.substr(prefix.size(), Digits);
+        if (name.size() > prefix.size() + Digits && name[prefix.size() + Digits] != '.')
             continue;
         long n = 0;
         bool ok = true;
@@ -67,7 +66,8 @@ std::vector<bool> takenNumbers(int dirFd)
 
 } // namespace
 
-bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_view extension)
+bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_view extension,
+                      std::string_view prefix)
 {
     std::error_code ec;
     std::filesystem::path dirPath =
@@ -88,13 +88,13 @@ bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_
     while (::flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
     }
     bool made = false;
-    std::vector<bool> taken = takenNumbers(dirFd);
+    std::vector<bool> taken = takenNumbers(dirFd, prefix);
     for (long n = 0; n <= TempFileLastNumber && !made; ++n) {
         if (taken[static_cast<std::size_t>(n)])
             continue;
-        char stem[16];
-        std::snprintf(stem, sizeof stem, "~TWF%05ld", n);
-        std::string name = std::string(stem) + ext;
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%05ld", n);
+        std::string name = std::string(prefix) + digits + ext;
         int fd = ::openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

@@ -47,6 +47,39 @@ int WorldToScreenY(double y, const ViewTransform &v)
     return int(std::floor(v.height - v.originY - double(v.scale) * float(y) + 0.5));
 }
 
+std::optional<SegmentArc> ArcOfSegment(const PostModel &m, int s)
+{
+    if (s < 0 || s >= int(m.segments.size()))
+        return std::nullopt;
+    const Segment &g = m.segments[std::size_t(s)];
+    const int ka = g.startKeyPoint, kb = g.endKeyPoint;
+    if (g.shape != 2 || ka < 1 || kb < 1 || ka > int(m.keyPoints.size()) ||
+        kb > int(m.keyPoints.size()))
+        return std::nullopt;
+    int circle = g.circle;
+    if (circle < 0)
+        for (int i = 0; i < int(m.circles.size()); ++i)
+            if (m.circles[std::size_t(i)].segment == s)
+                circle = i;
+    if (circle < 0 || circle >= int(m.circles.size()))
+        return std::nullopt;
+    const KeyPoint &a = m.keyPoints[std::size_t(ka - 1)], &b = m.keyPoints[std::size_t(kb - 1)];
+    const Circle &c = m.circles[std::size_t(circle)];
+    SegmentArc arc;
+    arc.cx = c.cx;
+    arc.cy = c.cy;
+    arc.radius = std::hypot(a.x - c.cx, a.y - c.cy);
+    double t0 = VectorAngle(a.x - c.cx, a.y - c.cy), t1 = VectorAngle(b.x - c.cx, b.y - c.cy);
+    // The arc lies between its end angles; the wrap flag says it crosses angle 0, so the
+    // smaller one is taken a turn further (as the pre-processor lays it).
+    if (c.direction != 0)
+        (t0 < t1 ? t0 : t1) += 2 * std::numbers::pi;
+    arc.startAngle = t0;
+    const double sweep = t1 - t0;
+    arc.sweep = sweep == 0 ? 2 * std::numbers::pi : sweep;
+    return arc;
+}
+
 std::vector<WorldPoint> SegmentPoints(const PostModel &m, int s)
 {
     std::vector<WorldPoint> out;
@@ -59,27 +92,13 @@ std::vector<WorldPoint> SegmentPoints(const PostModel &m, int s)
     const KeyPoint &a = m.keyPoints[std::size_t(ka - 1)], &b = m.keyPoints[std::size_t(kb - 1)];
     if (g.shape == 3)
         return ellipsePoints(m, g, a, b);
-    int circle = g.circle;
-    if (circle < 0)
-        for (int i = 0; i < int(m.circles.size()); ++i)
-            if (m.circles[std::size_t(i)].segment == s)
-                circle = i;
-    if (g.shape < 2 || circle < 0 || circle >= int(m.circles.size()))
+    const std::optional<SegmentArc> arc = ArcOfSegment(m, s);
+    if (!arc)
         return {{a.x, a.y}, {b.x, b.y}};
-    const Circle &c = m.circles[std::size_t(circle)];
-    const double r = std::hypot(a.x - c.cx, a.y - c.cy);
-    double t0 = VectorAngle(a.x - c.cx, a.y - c.cy), t1 = VectorAngle(b.x - c.cx, b.y - c.cy);
-    // The arc lies between its end angles; the wrap flag says it crosses angle 0, so the
-    // smaller one is taken a turn further (as the pre-processor lays it).
-    if (c.direction != 0)
-        (t0 < t1 ? t0 : t1) += 2 * std::numbers::pi;
-    double sweep = t1 - t0;
-    if (sweep == 0)
-        sweep = 2 * std::numbers::pi;
-    const int steps = std::max(1, int(std::ceil(std::fabs(sweep) / kArcStep)));
+    const int steps = std::max(1, int(std::ceil(std::fabs(arc->sweep) / kArcStep)));
     for (int i = 0; i <= steps; ++i) {
-        const double t = t0 + sweep * i / steps;
-        out.push_back({c.cx + r * std::cos(t), c.cy + r * std::sin(t)});
+        const double t = arc->startAngle + arc->sweep * i / steps;
+        out.push_back({arc->cx + arc->radius * std::cos(t), arc->cy + arc->radius * std::sin(t)});
     }
     out.back() = {b.x, b.y};
     out.front() = {a.x, a.y};

@@ -39,6 +39,14 @@ struct ScreenRect
 // other to decide, both zero give scale 0.
 void FitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v);
 
+// The circle of an arc segment (0-based `s`): centre, radius of its start point, start angle
+// and the signed angle swept to its end (negative when the circle's direction flag is set).
+// None for a straight segment or an arc without its circle record.
+struct SegmentArc
+{
+    double cx = 0, cy = 0, radius = 0, startAngle = 0, sweep = 0;
+};
+std::optional<SegmentArc> ArcOfSegment(const PostModel &model, int s);
 // Points along segment `s` (0-based) from its start key point to its end: the two ends of a
 // straight segment, or points every few degrees along a circular or elliptic arc.
 std::vector<WorldPoint> SegmentPoints(const PostModel &model, int s);

@@ -173,7 +173,11 @@ std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rs
     const modelfile::WriteResult w = modelfile::WriteModelFile(store, path, o);
     if (!w.ok)
         return "write: " + w.message;
+    return SolveModelFile(path, rstVersion, writeVersion);
+}
 
+std::string SolveModelFile(const std::string &path, int rstVersion, int writeVersion)
+{
     solver::testing::TempDir work;
     const std::string base = "~KX00001";
     WriteBytes(work.folder() + base + ".DAT", StreamOf(path, "Quiva.DAT"));

@@ -33,6 +33,9 @@ std::pair<double, double> GaussPointPosition(int type, int k);
 std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion = 7);
 
+// Solves every unsolved step of the model file at `path` and stores the results back as above.
+std::string SolveModelFile(const std::string &path, int rstVersion = 0, int writeVersion = 7);
+
 // The streams of a compound file.
 modelfile::Bytes StreamOf(const std::string &path, const std::string &name);
 modelfile::Bytes FileBytes(const std::string &path);

@@ -1,0 +1,128 @@
+#include "post/core/post_frame_logic.h"
+
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "library/utilities/temp_file_name.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kx::post {
+
+void UpdateRecentFileIni(RecentFiles &files, const std::string &path)
+{
+    std::size_t slot = files.size() - 1;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (files[i] == path || files[i].empty()) {
+            slot = i;
+            break;
+        }
+    for (std::size_t i = slot; i > 0; --i)
+        files[i] = files[i - 1];
+    files[0] = path;
+}
+
+std::array<std::string, 8> StatusPaneTexts(const PostModel &m, int activeTextId)
+{
+    auto S = [](int id) { return LoadStringFrom(id); };
+    std::array<std::string, 8> out;
+    out[0] = m.analysisKind < 0 ? S(720) : m.analysisKind == 0 ? S(m.nonlinear ? 721 : 713) : S(722);
+    out[1] = m.analysisType >= 1 && m.analysisType <= 3 ? S(724 + m.analysisType) : S(713);
+    out[2] = S(m.constructionFlags & 1 ? 723 : 713);
+    out[3] = S(m.constructionFlags & 2 ? 724 : 713);
+    out[4] = S(728) + std::to_string(m.elementCount);
+    out[5] = S(729) + std::to_string(m.nodeCount);
+    out[6] = activeTextId > 0 ? S(activeTextId) : std::string();
+    if (m.releaseSwitch >= 1) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%3d", m.releaseRate);
+        // The rate text's "%3d%%" filled in without handing a table text to printf.
+        std::string t = S(1603);
+        const auto at = t.find("%3d");
+        if (at != std::string::npos)
+            t.replace(at, 3, buf);
+        const auto pc = t.find("%%");
+        if (pc != std::string::npos)
+            t.replace(pc, 2, "%");
+        out[7] = t;
+    } else {
+        out[7] = S(713);
+    }
+    return out;
+}
+
+std::string PostTempFolder()
+{
+    std::string folder = PreProcessorSettings().TmpDir.value();
+    if (folder.empty())
+        if (const char *t = std::getenv("TMP"); t && *t)
+            folder = t;
+    if (folder.empty())
+        if (const char *t = std::getenv("TEMP"); t && *t)
+            folder = t;
+    if (folder.empty())
+        folder = ".";
+    return folder;
+}
+
+std::string MakePostTempFile(const std::string &folder)
+{
+    std::string path;
+    if (CreateTempFileIn(path, folder, ".TMP", "~KX"))
+        return path;
+    return {};
+}
+
+Limits ReadLimits()
+{
+    PreLimitsSettings s;
+    Limits l;
+    l.points = s.M_0.value();
+    l.surfaces = s.M_1.value();
+    l.distributed = s.M_x.value();
+    return l;
+}
+
+void ZoomGesture::setMode(Mode m)
+{
+    m_mode = m;
+    m_dragging = false;
+}
+
+ZoomGesture::Result ZoomGesture::press(int where, int x, int y, std::int64_t ms)
+{
+    if (m_mode == Mode::Off)
+        return {};
+    if (where == 0) {
+        setMode(Mode::Off);
+        return {Action::EndMode};
+    }
+    if (where == 1)
+        return {Action::Activate, x, y};
+    if (m_mode == Mode::Out)
+        return {Action::ZoomOut, x, y};
+    m_dragging = true;
+    m_ax = x;
+    m_ay = y;
+    m_downMs = ms;
+    return {};
+}
+
+bool ZoomGesture::move(int, int, std::int64_t ms)
+{
+    return m_dragging && ms - m_downMs > kClickMs;
+}
+
+ZoomGesture::Result ZoomGesture::release(int x, int y, std::int64_t ms)
+{
+    if (!m_dragging || m_mode != Mode::In)
+        return {};
+    m_dragging = false;
+    if (ms - m_downMs < kClickMs || (x == m_ax && y == m_ay))
+        return {Action::ZoomAt, x, y};
+    return {Action::ZoomRect, std::min(x, m_ax), std::min(y, m_ay), std::max(x, m_ax),
+            std::max(y, m_ay)};
+}
+
+} // namespace kx::post

@@ -1,0 +1,64 @@
+#pragma once
+// The frame's rules that need no window: the recent-file list of the ini file, the texts of the
+// model status bar, the temporary files and the table limits read at start, and the zoom gesture
+// that the frame reads from the mouse while a zoom mode is on.
+
+#include "post/core/post_model.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace kx::post {
+
+// File1 ... File4 of the ini section "PostProcesser": the opened path goes to the top, the entry
+// it matched (exactly) or the first empty one, else the last, is taken out.
+using RecentFiles = std::array<std::string, 4>;
+void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
+
+// The eight panes of the model status bar for the loaded model; `activeTextId` is the active
+// result window's status text id (0 for none).
+std::array<std::string, 8> StatusPaneTexts(const PostModel &model, int activeTextId);
+
+// Folder of the temporary files: the pre-processor's "TmpDir", else TMP, else TEMP, else ".".
+std::string PostTempFolder();
+// Makes and reserves a new temporary file "~KX" + five digits + ".TMP" in the folder (the name is
+// taken by an exclusive create, so two programs never share it); empty when none can be made.
+std::string MakePostTempFile(const std::string &folder);
+
+// Limits of the condition tables, read from the same settings as the pre-processor's, so that a
+// model the pre-processor could write fits.
+Limits ReadLimits();
+
+// Zoom gestures of the frame: a press, moves and a release in the active window's client area.
+class ZoomGesture
+{
+public:
+    enum class Mode { Off, In, Out };
+    enum class Action { None, Activate, ZoomAt, ZoomRect, ZoomOut, EndMode };
+    struct Result
+    {
+        Action action = Action::None;
+        int x = 0, y = 0, right = 0, bottom = 0; // point, or normalised rectangle
+    };
+    static constexpr std::int64_t kClickMs = 200;
+
+    void setMode(Mode m);
+    Mode mode() const { return m_mode; }
+    bool dragging() const { return m_dragging; }
+    // `where`: 0 outside every window or client area, 1 an inactive window, 2 the active client.
+    Result press(int where, int x, int y, std::int64_t ms);
+    // True when the rubber band is to be shown at (x, y).
+    bool move(int x, int y, std::int64_t ms);
+    Result release(int x, int y, std::int64_t ms);
+    int anchorX() const { return m_ax; }
+    int anchorY() const { return m_ay; }
+
+private:
+    Mode m_mode = Mode::Off;
+    bool m_dragging = false;
+    int m_ax = 0, m_ay = 0;
+    std::int64_t m_downMs = 0;
+};
+
+} // namespace kx::post

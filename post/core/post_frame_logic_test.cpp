@@ -1,0 +1,114 @@
+// The frame's window-free rules: the ini recent-file list keeps exact paths newest first, the
+// temporary files never share a name, the table limits come from the pre-processor's key, and the
+// zoom gesture tells a click from a drag and an inactive window from the active one.
+#include "post/core/post_frame_logic.h"
+
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace kx::post {
+namespace {
+
+struct RecentCase
+{
+    const char *name;
+    RecentFiles before;
+    const char *path;
+    RecentFiles after;
+};
+
+class RecentFileIni : public testing::TestWithParam<RecentCase>
+{
+};
+
+TEST_P(RecentFileIni, OpenedPathGoesToTheTop)
+{
+    RecentFiles f = GetParam().before;
+    UpdateRecentFileIni(f, GetParam().path);
+    EXPECT_EQ(f, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PostFrame, RecentFileIni,
+    testing::Values(
+        RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
+        RecentCase{"FullListNewPath", {"a", "b", "c", "d"}, "e", {"e", "a", "b", "c"}},
+        RecentCase{"EmptySecondSlot", {"a", "", "", ""}, "e", {"e", "a", "", ""}},
+        RecentCase{"CaseDiffers", {"/m/A.pmx", "b", "", ""}, "/m/a.pmx", {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
+    [](const testing::TestParamInfo<RecentCase> &i) { return std::string(i.param.name); });
+
+TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("kx_post_tmp_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "~KX00000.dat") << "x"; // a stem taken under another extension
+    const std::string a = MakePostTempFile(dir.string());
+    const std::string b = MakePostTempFile(dir.string());
+    EXPECT_EQ(std::filesystem::path(a).filename(), "~KX00001.TMP");
+    EXPECT_EQ(std::filesystem::path(b).filename(), "~KX00002.TMP");
+    EXPECT_TRUE(std::filesystem::exists(a)); // reserved at once
+    EXPECT_EQ(MakePostTempFile((dir / "missing").string()), "");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PostFrame, LimitsComeFromThePreProcessorsKey)
+{
+    MemorySettings mem;
+    SettingsBackendScope scope(mem);
+    PreLimitsSettings pre;
+    pre.M_0.setValue(120);
+    pre.M_1.setValue(300);
+    pre.M_x.setValue(30);
+    const Limits l = ReadLimits();
+    EXPECT_EQ(l.points, 120);
+    EXPECT_EQ(l.surfaces, 300);
+    EXPECT_EQ(l.distributed, 30);
+}
+
+using Action = ZoomGesture::Action;
+
+TEST(ZoomGesture, ShortPressZoomsAtThePointAndALongDragToTheRectangle)
+{
+    ZoomGesture g;
+    g.setMode(ZoomGesture::Mode::In);
+    EXPECT_EQ(g.press(2, 100, 80, 0).action, Action::None);
+    EXPECT_FALSE(g.move(120, 90, 100)); // no band before 200 ms
+    const auto click = g.release(120, 90, 150);
+    EXPECT_EQ(click.action, Action::ZoomAt);
+    EXPECT_EQ(click.x, 120);
+
+    g.press(2, 100, 80, 1000);
+    EXPECT_TRUE(g.move(40, 20, 1250));
+    const auto rect = g.release(40, 20, 1300); // dragged up and to the left
+    EXPECT_EQ(rect.action, Action::ZoomRect);
+    EXPECT_EQ((std::array{rect.x, rect.y, rect.right, rect.bottom}), (std::array{40, 20, 100, 80}));
+}
+
+TEST(ZoomGesture, ReleaseAtTheAnchorIsAClickHoweverLong)
+{
+    ZoomGesture g;
+    g.setMode(ZoomGesture::Mode::In);
+    g.press(2, 10, 10, 0);
+    EXPECT_EQ(g.release(10, 10, 5000).action, Action::ZoomAt);
+}
+
+TEST(ZoomGesture, InactiveWindowIsOnlyActivatedAndOutsideEndsTheMode)
+{
+    ZoomGesture g;
+    g.setMode(ZoomGesture::Mode::In);
+    EXPECT_EQ(g.press(1, 5, 5, 0).action, Action::Activate);
+    EXPECT_FALSE(g.dragging());
+    g.setMode(ZoomGesture::Mode::Out);
+    EXPECT_EQ(g.press(2, 5, 6, 0).action, Action::ZoomOut);
+    EXPECT_EQ(g.press(0, 5, 6, 0).action, Action::EndMode);
+    EXPECT_EQ(g.mode(), ZoomGesture::Mode::Off);
+}
+
+} // namespace
+} // namespace kx::post

@@ -1,0 +1,21 @@
+// Post [MODEL]: the post-processor. The model is opened once the frame and its windows are up.
+#include "library/ui/app_init.h"
+#include "post/core/ui/post_app.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    kx::ui::useClassicNumbers();
+    QApplication::setApplicationName("Post");
+
+    kx::post::ui::CPostApp post;
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    if (!post.InitInstance(args))
+        return 1;
+    const int rc = app.exec();
+    post.ExitInstance();
+    return rc;
+}

@@ -1,0 +1,801 @@
+#include "post/core/ui/mdi_post_frame.h"
+
+#include "library/host/host.h"
+#include "library/settings/ini_backend.h"
+#include "library/strings/string_table.h"
+#include "library/ui/pdv_status_bar.h"
+#include "post/core/result_loader.h"
+#include "post/views/post_settings.h"
+#include "post/views/ui/post_color.h"
+#include "post/views/ui/post_condition.h"
+#include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/total_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QRubberBand>
+#include <QSvgGenerator>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <sstream>
+
+namespace kx::post::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+QString resourceText(const char *path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// Menu ids of the eight windows, in window order.
+constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
+constexpr const char *kIniSection = "PostProcesser";
+
+// Values of the application profile live in its section.
+std::string app(const char *name)
+{
+    return std::string(PostProfileSection) + "\\" + name;
+}
+
+CPostWnd *makeResultWnd(int n, PostDocument &doc)
+{
+    switch (n) {
+    case WndHenkei: return new CPostHenkei(doc);
+    case WndOhryoku: return new CPostOhryoku(doc);
+    case WndConter: return new CPostConter(doc);
+    case WndColor: return new CPostColor(doc);
+    case WndCondition: return new CPostCondition(doc);
+    default:
+        // Sections, axis lines and values come later: the base with their title and place.
+        return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
+    }
+}
+
+} // namespace
+
+CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
+{
+    if (!m_factory)
+        m_factory = makeResultWnd;
+    setObjectName("CMDIPostFrame");
+    m_elapsed.start();
+    clock = [this] { return m_elapsed.elapsed(); };
+    startProgram = [](const QString &program, const QStringList &args) {
+        return QProcess::startDetached(program, args);
+    };
+    setWindowTitle(S(701));
+    setAcceptDrops(true);
+    readSettings();
+    buildCommands();
+    buildMenus();
+    buildBars();
+
+    m_overviewTimer.setSingleShot(true);
+    m_overviewTimer.setInterval(500);
+    connect(&m_overviewTimer, &QTimer::timeout, this, &CMDIPostFrame::deliverOverviewNotice);
+    m_overview = new CTotalView(*this, this);
+
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
+    // At start the deformation window is open and the other seven are icons.
+    for (int n = 0; n < ResultWndCount; ++n)
+        ShowResultWnd(n, n != WndHenkei);
+    ShowResultWnd(WndHenkei);
+    if (iniBackend().getString(VorizuIni, kIniSection, "MDIMaximized", "") == "TRUE")
+        m_wnds[WndHenkei]->showMaximized();
+    UpdateStatusBar();
+    UpdateCommands();
+}
+
+CMDIPostFrame::~CMDIPostFrame()
+{
+    // The windows use this document: they go first, without telling the frame.
+    m_overviewTimer.stop();
+    disconnect(mdiArea(), nullptr, this, nullptr);
+    for (CPostWnd *&w : m_wnds) {
+        delete w;
+        w = nullptr;
+    }
+    delete m_overview;
+    m_overview = nullptr;
+}
+
+// ---------------------------------------------------------------- commands
+
+QAction *CMDIPostFrame::action(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+void CMDIPostFrame::command(int id, std::function<void()> run, std::function<void(QAction *)> update)
+{
+    auto *a = new QAction(this);
+    a->setObjectName(QString("cmd%1").arg(id));
+    a->setData(id);
+    if (run)
+        connect(a, &QAction::triggered, this, [run] { run(); });
+    if (update)
+        m_updates[id] = std::move(update);
+    m_actions[id] = a;
+    addAction(a);
+}
+
+bool CMDIPostFrame::OnCommand(int id)
+{
+    UpdateCommands();
+    QAction *a = action(id);
+    if (!a || !a->isEnabled())
+        return false;
+    a->trigger();
+    UpdateCommands();
+    return true;
+}
+
+void CMDIPostFrame::UpdateCommands()
+{
+    for (auto &[id, update] : m_updates)
+        update(m_actions.at(id));
+    // The component and mode texts follow the active window.
+    if (CPostWnd *w = GetActiveResultWnd())
+        for (const auto &[id, text] : w->MenuTexts())
+            if (QAction *a = action(id))
+                a->setText(text);
+}
+
+void CMDIPostFrame::buildCommands()
+{
+    const auto loaded = [this](QAction *a) { a->setEnabled(isLoaded()); };
+    command(cmd::Open, [this] {
+        std::string dir = iniBackend().getString(VorizuIni, "File Select", "CurrentDirectory", ".");
+        const QString path = QFileDialog::getOpenFileName(this, {}, QString::fromStdString(dir),
+                                                          S(1436) + ";;* (*)");
+        if (!path.isEmpty())
+            OpenModel(path.toStdString());
+    });
+    command(cmd::Close, [this] { CloseModel(); }, loaded);
+    command(cmd::Exit, [this] { close(); });
+    command(cmd::CopyVector, [this] { copyActive(true); },
+            [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
+    command(cmd::CopyBitmap, [this] { copyActive(false); },
+            [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
+    for (int n = 0; n < ResultWndCount; ++n) {
+        command(cmd::FirstResultWnd + n, [this, n] { ShowResultWnd(n); }, [this, n](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(GetActiveResultWnd() && GetActiveResultWnd() == m_wnds[std::size_t(n)]);
+            if (n == WndLCurve)
+                a->setEnabled(!isLoaded() || ((model().wireCount > 0 || model().beamCount > 0) &&
+                                              model().mode == ResultMode::Stress));
+        });
+    }
+    command(cmd::ZoomInMode, [this] { setZoomMode(m_gesture.mode() == ZoomGesture::Mode::In ? ZoomGesture::Mode::Off : ZoomGesture::Mode::In); },
+            [this](QAction *a) {
+                a->setCheckable(true);
+                a->setEnabled(isLoaded());
+                a->setChecked(m_gesture.mode() == ZoomGesture::Mode::In);
+            });
+    command(cmd::ZoomOutMode, [this] { setZoomMode(m_gesture.mode() == ZoomGesture::Mode::Out ? ZoomGesture::Mode::Off : ZoomGesture::Mode::Out); },
+            [this](QAction *a) {
+                a->setCheckable(true);
+                a->setEnabled(isLoaded());
+                a->setChecked(m_gesture.mode() == ZoomGesture::Mode::Out);
+            });
+    command(cmd::AbortZoom, [this] { setZoomMode(ZoomGesture::Mode::Off); });
+    command(cmd::LinkViews, [this] {
+        m_linked = !m_linked;
+        if (m_linked)
+            SyncViews();
+    }, [this](QAction *a) {
+        a->setCheckable(true);
+        a->setChecked(m_linked);
+    });
+    command(cmd::ZoomBack, [this] {
+        if (CPostWnd *w = GetActiveResultWnd())
+            w->ZoomBack();
+    }, [this](QAction *a) { a->setEnabled(GetActiveResultWnd() && GetActiveResultWnd()->CanZoomBack()); });
+    command(cmd::Overview, [this] {
+        if (m_overview->isVisible()) {
+            m_overview->hide();
+        } else {
+            m_overview->show();
+            m_overview->Notice(notice::ViewChanged);
+        }
+    }, [this](QAction *a) {
+        a->setCheckable(true);
+        a->setChecked(m_overview->isVisible());
+    });
+    command(cmd::StatusBar2, [this] { m_modelBar->setVisible(!m_modelBar->isVisible()); },
+            [this](QAction *a) { a->setCheckable(true); a->setChecked(m_modelBar->isVisible()); });
+    command(cmd::ToolBar, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); },
+            [this](QAction *a) { a->setCheckable(true); a->setChecked(m_toolBar->isVisible()); });
+    command(cmd::StatusBar, [this] { m_promptBar->setVisible(!m_promptBar->isVisible()); },
+            [this](QAction *a) { a->setCheckable(true); a->setChecked(m_promptBar->isVisible()); });
+    command(cmd::ToolTips, [this] {
+        m_toolBar->setProperty("kxTips", !m_toolBar->property("kxTips").toBool());
+    }, [this](QAction *a) { a->setCheckable(true); a->setChecked(m_toolBar->property("kxTips").toBool()); });
+    command(cmd::PopScreen, [this] { PopModalScreen(); });
+    command(cmd::StartPre, [this] { startPreProcessor(); }, loaded);
+    command(cmd::StressMode, [this] { SetResultMode(ResultMode::Stress); }, [this](QAction *a) {
+        a->setCheckable(true);
+        a->setEnabled(isLoaded());
+        a->setChecked(model().mode == ResultMode::Stress);
+    });
+    command(cmd::StrainMode, [this] { SetResultMode(ResultMode::Strain); }, [this](QAction *a) {
+        a->setCheckable(true);
+        a->setEnabled(isLoaded());
+        a->setChecked(model().mode == ResultMode::Strain);
+    });
+    command(cmd::NumericFont, [this] { chooseFont(true); });
+    command(cmd::ScaleFont, [this] { chooseFont(false); });
+    command(cmd::About, [this] {
+        QMessageBox::about(this, S(701), S(701) + "\n" +
+                                             QString::fromStdString(PostTempFolder()));
+    });
+    // Commands of the active result window.
+    for (int id : {cmd::Magnification, cmd::ArrowSettings, cmd::MeshColours})
+        command(id, [this, id] {
+            if (CPostWnd *w = GetActiveResultWnd())
+                w->OnCommand(id);
+        }, [this, id](QAction *a) { a->setEnabled(id != cmd::Magnification || (isLoaded() && GetActiveResultWnd())); });
+    for (int i = 0; i < 4; ++i)
+        command(cmd::FirstRecent + i, [this, i] {
+            RecentFiles files = readRecentFiles();
+            const std::string path = files[std::size_t(i)];
+            if (!path.empty())
+                OpenModel(path);
+        }, [this, i](QAction *a) {
+            const RecentFiles files = readRecentFiles();
+            const std::string &path = files[std::size_t(i)];
+            a->setVisible(!path.empty());
+            a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+            a->setStatusTip(S(4500));
+        });
+    command(cmd::SavePrintWork, {}, [](QAction *a) { a->setEnabled(false); }); // with the print page
+}
+
+void CMDIPostFrame::buildMenus()
+{
+    const QString text = resourceText(":/post/post_menus.txt");
+    QMenu *menu = nullptr;
+    for (const QString &line : text.split('\n')) {
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList f = line.split('\t');
+        if (f[0] == "popup") {
+            menu = menuBar()->addMenu(f.value(1));
+            if (!m_fileMenu)
+                m_fileMenu = menu;
+            if (f.value(1).startsWith(QString::fromUtf8("ウィンドウ")))
+                m_windowMenu = menu;
+            continue;
+        }
+        if (!menu)
+            continue;
+        if (f[0] == "-") {
+            menu->addSeparator();
+            continue;
+        }
+        const int id = f[0].toInt();
+        QAction *a = action(id);
+        if (!a)
+            continue;
+        a->setText(f.value(1));
+        if (!f.value(2).isEmpty())
+            a->setShortcut(QKeySequence(f.value(2)));
+        if (id == cmd::Exit && menu == m_fileMenu)
+            for (int i = 0; i < 4; ++i)
+                menu->insertAction(nullptr, action(cmd::FirstRecent + i));
+        menu->addAction(a);
+    }
+    if (m_windowMenu) {
+        m_windowMenu->addAction(QString::fromUtf8("重ねて表示(&C)"), mdiArea(), &QMdiArea::cascadeSubWindows);
+        m_windowMenu->addAction(QString::fromUtf8("並べて表示(&T)"), mdiArea(), &QMdiArea::tileSubWindows);
+    }
+    for (QMenu *m : menuBar()->findChildren<QMenu *>())
+        connect(m, &QMenu::aboutToShow, this, &CMDIPostFrame::UpdateCommands);
+}
+
+void CMDIPostFrame::buildBars()
+{
+    m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
+    m_toolBar->setObjectName("mainToolBar");
+    for (int id : {cmd::Open, cmd::CopyVector, 0, cmd::FirstResultWnd, cmd::FirstResultWnd + 1,
+                   cmd::FirstResultWnd + 2, cmd::FirstResultWnd + 3, cmd::FirstResultWnd + 7, 0,
+                   cmd::ZoomInMode, cmd::ZoomOutMode, cmd::ZoomBack, cmd::LinkViews, cmd::Overview}) {
+        if (id == 0)
+            m_toolBar->addSeparator();
+        else if (QAction *a = action(id))
+            m_toolBar->addAction(a);
+    }
+    m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
+    m_promptBar->setObjectName("promptStatusBar");
+    setStatusBar(m_promptBar);
+    std::vector<int> widths;
+    std::string spec = profile().ReadString(app("StatusBarWidth"), "6,8,4,4,8,8,10,11,10");
+    for (char &c : spec)
+        if (c == ',')
+            c = ' ';
+    std::istringstream in(spec);
+    for (int w; in >> w && widths.size() < 8;)
+        widths.push_back(std::clamp(w, 1, 80));
+    while (widths.size() < 8)
+        widths.push_back(8);
+    m_modelBar = new kx::ui::CPDVStatusBar(widths, this);
+    m_modelBar->setObjectName("modelStatusBar");
+    QWidget *workspace = takeCentralWidget();
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(workspace, 1);
+    column->addWidget(m_modelBar);
+    setCentralWidget(body);
+    m_promptBar->setVisible(profile().ReadInt(app("StatusBar"), 1) != 0);
+    m_modelBar->setVisible(profile().ReadInt(app("StatuaBar2"), 1) != 0);
+}
+
+void CMDIPostFrame::readSettings()
+{
+    m_linked = profile().ReadInt(app("TrueUpZoomRate"), 1) != 0;
+    // Kept as a string; a damaged value falls back to the default.
+    const std::string tol = profile().ReadString(app("Sensitive"), "8");
+    try {
+        m_pickTolerance = std::clamp(std::stoi(tol), 1, 100);
+    } catch (...) {
+        m_pickTolerance = 8;
+    }
+}
+
+void CMDIPostFrame::writeSettings()
+{
+    profile().WriteInt(app("MDIMaximized"), GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
+    profile().WriteInt(app("TrueUpZoomRate"), m_linked);
+    profile().WriteInt(app("ToolTips"), m_toolBar->property("kxTips").toBool());
+}
+
+// ---------------------------------------------------------------- result windows
+
+CPostWnd *CMDIPostFrame::GetResultWnd(int number) const
+{
+    return number >= 0 && number < ResultWndCount ? m_wnds[std::size_t(number)] : nullptr;
+}
+
+CPostWnd *CMDIPostFrame::GetActiveResultWnd() const
+{
+    auto *w = dynamic_cast<CPostWnd *>(mdiArea()->activeSubWindow());
+    return w;
+}
+
+CPostWnd *CMDIPostFrame::ShowResultWnd(int number, bool minimised)
+{
+    if (number < 0 || number >= ResultWndCount)
+        return nullptr;
+    CPostWnd *&w = m_wnds[std::size_t(number)];
+    if (w) {
+        if (w->isMinimized())
+            w->showNormal();
+        mdiArea()->setActiveSubWindow(w);
+        return w;
+    }
+    w = m_factory(number, *this);
+    w->setFitPending(true);
+    mdiArea()->addSubWindow(w);
+    w->canvas()->installEventFilter(this);
+    w->installEventFilter(this);
+    if (minimised) {
+        w->showMinimized();
+        CPostWnd *first = m_wnds[WndHenkei];
+        if (first && first != w && !first->isMinimized())
+            w->SetViewTransform(&first->view());
+    } else {
+        w->show();
+        mdiArea()->setActiveSubWindow(w);
+    }
+    return w;
+}
+
+void CMDIPostFrame::BroadcastToResultWnds(int message)
+{
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->OnNotice(message);
+    NotifyOverview(message);
+}
+
+void CMDIPostFrame::onSubWindowActivated()
+{
+    CPostWnd *w = GetActiveResultWnd();
+    if (!w)
+        return;
+    w->RebuildMenu();
+    if (!w->isMinimized())
+        NotifyOverview(notice::WndActivated);
+    UpdateStatusBar();
+    UpdateCommands();
+}
+
+// ---------------------------------------------------------------- opening a model
+
+bool CMDIPostFrame::OpenModel(const std::string &path)
+{
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
+    m_path = ec ? path : full;
+    RecentFiles files = readRecentFiles();
+    UpdateRecentFileIni(files, m_path);
+    writeRecentFiles(files);
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->ResetForNewFile();
+    model().limits = ReadLimits();
+    LoadOutcome outcome;
+    try {
+        outcome = LoadResultFile(model(), m_path);
+        ++m_resultReads;
+    } catch (const std::exception &) {
+        // An unreadable file: the loader's open message, and the program goes on without a model.
+        model().loaded = false;
+        host().messageBox(MessageText(msg::OpenFailed), MessageText(msg::Caption), mb::Ok | mb::IconHand);
+    }
+    model().largestDisplacement = 0;
+    if (outcome.loaded)
+        model().largestPrincipal = -0.0f;
+    refreshTitle();
+    for (CPostWnd *w : m_wnds)
+        if (w) {
+            w->setFitPending(true);
+            w->view().scale = kFitPending;
+            w->SetViewTransform(&w->view());
+            w->canvas()->update();
+        }
+    BroadcastToResultWnds(notice::ModeChanged);
+    NotifyOverview(notice::FileOpened);
+    UpdateStatusBar();
+    UpdateCommands();
+    return outcome.loaded;
+}
+
+void CMDIPostFrame::CloseModel()
+{
+    model().loaded = false;
+    NotifyOverview(notice::ViewChanged);
+    m_promptBar->setPaneText(1, {});
+    m_path.clear();
+    refreshTitle();
+    for (CPostWnd *w : m_wnds)
+        if (w) {
+            w->canvas()->update();
+            w->SetViewTransform(&w->view());
+        }
+    UpdateStatusBar();
+    UpdateCommands();
+}
+
+void CMDIPostFrame::refreshTitle()
+{
+    if (isLoaded() && !m_path.empty())
+        setWindowTitle(QString::fromStdString(m_path) + " - " + S(701));
+    else
+        setWindowTitle(S(701));
+}
+
+bool CMDIPostFrame::SetResultMode(ResultMode mode)
+{
+    if (!isLoaded() || model().mode == mode)
+        return false;
+    model().largestPrincipal = -1;
+    ++m_resultReads;
+    if (!ChangeResultMode(model(), mode))
+        model().loaded = false;
+    BroadcastToResultWnds(notice::ModeChanged);
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->SetViewTransform(&w->view());
+    UpdateCommands();
+    return true;
+}
+
+RecentFiles CMDIPostFrame::readRecentFiles() const
+{
+    RecentFiles f;
+    for (int i = 0; i < 4; ++i)
+        f[std::size_t(i)] = iniBackend().getString(VorizuIni, kIniSection, "File" + std::to_string(i + 1), "");
+    return f;
+}
+
+void CMDIPostFrame::writeRecentFiles(const RecentFiles &files) const
+{
+    for (int i = 0; i < 4; ++i) {
+        const std::string key = "File" + std::to_string(i + 1);
+        iniBackend().writeString(VorizuIni, kIniSection, key.c_str(), files[std::size_t(i)].c_str());
+    }
+}
+
+void CMDIPostFrame::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void CMDIPostFrame::dropEvent(QDropEvent *e)
+{
+    const QList<QUrl> urls = e->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        OpenModel(urls.first().toLocalFile().toStdString());
+}
+
+// ---------------------------------------------------------------- views and overview
+
+void CMDIPostFrame::NotifyOverview(int message)
+{
+    // Bursts of view changes reach the overview (and the linked windows) once.
+    m_pendingNotice = message;
+    m_overviewTimer.start();
+}
+
+void CMDIPostFrame::deliverOverviewNotice()
+{
+    ++m_overviewNotices;
+    if (m_linked)
+        SyncViews(); // tells the overview too
+    else if (m_overview)
+        m_overview->Notice(m_pendingNotice);
+}
+
+void CMDIPostFrame::SyncViews()
+{
+    if (CPostWnd *active = GetActiveResultWnd()) {
+        const PostViewTransform v = active->view();
+        for (CPostWnd *w : m_wnds)
+            if (w && w != active)
+                w->SetZoom(v.originX, v.originY, v.scale);
+    }
+    // The windows' own notices of this change are answered here.
+    m_overviewTimer.stop();
+    if (m_overview)
+        m_overview->Notice(notice::ViewChanged);
+}
+
+void CMDIPostFrame::setZoomMode(ZoomGesture::Mode m)
+{
+    m_gesture.setMode(m);
+    if (m_band)
+        m_band->hide();
+    const Qt::CursorShape shape = m == ZoomGesture::Mode::Off ? Qt::ArrowCursor : Qt::CrossCursor;
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->canvas()->setCursor(shape);
+    UpdateCommands();
+}
+
+void CMDIPostFrame::gesturePress(CPostWnd *w, QPoint client)
+{
+    const int where = !w ? 0 : w == GetActiveResultWnd() ? 2 : 1;
+    const auto r = m_gesture.press(where, client.x(), client.y(), clock());
+    switch (r.action) {
+    case ZoomGesture::Action::Activate: mdiArea()->setActiveSubWindow(w); break;
+    case ZoomGesture::Action::ZoomOut: w->ZoomOutAt(client); break;
+    case ZoomGesture::Action::EndMode: setZoomMode(ZoomGesture::Mode::Off); break;
+    default: break;
+    }
+    if (m_gesture.dragging())
+        m_gestureWnd = w;
+}
+
+void CMDIPostFrame::gestureMove(CPostWnd *w, QPoint client)
+{
+    if (w != m_gestureWnd || !m_gesture.move(client.x(), client.y(), clock()))
+        return;
+    if (!m_band || m_band->parentWidget() != w->canvas()) {
+        delete m_band;
+        m_band = new QRubberBand(QRubberBand::Rectangle, w->canvas());
+    }
+    m_band->setGeometry(QRect(QPoint(m_gesture.anchorX(), m_gesture.anchorY()), client).normalized());
+    m_band->show();
+}
+
+void CMDIPostFrame::gestureRelease(CPostWnd *w, QPoint client)
+{
+    if (w != m_gestureWnd)
+        return;
+    const auto r = m_gesture.release(client.x(), client.y(), clock());
+    if (m_band)
+        m_band->hide();
+    m_gestureWnd = nullptr;
+    if (r.action == ZoomGesture::Action::ZoomAt)
+        w->ZoomInAt({r.x, r.y});
+    else if (r.action == ZoomGesture::Action::ZoomRect)
+        w->ZoomInRect(QRect(QPoint(r.x, r.y), QSize(r.right - r.x, r.bottom - r.y)));
+}
+
+bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)
+{
+    if (m_gesture.mode() == ZoomGesture::Mode::Off)
+        return CKXMDIFrame::eventFilter(watched, e);
+    const auto t = e->type();
+    if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonDblClick &&
+        t != QEvent::MouseMove && t != QEvent::MouseButtonRelease)
+        return CKXMDIFrame::eventFilter(watched, e);
+    auto *me = static_cast<QMouseEvent *>(e);
+    CPostWnd *w = nullptr;
+    bool onClient = false;
+    for (CPostWnd *c : m_wnds)
+        if (c && (watched == c->canvas() || watched == c)) {
+            w = c;
+            onClient = watched == c->canvas();
+        }
+    if (!w)
+        return CKXMDIFrame::eventFilter(watched, e);
+    const QPoint p = me->position().toPoint();
+    if (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick) {
+        if (me->button() == Qt::RightButton) {
+            if (w != GetActiveResultWnd()) {
+                mdiArea()->setActiveSubWindow(w);
+            } else if (!m_gesture.dragging()) {
+                QMenu popup;
+                if (w->CanZoomBack())
+                    popup.addAction(action(cmd::ZoomBack));
+                popup.addAction(action(cmd::AbortZoom));
+                popup.exec(me->globalPosition().toPoint() + QPoint(1, 0));
+            }
+            return true;
+        }
+        // The window frame of the active window is outside its client area: the mode ends.
+        if (!onClient && w == GetActiveResultWnd()) {
+            setZoomMode(ZoomGesture::Mode::Off);
+            return false;
+        }
+        gesturePress(w, onClient ? p : QPoint());
+        return true;
+    }
+    if (!onClient)
+        return false;
+    if (t == QEvent::MouseMove)
+        gestureMove(w, p);
+    else if (me->button() == Qt::LeftButton)
+        gestureRelease(w, p);
+    return true;
+}
+
+// ---------------------------------------------------------------- other commands
+
+void CMDIPostFrame::copyActive(bool vector)
+{
+    CPostWnd *w = GetActiveResultWnd();
+    if (!w || !isLoaded())
+        return;
+    const QSize size = w->canvas()->size();
+    auto *mime = new QMimeData;
+    if (vector) {
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
+        QSvgGenerator gen;
+        gen.setOutputDevice(&svg);
+        gen.setSize(size);
+        gen.setViewBox(QRect(QPoint(0, 0), size));
+        gen.setTitle(w->windowTitle());
+        {
+            QPainter p(&gen);
+            p.setClipRect(QRect(QPoint(0, 0), size));
+            w->RenderCopy(p, size, DrawTarget::Vector);
+        }
+        mime->setData("image/svg+xml", svg.data());
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter p(&image);
+            w->RenderCopy(p, size, DrawTarget::Bitmap);
+        }
+        mime->setImageData(image);
+    }
+    QGuiApplication::clipboard()->setMimeData(mime);
+    w->clearFlagsStale();
+}
+
+void CMDIPostFrame::startPreProcessor()
+{
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("pre");
+    if (!startProgram(program, {QString::fromStdString(m_path)})) {
+        // The session stays: the user may start it another way and come back.
+        host().messageBox(LoadStringFrom(1498), LoadStringFrom(701), mb::Ok | mb::IconHand);
+        return;
+    }
+    close();
+}
+
+void CMDIPostFrame::chooseFont(bool numeric)
+{
+    bool ok = false;
+    QFont &font = numeric ? numericFont : scaleFont;
+    const QFont chosen = QFontDialog::getFont(&ok, font, this);
+    if (!ok)
+        return;
+    font = chosen;
+    const std::initializer_list<int> wnds = numeric ? std::initializer_list<int>{2, 5, 6, 7}
+                                                    : std::initializer_list<int>{0, 1, 4, 5};
+    for (int n : wnds)
+        if (CPostWnd *w = GetResultWnd(n))
+            w->SetViewTransform(&w->view());
+}
+
+void CMDIPostFrame::UpdateStatusBar()
+{
+    if (IsModalScreenActive() || !m_modelBar)
+        return;
+    CPostWnd *w = GetActiveResultWnd();
+    if (!isLoaded()) {
+        for (int i = 0; i < m_modelBar->paneCount(); ++i)
+            m_modelBar->setPaneText(i, {});
+        return;
+    }
+    const auto texts = StatusPaneTexts(model(), w ? w->GetStatusTextId() : 0);
+    for (int i = 0; i < 8 && i < m_modelBar->paneCount(); ++i)
+        m_modelBar->setPaneText(i, QString::fromStdString(texts[std::size_t(i)]));
+}
+
+void CMDIPostFrame::SetStatusPane(int pane, const QString &text)
+{
+    m_promptBar->setPaneText(pane, text);
+}
+
+void CMDIPostFrame::CloseFrame()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void CMDIPostFrame::SetColourScheme(int scheme)
+{
+    m_colourScheme = std::clamp(scheme, 0, 2);
+    if (CPostWnd *w = GetResultWnd(WndColor))
+        w->SetViewTransform(&w->view());
+}
+
+void CMDIPostFrame::closeEvent(QCloseEvent *e)
+{
+    // A screen pushed over the workspace is popped first; the frame stays.
+    if (IsModalScreenActive()) {
+        e->ignore();
+        QTimer::singleShot(0, this, [this] { OnCommand(cmd::PopScreen); });
+        return;
+    }
+    writeSettings();
+    m_overviewTimer.stop();
+    if (m_overview)
+        m_overview->hide();
+    e->accept();
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,343 @@
+// Post as a user meets it: a model on the command line is opened once the frame and its eight
+// windows are up; the solved excavation example is shown; a mode change reads the results once and
+// redraws every window; a model that is not analysed, damaged or too large gives its message and
+// Post stays usable; linked zoom keeps the windows in step; the zoom gestures and the copies work
+// on the active window; a failed start of the pre-processor leaves Post open.
+#include "post/core/ui/mdi_post_frame.h"
+#include "post/core/ui/post_app.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+#include "library/ui/pdv_status_bar.h"
+#include "post/core/result_loader.h"
+#include "post/core/testing/post_fixtures.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/total_view.h"
+#include "pre/core/model_data.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "solver/testing/temp_dir.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMimeData>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace kx::post::ui {
+namespace {
+
+using kx::post::testing::SolveModelFile;
+using kx::post::testing::FileBytes;
+using kx::post::testing::WriteBytes;
+
+// Runs the event loop for `ms` milliseconds (timers included).
+void wait(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+// The excavation example in two steps, written as the examples are; solved when asked.
+std::string writeExcavation(const std::string &path, bool solve)
+{
+    pre::ModelData st;
+    modelfile::WriteOptions o;
+    o.view = modelfile::ExampleView();
+    modelfile::BuildExcavationStep(st, 1, 100.0f);
+    st.Doc.path = path;
+    st.Doc.hasFile = 0;
+    o.create = true;
+    EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
+    modelfile::BuildExcavationStep(st, 2, 40.0f);
+    st.Doc.hasFile = 1;
+    o.create = false;
+    EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
+    if (solve)
+        EXPECT_EQ(SolveModelFile(path), "");
+    return path;
+}
+
+class Models
+{
+public:
+    static Models &get()
+    {
+        static Models m;
+        return m;
+    }
+    solver::testing::TempDir dir;
+    std::string solved = writeExcavation(dir.folder() + "excavation.pmxl", true);
+    std::string unsolved = writeExcavation(dir.folder() + "unsolved.pmxl", false);
+};
+
+// A result window that counts its redraw requests.
+class CountingWnd : public CPostWnd
+{
+public:
+    using CPostWnd::CPostWnd;
+    int sets = 0;
+    void SetViewTransform(const PostViewTransform *v) override
+    {
+        ++sets;
+        CPostWnd::SetViewTransform(v);
+    }
+};
+
+class PostFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CPostApp::registerStrings();
+        host.boxAnswers = {id::Ok, id::Ok, id::Ok};
+        frame = std::make_unique<CMDIPostFrame>([](int n, PostDocument &doc) -> CPostWnd * {
+            return new CountingWnd(doc, 1438 + n, 815 + n, n == 1 || n == 6);
+        });
+        frame->resize(1000, 700);
+        frame->show();
+        QApplication::processEvents();
+    }
+    CountingWnd *wnd(int n) { return static_cast<CountingWnd *>(frame->GetResultWnd(n)); }
+    std::vector<std::string> boxes() const
+    {
+        std::vector<std::string> out;
+        for (const auto &s : host.shown)
+            if (s.kind == "box")
+                out.push_back(s.text);
+        return out;
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    ScriptedHost host;
+    HostScope hostScope{host};
+    std::unique_ptr<CMDIPostFrame> frame;
+};
+
+TEST_F(PostFrameTest, StartsWithTheDeformationWindowOpenAndSevenIcons)
+{
+    for (int n = 0; n < ResultWndCount; ++n) {
+        ASSERT_NE(frame->GetResultWnd(n), nullptr);
+        EXPECT_EQ(frame->GetResultWnd(n)->isMinimized(), n != WndHenkei) << n;
+        EXPECT_EQ(frame->GetResultWnd(n)->windowTitle().toStdString(), LoadStringFrom(1438 + n));
+    }
+    EXPECT_EQ(frame->GetActiveResultWnd(), frame->GetResultWnd(WndHenkei));
+    // The window commands only activate: no second window of a kind.
+    EXPECT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    EXPECT_EQ(frame->GetActiveResultWnd(), frame->GetResultWnd(WndConter));
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), ResultWndCount);
+    // Closing a result window only minimises it.
+    frame->GetResultWnd(WndConter)->close();
+    EXPECT_TRUE(frame->GetResultWnd(WndConter)->isMinimized());
+    EXPECT_EQ(frame->mdiArea()->subWindowList().size(), ResultWndCount);
+}
+
+TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(frame->resultReads(), 1);
+    EXPECT_TRUE(frame->windowTitle().contains("excavation.pmxl"));
+    // The model status bar: the element and node counts.
+    const QString elements = frame->modelBar()->paneText(4);
+    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount))) << elements.toStdString();
+    EXPECT_GT(frame->model().elementCount, 0);
+    // The deformation window is fitted on its first paint: the model lies inside its client area.
+    CPostWnd *w = frame->GetResultWnd(WndHenkei);
+    w->canvas()->grab();
+    ASSERT_GT(w->view().scale, 0.0f);
+    const auto &v = w->view();
+    EXPECT_GE(WorldToScreenX(v.xMin, v), 0);
+    EXPECT_LE(WorldToScreenX(v.xMax, v), w->canvas()->width());
+    EXPECT_GE(WorldToScreenY(v.yMax, v), 0);
+    EXPECT_LE(WorldToScreenY(v.yMin, v), w->canvas()->height());
+}
+
+TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    const int reads = frame->resultReads();
+    std::array<int, ResultWndCount> before{};
+    for (int n = 0; n < ResultWndCount; ++n)
+        before[std::size_t(n)] = wnd(n)->sets;
+
+    EXPECT_FALSE(frame->SetResultMode(ResultMode::Stress)); // already shown
+    EXPECT_TRUE(frame->OnCommand(cmd::StrainMode));
+    EXPECT_TRUE(frame->OnCommand(cmd::StrainMode));
+    EXPECT_EQ(frame->resultReads(), reads + 1);
+    EXPECT_EQ(frame->model().mode, ResultMode::Strain);
+    for (int n = 0; n < ResultWndCount; ++n)
+        EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
+    // The menu texts follow the mode.
+    EXPECT_EQ(frame->action(106)->text().toStdString(), LoadStringFrom(883));
+}
+
+TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
+{
+    const std::string damaged = Models::get().dir.folder() + "damaged.pmxl";
+    {
+        std::ofstream f(damaged, std::ios::binary);
+        f << "this is no model file at all";
+    }
+    {
+        // Too large: the condition tables are sized by the pre-processor's limits.
+        PreLimitsSettings limits;
+        limits.M_1.setValue(1);
+        EXPECT_FALSE(frame->OpenModel(Models::get().solved));
+        limits.M_1.setValue(240);
+    }
+    EXPECT_FALSE(frame->OpenModel(Models::get().unsolved));
+    EXPECT_FALSE(frame->OpenModel(damaged));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], MessageText(msg::DamagedModel));
+    EXPECT_EQ(shown[1], MessageText(msg::NotAnalysed));
+    EXPECT_FALSE(shown[2].empty());
+    EXPECT_FALSE(frame->isLoaded());
+    EXPECT_FALSE(frame->action(cmd::StrainMode)->isEnabled());
+    // Still usable: the next model opens.
+    EXPECT_TRUE(frame->OpenModel(Models::get().solved));
+    EXPECT_TRUE(frame->isVisible());
+}
+
+TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    frame->OnCommand(cmd::FirstResultWnd + WndConter);
+    CPostWnd *active = frame->GetResultWnd(WndConter);
+    active->canvas()->grab();
+    ASSERT_TRUE(frame->linkedViews());
+    active->ZoomInAt({40, 30});
+    active->ZoomInAt({60, 50});
+    // The notices of a burst reach the overview once, after 500 ms.
+    const int notices = frame->overview()->notices();
+    wait(700);
+    EXPECT_EQ(frame->overview()->notices(), notices + 1);
+    for (int n = 0; n < ResultWndCount; ++n) {
+        const auto &v = frame->GetResultWnd(n)->view();
+        EXPECT_EQ(v.originX, active->view().originX) << n;
+        EXPECT_EQ(v.originY, active->view().originY) << n;
+        EXPECT_EQ(v.scale, active->view().scale) << n;
+    }
+    // Each linked window keeps its own history: one step back restores its earlier view.
+    EXPECT_TRUE(frame->GetResultWnd(WndHenkei)->CanZoomBack());
+
+    // Unlinked, a zoom stays in its window.
+    frame->OnCommand(cmd::LinkViews);
+    const float other = frame->GetResultWnd(WndHenkei)->view().scale;
+    active->ZoomOutAt({10, 10});
+    wait(700);
+    EXPECT_EQ(frame->GetResultWnd(WndHenkei)->view().scale, other);
+}
+
+TEST_F(PostFrameTest, ZoomGesturesReachTheActiveWindow)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    CPostWnd *w = frame->GetActiveResultWnd();
+    w->canvas()->grab();
+    qint64 now = 0;
+    frame->clock = [&now] { return now; };
+    ASSERT_TRUE(frame->OnCommand(cmd::ZoomInMode));
+    const float s0 = w->view().scale;
+    // A short click zooms in one step about the point.
+    frame->gesturePress(w, {50, 40});
+    now = 100;
+    frame->gestureRelease(w, {50, 40});
+    EXPECT_NEAR(w->view().scale, s0 * 1.5, s0 * 1e-4);
+    // A click on an inactive window only activates it.
+    CPostWnd *other = frame->GetResultWnd(WndColor);
+    const float so = other->view().scale;
+    frame->gesturePress(other, {5, 5});
+    EXPECT_EQ(frame->GetActiveResultWnd(), other);
+    EXPECT_EQ(other->view().scale, so);
+    // The previous zoom of the first window comes back through command 145.
+    frame->OnCommand(cmd::FirstResultWnd + WndHenkei);
+    EXPECT_TRUE(frame->OnCommand(cmd::ZoomBack));
+    EXPECT_FLOAT_EQ(w->view().scale, s0);
+    frame->OnCommand(cmd::AbortZoom);
+    EXPECT_EQ(frame->gesture().mode(), ZoomGesture::Mode::Off);
+}
+
+TEST_F(PostFrameTest, CopiesTheActiveWindowAsSvgAndPng)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    frame->GetActiveResultWnd()->canvas()->grab();
+    ASSERT_TRUE(frame->OnCommand(cmd::CopyVector));
+    const QMimeData *svg = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(svg && svg->hasFormat("image/svg+xml"));
+    EXPECT_TRUE(svg->data("image/svg+xml").contains("<svg"));
+    ASSERT_TRUE(frame->OnCommand(cmd::CopyBitmap));
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), frame->GetActiveResultWnd()->canvas()->size());
+}
+
+TEST_F(PostFrameTest, FailedStartOfThePreProcessorKeepsPostOpen)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    QStringList asked;
+    frame->startProgram = [&asked](const QString &program, const QStringList &args) {
+        asked = QStringList{program} + args;
+        return false;
+    };
+    ASSERT_TRUE(frame->OnCommand(cmd::StartPre));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].endsWith("/pre"));
+    EXPECT_EQ(asked[1].toStdString(), frame->currentPath());
+    EXPECT_EQ(boxes(), std::vector<std::string>{LoadStringFrom(1498)});
+    EXPECT_TRUE(frame->isVisible());
+
+    frame->startProgram = [](const QString &, const QStringList &) { return true; };
+    frame->OnCommand(cmd::StartPre);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(PostFrameTest, ClosingWithAScreenPushedPopsItFirst)
+{
+    frame->PushModalScreen(new QWidget);
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->pushedCount(), 0);
+}
+
+TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)
+{
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    ScriptedHost host;
+    CPostApp app(&host);
+    ASSERT_TRUE(app.InitInstance({QString::fromStdString(Models::get().solved)}, false));
+    EXPECT_FALSE(app.frame()->isLoaded());
+    EXPECT_EQ(app.frame()->mdiArea()->subWindowList().size(), ResultWndCount);
+    QApplication::processEvents();
+    EXPECT_TRUE(app.frame()->isLoaded());
+    EXPECT_EQ(app.frame()->resultReads(), 1);
+    // The ini list has it on top; the three temporary files exist until the end.
+    EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), app.frame()->currentPath());
+    const auto temps = app.tempFiles();
+    for (const auto &t : temps)
+        EXPECT_TRUE(std::filesystem::exists(t)) << t;
+    app.ExitInstance();
+    for (const auto &t : temps)
+        EXPECT_FALSE(std::filesystem::exists(t)) << t;
+}
+
+} // namespace
+} // namespace kx::post::ui

@@ -1,0 +1,75 @@
+#include "post/core/ui/post_app.h"
+
+#include "library/strings/string_table.h"
+#include "post/core/post_frame_logic.h"
+#include "post/core/ui/mdi_post_frame.h"
+#include "pre/core/window/pre_string_table.h"
+
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+
+// The resources are compiled into a static library: the linker keeps them only when asked.
+static void initPostResources()
+{
+    Q_INIT_RESOURCE(post_resources);
+}
+
+namespace kx::post::ui {
+
+CPostApp::CPostApp(Host *host) : m_useHost(host) {}
+
+CPostApp::~CPostApp()
+{
+    ExitInstance();
+}
+
+void CPostApp::registerStrings()
+{
+    initPostResources();
+    QFile f(":/post/post_strings.txt");
+    if (f.open(QIODevice::ReadOnly))
+        kx::pre::RegisterPreStrings(f.readAll().toStdString());
+}
+
+bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
+{
+    registerStrings();
+    LoadResourceModule();
+    m_previousHost = setHost(m_useHost ? m_useHost : &m_host);
+    m_host.owner = [this]() -> QWidget * { return m_frame.get(); };
+
+    const std::string folder = PostTempFolder();
+    for (std::string &t : m_temp)
+        t = MakePostTempFile(folder);
+
+    m_frame = std::make_unique<CMDIPostFrame>();
+    m_host.status = [this](const std::string &text, int) {
+        if (m_frame)
+            m_frame->SetStatusPane(0, QString::fromStdString(text));
+    };
+    if (showWindow)
+        m_frame->show();
+    if (!args.isEmpty()) {
+        // The model is opened once the frame and its windows are up.
+        const std::string path = args.first().toStdString();
+        QTimer::singleShot(0, m_frame.get(), [this, path] { m_frame->OpenModel(path); });
+    }
+    return true;
+}
+
+void CPostApp::ExitInstance()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_frame.reset();
+    for (const std::string &t : m_temp)
+        if (!t.empty())
+            std::remove(t.c_str());
+    if (m_previousHost || m_useHost)
+        setHost(m_previousHost);
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,47 @@
+#pragma once
+// The arrow-head settings of the vector drawings (displacement arrows, load arrows of the
+// result windows) and the head geometry they give. One default for every reader.
+
+#include "post/core/yield_zone.h"
+
+#include <array>
+
+namespace kx::post {
+
+inline constexpr int kDefaultArrowAngle = 20;  // opening angle of the head, degrees
+inline constexpr int kDefaultArrowLength = 70; // head length, per cent of the arrow length
+inline constexpr int kMaxArrowAngle = 90;
+inline constexpr int kMaxArrowLength = 100;
+
+struct ArrowHeadSettings
+{
+    int angle = kDefaultArrowAngle;
+    int length = kDefaultArrowLength;
+    bool fixedHead = false; // kept for the dialog only
+    bool fillHead = false;  // kept for the dialog only
+    bool operator==(const ArrowHeadSettings &) const = default;
+};
+
+// From the post key ("Yajirushi\..."); a missing value gives its default and a stored value
+// outside its range reads as the nearest bound.
+ArrowHeadSettings ReadArrowHead();
+long WriteArrowHead(const ArrowHeadSettings &s);
+
+// The head at `tip` of an arrow coming from `tail`: its two back corners, each `headLength`
+// from the tip at half the opening angle on either side of the backward direction.
+struct ArrowHead
+{
+    WorldPoint left, right;
+};
+ArrowHead ArrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int angleDegrees);
+
+// The sample the arrow dialog shows in a w x h area: from (5, h - 5) to the tip (w - 5, 5),
+// head length (w / 2) x length / 100, the shaft ending at the middle of the head's base.
+struct ArrowSample
+{
+    WorldPoint tail, tip, shaftEnd;
+    ArrowHead head;
+};
+ArrowSample ArrowSampleGeometry(int w, int h, int angleDegrees, int lengthPercent);
+
+} // namespace kx::post

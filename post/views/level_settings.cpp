@@ -1,0 +1,153 @@
+#include "post/views/level_settings.h"
+
+#include "library/settings/typed_setting.h"
+#include "platform/text/number_text.h"
+#include "post/views/post_settings.h"
+#include "post/views/setting_text.h"
+
+#include <cmath>
+
+namespace kx::post {
+
+LevelLimits LimitsOf(LevelKind kind)
+{
+    return kind == LevelKind::Contour ? LevelLimits{1, 15} : LevelLimits{2, 20};
+}
+
+ComponentSettings ComponentSettings::defaults(LevelKind kind)
+{
+    ComponentSettings s;
+    const int n = LimitsOf(kind).maxCount;
+    s.minimum.fill(kUnsetLevel);
+    s.maximum.fill(kUnsetLevel);
+    s.step.fill(kUnsetLevel);
+    s.countAsFloat.fill(float(n));
+    s.count.fill(n);
+    return s;
+}
+
+LevelCheck CheckLevels(double minimum, double maximum, int count, LevelKind kind)
+{
+    // Written so that a NaN fails too.
+    if (!(maximum > minimum) || !std::isfinite(minimum) || !std::isfinite(maximum))
+        return LevelCheck::MinimumNotBelowMaximum;
+    const LevelLimits l = LimitsOf(kind);
+    if (count > l.maxCount)
+        return LevelCheck::TooManyLevels;
+    if (count < l.minCount)
+        return LevelCheck::TooFewLevels;
+    return LevelCheck::Ok;
+}
+
+std::string LevelCheckMessage(LevelCheck check, LevelKind kind)
+{
+    const LevelLimits l = LimitsOf(kind);
+    switch (check) {
+    case LevelCheck::Ok:
+        return {};
+    case LevelCheck::TooManyLevels:
+        return "分割数が多すぎます";
+    case LevelCheck::TooFewLevels:
+        return "分割数は" + std::to_string(l.minCount) + "以上にして下さい";
+    case LevelCheck::MinimumNotBelowMaximum:
+        return "最小値が最大値より大きいです";
+    }
+    return {};
+}
+
+LevelCheck ApplyLevels(ComponentSettings &s, int component, double minimum, double maximum,
+                       int count, bool fixRange, LevelKind kind)
+{
+    if (component < 0 || component >= kLevelComponents)
+        return LevelCheck::MinimumNotBelowMaximum;
+    const LevelCheck check = CheckLevels(minimum, maximum, count, kind);
+    if (check != LevelCheck::Ok)
+        return check;
+    const auto c = std::size_t(component);
+    s.current = component;
+    s.minimum[c] = float(minimum);
+    s.maximum[c] = float(maximum);
+    s.count[c] = count;
+    s.countAsFloat[c] = float(count);
+    if (count > 1)
+        s.step[c] = float((maximum - minimum) / (count - 1));
+    s.automaticRange = !fixRange;
+    return LevelCheck::Ok;
+}
+
+std::pair<float, float> DisplayedRange(const ComponentSettings &s, int component,
+                                       const RangeBlock &range)
+{
+    const auto c = std::size_t(component);
+    if (s.automaticRange || s.minimum[c] == kUnsetLevel)
+        return {range.min[c + 2], range.max[c + 2]};
+    return {s.minimum[c], s.maximum[c]};
+}
+
+void UpdateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile)
+{
+    const auto c = std::size_t(s.current);
+    if (!(s.automaticRange || newFile || s.step[c] == kUnsetLevel))
+        return;
+    s.minimum[c] = range.min[c + 2];
+    s.maximum[c] = range.max[c + 2];
+    if (s.count[c] != 1)
+        s.step[c] = (s.maximum[c] - s.minimum[c]) / float(s.count[c] - 1);
+}
+
+namespace {
+
+class LevelSettingsGroup : public SettingsGroup
+{
+public:
+    explicit LevelSettingsGroup(const char *name)
+        : SettingsGroup(RegRoot::CurrentUser, PostProcessorKey), value(this, name, "")
+    {}
+    StringSetting value;
+};
+
+constexpr std::size_t kHead = 2, kPerComponent = 3;
+
+} // namespace
+
+void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind)
+{
+    const auto n = ParseNumberList(LevelSettingsGroup(valueName).value.value());
+    if (!n || n->size() != kHead + kPerComponent * kLevelComponents)
+        return;
+    const auto &v = *n;
+    ComponentSettings out = s;
+    if (v[0] < 0 || v[0] >= kLevelComponents || (v[1] != 0 && v[1] != 1))
+        return;
+    out.current = int(v[0]);
+    out.automaticRange = v[1] != 0;
+    const LevelLimits l = LimitsOf(kind);
+    for (std::size_t c = 0; c < kLevelComponents; ++c) {
+        const double count = v[kHead + kPerComponent * c];
+        const double lo = v[kHead + kPerComponent * c + 1], hi = v[kHead + kPerComponent * c + 2];
+        if (count != std::floor(count) || count < l.minCount || count > l.maxCount)
+            return;
+        out.count[c] = int(count);
+        out.countAsFloat[c] = float(count);
+        const bool unset = lo >= kUnsetLevel && hi >= kUnsetLevel;
+        if (!unset && CheckLevels(lo, hi, int(count), kind) != LevelCheck::Ok)
+            return;
+        out.minimum[c] = unset ? kUnsetLevel : float(lo);
+        out.maximum[c] = unset ? kUnsetLevel : float(hi);
+        out.step[c] = unset || count == 1 ? kUnsetLevel : float((hi - lo) / (count - 1));
+    }
+    s = out;
+}
+
+long SaveComponentSettings(const ComponentSettings &s, const char *valueName)
+{
+    std::string text = std::to_string(s.current) + (s.automaticRange ? ",1" : ",0");
+    for (std::size_t c = 0; c < kLevelComponents; ++c) {
+        text += ',' + std::to_string(s.count[c]);
+        text += ',' + platform::toShortestText(s.minimum[c]);
+        text += ',' + platform::toShortestText(s.maximum[c]);
+    }
+    return LevelSettingsGroup(valueName).value.setValue(text);
+}
+
+} // namespace kx::post

@@ -1,0 +1,67 @@
+#pragma once
+// The component settings of the contour and colour map windows: per component the value range
+// and the number of levels (contour lines) or bands, the current component and whether the
+// range follows the data. Checked as the level dialog enters them and kept between runs.
+
+#include "post/core/post_model.h"
+
+#include <array>
+#include <cfloat>
+#include <string>
+
+namespace kx::post {
+
+inline constexpr int kLevelComponents = 7; // the window components 0-6
+inline constexpr float kUnsetLevel = FLT_MAX;
+
+enum class LevelKind { Contour, ColourMap };
+
+struct LevelLimits
+{
+    int minCount, maxCount;
+};
+// Contour: 1 to 15 lines; colour map: 2 to 20 bands.
+LevelLimits LimitsOf(LevelKind kind);
+
+struct ComponentSettings
+{
+    std::array<float, kLevelComponents> minimum{}, maximum{}, countAsFloat{}, step{};
+    std::array<int, kLevelComponents> count{};
+    int current = 0;
+    bool automaticRange = true;
+
+    // Minimum, maximum and step unset; 15 levels (contour) or 20 bands (colour map).
+    static ComponentSettings defaults(LevelKind kind);
+};
+
+enum class LevelCheck {
+    Ok,
+    TooManyLevels, // "分割数が多すぎます"
+    TooFewLevels,
+    MinimumNotBelowMaximum, // "最小値が最大値より大きいです"
+};
+LevelCheck CheckLevels(double minimum, double maximum, int count, LevelKind kind);
+// The message for a refused entry (empty for Ok).
+std::string LevelCheckMessage(LevelCheck check, LevelKind kind);
+
+// What the level dialog enters for one component: checked first, the block changed only when
+// the check passes. The step is recomputed unless there is a single level.
+LevelCheck ApplyLevels(ComponentSettings &s, int component, double minimum, double maximum,
+                       int count, bool fixRange, LevelKind kind);
+
+// The range shown for `component` when the dialog switches to it: the data range unless the
+// range is fixed and the component has a stored one.
+std::pair<float, float> DisplayedRange(const ComponentSettings &s, int component,
+                                       const RangeBlock &range);
+
+// The window's range update before it draws: the current component's minimum and maximum
+// from the data when the range is automatic, or, with the range fixed, after a new file or
+// while no step is set; the step follows unless there is one level.
+void UpdateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile);
+
+// Kept between runs under the post key (`valueName`): the component, the range flag and each
+// component's count, and the fixed ranges. A damaged value leaves `s` unchanged.
+void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind);
+long SaveComponentSettings(const ComponentSettings &s, const char *valueName);
+
+} // namespace kx::post

@@ -1,0 +1,156 @@
+// Level settings of the contour and colour map windows: an entry is applied only when it
+// passes its check (with the message naming what is wrong), the step follows the count, the
+// range follows the data unless fixed, and the block survives a restart.
+
+#include "post/views/level_settings.h"
+#include "post/views/post_settings.h"
+
+#include "library/settings/reg_profile.h"
+#include "library/settings/settings_backend.h"
+#include "platform/testing/case_names.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::post {
+namespace {
+
+using testing_support::operator<<;
+
+struct LevelCase
+{
+    const char *name;
+    LevelKind kind;
+    double minimum, maximum;
+    int count;
+    LevelCheck expected;
+};
+
+constexpr LevelCase kLevelCases[] = {
+    {"ContourOneLine", LevelKind::Contour, 0, 1, 1, LevelCheck::Ok},
+    {"ContourFifteen", LevelKind::Contour, -5, 5, 15, LevelCheck::Ok},
+    {"ContourSixteen", LevelKind::Contour, 0, 1, 16, LevelCheck::TooManyLevels},
+    {"ContourNone", LevelKind::Contour, 0, 1, 0, LevelCheck::TooFewLevels},
+    {"ColourMapOneBand", LevelKind::ColourMap, 0, 1, 1, LevelCheck::TooFewLevels},
+    {"ColourMapTwoBands", LevelKind::ColourMap, 0, 1, 2, LevelCheck::Ok},
+    {"ColourMapTwenty", LevelKind::ColourMap, 0, 1, 20, LevelCheck::Ok},
+    {"ColourMapTwentyOne", LevelKind::ColourMap, 0, 1, 21, LevelCheck::TooManyLevels},
+    {"EqualEnds", LevelKind::Contour, 2, 2, 5, LevelCheck::MinimumNotBelowMaximum},
+    {"MinimumAboveMaximum", LevelKind::ColourMap, 3, 2, 5, LevelCheck::MinimumNotBelowMaximum},
+    {"NotANumber", LevelKind::Contour, std::nan(""), 2, 5, LevelCheck::MinimumNotBelowMaximum},
+    {"Infinite", LevelKind::Contour, 0, INFINITY, 5, LevelCheck::MinimumNotBelowMaximum},
+};
+
+class LevelEntryTest : public ::testing::TestWithParam<LevelCase>
+{};
+
+TEST_P(LevelEntryTest, AppliedOnlyWhenTheCheckPasses)
+{
+    const LevelCase &c = GetParam();
+    ComponentSettings s = ComponentSettings::defaults(c.kind);
+    const ComponentSettings before = s;
+    EXPECT_EQ(ApplyLevels(s, 3, c.minimum, c.maximum, c.count, true, c.kind), c.expected);
+    if (c.expected != LevelCheck::Ok) {
+        EXPECT_FALSE(LevelCheckMessage(c.expected, c.kind).empty());
+        EXPECT_EQ(s.minimum, before.minimum);
+        EXPECT_EQ(s.count, before.count);
+        EXPECT_EQ(s.current, before.current);
+        EXPECT_TRUE(s.automaticRange);
+        return;
+    }
+    EXPECT_EQ(s.current, 3);
+    EXPECT_EQ(s.count[3], c.count);
+    EXPECT_EQ(s.countAsFloat[3], float(c.count));
+    EXPECT_FALSE(s.automaticRange);
+    if (c.count > 1)
+        EXPECT_FLOAT_EQ(s.step[3], float((c.maximum - c.minimum) / (c.count - 1)));
+    else
+        EXPECT_EQ(s.step[3], kUnsetLevel) << "one level leaves the step alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevelEntryTest, ::testing::ValuesIn(kLevelCases),
+                         testing_support::CaseName{});
+
+TEST(LevelSettings, MessagesNameWhatIsWrong)
+{
+    EXPECT_EQ(LevelCheckMessage(LevelCheck::TooManyLevels, LevelKind::Contour), "分割数が多すぎます");
+    EXPECT_EQ(LevelCheckMessage(LevelCheck::MinimumNotBelowMaximum, LevelKind::Contour),
+              "最小値が最大値より大きいです");
+    EXPECT_EQ(LevelCheckMessage(LevelCheck::TooFewLevels, LevelKind::ColourMap),
+              "分割数は2以上にして下さい");
+}
+
+TEST(LevelSettings, DefaultsPerWindow)
+{
+    const auto contour = ComponentSettings::defaults(LevelKind::Contour);
+    const auto colour = ComponentSettings::defaults(LevelKind::ColourMap);
+    EXPECT_EQ(contour.count[6], 15);
+    EXPECT_EQ(colour.count[0], 20);
+    EXPECT_EQ(colour.countAsFloat[2], 20.0f);
+    EXPECT_EQ(contour.minimum[4], kUnsetLevel);
+    EXPECT_TRUE(contour.automaticRange);
+    EXPECT_EQ(contour.current, 0);
+}
+
+TEST(LevelSettings, RangeFollowsTheDataUnlessFixed)
+{
+    RangeBlock range;
+    range.min[2] = -10;
+    range.max[2] = 30; // component 0 is record component 2
+    ComponentSettings s = ComponentSettings::defaults(LevelKind::ColourMap);
+    s.count[0] = 5;
+    UpdateRangeFromData(s, range, false);
+    EXPECT_EQ(s.minimum[0], -10);
+    EXPECT_EQ(s.maximum[0], 30);
+    EXPECT_EQ(s.step[0], 10);
+
+    ASSERT_EQ(ApplyLevels(s, 0, 0, 8, 5, true, LevelKind::ColourMap), LevelCheck::Ok);
+    UpdateRangeFromData(s, range, false);
+    EXPECT_EQ(s.maximum[0], 8) << "a fixed range stays";
+    EXPECT_EQ(DisplayedRange(s, 0, range), (std::pair<float, float>{0, 8}));
+    EXPECT_EQ(DisplayedRange(s, 1, range).first, range.min[3]) << "no stored range yet";
+    UpdateRangeFromData(s, range, true);
+    EXPECT_EQ(s.maximum[0], 30) << "a new file derives the range again";
+
+    ComponentSettings one = ComponentSettings::defaults(LevelKind::Contour);
+    one.count[0] = 1;
+    UpdateRangeFromData(one, range, false);
+    EXPECT_EQ(one.step[0], kUnsetLevel);
+}
+
+TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
+{
+    MemorySettings store;
+    SettingsBackendScope scope(store);
+    ComponentSettings s = ComponentSettings::defaults(LevelKind::Contour);
+    ASSERT_EQ(ApplyLevels(s, 2, -1.5, 2.25, 7, true, LevelKind::Contour), LevelCheck::Ok);
+    ASSERT_EQ(SaveComponentSettings(s, "ConterLevels"), 0);
+
+    ComponentSettings back = ComponentSettings::defaults(LevelKind::Contour);
+    LoadComponentSettings(back, "ConterLevels", LevelKind::Contour);
+    EXPECT_EQ(back.current, 2);
+    EXPECT_FALSE(back.automaticRange);
+    EXPECT_EQ(back.count[2], 7);
+    EXPECT_EQ(back.minimum[2], -1.5f);
+    EXPECT_EQ(back.maximum[2], 2.25f);
+    EXPECT_FLOAT_EQ(back.step[2], 0.625f);
+    EXPECT_EQ(back.minimum[0], kUnsetLevel);
+
+    const CRegProfile p(RegRoot::CurrentUser, PostProcessorKey);
+    for (const char *damaged : {"9,1", "x", "0,1,16,0,1", ""}) {
+        ASSERT_EQ(p.WriteString("ConterLevels", damaged), 0);
+        ComponentSettings d = ComponentSettings::defaults(LevelKind::Contour);
+        LoadComponentSettings(d, "ConterLevels", LevelKind::Contour);
+        EXPECT_EQ(d.count, ComponentSettings::defaults(LevelKind::Contour).count) << damaged;
+        EXPECT_EQ(d.current, 0) << damaged;
+    }
+    ASSERT_EQ(SaveComponentSettings(ComponentSettings::defaults(LevelKind::Contour), "Levels"), 0);
+    ComponentSettings tooFew = ComponentSettings::defaults(LevelKind::ColourMap);
+    std::string text = p.ReadString("Levels", "");
+    text.replace(text.find(",15,"), 4, ",1,"); // a one-band colour map
+    ASSERT_EQ(p.WriteString("Levels", text), 0);
+    LoadComponentSettings(tooFew, "Levels", LevelKind::ColourMap);
+    EXPECT_EQ(tooFew.count[0], 20) << "out of the colour map's limits: ignored";
+}
+
+} // namespace
+} // namespace kx::post

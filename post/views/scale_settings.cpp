@@ -1,0 +1,19 @@
+#include "post/views/scale_settings.h"
+
+#include <cmath>
+
+namespace kx::post {
+
+bool IsMagnificationAllowed(double value)
+{
+    // Compared in float, as the window keeps its scale: 0.1 itself must pass.
+    const float v = float(value);
+    return v >= float(kMinMagnification) && v <= float(kMaxMagnification);
+}
+
+bool IsScaleReferenceAllowed(double value)
+{
+    return std::isfinite(value) && value >= 0;
+}
+
+} // namespace kx::post

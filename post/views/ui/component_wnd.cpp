@@ -1,0 +1,199 @@
+#include "post/views/ui/component_wnd.h"
+
+#include "library/strings/string_table.h"
+
+#include <QContextMenuEvent>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace kx::post::ui {
+
+CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
+                             const char *settingsValue, const char *legendPlace,
+                             LegendStyle legendStyle, int legendCommand, QWidget *parent)
+    : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
+      m_kind(kind), m_settingsValue(settingsValue), m_legendCommand(legendCommand)
+{
+    LoadComponentSettings(m_settings, settingsValue, kind);
+    m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
+    canvas()->installEventFilter(this);
+}
+
+bool CComponentWnd::OnCommand(int id)
+{
+    if (IsComponentCommand(id)) {
+        if (!document().isLoaded() || model().continuumCount == 0)
+            return false;
+        SelectComponent(id - 132);
+        return true;
+    }
+    if (id == m_legendCommand) {
+        ToggleLegend();
+        return true;
+    }
+    return CPostWnd::OnCommand(id);
+}
+
+std::vector<std::pair<int, QString>> CComponentWnd::ComponentMenuTexts() const
+{
+    std::vector<std::pair<int, QString>> out;
+    for (const auto &[id, text] : MenuTexts())
+        if (IsComponentCommand(id))
+            out.emplace_back(id, text);
+    // The seventh component: the Mises stress or the largest shear strain.
+    const bool strain = model().mode == ResultMode::Strain;
+    for (auto &[id, text] : out)
+        if (id == 138)
+            text = QString::fromStdString(LoadStringFrom(strain ? 743 : 736));
+    return out;
+}
+
+bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded() &&
+        model().continuumCount > 0) {
+        QMenu menu;
+        for (const auto &[id, text] : ComponentMenuTexts()) {
+            QAction *a = menu.addAction(text);
+            a->setCheckable(true);
+            a->setChecked(id - 132 == component());
+            // No zz strain in a plane analysis; the seventh needs results.
+            a->setEnabled(!(id == 135 && model().mode == ResultMode::Strain &&
+                            std::abs(model().analysisType) < 3));
+            connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+        }
+        menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+        return true;
+    }
+    return CPostWnd::eventFilter(watched, e);
+}
+
+CComponentWnd::~CComponentWnd()
+{
+    SaveComponentSettings(m_settings, m_settingsValue);
+}
+
+bool CComponentWnd::componentAbsent() const
+{
+    // There is no zz strain in a plane analysis.
+    const PostModel &m = model();
+    return m.mode == ResultMode::Strain && std::abs(m.analysisType) < 3 && m_settings.current == 3;
+}
+
+Levels CComponentWnd::CurrentLevels() const
+{
+    const auto c = std::size_t(m_settings.current);
+    Levels l;
+    l.a = m_settings.minimum[c];
+    l.b = m_settings.maximum[c];
+    l.n = m_settings.count[c];
+    l.c = m_settings.step[c] == kUnsetLevel ? 0.0 : m_settings.step[c];
+    return l;
+}
+
+double CComponentWnd::LevelValue(int k) const
+{
+    const Levels l = CurrentLevels();
+    return l.a + k * l.c;
+}
+
+std::vector<std::uint8_t> CComponentWnd::chosenElementFlags() const
+{
+    std::vector<std::uint8_t> f = flags();
+    const auto &chosen = const_cast<PostDocument &>(document()).elementFlags();
+    for (std::size_t e = 0; e < f.size(); ++e)
+        f[e] = f[e] && e < chosen.size() && chosen[e];
+    return f;
+}
+
+void CComponentWnd::SetViewTransform(const PostViewTransform *v)
+{
+    const PostModel &m = model();
+    if (document().isLoaded() && m.continuumCount > 0)
+        UpdateRangeFromData(m_settings, m.range, fitPending() && !document().IsModalScreenActive());
+    updateLegend();
+    CPostWnd::SetViewTransform(v);
+}
+
+void CComponentWnd::updateLegend()
+{
+    const bool loaded = document().isLoaded() && model().continuumCount > 0;
+    std::vector<LegendRow> rows;
+    if (loaded)
+        for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
+            rows.push_back({RowColour(k), LevelValue(k)});
+    m_legend->setRows(std::move(rows));
+    m_legend->setAllowed(loaded && LegendAllowed());
+}
+
+int CComponentWnd::GetStatusTextId() const
+{
+    const PostModel &m = model();
+    const bool plane = std::abs(m.analysisType) < 3;
+    if (m.mode == ResultMode::Strain)
+        return (plane ? 737 : 841) + m_settings.current;
+    if (m_settings.current == 6)
+        return 736;
+    return (plane ? 730 : 834) + m_settings.current;
+}
+
+QRect CComponentWnd::GetLegendRect() const
+{
+    return QRect(QPoint(0, 0), m_legend->size());
+}
+
+void CComponentWnd::DrawLegend(QPainter &p, const QPoint *origin)
+{
+    std::vector<LegendRow> rows = m_legend->rows();
+    PaintLegendRows(p, origin ? *origin : QPoint(0, 0), 18,
+                    m_kind == LevelKind::Contour ? LegendStyle::Line : LegendStyle::Box, rows,
+                    model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
+}
+
+void CComponentWnd::OnNotice(int message)
+{
+    if (message == notice::ModeChanged && model().gauss.empty() && m_settings.current == 6)
+        m_settings.current = 0;
+    CPostWnd::OnNotice(message);
+}
+
+void CComponentWnd::SelectComponent(int component)
+{
+    if (component < 0 || component >= kLevelComponents)
+        return;
+    m_settings.current = component;
+    SetViewTransform(&view());
+}
+
+LevelCheck CComponentWnd::ApplyLevelEntry(int component, double minimum, double maximum, int count,
+                                          bool fixRange)
+{
+    const LevelCheck check = ApplyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
+    if (check == LevelCheck::Ok)
+        SetViewTransform(&view());
+    return check;
+}
+
+void CComponentWnd::ToggleLegend()
+{
+    m_legend->setWanted(!m_legend->wanted());
+}
+
+void CComponentWnd::changeEvent(QEvent *e)
+{
+    CPostWnd::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimized())
+        m_legend->keepInside();
+}
+
+void CComponentWnd::resizeEvent(QResizeEvent *e)
+{
+    CPostWnd::resizeEvent(e);
+    m_legend->keepInside();
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,72 @@
+#pragma once
+// What the contour and colour map windows share: one stress or strain component averaged to
+// the nodes, its value range and levels per component (checked, kept between runs), the
+// floating legend, and the component commands 132 to 138.
+
+#include "post/core/iso_geometry.h"
+#include "post/views/level_settings.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/result_legend.h"
+
+namespace kx::post::ui {
+
+class CComponentWnd : public CPostWnd
+{
+    Q_OBJECT
+public:
+    // `settingsValue`: where the level settings are kept; `legendPlace`: the legend's place.
+    CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
+                  const char *settingsValue, const char *legendPlace, LegendStyle legendStyle,
+                  int legendCommand, QWidget *parent);
+    ~CComponentWnd() override;
+
+    void SetViewTransform(const PostViewTransform *v) override;
+    bool IsComponentCommand(int id) const override { return id >= 132 && id <= 138; }
+    int GetStatusTextId() const override;
+    QRect GetLegendRect() const override;
+    void DrawLegend(QPainter &p, const QPoint *origin) override;
+    void OnNotice(int message) override;
+    // 132-138 (component) and the legend toggle.
+    bool OnCommand(int id) override;
+    // The component popup of a right click: command id -> text.
+    virtual std::vector<std::pair<int, QString>> ComponentMenuTexts() const;
+
+    const ComponentSettings &settings() const { return m_settings; }
+    int component() const { return m_settings.current; }
+    // Commands 132-138.
+    void SelectComponent(int component);
+    // The level dialog's OK: applied only when the entry passes its check.
+    LevelCheck ApplyLevelEntry(int component, double minimum, double maximum, int count,
+                               bool fixRange);
+    // Commands 1701 / 1303.
+    void ToggleLegend();
+    ResultLegend *legend() const { return m_legend; }
+    // The levels of the current component as the core's iso routines take them.
+    Levels CurrentLevels() const;
+    // Values of the legend rows, level or band k.
+    double LevelValue(int k) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    // The colour of legend row k.
+    virtual QColor RowColour(int k) const = 0;
+    // Whether the legend may show at all (the failure zone has none).
+    virtual bool LegendAllowed() const { return model().continuumCount > 0; }
+    void updateLegend();
+    // The window's flags narrowed to the elements chosen in the conditions window, so that a
+    // copy (which selects every element) shows what the screen shows.
+    std::vector<std::uint8_t> chosenElementFlags() const;
+    bool componentAbsent() const;
+
+    ComponentSettings m_settings;
+    LevelKind m_kind;
+
+private:
+    const char *m_settingsValue;
+    int m_legendCommand;
+    ResultLegend *m_legend = nullptr;
+};
+
+} // namespace kx::post::ui

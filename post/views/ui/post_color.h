@@ -1,0 +1,39 @@
+#pragma once
+// The colour map window: one stress or strain component averaged to the nodes, filled as up to
+// 20 colour bands in the current colour scheme, with a legend of each band's colour and lower
+// value; the seventh component shows the failure zone instead when the analysis has one.
+
+#include "post/views/colour_schemes.h"
+#include "post/views/ui/component_wnd.h"
+
+namespace kx::post::ui {
+
+class CPostColor : public CComponentWnd
+{
+    Q_OBJECT
+public:
+    explicit CPostColor(PostDocument &doc, QWidget *parent = nullptr);
+    ~CPostColor() override; // keeps the colour schemes
+
+    void Draw(QPainter &p, PostViewTransform &v, int mode) override;
+    bool IsElementVisible(const DrawTarget &t, int element) const override;
+    int GetStatusTextId() const override;
+    std::vector<std::pair<int, QString>> ComponentMenuTexts() const override;
+
+    // The schemes; the scheme dialog's OK applies a SchemeChoice, then SchemesChanged.
+    PostColourSchemes &schemes() { return m_schemes; }
+    void SchemesChanged();
+    // Whether component 6 shows the failure zone.
+    bool ShowsFailureZone() const;
+    // Band colours of the current component and scheme.
+    std::vector<Rgb> CurrentBandColours() const;
+
+protected:
+    QColor RowColour(int k) const override;
+    bool LegendAllowed() const override;
+
+private:
+    PostColourSchemes m_schemes;
+};
+
+} // namespace kx::post::ui

@@ -1,0 +1,24 @@
+#include "post/views/ui/post_document.h"
+
+#include "post/views/post_settings.h"
+
+namespace kx::post::ui {
+
+PostDocument::PostDocument()
+    : m_colours(DefaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
+      m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1),
+      m_profile(RegRoot::CurrentUser, PostProcessorKey)
+{
+    numericFont.setPixelSize(12);
+    scaleFont.setPixelSize(12);
+}
+
+QColor PostDocument::colour(int entry) const
+{
+    if (entry < 0 || entry >= kColourEntries)
+        return Qt::black;
+    const Rgb &c = m_colours[std::size_t(entry)];
+    return QColor(c.r, c.g, c.b);
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,95 @@
+#pragma once
+// What a result window asks of the program that shows it: the loaded model, the colour table,
+// the element and Gauss-point selections, the fonts of the numbers and scales, and the frame's
+// services (overview notice, status bar, the active window). The post-processor's frame is one;
+// tests and the benchmark use PostDocument itself, whose services do nothing.
+
+#include "library/settings/reg_profile.h"
+#include "post/core/post_model.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace kx::post::ui {
+
+class CPostWnd;
+
+// Window numbers of the eight result windows, in the order of their commands 105 to 112.
+enum ResultWnd : int {
+    WndHenkei = 0,    // deformation
+    WndOhryoku = 1,   // principal stresses
+    WndConter = 2,    // contours
+    WndColor = 3,     // colour map
+    WndDanmen = 4,    // sections
+    WndLCurve = 5,    // axis-line forces
+    WndValue = 6,     // values
+    WndCondition = 7, // conditions
+    ResultWndCount = 8,
+};
+
+// Private notices between the windows, the frame and the overview.
+namespace notice {
+inline constexpr int ModelChanged = 0x7E8;
+inline constexpr int FileOpened = 0x7E9;
+inline constexpr int ZoomIn = 0x7EC;
+inline constexpr int ZoomOut = 0x7ED;
+inline constexpr int ViewChanged = 0x7EE;
+inline constexpr int WndActivated = 0x7EF;
+inline constexpr int FrameMoved = 0x7F0;
+inline constexpr int ModeChanged = 0x7F1;
+inline constexpr int Repaint = 0x7F3;
+} // namespace notice
+
+
+class PostDocument
+{
+public:
+    PostDocument();
+    virtual ~PostDocument() = default;
+
+    PostModel &model() { return m_model; }
+    const PostModel &model() const { return m_model; }
+    bool isLoaded() const { return m_model.loaded; }
+
+    // `PostColourTable`, by entry.
+    std::array<Rgb, kColourEntries> &colourTable() { return m_colours; }
+    QColor colour(int entry) const;
+
+    // `PostElementFlags` / `PostGaussFlags`: the model-wide selection (all set until a window
+    // narrows it).
+    std::vector<std::uint8_t> &elementFlags() { return m_elementFlags; }
+    std::vector<std::uint8_t> &gaussFlags() { return m_gaussFlags; }
+
+    // The fonts of the numbers and the scale bars, with their text colours.
+    QFont numericFont, scaleFont;
+    QColor numericTextColour = Qt::black, scaleTextColour = Qt::black;
+
+    // The post-processor's key (window settings; the application profile's values lie in its
+    // section "PostProcesser").
+    const CRegProfile &profile() const { return m_profile; }
+
+    // Frame services; a document without a frame does nothing.
+    virtual void NotifyOverview(int /*message*/) {}
+    virtual void UpdateStatusBar() {}
+    virtual void SetStatusPane(int /*pane*/, const QString & /*text*/) {}
+    virtual CPostWnd *GetActiveResultWnd() const { return nullptr; }
+    virtual bool IsModalScreenActive() const { return false; }
+    virtual void CloseFrame() {}
+    // Sends a notice to the eight result windows (and the overview).
+    virtual void BroadcastToResultWnds(int /*message*/) {}
+    // Pick tolerance of the result windows in pixels.
+    virtual int PickTolerance() const { return 8; }
+
+private:
+    PostModel m_model;
+    std::array<Rgb, kColourEntries> m_colours;
+    std::vector<std::uint8_t> m_elementFlags, m_gaussFlags;
+    CRegProfile m_profile;
+};
+
+} // namespace kx::post::ui

@@ -1,0 +1,172 @@
+#include "post/views/ui/post_henkei.h"
+
+#include "library/settings/reg_profile.h"
+#include "post/views/post_settings.h"
+#include "post/views/scale_settings.h"
+#include "post/views/ui/result_painter.h"
+
+#include "post/views/ui/option_dialog.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+namespace kx::post::ui {
+namespace {
+
+constexpr int kTitle = 1438, kMenu = 2801;
+
+CRegProfile Profile()
+{
+    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
+}
+
+// In the profile section (PostProfileSection).
+constexpr const char *kOptionName = "PostProcesser\\HenkeiWindowOption";
+
+} // namespace
+
+CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent)
+    : CPostWnd(doc, kTitle, kMenu, false, parent)
+{
+    m_options = ParseDeformationOptions(Profile().ReadString(kOptionName, "1,1"));
+    LoadMeshColours(doc.colourTable());
+}
+
+CPostHenkei::~CPostHenkei()
+{
+    Profile().WriteString(kOptionName, FormatDeformationOptions(m_options));
+    SaveMeshColours(document().colourTable());
+}
+
+const float *CPostHenkei::GetScaleValue() const
+{
+    return &model().largestDisplacement;
+}
+
+void CPostHenkei::SetViewTransform(const PostViewTransform *v)
+{
+    if (fitPending()) {
+        // A new file: back to relative mode with nothing kept.
+        m_relative = true;
+        m_keptRelative = -1.0f;
+        m_keptMultiplier = 10.0f;
+    }
+    CPostWnd::SetViewTransform(v);
+}
+
+void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
+{
+    CPostWnd::Draw(p, v, mode);
+    const PostModel &m = model();
+    if (!document().isLoaded())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ResultPainter rp(p, m, v, document().colourTable());
+    rp.setElementFlags(&flags());
+    rp.setArrowHead({arrowAngle(), arrowLength()});
+    const float value = deformationValue();
+    if (m_vectorMode) {
+        rp.DrawOutlineSegments(2);
+        const double c = DeformationFactor(value, m_relative);
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::black);
+        if (c != 0)
+            for (int n = 1; n <= m.nodeCount; ++n) {
+                const auto i = std::size_t(n - 1);
+                rp.DrawScaledArrow({m.x[i], m.y[i]}, m.disp[2 * i], m.disp[2 * i + 1], c,
+                                   m_relative);
+            }
+        p.setBrush(Qt::NoBrush);
+    } else {
+        const CRegProfile profile = Profile();
+        if (m_options.conditions)
+            rp.DrawLoads(true, 2);
+        if (m_options.undeformedMesh)
+            rp.DrawMesh(0, m.continuumCount, 1, profile.ReadInt("PenStyles\\PreDisplaceMesh", 0));
+        if (m_options.conditions)
+            rp.DrawSupports();
+        if (value != 0)
+            rp.DrawDeformedMesh(15, profile.ReadInt("PenStyles\\DisplacedMesh", 0), value,
+                                m_relative);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &client)
+{
+    if (m_relative) {
+        CPostWnd::DrawScaleBar(p, value, client);
+        return;
+    }
+    // Multiplier mode: the factor as text where the bar would be.
+    const int u = std::max(1, QFontMetrics(QApplication::font()).averageCharWidth() / 4);
+    const QRect r = QRect(client.right() - 30, client.bottom() - 2 * u, 30, 2 * u)
+                        .translated(-18 * u, -14 * u);
+    p.save();
+    p.setFont(document().scaleFont);
+    p.setPen(document().scaleTextColour);
+    p.drawText(QPoint(r.left(), r.bottom()), QString::asprintf("x %f", value ? double(*value) : 0.0));
+    p.restore();
+}
+
+bool CPostHenkei::OnCommand(int id)
+{
+    switch (id) {
+    case 148:
+        ToggleVectorMode();
+        return true;
+    case 2500:
+        SetRelativeScale(!m_relative);
+        return true;
+    case 402: {
+        std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
+        if (EditOptions(this, "表示設定", {"解析条件", "変形前メッシュ"}, on))
+            SetOptions({on[0], on[1]});
+        return true;
+    }
+    default:
+        return CPostWnd::OnCommand(id);
+    }
+}
+
+bool CPostHenkei::SetDeformationValue(float value)
+{
+    if (!IsScaleReferenceAllowed(value))
+        return false;
+    document().model().largestDisplacement = value;
+    SetViewTransform(&view());
+    return true;
+}
+
+void CPostHenkei::SetRelativeScale(bool relative)
+{
+    float &value = document().model().largestDisplacement;
+    if (m_relative && m_keptRelative < 0)
+        m_keptRelative = value;
+    if (relative == m_relative)
+        return;
+    if (m_relative) {
+        m_keptRelative = value;
+        value = m_keptMultiplier;
+    } else {
+        m_keptMultiplier = value;
+        value = m_keptRelative;
+    }
+    m_relative = relative;
+    canvas()->update();
+}
+
+void CPostHenkei::ToggleVectorMode()
+{
+    m_vectorMode = !m_vectorMode;
+    SetViewTransform(&view());
+}
+
+void CPostHenkei::SetOptions(const DeformationOptions &o)
+{
+    m_options = o;
+    SetViewTransform(&view());
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,48 @@
+#pragma once
+// The deformation window: the mesh at its displaced nodes over the undeformed mesh and the
+// analysis conditions, or one displacement arrow per node. The deformation value is drawn
+// 33 pixels long (relative mode) or multiplies the displacements (multiplier mode).
+
+#include "post/views/ui/post_wnd.h"
+#include "post/views/window_rules.h"
+
+namespace kx::post::ui {
+
+class CPostHenkei : public CPostWnd
+{
+    Q_OBJECT
+public:
+    explicit CPostHenkei(PostDocument &doc, QWidget *parent = nullptr);
+    ~CPostHenkei() override; // keeps the options and mesh colours
+
+    void SetViewTransform(const PostViewTransform *v) override;
+    void Draw(QPainter &p, PostViewTransform &v, int mode) override;
+    bool HasScaleBar() const override { return true; }
+    const float *GetScaleValue() const override;
+    void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
+    // 148 (vectors), 2500 (scale mode) and 402 (display settings).
+    bool OnCommand(int id) override;
+
+    // Command 131: a new deformation value from the scale dialog; false (nothing changes)
+    // for a value the drawing cannot use.
+    bool SetDeformationValue(float value);
+    float deformationValue() const { return model().largestDisplacement; }
+    // Command 2500: relative or multiplier mode; each mode keeps its own value.
+    bool relativeScale() const { return m_relative; }
+    void SetRelativeScale(bool relative);
+    // Command 148.
+    bool vectorMode() const { return m_vectorMode; }
+    void ToggleVectorMode();
+    // Command 402.
+    const DeformationOptions &options() const { return m_options; }
+    void SetOptions(const DeformationOptions &o);
+
+private:
+    DeformationOptions m_options;
+    bool m_vectorMode = false;
+    bool m_relative = true;
+    float m_keptMultiplier = 10.0f;
+    float m_keptRelative = -1.0f;
+};
+
+} // namespace kx::post::ui

@@ -1,0 +1,99 @@
+#include "post/views/ui/post_ohryoku.h"
+
+#include "library/strings/string_table.h"
+#include "post/views/scale_settings.h"
+#include "post/views/ui/result_painter.h"
+#include "post/views/window_rules.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+namespace kx::post::ui {
+namespace {
+
+constexpr int kTitle = 1439, kMenu = 3600;
+constexpr int kTensionEntry = 32, kCompressionEntry = 31;
+
+} // namespace
+
+CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent)
+    : CPostWnd(doc, kTitle, kMenu, true, parent)
+{}
+
+QString CPostOhryoku::TitleText() const
+{
+    return QString::fromStdString(LoadStringFrom(model().mode == ResultMode::Strain ? 747 : 746));
+}
+
+void CPostOhryoku::OnNotice(int message)
+{
+    CPostWnd::OnNotice(message);
+    if (message == notice::ModeChanged)
+        setWindowTitle(TitleText());
+}
+
+bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
+{
+    const auto &ef = const_cast<PostDocument &>(document()).elementFlags();
+    return CPostWnd::IsElementVisible(t, element) && element < int(ef.size()) &&
+           ef[std::size_t(element)] != 0;
+}
+
+bool CPostOhryoku::SetPrincipalReference(float value)
+{
+    if (!IsScaleReferenceAllowed(value))
+        return false;
+    document().model().largestPrincipal = value;
+    SetViewTransform(&view());
+    return true;
+}
+
+void CPostOhryoku::Draw(QPainter &p, PostViewTransform &v, int mode)
+{
+    const PostModel &m = model();
+    if (!document().isLoaded() || m.continuumCount == 0)
+        return;
+    CPostWnd::Draw(p, v, mode);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DrawPrincipalCrosses(p, v);
+    ResultPainter rp(p, m, v, document().colourTable());
+    rp.DrawOutlineSegments(2);
+    QApplication::restoreOverrideCursor();
+}
+
+void CPostOhryoku::DrawPrincipalCrosses(QPainter &p, const PostViewTransform &v)
+{
+    PostModel &m = document().model();
+    if (m.largestPrincipal <= 0)
+        m.largestPrincipal = PrincipalReference(m.range);
+    // No principal value at all: nothing to scale by.
+    const double k = m.largestPrincipal > 0 ? kReferenceLength / m.largestPrincipal : 0.0;
+    const QPen tension(document().colour(kTensionEntry), 1);
+    const QPen compression(document().colour(kCompressionEntry), 1);
+    const auto &f = flags();
+    // Only the elements chosen in the conditions window, in copies too (they select every
+    // point of the window).
+    const auto &chosen = document().elementFlags();
+    for (int e = 0; e < m.continuumCount && e < int(m.elements.size()); ++e) {
+        if (e >= int(chosen.size()) || !chosen[std::size_t(e)])
+            continue;
+        const int points = std::abs(m.element(e).type) == Quad8 ? 4 : 3;
+        for (int j = 0; j < points; ++j) {
+            const auto g = std::size_t(4 * e + j);
+            if (g >= f.size() || !f[g] || g >= m.gauss.size())
+                continue;
+            const Record &r = m.gauss[g];
+            const int x = WorldToScreenX(r[0], v), y = WorldToScreenY(r[1], v);
+            for (const PrincipalBar &b : PrincipalCross(r, k, m.mode)) {
+                p.setPen(b.value > 0 ? tension : compression);
+                if (b.halfX == 0 && b.halfY == 0)
+                    p.drawPoint(x, y);
+                else
+                    p.drawLine(x + b.halfX, y - b.halfY, x - b.halfX, y + b.halfY);
+            }
+        }
+    }
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,548 @@
+#include "post/views/ui/post_wnd.h"
+
+#include "library/strings/string_table.h"
+#include "post/views/arrow_settings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::post::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+// The horizontal dialog base unit / 4 of the scale bar's placement, from the default font.
+int baseUnitQuarter()
+{
+    return std::max(1, QFontMetrics(QApplication::font()).averageCharWidth() / 4);
+}
+
+ScrollRequest requestOf(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return ScrollRequest::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd: return ScrollRequest::LineForward;
+    case QAbstractSlider::SliderPageStepSub: return ScrollRequest::PageBack;
+    case QAbstractSlider::SliderPageStepAdd: return ScrollRequest::PageForward;
+    case QAbstractSlider::SliderMove: return ScrollRequest::Thumb;
+    case QAbstractSlider::SliderToMinimum: return ScrollRequest::Start;
+    case QAbstractSlider::SliderToMaximum: return ScrollRequest::End;
+    default: return ScrollRequest::Other;
+    }
+}
+
+} // namespace
+
+PostCanvas::PostCanvas(CPostWnd *owner) : QWidget(nullptr), m_owner(owner)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(32, 32);
+}
+
+void PostCanvas::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    m_owner->PaintClient(p, e->region());
+}
+
+void PostCanvas::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    m_owner->ClientResized(size());
+}
+
+void PostCanvas::mouseMoveEvent(QMouseEvent *e)
+{
+    m_owner->ClientMouseMoved(e->position().toPoint());
+    QWidget::mouseMoveEvent(e);
+}
+
+CPostWnd::CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGaussPoints,
+                   QWidget *parent)
+    : CKXMDIChild(parent), m_doc(doc), m_titleId(titleId), m_menuId(menuId),
+      m_gaussUnit(selectsGaussPoints),
+      m_flags(std::size_t(selectsGaussPoints ? kMaxElements * kGaussSlots : kMaxElements), 0)
+{
+    m_view.scale = kFitPending;
+    setWindowTitle(S(titleId));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    auto *client = new QWidget;
+    auto *grid = new QGridLayout(client);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_canvas = new PostCanvas(this);
+    m_hBar = new QScrollBar(Qt::Horizontal);
+    m_vBar = new QScrollBar(Qt::Vertical);
+    m_hBar->setObjectName("hscroll");
+    m_vBar->setObjectName("vscroll");
+    grid->addWidget(m_canvas, 0, 0);
+    grid->addWidget(m_vBar, 0, 1);
+    grid->addWidget(m_hBar, 1, 0);
+    setWidget(client);
+    for (QScrollBar *bar : {m_hBar, m_vBar}) {
+        const bool horizontal = bar == m_hBar;
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, horizontal](int action) {
+            if (m_settingBars)
+                return;
+            ScrollBy(horizontal, requestOf(action), bar->sliderPosition());
+            bar->setSliderPosition(horizontal ? m_scroll.hPos : m_scroll.vPos);
+        });
+    }
+    ReadArrowSettings();
+}
+
+CPostWnd::~CPostWnd() = default;
+
+void CPostWnd::ReadArrowSettings()
+{
+    // One default for every reader, also after a cancelled arrow dialog.
+    const ArrowHeadSettings a = ReadArrowHead();
+    m_arrowAngle = a.angle;
+    m_arrowLength = a.length;
+}
+
+bool CPostWnd::isMinimizedNow() const
+{
+    return isMinimized();
+}
+
+void CPostWnd::fitIfPending(PostViewTransform &v) const
+{
+    if (v.scale != kFitPending)
+        return;
+    if (const auto e = GetModelExtents(model()))
+        FitToClient(v, *e, GetLeftMargin());
+    else
+        v.scale = 1.0f;
+}
+
+void CPostWnd::storeExtents()
+{
+    // A window that takes another's view without being fitted still needs the model's extents
+    // (scroll bars, scale bounds).
+    if (const auto e = GetModelExtents(model())) {
+        m_view.xMin = float(e->xMin);
+        m_view.yMin = float(e->yMin);
+        m_view.xMax = float(e->xMax);
+        m_view.yMax = float(e->yMax);
+    }
+}
+
+void CPostWnd::SetViewTransform(const PostViewTransform *v)
+{
+    if (!m_doc.isLoaded())
+        return;
+    if (v && v != &m_view) {
+        // The client size is the window's own.
+        const int w = m_view.width, h = m_view.height;
+        m_view = *v;
+        m_view.width = w;
+        m_view.height = h;
+    }
+    if (m_fitPending && !isMinimizedNow()) {
+        fitIfPending(m_view);
+        m_fitPending = false;
+    }
+    if (m_view.scale != kFitPending)
+        storeExtents();
+    m_flagsStale = true;
+    if (GetSelectionUnit() == 0)
+        SetAllElementFlags(1);
+    else
+        SetAllGaussFlags(1);
+    m_doc.UpdateStatusBar();
+    updateScrollBars();
+    m_canvas->update();
+}
+
+void CPostWnd::Draw(QPainter &p, PostViewTransform &v, int /*mode*/)
+{
+    fitIfPending(v);
+    const QFontMetrics fm = p.fontMetrics();
+    m_textHeight = fm.height();
+    m_textWidth = fm.averageCharWidth();
+}
+
+void CPostWnd::ResetForNewFile()
+{
+    m_history.clear();
+    m_view.scale = kFitPending;
+    m_fitPending = true;
+    updateScrollBars();
+}
+
+void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client)
+{
+    if (!HasScaleBar())
+        return;
+    const int u = baseUnitQuarter();
+    QRect bar;
+    bar.setRight(client.right());
+    bar.setLeft(bar.right() - 33);
+    bar.setBottom(client.bottom());
+    bar.setTop(bar.bottom() - 2 * u);
+    bar.translate(-18 * u, -14 * u);
+    p.save();
+    p.setPen(QPen(m_doc.colour(18), 1));
+    p.drawPolyline(QPolygon({bar.topLeft(), bar.bottomLeft(), bar.bottomRight(),
+                             QPoint(bar.right(), bar.top() - 1)}));
+    p.setFont(m_doc.scaleFont);
+    p.setPen(m_doc.scaleTextColour);
+    const QString text = value ? QString::asprintf("%f", double(*value)) : QString();
+    p.drawText(QPoint(bar.left(), bar.bottom() + 2 + p.fontMetrics().ascent()), text);
+    p.restore();
+    m_scaleBarRect = bar;
+}
+
+QRect CPostWnd::GetElementScreenRect(int element, const PostViewTransform &v) const
+{
+    const PostModel &m = model();
+    if (element < 0 || element >= int(m.elements.size()))
+        return {};
+    const int corners = std::abs(m.element(element).type) == Quad8 ? 4 : 3;
+    int l = 0, t = 0, r = 0, b = 0;
+    bool first = true;
+    for (int k = 0; k < corners; ++k) {
+        const int n = m.node(element, k);
+        if (n < 1 || n > int(m.x.size()))
+            continue;
+        const int sx = WorldToScreenX(m.x[std::size_t(n - 1)], v);
+        const int sy = WorldToScreenY(m.y[std::size_t(n - 1)], v);
+        if (first) {
+            l = r = sx;
+            t = b = sy;
+            first = false;
+        }
+        l = std::min(l, sx);
+        r = std::max(r, sx);
+        t = std::min(t, sy);
+        b = std::max(b, sy);
+    }
+    if (first)
+        return {};
+    return QRect(QPoint(l, t), QPoint(r, b));
+}
+
+bool CPostWnd::IsElementVisible(const DrawTarget &t, int element) const
+{
+    if (t.kind == DrawTarget::Vector)
+        return true;
+    const QRect r = GetElementScreenRect(element, m_view);
+    // A zero-width box still counts where it lies.
+    return t.clip.intersects(r.adjusted(0, 0, 1, 1));
+}
+
+bool CPostWnd::IsGaussPointVisible(const DrawTarget &t, int point) const
+{
+    if (t.kind == DrawTarget::Vector)
+        return true;
+    const auto &gf = const_cast<PostDocument &>(m_doc).gaussFlags();
+    if (point < 0 || point >= int(gf.size()) || gf[std::size_t(point)] == 0)
+        return false;
+    const PostModel &m = model();
+    if (point >= int(m.gauss.size()))
+        return false;
+    const Record &g = m.gauss[std::size_t(point)];
+    return t.clip.contains(QPoint(WorldToScreenX(g[0], m_view), WorldToScreenY(g[1], m_view)));
+}
+
+void CPostWnd::SelectVisibleElements(const DrawTarget &t)
+{
+    const int n = std::min(model().continuumCount, int(m_flags.size()));
+    for (int i = 0; i < n; ++i)
+        m_flags[std::size_t(i)] = IsElementVisible(t, i) ? 1 : 0;
+    m_flagsStale = false;
+}
+
+void CPostWnd::SelectVisibleGaussPoints(const DrawTarget &t)
+{
+    const PostModel &m = model();
+    auto &gf = m_doc.gaussFlags();
+    const auto &ef = m_doc.elementFlags();
+    std::fill(gf.begin(), gf.end(), 0);
+    const int n = std::min(m.continuumCount, int(m.elements.size()));
+    for (int e = 0; e < n && e < int(ef.size()); ++e) {
+        const int type = std::abs(m.element(e).type);
+        if (!ef[std::size_t(e)] || type > 2)
+            continue;
+        for (int k = 0; k < (type == 1 ? 4 : 3); ++k)
+            gf[std::size_t(4 * e + k)] = 1;
+    }
+    for (int e = 0; e < n; ++e) {
+        const int type = std::abs(m.element(e).type);
+        if (type > 2)
+            continue;
+        for (int k = 0; k < (type == 1 ? 4 : 3); ++k) {
+            const int g = 4 * e + k;
+            if (g < int(m_flags.size()))
+                m_flags[std::size_t(g)] = IsGaussPointVisible(t, g) ? 1 : 0;
+        }
+    }
+    m_flagsStale = false;
+}
+
+void CPostWnd::SetAllElementFlags(std::uint8_t value)
+{
+    const int n = std::min(model().continuumCount, int(m_flags.size()));
+    std::fill_n(m_flags.begin(), std::max(0, n), value);
+    m_flagsStale = false;
+}
+
+void CPostWnd::SetAllGaussFlags(std::uint8_t value)
+{
+    const int n = std::min(model().continuumCount * kGaussSlots, int(m_flags.size()));
+    std::fill_n(m_flags.begin(), std::max(0, n), value);
+    m_flagsStale = false;
+}
+
+void CPostWnd::afterViewChange()
+{
+    m_flagsStale = true;
+    m_canvas->update();
+    updateScrollBars();
+    m_doc.NotifyOverview(notice::ViewChanged);
+}
+
+void CPostWnd::SetZoom(int originX, int originY, float scale)
+{
+    if (!m_doc.isLoaded())
+        return;
+    if (scale == m_view.scale && originX == m_view.originX && originY == m_view.originY)
+        return;
+    m_history.push(m_view);
+    storeExtents();
+    m_view.originX = originX;
+    m_view.originY = originY;
+    m_view.scale = float(ClampScale(scale, m_view));
+    if (GetSelectionUnit() == 0)
+        SetAllElementFlags(1);
+    else
+        SetAllGaussFlags(1);
+    afterViewChange();
+}
+
+void CPostWnd::ZoomBack()
+{
+    if (!m_history.canBack())
+        return;
+    const PostViewTransform back = m_history.back();
+    const int w = m_view.width, h = m_view.height;
+    m_view = back;
+    m_view.width = w;
+    m_view.height = h;
+    m_flagsStale = true;
+    updateScrollBars();
+    m_canvas->update();
+    if (!isMinimizedNow())
+        m_doc.NotifyOverview(notice::ViewChanged);
+}
+
+void CPostWnd::ZoomInAt(QPoint p)
+{
+    if (!m_doc.isLoaded() || m_view.scale <= 0)
+        return;
+    m_history.push(m_view);
+    ZoomAbout(m_view, p.x(), p.y(), double(m_view.scale) * kZoomStep);
+    afterViewChange();
+}
+
+void CPostWnd::ZoomInRect(const QRect &r)
+{
+    if (!m_doc.isLoaded() || m_view.scale <= 0)
+        return;
+    m_history.push(m_view);
+    ZoomToRect(m_view, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    afterViewChange();
+}
+
+void CPostWnd::ZoomOutAt(QPoint p)
+{
+    if (!m_doc.isLoaded() || m_view.scale <= 0)
+        return;
+    m_history.push(m_view);
+    ZoomAbout(m_view, p.x(), p.y(), double(m_view.scale) / kZoomStep);
+    afterViewChange();
+}
+
+void CPostWnd::ScrollBy(bool horizontal, ScrollRequest r, int thumb)
+{
+    const int units = ScrollDelta(m_scroll, horizontal, r, thumb, m_view);
+    if (units != 0) {
+        const int moved = ApplyScroll(m_scroll, m_view, horizontal, units);
+        m_canvas->scroll(horizontal ? moved : 0, horizontal ? 0 : moved);
+        scrollScaleBar(horizontal ? moved : 0, horizontal ? 0 : moved);
+    }
+    m_flagsStale = true;
+    m_doc.NotifyOverview(notice::ViewChanged);
+}
+
+void CPostWnd::scrollScaleBar(int dx, int dy)
+{
+    // The bar stays where it is while the picture moves: repaint its old and new place.
+    if (!HasScaleBar() || m_scaleBarRect.isEmpty())
+        return;
+    m_canvas->update(m_scaleBarRect.translated(dx, dy).adjusted(0, 0, 32, 24));
+    m_canvas->update(m_scaleBarRect.adjusted(0, 0, 32, 24));
+}
+
+void CPostWnd::updateScrollBars()
+{
+    m_scroll = m_doc.isLoaded() && m_view.scale > 0 ? ScrollStateFor(m_view) : ScrollState{};
+    m_settingBars = true;
+    m_hBar->setRange(0, std::max(0, m_scroll.hMax));
+    m_vBar->setRange(0, std::max(0, m_scroll.vMax));
+    m_hBar->setPageStep(std::max(1, m_view.width / 64));
+    m_vBar->setPageStep(std::max(1, m_view.height / 64));
+    m_hBar->setValue(m_scroll.hPos);
+    m_vBar->setValue(m_scroll.vPos);
+    m_settingBars = false;
+}
+
+std::vector<std::pair<int, QString>> CPostWnd::MenuTexts() const
+{
+    const PostModel &m = model();
+    const bool strain = m.mode == ResultMode::Strain;
+    const bool plane = std::abs(m.analysisType) < 3;
+    const int first = plane ? (strain ? 737 : 730) : (strain ? 841 : 834);
+    std::vector<std::pair<int, QString>> out;
+    for (int id = 132; id <= 138; ++id)
+        if (IsComponentCommand(id))
+            out.emplace_back(id, S(first + id - 132));
+    out.emplace_back(106, S(strain ? 883 : 882));
+    return out;
+}
+
+void CPostWnd::RebuildMenu()
+{
+    // The frame owns the actions; it applies the texts when this window is active.
+    if (m_doc.GetActiveResultWnd() == this)
+        m_doc.UpdateStatusBar();
+}
+
+bool CPostWnd::OnCommand(int id)
+{
+    const QPoint centre(m_view.width / 2, m_view.height / 2);
+    switch (id) {
+    case 9993: ScrollBy(false, ScrollRequest::LineBack); return true;
+    case 9998: ScrollBy(false, ScrollRequest::LineForward); return true;
+    case 9997: ScrollBy(true, ScrollRequest::LineBack); return true;
+    case 9994: ScrollBy(true, ScrollRequest::LineForward); return true;
+    case 9995: ZoomInAt(centre); return true;
+    case 9996: ZoomOutAt(centre); return true;
+    default: return false;
+    }
+}
+
+void CPostWnd::OnNotice(int message)
+{
+    if (message == notice::ModeChanged)
+        RebuildMenu();
+    else if (message == notice::Repaint)
+        m_canvas->update();
+}
+
+void CPostWnd::RenderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
+{
+    m_view.width = size.width();
+    m_view.height = size.height();
+    if (GetSelectionUnit() == 0)
+        SetAllElementFlags(1);
+    else
+        SetAllGaussFlags(1);
+    p.save();
+    p.setFont(m_doc.numericFont);
+    Draw(p, m_view, 0);
+    p.restore();
+    if (HasScaleBar())
+        DrawScaleBar(p, GetScaleValue(), QRect(QPoint(0, 0), size));
+    const DrawTarget t{kind, QRegion(0, 0, size.width(), size.height())};
+    if (GetSelectionUnit() == 0)
+        SelectVisibleElements(t);
+    else
+        SelectVisibleGaussPoints(t);
+    m_flagsStale = false;
+}
+
+void CPostWnd::PaintClient(QPainter &p, const QRegion &region)
+{
+    p.fillRect(region.boundingRect(), m_doc.colour(9));
+    if (!m_doc.isLoaded())
+        return;
+    if (m_fitPending && !isMinimizedNow()) {
+        fitIfPending(m_view);
+        m_fitPending = false;
+        updateScrollBars();
+    }
+    // Hidden behind a maximised active window: nothing to draw.
+    CPostWnd *active = m_doc.GetActiveResultWnd();
+    if (active && active != this && active->isMaximized())
+        return;
+    const DrawTarget t{DrawTarget::Screen, region};
+    if (GetSelectionUnit() == 0)
+        SelectVisibleElements(t);
+    else
+        SelectVisibleGaussPoints(t);
+    p.save();
+    p.setFont(m_doc.numericFont);
+    Draw(p, m_view, 0);
+    p.restore();
+    if (HasScaleBar())
+        DrawScaleBar(p, GetScaleValue(), m_canvas->rect());
+}
+
+void CPostWnd::ClientResized(QSize size)
+{
+    m_view.width = size.width();
+    m_view.height = size.height();
+    if (!m_doc.isLoaded() || isMinimizedNow())
+        return;
+    updateScrollBars();
+    m_flagsStale = true;
+    m_doc.NotifyOverview(notice::ViewChanged);
+}
+
+void CPostWnd::ClientMouseMoved(QPoint p)
+{
+    if (!m_doc.isLoaded() || m_view.scale <= 0)
+        return;
+    const WorldPoint w = ScreenToWorld(p.x(), p.y(), m_view);
+    m_doc.SetStatusPane(1, QString::asprintf("% 6.2f", w.x));
+    m_doc.SetStatusPane(2, QString::asprintf("% 6.2f", w.y));
+}
+
+void CPostWnd::closeEvent(QCloseEvent *e)
+{
+    // A result window lives as long as the program; closing it only minimises it.
+    e->ignore();
+    if (m_doc.IsModalScreenActive()) {
+        m_doc.CloseFrame();
+        return;
+    }
+    showMinimized();
+}
+
+void CPostWnd::changeEvent(QEvent *e)
+{
+    CKXMDIChild::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && !isMinimizedNow() && m_fitPending) {
+        m_view.width = m_canvas->width();
+        m_view.height = m_canvas->height();
+        SetViewTransform(&m_view);
+    }
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,174 @@
+#pragma once
+// The base of the eight result windows: the view transform with fitting, zooming, the ten-step
+// zoom history and 32-pixel scrolling; the per-window flag array of the elements (or Gauss points)
+// inside the painted area; the paint cycle that runs the window's drawing through a fixed order of
+// virtual operations; the scale bar; the menu texts for the analysis type and result mode.
+//
+// Draw() is the one drawing path: the screen, the clipboard copies (SVG and PNG) and printing all
+// call it with their own painter and view.
+
+#include "library/ui/kx_mdi_child.h"
+#include "post/core/view_control.h"
+#include "post/views/ui/post_document.h"
+
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QMenu;
+class QPainter;
+class QScrollBar;
+
+namespace kx::post::ui {
+
+class CPostWnd;
+
+// Where a drawing goes: the clip region of the target in client pixels and its kind. A vector
+// copy draws everything (it has no clip region of its own).
+struct DrawTarget
+{
+    enum Kind { Screen, Vector, Bitmap, Printer };
+    Kind kind = Screen;
+    QRegion clip;
+};
+
+// The client area of a result window; paints through the window's paint cycle.
+class PostCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PostCanvas(CPostWnd *owner);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+
+private:
+    CPostWnd *m_owner;
+};
+
+class CPostWnd : public kx::ui::CKXMDIChild
+{
+    Q_OBJECT
+public:
+    // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
+    // values). `titleId` and `menuId` are the window's string and menu ids.
+    CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGaussPoints = false,
+             QWidget *parent = nullptr);
+    ~CPostWnd() override;
+
+    // --- The virtual operations, in their order.
+    // Takes `v` as the view and redraws (every settings change ends here).
+    virtual void SetViewTransform(const PostViewTransform *v);
+    // Draws the window into `p` with view `v`; the base fits a pending view and keeps the font
+    // metrics. Overrides call the base first.
+    virtual void Draw(QPainter &p, PostViewTransform &v, int mode);
+    virtual bool HasScaleBar() const { return false; }
+    virtual const float *GetScaleValue() const { return nullptr; }
+    virtual void ResetForNewFile();
+    virtual bool IsComponentCommand(int /*id*/) const { return false; }
+    virtual void DrawScaleBar(QPainter &p, const float *value, const QRect &client);
+    virtual void DrawLegend(QPainter & /*p*/, const QPoint * /*origin*/) {}
+    virtual int GetLeftMargin() const { return 0; }
+    virtual QRect GetElementScreenRect(int element, const PostViewTransform &v) const;
+    virtual int GetStatusTextId() const { return 713; }
+    virtual QRect GetLegendRect() const { return {}; }
+    virtual int GetSelectionUnit() const { return m_gaussUnit ? 1 : 0; }
+    virtual bool IsElementVisible(const DrawTarget &t, int element) const;
+    virtual bool IsGaussPointVisible(const DrawTarget &t, int point) const;
+    virtual void SelectVisibleElements(const DrawTarget &t);
+    virtual void SelectVisibleGaussPoints(const DrawTarget &t);
+    virtual void SetAllElementFlags(std::uint8_t value);
+    virtual void SetAllGaussFlags(std::uint8_t value);
+
+    // --- Operations of the frame and the other windows.
+    PostDocument &document() const { return m_doc; }
+    const PostModel &model() const { return m_doc.model(); }
+    PostViewTransform &view() { return m_view; }
+    const PostViewTransform &view() const { return m_view; }
+    PostCanvas *canvas() const { return m_canvas; }
+    int titleId() const { return m_titleId; }
+    int menuId() const { return m_menuId; }
+    const std::vector<std::uint8_t> &flags() const { return m_flags; }
+    bool flagsStale() const { return m_flagsStale; }
+    void clearFlagsStale() { m_flagsStale = false; }
+    // Fit at the next paint or activation (set by the frame at creation and after each load).
+    void setFitPending(bool on) { m_fitPending = on; }
+    bool fitPending() const { return m_fitPending; }
+
+    // Same origin and scale as another window (linked views); nothing when they are equal.
+    void SetZoom(int originX, int originY, float scale);
+    bool CanZoomBack() const { return m_history.canBack(); }
+    void ZoomBack();
+    // Zoom requests of the frame's gestures and the window's own keys (client pixels).
+    void ZoomInAt(QPoint p);
+    void ZoomInRect(const QRect &r);
+    void ZoomOutAt(QPoint p);
+    void ScrollBy(bool horizontal, ScrollRequest r, int thumb = 0);
+    const ScrollState &scrollState() const { return m_scroll; }
+    // The scale-bar rectangle of the last drawing.
+    QRect scaleBarRect() const { return m_scaleBarRect; }
+
+    // The menu-bar texts of this window for the analysis type and result mode: command id ->
+    // text, for the component commands and items 106 and 138.
+    std::vector<std::pair<int, QString>> MenuTexts() const;
+    // Applies MenuTexts to the actions of the frame's menus.
+    virtual void RebuildMenu();
+    // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
+    // and zoom keys); false when it is not one of them.
+    virtual bool OnCommand(int id);
+    // Notices sent to every window (mode changed, repaint).
+    virtual void OnNotice(int message);
+
+    // Draws the window as the frame's copies do: whole client area, every element selected,
+    // then the scale bar. `size` is the picture's size in pixels.
+    void RenderCopy(QPainter &p, QSize size, DrawTarget::Kind kind);
+
+    // The paint cycle of the client area (called by the canvas).
+    void PaintClient(QPainter &p, const QRegion &region);
+    void ClientResized(QSize size);
+    void ClientMouseMoved(QPoint p);
+
+    // Arrow head settings as the windows read them.
+    int arrowAngle() const { return m_arrowAngle; }
+    int arrowLength() const { return m_arrowLength; }
+    void ReadArrowSettings();
+
+    // Text metrics of the last drawing (centred labels).
+    int textHeight() const { return m_textHeight; }
+    int textWidth() const { return m_textWidth; }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    bool isMinimizedNow() const;
+    // Fits the view when its scale is -1.
+    void fitIfPending(PostViewTransform &v) const;
+    void afterViewChange();
+    void storeExtents();
+    void updateScrollBars();
+    void scrollScaleBar(int dx, int dy);
+
+private:
+    PostDocument &m_doc;
+    int m_titleId, m_menuId;
+    bool m_gaussUnit;
+    bool m_fitPending = false;
+    bool m_flagsStale = false;
+    std::vector<std::uint8_t> m_flags;
+    PostViewTransform m_view;
+    ScrollState m_scroll;
+    QRect m_scaleBarRect;
+    int m_arrowAngle = 20, m_arrowLength = 70;
+    int m_textHeight = 12, m_textWidth = 6;
+    ZoomHistory m_history;
+    PostCanvas *m_canvas = nullptr;
+    QScrollBar *m_hBar = nullptr, *m_vBar = nullptr;
+    bool m_settingBars = false;
+};
+
+} // namespace kx::post::ui

@@ -1,0 +1,153 @@
+#include "post/views/ui/result_legend.h"
+
+#include "library/settings/reg_profile.h"
+#include "platform/text/number_text.h"
+#include "post/views/post_settings.h"
+#include "post/views/setting_text.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <string>
+
+namespace kx::post::ui {
+namespace {
+
+constexpr int kRowHeight = 18;
+constexpr const char *kDefaultFormat = "%10.3f";
+// The number format the legends share.
+constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
+
+QString FormatValue(const QString &format, double v)
+{
+    std::string out;
+    if (!platform::formatValue(format.toStdString(), v, out))
+        platform::formatValue(kDefaultFormat, v, out);
+    return QString::fromStdString(out);
+}
+
+CRegProfile Profile()
+{
+    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
+}
+
+std::string PlaceName(const char *value)
+{
+    return std::string(PostProfileSection) + "\\" + value;
+}
+
+} // namespace
+
+void PaintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+                     const std::vector<LegendRow> &rows, const QString &format)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    const int swatch = rowHeight - 4;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const int top = origin.y() + int(k) * rowHeight;
+        const QRect box(origin.x() + 2, top + 2, swatch, swatch);
+        if (style == LegendStyle::Box) {
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(rows[k].colour);
+            p.drawRect(box);
+            p.setBrush(Qt::NoBrush);
+        } else {
+            p.setPen(QPen(rows[k].colour, 2));
+            p.drawLine(box.left(), box.bottom(), box.left() + 2 * swatch, box.bottom());
+        }
+        p.setPen(Qt::black);
+        const int textLeft = origin.x() + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
+        p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2),
+                   FormatValue(format, rows[k].value));
+    }
+}
+
+QSize LegendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format)
+{
+    const int text = fm.horizontalAdvance(FormatValue(format, -88888.888888));
+    return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, rows) * rowHeight + 4};
+}
+
+ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent)
+    : QWidget(parent), m_style(style), m_placeValue(placeValue)
+{
+    setAutoFillBackground(true);
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet("background: white; border: 1px solid gray;");
+    m_format = QString::fromStdString(Profile().ReadString(kFormatValue, kDefaultFormat));
+    int x = 10, y = 10;
+    if (const auto v = ParseIntList(Profile().ReadString(PlaceName(placeValue), "10,10"));
+        v && v->size() >= 2) {
+        x = (*v)[0];
+        y = (*v)[1];
+        if (v->size() >= 3)
+            m_wanted = (*v)[2] != 0;
+    }
+    move(x, y);
+    applyVisibility();
+}
+
+ResultLegend::~ResultLegend()
+{
+    Profile().WriteString(PlaceName(m_placeValue), JoinIntList({x(), y(), m_wanted ? 1 : 0}));
+}
+
+void ResultLegend::setRows(std::vector<LegendRow> rows)
+{
+    m_rows = std::move(rows);
+    resize(LegendRowsSize(fontMetrics(), kRowHeight, int(m_rows.size()), m_format));
+    update();
+}
+
+void ResultLegend::setFormat(const QString &format)
+{
+    m_format = format;
+    Profile().WriteString(kFormatValue, format.toStdString());
+    setRows(m_rows);
+}
+
+void ResultLegend::setWanted(bool on)
+{
+    m_wanted = on;
+    applyVisibility();
+    keepInside();
+}
+
+void ResultLegend::setAllowed(bool on)
+{
+    m_allowed = on;
+    applyVisibility();
+}
+
+void ResultLegend::applyVisibility()
+{
+    setVisible(m_wanted && m_allowed);
+}
+
+void ResultLegend::keepInside()
+{
+    if (!parentWidget() || !isVisible())
+        return;
+    if (!geometry().intersects(parentWidget()->rect()))
+        move(10, 10);
+}
+
+void ResultLegend::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    PaintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
+}
+
+void ResultLegend::mousePressEvent(QMouseEvent *e)
+{
+    // Dragged by any point, like a caption.
+    m_dragOffset = e->position().toPoint();
+}
+
+void ResultLegend::mouseMoveEvent(QMouseEvent *e)
+{
+    if (e->buttons() & Qt::LeftButton)
+        move(mapToParent(e->position().toPoint() - m_dragOffset));
+}
+
+} // namespace kx::post::ui

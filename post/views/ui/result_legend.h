@@ -1,0 +1,65 @@
+#pragma once
+// The floating legend of the contour and colour map windows: one row per level or band, a line
+// or a colour box beside the value. The window's DrawLegend (printing) paints the same rows
+// through PaintLegendRows, so screen and print agree.
+
+#include <QColor>
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+namespace kx::post::ui {
+
+struct LegendRow
+{
+    QColor colour;
+    double value = 0;
+};
+
+enum class LegendStyle { Line, Box };
+
+// Rows from `origin` downwards, `rowHeight` apart; values with the printf `format` (one
+// numeric conversion, checked; "%10.3f" when it is not one).
+void PaintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+                     const std::vector<LegendRow> &rows, const QString &format);
+// Size the rows need.
+QSize LegendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format);
+
+class ResultLegend : public QWidget
+{
+    Q_OBJECT
+public:
+    // `placeValue`: the profile value ("x,y,visible") of its place, e.g. "ConterSamplePos".
+    ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent);
+    ~ResultLegend() override; // writes the place back
+
+    void setRows(std::vector<LegendRow> rows);
+    const std::vector<LegendRow> &rows() const { return m_rows; }
+    void setFormat(const QString &format);
+    QString format() const { return m_format; }
+    // The user's choice to show it; shown only while also allowed (e.g. not the failure zone).
+    bool wanted() const { return m_wanted; }
+    void setWanted(bool on);
+    void setAllowed(bool on);
+    // Back to (10, 10) when it lies outside the parent.
+    void keepInside();
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+
+private:
+    void applyVisibility();
+
+    LegendStyle m_style;
+    const char *m_placeValue;
+    std::vector<LegendRow> m_rows;
+    QString m_format;
+    bool m_wanted = true, m_allowed = true;
+    QPoint m_dragOffset;
+};
+
+} // namespace kx::post::ui

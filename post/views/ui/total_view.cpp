@@ -1,0 +1,135 @@
+#include "post/views/ui/total_view.h"
+
+#include "library/strings/string_table.h"
+#include "post/views/ui/post_document.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/result_painter.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kx::post::ui {
+
+
+CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
+    : QWidget(owner, Qt::Tool), m_doc(doc)
+{
+    setObjectName("CTotalView");
+    setWindowTitle(QString::fromStdString(LoadStringFrom(714)));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    resize(200, 200);
+}
+
+void CTotalView::Notice(int /*message*/)
+{
+    ++m_notices;
+    Recompute();
+    update();
+}
+
+bool CTotalView::Recompute()
+{
+    CPostWnd *w = m_doc.GetActiveResultWnd();
+    const auto e = GetModelExtents(m_doc.model());
+    m_valid = w && m_doc.isLoaded() && e && w->view().scale > 0;
+    if (!m_valid)
+        return false;
+    m_layout = ComputeOverview(w->view(), *e, m_doc.model().elementCount > 0, width(), height());
+    return true;
+}
+
+void CTotalView::paintEvent(QPaintEvent *)
+{
+    if (!m_dragging)
+        Recompute();
+    if (!m_valid)
+        return;
+    QPainter p(this);
+    const PostModel &m = m_doc.model();
+    const PostViewTransform &v = m_layout.miniature;
+    ResultPainter rp(p, m, v, m_doc.colourTable());
+    p.setPen(Qt::NoPen);
+    for (int r = 0; r < int(m.regions.size()); ++r) {
+        const int mat = m.regions[std::size_t(r)].material;
+        const int order = mat >= 1 && mat <= int(m.materialOrder.size())
+                              ? m.materialOrder[std::size_t(mat - 1)]
+                              : mat;
+        rp.FillRegion(r, MaterialBrush(order));
+    }
+    // Members that belong to no region.
+    for (int s = 0; s < int(m.segments.size()); ++s) {
+        const Segment &g = m.segments[std::size_t(s)];
+        if (g.useCount == 0 && (g.memberKind == 6 || g.memberKind == 8))
+            rp.DrawSegment(s, 33);
+    }
+    // The visible part, inverted so that it shows over any fill.
+    QRect frame(QPoint(m_layout.frame.left, m_layout.frame.top),
+                QPoint(m_layout.frame.right - 1, m_layout.frame.bottom - 1));
+    if (m_dragging)
+        frame.moveTopLeft(m_frameAt);
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(frame, QColor(128, 128, 128));
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(QColor(100, 100, 100), 1));
+    const int x0 = WorldToScreenX(0, v), y0 = WorldToScreenY(0, v);
+    p.drawLine(x0, 0, x0, height());
+    p.drawLine(0, y0, width(), y0);
+}
+
+void CTotalView::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton || !Recompute())
+        return;
+    CPostWnd *w = m_doc.GetActiveResultWnd();
+    // Nothing to pan when the window already shows everything.
+    if (m_layout.unionWidth <= w->view().width && m_layout.unionHeight <= w->view().height)
+        return;
+    const QPoint at = e->position().toPoint();
+    const QRect frame(QPoint(m_layout.frame.left, m_layout.frame.top),
+                      QPoint(m_layout.frame.right, m_layout.frame.bottom));
+    if (!frame.contains(at))
+        return;
+    m_press = at;
+    m_offset = at - frame.topLeft();
+    m_frameAt = frame.topLeft();
+    m_scrolled = {};
+    m_dragging = true;
+    grabMouse();
+}
+
+void CTotalView::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_dragging)
+        return;
+    m_frameAt = e->position().toPoint() - m_offset;
+    update();
+}
+
+void CTotalView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    releaseMouse();
+    const QPoint at = e->position().toPoint();
+    CPostWnd *w = m_doc.GetActiveResultWnd();
+    if (w && at != m_press) {
+        const QPoint corner = at - m_offset;
+        int ox = 0, oy = 0;
+        OriginForOverviewCorner(m_layout, w->view(), corner.x(), corner.y(), ox, oy);
+        w->SetZoom(ox, oy, w->view().scale);
+    }
+    update();
+}
+
+void CTotalView::closeEvent(QCloseEvent *e)
+{
+    e->ignore();
+    hide();
+}
+
+} // namespace kx::post::ui

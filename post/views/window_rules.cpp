@@ -1,0 +1,165 @@
+#include "post/views/window_rules.h"
+
+#include "post/core/derived_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kx::post {
+
+DeformationOptions ParseDeformationOptions(const std::string &text)
+{
+    auto on = [&](std::size_t i) { return i >= text.size() || text[i] != '0'; };
+    return {on(0), on(2)};
+}
+
+std::string FormatDeformationOptions(const DeformationOptions &o)
+{
+    return std::string(1, o.conditions ? '1' : '0') + "," + (o.undeformedMesh ? '1' : '0');
+}
+
+ConditionOptions ParseConditionOptions(const std::string &text)
+{
+    ConditionOptions o{true, true, false, false, false};
+    for (std::size_t k = 0; k < o.size(); ++k) {
+        const std::size_t i = 2 * k;
+        if (i < text.size() && (text[i] == '0' || text[i] == '1'))
+            o[k] = text[i] == '1';
+    }
+    return o;
+}
+
+std::string FormatConditionOptions(const ConditionOptions &o)
+{
+    std::string s;
+    for (std::size_t k = 0; k < o.size(); ++k) {
+        if (k)
+            s += ',';
+        s += o[k] ? '1' : '0';
+    }
+    return s;
+}
+
+double DeformationFactor(float deformationValue, bool relative)
+{
+    if (!relative)
+        return deformationValue;
+    return deformationValue != 0 ? kReferenceLength / deformationValue : 0.0;
+}
+
+PixelPoint DeformedNodeOnScreen(const PostModel &m, int n, double c, bool relative,
+                                const ViewTransform &v)
+{
+    const auto i = std::size_t(n - 1);
+    const double x = m.x[i], y = m.y[i];
+    const double ux = m.disp[2 * i], uy = m.disp[2 * i + 1];
+    const double s = v.scale;
+    if (relative)
+        return {int(std::trunc(x * s + c * ux)) + v.originX,
+                v.height - int(std::trunc(y * s + c * uy)) - v.originY};
+    return {int(std::trunc(s * (x + c * ux))) + v.originX,
+            v.height - int(std::trunc(s * (y + c * uy))) - v.originY};
+}
+
+std::array<PrincipalBar, 2> PrincipalCross(const Record &p, double k, ResultMode mode)
+{
+    // The direction rule of the derived values: equal normal values and strain mode's tensor
+    // shear included.
+    const double theta =
+        PrincipalAngle(float(p[2]), float(p[3]), float(p[4]), mode) * std::numbers::pi / 180.0;
+    auto bar = [&](double angle, double value) {
+        return PrincipalBar{int(std::cos(angle) * value * k * 0.5),
+                            int(std::sin(angle) * value * k * 0.5), value};
+    };
+    return {bar(theta, p[6]), bar(theta + std::numbers::pi / 2, p[7])};
+}
+
+float PrincipalReference(const RangeBlock &r)
+{
+    return std::max({std::fabs(r.max[6]), std::fabs(r.min[6]), std::fabs(r.max[7]),
+                     std::fabs(r.min[7])});
+}
+
+std::vector<Rgb> BandColours(const SchemeColours &scheme, int n, bool reversed)
+{
+    std::vector<Rgb> out;
+    for (int k = 0; k < n; ++k) {
+        const int i = std::min(kSchemeColours - 1, k * kSchemeColours / n);
+        out.push_back(scheme[std::size_t(reversed ? kSchemeColours - 1 - i : i)]);
+    }
+    return out;
+}
+
+bool BandOrderReversed(int component, ResultMode mode, int schemeIndex)
+{
+    if (schemeIndex == GreySchemeIndex)
+        return false;
+    if (mode == ResultMode::Stress)
+        return component == 6;
+    return component == 2 || component == 6;
+}
+
+std::pair<int, int> RegionSelection::ElementRange(const PostModel &m, int r)
+{
+    const Region &g = m.regions[std::size_t(r)];
+    // Element numbers come from the file: keep them to the elements that exist.
+    const int first = std::max(1, std::abs(int(g.firstElement)));
+    const int last = std::min(int(g.lastElement), m.continuumCount);
+    return {first, last};
+}
+
+void RegionSelection::Begin(const PostModel &, std::vector<std::uint8_t> &flags)
+{
+    std::fill(flags.begin(), flags.end(), 0);
+}
+
+std::vector<int> RegionSelection::Toggle(const PostModel &m, std::vector<std::uint8_t> &flags,
+                                         int region, Mode mode)
+{
+    std::vector<int> changed;
+    if (region < 0 || region >= int(m.regions.size()) || mode == None)
+        return changed;
+    for (int r = 0; r < int(m.regions.size()); ++r) {
+        const bool hit = mode == ByRegion
+                             ? r == region
+                             : m.regions[std::size_t(r)].material ==
+                                   m.regions[std::size_t(region)].material;
+        if (!hit)
+            continue;
+        const auto [first, last] = ElementRange(m, r);
+        for (int e = first; e <= last && e <= int(flags.size()); ++e)
+            flags[std::size_t(e - 1)] = flags[std::size_t(e - 1)] ? 0 : 1;
+        changed.push_back(r);
+    }
+    return changed;
+}
+
+void RegionSelection::SelectAll(const PostModel &m, std::vector<std::uint8_t> &flags)
+{
+    std::fill(flags.begin(), flags.begin() + std::min<long>(long(flags.size()), m.continuumCount),
+              1);
+}
+
+bool RegionSelection::IsSelected(const PostModel &m, const std::vector<std::uint8_t> &flags, int r)
+{
+    const auto [first, last] = ElementRange(m, r);
+    return first <= last && first <= int(flags.size()) && flags[std::size_t(first - 1)] != 0;
+}
+
+void RegionSelection::GaussFlagsFromElements(const PostModel &m,
+                                             const std::vector<std::uint8_t> &elementFlags,
+                                             std::vector<std::uint8_t> &gaussFlags)
+{
+    std::fill(gaussFlags.begin(), gaussFlags.end(), 0);
+    for (int e = 0; e < m.continuumCount && e < int(elementFlags.size()); ++e) {
+        if (!elementFlags[std::size_t(e)])
+            continue;
+        const int type = std::abs(int(m.elements[std::size_t(e)].type));
+        const int points = type == 1 ? 4 : type == 2 ? 3 : 0;
+        for (int j = 0; j < points && 4 * e + j < int(gaussFlags.size()); ++j)
+            gaussFlags[std::size_t(4 * e + j)] = 1;
+    }
+}
+
+} // namespace kx::post
