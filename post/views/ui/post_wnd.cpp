@@ -203,7 +203,9 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     p.setFont(m_doc.scaleFont);
     p.setPen(m_doc.scaleTextColour);
     const QString text = value ? QString::asprintf("%f", double(*value)) : QString();
-    p.drawText(QPoint(bar.left(), bar.bottom() + 2 + p.fontMetrics().ascent()), text);
+    // The number starts under the bracket unless it would run out of the client area.
+    const int x = std::min(bar.left(), client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
+    p.drawText(QPoint(x, bar.bottom() + 2 + p.fontMetrics().ascent()), text);
     p.restore();
     m_scaleBarRect = bar;
 }
