@@ -25,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -438,6 +439,22 @@ void CPreMainWnd::buildCommands()
         if (startAnalysis)
             startAnalysis(*this);
     }, [this](QAction *a) { a->setEnabled(static_cast<bool>(startAnalysis)); });
+    // Switch to the post-processor: Post beside this program on the saved model, then this
+    // window closes without asking again. A failed start offers Retry; Cancel keeps us open.
+    command(4137, [this] {
+        if (AskSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
+            return;
+        const QString post = QDir(QCoreApplication::applicationDirPath()).filePath("Post");
+        const QStringList args{QString::fromStdString(m_store.doc().path)};
+        while (!QProcess::startDetached(post, args))
+            if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
+                                  mb::RetryCancel | mb::IconHand) != id::Retry)
+                return;
+        SaveSettings();
+        m_store.fileAccess().Doc.modified = 0;
+        m_store.fileAccess().Doc.printModified = 0;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }, hasFileOrSegments);
     command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
     command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
     command(cmd::SupportSite, [] {
