@@ -13,6 +13,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kStationPixels = 30; // symbols along a line are about this far apart
 constexpr double kLargestLoadPixels = 18;
+constexpr double kArrowHead = 9;
 
 ScreenPoint KeyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
 {
@@ -228,7 +229,9 @@ std::optional<LoadArrow> LoadArrowAt(double angle, double x, double y, double le
         y += 10 * uy;
         length = -length;
     }
-    const ScreenPoint p{x, y}, far{x + std::fabs(length) * ux, y + std::fabs(length) * uy};
+    // The length is the shaft's; the head adds its 9 pixels, so that small loads still show.
+    const double reach = std::fabs(length) + kArrowHead;
+    const ScreenPoint p{x, y}, far{x + reach * ux, y + reach * uy};
     return length > 0 ? LoadArrow{far, p, entry} : LoadArrow{p, far, entry};
 }
 

@@ -50,10 +50,10 @@ struct LoadArrow
     int entry = 0;
 };
 
-// The arrow of a load drawing call: the body lies along `angle` (radians, screen y downwards)
-// behind the tip at (x, y); a negative length turns it round so that it starts at the point and
-// points away; `offset` moves the start 10 pixels along `angle` and turns the length round.
-// None when the length is below 1e-6 in magnitude.
+// The arrow of a load drawing call: the body (a 9-pixel head and a shaft of |length|) lies
+// along `angle` (radians, screen y downwards) behind the tip at (x, y); a negative length turns
+// it round so that it starts at the point and points away; `offset` moves the start 10 pixels
+// along `angle` and turns the length round. None when the length is below 1e-6 in magnitude.
 std::optional<LoadArrow> LoadArrowAt(double angle, double x, double y, double length, bool offset,
                                      int entry);
 

@@ -45,6 +45,15 @@ double CComponentWnd::LevelValue(int k) const
     return l.a + k * l.c;
 }
 
+std::vector<std::uint8_t> CComponentWnd::chosenElementFlags() const
+{
+    std::vector<std::uint8_t> f = flags();
+    const auto &chosen = const_cast<PostDocument &>(document()).elementFlags();
+    for (std::size_t e = 0; e < f.size(); ++e)
+        f[e] = f[e] && e < chosen.size() && chosen[e];
+    return f;
+}
+
 void CComponentWnd::SetViewTransform(const PostViewTransform *v)
 {
     const PostModel &m = model();

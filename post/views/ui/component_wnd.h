@@ -50,6 +50,9 @@ protected:
     // Whether the legend may show at all (the failure zone has none).
     virtual bool LegendAllowed() const { return model().continuumCount > 0; }
     void updateLegend();
+    // The window's flags narrowed to the elements chosen in the conditions window, so that a
+    // copy (which selects every element) shows what the screen shows.
+    std::vector<std::uint8_t> chosenElementFlags() const;
     bool componentAbsent() const;
 
     ComponentSettings m_settings;

@@ -90,7 +90,7 @@ void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)
             p.drawLine(rp.toScreen(a.x, a.y), rp.toScreen(b.x, b.y));
     } else {
         const std::vector<Rgb> colours = CurrentBandColours();
-        for (const BandPolygon &band : ColourBands(m, component() + 2, CurrentLevels(), flags())) {
+        for (const BandPolygon &band : ColourBands(m, component() + 2, CurrentLevels(), chosenElementFlags())) {
             if (band.band < 0 || band.band >= int(colours.size()))
                 continue;
             const QColor c = ToQColor(colours[std::size_t(band.band)]);

@@ -38,7 +38,7 @@ void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResultPainter rp(p, m, v, document().colourTable());
     rp.DrawOutlineSegments(2);
-    for (const IsoSegment &s : ContourLines(m, component() + 2, CurrentLevels(), flags())) {
+    for (const IsoSegment &s : ContourLines(m, component() + 2, CurrentLevels(), chosenElementFlags())) {
         p.setPen(QPen(ContourColour(s.level), 1));
         p.drawLine(rp.toScreen(s.from.x, s.from.y), rp.toScreen(s.to.x, s.to.y));
     }

@@ -80,6 +80,8 @@ public:
     virtual CPostWnd *GetActiveResultWnd() const { return nullptr; }
     virtual bool IsModalScreenActive() const { return false; }
     virtual void CloseFrame() {}
+    // Sends a notice to the eight result windows (and the overview).
+    virtual void BroadcastToResultWnds(int /*message*/) {}
     // Pick tolerance of the result windows in pixels.
     virtual int PickTolerance() const { return 8; }
 

@@ -72,7 +72,12 @@ void CPostOhryoku::DrawPrincipalCrosses(QPainter &p, const PostViewTransform &v)
     const QPen tension(document().colour(kTensionEntry), 1);
     const QPen compression(document().colour(kCompressionEntry), 1);
     const auto &f = flags();
+    // Only the elements chosen in the conditions window, in copies too (they select every
+    // point of the window).
+    const auto &chosen = document().elementFlags();
     for (int e = 0; e < m.continuumCount && e < int(m.elements.size()); ++e) {
+        if (e >= int(chosen.size()) || !chosen[std::size_t(e)])
+            continue;
         const int points = std::abs(m.element(e).type) == Quad8 ? 4 : 3;
         for (int j = 0; j < points; ++j) {
             const auto g = std::size_t(4 * e + j);

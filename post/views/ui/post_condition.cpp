@@ -1,0 +1,188 @@
+#include "post/views/ui/post_condition.h"
+
+#include "library/settings/reg_profile.h"
+#include "post/views/post_settings.h"
+#include "post/views/ui/result_painter.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace kx::post::ui {
+namespace {
+
+constexpr int kTitle = 1445, kMenu = 1201;
+constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
+// In the profile section (PostProfileSection).
+constexpr const char *kOptionName = "PostProcesser\\ConditionWindowOption";
+
+CRegProfile Profile()
+{
+    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
+}
+
+int MaterialOrder(const PostModel &m, int material)
+{
+    const int i = material - 1;
+    return i >= 0 && i < int(m.materialOrder.size()) ? m.materialOrder[std::size_t(i)] : std::max(0, i);
+}
+
+} // namespace
+
+CPostCondition::CPostCondition(PostDocument &doc, QWidget *parent)
+    : CPostWnd(doc, kTitle, kMenu, false, parent)
+{
+    m_options = ParseConditionOptions(Profile().ReadString(kOptionName, "1,1,0,0,0"));
+    canvas()->installEventFilter(this);
+}
+
+CPostCondition::~CPostCondition()
+{
+    Profile().WriteString(kOptionName, FormatConditionOptions(m_options));
+}
+
+void CPostCondition::SetViewTransform(const PostViewTransform *v)
+{
+    if (!document().isLoaded())
+        return;
+    // A new file ends any selection.
+    if (fitPending())
+        m_selection = RegionSelection::None;
+    CPostWnd::SetViewTransform(v);
+}
+
+void CPostCondition::SetOptions(const ConditionOptions &o)
+{
+    m_options = o;
+    SetViewTransform(&view());
+}
+
+void CPostCondition::fillMaterialRegions(ResultPainter &rp)
+{
+    const PostModel &m = model();
+    QPainter &p = rp.painter();
+    for (int r = 0; r < int(m.regions.size()); ++r) {
+        const QBrush brush = MaterialBrush(MaterialOrder(m, m.regions[std::size_t(r)].material));
+        p.setPen(QPen(brush.color(), 1));
+        rp.FillRegion(r, brush);
+        // Lines between two regions in the region's material colour.
+        for (const auto &loop : m.regions[std::size_t(r)].loops)
+            for (std::int16_t entry : loop) {
+                const int s = std::abs(entry) - 1;
+                if (s >= 0 && s < int(m.segments.size()) &&
+                    std::abs(m.segments[std::size_t(s)].useCount) == 2)
+                    p.drawPolyline([&] {
+                        QPolygon line;
+                        for (const WorldPoint &w : SegmentPoints(m, s))
+                            line << rp.toScreen(w.x, w.y);
+                        return line;
+                    }());
+            }
+    }
+    p.setBrush(Qt::NoBrush);
+}
+
+void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
+{
+    if (!document().isLoaded())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CPostWnd::Draw(p, v, mode);
+    p.setFont(document().numericFont);
+    p.setPen(document().numericTextColour);
+    const PostModel &m = model();
+    ResultPainter rp(p, m, v, document().colourTable());
+    rp.setElementFlags(&flags());
+    if (m_selection == RegionSelection::None) {
+        if (m_options[0])
+            fillMaterialRegions(rp);
+        if (m_options[1])
+            rp.DrawMesh(0, m.continuumCount, kMeshEntry, 0);
+        if (m_options[0]) {
+            rp.DrawSupports();
+            rp.DrawLoads(false, kConditionEntry);
+        }
+        p.setPen(document().numericTextColour);
+        rp.DrawNumbers(m_options[2], m_options[3], m_options[4], document().IsModalScreenActive());
+    } else {
+        const auto &ef = document().elementFlags();
+        p.setPen(QPen(document().colour(kMeshEntry), 1));
+        for (int r = 0; r < int(m.regions.size()); ++r) {
+            const bool on = RegionSelection::IsSelected(m, ef, r);
+            rp.FillRegion(r, on ? MaterialBrush(MaterialOrder(m, m.regions[std::size_t(r)].material))
+                                : QBrush(document().colour(kUnselectedEntry)));
+        }
+        p.setBrush(Qt::NoBrush);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CPostCondition::BeginSelection(RegionSelection::Mode mode)
+{
+    if (mode == RegionSelection::None || model().continuumCount == 0)
+        return;
+    m_selection = mode;
+    RegionSelection::Begin(model(), document().elementFlags());
+    RegionSelection::GaussFlagsFromElements(model(), document().elementFlags(),
+                                            document().gaussFlags());
+    canvas()->update();
+}
+
+bool CPostCondition::ClickRegion(QPoint client)
+{
+    if (m_selection == RegionSelection::None)
+        return false;
+    const PostModel &m = model();
+    const WorldPoint w = ScreenToWorld(client.x(), client.y(), view());
+    for (int r = 0; r < int(m.regions.size()); ++r) {
+        if (!IsPointInPolygon(w, BuildRegionPolygon(m, r)))
+            continue;
+        RegionSelection::Toggle(m, document().elementFlags(), r, m_selection);
+        canvas()->update();
+        return true;
+    }
+    return false;
+}
+
+void CPostCondition::SelectAll()
+{
+    RegionSelection::SelectAll(model(), document().elementFlags());
+    Decide();
+}
+
+void CPostCondition::Decide()
+{
+    if (m_selection == RegionSelection::None)
+        return;
+    m_selection = RegionSelection::None;
+    broadcastRepaint();
+}
+
+void CPostCondition::Abort()
+{
+    m_selection = RegionSelection::None;
+    auto &ef = document().elementFlags();
+    std::fill(ef.begin(), ef.end(), 1);
+    broadcastRepaint();
+}
+
+void CPostCondition::broadcastRepaint()
+{
+    RegionSelection::GaussFlagsFromElements(model(), document().elementFlags(),
+                                            document().gaussFlags());
+    document().BroadcastToResultWnds(notice::Repaint);
+    canvas()->update();
+}
+
+bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::MouseButtonPress) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        if (me->button() == Qt::LeftButton && m_selection != RegionSelection::None) {
+            ClickRegion(me->position().toPoint());
+            return true;
+        }
+    }
+    return CPostWnd::eventFilter(watched, e);
+}
+
+} // namespace kx::post::ui

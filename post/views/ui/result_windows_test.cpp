@@ -1,0 +1,547 @@
+// The result windows drawn offscreen the way a person looks at them, on models solved by the
+// solver: the deformed mesh lies where the computed displacements put it, principal crosses lie
+// along the principal directions of their Gauss points with the colour of their sign, colour
+// bands follow the levels with the legend in the scheme's colours, contour lines sit in their
+// level's colour, and restraint symbols and load arrows sit on the nodes and segments that
+// carry them. Pixels are probed at computed positions; no whole-image comparison.
+
+#include "post/views/ui/post_color.h"
+#include "post/views/ui/post_condition.h"
+#include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/result_painter.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "post/core/iso_geometry.h"
+#include "post/core/result_loader.h"
+#include "post/core/testing/post_fixtures.h"
+#include "post/views/condition_symbols.h"
+#include "pre/core/model_file/example_models.h"
+#include "solver/io/console.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/run/run_control.h"
+#include "solver/testing/solver_input_builder.h"
+#include "solver/testing/temp_dir.h"
+#include "solver/update/test_mesh.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <set>
+#include <sstream>
+
+namespace kx::post::ui {
+namespace {
+
+namespace st = solver::testing;
+
+constexpr QSize kPicture(640, 640);
+
+// Solved models, made once for the whole program.
+struct SolvedFiles
+{
+    st::TempDir dir;
+    std::string square, excavation;
+    std::string hole; // plain data set: hole.DAT beside hole.MSH and hole.RST
+
+    static SolvedFiles &get()
+    {
+        static SolvedFiles f;
+        return f;
+    }
+
+private:
+    SolvedFiles()
+    {
+        pre::ModelData store;
+        modelfile::BuildSquareModel(store, true, 1.0, true);
+        square = dir.folder() + "square.pmxl";
+        EXPECT_EQ(post::testing::WriteAndSolve(store, square, 0), "");
+        pre::ModelData exc;
+        modelfile::BuildExcavationStep(exc, 1, 100.0f);
+        excavation = dir.folder() + "excavation.pmxl";
+        EXPECT_EQ(post::testing::WriteAndSolve(exc, excavation, 0), "");
+        hole = solveHole();
+    }
+
+    // An unsupported circular hole in elastic ground under an all-round pressure, a quarter
+    // modelled: step 1 holds the pressure, step 2 digs the hole out.
+    std::string solveHole()
+    {
+        constexpr double a = 1.0, b = 5.0, p0 = 6.0;
+        constexpr int rings = 6;
+        const st::GridMesh g = st::buildGrid(
+            rings, 2,
+            [&](double s, double t) {
+                const double r = a * std::pow(b / a, s), th = 0.5 * std::numbers::pi * t;
+                return std::make_pair(r * std::cos(th), r * std::sin(th));
+            },
+            st::Cells::Quads, false, 0.0, solver::ntype::PlaneStrain, 1.0e4, 0.3);
+        const solver::SolverModel &sm = g.model;
+        st::BuilderStep mesh;
+        for (int n = 1; n <= sm.npoin; ++n)
+            mesh.nodes.push_back({float(sm.coord(1, n)), float(sm.coord(2, n))});
+        for (int el = 1; el <= sm.nelem; ++el)
+            mesh.elements.push_back(sm.elements(el).words);
+        std::vector<std::int16_t> wall;
+        for (const auto &[ij, n] : g.nodeAt) {
+            if (ij.second == 0)
+                mesh.restraints.push_back({std::int16_t(n), 2, 0.0f, 0.0f});
+            if (ij.second == 2 * g.ny)
+                mesh.restraints.push_back({std::int16_t(n), 1, 0.0f, 0.0f});
+            if (ij.first == 0)
+                wall.push_back(std::int16_t(n));
+        }
+        mesh.materials.push_back(st::SolverInputBuilder::material(1.0e4f, 0.3f));
+        mesh.groups.push_back({1.0f, 1.0f, float(sm.nelem), 1.0f});
+        st::BuilderStep first = mesh;
+        first.initialStress = {float(-p0), float(-p0), 0.0f, float(-p0)};
+        st::BuilderStep dig = mesh;
+        dig.releaseFlag = 1;
+        dig.referenceStep = 1.0f;
+        dig.releaseRatio = 100.0f;
+        dig.boundaryNodes = wall;
+        const std::set<int> onWall(wall.begin(), wall.end());
+        for (auto &el : dig.elements)
+            for (std::size_t k = 0; k < 8; ++k)
+                if (onWall.count(el[k])) {
+                    el[8] = std::int16_t(-el[8]);
+                    break;
+                }
+        st::SolverInputBuilder builder;
+        builder.steps = {first, dig};
+        EXPECT_TRUE(builder.write(dir.folder() + "hole.DAT", dir.folder() + "hole.MSH"));
+        std::ostringstream out;
+        solver::Console console(out);
+        EXPECT_EQ(solver::MAIN({"Solver", std::string(solver::protocol::StartToken), "hole", "0",
+                                dir.folder()},
+                               console),
+                  solver::RunOutcome::Solved)
+            << out.str();
+        return dir.folder() + "hole";
+    }
+};
+
+class ResultWindows : public ::testing::Test
+{
+protected:
+    ResultWindows() : m_scope(m_settings) {}
+
+    void loadFile(const std::string &path, int step = 1)
+    {
+        ScriptedHost host;
+        HostScope scope(host);
+        LoadOptions o;
+        o.step = step;
+        ASSERT_TRUE(LoadResultFile(doc.model(), path, o).loaded)
+            << (host.shown.empty() ? "" : host.shown[0].text);
+    }
+
+    void loadHole()
+    {
+        ScriptedHost host;
+        HostScope scope(host);
+        const std::string base = SolvedFiles::get().hole;
+        LoadOptions o;
+        o.step = 2;
+        ASSERT_TRUE(LoadPlainBytes(doc.model(), FileKind::PlainBinary,
+                                   post::testing::FileBytes(base + ".DAT"),
+                                   post::testing::FileBytes(base + ".MSH"),
+                                   post::testing::FileBytes(base + ".RST"), true, o)
+                        .loaded);
+    }
+
+    // The window's picture on white, as the frame's copies draw it. The first picture after a
+    // load fits the model (by its nodes when it has no key points), `zoomOut` one step smaller
+    // so that symbols outside the model show.
+    QImage render(CPostWnd &w, bool newFile = true, bool zoomOut = false)
+    {
+        const PostModel &m = doc.model();
+        if (newFile) {
+            w.ResetForNewFile();
+            w.view().width = kPicture.width();
+            w.view().height = kPicture.height();
+            w.SetViewTransform(&w.view());
+        }
+        if (newFile && m.keyPoints.empty()) {
+            Extents e{m.x[0], m.y[0], m.x[0], m.y[0]};
+            for (int n = 0; n < m.nodeCount; ++n) {
+                e.xMin = std::min(e.xMin, double(m.x[std::size_t(n)]));
+                e.xMax = std::max(e.xMax, double(m.x[std::size_t(n)]));
+                e.yMin = std::min(e.yMin, double(m.y[std::size_t(n)]));
+                e.yMax = std::max(e.yMax, double(m.y[std::size_t(n)]));
+            }
+            w.view().width = kPicture.width();
+            w.view().height = kPicture.height();
+            FitToClient(w.view(), e);
+        }
+        if (newFile && zoomOut)
+            ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2, w.view().scale / kZoomStep);
+        QImage img(kPicture, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        w.RenderCopy(p, kPicture, DrawTarget::Bitmap);
+        if (const char *dir = std::getenv("KX_SAVE_PICTURES"))
+            img.save(QString("%1/%2_%3.png").arg(dir).arg(::testing::UnitTest::GetInstance()->current_test_info()->name()).arg(++m_saved));
+        return img;
+    }
+
+    // Whether `colour` is within `radius` pixels of (x, y).
+    static bool ColourNear(const QImage &img, int x, int y, QColor colour, int radius = 1)
+    {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint q(x + dx, y + dy);
+                if (img.rect().contains(q) && img.pixelColor(q) == colour)
+                    return true;
+            }
+        return false;
+    }
+
+    MemorySettings m_settings;
+    SettingsBackendScope m_scope;
+    int m_saved = 0;
+    PostDocument doc;
+};
+
+// The node with the largest displacement.
+int LargestDisplacementNode(const PostModel &m)
+{
+    int best = 1;
+    double most = -1;
+    for (int n = 1; n <= m.nodeCount; ++n) {
+        const double u = std::hypot(m.disp[2 * std::size_t(n - 1)], m.disp[2 * std::size_t(n - 1) + 1]);
+        if (u > most) {
+            most = u;
+            best = n;
+        }
+    }
+    return best;
+}
+
+TEST_F(ResultWindows, DeformedMeshLiesWhereTheDisplacementsPutIt)
+{
+    for (const bool hole : {false, true}) {
+        SCOPED_TRACE(hole ? "hole" : "square");
+        if (hole)
+            loadHole();
+        else
+            loadFile(SolvedFiles::get().square);
+        CPostHenkei w(doc);
+        w.SetOptions({false, false}); // the displaced mesh alone
+        const QImage img = render(w, true, true);
+        const PostModel &m = doc.model();
+        const int n = LargestDisplacementNode(m);
+        const auto i = std::size_t(n - 1);
+        const double ux = m.disp[2 * i], uy = m.disp[2 * i + 1];
+        const double u = std::hypot(ux, uy);
+        ASSERT_GT(u, 0);
+        const double ref = w.deformationValue();
+        ASSERT_GT(ref, 0);
+        // At rest, and moved along the displacement so that the reference value is 33 pixels
+        // (screen y downwards).
+        const int x0 = WorldToScreenX(m.x[i], w.view()), y0 = WorldToScreenY(m.y[i], w.view());
+        const int x1 = x0 + int(std::lround(33 * ux / ref)), y1 = y0 - int(std::lround(33 * uy / ref));
+        ASSERT_GT(std::hypot(x1 - x0, y1 - y0), 20);
+        const QColor deformed = doc.colour(15);
+        EXPECT_TRUE(ColourNear(img, x1, y1, deformed, 2)) << x1 << "," << y1;
+        if (!hole) {
+            // (The hole's wall nodes move along the symmetry lines, which stay drawn.)
+            EXPECT_FALSE(ColourNear(img, x0, y0, deformed, 1)) << "nothing left at rest";
+        }
+
+        // The hole closes in: the wall node moves towards the centre.
+        if (hole) {
+            EXPECT_LT(ux * m.x[i] + uy * m.y[i], 0);
+        }
+        // Multiplier mode: x 10 of the model coordinates.
+        w.SetRelativeScale(false);
+        EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
+        w.SetRelativeScale(true);
+        EXPECT_FLOAT_EQ(w.deformationValue(), float(ref)) << "the relative value comes back";
+        doc.model() = PostModel{};
+    }
+}
+
+TEST_F(ResultWindows, UndeformedMeshAndConditionsUnderTheDeformedOne)
+{
+    loadFile(SolvedFiles::get().square);
+    CPostHenkei w(doc);
+    ASSERT_TRUE(w.options().conditions && w.options().undeformedMesh);
+    const QImage img = render(w);
+    const PostModel &m = doc.model();
+    // The undeformed mesh line x = 5, away from the symbols.
+    const int x = WorldToScreenX(5, w.view()), y = WorldToScreenY(6.5, w.view());
+    EXPECT_TRUE(ColourNear(img, x, y, doc.colour(1), 1));
+    // The region is filled with the body colour in the middle of an element.
+    EXPECT_EQ(img.pixelColor(WorldToScreenX(1.1, w.view()), WorldToScreenY(3.7, w.view())),
+              doc.colour(14));
+
+    // A deformation value of 0 draws no displaced mesh; the rest stays.
+    ASSERT_TRUE(w.SetDeformationValue(0));
+    const QImage flat = render(w, false);
+    EXPECT_EQ(flat.pixelColor(WorldToScreenX(1.1, w.view()), WorldToScreenY(3.7, w.view())),
+              doc.colour(14));
+    bool anyDeformed = false;
+    for (int yy = 0; yy < flat.height() && !anyDeformed; ++yy)
+        for (int xx = 0; xx < flat.width() && !anyDeformed; ++xx)
+            anyDeformed = flat.pixelColor(xx, yy) == doc.colour(15);
+    EXPECT_FALSE(anyDeformed);
+    EXPECT_FALSE(w.SetDeformationValue(-1)) << "a negative value is refused";
+    EXPECT_FALSE(w.SetDeformationValue(std::nanf("")));
+}
+
+TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
+{
+    loadHole();
+    CPostOhryoku w(doc);
+    const QImage img = render(w);
+    const PostModel &m = doc.model();
+    const double k = kReferenceLength / m.largestPrincipal;
+    int checked = 0, hoopLonger = 0;
+    for (int g = 0; g < 4 * m.continuumCount; ++g) {
+        const Record &r = m.gauss[std::size_t(g)];
+        // The principal direction from the stresses, by the textbook formula.
+        const double theta = 0.5 * std::atan2(2 * r[4], r[2] - r[3]);
+        const double s1 = 0.5 * (r[2] + r[3]) + std::hypot(0.5 * (r[2] - r[3]), r[4]);
+        const double s2 = 0.5 * (r[2] + r[3]) - std::hypot(0.5 * (r[2] - r[3]), r[4]);
+        ASSERT_NEAR(r[6], s1, 1e-3 * std::max(1.0, std::fabs(s1)));
+        ASSERT_NEAR(r[7], s2, 1e-3 * std::max(1.0, std::fabs(s2)));
+        const int x = WorldToScreenX(r[0], w.view()), y = WorldToScreenY(r[1], w.view());
+        for (const auto &[angle, value] : {std::pair{theta, r[6]}, std::pair{theta + std::numbers::pi / 2, r[7]}}) {
+            const double half = std::fabs(value) * k * 0.5;
+            if (half < 6)
+                continue;
+            // Halfway along the bar, either side of the point.
+            const QColor c = doc.colour(value > 0 ? 32 : 31);
+            for (const double side : {0.5, -0.5}) {
+                const int px = x + int(std::lround(side * half * std::cos(angle)));
+                const int py = y - int(std::lround(side * half * std::sin(angle)));
+                EXPECT_TRUE(ColourNear(img, px, py, c, 1)) << "point " << g << " at " << px << "," << py;
+            }
+            ++checked;
+        }
+        // Around the dug hole the compressive hoop stress is the larger one: the longer bar
+        // runs across the radius.
+        const double radial = std::atan2(r[1], r[0]);
+        const bool majorAcross =
+            std::fabs(std::remainder(theta - radial, std::numbers::pi)) > std::numbers::pi / 4;
+        if ((std::fabs(r[7]) > std::fabs(r[6])) != majorAcross)
+            ++hoopLonger;
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_GT(hoopLonger, 4 * m.continuumCount * 3 / 4);
+}
+
+TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
+{
+    loadHole();
+    CPostColor w(doc);
+    w.SelectComponent(1); // σy
+    const QImage img = render(w);
+    const PostModel &m = doc.model();
+    const Levels l = w.CurrentLevels();
+    ASSERT_EQ(l.n, 20);
+    ASSERT_LT(l.a, l.b);
+    const std::vector<Rgb> colours = w.CurrentBandColours();
+    ASSERT_EQ(colours.size(), 20u);
+    // The standard scheme in order (σy is not reversed).
+    for (int k = 0; k < 20; ++k)
+        EXPECT_EQ(colours[std::size_t(k)], StandardScheme()[std::size_t(k)]);
+    // The middle of every sub-triangle shows the band of its value there.
+    int probed = 0;
+    std::vector<IsoTriangle> tris;
+    for (int e = 0; e < m.continuumCount; ++e) {
+        tris.clear();
+        ElementSubTriangles(m, e, 3, tris);
+        for (const IsoTriangle &t : tris) {
+            const double cx = (t[0].x + t[1].x + t[2].x) / 3, cy = (t[0].y + t[1].y + t[2].y) / 3;
+            const double v = (t[0].value + t[1].value + t[2].value) / 3;
+            const double pos = (v - l.a) / l.c;
+            if (std::fabs(pos - std::round(pos)) < 0.15)
+                continue; // too near a band edge to tell by one pixel
+            const int band = std::clamp(int(std::floor(pos)), 0, l.n - 1);
+            EXPECT_EQ(img.pixelColor(WorldToScreenX(cx, w.view()), WorldToScreenY(cy, w.view())),
+                      ToQColor(colours[std::size_t(band)]))
+                << "element " << e << " value " << v;
+            ++probed;
+        }
+    }
+    EXPECT_GT(probed, 20);
+
+    // The legend lists the bands from the lowest up, each in its band's colour.
+    const std::vector<LegendRow> &rows = w.legend()->rows();
+    ASSERT_EQ(rows.size(), 20u);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        EXPECT_EQ(rows[k].colour, ToQColor(colours[k]));
+        if (k) {
+            EXPECT_GT(rows[k].value, rows[k - 1].value);
+        }
+    }
+    const QImage legend = w.legend()->grab().toImage();
+    EXPECT_EQ(legend.pixelColor(9, 2 + 18 * 5 + 9), ToQColor(colours[5]));
+
+    // The grey scheme never runs backwards; the Mises component runs from the other end
+    // in the standard one.
+    SchemeChoice grey(w.schemes());
+    grey.choose(GreySchemeIndex);
+    grey.apply(w.schemes());
+    w.SchemesChanged();
+    EXPECT_EQ(w.legend()->rows()[0].colour, ToQColor(GreyScheme()[0]));
+    w.SelectComponent(6);
+    EXPECT_EQ(w.CurrentBandColours()[0], GreyScheme()[0]);
+    w.schemes().setCurrent(StandardSchemeIndex);
+    EXPECT_EQ(w.CurrentBandColours()[0], StandardScheme()[19]);
+}
+
+TEST_F(ResultWindows, ContourLinesInTheirLevelColours)
+{
+    loadHole();
+    CPostConter w(doc);
+    w.SelectComponent(0);
+    render(w);
+    ASSERT_EQ(w.ApplyLevelEntry(0, -12, -2, 6, true), LevelCheck::Ok);
+    const QImage img = render(w, false);
+    const auto lines = ContourLines(doc.model(), 2, w.CurrentLevels());
+    ASSERT_FALSE(lines.empty());
+    std::set<int> levelsSeen;
+    for (const IsoSegment &s : lines) {
+        const double len = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y) * w.view().scale;
+        if (len < 6)
+            continue;
+        const int x = WorldToScreenX((s.from.x + s.to.x) / 2, w.view());
+        const int y = WorldToScreenY((s.from.y + s.to.y) / 2, w.view());
+        EXPECT_TRUE(ColourNear(img, x, y, ContourColour(s.level), 1)) << "level " << s.level;
+        levelsSeen.insert(s.level);
+    }
+    EXPECT_GE(levelsSeen.size(), 3u);
+    // The legend shows the entered levels.
+    ASSERT_EQ(w.legend()->rows().size(), 6u);
+    EXPECT_DOUBLE_EQ(w.legend()->rows()[0].value, -12);
+    EXPECT_DOUBLE_EQ(w.legend()->rows()[5].value, -2);
+    EXPECT_EQ(w.legend()->rows()[1].colour, ContourColour(1));
+    // A refused entry changes nothing.
+    EXPECT_EQ(w.ApplyLevelEntry(0, -12, -2, 16, true), LevelCheck::TooManyLevels);
+    EXPECT_EQ(w.legend()->rows().size(), 6u);
+}
+
+TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
+{
+    loadFile(SolvedFiles::get().square);
+    CPostCondition w(doc);
+    w.SetOptions({true, false, false, false, false});
+    const QImage img = render(w, true, true);
+    const PostModel &m = doc.model();
+    const QColor restraint = doc.colour(kRestraintEntry);
+
+    const SupportSymbols supports = SupportSymbolsOf(m, w.view());
+    ASSERT_FALSE(supports.marks.empty());
+    int keyPointMarks = 0;
+    for (int k = 0; k < int(m.keyPoints.size()); ++k) {
+        const KeyPoint &p = m.keyPoints[std::size_t(k)];
+        const int x = WorldToScreenX(p.x, w.view()), y = WorldToScreenY(p.y, w.view());
+        if (p.restraint != 0 && p.restraint != 4) {
+            // The filled circle of the mark covers the key point.
+            EXPECT_EQ(img.pixelColor(x, y), restraint) << "key point " << k + 1;
+            ++keyPointMarks;
+        }
+    }
+    EXPECT_EQ(keyPointMarks, 1) << "the square holds one key point";
+    // The base rests on rollers: marks along segment 1 at least every 30 pixels.
+    const KeyPoint &a = m.keyPoints[0], &b = m.keyPoints[1];
+    const double len = (b.x - a.x) * w.view().scale;
+    int onBase = 0;
+    for (const SupportMark &mark : supports.marks)
+        if (mark.y == WorldToScreenY(0, w.view()) && mark.code == m.segments[0].restraint)
+            ++onBase;
+    EXPECT_EQ(onBase, std::max(2, int(len / 30)) + 1);
+    for (const SupportMark &mark : supports.marks)
+        EXPECT_EQ(img.pixelColor(mark.x, mark.y), restraint);
+
+    // Loads: the point load at key point 3 points down; the segment load's arrows touch
+    // segment 3 and point into the body.
+    const LoadSymbols loads = LoadSymbolsOf(m, w.view(), false);
+    ASSERT_EQ(m.pointLoads.size(), 1u);
+    const KeyPoint &loaded = m.keyPoints[std::size_t(m.pointLoads[0].number - 1)];
+    const QPoint at(WorldToScreenX(loaded.x, w.view()), WorldToScreenY(loaded.y, w.view()));
+    ASSERT_EQ(loads.pointSquares.size(), 1u);
+    EXPECT_EQ(img.pixelColor(at), doc.colour(7)) << "the conditions window's square";
+    int down = 0, intoTop = 0;
+    const int topY = WorldToScreenY(10, w.view());
+    for (const LoadArrow &arrow : loads.arrows) {
+        const QPointF dir(arrow.tip.x - arrow.tail.x, arrow.tip.y - arrow.tail.y);
+        if (arrow.entry == kTangentialLoadEntry && std::hypot(arrow.tip.x - at.x(), arrow.tip.y - at.y()) < 1 &&
+            dir.y() > 0 && dir.x() == 0)
+            ++down;
+        if (arrow.entry == kNormalLoadEntry || arrow.entry == kDistributedLoadEntry) {
+            // On the loaded top edge, pointing into the body.
+            EXPECT_NEAR(std::min(std::fabs(arrow.tip.y - topY), std::fabs(arrow.tail.y - topY)), 0, 1);
+            if (dir.y() > 0)
+                ++intoTop;
+        }
+        // The outline runs through the tip and across the tail.
+        for (const ScreenPoint &end : {arrow.tip, arrow.tail}) {
+            if (arrow.entry != kTangentialLoadEntry && std::hypot(end.x - at.x(), end.y - at.y()) < 4)
+                continue; // under the point load's own arrow
+            EXPECT_TRUE(ColourNear(img, int(std::lround(end.x)), int(std::lround(end.y)),
+                                   doc.colour(arrow.entry), 1))
+                << "arrow in entry " << arrow.entry << " at " << end.x << "," << end.y;
+        }
+    }
+    EXPECT_EQ(down, 1);
+    EXPECT_GT(intoTop, 2);
+}
+
+TEST_F(ResultWindows, SelectionInTheConditionsWindowLimitsThePrincipalCrosses)
+{
+    loadFile(SolvedFiles::get().excavation);
+    const PostModel &m = doc.model();
+    ASSERT_EQ(m.regions.size(), 2u);
+    CPostCondition cond(doc);
+    const QImage all = render(cond);
+    const QColor unselected = doc.colour(41);
+
+    cond.BeginSelection(RegionSelection::ByRegion);
+    const Region &upper = m.regions[0].labelY > m.regions[1].labelY ? m.regions[0] : m.regions[1];
+    const QPoint click(WorldToScreenX(upper.labelX, cond.view()), WorldToScreenY(upper.labelY, cond.view()));
+    ASSERT_TRUE(cond.ClickRegion(click));
+    const QImage choosing = render(cond, false);
+    EXPECT_NE(choosing.pixelColor(click), unselected) << "the clicked region shows its material";
+    const Region &lower = &upper == &m.regions[0] ? m.regions[1] : m.regions[0];
+    EXPECT_EQ(choosing.pixelColor(WorldToScreenX(lower.labelX, cond.view()),
+                                  WorldToScreenY(lower.labelY, cond.view())),
+              unselected);
+    cond.Decide();
+    EXPECT_EQ(cond.selectionMode(), RegionSelection::None);
+
+    // Crosses only at the Gauss points of the chosen region's elements.
+    CPostOhryoku principal(doc);
+    const QImage crosses = render(principal);
+    EXPECT_EQ(cond.selectionMode(), RegionSelection::None);
+    const auto [first, last] = RegionSelection::ElementRange(m, int(&upper - m.regions.data()));
+    const QColor c31 = doc.colour(31), c32 = doc.colour(32);
+    for (int e = 0; e < m.continuumCount; ++e)
+        for (int j = 0; j < 4; ++j) {
+            const Record &r = m.gauss[std::size_t(4 * e + j)];
+            const int x = WorldToScreenX(r[0], principal.view()), y = WorldToScreenY(r[1], principal.view());
+            const bool drawn = ColourNear(crosses, x, y, c31, 1) || ColourNear(crosses, x, y, c32, 1);
+            EXPECT_EQ(drawn, e + 1 >= first && e + 1 <= last) << "element " << e + 1;
+        }
+
+    // Abort selects everything again.
+    cond.BeginSelection(RegionSelection::ByMaterial);
+    cond.Abort();
+    for (int e = 0; e < m.continuumCount; ++e)
+        EXPECT_EQ(doc.elementFlags()[std::size_t(e)], 1);
+    (void)all;
+}
+
+} // namespace
+} // namespace kx::post::ui
