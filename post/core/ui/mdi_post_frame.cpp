@@ -7,6 +7,7 @@
 #include "post/core/result_loader.h"
 #include "post/views/post_settings.h"
 #include "post/views/ui/post_color.h"
+#include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
@@ -76,6 +77,7 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
     case WndOhryoku: return new CPostOhryoku(doc);
     case WndConter: return new CPostConter(doc);
     case WndColor: return new CPostColor(doc);
+    case WndCondition: return new CPostCondition(doc);
     default:
         // Sections, axis lines and values come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
