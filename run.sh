@@ -52,14 +52,24 @@ solve "$model"
 # excavated with 40 % of its stresses released.
 solve "$examples/excavation.pmxl"
 
+# The analysis stored back into the example as the solver driver does it (it runs without a
+# display too), so that the post-processor can show it.
+echo
+echo "== The solver driver stores the results into $examples/excavation.pmxl"
+QT_QPA_PLATFORM=offscreen "$bin/Runvik" "$examples/excavation.pmxl" 2>/dev/null
+echo "   done: $("$bin/postdump" "$examples/excavation.pmxl" | head -n 1)"
+
 # The pre-processor's window with the two-step example. It needs a display; without one the
 # command to start it is printed instead.
 echo
 if [ -n "${DISPLAY:-}" ]; then
     echo "== The pre-processor: $bin/pre $examples/excavation.pmxl (close its window to end)"
     "$bin/pre" "$examples/excavation.pmxl"
+    echo "== The post-processor on the solved example: $bin/Post $examples/excavation.pmxl (close its window to end)"
+    "$bin/Post" "$examples/excavation.pmxl"
 else
-    echo "== The pre-processor needs a display. Start it with:"
+    echo "== The pre-processor and the post-processor need a display. Start them with:"
     echo "   $bin/pre $examples/excavation.pmxl"
-    echo "   (without a display: xvfb-run -a -s \"-screen 0 1600x1000x24\" $bin/pre ...)"
+    echo "   $bin/Post $examples/excavation.pmxl"
+    echo "   (without a display: xvfb-run -a -s \"-screen 0 1600x1000x24\" $bin/Post ...)"
 fi

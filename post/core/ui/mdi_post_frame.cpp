@@ -97,6 +97,8 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
         return QProcess::startDetached(program, args);
     };
     setWindowTitle(S(701));
+    setWindowIcon(QIcon(":/post/icons/app.svg"));
+    resize(1200, 800);
     setAcceptDrops(true);
     readSettings();
     buildCommands();
@@ -410,6 +412,7 @@ CPostWnd *CMDIPostFrame::ShowResultWnd(int number, bool minimised)
         return w;
     }
     w = m_factory(number, *this);
+    w->setWindowIcon(windowIcon());
     w->setFitPending(true);
     mdiArea()->addSubWindow(w);
     w->canvas()->installEventFilter(this);
@@ -781,6 +784,19 @@ void CMDIPostFrame::SetColourScheme(int scheme)
     m_colourScheme = std::clamp(scheme, 0, 2);
     if (CPostWnd *w = GetResultWnd(WndColor))
         w->SetViewTransform(&w->view());
+}
+
+void CMDIPostFrame::showEvent(QShowEvent *e)
+{
+    CKXMDIFrame::showEvent(e);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    // The first window takes most of the workspace, the overview floats at the frame's corner.
+    if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
+        w->setGeometry(0, 0, mdiArea()->width() * 3 / 4, mdiArea()->height() * 3 / 4);
+    m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
+    m_overview->show();
 }
 
 void CMDIPostFrame::closeEvent(QCloseEvent *e)

@@ -127,6 +127,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
@@ -168,6 +169,7 @@ private:
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
     QElapsedTimer m_elapsed;
+    bool m_shownOnce = false;
 };
 
 } // namespace kx::post::ui

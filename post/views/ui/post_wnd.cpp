@@ -1,7 +1,12 @@
 #include "post/views/ui/post_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "library/host/host.h"
 #include "post/views/arrow_settings.h"
+#include "post/views/scale_settings.h"
+#include "post/views/ui/arrow_setup_dlg.h"
+#include "post/views/ui/color_set_dlg.h"
+#include "post/views/ui/scale_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -203,7 +208,9 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     p.setFont(m_doc.scaleFont);
     p.setPen(m_doc.scaleTextColour);
     const QString text = value ? QString::asprintf("%f", double(*value)) : QString();
-    p.drawText(QPoint(bar.left(), bar.bottom() + 2 + p.fontMetrics().ascent()), text);
+    // The number starts under the bracket unless it would run out of the client area.
+    const int x = std::min(bar.left(), client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
+    p.drawText(QPoint(x, bar.bottom() + 2 + p.fontMetrics().ascent()), text);
     p.restore();
     m_scaleBarRect = bar;
 }
@@ -437,6 +444,28 @@ bool CPostWnd::OnCommand(int id)
 {
     const QPoint centre(m_view.width / 2, m_view.height / 2);
     switch (id) {
+    case 115: Magnify(); return true;
+    case 147: {
+        CArrowSetupDlg dlg(this);
+        dlg.exec();
+        // Whatever the dialog's answer: the stored values, or the one default.
+        ReadArrowSettings();
+        SetViewTransform(&m_view);
+        return true;
+    }
+    case 419: {
+        std::array<Rgb, 6> six;
+        for (std::size_t i = 0; i < six.size(); ++i)
+            six[i] = m_doc.colourTable()[std::size_t(kMeshColourEntries[i])];
+        CColorSetDlg dlg(this, six);
+        if (dlg.exec() != QDialog::Accepted)
+            return true;
+        for (std::size_t i = 0; i < six.size(); ++i)
+            m_doc.colourTable()[std::size_t(kMeshColourEntries[i])] = dlg.colours()[i];
+        SaveMeshColours(m_doc.colourTable());
+        SetViewTransform(&m_view);
+        return true;
+    }
     case 9993: ScrollBy(false, ScrollRequest::LineBack); return true;
     case 9998: ScrollBy(false, ScrollRequest::LineForward); return true;
     case 9997: ScrollBy(true, ScrollRequest::LineBack); return true;
@@ -445,6 +474,24 @@ bool CPostWnd::OnCommand(int id)
     case 9996: ZoomOutAt(centre); return true;
     default: return false;
     }
+}
+
+bool CPostWnd::Magnify()
+{
+    if (!m_doc.isLoaded())
+        return false;
+    float value = m_view.scale;
+    CScaleDialog dlg(this, S(1447), &value);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (!IsMagnificationAllowed(value)) {
+        host().messageBox(MagnificationRangeMessage, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
+        return false;
+    }
+    m_history.push(m_view);
+    m_view.scale = value; // the origin stays
+    afterViewChange();
+    return true;
 }
 
 void CPostWnd::OnNotice(int message)

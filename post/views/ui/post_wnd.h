@@ -121,6 +121,8 @@ public:
     // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
     // and zoom keys); false when it is not one of them.
     virtual bool OnCommand(int id);
+    // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
+    bool Magnify();
     // Notices sent to every window (mode changed, repaint).
     virtual void OnNotice(int message);
 

@@ -30,6 +30,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -465,6 +466,22 @@ void CPreMainWnd::buildCommands()
             });
     command(cmd::StartAnalysis, [this] { startAnalysis(); },
             [this](QAction *a) { a->setEnabled(analysisEnabled()); });
+    // Switch to the post-processor: Post beside this program on the saved model, then this
+    // window closes without asking again. A failed start offers Retry; Cancel keeps us open.
+    command(cmd::SwitchToPost, [this] {
+        if (AskSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
+            return;
+        const QString post = QDir(QCoreApplication::applicationDirPath()).filePath("Post");
+        const QStringList args{QString::fromStdString(m_store.doc().path)};
+        while (!QProcess::startDetached(post, args))
+            if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
+                                  mb::RetryCancel | mb::IconHand) != id::Retry)
+                return;
+        SaveSettings();
+        m_store.fileAccess().Doc.modified = 0;
+        m_store.fileAccess().Doc.printModified = 0;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }, hasFileOrSegments);
     command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
     command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
     command(cmd::SupportSite, [] {

@@ -1,0 +1,43 @@
+#pragma once
+// The level dialog of the contour and colour map windows: the component, its value range and
+// the number of lines or bands, and whether the range stays fixed. It edits a copy; OK checks the
+// entry and hands the copy back only when it passes.
+
+#include "post/views/level_settings.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace kx::post::ui {
+
+class CConterDlg1 : public QDialog
+{
+    Q_OBJECT
+public:
+    CConterDlg1(QWidget *parent, const ComponentSettings &settings, const PostModel &model,
+                LevelKind kind);
+    const ComponentSettings &settings() const { return m_settings; }
+    // Radio 1803 + k.
+    void chooseComponent(int k);
+    // The message of the last refused OK (empty when none).
+    const std::string &refusal() const { return m_refusal; }
+    void accept() override;
+
+private:
+    void showRange();
+    ComponentSettings m_settings;
+    const PostModel &m_model;
+    LevelKind m_kind;
+    int m_component;
+    std::array<QRadioButton *, kLevelComponents> m_radios{};
+    QLineEdit *m_min, *m_max, *m_count;
+    QCheckBox *m_fix;
+    std::string m_refusal;
+};
+
+} // namespace kx::post::ui

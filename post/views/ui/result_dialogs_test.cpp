@@ -1,0 +1,261 @@
+// The settings dialogs of the result windows check what is entered, keep it in the post key so
+// that it survives a restart, and change nothing when they are cancelled or refuse an entry.
+#include "post/views/ui/arrow_setup_dlg.h"
+#include "post/views/ui/col_div_prop.h"
+#include "post/views/ui/color_set_dlg.h"
+#include "post/views/ui/conter_dlg1.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/scale_dialog.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kx::post::ui {
+namespace {
+
+// Presses what a user would in the next modal dialog.
+template <typename Dialog, typename Action>
+void whenModal(Action act)
+{
+    QTimer::singleShot(0, [act] {
+        if (auto *d = dynamic_cast<Dialog *>(QApplication::activeModalWidget()))
+            act(*d);
+    });
+}
+
+class ResultDialogs : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.boxAnswers = {id::Ok, id::Ok, id::Ok};
+        keptNumber = numberAsker();
+        keptColour = colourAsker();
+    }
+    void TearDown() override
+    {
+        numberAsker() = keptNumber;
+        colourAsker() = keptColour;
+    }
+    std::vector<std::string> boxes() const
+    {
+        std::vector<std::string> out;
+        for (const auto &s : host.shown)
+            out.push_back(s.text);
+        return out;
+    }
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    ScriptedHost host;
+    HostScope hostScope{host};
+    NumberAsker keptNumber;
+    ColourAsker keptColour;
+};
+
+struct MagnificationCase
+{
+    const char *name;
+    double value;
+    bool accepted;
+};
+
+class Magnification : public ResultDialogs, public testing::WithParamInterface<MagnificationCase>
+{
+};
+
+TEST_P(Magnification, AcceptsOnlyTheRange)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    CPostWnd w(doc, 1438, 2801);
+    w.view().scale = 2.0f;
+    w.view().originX = 17;
+    const double entered = GetParam().value;
+    numberAsker() = [entered](QWidget *, const QString &, double &v) {
+        v = entered;
+        return true;
+    };
+    whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
+    EXPECT_EQ(w.OnCommand(115), true);
+    if (GetParam().accepted) {
+        EXPECT_FLOAT_EQ(w.view().scale, float(entered));
+        EXPECT_TRUE(boxes().empty());
+    } else {
+        EXPECT_FLOAT_EQ(w.view().scale, 2.0f);
+        EXPECT_EQ(boxes(), std::vector<std::string>{"0.1倍から99倍までの間にして下さい"});
+    }
+    EXPECT_EQ(w.view().originX, 17);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResultDialogs, Magnification,
+    testing::Values(MagnificationCase{"Lowest", 0.1, true}, MagnificationCase{"Highest", 99, true},
+                    MagnificationCase{"BelowRange", 0.09, false},
+                    MagnificationCase{"AboveRange", 99.5, false}),
+    [](const testing::TestParamInfo<MagnificationCase> &i) { return std::string(i.param.name); });
+
+TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
+{
+    float value = 3.5f;
+    CScaleDialog d(nullptr, "x", &value);
+    numberAsker() = [](QWidget *, const QString &, double &v) {
+        v = 8;
+        return false;
+    };
+    d.change();
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+    EXPECT_FLOAT_EQ(value, 3.5f);
+    numberAsker() = [](QWidget *, const QString &, double &v) {
+        v = 8;
+        return true;
+    };
+    d.change();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(value, 8.0f);
+}
+
+TEST_F(ResultDialogs, ArrowSettingsSurviveARestartAndACancelKeepsTheDefault)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    {
+        CPostWnd w(doc, 1438, 2801);
+        whenModal<CArrowSetupDlg>([](CArrowSetupDlg &d) { d.reject(); });
+        w.OnCommand(147);
+        // Nothing stored and the dialog cancelled: the one default, not a shrunken head.
+        EXPECT_EQ(w.arrowAngle(), 20);
+        EXPECT_EQ(w.arrowLength(), 70);
+    }
+    {
+        CArrowSetupDlg d;
+        d.findChild<QSpinBox *>("2603")->setValue(90);
+        d.findChild<QSpinBox *>("2605")->setValue(100);
+        EXPECT_EQ(d.sample()->angle(), 90); // the sample follows the edits
+        EXPECT_EQ(d.sample()->length(), 100);
+        d.accept();
+    }
+    // A new window (as after a restart) reads the stored head.
+    CPostWnd again(doc, 1438, 2801);
+    EXPECT_EQ(again.arrowAngle(), 90);
+    EXPECT_EQ(again.arrowLength(), 100);
+    CArrowSetupDlg reopened;
+    EXPECT_EQ(reopened.findChild<QSpinBox *>("2603")->value(), 90);
+}
+
+TEST_F(ResultDialogs, MeshColoursChangeOnlyOnOkAndAreKept)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    CPostWnd w(doc, 1438, 2801);
+    const auto before = doc.colourTable();
+    colourAsker() = [](QWidget *, QColor &c) {
+        c = QColor(1, 2, 3);
+        return true;
+    };
+    whenModal<CColorSetDlg>([](CColorSetDlg &d) {
+        d.change(1);
+        d.reject();
+    });
+    w.OnCommand(419);
+    EXPECT_EQ(doc.colourTable(), before);
+
+    whenModal<CColorSetDlg>([](CColorSetDlg &d) {
+        d.change(1);
+        d.accept();
+    });
+    w.OnCommand(419);
+    EXPECT_EQ(doc.colourTable()[15], (Rgb{1, 2, 3})); // the deformed mesh
+    ColourTable fresh = DefaultColourTable();
+    LoadMeshColours(fresh);
+    EXPECT_EQ(fresh[15], (Rgb{1, 2, 3}));
+}
+
+TEST_F(ResultDialogs, SchemeDialogChangesNothingUntilOk)
+{
+    PostColourSchemes schemes;
+    {
+        CColDivProp d(nullptr, schemes);
+        EXPECT_FALSE(d.findChild<QPushButton *>("5004")->isEnabled());
+        d.choose(GreySchemeIndex);
+        d.reject();
+    }
+    EXPECT_EQ(schemes.current(), StandardSchemeIndex);
+
+    CColDivProp d(nullptr, schemes);
+    d.choose(UserSchemeIndex);
+    EXPECT_TRUE(d.findChild<QPushButton *>("5004")->isEnabled());
+    whenModal<CUsrdefColDlg>([](CUsrdefColDlg &u) {
+        u.editor().reverse();
+        u.accept();
+    });
+    d.editUser();
+    d.choice().apply(schemes);
+    EXPECT_EQ(schemes.current(), UserSchemeIndex);
+    EXPECT_EQ(schemes.user()[0], StandardScheme()[19]);
+}
+
+TEST_F(ResultDialogs, RightClickCancelsAPendingGradation)
+{
+    CUsrdefColDlg d(nullptr, StandardScheme());
+    d.findChild<QPushButton *>("5006")->click();
+    d.press(2);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&d, &right);
+    EXPECT_EQ(d.editor().gradation(), UserColourEditor::Gradation::None);
+    EXPECT_EQ(d.colours(), StandardScheme());
+    EXPECT_EQ(d.findChild<QLabel *>("5007")->text().toStdString(), UserColourEditor::PromptIdle);
+}
+
+struct LevelCase
+{
+    const char *name;
+    LevelKind kind;
+    const char *min, *max, *count;
+    const char *message; // empty: accepted
+};
+
+class LevelDialog : public ResultDialogs, public testing::WithParamInterface<LevelCase>
+{
+};
+
+TEST_P(LevelDialog, ChecksTheEntryOnOk)
+{
+    const LevelCase &c = GetParam();
+    PostModel model;
+    const ComponentSettings start = ComponentSettings::defaults(c.kind);
+    CConterDlg1 d(nullptr, start, model, c.kind);
+    d.findChild<QLineEdit *>("1800")->setText(c.min);
+    d.findChild<QLineEdit *>("1801")->setText(c.max);
+    d.findChild<QLineEdit *>("1802")->setText(c.count);
+    d.accept();
+    if (std::string(c.message).empty()) {
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(boxes().empty());
+        EXPECT_FLOAT_EQ(d.settings().maximum[std::size_t(start.current)], std::stof(c.max));
+    } else {
+        EXPECT_EQ(d.result(), QDialog::Rejected);
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.message});
+        EXPECT_EQ(d.settings().count, start.count);
+        EXPECT_EQ(d.settings().minimum, start.minimum);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResultDialogs, LevelDialog,
+    testing::Values(
+        LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
+        LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16", "分割数が多すぎます"},
+        LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1", "分割数は2以上にして下さい"},
+        LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21", "分割数が多すぎます"},
+        LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"}),
+    [](const testing::TestParamInfo<LevelCase> &i) { return std::string(i.param.name); });
+
+} // namespace
+} // namespace kx::post::ui

@@ -1,0 +1,110 @@
+#include "post/views/ui/scale_dialog.h"
+
+#include "library/controls/keypad.h"
+#include "library/strings/string_table.h"
+#include "library/ui/num_input_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace kx::post::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+QString shown(float v)
+{
+    return QString::asprintf("%4.6f", double(v));
+}
+
+} // namespace
+
+NumberAsker &numberAsker()
+{
+    static NumberAsker ask = [](QWidget *parent, const QString &title, double &value) {
+        CNumInpDlg dlg(title, keypad::Real, parent);
+        dlg.SetText(QString::number(value, 'g', 7));
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        value = dlg.GetValue();
+        return true;
+    };
+    return ask;
+}
+
+CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value)
+    : QDialog(parent), m_value(value)
+{
+    setObjectName("CScaleDialog");
+    setWindowTitle(S(1452));
+    auto *grid = new QGridLayout(this);
+    auto *label = new QLabel(caption);
+    label->setObjectName("601");
+    m_text = new QLabel(shown(*value));
+    m_text->setObjectName("602");
+    auto *change = new QPushButton(QString::fromUtf8("変更(&M)"));
+    change->setObjectName("603");
+    auto *cancel = new QPushButton(QString::fromUtf8("キャンセル(&C)"));
+    cancel->setObjectName("2");
+    grid->addWidget(label, 0, 0);
+    grid->addWidget(m_text, 0, 1);
+    grid->addWidget(change, 1, 0);
+    grid->addWidget(cancel, 1, 1);
+    connect(change, &QPushButton::clicked, this, &CScaleDialog::change);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CScaleDialog::change()
+{
+    double v = *m_value;
+    if (!numberAsker()(this, S(1452), v))
+        return; // the dialog stays open, the value unchanged
+    *m_value = float(v);
+    m_text->setText(shown(*m_value));
+    accept();
+}
+
+CScaleDialogXY::CScaleDialogXY(QWidget *parent, float x, float y)
+    : QDialog(parent), m_x(x), m_y(y)
+{
+    setObjectName("CScaleDialogXY");
+    auto *grid = new QGridLayout(this);
+    m_xText = new QLabel(shown(x));
+    m_xText->setObjectName("200");
+    m_yText = new QLabel(shown(y));
+    m_yText->setObjectName("201");
+    auto *cx = new QPushButton(QString::fromUtf8("変更(&X)"));
+    cx->setObjectName("202");
+    auto *cy = new QPushButton(QString::fromUtf8("変更(&Y)"));
+    cy->setObjectName("203");
+    grid->addWidget(new QLabel(QString::fromUtf8("Ｘ軸スケール長")), 0, 0);
+    grid->addWidget(m_xText, 0, 1);
+    grid->addWidget(cx, 0, 2);
+    grid->addWidget(new QLabel(QString::fromUtf8("Ｙ軸スケール長")), 1, 0);
+    grid->addWidget(m_yText, 1, 1);
+    grid->addWidget(cy, 1, 2);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    grid->addWidget(box, 2, 0, 1, 3);
+    connect(cx, &QPushButton::clicked, this, [this] { change(false); });
+    connect(cy, &QPushButton::clicked, this, [this] { change(true); });
+    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CScaleDialogXY::change(bool y)
+{
+    float &target = y ? m_y : m_x;
+    double v = target;
+    if (!numberAsker()(this, S(1452), v))
+        return;
+    target = float(v);
+    (y ? m_yText : m_xText)->setText(shown(target));
+}
+
+} // namespace kx::post::ui
