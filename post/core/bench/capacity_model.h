@@ -46,7 +46,8 @@ inline std::string WriteCapacityModel(const std::filesystem::path &dir)
         return {};
     }
     std::shared_ptr<Storage> root;
-    StgCreateDocfileInMemory(root);
+    if (Failed(StgCreateDocfileInMemory(root)))
+        return {};
     modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
     modelfile::writeStreamCreate(*root, "FileVersion", {7, 0}, "");
     modelfile::writeStreamCreate(*root, "Quiva.DAT", fileBytes(dir / (base + ".DAT")), "");
