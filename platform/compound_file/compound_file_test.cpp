@@ -458,27 +458,27 @@ TEST_F(CompoundFileTest, UpdateInMemoryLeavesTheFileFreeUntilCommit)
 {
     {
         std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgCreateDocfile(file_, kWrite, root), S_OK);
+        ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         ASSERT_EQ(PutStream(*root, "kept", Pattern(5000, 3)), S_OK);
         ASSERT_EQ(PutStream(*root, "changed", Pattern(10, 1)), S_OK);
     }
-    const std::vector<std::byte> before = ReadFileBytes(file_);
+    const std::vector<std::byte> before = ReadFileBytes(m_file);
     std::shared_ptr<Storage> update;
-    ASSERT_EQ(StgOpenStorageForUpdate(file_, update), S_OK);
+    ASSERT_EQ(StgOpenStorageForUpdate(m_file, update), S_OK);
     ASSERT_EQ(PutStream(*update, "changed", Pattern(70000, 2)), S_OK);
     {
         std::shared_ptr<Storage> other;
-        EXPECT_EQ(StgOpenStorage(file_, kUpdate, other), S_OK) << "the read left a lock";
+        EXPECT_EQ(StgOpenStorage(m_file, kUpdate, other), S_OK) << "the read left a lock";
     }
-    EXPECT_EQ(ReadFileBytes(file_), before);
-    ASSERT_EQ(update->CommitAs(file_), S_OK);
+    EXPECT_EQ(ReadFileBytes(m_file), before);
+    ASSERT_EQ(update->CommitAs(m_file), S_OK);
     update.reset();
     std::shared_ptr<Storage> back;
-    ASSERT_EQ(StgOpenStorage(file_, kRead, back), S_OK);
+    ASSERT_EQ(StgOpenStorage(m_file, kRead, back), S_OK);
     EXPECT_EQ(GetStream(*back, "kept"), Pattern(5000, 3));
     EXPECT_EQ(GetStream(*back, "changed"), Pattern(70000, 2));
     std::shared_ptr<Storage> missing;
-    EXPECT_EQ(StgOpenStorageForUpdate(dir_.file("none.pmxl"), missing), STG_E_FILENOTFOUND);
+    EXPECT_EQ(StgOpenStorageForUpdate(m_dir.file("none.pmxl"), missing), STG_E_FILENOTFOUND);
 }
 
 TEST_F(CompoundFileTest, FileLevelOpenAndCreateResults)

@@ -56,8 +56,9 @@ protected:
         in.kind = FileKind::Compound;
         in.dat = testing::StreamOf(path, "Quiva.DAT");
         in.msh = testing::StreamOf(path, "Quiva.MSH");
-        if (withStepStorages)
+        if (withStepStorages) {
             EXPECT_TRUE(Succeeded(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, in.root)));
+        }
         ReadModel(m, in);
         return m;
     }

@@ -337,7 +337,7 @@ TEST(LoadResultFile, TextBinaryAndCompoundFormsLoadAlike)
     // The loads of a compound file come from the step's load extract; the plain forms agree.
     const Bytes extract = [&] {
         std::shared_ptr<Storage> root;
-        StgOpenStorage(model, STGM_READ | STGM_SHARE_EXCLUSIVE, root);
+        EXPECT_EQ(StgOpenStorage(model, STGM_READ | STGM_SHARE_EXCLUSIVE, root), S_OK);
         auto step = modelfile::openStorage(*root, "Step_1", "");
         return *modelfile::readStream(*step, "Load.EXT", "");
     }();

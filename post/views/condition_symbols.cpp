@@ -15,7 +15,7 @@ constexpr double kStationPixels = 30; // symbols along a line are about this far
 constexpr double kLargestLoadPixels = 18;
 constexpr double kArrowHead = 9;
 
-ScreenPoint KeyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
+SymbolPoint KeyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
 {
     const KeyPoint &p = m.keyPoints[std::size_t(k - 1)];
     return {double(WorldToScreenX(p.x, v)), double(WorldToScreenY(p.y, v))};
@@ -40,7 +40,7 @@ int ArcIntervals(const SegmentArc &a, const ViewTransform &v)
     return rs > 0 ? std::max(2, int(std::fabs(a.sweep) / (kStationPixels / rs))) : 2;
 }
 
-ScreenPoint ArcPointOnScreen(const SegmentArc &a, double angle, const ViewTransform &v)
+SymbolPoint ArcPointOnScreen(const SegmentArc &a, double angle, const ViewTransform &v)
 {
     return {double(WorldToScreenX(a.cx + a.radius * std::cos(angle), v)),
             double(WorldToScreenY(a.cy + a.radius * std::sin(angle), v))};
@@ -49,7 +49,7 @@ ScreenPoint ArcPointOnScreen(const SegmentArc &a, double angle, const ViewTransf
 // Where a load acts along its segment, in the direction of travel.
 struct Station
 {
-    ScreenPoint at;
+    SymbolPoint at;
     double t = 0;            // 0 at the start of travel, 1 at its end
     double normalAngle = 0;  // screen angle of an arrow body perpendicular to the line
     double tangentAngle = 0; // screen angle of the direction of travel
@@ -78,8 +78,8 @@ std::vector<Station> LoadStations(const PostModel &m, int s, bool reversed, cons
         }
         return out;
     }
-    ScreenPoint a = KeyPointOnScreen(m, g.startKeyPoint, v);
-    ScreenPoint b = KeyPointOnScreen(m, g.endKeyPoint, v);
+    SymbolPoint a = KeyPointOnScreen(m, g.startKeyPoint, v);
+    SymbolPoint b = KeyPointOnScreen(m, g.endKeyPoint, v);
     if (reversed)
         std::swap(a, b);
     const double len = std::hypot(b.x - a.x, b.y - a.y);
@@ -231,7 +231,7 @@ std::optional<LoadArrow> LoadArrowAt(double angle, double x, double y, double le
     }
     // The length is the shaft's; the head adds its 9 pixels, so that small loads still show.
     const double reach = std::fabs(length) + kArrowHead;
-    const ScreenPoint p{x, y}, far{x + reach * ux, y + reach * uy};
+    const SymbolPoint p{x, y}, far{x + reach * ux, y + reach * uy};
     return length > 0 ? LoadArrow{far, p, entry} : LoadArrow{p, far, entry};
 }
 
@@ -241,7 +241,7 @@ SupportSymbols SupportSymbolsOf(const PostModel &m, const ViewTransform &v)
     for (int k = 0; k < int(m.keyPoints.size()); ++k) {
         const int code = m.keyPoints[std::size_t(k)].restraint;
         if (code != 0 && code != 4) {
-            const ScreenPoint p = KeyPointOnScreen(m, k + 1, v);
+            const SymbolPoint p = KeyPointOnScreen(m, k + 1, v);
             out.marks.push_back({int(p.x), int(p.y), code});
         }
     }
@@ -260,12 +260,12 @@ SupportSymbols SupportSymbolsOf(const PostModel &m, const ViewTransform &v)
             if (const std::optional<SegmentArc> arc = ArcOfSegment(m, s)) {
                 const int n = ArcIntervals(*arc, v);
                 for (int i = 0; i <= n; ++i) {
-                    const ScreenPoint p = ArcPointOnScreen(*arc, arc->startAngle + arc->sweep * i / n, v);
+                    const SymbolPoint p = ArcPointOnScreen(*arc, arc->startAngle + arc->sweep * i / n, v);
                     out.marks.push_back({int(p.x), int(p.y), code});
                 }
             } else {
-                const ScreenPoint a = KeyPointOnScreen(m, g.startKeyPoint, v);
-                const ScreenPoint b = KeyPointOnScreen(m, g.endKeyPoint, v);
+                const SymbolPoint a = KeyPointOnScreen(m, g.startKeyPoint, v);
+                const SymbolPoint b = KeyPointOnScreen(m, g.endKeyPoint, v);
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
                 const int n = Intervals(len);
                 const int step = int(len / n);
@@ -330,7 +330,7 @@ LoadSymbols LoadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regio
     for (const PointValue &p : m.pointLoads) {
         if (p.number < 1 || p.number > int(m.keyPoints.size()))
             continue;
-        const ScreenPoint at = KeyPointOnScreen(m, p.number, v);
+        const SymbolPoint at = KeyPointOnScreen(m, p.number, v);
         if (!regionFill)
             out.pointSquares.push_back(at);
         // Each arrow points the way its force component acts.

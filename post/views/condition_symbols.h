@@ -18,7 +18,7 @@ inline constexpr int kTangentialLoadEntry = 7;
 inline constexpr int kDistributedLoadEntry = 8;
 inline constexpr int kContactEntry = 27, kBeamEntry = 28, kWireEntry = 29;
 
-struct ScreenPoint
+struct SymbolPoint
 {
     double x = 0, y = 0;
 };
@@ -46,7 +46,7 @@ SupportSymbols SupportSymbolsOf(const PostModel &model, const ViewTransform &vie
 // One load arrow: it points from `tail` to `tip`.
 struct LoadArrow
 {
-    ScreenPoint tail, tip;
+    SymbolPoint tail, tip;
     int entry = 0;
 };
 
@@ -62,7 +62,7 @@ struct LoadSymbols
     double pixelsPerLoad = 0; // 18 pixels for the largest load, 0 without loads
     std::vector<int> loadedSegments;      // segment loads (entry 16)
     std::vector<int> distributedSegments; // distributed loads (the caller's entry)
-    std::vector<ScreenPoint> pointSquares; // point loads (when regions are not filled)
+    std::vector<SymbolPoint> pointSquares; // point loads (when regions are not filled)
     std::vector<LoadArrow> arrows;
 };
 LoadSymbols LoadSymbolsOf(const PostModel &model, const ViewTransform &view, bool regionFill);

@@ -61,10 +61,11 @@ TEST_P(LevelEntryTest, AppliedOnlyWhenTheCheckPasses)
     EXPECT_EQ(s.count[3], c.count);
     EXPECT_EQ(s.countAsFloat[3], float(c.count));
     EXPECT_FALSE(s.automaticRange);
-    if (c.count > 1)
+    if (c.count > 1) {
         EXPECT_FLOAT_EQ(s.step[3], float((c.maximum - c.minimum) / (c.count - 1)));
-    else
+    } else {
         EXPECT_EQ(s.step[3], kUnsetLevel) << "one level leaves the step alone";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevelEntryTest, ::testing::ValuesIn(kLevelCases),

@@ -14,6 +14,7 @@
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
+#include <array>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -747,8 +748,9 @@ void CMDIPostFrame::chooseFont(bool numeric)
     if (!ok)
         return;
     font = chosen;
-    const std::initializer_list<int> wnds = numeric ? std::initializer_list<int>{2, 5, 6, 7}
-                                                    : std::initializer_list<int>{0, 1, 4, 5};
+    // The windows that draw numbers, or those that draw a scale.
+    static constexpr std::array<int, 4> kNumeric{2, 5, 6, 7}, kScale{0, 1, 4, 5};
+    const std::array<int, 4> &wnds = numeric ? kNumeric : kScale;
     for (int n : wnds)
         if (CPostWnd *w = GetResultWnd(n))
             w->SetViewTransform(&w->view());

@@ -65,8 +65,9 @@ std::string writeExcavation(const std::string &path, bool solve)
     st.Doc.hasFile = 1;
     o.create = false;
     EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
-    if (solve)
+    if (solve) {
         EXPECT_EQ(SolveModelFile(path), "");
+    }
     return path;
 }
 

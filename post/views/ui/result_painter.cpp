@@ -396,7 +396,7 @@ void ResultPainter::DrawLoads(bool regionFill, int entry)
         DrawSegment(segment, entry);
     m_p.setPen(QPen(colour(entry), 1));
     m_p.setBrush(QBrush(colour(entry)));
-    for (const ScreenPoint &p : s.pointSquares)
+    for (const SymbolPoint &p : s.pointSquares)
         m_p.drawRect(QRect(QPoint(int(p.x) - 3, int(p.y) - 3), QPoint(int(p.x) + 3, int(p.y) + 3)));
     for (const LoadArrow &a : s.arrows)
         DrawLoadArrow(a);

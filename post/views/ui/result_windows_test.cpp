@@ -486,7 +486,7 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
                 ++intoTop;
         }
         // The outline runs through the tip and across the tail.
-        for (const ScreenPoint &end : {arrow.tip, arrow.tail}) {
+        for (const SymbolPoint &end : {arrow.tip, arrow.tail}) {
             if (arrow.entry != kTangentialLoadEntry && std::hypot(end.x - at.x(), end.y - at.y()) < 4)
                 continue; // under the point load's own arrow
             EXPECT_TRUE(ColourNear(img, int(std::lround(end.x)), int(std::lround(end.y)),

@@ -26,9 +26,9 @@ namespace {
 // A quadrilateral (nodes 1 3 11 9 / 2 7 10 6) and a triangle (3 5 11 / 4 8 7) side by side:
 //
 //   9 -10 -11
-//   |      | \
+//   |      | \  .
 //   6      7   8
-//   |      |     \
+//   |      |     \  .
 //   1 - 2 -3 - 4 - 5
 //
 // The base (key points 1 to 2) is fixed in y, key point 1 also held by a point restraint;

@@ -240,6 +240,12 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
                                               const ConversionOptions &options)
 {
     const OldSetNames names = OldSetNamesOf(dataPath);
+    // Without its mesh file there is no old set to convert: a file of another kind, not a
+    // question about a destination.
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(names.mesh, missing))
+        throw FormatError(dataPath + ": not a model file (its mesh file " + names.mesh +
+                          " is missing)");
     host().beep(mb::IconAsterisk);
     std::optional<std::string> chosen;
     if (options.chooseDestination)

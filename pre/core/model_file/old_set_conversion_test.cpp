@@ -233,12 +233,11 @@ TEST_F(OldSet, DamagedDataFileIsRefusedWithoutADestination)
     const std::string data = dir.file("d.dat");
     testing::WritePlainSetFixture(data, "PKT2");
     const Bytes whole = fileBytes(data);
-    // Cut inside the step: the file layer reports the missing numbers and Cancel ends the read.
+    // Cut inside the step: the read stops as a damaged file, which the open reports.
     std::ofstream(data, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char *>(whole.data()), std::streamsize(whole.size() / 2));
     dialogs.boxAnswers = {id::Ok};
-    dialogs.errorAnswers = {errans::Cancel};
-    EXPECT_THROW(CheckModelVersionOnOpen(*store, data), UserException);
+    EXPECT_THROW(CheckModelVersionOnOpen(*store, data), InputError);
     EXPECT_FALSE(std::filesystem::exists(dir.file("d.2DQ")));
 }
 

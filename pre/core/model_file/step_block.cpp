@@ -27,7 +27,7 @@ long DatValues::integer()
         const std::string t = token();
         const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
         // Text holds signed and unsigned 16-bit fields alike.
-        if (r.ec != std::errc() || r.ptr != t.data() + t.size() || v < -32768 || v > 65535)
+        if (r.ec != std::errc() || !endsNumber(t, r.ptr) || v < -32768 || v > 65535)
             m_reader.fail("integer expected, found \"" + t + "\"");
     }
     if (m_trace)
@@ -51,7 +51,7 @@ float DatValues::real()
     float v = 0;
     const char *b = t.data() + (t.size() > 1 && t[0] == '+' ? 1 : 0);
     const auto r = std::from_chars(b, t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size())
+    if (r.ec != std::errc() || !endsNumber(t, r.ptr))
         m_reader.fail("number expected, found \"" + t + "\"");
     return v;
 }
@@ -75,6 +75,19 @@ void DatValues::requireValues(long count, std::size_t bytesEach, const char *wha
         m_reader.requireRecords(std::size_t(count), bytesEach, what);
 }
 
+// Fixed-width fields run together where a signed value fills its width ("1.0e+000-2.0e+000"):
+// a number may end where the next one's sign begins, and the rest is read as the next value.
+bool DatValues::endsNumber(const std::string &t, const char *end)
+{
+    const std::size_t used = std::size_t(end - t.data());
+    if (used == t.size())
+        return true;
+    if (used == 0 || (t[used] != '-' && t[used] != '+'))
+        return false;
+    m_reader.seek(m_tokenStart + used);
+    return true;
+}
+
 std::string DatValues::token()
 {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -85,6 +98,7 @@ std::string DatValues::token()
             break;
         }
     }
+    m_tokenStart = m_reader.pos();
     std::string t;
     while (!m_reader.atEnd() && t.size() < 64) {
         const std::size_t at = m_reader.pos();

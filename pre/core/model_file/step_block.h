@@ -50,9 +50,11 @@ private:
     long integer();
     float real();
     std::string token();
+    bool endsNumber(const std::string &token, const char *end);
 
     ByteReader m_reader;
     bool m_text;
+    std::size_t m_tokenStart = 0;
     std::vector<SourceValue> *m_trace;
 };
 

@@ -38,8 +38,9 @@ TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)
     for (const DrawCommand &c : DrawCommands()) {
         EXPECT_TRUE(seen.insert(c.id).second) << c.id << " listed twice";
         // Delete key and DXF import have no prompt of their own.
-        if (c.id != cmd::DeleteKey && c.id != cmd::DxfImport)
+        if (c.id != cmd::DeleteKey && c.id != cmd::DxfImport) {
             EXPECT_FALSE(LoadStringFrom(c.id).empty()) << "no prompt for " << c.id;
+        }
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(LoadStringFrom(cmd::Segment), "線分を描く");
@@ -57,8 +58,9 @@ TEST(DrawCommandTable, PaletteHasItsButtonsInOrder)
     for (int id : order)
         EXPECT_TRUE(FindDrawCommand(id)->palette) << id;
     for (const DrawCommand &c : DrawCommands())
-        if (c.palette)
+        if (c.palette) {
             EXPECT_NE(std::find(order.begin(), order.end(), c.id), order.end()) << c.id;
+        }
 }
 
 TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
@@ -77,8 +79,9 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
     all.keyPoints = all.segments = 10;
     all.clipboardHasDrawing = true;
     for (const DrawCommand &c : DrawCommands())
-        if (!c.available)
+        if (!c.available) {
             EXPECT_FALSE(EvaluateCommand(c, all).enabled) << c.id;
+        }
 }
 
 // The rules on a command of each kind, as if its tool existed.

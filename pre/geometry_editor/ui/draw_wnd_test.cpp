@@ -188,8 +188,9 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
         const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
         const DevicePoint m = WorldToDevice(wnd->view().transform(),
                                             FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
-        if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399)
+        if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399) {
             EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
+        }
     }
 }
 
