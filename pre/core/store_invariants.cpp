@@ -12,15 +12,15 @@ namespace {
 class Checker
 {
 public:
-    explicit Checker(StoreCheck &out) : out_(out) {}
+    explicit Checker(StoreCheck &out) : m_out(out) {}
 
     template <class... T> void fail(const T &...parts)
     {
-        if (out_.faults.size() >= 50)
+        if (m_out.faults.size() >= 50)
             return; // enough to diagnose
         std::ostringstream os;
         (os << ... << parts);
-        out_.faults.push_back(os.str());
+        m_out.faults.push_back(os.str());
     }
     void count(const char *name, int value, int capacity)
     {
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    StoreCheck &out_;
+    StoreCheck &m_out;
 };
 
 } // namespace

@@ -105,28 +105,28 @@ public:
     void assign(int n, const T &value = T{})
     {
         KX_SOLVER_CHECK(n >= 0, "negative array size " << n);
-        data_.assign(static_cast<std::size_t>(n), value);
+        m_data.assign(static_cast<std::size_t>(n), value);
     }
-    int size() const { return static_cast<int>(data_.size()); }
+    int size() const { return static_cast<int>(m_data.size()); }
     T &operator()(int i)
     {
         KX_SOLVER_CHECK(i >= 1 && i <= size(), "index " << i << " outside 1.." << size());
-        return data_[static_cast<std::size_t>(i - 1)];
+        return m_data[static_cast<std::size_t>(i - 1)];
     }
     const T &operator()(int i) const
     {
         KX_SOLVER_CHECK(i >= 1 && i <= size(), "index " << i << " outside 1.." << size());
-        return data_[static_cast<std::size_t>(i - 1)];
+        return m_data[static_cast<std::size_t>(i - 1)];
     }
-    T *data() { return data_.data(); }
-    const T *data() const { return data_.data(); }
+    T *data() { return m_data.data(); }
+    const T *data() const { return m_data.data(); }
     using Storage = std::vector<T, ArrayAllocator<T>>;
-    Storage &raw() { return data_; }
-    const Storage &raw() const { return data_; }
-    void fill(const T &value) { std::fill(data_.begin(), data_.end(), value); }
+    Storage &raw() { return m_data; }
+    const Storage &raw() const { return m_data; }
+    void fill(const T &value) { std::fill(m_data.begin(), m_data.end(), value); }
 
 private:
-    Storage data_;
+    Storage m_data;
 };
 
 // 1-based column-major matrix with checked access: (i, j), i the row (the leading dimension).
@@ -138,32 +138,32 @@ public:
     void assign(int rows, int cols, const T &value = T{})
     {
         KX_SOLVER_CHECK(rows >= 0 && cols >= 0, "negative matrix size " << rows << "x" << cols);
-        rows_ = rows;
-        cols_ = cols;
-        data_.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), value);
+        m_rows = rows;
+        m_cols = cols;
+        m_data.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), value);
     }
-    int rows() const { return rows_; }
-    int cols() const { return cols_; }
+    int rows() const { return m_rows; }
+    int cols() const { return m_cols; }
     T &operator()(int i, int j)
     {
-        KX_SOLVER_CHECK(i >= 1 && i <= rows_ && j >= 1 && j <= cols_,
-                        "index (" << i << "," << j << ") outside " << rows_ << "x" << cols_);
-        return data_[static_cast<std::size_t>(j - 1) * rows_ + (i - 1)];
+        KX_SOLVER_CHECK(i >= 1 && i <= m_rows && j >= 1 && j <= m_cols,
+                        "index (" << i << "," << j << ") outside " << m_rows << "x" << m_cols);
+        return m_data[static_cast<std::size_t>(j - 1) * m_rows + (i - 1)];
     }
     const T &operator()(int i, int j) const
     {
-        KX_SOLVER_CHECK(i >= 1 && i <= rows_ && j >= 1 && j <= cols_,
-                        "index (" << i << "," << j << ") outside " << rows_ << "x" << cols_);
-        return data_[static_cast<std::size_t>(j - 1) * rows_ + (i - 1)];
+        KX_SOLVER_CHECK(i >= 1 && i <= m_rows && j >= 1 && j <= m_cols,
+                        "index (" << i << "," << j << ") outside " << m_rows << "x" << m_cols);
+        return m_data[static_cast<std::size_t>(j - 1) * m_rows + (i - 1)];
     }
-    T *data() { return data_.data(); }
-    const T *data() const { return data_.data(); }
-    void fill(const T &value) { std::fill(data_.begin(), data_.end(), value); }
+    T *data() { return m_data.data(); }
+    const T *data() const { return m_data.data(); }
+    void fill(const T &value) { std::fill(m_data.begin(), m_data.end(), value); }
 
 private:
-    int rows_ = 0;
-    int cols_ = 0;
-    std::vector<T> data_;
+    int m_rows = 0;
+    int m_cols = 0;
+    std::vector<T> m_data;
 };
 
 // Analysis types (NTYPE).

@@ -24,37 +24,37 @@ FPoint KeyPointOf(const ModelData &s, int number)
     return s.KeyPointTable[i].point();
 }
 
-CCirEll::CCirEll(const ModelData &store, CurveRef ref) : store_(store), ref_(ref)
+CCirEll::CCirEll(const ModelData &store, CurveRef ref) : m_store(store), m_ref(ref)
 {
     if (ref.kind == CurveRef::Circle && ref.index >= 0 && ref.index < kMaxCircles)
-        circle_ = &store.CircleTable[ref.index];
+        m_circle = &store.CircleTable[ref.index];
     else if (ref.kind == CurveRef::Ellipse && ref.index >= 0 && ref.index < kMaxEllipses)
-        ellipse_ = &store.EllipseTable[ref.index];
-    if (ellipse_) {
-        phi_ = AxisAngle();
-        cosPhi_ = std::cos(phi_);
-        sinPhi_ = std::sin(phi_);
-        major_ = std::hypot(static_cast<double>(ellipse_->axisX) - ellipse_->cx,
-                            static_cast<double>(ellipse_->axisY) - ellipse_->cy);
+        m_ellipse = &store.EllipseTable[ref.index];
+    if (m_ellipse) {
+        m_phi = AxisAngle();
+        m_cosPhi = std::cos(m_phi);
+        m_sinPhi = std::sin(m_phi);
+        m_major = std::hypot(static_cast<double>(m_ellipse->axisX) - m_ellipse->cx,
+                            static_cast<double>(m_ellipse->axisY) - m_ellipse->cy);
     }
 }
 
 int16_t CCirEll::OwnerIndex() const
 {
-    return circle_ ? circle_->owner : ellipse_ ? ellipse_->owner : int16_t(-1);
+    return m_circle ? m_circle->owner : m_ellipse ? m_ellipse->owner : int16_t(-1);
 }
 
 int16_t CCirEll::WrapFlag() const
 {
-    return circle_ ? circle_->wrap : ellipse_ ? ellipse_->wrap : int16_t(0);
+    return m_circle ? m_circle->wrap : m_ellipse ? m_ellipse->wrap : int16_t(0);
 }
 
 FPoint CCirEll::Centre() const
 {
-    if (circle_)
-        return {circle_->cx, circle_->cy};
-    if (ellipse_)
-        return {ellipse_->cx, ellipse_->cy};
+    if (m_circle)
+        return {m_circle->cx, m_circle->cy};
+    if (m_ellipse)
+        return {m_ellipse->cx, m_ellipse->cy};
     return {};
 }
 
@@ -63,7 +63,7 @@ FPoint CCirEll::StartPoint() const
     const int o = OwnerIndex();
     if (o < 0 || o >= kMaxSegments)
         return {};
-    return KeyPointOf(store_, store_.SegmentTable[o].startKeyPoint);
+    return KeyPointOf(m_store, m_store.SegmentTable[o].startKeyPoint);
 }
 
 FPoint CCirEll::EndPoint() const
@@ -71,12 +71,12 @@ FPoint CCirEll::EndPoint() const
     const int o = OwnerIndex();
     if (o < 0 || o >= kMaxSegments)
         return {};
-    return KeyPointOf(store_, store_.SegmentTable[o].endKeyPoint);
+    return KeyPointOf(m_store, m_store.SegmentTable[o].endKeyPoint);
 }
 
 double CCirEll::AxisAngle() const
 {
-    return VectorAngle(ellipse_->axisX - ellipse_->cx, ellipse_->axisY - ellipse_->cy);
+    return VectorAngle(m_ellipse->axisX - m_ellipse->cx, m_ellipse->axisY - m_ellipse->cy);
 }
 
 FPoint CCirEll::WorldToLocal(float x, float y) const
@@ -84,31 +84,31 @@ FPoint CCirEll::WorldToLocal(float x, float y) const
     const FPoint c = Centre();
     const float dx = x - c.x;
     const float dy = y - c.y;
-    if (!ellipse_)
+    if (!m_ellipse)
         return {dx, dy};
-    const double cs = cosPhi_;
-    const double sn = sinPhi_;
+    const double cs = m_cosPhi;
+    const double sn = m_sinPhi;
     return {static_cast<float>(dx * cs + dy * sn), static_cast<float>(dy * cs - dx * sn)};
 }
 
 FPoint CCirEll::LocalToWorld(float u, float v) const
 {
     const FPoint c = Centre();
-    if (!ellipse_)
+    if (!m_ellipse)
         return {u + c.x, v + c.y};
-    const double cs = cosPhi_;
-    const double sn = sinPhi_;
+    const double cs = m_cosPhi;
+    const double sn = m_sinPhi;
     return {static_cast<float>(u * cs - v * sn + c.x), static_cast<float>(u * sn + v * cs + c.y)};
 }
 
 double CCirEll::MajorAxis() const
 {
-    return ellipse_ ? major_ : 0.0;
+    return m_ellipse ? m_major : 0.0;
 }
 
 double CCirEll::MinorAxis() const
 {
-    return ellipse_ ? MajorAxis() * ellipse_->ratio : 0.0;
+    return m_ellipse ? MajorAxis() * m_ellipse->ratio : 0.0;
 }
 
 int CCirEll::IntersectLineCurve(FPoint &p1, FPoint &p2, int convert) const
@@ -161,9 +161,9 @@ int CCirEll::IntersectLineCurve(FPoint &p1, FPoint &p2, int convert) const
 
 float CCirEll::AngleOfXY(float x, float y) const
 {
-    if (circle_)
-        return VectorAngle(x - circle_->cx, y - circle_->cy);
-    if (ellipse_) {
+    if (m_circle)
+        return VectorAngle(x - m_circle->cx, y - m_circle->cy);
+    if (m_ellipse) {
         const FPoint l = WorldToLocal(x, y);
         return VectorAngle(l.x, l.y);
     }
@@ -172,12 +172,12 @@ float CCirEll::AngleOfXY(float x, float y) const
 
 FPoint CCirEll::PointAtAngle(double angle, float offset) const
 {
-    if (circle_) {
+    if (m_circle) {
         const double r = Radius() + offset;
-        return {static_cast<float>(circle_->cx + r * std::cos(angle)),
-                static_cast<float>(circle_->cy + r * std::sin(angle))};
+        return {static_cast<float>(m_circle->cx + r * std::cos(angle)),
+                static_cast<float>(m_circle->cy + r * std::sin(angle))};
     }
-    if (ellipse_) {
+    if (m_ellipse) {
         const double a = MajorAxis() + offset;
         const double b = MinorAxis() + offset;
         return LocalToWorld(static_cast<float>(a * std::cos(angle)),
@@ -188,26 +188,26 @@ FPoint CCirEll::PointAtAngle(double angle, float offset) const
 
 double CCirEll::Radius() const
 {
-    if (circle_) {
+    if (m_circle) {
         const FPoint s = StartPoint();
-        return std::hypot(std::fabs(static_cast<double>(s.x) - circle_->cx),
-                          std::fabs(static_cast<double>(s.y) - circle_->cy));
+        return std::hypot(std::fabs(static_cast<double>(s.x) - m_circle->cx),
+                          std::fabs(static_cast<double>(s.y) - m_circle->cy));
     }
     return MajorAxis();
 }
 
 double CCirEll::AngleOfPoint(FPoint p) const
 {
-    if (ellipse_) {
+    if (m_ellipse) {
         const FPoint l = WorldToLocal(p.x, p.y);
-        return VectorAngle(l.x, l.y / ellipse_->ratio);
+        return VectorAngle(l.x, l.y / m_ellipse->ratio);
     }
     return AngleOfXY(p.x, p.y);
 }
 
 double CCirEll::ParamOfAngle(double angle) const
 {
-    if (!ellipse_)
+    if (!m_ellipse)
         return angle;
     const double th = NormalizeAngle(angle);
     if (th == 0.0 || th == kHalfPiF || th == kPiF || th == kThreeHalfPiF)
@@ -224,14 +224,14 @@ double CCirEll::ParamOfAngle(double angle) const
         return d;
     };
     const FPoint q = diff(q1) <= diff(q2) ? q1 : q2;
-    return VectorAngle(q.x, q.y / ellipse_->ratio);
+    return VectorAngle(q.x, q.y / m_ellipse->ratio);
 }
 
 double CCirEll::LengthBetween(double angle1, double angle2) const
 {
-    if (circle_)
+    if (m_circle)
         return std::fabs(angle1 - angle2) * Radius();
-    if (!ellipse_)
+    if (!m_ellipse)
         return 0.0;
     const double h = (angle2 - angle1) / 5000.0;
     float sum = 0.0f;
@@ -256,19 +256,19 @@ void CCirEll::ParametricEnds(double &ts, double &te) const
 
 double CCirEll::ArcLength(int recompute) const
 {
-    if (circle_) {
+    if (m_circle) {
         double a1, a2;
         GetArcAngles(a1, a2, 1);
         return LengthBetween(a1, a2);
     }
-    if (!ellipse_)
+    if (!m_ellipse)
         return 0.0;
-    if (recompute == 0 && ellipse_->cachedLength > 0.0)
-        return ellipse_->cachedLength;
+    if (recompute == 0 && m_ellipse->cachedLength > 0.0)
+        return m_ellipse->cachedLength;
     double ts, te;
     ParametricEnds(ts, te);
-    ellipse_->cachedLength = LengthBetween(std::min(ts, te), std::max(ts, te));
-    return ellipse_->cachedLength;
+    m_ellipse->cachedLength = LengthBetween(std::min(ts, te), std::max(ts, te));
+    return m_ellipse->cachedLength;
 }
 
 int CCirEll::GetArcAngles(double &angle1, double &angle2, int order) const
@@ -317,7 +317,7 @@ void CCirEll::ArcAngles(double &startAngle, double &endAngle, double *radius) co
 
 FPoint CCirEll::PointAtParam(double t) const
 {
-    if (circle_) {
+    if (m_circle) {
         if (t <= 0.0)
             return StartPoint();
         if (t >= 1.0)
@@ -325,10 +325,10 @@ FPoint CCirEll::PointAtParam(double t) const
         double as, ae, r;
         ArcAngles(as, ae, &r);
         const double a = as * (1.0 - t) + ae * t;
-        return {static_cast<float>(circle_->cx + r * std::cos(a)),
-                static_cast<float>(circle_->cy + r * std::sin(a))};
+        return {static_cast<float>(m_circle->cx + r * std::cos(a)),
+                static_cast<float>(m_circle->cy + r * std::sin(a))};
     }
-    if (!ellipse_)
+    if (!m_ellipse)
         return {};
     if (t == 0.0)
         return StartPoint();
@@ -368,25 +368,25 @@ double CCirEll::GetReferenceParam() const
     const int o = OwnerIndex();
     if (o < 0 || o >= kMaxSegments)
         return 0.5;
-    const segment &sg = store_.SegmentTable[o];
+    const segment &sg = m_store.SegmentTable[o];
     return ParamOfPoint({sg.refX, sg.refY});
 }
 
 double CCirEll::ParamOfPoint(FPoint p) const
 {
-    if (circle_) {
+    if (m_circle) {
         double as, ae, r;
         ArcAngles(as, ae, &r);
         if (!(r > 0.0) || ae == as)
             return 0.0;
-        double a = std::acos(std::clamp((static_cast<double>(p.x) - circle_->cx) / r, -1.0, 1.0));
-        if (p.y < circle_->cy)
+        double a = std::acos(std::clamp((static_cast<double>(p.x) - m_circle->cx) / r, -1.0, 1.0));
+        if (p.y < m_circle->cy)
             a = kTwoPiF - a;
         if (a < std::min(as, ae) || a > std::max(as, ae))
             a += kTwoPiF;
         return (a - as) / (ae - as);
     }
-    if (!ellipse_)
+    if (!m_ellipse)
         return 0.5;
     double ts, te;
     ParametricEnds(ts, te);
@@ -401,25 +401,25 @@ double CCirEll::ParamOfPoint(FPoint p) const
 
 int CCirEll::HitTest(FPoint &p, double tol) const
 {
-    if (circle_) {
+    if (m_circle) {
         const double r = Radius();
-        if (p.x < circle_->cx - r - tol || p.x > circle_->cx + r + tol ||
-            p.y < circle_->cy - r - tol || p.y > circle_->cy + r + tol)
+        if (p.x < m_circle->cx - r - tol || p.x > m_circle->cx + r + tol ||
+            p.y < m_circle->cy - r - tol || p.y > m_circle->cy + r + tol)
             return 0;
         double a = AngleOfXY(p.x, p.y);
         double a1, a2;
         GetArcAngles(a1, a2, 1);
         if (WrapFlag() != 0 && a < a1)
             a += kTwoPiF;
-        const double d = std::hypot(static_cast<double>(p.x) - circle_->cx,
-                                    static_cast<double>(p.y) - circle_->cy);
+        const double d = std::hypot(static_cast<double>(p.x) - m_circle->cx,
+                                    static_cast<double>(p.y) - m_circle->cy);
         if (std::fabs(d - r) <= tol && a1 <= a && a <= a2) {
             p = PointAtAngle(a, 0.0f);
             return 1;
         }
         return 0;
     }
-    if (!ellipse_)
+    if (!m_ellipse)
         return 0;
     const FPoint q = WorldToLocal(p.x, p.y);
     FPoint q1{0.0f, 0.0f};
@@ -442,7 +442,7 @@ int CCirEll::HitTest(FPoint &p, double tol) const
 
 double CCirEll::DirectionAt(FPoint p) const
 {
-    if (circle_) {
+    if (m_circle) {
         double th = AngleOfPoint(p) + kHalfPiF;
         double as = AngleOfPoint(StartPoint());
         double ae = AngleOfPoint(EndPoint());
@@ -456,14 +456,14 @@ double CCirEll::DirectionAt(FPoint p) const
             th -= kPiF;
         return th;
     }
-    if (!ellipse_)
+    if (!m_ellipse)
         return 0.0;
-    if (ellipse_->axisX == ellipse_->cx && ellipse_->axisY == ellipse_->cy)
+    if (m_ellipse->axisX == m_ellipse->cx && m_ellipse->axisY == m_ellipse->cy)
         return 0.0;
     const double t = AngleOfPoint(p);
-    const double phi = std::atan2(static_cast<double>(ellipse_->axisY) - ellipse_->cy,
-                                  static_cast<double>(ellipse_->axisX) - ellipse_->cx);
-    const double ratio = ellipse_->ratio;
+    const double phi = std::atan2(static_cast<double>(m_ellipse->axisY) - m_ellipse->cy,
+                                  static_cast<double>(m_ellipse->axisX) - m_ellipse->cx);
+    const double ratio = m_ellipse->ratio;
     const int k = static_cast<int>(t / (-kPiF / 4.0));
     const int j = -1 - k;
     double th;
@@ -537,7 +537,7 @@ void CCirEll::GetPoints(std::vector<FPoint> &out, unsigned flags) const
     if (!IsValid())
         return;
     double as, ae, r = 0.0;
-    if (circle_)
+    if (m_circle)
         ArcAngles(as, ae, &r);
     else
         ParametricEnds(as, ae);
@@ -565,9 +565,9 @@ void CCirEll::GetPoints(std::vector<FPoint> &out, unsigned flags) const
             const double a = static_cast<double>(k0 + static_cast<long>(dir) * n) * kPiOver64F;
             if (!(std::fabs(a1 - a) > 1e-6 && (a1 - a) * step > 0.0))
                 break;
-            if (circle_)
-                out.push_back({static_cast<float>(circle_->cx + r * std::cos(a)),
-                               static_cast<float>(circle_->cy + r * std::sin(a))});
+            if (m_circle)
+                out.push_back({static_cast<float>(m_circle->cx + r * std::cos(a)),
+                               static_cast<float>(m_circle->cy + r * std::sin(a))});
             else
                 out.push_back(PointAtAngle(a, 0.0f));
         }

@@ -18,10 +18,10 @@ class CCirEll
 public:
     CCirEll(const ModelData &store, CurveRef ref);
 
-    bool IsCircle() const { return ref_.kind == CurveRef::Circle; }
-    bool IsEllipse() const { return ref_.kind == CurveRef::Ellipse; }
-    bool IsValid() const { return circle_ != nullptr || ellipse_ != nullptr; }
-    CurveRef Ref() const { return ref_; }
+    bool IsCircle() const { return m_ref.kind == CurveRef::Circle; }
+    bool IsEllipse() const { return m_ref.kind == CurveRef::Ellipse; }
+    bool IsValid() const { return m_circle != nullptr || m_ellipse != nullptr; }
+    CurveRef Ref() const { return m_ref; }
 
     // Fields common to both records.
     int16_t OwnerIndex() const;
@@ -73,12 +73,12 @@ private:
     double AxisAngle() const;
     void ParametricEnds(double &ts, double &te) const;
 
-    const ModelData &store_;
-    CurveRef ref_;
-    const CCircle *circle_ = nullptr;
-    const CEllipse *ellipse_ = nullptr;
+    const ModelData &m_store;
+    CurveRef m_ref;
+    const CCircle *m_circle = nullptr;
+    const CEllipse *m_ellipse = nullptr;
     // Frame of an ellipse, fixed for the life of this short-lived view.
-    double phi_ = 0.0, cosPhi_ = 1.0, sinPhi_ = 0.0, major_ = 0.0;
+    double m_phi = 0.0, m_cosPhi = 1.0, m_sinPhi = 0.0, m_major = 0.0;
 };
 
 constexpr int kMaxArcChords = 4096;

@@ -40,40 +40,40 @@ CEllArc::CEllArc(const ModelData &store, int segmentIndex)
 {}
 
 CEllArc::CEllArc(const CEllipse &e, FPoint start, FPoint end, int segmentIndex)
-    : segmentIndex_(static_cast<int16_t>(segmentIndex)), start_(start), end_(end)
+    : m_segmentIndex(static_cast<int16_t>(segmentIndex)), m_start(start), m_end(end)
 {
-    centre_ = {e.cx, e.cy};
+    m_centre = {e.cx, e.cy};
     const double ax = static_cast<double>(e.axisX) - e.cx;
     const double ay = static_cast<double>(e.axisY) - e.cy;
-    a_ = static_cast<float>(std::sqrt(ax * ax + ay * ay));
-    b_ = e.ratio * a_;
+    m_a = static_cast<float>(std::sqrt(ax * ax + ay * ay));
+    m_b = e.ratio * m_a;
     double phi = std::atan2(ay, ax);
-    if (a_ < b_) {
-        std::swap(a_, b_);
+    if (m_a < m_b) {
+        std::swap(m_a, m_b);
         phi += kHalfPi;
     }
     if (phi < 0.0)
         phi += kTwoPi;
-    phi_ = static_cast<float>(phi);
-    cosPhi_ = static_cast<float>(std::cos(phi_));
-    sinPhi_ = static_cast<float>(std::sin(phi_));
-    startAngle_ = PolarAngleOf(start_.x, start_.y);
-    endAngle_ = PolarAngleOf(end_.x, end_.y);
-    if (startAngle_ > endAngle_)
-        endAngle_ = static_cast<float>(endAngle_ + kTwoPi);
+    m_phi = static_cast<float>(phi);
+    m_cosPhi = static_cast<float>(std::cos(m_phi));
+    m_sinPhi = static_cast<float>(std::sin(m_phi));
+    m_startAngle = PolarAngleOf(m_start.x, m_start.y);
+    m_endAngle = PolarAngleOf(m_end.x, m_end.y);
+    if (m_startAngle > m_endAngle)
+        m_endAngle = static_cast<float>(m_endAngle + kTwoPi);
     EndDirections();
 }
 
 FPoint CEllArc::WorldToLocal(float x, float y) const
 {
-    const float dx = x - centre_.x;
-    const float dy = y - centre_.y;
-    return {dx * cosPhi_ + dy * sinPhi_, dy * cosPhi_ - dx * sinPhi_};
+    const float dx = x - m_centre.x;
+    const float dy = y - m_centre.y;
+    return {dx * m_cosPhi + dy * m_sinPhi, dy * m_cosPhi - dx * m_sinPhi};
 }
 
 FPoint CEllArc::LocalToWorld(float u, float v) const
 {
-    return {u * cosPhi_ - v * sinPhi_ + centre_.x, u * sinPhi_ + v * cosPhi_ + centre_.y};
+    return {u * m_cosPhi - v * m_sinPhi + m_centre.x, u * m_sinPhi + v * m_cosPhi + m_centre.y};
 }
 
 double CEllArc::ParamOf(float x, float y) const
@@ -103,16 +103,16 @@ FPoint CEllArc::PointAt(double t) const
 
 std::vector<FPoint> CEllArc::EllipticArcPoints() const
 {
-    const double ts = ParamOf(start_.x, start_.y);
-    double te = ParamOf(end_.x, end_.y);
+    const double ts = ParamOf(m_start.x, m_start.y);
+    double te = ParamOf(m_end.x, m_end.y);
     if (ts > te)
         te += kTwoPi;
     const double delta = te - ts;
     int n = static_cast<int>(delta / 0.1745329251994 + 1.0);
     n = std::clamp(n, 1, 36); // below a full turn: at most 36 pieces, 37 points
     std::vector<FPoint> pts(n + 1);
-    pts[0] = start_;
-    pts[n] = end_;
+    pts[0] = m_start;
+    pts[n] = m_end;
     const float step = static_cast<float>(delta / n);
     float t = static_cast<float>(ts) + step;
     for (int i = 1; i < n; ++i, t += step)
@@ -122,18 +122,18 @@ std::vector<FPoint> CEllArc::EllipticArcPoints() const
 
 int CEllArc::PointTests(float x, float y) const
 {
-    if (x > centre_.x + a_ || x < centre_.x - a_)
+    if (x > m_centre.x + m_a || x < m_centre.x - m_a)
         return 0;
-    if (std::fabs(x - start_.x) < 1e-5f || std::fabs(x - end_.x) < 1e-5f)
+    if (std::fabs(x - m_start.x) < 1e-5f || std::fabs(x - m_end.x) < 1e-5f)
         x += 0.0001f;
-    if (!(a_ > 0.0f) || !(b_ > 0.0f))
+    if (!(m_a > 0.0f) || !(m_b > 0.0f))
         return 0;
     // The vertical line x = const in the rotated frame: u = dx c + dy s, v = dy c - dx s with dy
     // unknown; u^2/a^2 + v^2/b^2 = 1 is a quadratic A dy^2 + B dy + C = 0.
-    const double dx = static_cast<double>(x) - centre_.x;
-    const double c = cosPhi_, s = sinPhi_;
-    const double ia = 1.0 / (static_cast<double>(a_) * a_);
-    const double ib = 1.0 / (static_cast<double>(b_) * b_);
+    const double dx = static_cast<double>(x) - m_centre.x;
+    const double c = m_cosPhi, s = m_sinPhi;
+    const double ia = 1.0 / (static_cast<double>(m_a) * m_a);
+    const double ib = 1.0 / (static_cast<double>(m_b) * m_b);
     double h1, h2;
     if (std::fabs(c) <= 1e-4) {
         // The a axis is vertical: u = dy s, v = -dx s.
@@ -160,11 +160,11 @@ int CEllArc::PointTests(float x, float y) const
     }
     int count = 0;
     for (const double h : {h1, h2}) {
-        const float yk = static_cast<float>(centre_.y + h);
+        const float yk = static_cast<float>(m_centre.y + h);
         float alpha = PolarAngleOf(x, yk);
-        if (alpha < startAngle_)
+        if (alpha < m_startAngle)
             alpha = static_cast<float>(alpha + kTwoPi);
-        if (y < yk && alpha < endAngle_)
+        if (y < yk && alpha < m_endAngle)
             ++count;
     }
     return count;
@@ -173,37 +173,37 @@ int CEllArc::PointTests(float x, float y) const
 void CEllArc::EndDirections()
 {
     auto theta = [&](FPoint local) {
-        double th = std::fabs(std::atan2(-static_cast<double>(b_) * b_ * local.x,
-                                         static_cast<double>(a_) * a_ * local.y));
+        double th = std::fabs(std::atan2(-static_cast<double>(m_b) * m_b * local.x,
+                                         static_cast<double>(m_a) * m_a * local.y));
         if (th > kHalfPi)
             th = kPi - th;
         return th;
     };
     auto finish = [&](double d) {
-        d += phi_;
+        d += m_phi;
         if (d > kTwoPi)
             d -= kTwoPi;
         return static_cast<float>(d);
     };
     {
-        const FPoint l = WorldToLocal(start_.x, start_.y);
+        const FPoint l = WorldToLocal(m_start.x, m_start.y);
         const double th = theta(l);
         double d;
         if (l.y >= 0.0f)
             d = l.x > 0.0f ? kPi - th : kPi + th;
         else
             d = l.x >= 0.0f ? th : kTwoPi - th;
-        startDirection_ = finish(d);
+        m_startDirection = finish(d);
     }
     {
-        const FPoint l = WorldToLocal(end_.x, end_.y);
+        const FPoint l = WorldToLocal(m_end.x, m_end.y);
         const double th = theta(l);
         double d;
         if (l.y >= 0.0f)
             d = l.x > 0.0f ? kTwoPi - th : th;
         else
             d = l.x >= 0.0f ? kPi + th : kPi - th;
-        endDirection_ = finish(d);
+        m_endDirection = finish(d);
     }
 }
 

@@ -19,8 +19,8 @@ public:
 
     FPoint WorldToLocal(float x, float y) const;
     FPoint LocalToWorld(float u, float v) const;
-    FPoint ToUnit(float u, float v) const { return {u / a_, v / b_}; }
-    FPoint FromUnit(float p, float q) const { return {a_ * p, b_ * q}; }
+    FPoint ToUnit(float u, float v) const { return {u / m_a, v / m_b}; }
+    FPoint FromUnit(float p, float q) const { return {m_a * p, m_b * q}; }
     double ParamOf(float x, float y) const;
     float PolarAngleOf(float x, float y) const;
     FPoint PointAt(double t) const;
@@ -30,22 +30,22 @@ public:
     int PointTests(float x, float y) const;
     void EndDirections();
 
-    int SegmentIndex() const { return segmentIndex_; }
-    float A() const { return a_; }
-    float B() const { return b_; }
-    float Phi() const { return phi_; }
-    float StartAngle() const { return startAngle_; }
-    float EndAngle() const { return endAngle_; }
-    float StartDirection() const { return startDirection_; }
-    float EndDirection() const { return endDirection_; }
+    int SegmentIndex() const { return m_segmentIndex; }
+    float A() const { return m_a; }
+    float B() const { return m_b; }
+    float Phi() const { return m_phi; }
+    float StartAngle() const { return m_startAngle; }
+    float EndAngle() const { return m_endAngle; }
+    float StartDirection() const { return m_startDirection; }
+    float EndDirection() const { return m_endDirection; }
 
 private:
-    int16_t segmentIndex_;
-    FPoint centre_;
-    float a_ = 0.0f, b_ = 0.0f, phi_ = 0.0f, cosPhi_ = 1.0f, sinPhi_ = 0.0f;
-    float startAngle_ = 0.0f, endAngle_ = 0.0f;
-    float startDirection_ = 0.0f, endDirection_ = 0.0f;
-    FPoint start_, end_;
+    int16_t m_segmentIndex;
+    FPoint m_centre;
+    float m_a = 0.0f, m_b = 0.0f, m_phi = 0.0f, m_cosPhi = 1.0f, m_sinPhi = 0.0f;
+    float m_startAngle = 0.0f, m_endAngle = 0.0f;
+    float m_startDirection = 0.0f, m_endDirection = 0.0f;
+    FPoint m_start, m_end;
 };
 
 } // namespace kx::pre

@@ -195,24 +195,24 @@ void ChainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
 
 bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
 {
-    firstKeyPoint_ = lastKeyPoint_ = -1;
-    if (lists_.empty()) {
+    m_firstKeyPoint = m_lastKeyPoint = -1;
+    if (m_lists.empty()) {
         if (!obj)
             return false; // nothing to rebuild
-        if (!Admitted(kindMask_, obj->kind))
+        if (!Admitted(m_kindMask, obj->kind))
             return false;
-        heldKind_ = HeldKindOf(obj->kind, heldKind_);
-        lists_.push_back(List{*obj});
+        m_heldKind = HeldKindOf(obj->kind, m_heldKind);
+        m_lists.push_back(List{*obj});
         UpdateChainEnds(store);
-        chainCount_ = 1;
+        m_chainCount = 1;
         return true;
     }
-    if (obj && !(kindMask_ & kMaskMixed) && obj->kind != lists_.front().front().kind)
+    if (obj && !(m_kindMask & kMaskMixed) && obj->kind != m_lists.front().front().kind)
         return false;
-    if (obj && !Admitted(kindMask_, obj->kind))
+    if (obj && !Admitted(m_kindMask, obj->kind))
         return false;
     if (obj && obj->kind != kObjSegment) {
-        lists_.front().push_back(*obj);
+        m_lists.front().push_back(*obj);
         return true;
     }
     const std::vector<ObjRef> members = Objects();
@@ -220,22 +220,22 @@ bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
     for (const ObjRef &o : members)
         if (o.kind != kObjSegment)
             nonSegments.push_back(o);
-    BuildChains(store, Classify(store, members, obj), std::move(nonSegments), lists_, heldKind_,
-                chainCount_, false);
-    if (heldKind_ == kHeldOneChain)
+    BuildChains(store, Classify(store, members, obj), std::move(nonSegments), m_lists, m_heldKind,
+                m_chainCount, false);
+    if (m_heldKind == kHeldOneChain)
         UpdateChainEnds(store);
-    return !lists_.empty();
+    return !m_lists.empty();
 }
 
 bool C2DQObjGroup::Remove(const ObjRef &obj)
 {
-    for (auto it = lists_.begin(); it != lists_.end(); ++it) {
+    for (auto it = m_lists.begin(); it != m_lists.end(); ++it) {
         const auto pos = std::find(it->begin(), it->end(), obj);
         if (pos == it->end())
             continue;
         it->erase(pos);
         if (it->empty())
-            lists_.erase(it);
+            m_lists.erase(it);
         return true;
     }
     return false;
@@ -243,7 +243,7 @@ bool C2DQObjGroup::Remove(const ObjRef &obj)
 
 bool C2DQObjGroup::Find(const ObjRef &obj) const
 {
-    for (const List &l : lists_)
+    for (const List &l : m_lists)
         if (std::find(l.begin(), l.end(), obj) != l.end())
             return true;
     return false;
@@ -251,21 +251,21 @@ bool C2DQObjGroup::Find(const ObjRef &obj) const
 
 void C2DQObjGroup::RemoveAll()
 {
-    lists_.clear();
-    heldKind_ = kHeldNothing;
+    m_lists.clear();
+    m_heldKind = kHeldNothing;
 }
 
 void C2DQObjGroup::SetKindMask(int32_t mask)
 {
-    kindMask_ = mask;
-    if ((heldKind_ & mask) == 0)
+    m_kindMask = mask;
+    if ((m_heldKind & mask) == 0)
         RemoveAll();
 }
 
 int C2DQObjGroup::GetCount() const
 {
     int n = 0;
-    for (const List &l : lists_)
+    for (const List &l : m_lists)
         n += static_cast<int>(l.size());
     return n;
 }
@@ -273,16 +273,16 @@ int C2DQObjGroup::GetCount() const
 std::vector<ObjRef> C2DQObjGroup::Objects() const
 {
     std::vector<ObjRef> all;
-    for (const List &l : lists_)
+    for (const List &l : m_lists)
         all.insert(all.end(), l.begin(), l.end());
     return all;
 }
 
 void C2DQObjGroup::UpdateChainEnds(const ModelData &store)
 {
-    if (heldKind_ != kHeldOneChain || lists_.empty())
+    if (m_heldKind != kHeldOneChain || m_lists.empty())
         return;
-    ChainEnds(store, lists_.front(), firstKeyPoint_, lastKeyPoint_);
+    ChainEnds(store, m_lists.front(), m_firstKeyPoint, m_lastKeyPoint);
 }
 
 bool LineGroupAdd(const ModelData &store, C2DQLoad &g, const ObjRef *obj)

@@ -42,20 +42,20 @@ public:
     std::vector<ObjRef> Objects() const;
     void UpdateChainEnds(const ModelData &store);
 
-    const std::vector<List> &Lists() const { return lists_; }
-    int32_t KindMask() const { return kindMask_; }
-    int32_t HeldKind() const { return heldKind_; }
-    int32_t ChainCount() const { return chainCount_; }
-    int32_t FirstKeyPoint() const { return firstKeyPoint_; } // 0-based, -1 none
-    int32_t LastKeyPoint() const { return lastKeyPoint_; }
+    const std::vector<List> &Lists() const { return m_lists; }
+    int32_t KindMask() const { return m_kindMask; }
+    int32_t HeldKind() const { return m_heldKind; }
+    int32_t ChainCount() const { return m_chainCount; }
+    int32_t FirstKeyPoint() const { return m_firstKeyPoint; } // 0-based, -1 none
+    int32_t LastKeyPoint() const { return m_lastKeyPoint; }
 
 private:
-    std::vector<List> lists_;
-    int32_t kindMask_ = 31;
-    int32_t heldKind_ = kHeldNothing;
-    int32_t chainCount_ = 0;
-    int32_t firstKeyPoint_ = -1;
-    int32_t lastKeyPoint_ = -1;
+    std::vector<List> m_lists;
+    int32_t m_kindMask = 31;
+    int32_t m_heldKind = kHeldNothing;
+    int32_t m_chainCount = 0;
+    int32_t m_firstKeyPoint = -1;
+    int32_t m_lastKeyPoint = -1;
 };
 
 // The line group of a load: the same chain building on one list.

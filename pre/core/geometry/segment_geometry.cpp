@@ -24,22 +24,22 @@ FPoint FootBySlope(FPoint a, float dx, float dy, FPoint p)
 } // namespace
 
 SegmentGeom::SegmentGeom(const ModelData &store, int index)
-    : store_(store), seg_(&store.SegmentTable[std::clamp(index, 0, kMaxSegments - 1)])
+    : m_store(store), m_seg(&store.SegmentTable[std::clamp(index, 0, kMaxSegments - 1)])
 {}
 
 bool SegmentGeom::IsCurve() const
 {
-    return seg_->type == kSegmentCurve && !seg_->curve.empty();
+    return m_seg->type == kSegmentCurve && !m_seg->curve.empty();
 }
 
 FPoint SegmentGeom::A() const
 {
-    return KeyPointOf(store_, seg_->startKeyPoint);
+    return KeyPointOf(m_store, m_seg->startKeyPoint);
 }
 
 FPoint SegmentGeom::B() const
 {
-    return KeyPointOf(store_, seg_->endKeyPoint);
+    return KeyPointOf(m_store, m_seg->endKeyPoint);
 }
 
 FPoint SegmentGeom::PointAt(double t) const

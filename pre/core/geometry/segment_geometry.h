@@ -16,15 +16,15 @@ class SegmentGeom
 public:
     SegmentGeom(const ModelData &store, int index);
 
-    const segment &Record() const { return *seg_; }
+    const segment &Record() const { return *m_seg; }
     bool IsCurve() const;
-    CCirEll Curve() const { return CCirEll(store_, seg_->curve); }
+    CCirEll Curve() const { return CCirEll(m_store, m_seg->curve); }
     FPoint A() const; // start key point
     FPoint B() const; // end key point
 
     FPoint PointAt(double t) const;
     double GetReferenceParam() const;
-    FPoint GetReferencePoint() const { return {seg_->refX, seg_->refY}; }
+    FPoint GetReferencePoint() const { return {m_seg->refX, m_seg->refY}; }
     double ParamOfPoint(FPoint p) const;
     double Length(int recompute) const;
     int HitTest(FPoint &p, double tolerance) const;
@@ -38,8 +38,8 @@ public:
     std::pair<DevicePoint, DevicePoint> OffsetLine(const ViewTransform &v, float offset) const;
 
 private:
-    const ModelData &store_;
-    const segment *seg_;
+    const ModelData &m_store;
+    const segment *m_seg;
 };
 
 // Length (1) first, so that an ellipse refreshes its cached length, then the reference point

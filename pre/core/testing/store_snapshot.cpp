@@ -14,18 +14,18 @@ namespace {
 class Writer
 {
 public:
-    explicit Writer(std::vector<uint8_t> &out) : out_(out) {}
+    explicit Writer(std::vector<uint8_t> &out) : m_out(out) {}
     template <class T> Writer &operator<<(const T &v)
     {
         static_assert(std::is_arithmetic_v<T>);
         const auto *p = reinterpret_cast<const uint8_t *>(&v);
-        out_.insert(out_.end(), p, p + sizeof(T));
+        m_out.insert(m_out.end(), p, p + sizeof(T));
         return *this;
     }
     Writer &operator<<(const std::string &s)
     {
         *this << static_cast<uint64_t>(s.size());
-        out_.insert(out_.end(), s.begin(), s.end());
+        m_out.insert(m_out.end(), s.begin(), s.end());
         return *this;
     }
     template <class T, std::size_t N> Writer &operator<<(const std::array<T, N> &a)
@@ -39,7 +39,7 @@ public:
         *this << static_cast<uint64_t>(a.size());
         if constexpr (std::is_arithmetic_v<T>) {
             const auto *p = reinterpret_cast<const uint8_t *>(a.data());
-            out_.insert(out_.end(), p, p + a.size() * sizeof(T));
+            m_out.insert(m_out.end(), p, p + a.size() * sizeof(T));
         } else {
             for (const T &v : a)
                 *this << v;
@@ -106,7 +106,7 @@ public:
     Writer &operator<<(const MaterialName &m) { return *this << m.name << m.brushIndex; }
 
 private:
-    std::vector<uint8_t> &out_;
+    std::vector<uint8_t> &m_out;
 };
 
 } // namespace
