@@ -7,6 +7,7 @@
 
 #include "library/host/scripted_host.h"
 #include "post/core/result_loader.h"
+#include "post/core/testing/hole_mesh.h"
 #include "post/core/testing/post_fixtures.h"
 #include "solver/io/console.h"
 #include "solver/material/yield_criteria.h"
@@ -115,35 +116,16 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     namespace st = solver::testing;
     constexpr double a = 1.0, b = 10.0, p0 = 6.0, c = 1.0, phi = 30.0, e = 1.0e4, nu = 0.3;
     constexpr int rings = 28;
-    const st::GridMesh g = st::buildGrid(
-        rings, 2,
-        [&](double s, double t) {
-            const double r = a * std::pow(b / a, s), th = 0.5 * std::numbers::pi * t;
-            return std::make_pair(r * std::cos(th), r * std::sin(th));
-        },
-        st::Cells::Quads, false, 0.0, solver::ntype::PlaneStrain, e, nu);
-    const solver::SolverModel &sm = g.model;
-    st::BuilderStep mesh;
-    for (int n = 1; n <= sm.npoin; ++n)
-        mesh.nodes.push_back({float(sm.coord(1, n)), float(sm.coord(2, n))});
-    for (int el = 1; el <= sm.nelem; ++el)
-        mesh.elements.push_back(sm.elements(el).words);
-    std::vector<std::int16_t> wall;
-    for (const auto &[ij, n] : g.nodeAt) {
-        if (ij.second == 0)
-            mesh.restraints.push_back({std::int16_t(n), 2, 0.0f, 0.0f});
-        if (ij.second == 2 * g.ny)
-            mesh.restraints.push_back({std::int16_t(n), 1, 0.0f, 0.0f});
-        if (ij.first == 0)
-            wall.push_back(std::int16_t(n));
-    }
+    const testing::HoleMesh hole = testing::BuildQuarterHoleMesh(rings, a, b, e, nu);
+    st::BuilderStep mesh = hole.mesh;
+    const std::vector<std::int16_t> &wall = hole.wall;
     auto material = st::SolverInputBuilder::material(float(e), float(nu));
     material[4] = float(c);
     material[5] = float(phi);
     material[6] = -1.0f; // residual strength = peak
     material[8] = 1.0e3f; // no tension cut-off near the wall
     mesh.materials.push_back(material);
-    mesh.groups.push_back({1.0f, 1.0f, float(sm.nelem), 1.0f});
+    mesh.groups.push_back({1.0f, 1.0f, float(hole.elements), 1.0f});
     mesh.yieldCriterion = solver::criterion::MohrCoulomb;
 
     st::BuilderStep first = mesh;

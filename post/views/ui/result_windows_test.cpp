@@ -16,6 +16,7 @@
 #include "library/settings/settings_backend.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
+#include "post/core/testing/hole_mesh.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/condition_symbols.h"
 #include "pre/core/model_file/example_models.h"
@@ -77,30 +78,12 @@ private:
     {
         constexpr double a = 1.0, b = 5.0, p0 = 6.0;
         constexpr int rings = 6;
-        const st::GridMesh g = st::buildGrid(
-            rings, 2,
-            [&](double s, double t) {
-                const double r = a * std::pow(b / a, s), th = 0.5 * std::numbers::pi * t;
-                return std::make_pair(r * std::cos(th), r * std::sin(th));
-            },
-            st::Cells::Quads, false, 0.0, solver::ntype::PlaneStrain, 1.0e4, 0.3);
-        const solver::SolverModel &sm = g.model;
-        st::BuilderStep mesh;
-        for (int n = 1; n <= sm.npoin; ++n)
-            mesh.nodes.push_back({float(sm.coord(1, n)), float(sm.coord(2, n))});
-        for (int el = 1; el <= sm.nelem; ++el)
-            mesh.elements.push_back(sm.elements(el).words);
-        std::vector<std::int16_t> wall;
-        for (const auto &[ij, n] : g.nodeAt) {
-            if (ij.second == 0)
-                mesh.restraints.push_back({std::int16_t(n), 2, 0.0f, 0.0f});
-            if (ij.second == 2 * g.ny)
-                mesh.restraints.push_back({std::int16_t(n), 1, 0.0f, 0.0f});
-            if (ij.first == 0)
-                wall.push_back(std::int16_t(n));
-        }
+        const post::testing::HoleMesh quarter =
+            post::testing::BuildQuarterHoleMesh(rings, a, b, 1.0e4, 0.3);
+        st::BuilderStep mesh = quarter.mesh;
+        const std::vector<std::int16_t> &wall = quarter.wall;
         mesh.materials.push_back(st::SolverInputBuilder::material(1.0e4f, 0.3f));
-        mesh.groups.push_back({1.0f, 1.0f, float(sm.nelem), 1.0f});
+        mesh.groups.push_back({1.0f, 1.0f, float(quarter.elements), 1.0f});
         st::BuilderStep first = mesh;
         first.initialStress = {float(-p0), float(-p0), 0.0f, float(-p0)};
         st::BuilderStep dig = mesh;
