@@ -2,8 +2,11 @@
 //   - through the controller (every message answered, the percentage computed and shown),
 //   - with the messages answered by a bare window that ignores progress (the round trips only),
 //   - with no controller (window handle 0, so the solver sends nothing).
-// Best of three each. "handling" is the controller against the bare window, "messages" the
-// controller against no messages at all.
+// The three are interleaved over many rounds so that a load change on the machine hits all of them
+// alike; medians are compared. The controller's time runs to the moment the solver's results are
+// ready (before the store into the model file), so it covers what the other two cover and nothing
+// more but the copy-out of the input. "handling" is the controller against the bare window,
+// "messages" the controller against no messages at all.
 
 #include "driver/run/solver_run.h"
 #include "platform/compound_file/compound_file.h"
@@ -15,12 +18,14 @@
 #include "solver/testing/solver_input_builder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -39,21 +44,32 @@ class CountingObserver : public kx::run::RunObserver
 public:
     long refreshes = 0;
     int last = 0;
+    Clock::time_point ready{};
     void progress(int percent) override
     {
         ++refreshes;
         last = percent;
     }
+    void resultsReady(const kx::run::WorkSet &) override { ready = Clock::now(); }
 };
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
+}
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
     const fs::path dir =
         fs::temp_directory_path() / ("kx-run-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "work");
     const std::string solver = std::string(KX_BIN_DIR) + "/Solver";
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    std::printf("%d interleaved rounds, medians\n", rounds);
     std::printf("%4s %7s %10s %11s %11s %11s %9s %9s\n", "N", "NELEM", "refreshes", "controller",
                 "bare", "none", "handling", "messages");
     int status = 0;
@@ -65,9 +81,9 @@ int main()
         b.write((input / "IN.DAT").string(), (input / "IN.MSH").string());
         const std::string model = (dir / ("block" + std::to_string(n) + ".pmxl")).string();
 
-        double withController = 1e9, bare = 1e9, without = 1e9;
+        std::vector<double> withController, bare, without;
         long refreshes = 0;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             {
                 std::shared_ptr<kx::Storage> root;
                 if (kx::Failed(kx::StgCreateDocfile(
@@ -93,8 +109,7 @@ int main()
             CountingObserver seen;
             auto t0 = Clock::now();
             const kx::run::RunResult r = kx::run::RunSolver(s, &seen);
-            withController =
-                std::min(withController, std::chrono::duration<double>(Clock::now() - t0).count());
+            withController.push_back(std::chrono::duration<double>(seen.ready - t0).count());
             refreshes = seen.refreshes;
             if (!r.succeeded()) {
                 std::fprintf(stderr, "N = %d: the run did not succeed (code %d)\n", n, r.errorCode);
@@ -121,13 +136,13 @@ int main()
                          work.string() + "/"},
                         (work / "log").string());
                 p.wait();
-                double &best = answered ? bare : without;
-                best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+                (answered ? bare : without)
+                    .push_back(std::chrono::duration<double>(Clock::now() - t0).count());
             }
         }
+        const double mc = median(withController), mb = median(bare), mw = median(without);
         std::printf("%4d %7d %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%%\n", n, n * n, refreshes,
-                    withController, bare, without, 100.0 * (withController - bare) / bare,
-                    100.0 * (withController - without) / without);
+                    mc, mb, mw, 100.0 * (mc - mb) / mb, 100.0 * (mc - mw) / mw);
     }
     fs::remove_all(dir);
     return status;

@@ -258,12 +258,21 @@ std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) co
     return count;
 }
 
-void Node::Materialize()
+void Node::Materialize(std::uint64_t skipAt, std::uint64_t skipCount)
 {
     if (materialized)
         return;
-    std::vector<std::byte> copy(static_cast<std::size_t>(size));
-    ReadAt(0, copy.data(), copy.size());
+    const std::uint64_t skipEnd = skipAt + skipCount;
+    std::vector<std::byte> copy;
+    copy.reserve(static_cast<std::size_t>(std::max(size, skipEnd)));
+    copy.resize(static_cast<std::size_t>(size));
+    if (skipCount == 0 || skipAt >= size) {
+        ReadAt(0, copy.data(), copy.size());
+    } else {
+        ReadAt(0, copy.data(), static_cast<std::size_t>(skipAt));
+        if (skipEnd < size)
+            ReadAt(skipEnd, copy.data() + skipEnd, static_cast<std::size_t>(size - skipEnd));
+    }
     data = std::move(copy);
     materialized = true;
     src.reset();

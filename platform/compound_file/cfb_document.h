@@ -50,8 +50,9 @@ struct Node
 
     // Copies up to `count` bytes at `at` (clipped to the size); returns the bytes copied.
     std::size_t ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const;
-    // Loads the bytes from the source so that they can be changed.
-    void Materialize();
+    // Loads the bytes from the source so that they can be changed. The range [skipAt,
+    // skipAt + skipCount) is about to be overwritten: it is not read, and room is made for it.
+    void Materialize(std::uint64_t skipAt = 0, std::uint64_t skipCount = 0);
 };
 
 // Where a save writes its bytes; a failure stops the save with that result.

@@ -571,7 +571,7 @@ HRESULT Stream::Write(const void *buffer, std::uint32_t count, std::uint32_t *do
     if (m_position + count > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
     try {
-        m_node->Materialize();
+        m_node->Materialize(m_position, count);
         if (m_position + count > m_node->data.size())
             m_node->data.resize(static_cast<std::size_t>(m_position + count));
     } catch (const std::bad_alloc &) {

@@ -191,6 +191,44 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
     EXPECT_EQ(GetStream(*root, "Quiva.DAT"), head);
 }
 
+// The first write into a stream still held in the file loads only the bytes it does not cover.
+TEST_F(CompoundFileTest, FirstWriteIntoAStoredStreamKeepsEveryByteItDoesNotCover)
+{
+    const auto original = Pattern(9000, 3);
+    struct Case
+    {
+        const char *name;
+        std::uint64_t at;
+        std::uint32_t count;
+    };
+    const Case cases[] = {
+        {"head", 0, 100},        {"middle", 4000, 700},     {"tail", 8900, 100},
+        {"across the end", 8500, 1500}, {"whole and more", 0, 12000}, {"beyond the end", 9500, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::shared_ptr<Storage> root;
+            ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
+            ASSERT_EQ(PutStream(*root, "s", original), S_OK);
+            ASSERT_EQ(root->Commit(), S_OK);
+        }
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
+        std::shared_ptr<Stream> s;
+        ASSERT_EQ(root->OpenStream("s", kUpdate, s), S_OK);
+        const auto data = Pattern(c.count, 11);
+        ASSERT_EQ(s->Seek(static_cast<std::int64_t>(c.at), STREAM_SEEK_SET, nullptr), S_OK);
+        ASSERT_EQ(s->Write(data.data(), c.count, nullptr), S_OK);
+        auto expected = original;
+        if (expected.size() < c.at + c.count)
+            expected.resize(c.at + c.count); // a gap reads as zeros
+        std::copy(data.begin(), data.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.at));
+        s.reset();
+        EXPECT_EQ(GetStream(*root, "s"), expected);
+    }
+}
+
 TEST_F(CompoundFileTest, SeekReadAndWriteFollowTheStreamRules)
 {
     std::shared_ptr<Storage> root;

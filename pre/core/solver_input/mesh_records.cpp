@@ -12,6 +12,19 @@
 namespace kx::pre {
 using namespace Internal;
 
+bool meshHasRecord(const Bytes &image, int record)
+{
+    return record >= 0 && std::size_t(record + 1) * msh::kRecordSize <= image.size();
+}
+
+std::int32_t meshWord(const Bytes &image, int record, int w)
+{
+    const std::size_t a = std::size_t(record) * msh::kRecordSize + std::size_t(w) * 4;
+    if (record < 0 || a + 4 > image.size())
+        return 0;
+    return static_cast<std::int32_t>(readLe32(image, a));
+}
+
 std::size_t MeshImage::at(int record, int w) const
 {
     return std::size_t(record) * msh::kRecordSize + std::size_t(w) * 4;
@@ -19,15 +32,12 @@ std::size_t MeshImage::at(int record, int w) const
 
 bool MeshImage::hasRecord(int record) const
 {
-    return record >= 0 && std::size_t(record + 1) * msh::kRecordSize <= m_bytes.size();
+    return meshHasRecord(m_bytes, record);
 }
 
 std::int32_t MeshImage::word(int record, int w) const
 {
-    const std::size_t a = at(record, w);
-    if (record < 0 || a + 4 > m_bytes.size())
-        return 0;
-    return static_cast<std::int32_t>(readLe32(m_bytes, a));
+    return meshWord(m_bytes, record, w);
 }
 
 float MeshImage::floatWord(int record, int w) const

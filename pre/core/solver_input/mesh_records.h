@@ -15,6 +15,10 @@ namespace kx::pre {
 
 // "Quiva.MSH" as an image: records of 40 bytes, counted from 0. Reads of records that do not
 // exist give 0; writes grow the image.
+// Reads of a mesh image without taking a copy of it.
+bool meshHasRecord(const Bytes &image, int record);
+std::int32_t meshWord(const Bytes &image, int record, int w);
+
 class MeshImage
 {
 public:

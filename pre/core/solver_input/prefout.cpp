@@ -171,9 +171,8 @@ SolverInputResult CheckSolverInput(const ModelData &st, const Bytes &m)
     if (s < 1 || s > msh::kMaxSteps)
         return refuse(0, "ステップ " + std::to_string(s) + " は書き込めません (1 から 20 まで)。");
     if (s > 1) {
-        const MeshImage image(m);
-        if (!image.hasRecord(msh::stepValueRecord(s)) ||
-            image.word(msh::directoryRecord(s), msh::kDirElements) < msh::kFirstDataRecord)
+        if (!meshHasRecord(m, msh::stepValueRecord(s)) ||
+            meshWord(m, msh::directoryRecord(s), msh::kDirElements) < msh::kFirstDataRecord)
             return refuse(0, "前のステップのデータがないため、ステップ " + std::to_string(s) +
                                  " は書き込めません。");
     }
