@@ -5,6 +5,10 @@
 //  - a strip footing of 160 elements loaded to collapse (9 increments, up to 1000 iterations in
 //    the last): wall, user and system time;
 //  - side by side with `ccx` on the same elastic block when that program is installed.
+// Each block runs twice in this process and the second run is the one reported: the first also
+// pays for the machine's first use of fresh memory (on a virtual machine the host backs each new
+// page, tenfold the cost of the page clearing itself); its time is shown as "cold". The flops are
+// counted after the run, so that counting them costs the run nothing.
 
 #include "solver/io/console.h"
 #include "solver/protocol/solver_protocol.h"
@@ -22,6 +26,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -103,8 +108,16 @@ public:
     void factorise(ks::StepState &s) override
     {
         timed(factorisation, [&] { m_inner->factorise(s); });
-        flops += factorisationFlops(s.sky.diag, s.neq);
+        factorised.push_back(s.sky.diag); // counted after the run
     }
+    double countFlops() const
+    {
+        double sum = 0.0;
+        for (const ks::Vec1<int> &diag : factorised)
+            sum += factorisationFlops(diag, diag.size());
+        return sum;
+    }
+    std::vector<ks::Vec1<int>> factorised;
     void prescribedLoad(ks::StepState &s, double f) override { m_inner->prescribedLoad(s, f); }
     void solve(ks::StepState &s) override
     {
@@ -213,8 +226,9 @@ int main()
     fs::create_directories(dir);
     int status = 0;
 
-    std::printf("Elastic blocks\n%4s %7s %9s %8s %8s %8s %8s %10s %10s %8s\n", "N", "NEQ", "NAD",
-                "factor", "GFLOP/s", "run", "run/fac", "peak KiB", "sky KiB", "mem/sky");
+    std::printf("Elastic blocks\n%4s %7s %9s %8s %8s %8s %8s %10s %10s %8s %8s\n", "N", "NEQ",
+                "NAD", "factor", "GFLOP/s", "run", "run/fac", "peak KiB", "sky KiB", "mem/sky",
+                "cold");
     BuilderStep largest;
     double largestRun = 0.0;
     for (int n : {10, 25, 50}) {
@@ -225,19 +239,29 @@ int main()
             std::fprintf(stderr, "cannot write the input in %s\n", dir.c_str());
             return 1;
         }
+        TimedKernel coldKernel;
+        const Outcome cold = runSolver(dir, base, coldKernel);
+        // A run leaves its results beside the input; the second starts from a fresh input.
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (!b.write((dir / (base + ".DAT")).string(), (dir / (base + ".MSH")).string())) {
+            std::fprintf(stderr, "cannot write the input in %s\n", dir.c_str());
+            return 1;
+        }
         TimedKernel kernel;
         const Outcome o = runSolver(dir, base, kernel);
+        kernel.flops = kernel.countFlops();
         if (o.outcome != ks::RunOutcome::Solved) {
             std::fprintf(stderr, "N = %d did not solve:\n%s\n", n, o.console.c_str());
             status = 1;
         }
         const double skyKiB = 8.0 * kernel.nad / 1024.0;
         const double grown = double(o.peakKiB - o.baseKiB);
-        std::printf("%4d %7d %9d %7.3fs %8.2f %7.3fs %8.2f %10ld %10.0f %8.2f\n", n, kernel.neq,
-                    kernel.nad, kernel.factorisation,
+        std::printf("%4d %7d %9d %7.3fs %8.2f %7.3fs %8.2f %10ld %10.0f %8.2f %7.3fs\n", n,
+                    kernel.neq, kernel.nad, kernel.factorisation,
                     kernel.flops / std::max(kernel.factorisation, 1e-9) * 1e-9, o.wall,
                     o.wall / std::max(kernel.factorisation, 1e-9), o.peakKiB, skyKiB,
-                    grown / skyKiB);
+                    grown / skyKiB, cold.wall);
         std::printf("     (loads %.3fs, assembly %.3fs, solution %.3fs, stress update %.3fs, "
                     "rest %.3fs)\n",
                     kernel.loads, kernel.assembly, kernel.solution, kernel.stresses,
