@@ -1,16 +1,16 @@
-// The cost of the progress messages: the same solver run on N x N blocks
-//   - through the controller (every message answered, the percentage computed and shown),
-//   - with the messages answered by a bare window that ignores progress (the round trips only),
-//   - with no controller (window handle 0, so the solver sends nothing).
-// The three are interleaved over many rounds so that a load change on the machine hits all of them
-// alike; medians are compared. The controller's time runs to the moment the solver's results are
-// ready (before the store into the model file), so it covers what the other two cover and nothing
-// more but the copy-out of the input. "handling" is the controller against the bare window,
-// "messages" the controller against no messages at all.
+// The cost of following the progress: the same controller run on N x N blocks
+//   - followed: every progress message counted, its percentage worked out and shown,
+//   - ignored: the progress messages answered without being counted or shown,
+//   - alone: the solver with no controller (window handle 0), so it sends nothing.
+// The three are interleaved over many rounds so that a change of load on the machine hits all of
+// them alike, and medians are compared. A controller run is timed to the moment the solver's
+// results are ready. "handling" is followed against ignored: the cost of following the progress;
+// "cpu" is the controller's added CPU time per ignored run, the same cost measured by the clock
+// that a busy machine does not disturb; "messages" is ignored against alone: the cost of the
+// protocol's round trips themselves.
 
 #include "driver/run/solver_run.h"
 #include "platform/compound_file/compound_file.h"
-#include "platform/ipc/message_server.h"
 #include "solver/protocol/solver_protocol.h"
 #include "platform/process/process.h"
 #include "pre/core/model_file/model_file_layout.h"
@@ -26,6 +26,8 @@
 #include <iterator>
 #include <random>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -53,6 +55,30 @@ public:
     void resultsReady(const kx::run::WorkSet &) override { ready = Clock::now(); }
 };
 
+// A model file holding the block's solver input, as a saved model would.
+bool writeModel(const std::string &model, const fs::path &input)
+{
+    std::shared_ptr<kx::Storage> root;
+    if (kx::Failed(kx::StgCreateDocfile(
+            model, kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE | kx::STGM_CREATE, root)))
+        return false;
+    kx::modelfile::writeStreamCreate(*root, layout::kSolverData, fileBytes(input / "IN.DAT"),
+                                     "dat");
+    kx::modelfile::writeStreamCreate(*root, layout::kMesh, fileBytes(input / "IN.MSH"), "msh");
+    kx::modelfile::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
+    return !kx::Failed(root->Commit());
+}
+
+// CPU time of this process (the controller, not the solver child): what following the progress
+// adds here the solver waits for, message by message, whatever the load of the machine.
+double controllerCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -70,8 +96,8 @@ int main(int argc, char **argv)
     const std::string solver = std::string(KX_BIN_DIR) + "/Solver";
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     std::printf("%d interleaved rounds, medians\n", rounds);
-    std::printf("%4s %7s %10s %11s %11s %11s %9s %9s\n", "N", "NELEM", "refreshes", "controller",
-                "bare", "none", "handling", "messages");
+    std::printf("%4s %7s %10s %11s %11s %11s %9s %9s %9s\n", "N", "NELEM", "refreshes",
+                "followed", "ignored", "alone", "handling", "cpu", "messages");
     int status = 0;
     for (int n : {10, 25, 50}) {
         kx::solver::testing::SolverInputBuilder b;
@@ -81,68 +107,54 @@ int main(int argc, char **argv)
         b.write((input / "IN.DAT").string(), (input / "IN.MSH").string());
         const std::string model = (dir / ("block" + std::to_string(n) + ".pmxl")).string();
 
-        std::vector<double> withController, bare, without;
+        std::vector<double> followed, ignored, without, followedCpu, ignoredCpu;
         long refreshes = 0;
         for (int round = 0; round < rounds; ++round) {
-            {
-                std::shared_ptr<kx::Storage> root;
-                if (kx::Failed(kx::StgCreateDocfile(
-                        model, kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE | kx::STGM_CREATE,
-                        root))) {
-                    std::fprintf(stderr, "cannot create %s\n", model.c_str());
-                    return 1;
-                }
-                kx::modelfile::writeStreamCreate(*root, layout::kSolverData,
-                                                 fileBytes(input / "IN.DAT"), "dat");
-                kx::modelfile::writeStreamCreate(*root, layout::kMesh,
-                                                 fileBytes(input / "IN.MSH"), "msh");
-                kx::modelfile::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
-                if (kx::Failed(root->Commit())) {
+            // The same controller run twice: following the progress, and answering the progress
+            // messages without counting or showing them.
+            for (bool follow : {true, false}) {
+                if (!writeModel(model, input)) {
                     std::fprintf(stderr, "cannot write %s\n", model.c_str());
                     return 1;
                 }
-            }
-            kx::run::RunSettings s;
-            s.modelPath = model;
-            s.solverProgram = solver;
-            s.workFolder = (dir / "work").string();
-            CountingObserver seen;
-            auto t0 = Clock::now();
-            const kx::run::RunResult r = kx::run::RunSolver(s, &seen);
-            withController.push_back(std::chrono::duration<double>(seen.ready - t0).count());
-            refreshes = seen.refreshes;
-            if (!r.succeeded()) {
-                std::fprintf(stderr, "N = %d: the run did not succeed (code %d)\n", n, r.errorCode);
-                status = 1;
+                kx::run::RunSettings s;
+                s.modelPath = model;
+                s.solverProgram = solver;
+                s.workFolder = (dir / "work").string();
+                s.ignoreProgress = !follow;
+                CountingObserver seen;
+                const double c0 = controllerCpuSeconds();
+                const auto t0 = Clock::now();
+                const kx::run::RunResult r = kx::run::RunSolver(s, &seen);
+                (follow ? followed : ignored)
+                    .push_back(std::chrono::duration<double>(seen.ready - t0).count());
+                (follow ? followedCpu : ignoredCpu).push_back(controllerCpuSeconds() - c0);
+                if (follow)
+                    refreshes = seen.refreshes;
+                if (!r.succeeded()) {
+                    std::fprintf(stderr, "N = %d: the run did not succeed (code %d)\n", n,
+                                 r.errorCode);
+                    status = 1;
+                }
             }
 
-            // The solver alone over copies of its input, answered by a bare window or by nobody.
-            for (bool answered : {true, false}) {
-                namespace P = kx::solver::protocol;
-                kx::ipc::MessageServer window([](uint32_t msg, int32_t, int32_t) {
-                    return msg == P::WM_SOLV_GETRSTVER ? 1 : msg == P::WM_SOLV_GETFILEVER ? 7 : 0;
-                });
-                if (answered)
-                    window.bind(0);
-                const fs::path work = dir / "plain";
-                fs::remove_all(work);
-                fs::create_directories(work);
-                t0 = Clock::now();
-                fs::copy_file(input / "IN.DAT", work / "IN.DAT");
-                fs::copy_file(input / "IN.MSH", work / "IN.MSH");
-                kx::process::Process p;
-                p.start(solver,
-                        {"Q2S", "IN", std::to_string(answered ? window.handle() : 0),
-                         work.string() + "/"},
-                        (work / "log").string());
-                p.wait();
-                (answered ? bare : without)
-                    .push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-            }
+            // The solver alone over copies of its input, with nobody to send messages to.
+            const fs::path work = dir / "plain";
+            fs::remove_all(work);
+            fs::create_directories(work);
+            const auto t0 = Clock::now();
+            fs::copy_file(input / "IN.DAT", work / "IN.DAT");
+            fs::copy_file(input / "IN.MSH", work / "IN.MSH");
+            kx::process::Process p;
+            p.start(solver, {"Q2S", "IN", "0", work.string() + "/"}, (work / "log").string());
+            p.wait();
+            without.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
         }
-        const double mc = median(withController), mb = median(bare), mw = median(without);
-        std::printf("%4d %7d %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%%\n", n, n * n, refreshes,
-                    mc, mb, mw, 100.0 * (mc - mb) / mb, 100.0 * (mc - mw) / mw);
+        const double mf = median(followed), mi = median(ignored), mw = median(without);
+        const double cf = median(followedCpu), ci = median(ignoredCpu);
+        std::printf("%4d %7d %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%% %8.1f%%\n", n, n * n,
+                    refreshes, mf, mi, mw, 100.0 * (mf - mi) / mi, 100.0 * (cf - ci) / mi,
+                    100.0 * (mi - mw) / mw);
     }
     fs::remove_all(dir);
     return status;

@@ -233,7 +233,7 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
     case P::WM_SOLV_NEXTSTEP:
     case P::WM_SOLV_NEXTINC:
     case P::WM_SOLV_PROGRESS:
-        if (m_counters.apply(msg, wParam, lParam))
+        if (!m_settings.ignoreProgress && m_counters.apply(msg, wParam, lParam))
             refresh();
         return m_abort ? 1 : 0;
     case P::WM_SOLV_RESULTSOUT:

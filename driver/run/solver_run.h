@@ -45,6 +45,9 @@ struct RunSettings
     std::chrono::milliseconds hangTimeout{std::chrono::minutes(2)};
     // After a stop request the solver has this long to end itself before it is killed.
     std::chrono::milliseconds stopGrace{std::chrono::seconds(10)};
+    // Progress messages are answered but not counted or shown: the benchmark's reference run,
+    // against which the cost of following the progress is measured.
+    bool ignoreProgress = false;
 };
 
 enum class RunOutcome {
