@@ -78,7 +78,7 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
     if (options.step < 1 || options.step > model.analysedSteps)
         return refuse(model, msg::NotAnalysed);
     model.shownStep = options.step;
-    model.mode = ResultMode::Stress;
+    model.mode = options.mode;
     try {
         ReadModel(model, in);
     } catch (const FormatError &) {

@@ -26,8 +26,9 @@ std::string MessageText(int id);
 
 struct LoadOptions
 {
-    int step = 1; // the step shown; the windows always show step 1
+    int step = 1; // the step shown: a new file opens on step 1, the step command picks another
     std::vector<SourceValue> *trace = nullptr; // see ModelInputs
+    ResultMode mode = ResultMode::Stress; // the values read: a new file opens in stress mode
 };
 
 struct LoadOutcome
@@ -41,7 +42,8 @@ struct LoadOutcome
 // StorageFailure when the file cannot be read.
 FileKind DetectResultFileType(const std::string &path);
 
-// Loads the model file or plain data set at `path` into `model` (step 1, stress mode). A plain
+// Loads the model file or plain data set at `path` into `model` (by default step 1 in stress
+// mode; another analysed step and mode are read in the same single pass). A plain
 // data set has its mesh data and results beside it, with the extensions ".MSH" and ".RST".
 LoadOutcome LoadResultFile(PostModel &model, const std::string &path,
                            const LoadOptions &options = {});

@@ -3,6 +3,7 @@
 #include "library/host/host.h"
 #include "library/settings/ini_backend.h"
 #include "library/strings/string_table.h"
+#include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "post/core/result_loader.h"
 #include "post/views/post_settings.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -101,6 +104,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
+    m_docStore = std::make_unique<CPostDocStore>(PostTempFolder());
     readSettings();
     buildCommands();
     buildMenus();
@@ -118,6 +122,9 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     ShowResultWnd(WndHenkei);
     if (iniBackend().getString(VorizuIni, kIniSection, "MDIMaximized", "") == "TRUE")
         m_wnds[WndHenkei]->showMaximized();
+    // The frame where the user left it, inside the screen.
+    if (kx::ui::RestoreFramePlacement(this, profile(), "WindowPlacement", QSize(1200, 800)))
+        setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
     UpdateCommands();
 }
@@ -176,6 +183,28 @@ void CMDIPostFrame::UpdateCommands()
         for (const auto &[id, text] : w->MenuTexts())
             if (QAction *a = action(id))
                 a->setText(text);
+    if (m_resultMenu) {
+        bool any = false;
+        for (QAction *a : m_resultMenu->actions())
+            any = any || (!a->isSeparator() && a->isVisible());
+        m_resultMenu->menuAction()->setVisible(any);
+    }
+    refreshStepBox();
+}
+
+void CMDIPostFrame::refreshStepBox()
+{
+    if (!m_stepBox)
+        return;
+    const int count = isLoaded() ? std::max(model().analysedSteps, 1) : 0;
+    const QSignalBlocker block(m_stepBox);
+    if (m_stepBox->count() != count) {
+        m_stepBox->clear();
+        for (int s = 1; s <= count; ++s)
+            m_stepBox->addItem(QString::fromUtf8("ステップ %1").arg(s), s);
+    }
+    m_stepBox->setCurrentIndex(isLoaded() ? model().shownStep - 1 : -1);
+    m_stepBox->setEnabled(count > 1);
 }
 
 void CMDIPostFrame::buildCommands()
@@ -267,11 +296,36 @@ void CMDIPostFrame::buildCommands()
                                              QString::fromStdString(PostTempFolder()));
     });
     // Commands of the active result window.
-    for (int id : {cmd::Magnification, cmd::ArrowSettings, cmd::MeshColours})
+    for (int id : cmd::WindowCommands)
         command(id, [this, id] {
             if (CPostWnd *w = GetActiveResultWnd())
                 w->OnCommand(id);
-        }, [this, id](QAction *a) { a->setEnabled(id != cmd::Magnification || (isLoaded() && GetActiveResultWnd())); });
+        }, [this, id](QAction *a) {
+            const CPostWnd *w = GetActiveResultWnd();
+            const CommandUi ui = w ? w->QueryCommand(id) : CommandUi{};
+            a->setVisible(ui.handled);
+            a->setEnabled(ui.enabled);
+            a->setCheckable(ui.checkable);
+            a->setChecked(ui.checked);
+        });
+    command(cmd::PreviousStep, [this] { SetShownStep(model().shownStep - 1); },
+            [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep > 1); });
+    command(cmd::NextStep, [this] { SetShownStep(model().shownStep + 1); },
+            [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep < model().analysedSteps); });
+    command(cmd::ChooseStep, [this] {
+        QStringList steps;
+        for (int s = 1; s <= model().analysedSteps; ++s)
+            steps << QString::fromUtf8("ステップ %1").arg(s);
+        bool ok = false;
+        const QString chosen = QInputDialog::getItem(this, S(701), QString::fromUtf8("表示するステップ"),
+                                                     steps, model().shownStep - 1, false, &ok);
+        if (ok && steps.contains(chosen))
+            SetShownStep(int(steps.indexOf(chosen)) + 1);
+    }, [this](QAction *a) { a->setEnabled(isLoaded() && model().analysedSteps > 1); });
+    command(cmd::Mail, [this] {
+        if (isLoaded() && m_mail.IsAvailable())
+            m_mail.SendDocument(m_path);
+    }, [this](QAction *a) { a->setEnabled(isLoaded() && m_mail.IsAvailable()); });
     for (int i = 0; i < 4; ++i)
         command(cmd::FirstRecent + i, [this, i] {
             RecentFiles files = readRecentFiles();
@@ -285,7 +339,13 @@ void CMDIPostFrame::buildCommands()
             a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
             a->setStatusTip(S(4500));
         });
-    command(cmd::SavePrintWork, {}, [](QAction *a) { a->setEnabled(false); }); // with the print page
+    command(cmd::SavePrintWork, [this] {
+        QFileDialog dlg(this, {}, QString::fromStdString(m_path), S(1437));
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setDefaultSuffix("pmx");
+        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+            SavePrintWorkAs(dlg.selectedFiles().first().toStdString());
+    }, loaded);
 }
 
 void CMDIPostFrame::buildMenus()
@@ -302,6 +362,8 @@ void CMDIPostFrame::buildMenus()
                 m_fileMenu = menu;
             if (f.value(1).startsWith(QString::fromUtf8("ウィンドウ")))
                 m_windowMenu = menu;
+            if (f.value(1).startsWith(QString::fromUtf8("図(")))
+                m_resultMenu = menu;
             continue;
         }
         if (!menu)
@@ -342,6 +404,13 @@ void CMDIPostFrame::buildBars()
         else if (QAction *a = action(id))
             m_toolBar->addAction(a);
     }
+    m_toolBar->addSeparator();
+    m_stepBox = new QComboBox(m_toolBar);
+    m_stepBox->setObjectName("stepBox");
+    m_stepBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_stepBox->setMinimumContentsLength(8);
+    connect(m_stepBox, &QComboBox::activated, this, [this](int index) { SetShownStep(index + 1); });
+    m_toolBar->addWidget(m_stepBox);
     m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
@@ -383,6 +452,10 @@ void CMDIPostFrame::readSettings()
 
 void CMDIPostFrame::writeSettings()
 {
+    if (!isMinimized())
+        kx::ui::SaveFramePlacement(this, profile(), "WindowPlacement");
+    if (m_overview)
+        kx::ui::SaveFramePlacement(m_overview, profile(), "TotalViewWndPlace");
     profile().WriteInt(app("MDIMaximized"), GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
     profile().WriteInt(app("TrueUpZoomRate"), m_linked);
     profile().WriteInt(app("ToolTips"), m_toolBar->property("kxTips").toBool());
@@ -463,24 +536,56 @@ bool CMDIPostFrame::OpenModel(const std::string &path)
     for (CPostWnd *w : m_wnds)
         if (w)
             w->ResetForNewFile();
+    return loadModel(true, {});
+}
+
+bool CMDIPostFrame::SetShownStep(int step)
+{
+    if (!isLoaded() || step == model().shownStep || step < 1 || step > model().analysedSteps)
+        return false;
+    LoadOptions o;
+    o.step = step;
+    o.mode = model().mode;
+    loadModel(false, o);
+    return true;
+}
+
+bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
+{
     model().limits = ReadLimits();
     LoadOutcome outcome;
     try {
-        outcome = LoadResultFile(model(), m_path);
+        outcome = LoadResultFile(model(), m_path, options);
         ++m_resultReads;
     } catch (const std::exception &) {
         // An unreadable file: the loader's open message, and the program goes on without a model.
         model().loaded = false;
         host().messageBox(MessageText(msg::OpenFailed), MessageText(msg::Caption), mb::Ok | mb::IconHand);
     }
+    // The scale references are derived again from the values now shown.
     model().largestDisplacement = 0;
     if (outcome.loaded)
         model().largestPrincipal = -0.0f;
+    if (newFile) {
+        // The print page's work state belongs to the file just opened.
+        if (outcome.loaded && model().kind == FileKind::Compound) {
+            RestorePrintWorkOnOpen(*m_docStore, m_path);
+        } else {
+            m_docStore->Reset();
+            m_docStore->SetDocumentPath(m_path);
+            m_docStore->image().clear();
+        }
+    }
+    // Every load shows every element again.
+    std::fill(elementFlags().begin(), elementFlags().end(), std::uint8_t(1));
+    std::fill(gaussFlags().begin(), gaussFlags().end(), std::uint8_t(1));
     refreshTitle();
     for (CPostWnd *w : m_wnds)
         if (w) {
-            w->setFitPending(true);
-            w->view().scale = kFitPending;
+            if (newFile) {
+                w->setFitPending(true);
+                w->view().scale = kFitPending;
+            }
             w->SetViewTransform(&w->view());
             w->canvas()->update();
         }
@@ -489,6 +594,14 @@ bool CMDIPostFrame::OpenModel(const std::string &path)
     UpdateStatusBar();
     UpdateCommands();
     return outcome.loaded;
+}
+
+bool CMDIPostFrame::SavePrintWorkAs(const std::string &path)
+{
+    if (SavePrintWorkToFile(*m_docStore, path))
+        return true;
+    host().messageBox(MessageText(msg::OpenFailed), MessageText(msg::Caption), mb::Ok | mb::IconHand);
+    return false;
 }
 
 void CMDIPostFrame::CloseModel()
@@ -797,7 +910,10 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     // The first window takes most of the workspace, the overview floats at the frame's corner.
     if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(0, 0, mdiArea()->width() * 3 / 4, mdiArea()->height() * 3 / 4);
-    m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
+    if (profile().ReadWindowPlacement("TotalViewWndPlace"))
+        kx::ui::RestoreFramePlacement(m_overview, profile(), "TotalViewWndPlace", m_overview->size());
+    else
+        m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
     m_overview->show();
 }
 

@@ -5,7 +5,10 @@
 // views and the debounced notice to the overview window.
 
 #include "library/ui/kx_mdi_frame.h"
+#include "library/utilities/mapi_mail.h"
+#include "post/core/post_doc_store.h"
 #include "post/core/post_frame_logic.h"
+#include "post/core/result_loader.h"
 #include "post/views/ui/post_document.h"
 
 #include <QElapsedTimer>
@@ -14,9 +17,11 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QRubberBand;
 class QToolBar;
@@ -56,9 +61,22 @@ inline constexpr int CopyBitmap = 441;
 inline constexpr int NumericFont = 442;
 inline constexpr int ScaleFont = 443;
 inline constexpr int AbortZoom = 500;
+inline constexpr int Mail = 529;
 inline constexpr int StressMode = 534;
 inline constexpr int StrainMode = 535;
 inline constexpr int FirstRecent = 4500; // 4500 to 4503
+// The step shown: the previous and next analysed step, or one chosen from the list.
+inline constexpr int PreviousStep = 5390;
+inline constexpr int NextStep = 5391;
+inline constexpr int ChooseStep = 5392;
+// Commands of the result windows: the frame passes them to the active window, whose answer to
+// QueryCommand shows, enables and checks their items.
+inline constexpr std::array<int, 25> WindowCommands = {
+    115, 147, 419,                          // every window: magnification, arrows, mesh colours
+    131, 148, 2500, 402,                    // display scale, vectors, scale mode, display settings
+    132, 133, 134, 135, 136, 137, 138,      // components
+    1700, 1701, 1302, 1303, 4520, 4524,     // level settings, legends, tags, colour scheme
+    421, 422, 425, 427, 426};               // element choice of the conditions window
 } // namespace cmd
 
 class CMDIPostFrame : public kx::ui::CKXMDIFrame, public PostDocument
@@ -86,6 +104,15 @@ public:
     // Reads of the step results since start (the load and every mode change).
     int resultReads() const { return m_resultReads; }
     bool SetResultMode(ResultMode mode);
+    // Shows another analysed step (1 to the analysed count) in the current mode: the model and
+    // results of that step are read once and every window redrawn with its own view.
+    bool SetShownStep(int step);
+
+    // --- The print page's work state of the model (command 405 writes it into a chosen file).
+    CPostDocStore &docStore() { return *m_docStore; }
+    bool SavePrintWorkAs(const std::string &path);
+    // The mail sender (command 529), bound when the frame is made.
+    CMapiMail &mail() { return m_mail; }
 
     // --- The result windows.
     CPostWnd *GetResultWnd(int number) const;
@@ -146,6 +173,8 @@ private:
     void deliverOverviewNotice();
     void refreshTitle();
     void onSubWindowActivated();
+    bool loadModel(bool newFile, const LoadOptions &options);
+    void refreshStepBox();
 
     WndFactory m_factory;
     std::array<CPostWnd *, ResultWndCount> m_wnds{};
@@ -166,6 +195,10 @@ private:
     QToolBar *m_toolBar = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_windowMenu = nullptr;
+    QMenu *m_resultMenu = nullptr; // the active window's own commands
+    QComboBox *m_stepBox = nullptr;
+    std::unique_ptr<CPostDocStore> m_docStore;
+    CMapiMail m_mail;
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
     QElapsedTimer m_elapsed;

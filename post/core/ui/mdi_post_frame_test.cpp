@@ -2,7 +2,9 @@
 // windows are up; the solved excavation example is shown; a mode change reads the results once and
 // redraws every window; a model that is not analysed, damaged or too large gives its message and
 // Post stays usable; linked zoom keeps the windows in step; the zoom gestures and the copies work
-// on the active window; a failed start of the pre-processor leaves Post open.
+// on the active window; a failed start of the pre-processor leaves Post open; another step is read
+// once; the result windows' own commands are routed through the frame's menus; the print page's
+// work state follows the opened file; the frame's place and the mail command.
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/ui/post_app.h"
 
@@ -14,7 +16,12 @@
 #include "library/ui/pdv_status_bar.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
+#include "post/views/ui/component_wnd.h"
+#include "post/views/ui/post_condition.h"
+#include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/result_legend.h"
+#include "platform/testing/temp_dir.h"
 #include "post/views/ui/total_view.h"
 #include "pre/core/model_data.h"
 #include "pre/core/model_file/example_models.h"
@@ -23,14 +30,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace kx::post::ui {
 namespace {
@@ -186,6 +199,199 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
         EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
     // The menu texts follow the mode.
     EXPECT_EQ(frame->action(106)->text().toStdString(), LoadStringFrom(883));
+}
+
+TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    // A new file opens on step 1.
+    EXPECT_EQ(frame->model().shownStep, 1);
+    ASSERT_EQ(frame->model().analysedSteps, 2);
+    EXPECT_FALSE(frame->action(cmd::PreviousStep)->isEnabled());
+    const std::vector<float> firstStep = frame->model().disp;
+    ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
+    wnd(WndHenkei)->canvas()->grab();
+    const PostViewTransform view = wnd(WndHenkei)->view();
+    const int reads = frame->resultReads();
+    std::array<int, ResultWndCount> before{};
+    for (int n = 0; n < ResultWndCount; ++n)
+        before[std::size_t(n)] = wnd(n)->sets;
+
+    ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
+    EXPECT_EQ(frame->resultReads(), reads + 1);
+    EXPECT_EQ(frame->model().shownStep, 2);
+    EXPECT_EQ(frame->model().mode, ResultMode::Strain);
+    EXPECT_NE(frame->model().disp, firstStep); // the second excavation moved the ground
+    for (int n = 0; n < ResultWndCount; ++n)
+        EXPECT_EQ(wnd(n)->sets, before[std::size_t(n)] + 1) << n;
+    // The windows keep their views: a step is compared with the last at the same place.
+    EXPECT_EQ(wnd(WndHenkei)->view().scale, view.scale);
+    EXPECT_EQ(wnd(WndHenkei)->view().originX, view.originX);
+    // The last analysed step is the end; the step box shows the step.
+    EXPECT_FALSE(frame->action(cmd::NextStep)->isEnabled());
+    EXPECT_FALSE(frame->SetShownStep(3));
+    EXPECT_EQ(frame->resultReads(), reads + 1);
+    auto *box = frame->findChild<QComboBox *>("stepBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), 2);
+    EXPECT_EQ(box->currentIndex(), 1);
+    ASSERT_TRUE(frame->OnCommand(cmd::PreviousStep));
+    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_EQ(box->currentIndex(), 0);
+    // A new file opens on step 1 again.
+    ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_EQ(frame->model().mode, ResultMode::Stress);
+}
+
+TEST_F(PostFrameTest, PrintWorkStateFollowsTheOpenedFile)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    EXPECT_EQ(frame->docStore().documentPath(), frame->currentPath());
+    EXPECT_TRUE(frame->docStore().image().empty());
+    ASSERT_TRUE(frame->action(cmd::SavePrintWork)->isEnabled());
+    // A copy of the model gets a page image through the save; opening it brings the image back.
+    const std::string copy = Models::get().dir.folder() + "with_page.pmxl";
+    std::filesystem::copy_file(Models::get().solved, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    const modelfile::Bytes image(9000, std::uint8_t{0x5A});
+    frame->docStore().image() = image;
+    ASSERT_TRUE(frame->SavePrintWorkAs(copy));
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    EXPECT_TRUE(frame->docStore().image().empty());
+    ASSERT_TRUE(frame->OpenModel(copy));
+    EXPECT_EQ(frame->docStore().image(), image);
+    // The model itself still opens as before.
+    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(PostFrameTest, FramePlacementIsKeptAndOutOfRangeOnesComeBackOnTheScreen)
+{
+    frame->setGeometry(20, 30, 770, 500);
+    frame->close();
+    {
+        CMDIPostFrame again;
+        EXPECT_EQ(again.geometry(), QRect(20, 30, 770, 500));
+    }
+    WindowPlacement far;
+    far.left = 40000;
+    far.top = 30000;
+    far.right = 40600;
+    far.bottom = 30500;
+    frame->profile().WriteWindowPlacement("WindowPlacement", far, true);
+    CMDIPostFrame again;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.intersects(again.geometry())) << again.geometry().x();
+}
+
+// The menu items of the window commands, as the frame shows them for the active window.
+struct ItemState
+{
+    bool visible, enabled, checked;
+    bool operator==(const ItemState &) const = default;
+};
+
+ItemState item(CMDIPostFrame &f, int id)
+{
+    f.UpdateCommands();
+    const QAction *a = f.action(id);
+    return {a->isVisible(), a->isEnabled(), a->isChecked()};
+}
+
+class PostFrameWindows : public PostFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        CPostApp::registerStrings();
+        frame = std::make_unique<CMDIPostFrame>();
+        frame->resize(1000, 700);
+        frame->show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
+{
+    // Nothing loaded: the deformation window has its commands, disabled.
+    EXPECT_EQ(item(*frame, 148), (ItemState{true, false, false}));
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+
+    auto *henkei = static_cast<CPostHenkei *>(frame->GetResultWnd(WndHenkei));
+    EXPECT_EQ(item(*frame, 148), (ItemState{true, true, false}));
+    EXPECT_FALSE(item(*frame, 132).visible);
+    EXPECT_FALSE(item(*frame, 421).visible);
+    ASSERT_TRUE(frame->OnCommand(148));
+    EXPECT_TRUE(henkei->vectorMode());
+    EXPECT_EQ(item(*frame, 148), (ItemState{true, true, true}));
+    // 131 opens the display scale dialog of the active window.
+    QString dialog;
+    QTimer::singleShot(0, [&dialog] {
+        if (QWidget *m = QApplication::activeModalWidget()) {
+            dialog = m->metaObject()->className();
+            m->close();
+        }
+    });
+    ASSERT_TRUE(frame->OnCommand(131));
+    EXPECT_TRUE(dialog.endsWith("CScaleDialog")) << dialog.toStdString();
+
+    // The contour window: components and the legend.
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    auto *conter = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
+    EXPECT_FALSE(item(*frame, 148).visible);
+    ASSERT_TRUE(frame->OnCommand(134));
+    EXPECT_EQ(conter->component(), 2);
+    EXPECT_TRUE(item(*frame, 134).checked);
+    EXPECT_FALSE(item(*frame, 132).checked);
+    EXPECT_EQ(frame->action(134)->text().toStdString(), LoadStringFrom(732));
+    const bool legend = conter->legend()->wanted();
+    EXPECT_EQ(item(*frame, 1701), (ItemState{true, true, legend}));
+    ASSERT_TRUE(frame->OnCommand(1701));
+    EXPECT_EQ(conter->legend()->wanted(), !legend);
+    EXPECT_EQ(item(*frame, 1701).checked, !legend);
+    EXPECT_FALSE(item(*frame, 1303).visible);
+
+    // The conditions window: a choice by material, then abort with every element shown again.
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndCondition));
+    auto *condition = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
+    EXPECT_FALSE(item(*frame, 427).enabled);
+    ASSERT_TRUE(frame->OnCommand(421));
+    EXPECT_EQ(condition->selectionMode(), RegionSelection::ByMaterial);
+    EXPECT_TRUE(item(*frame, 421).checked);
+    EXPECT_TRUE(item(*frame, 427).enabled);
+    EXPECT_EQ(frame->elementFlags()[0], 0);
+    ASSERT_TRUE(frame->OnCommand(426));
+    EXPECT_EQ(condition->selectionMode(), RegionSelection::None);
+    EXPECT_EQ(frame->elementFlags()[0], 1);
+    EXPECT_FALSE(frame->OnCommand(427)); // nothing to decide
+}
+
+TEST_F(PostFrameTest, MailSendsTheModelWhenAMailerExists)
+{
+    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
+    EXPECT_EQ(frame->action(cmd::Mail)->isEnabled(), frame->mail().IsAvailable() != 0);
+
+    testing_support::TempDir tmp;
+    std::filesystem::create_directories(tmp.file("bin"));
+    const std::string script = tmp.file("bin/xdg-email");
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args") << "\"\n";
+    ::chmod(script.c_str(), 0700);
+    {
+        testing_support::EnvScope path("PATH", tmp.file("nowhere"));
+        CMDIPostFrame without;
+        ASSERT_TRUE(without.OpenModel(Models::get().solved));
+        without.UpdateCommands();
+        EXPECT_FALSE(without.action(cmd::Mail)->isEnabled());
+    }
+    testing_support::EnvScope path("PATH", tmp.file("bin"));
+    CMDIPostFrame with;
+    with.UpdateCommands();
+    EXPECT_FALSE(with.action(cmd::Mail)->isEnabled()); // no model yet
+    ASSERT_TRUE(with.OpenModel(Models::get().solved));
+    ASSERT_TRUE(with.OnCommand(cmd::Mail));
+    EXPECT_EQ(testing_support::readBytes(tmp.file("args")), "--attach\n" + with.currentPath() + "\n");
 }
 
 TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)

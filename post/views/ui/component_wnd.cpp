@@ -37,6 +37,24 @@ bool CComponentWnd::OnCommand(int id)
     return CPostWnd::OnCommand(id);
 }
 
+CommandUi CComponentWnd::QueryCommand(int id) const
+{
+    const PostModel &m = model();
+    const bool shown = document().isLoaded() && m.continuumCount > 0;
+    if (IsComponentCommand(id)) {
+        bool enabled = shown;
+        // No zz strain in a plane analysis; the seventh needs results.
+        if (id == 135)
+            enabled = enabled && (m.mode == ResultMode::Stress || std::abs(m.analysisType) >= 3);
+        if (id == 138)
+            enabled = enabled && !m.gauss.empty();
+        return {true, enabled, true, id - 132 == m_settings.current};
+    }
+    if (id == m_legendCommand)
+        return {true, shown, true, m_legend->wanted()};
+    return CPostWnd::QueryCommand(id);
+}
+
 std::vector<std::pair<int, QString>> CComponentWnd::ComponentMenuTexts() const
 {
     std::vector<std::pair<int, QString>> out;

@@ -28,6 +28,7 @@ public:
     void OnNotice(int message) override;
     // 132-138 (component) and the legend toggle.
     bool OnCommand(int id) override;
+    CommandUi QueryCommand(int id) const override;
     // The component popup of a right click: command id -> text.
     virtual std::vector<std::pair<int, QString>> ComponentMenuTexts() const;
 

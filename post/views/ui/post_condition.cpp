@@ -59,6 +59,22 @@ void CPostCondition::SetOptions(const ConditionOptions &o)
     SetViewTransform(&view());
 }
 
+CommandUi CPostCondition::QueryCommand(int id) const
+{
+    const bool loaded = document().isLoaded();
+    const bool regions = loaded && model().continuumCount > 0 && model().materialCount > 0;
+    const bool choosing = m_selection != RegionSelection::None;
+    switch (id) {
+    case 402: return {true, loaded};
+    case 421: return {true, regions, true, m_selection == RegionSelection::ByMaterial};
+    case 422: return {true, regions, true, m_selection == RegionSelection::ByRegion};
+    case 425:
+    case 427: return {true, choosing};
+    case 426: return {true, loaded};
+    default: return CPostWnd::QueryCommand(id);
+    }
+}
+
 bool CPostCondition::OnCommand(int id)
 {
     switch (id) {

@@ -6,6 +6,8 @@
 #include "post/views/ui/result_painter.h"
 
 #include "post/views/ui/option_dialog.h"
+#include "post/views/ui/scale_dialog.h"
+#include "library/strings/string_table.h"
 
 #include <QApplication>
 
@@ -113,6 +115,16 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
 bool CPostHenkei::OnCommand(int id)
 {
     switch (id) {
+    case 131: {
+        if (!document().isLoaded())
+            return false;
+        float value = deformationValue();
+        const int caption = m_relative ? 1446 : 1433;
+        CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(caption)), &value);
+        if (dlg.exec() == QDialog::Accepted)
+            SetDeformationValue(value);
+        return true;
+    }
     case 148:
         ToggleVectorMode();
         return true;
@@ -127,6 +139,18 @@ bool CPostHenkei::OnCommand(int id)
     }
     default:
         return CPostWnd::OnCommand(id);
+    }
+}
+
+CommandUi CPostHenkei::QueryCommand(int id) const
+{
+    const bool loaded = document().isLoaded();
+    switch (id) {
+    case 131:
+    case 2500:
+    case 402: return {true, loaded};
+    case 148: return {true, loaded, true, m_vectorMode};
+    default: return CPostWnd::QueryCommand(id);
     }
 }
 

@@ -20,8 +20,9 @@ public:
     bool HasScaleBar() const override { return true; }
     const float *GetScaleValue() const override;
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
-    // 148 (vectors), 2500 (scale mode) and 402 (display settings).
+    // 131 (display scale), 148 (vectors), 2500 (scale mode) and 402 (display settings).
     bool OnCommand(int id) override;
+    CommandUi QueryCommand(int id) const override;
 
     // Command 131: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.

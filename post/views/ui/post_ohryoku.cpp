@@ -3,6 +3,7 @@
 #include "library/strings/string_table.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/ui/scale_dialog.h"
 #include "post/views/window_rules.h"
 
 #include <QApplication>
@@ -38,6 +39,26 @@ bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
     const auto &ef = const_cast<PostDocument &>(document()).elementFlags();
     return CPostWnd::IsElementVisible(t, element) && element < int(ef.size()) &&
            ef[std::size_t(element)] != 0;
+}
+
+bool CPostOhryoku::OnCommand(int id)
+{
+    if (id != 131)
+        return CPostWnd::OnCommand(id);
+    if (!document().isLoaded())
+        return false;
+    float value = model().largestPrincipal;
+    CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(1448)), &value);
+    if (dlg.exec() == QDialog::Accepted)
+        SetPrincipalReference(value);
+    return true;
+}
+
+CommandUi CPostOhryoku::QueryCommand(int id) const
+{
+    if (id == 131)
+        return {true, document().isLoaded()};
+    return CPostWnd::QueryCommand(id);
 }
 
 bool CPostOhryoku::SetPrincipalReference(float value)

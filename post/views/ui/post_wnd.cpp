@@ -476,6 +476,16 @@ bool CPostWnd::OnCommand(int id)
     }
 }
 
+CommandUi CPostWnd::QueryCommand(int id) const
+{
+    switch (id) {
+    case 115:
+    case 147: return {true, m_doc.isLoaded()};
+    case 419: return {true, true};
+    default: return {};
+    }
+}
+
 bool CPostWnd::Magnify()
 {
     if (!m_doc.isLoaded())

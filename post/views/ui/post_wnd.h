@@ -51,6 +51,15 @@ private:
     CPostWnd *m_owner;
 };
 
+// How a window command looks in the frame's menus while the window is active.
+struct CommandUi
+{
+    bool handled = false; // the window has the command (else the item is hidden)
+    bool enabled = false;
+    bool checkable = false;
+    bool checked = false;
+};
+
 class CPostWnd : public kx::ui::CKXMDIChild
 {
     Q_OBJECT
@@ -121,6 +130,9 @@ public:
     // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
     // and zoom keys); false when it is not one of them.
     virtual bool OnCommand(int id);
+    // Whether the window has command `id` and its enabling and check mark; the frame routes the
+    // window commands to the active window and shows their items by this.
+    virtual CommandUi QueryCommand(int id) const;
     // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
     bool Magnify();
     // Notices sent to every window (mode changed, repaint).

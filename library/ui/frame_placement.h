@@ -1,0 +1,25 @@
+#pragma once
+// A main window's placement kept in the settings between runs: written at close, restored at
+// start. A stored placement that lies off every screen or is absurdly small is not used, and one
+// larger than the screen is cut to it, so that a changed display never hides the window.
+
+#include "library/settings/reg_profile.h"
+
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace kx::ui {
+
+// The rectangle to give a window from a stored placement on `screen` (available area); the
+// fallback size is centred when nothing usable is stored. `maximised` tells the stored state.
+QRect PlacementRect(const std::optional<WindowPlacement> &stored, const QRect &screen,
+                    QSize fallback, bool *maximised = nullptr);
+
+// Restores `w` from the value `name`; true when it was stored maximised (the caller maximises).
+bool RestoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback);
+// Writes `w`'s normal rectangle and whether it is maximised to the value `name`.
+void SaveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name);
+
+} // namespace kx::ui
