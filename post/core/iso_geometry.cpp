@@ -1,5 +1,7 @@
 #include "post/core/iso_geometry.h"
 
+#include "post/core/view_geometry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -180,6 +182,61 @@ std::vector<BandPolygon> ColourBands(const PostModel &model, int component, cons
             TriangleBands(t, levels, out);
     }
     return out;
+}
+
+std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b, double tolerance)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::hypot(dx, dy);
+    if (len == 0.0) {
+        if (std::hypot(p.x - a.x, p.y - a.y) <= tolerance)
+            return a;
+        return std::nullopt;
+    }
+    // Along the segment from a, and across it.
+    const double along = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len;
+    const double across = std::fabs((p.x - a.x) * dy - (p.y - a.y) * dx) / len;
+    if (across > tolerance || along < -tolerance || along > len + tolerance)
+        return std::nullopt;
+    const double t = std::clamp(along / len, 0.0, 1.0);
+    return WorldPoint{a.x + t * dx, a.y + t * dy};
+}
+
+std::optional<ContourTag> PickContourTag(const PostModel &model, int component, const Levels &levels,
+                                         WorldPoint at, double tolerance)
+{
+    // Outline orders: corners and mid-side nodes around the element.
+    static constexpr int kQuadOutline[8] = {0, 4, 1, 5, 2, 6, 3, 7};
+    static constexpr int kTriOutline[6] = {0, 3, 1, 4, 2, 5};
+    const int count = std::min<int>(model.continuumCount, int(model.elements.size()));
+    for (int e = 0; e < count; ++e) {
+        const int type = model.element(e).type;
+        if (type != Quad8 && type != Tri6)
+            continue;
+        const int *order = type == Quad8 ? kQuadOutline : kTriOutline;
+        std::vector<WorldPoint> outline;
+        for (int k = 0; k < (type == Quad8 ? 8 : 6); ++k) {
+            const int n = model.node(e, order[k]);
+            if (n < 1 || n > int(model.x.size()) || n > int(model.y.size()))
+                break;
+            outline.push_back({model.x[std::size_t(n - 1)], model.y[std::size_t(n - 1)]});
+        }
+        if (outline.size() < 3 || !IsPointInPolygon(at, outline))
+            continue;
+        std::vector<IsoTriangle> tris;
+        ElementSubTriangles(model, e, component, tris);
+        std::vector<IsoSegment> pieces;
+        for (const IsoTriangle &t : tris) {
+            pieces.clear();
+            TriangleIsoLines(t, levels, pieces);
+            for (const IsoSegment &s : pieces)
+                if (const auto p = SnapPointToSegment(at, {s.from.x, s.from.y}, {s.to.x, s.to.y}, tolerance))
+                    return ContourTag{p->x, p->y, levels.a + s.level * levels.c};
+        }
+        // The first element holding the click decides.
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace kx::post

@@ -4,8 +4,10 @@
 // node values. The result is geometry in world coordinates; the windows map and draw it.
 
 #include "post/core/post_model.h"
+#include "post/core/yield_zone.h" // WorldPoint
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kx::post {
@@ -57,5 +59,24 @@ std::vector<IsoSegment> ContourLines(const PostModel &model, int component, cons
                                      const std::vector<std::uint8_t> &flags = {});
 std::vector<BandPolygon> ColourBands(const PostModel &model, int component, const Levels &levels,
                                      const std::vector<std::uint8_t> &flags = {});
+
+// A value label pinned on a contour line (world point and level value).
+struct ContourTag
+{
+    double x = 0, y = 0, value = 0;
+};
+
+// The point of segment a-b nearest to `p` when `p` lies within `tolerance` of the segment's
+// line and its foot within the segment lengthened by `tolerance` at both ends; none otherwise.
+// The point returned lies on the segment.
+std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b, double tolerance);
+
+// The tag a click at `at` places: in the first continuum element (8-node quadrilateral or
+// 6-node triangle) whose outline holds the point, the first iso-line piece, in the order of the
+// element's sub-triangles and then of the levels, within `tolerance` (world units) of the
+// point. The tag lies on that piece with its level's value. None when the click is in no
+// element or near no line of its element.
+std::optional<ContourTag> PickContourTag(const PostModel &model, int component, const Levels &levels,
+                                         WorldPoint at, double tolerance);
 
 } // namespace kx::post

@@ -6,6 +6,7 @@
 
 #include "post/core/nodal_values.h"
 #include "post/core/testing/post_fixtures.h"
+#include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,102 @@ TEST(ContourLines, ElementWithoutFlagIsLeftOut)
     EXPECT_GT(all.size(), first.size());
     for (const IsoSegment &s : first)
         EXPECT_LE(s.from.x, 1.0 + 1e-12);
+}
+
+using testing_support::operator<<;
+
+struct SnapCase
+{
+    const char *name;
+    WorldPoint p, a, b;
+    double tolerance;
+    std::optional<WorldPoint> expected;
+};
+
+class SnapToSegment : public ::testing::TestWithParam<SnapCase>
+{};
+
+TEST_P(SnapToSegment, FootWithinTheWidenedSegment)
+{
+    const SnapCase &c = GetParam();
+    const auto got = SnapPointToSegment(c.p, c.a, c.b, c.tolerance);
+    ASSERT_EQ(got.has_value(), c.expected.has_value());
+    if (got) {
+        EXPECT_NEAR(got->x, c.expected->x, 1e-12);
+        EXPECT_NEAR(got->y, c.expected->y, 1e-12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, SnapToSegment,
+    ::testing::Values(
+        SnapCase{"AcrossWithin", {1, 0.3}, {0, 0}, {2, 0}, 0.5, WorldPoint{1, 0}},
+        SnapCase{"AcrossBeyond", {1, 0.6}, {0, 0}, {2, 0}, 0.5, std::nullopt},
+        SnapCase{"PastTheEndWithin", {2.4, 0.1}, {0, 0}, {2, 0}, 0.5, WorldPoint{2, 0}},
+        SnapCase{"PastTheEndBeyond", {2.6, 0}, {0, 0}, {2, 0}, 0.5, std::nullopt},
+        SnapCase{"BeforeTheStartWithin", {-0.4, -0.2}, {0, 0}, {2, 0}, 0.5, WorldPoint{0, 0}},
+        SnapCase{"Slanted", {0, 2}, {0, 0}, {2, 2}, 1.5, WorldPoint{1, 1}},
+        SnapCase{"PointSegmentNear", {0.1, 0.1}, {0, 0}, {0, 0}, 0.5, WorldPoint{0, 0}},
+        SnapCase{"PointSegmentFar", {1, 1}, {0, 0}, {0, 0}, 0.5, std::nullopt}),
+    testing_support::CaseName{});
+
+struct TagCase
+{
+    const char *name;
+    testing::MeshShape shape;
+    bool flat;
+    WorldPoint click;
+    double tolerance;
+    std::optional<ContourTag> expected;
+};
+
+class ContourTagPick : public ::testing::TestWithParam<TagCase>
+{};
+
+// Field x over two unit cells: the lines of levels 0, 0.1, ..., 2 are the verticals x = level.
+TEST_P(ContourTagPick, OnTheLineNearTheClick)
+{
+    const TagCase &c = GetParam();
+    PostModel m = testing::GridModel(2, 1, c.shape, 0, 1, [&](double x, double) {
+        return std::array<double, 4>{c.flat ? 1.0 : x, 0, 0, 0};
+    });
+    SmoothNodalValues(m);
+    const Levels l{0, 2, 0.1, 15};
+    const auto tag = PickContourTag(m, 2, l, c.click, c.tolerance);
+    ASSERT_EQ(tag.has_value(), c.expected.has_value());
+    if (tag) {
+        // (Node values are single precision.)
+        EXPECT_NEAR(tag->x, c.expected->x, 1e-6);
+        EXPECT_NEAR(tag->y, c.expected->y, 1e-6);
+        EXPECT_NEAR(tag->value, c.expected->value, 1e-12);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, ContourTagPick,
+    ::testing::Values(
+        TagCase{"QuadNearALine", testing::MeshShape::Quads, false, {0.72, 0.6}, 0.03,
+                ContourTag{0.7, 0.6, 0.7}},
+        TagCase{"TriangleNearALine", testing::MeshShape::Triangles, false, {1.38, 0.3}, 0.03,
+                ContourTag{1.4, 0.3, 1.4}},
+        TagCase{"BetweenTwoLines", testing::MeshShape::Quads, false, {0.75, 0.6}, 0.03, std::nullopt},
+        // Within reach of 0.3 and 0.4 in the element's first sub-triangle: the lower level.
+        TagCase{"TwoLinesInReach", testing::MeshShape::Quads, false, {0.35, 0.1}, 0.06,
+                ContourTag{0.3, 0.1, 0.3}},
+        TagCase{"FlatElement", testing::MeshShape::Quads, true, {0.7, 0.6}, 0.5, std::nullopt},
+        TagCase{"OutsideTheMesh", testing::MeshShape::Quads, false, {2.02, 0.5}, 0.5, std::nullopt}),
+    testing_support::CaseName{});
+
+TEST(ContourTagPick, LevelsOutsideTheElementsValuesGiveNone)
+{
+    PostModel m = testing::GridModel(2, 1, testing::MeshShape::Quads, 0, 1, [](double x, double) {
+        return std::array<double, 4>{x, 0, 0, 0};
+    });
+    SmoothNodalValues(m);
+    // Levels from 5 up: no line crosses the mesh.
+    EXPECT_FALSE(PickContourTag(m, 2, Levels{5, 6, 0.1, 11}, {0.5, 0.5}, 0.5));
+    // An unusable level set (one level, no step) draws no line and places no tag.
+    EXPECT_FALSE(PickContourTag(m, 2, Levels{0.5, 0.5, 0, 1}, {0.5, 0.5}, 0.5));
 }
 
 } // namespace

@@ -48,6 +48,33 @@ double DeformationFactor(float deformationValue, bool relative)
     return deformationValue != 0 ? kReferenceLength / deformationValue : 0.0;
 }
 
+void DeformationScaleMode::dialogOpening(float value)
+{
+    if (m_relative && m_keptRelative < 0)
+        m_keptRelative = value;
+}
+
+float DeformationScaleMode::choose(bool relative, float value)
+{
+    if (relative == m_relative)
+        return value;
+    float next;
+    if (m_relative) {
+        m_keptRelative = value;
+        next = m_keptMultiplier;
+    } else {
+        m_keptMultiplier = value;
+        next = m_keptRelative;
+    }
+    m_relative = relative;
+    return next;
+}
+
+void DeformationScaleMode::newFile()
+{
+    *this = DeformationScaleMode{};
+}
+
 PixelPoint DeformedNodeOnScreen(const PostModel &m, int n, double c, bool relative,
                                 const ViewTransform &v)
 {

@@ -43,6 +43,30 @@ PixelPoint DeformedNodeOnScreen(const PostModel &model, int node, double c, bool
 // relative mode.
 double DeformationFactor(float deformationValue, bool relative);
 
+// The deformation value's two modes: relative (the value is drawn 33 pixels long) or a plain
+// multiplier of the model coordinates. Each mode keeps its own value: a switch keeps the current
+// value in the old mode's slot and takes the new mode's back. A new file goes back to relative
+// mode with nothing kept (the multiplier's slot holds 10).
+class DeformationScaleMode
+{
+public:
+    static constexpr float kInitialMultiplier = 10.0f;
+
+    bool relative() const { return m_relative; }
+    float keptMultiplier() const { return m_keptMultiplier; }
+    float keptRelative() const { return m_keptRelative; } // -1: not kept yet
+    // The mode dialog opens: in relative mode with nothing kept, the current value is kept.
+    void dialogOpening(float value);
+    // The dialog's answer; returns the deformation value after it (`value` when unchanged).
+    float choose(bool relative, float value);
+    void newFile();
+
+private:
+    bool m_relative = true;
+    float m_keptMultiplier = kInitialMultiplier;
+    float m_keptRelative = -1.0f;
+};
+
 // The two bars of a principal cross at a Gauss point, as half lengths in pixels (x to the
 // right, y upwards) for k pixels per unit value: the major value along the principal angle,
 // the minor one across it.

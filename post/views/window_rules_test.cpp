@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace kx::post {
 namespace {
@@ -32,6 +33,72 @@ TEST(WindowOptions, DeformationAndConditionStrings)
     EXPECT_EQ(ParseConditionOptions("0,0,1,1,1"), (ConditionOptions{false, false, true, true, true}));
     EXPECT_EQ(FormatConditionOptions({true, false, true, false, true}), "1,0,1,0,1");
 }
+
+// A script of mode changes from a fresh window whose deformation value is 0.5: each step
+// chooses a mode (or sets a value, or loads a new file) and expects the mode and value after it.
+struct ScaleModeStep
+{
+    enum Kind { Choose, SetValue, NewFile } kind;
+    bool relative; // Choose: the mode chosen
+    float value;   // SetValue: the value entered
+    bool expectRelative;
+    float expectValue;
+};
+struct ScaleModeCase
+{
+    const char *name;
+    std::vector<ScaleModeStep> steps;
+};
+
+class ScaleMode : public ::testing::TestWithParam<ScaleModeCase>
+{};
+
+TEST_P(ScaleMode, EachModeKeepsItsValue)
+{
+    DeformationScaleMode mode;
+    float value = 0.5f;
+    int i = 0;
+    for (const ScaleModeStep &s : GetParam().steps) {
+        SCOPED_TRACE(++i);
+        switch (s.kind) {
+        case ScaleModeStep::Choose:
+            mode.dialogOpening(value);
+            value = mode.choose(s.relative, value);
+            break;
+        case ScaleModeStep::SetValue:
+            value = s.value;
+            break;
+        case ScaleModeStep::NewFile:
+            mode.newFile();
+            value = s.value;
+            break;
+        }
+        EXPECT_EQ(mode.relative(), s.expectRelative);
+        EXPECT_FLOAT_EQ(value, s.expectValue);
+    }
+}
+
+using S = ScaleModeStep;
+INSTANTIATE_TEST_SUITE_P(
+    Deformation, ScaleMode,
+    ::testing::Values(
+        ScaleModeCase{"SameModeChangesNothing", {{S::Choose, true, 0, true, 0.5f}}},
+        ScaleModeCase{"FirstMultiplierIsTen", {{S::Choose, false, 0, false, 10.0f}}},
+        ScaleModeCase{"RelativeValueComesBack",
+                      {{S::Choose, false, 0, false, 10.0f}, {S::Choose, true, 0, true, 0.5f}}},
+        ScaleModeCase{"EnteredValuesAreKeptPerMode",
+                      {{S::SetValue, true, 0.8f, true, 0.8f},
+                       {S::Choose, false, 0, false, 10.0f},
+                       {S::SetValue, false, 25.0f, false, 25.0f},
+                       {S::Choose, true, 0, true, 0.8f},
+                       {S::Choose, false, 0, false, 25.0f}}},
+        ScaleModeCase{"NewFileForgetsBoth",
+                      {{S::Choose, false, 0, false, 10.0f},
+                       {S::SetValue, false, 25.0f, false, 25.0f},
+                       {S::NewFile, true, 0.3f, true, 0.3f},
+                       {S::Choose, false, 0, false, 10.0f},
+                       {S::Choose, true, 0, true, 0.3f}}}),
+    testing_support::CaseName{});
 
 struct BandCase
 {

@@ -896,7 +896,7 @@ void CMDIPostFrame::CloseFrame()
 
 void CMDIPostFrame::SetColourScheme(int scheme)
 {
-    m_colourScheme = std::clamp(scheme, 0, 2);
+    PostDocument::SetColourScheme(scheme);
     if (CPostWnd *w = GetResultWnd(WndColor))
         w->SetViewTransform(&w->view());
 }

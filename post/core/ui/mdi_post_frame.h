@@ -142,7 +142,7 @@ public:
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
     // The colour scheme of the colour map (0 standard, 1 grey, 2 user).
-    void SetColourScheme(int scheme);
+    void SetColourScheme(int scheme) override;
 
     // Starts the pre-processor on the current model: `program` and its arguments. The frame
     // closes only when the start succeeded.
@@ -184,7 +184,6 @@ private:
     int m_resultReads = 0;
     bool m_linked = true;
     int m_pickTolerance = 8;
-    int m_colourScheme = 0;
     ZoomGesture m_gesture;
     CPostWnd *m_gestureWnd = nullptr;
     QRubberBand *m_band = nullptr;

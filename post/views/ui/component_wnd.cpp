@@ -191,8 +191,10 @@ LevelCheck CComponentWnd::ApplyLevelEntry(int component, double minimum, double 
                                           bool fixRange)
 {
     const LevelCheck check = ApplyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
-    if (check == LevelCheck::Ok)
+    if (check == LevelCheck::Ok) {
         SetViewTransform(&view());
+        LevelsApplied();
+    }
     return check;
 }
 

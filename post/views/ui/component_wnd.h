@@ -53,6 +53,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // The colour of legend row k.
     virtual QColor RowColour(int k) const = 0;
+    // The level entry was applied.
+    virtual void LevelsApplied() {}
     // Whether the legend may show at all (the failure zone has none).
     virtual bool LegendAllowed() const { return model().continuumCount > 0; }
     void updateLegend();

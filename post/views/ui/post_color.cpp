@@ -3,6 +3,7 @@
 #include "library/strings/string_table.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/yield_zone.h"
+#include "post/views/ui/col_div_prop.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/window_rules.h"
 
@@ -20,12 +21,13 @@ CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
     : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap, "ColorLevels", "ColorSamplePos",
                     LegendStyle::Box, 1303, parent)
 {
-    m_schemes.load();
+    schemes().load();
+    document().SetColourScheme(schemes().current());
 }
 
 CPostColor::~CPostColor()
 {
-    m_schemes.save();
+    schemes().save();
 }
 
 bool CPostColor::ShowsFailureZone() const
@@ -36,8 +38,8 @@ bool CPostColor::ShowsFailureZone() const
 
 std::vector<Rgb> CPostColor::CurrentBandColours() const
 {
-    return BandColours(m_schemes.currentColours(), m_settings.count[std::size_t(component())],
-                       BandOrderReversed(component(), model().mode, m_schemes.current()));
+    return BandColours(document().palette(), m_settings.count[std::size_t(component())],
+                       BandOrderReversed(component(), model().mode, schemes().current()));
 }
 
 QColor CPostColor::RowColour(int k) const
@@ -77,7 +79,29 @@ std::vector<std::pair<int, QString>> CPostColor::ComponentMenuTexts() const
 
 void CPostColor::SchemesChanged()
 {
+    document().SetColourScheme(schemes().current());
     SetViewTransform(&view());
+}
+
+bool CPostColor::ChooseColourScheme()
+{
+    if (!document().isLoaded() || model().continuumCount == 0)
+        return false;
+    CColDivProp dlg(this, schemes());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    dlg.choice().apply(schemes());
+    SchemesChanged();
+    return true;
+}
+
+bool CPostColor::OnCommand(int id)
+{
+    if (id == 4524) {
+        ChooseColourScheme();
+        return true;
+    }
+    return CComponentWnd::OnCommand(id);
 }
 
 void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)

@@ -20,9 +20,14 @@ public:
     int GetStatusTextId() const override;
     std::vector<std::pair<int, QString>> ComponentMenuTexts() const override;
 
-    // The schemes; the scheme dialog's OK applies a SchemeChoice, then SchemesChanged.
-    PostColourSchemes &schemes() { return m_schemes; }
+    // The schemes (the document's); the scheme dialog's OK applies a SchemeChoice, then
+    // SchemesChanged sets the scheme and its palette.
+    PostColourSchemes &schemes() { return document().colourSchemes(); }
+    const PostColourSchemes &schemes() const { return document().colourSchemes(); }
     void SchemesChanged();
+    // 4524: the scheme dialog; 441 is the frame's bitmap copy.
+    bool OnCommand(int id) override;
+    bool ChooseColourScheme();
     // Whether component 6 shows the failure zone.
     bool ShowsFailureZone() const;
     // Band colours of the current component and scheme.
@@ -31,9 +36,6 @@ public:
 protected:
     QColor RowColour(int k) const override;
     bool LegendAllowed() const override;
-
-private:
-    PostColourSchemes m_schemes;
 };
 
 } // namespace kx::post::ui

@@ -4,11 +4,16 @@
 #include "post/views/ui/result_painter.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace kx::post::ui {
 namespace {
 
 constexpr int kTitle = 1440, kMenu = 2002;
+// How near a line a click must be to pin a tag on it.
+constexpr int kPickPixels = 4;
 
 } // namespace
 
@@ -42,7 +47,88 @@ void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
         p.setPen(QPen(ContourColour(s.level), 1));
         p.drawLine(rp.toScreen(s.from.x, s.from.y), rp.toScreen(s.to.x, s.to.y));
     }
+    // The tags: the value centred on its point, on the window's background.
+    p.save();
+    p.setFont(document().numericFont);
+    p.setPen(document().numericTextColour);
+    p.setBackground(document().colour(9));
+    p.setBackgroundMode(Qt::OpaqueMode);
+    for (const ContourTag &t : m_tags[std::size_t(component())]) {
+        const QPoint at = rp.toScreen(t.x, t.y);
+        rp.DrawLabel(at.x(), at.y(), QString::asprintf("%lf", t.value), true);
+    }
+    p.restore();
     QApplication::restoreOverrideCursor();
+}
+
+void CPostConter::SetViewTransform(const PostViewTransform *v)
+{
+    const bool newFile = fitPending();
+    CComponentWnd::SetViewTransform(v);
+    if (newFile || m_settings.step[std::size_t(component())] == kUnsetLevel)
+        DeleteAllTags();
+}
+
+void CPostConter::OnNotice(int message)
+{
+    if (message == notice::ModeChanged &&
+        (fitPending() || m_settings.step[std::size_t(component())] == kUnsetLevel))
+        DeleteAllTags();
+    CComponentWnd::OnNotice(message);
+}
+
+bool CPostConter::OnCommand(int id)
+{
+    if (id == 4520) {
+        DeleteTags(component());
+        return true;
+    }
+    return CComponentWnd::OnCommand(id);
+}
+
+const std::vector<ContourTag> &CPostConter::tags(int component) const
+{
+    return m_tags[std::size_t(std::clamp(component, 0, kLevelComponents - 1))];
+}
+
+bool CPostConter::PlaceTagAt(QPoint client)
+{
+    const PostModel &m = model();
+    if (!document().isLoaded() || m.continuumCount == 0 || componentAbsent() || view().scale <= 0)
+        return false;
+    const WorldPoint at = ScreenToWorld(client.x(), client.y(), view());
+    const auto tag = PickContourTag(m, component() + 2, CurrentLevels(), at,
+                                    kPickPixels / double(view().scale));
+    if (!tag)
+        return false;
+    m_tags[std::size_t(component())].push_back(*tag);
+    canvas()->update();
+    return true;
+}
+
+void CPostConter::DeleteTags(int component)
+{
+    if (component < 0 || component >= kLevelComponents)
+        return;
+    m_tags[std::size_t(component)].clear();
+    canvas()->update();
+}
+
+void CPostConter::DeleteAllTags()
+{
+    for (auto &t : m_tags)
+        t.clear();
+    canvas()->update();
+}
+
+bool CPostConter::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+        PlaceTagAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        return true;
+    }
+    return CComponentWnd::eventFilter(watched, e);
 }
 
 } // namespace kx::post::ui

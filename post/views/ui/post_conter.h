@@ -16,9 +16,26 @@ public:
     explicit CPostConter(PostDocument &doc, QWidget *parent = nullptr);
 
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
+    // A new file (fit pending) or levels not yet derived delete every tag.
+    void SetViewTransform(const PostViewTransform *v) override;
+    void OnNotice(int message) override;
+    // 4520: the current component's tags deleted.
+    bool OnCommand(int id) override;
+
+    // Value tags pinned on the lines, per component (world point and level value).
+    const std::vector<ContourTag> &tags(int component) const;
+    // A left click at a client point: a tag on the line within 4 pixels, if any.
+    bool PlaceTagAt(QPoint client);
+    void DeleteTags(int component);
+    void DeleteAllTags();
 
 protected:
     QColor RowColour(int k) const override { return ContourColour(k); }
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void LevelsApplied() override { DeleteTags(component()); }
+
+private:
+    std::array<std::vector<ContourTag>, kLevelComponents> m_tags;
 };
 
 } // namespace kx::post::ui

@@ -21,4 +21,10 @@ QColor PostDocument::colour(int entry) const
     return QColor(c.r, c.g, c.b);
 }
 
+void PostDocument::SetColourScheme(int scheme)
+{
+    m_schemes.setCurrent(scheme);
+    m_palette = m_schemes.currentColours();
+}
+
 } // namespace kx::post::ui

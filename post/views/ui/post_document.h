@@ -6,6 +6,7 @@
 
 #include "library/settings/reg_profile.h"
 #include "post/core/post_model.h"
+#include "post/views/colour_schemes.h"
 
 #include <QColor>
 #include <QFont>
@@ -60,6 +61,17 @@ public:
     std::array<Rgb, kColourEntries> &colourTable() { return m_colours; }
     QColor colour(int entry) const;
 
+    // `PostColourSchemes`: the three schemes and the current one (the colour map keeps them
+    // between runs).
+    PostColourSchemes &colourSchemes() { return m_schemes; }
+    const PostColourSchemes &colourSchemes() const { return m_schemes; }
+    // The drawing palette: the 20 colours the colour map fills with, taken from the current
+    // scheme by SetColourScheme alone, so that no dialog's draft reaches the drawing.
+    const SchemeColours &palette() const { return m_palette; }
+    // Makes scheme 0-2 current (another number keeps the current one) and builds the palette
+    // from its colours; the frame then redraws the colour map.
+    virtual void SetColourScheme(int scheme);
+
     // `PostElementFlags` / `PostGaussFlags`: the model-wide selection (all set until a window
     // narrows it).
     std::vector<std::uint8_t> &elementFlags() { return m_elementFlags; }
@@ -88,6 +100,8 @@ public:
 private:
     PostModel m_model;
     std::array<Rgb, kColourEntries> m_colours;
+    PostColourSchemes m_schemes;
+    SchemeColours m_palette = StandardScheme();
     std::vector<std::uint8_t> m_elementFlags, m_gaussFlags;
     CRegProfile m_profile;
 };

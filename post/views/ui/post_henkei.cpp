@@ -1,10 +1,13 @@
 #include "post/views/ui/post_henkei.h"
 
+#include "library/host/host.h"
 #include "library/settings/reg_profile.h"
+#include "library/strings/string_table.h"
 #include "post/views/post_settings.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 
+#include "post/views/ui/henkei_scale_opt_dlg.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/ui/scale_dialog.h"
 #include "library/strings/string_table.h"
@@ -48,12 +51,8 @@ const float *CPostHenkei::GetScaleValue() const
 
 void CPostHenkei::SetViewTransform(const PostViewTransform *v)
 {
-    if (fitPending()) {
-        // A new file: back to relative mode with nothing kept.
-        m_relative = true;
-        m_keptRelative = -1.0f;
-        m_keptMultiplier = 10.0f;
-    }
+    if (fitPending())
+        m_mode.newFile();
     CPostWnd::SetViewTransform(v);
 }
 
@@ -70,14 +69,14 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
     const float value = deformationValue();
     if (m_vectorMode) {
         rp.DrawOutlineSegments(2);
-        const double c = DeformationFactor(value, m_relative);
+        const double c = DeformationFactor(value, m_mode.relative());
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::black);
         if (c != 0)
             for (int n = 1; n <= m.nodeCount; ++n) {
                 const auto i = std::size_t(n - 1);
                 rp.DrawScaledArrow({m.x[i], m.y[i]}, m.disp[2 * i], m.disp[2 * i + 1], c,
-                                   m_relative);
+                                   m_mode.relative());
             }
         p.setBrush(Qt::NoBrush);
     } else {
@@ -90,14 +89,14 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
             rp.DrawSupports();
         if (value != 0)
             rp.DrawDeformedMesh(15, profile.ReadInt("PenStyles\\DisplacedMesh", 0), value,
-                                m_relative);
+                                m_mode.relative());
     }
     QApplication::restoreOverrideCursor();
 }
 
 void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &client)
 {
-    if (m_relative) {
+    if (m_mode.relative()) {
         CPostWnd::DrawScaleBar(p, value, client);
         return;
     }
@@ -128,8 +127,11 @@ bool CPostHenkei::OnCommand(int id)
     case 148:
         ToggleVectorMode();
         return true;
+    case 131:
+        ChangeDeformationValue();
+        return true;
     case 2500:
-        SetRelativeScale(!m_relative);
+        ChooseScaleMode();
         return true;
     case 402: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
@@ -166,19 +168,34 @@ bool CPostHenkei::SetDeformationValue(float value)
 void CPostHenkei::SetRelativeScale(bool relative)
 {
     float &value = document().model().largestDisplacement;
-    if (m_relative && m_keptRelative < 0)
-        m_keptRelative = value;
-    if (relative == m_relative)
+    m_mode.dialogOpening(value);
+    if (relative == m_mode.relative())
         return;
-    if (m_relative) {
-        m_keptRelative = value;
-        value = m_keptMultiplier;
-    } else {
-        m_keptMultiplier = value;
-        value = m_keptRelative;
-    }
-    m_relative = relative;
-    canvas()->update();
+    value = m_mode.choose(relative, value);
+    SetViewTransform(&view());
+}
+
+void CPostHenkei::ChooseScaleMode()
+{
+    if (!document().isLoaded())
+        return;
+    m_mode.dialogOpening(deformationValue());
+    CHenkeiScaleOptDlg dlg(this, m_mode.relative());
+    if (dlg.exec() == QDialog::Accepted)
+        SetRelativeScale(dlg.relative());
+}
+
+void CPostHenkei::ChangeDeformationValue()
+{
+    if (!document().isLoaded())
+        return;
+    float value = deformationValue();
+    CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(m_mode.relative() ? 1446 : 1433)),
+                     &value);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    if (!SetDeformationValue(value))
+        host().messageBox(ScaleReferenceMessage, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
 }
 
 void CPostHenkei::ToggleVectorMode()

@@ -28,9 +28,13 @@ public:
     // for a value the drawing cannot use.
     bool SetDeformationValue(float value);
     float deformationValue() const { return model().largestDisplacement; }
-    // Command 2500: relative or multiplier mode; each mode keeps its own value.
-    bool relativeScale() const { return m_relative; }
+    // Command 2500: relative or multiplier mode through the mode dialog; each mode keeps its
+    // own value.
+    bool relativeScale() const { return m_mode.relative(); }
     void SetRelativeScale(bool relative);
+    void ChooseScaleMode();
+    // Command 131: the deformation value through the scale dialog, captioned by the mode.
+    void ChangeDeformationValue();
     // Command 148.
     bool vectorMode() const { return m_vectorMode; }
     void ToggleVectorMode();
@@ -41,9 +45,7 @@ public:
 private:
     DeformationOptions m_options;
     bool m_vectorMode = false;
-    bool m_relative = true;
-    float m_keptMultiplier = 10.0f;
-    float m_keptRelative = -1.0f;
+    DeformationScaleMode m_mode;
 };
 
 } // namespace kx::post::ui

@@ -4,14 +4,25 @@
 #include "post/views/ui/col_div_prop.h"
 #include "post/views/ui/color_set_dlg.h"
 #include "post/views/ui/conter_dlg1.h"
+#include "post/views/ui/henkei_scale_opt_dlg.h"
+#include "post/views/ui/post_color.h"
+#include "post/views/ui/post_henkei.h"
+#include "post/views/ui/result_legend.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/scale_dialog.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
+#include "library/ui/num_format_dlg.h"
+#include "library/ui/numeric_edit.h"
+#include "post/views/scale_settings.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -211,6 +222,185 @@ TEST_F(ResultDialogs, RightClickCancelsAPendingGradation)
     EXPECT_EQ(d.editor().gradation(), UserColourEditor::Gradation::None);
     EXPECT_EQ(d.colours(), StandardScheme());
     EXPECT_EQ(d.findChild<QLabel *>("5007")->text().toStdString(), UserColourEditor::PromptIdle);
+}
+
+// Presses OK of a dialog's button box, as a user would (the dialog reads its controls there).
+void pressOk(QDialog &d)
+{
+    d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+}
+
+TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().largestDisplacement = 0.25f;
+    CPostHenkei w(doc);
+    ASSERT_TRUE(w.relativeScale());
+
+    // Cancel: the mode and the value stay, whatever was clicked.
+    bool shownRelative = false;
+    whenModal<CHenkeiScaleOptDlg>([&](CHenkeiScaleOptDlg &d) {
+        shownRelative = d.radio(0)->isChecked() && !d.radio(1)->isChecked();
+        d.radio(1)->click();
+        d.reject();
+    });
+    w.OnCommand(2500);
+    EXPECT_TRUE(shownRelative);
+    EXPECT_TRUE(w.relativeScale());
+    EXPECT_FLOAT_EQ(w.deformationValue(), 0.25f);
+
+    // OK on "relative to the model": the multiplier's first value, 10.
+    whenModal<CHenkeiScaleOptDlg>([](CHenkeiScaleOptDlg &d) {
+        d.radio(1)->click();
+        pressOk(d);
+    });
+    w.OnCommand(2500);
+    EXPECT_FALSE(w.relativeScale());
+    EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
+
+    // The multiplier through the scale dialog (131), captioned for the mode; a negative entry
+    // is refused with a message and changes nothing.
+    QString caption;
+    numberAsker() = [](QWidget *, const QString &, double &v) {
+        v = -3;
+        return true;
+    };
+    whenModal<CScaleDialog>([&](CScaleDialog &d) {
+        caption = d.findChild<QLabel *>("601")->text();
+        d.change();
+    });
+    w.OnCommand(131);
+    EXPECT_EQ(caption.toStdString(), LoadStringFrom(1433));
+    EXPECT_EQ(boxes(), std::vector<std::string>{ScaleReferenceMessage});
+    EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
+    numberAsker() = [](QWidget *, const QString &, double &v) {
+        v = 40;
+        return true;
+    };
+    whenModal<CScaleDialog>([](CScaleDialog &d) { d.change(); });
+    w.OnCommand(131);
+    EXPECT_FLOAT_EQ(w.deformationValue(), 40.0f);
+
+    // Back to relative: the relative value comes back; the dialog opened on index 1.
+    bool shownMultiplier = false;
+    whenModal<CHenkeiScaleOptDlg>([&](CHenkeiScaleOptDlg &d) {
+        shownMultiplier = d.radio(1)->isChecked();
+        d.radio(0)->click();
+        pressOk(d);
+    });
+    w.OnCommand(2500);
+    EXPECT_TRUE(shownMultiplier);
+    EXPECT_TRUE(w.relativeScale());
+    EXPECT_FLOAT_EQ(w.deformationValue(), 0.25f);
+    // And the multiplier kept its 40.
+    w.SetRelativeScale(false);
+    EXPECT_FLOAT_EQ(w.deformationValue(), 40.0f);
+}
+
+TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
+{
+    QWidget parent;
+    parent.resize(300, 300);
+    {
+        ResultLegend legend(LegendStyle::Line, "ConterSamplePos", &parent);
+        legend.setRows({{Qt::red, 1.5}, {Qt::blue, 2.25}});
+        ASSERT_EQ(legend.format().toStdString(), "%10.3f");
+
+        // Cancelled: nothing changes.
+        whenModal<CNumFormatDlg>([](CNumFormatDlg &d) {
+            d.findChild<CIntEdit *>("1011")->SetInt(6);
+            d.reject();
+        });
+        EXPECT_FALSE(legend.EditFormat());
+        EXPECT_EQ(legend.format().toStdString(), "%10.3f");
+
+        // The right-click popup's one command opens the library's number-format dialog.
+        QString item;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            item = menu->actions().front()->text();
+            whenModal<CNumFormatDlg>([](CNumFormatDlg &d) {
+                d.findChild<CIntEdit *>("1011")->SetInt(8);
+                d.findChild<CIntEdit *>("1012")->SetInt(1);
+                d.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+            });
+            menu->hide();
+            menu->actions().front()->trigger();
+        });
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(legend.mapToGlobal(QPoint(3, 3))),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(&legend, &right);
+        EXPECT_EQ(item.toStdString(), "書式設定(&F)");
+        EXPECT_EQ(legend.format().toStdString(), "%8.1f");
+    }
+    // Kept for the next run, for both legends.
+    ResultLegend again(LegendStyle::Box, "ColorSamplePos", &parent);
+    EXPECT_EQ(again.format().toStdString(), "%8.1f");
+}
+
+TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().continuumCount = 1;
+    EXPECT_EQ(doc.palette(), StandardScheme());
+    // Another scheme number keeps the current scheme and palette.
+    doc.SetColourScheme(7);
+    EXPECT_EQ(doc.colourSchemes().current(), StandardSchemeIndex);
+    EXPECT_EQ(doc.palette(), StandardScheme());
+    {
+        CPostColor w(doc);
+        // The user colours edited and accepted, the scheme dialog then cancelled: the palette,
+        // the scheme and the user colours stay.
+        colourAsker() = [](QWidget *, QColor &c) {
+            c = QColor(1, 2, 3);
+            return true;
+        };
+        whenModal<CColDivProp>([](CColDivProp &d) {
+            d.choose(UserSchemeIndex);
+            whenModal<CUsrdefColDlg>([](CUsrdefColDlg &u) {
+                u.press(0);
+                u.accept();
+            });
+            d.editUser();
+            d.reject();
+        });
+        w.OnCommand(4524);
+        EXPECT_EQ(doc.palette(), StandardScheme());
+        EXPECT_EQ(doc.colourSchemes().user(), StandardScheme());
+
+        // The grey scheme on OK: the palette and with it the bands and the legend turn grey.
+        whenModal<CColDivProp>([](CColDivProp &d) {
+            d.choose(GreySchemeIndex);
+            pressOk(d);
+        });
+        w.OnCommand(4524);
+        EXPECT_EQ(doc.colourSchemes().current(), GreySchemeIndex);
+        EXPECT_EQ(doc.palette(), GreyScheme());
+        EXPECT_EQ(w.CurrentBandColours().front(), GreyScheme().front());
+
+        // The user scheme with a colour of its own.
+        whenModal<CColDivProp>([](CColDivProp &d) {
+            d.choose(UserSchemeIndex);
+            whenModal<CUsrdefColDlg>([](CUsrdefColDlg &u) {
+                u.press(0);
+                u.accept();
+            });
+            d.editUser();
+            pressOk(d);
+        });
+        w.OnCommand(4524);
+        EXPECT_EQ(doc.palette()[0], (Rgb{1, 2, 3}));
+        EXPECT_EQ(doc.palette()[1], StandardScheme()[1]);
+    }
+    // After a restart the scheme and its palette come back.
+    PostDocument next;
+    CPostColor w(next);
+    EXPECT_EQ(next.colourSchemes().current(), UserSchemeIndex);
+    EXPECT_EQ(next.palette()[0], (Rgb{1, 2, 3}));
 }
 
 struct LevelCase

@@ -1,10 +1,14 @@
 #include "post/views/ui/result_legend.h"
 
 #include "library/settings/reg_profile.h"
+#include "library/strings/library_strings.h"
+#include "library/strings/string_table.h"
+#include "library/ui/num_format_dlg.h"
 #include "platform/text/number_text.h"
 #include "post/views/post_settings.h"
 #include "post/views/setting_text.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -138,8 +142,26 @@ void ResultLegend::paintEvent(QPaintEvent *)
     PaintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
 }
 
+bool ResultLegend::EditFormat()
+{
+    CNumFormatDlg dlg(QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)),
+                      this);
+    dlg.SetFormat(m_format.toStdString());
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    setFormat(QString::fromStdString(dlg.GetFormat()));
+    return true;
+}
+
 void ResultLegend::mousePressEvent(QMouseEvent *e)
 {
+    if (e->button() == Qt::RightButton) {
+        QMenu menu(this);
+        connect(menu.addAction(QString::fromUtf8("書式設定(&F)")), &QAction::triggered, this,
+                [this] { EditFormat(); });
+        menu.exec(e->globalPosition().toPoint());
+        return;
+    }
     // Dragged by any point, like a caption.
     m_dragOffset = e->position().toPoint();
 }

@@ -45,6 +45,9 @@ public:
     void setAllowed(bool on);
     // Back to (10, 10) when it lies outside the parent.
     void keepInside();
+    // The format command of its right-click popup ("書式設定"): the library's number-format
+    // dialog on the legend's format; OK stores the format, for this legend and the next runs.
+    bool EditFormat();
 
 protected:
     void paintEvent(QPaintEvent *e) override;

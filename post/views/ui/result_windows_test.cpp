@@ -11,6 +11,7 @@
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/ui/total_view.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
@@ -27,13 +28,18 @@
 #include "solver/testing/temp_dir.h"
 #include "solver/update/test_mesh.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
+#include <QSvgGenerator>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -379,7 +385,7 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
     EXPECT_EQ(w.legend()->rows()[0].colour, ToQColor(GreyScheme()[0]));
     w.SelectComponent(6);
     EXPECT_EQ(w.CurrentBandColours()[0], GreyScheme()[0]);
-    w.schemes().setCurrent(StandardSchemeIndex);
+    doc.SetColourScheme(StandardSchemeIndex);
     EXPECT_EQ(w.CurrentBandColours()[0], StandardScheme()[19]);
 }
 
@@ -412,6 +418,146 @@ TEST_F(ResultWindows, ContourLinesInTheirLevelColours)
     // A refused entry changes nothing.
     EXPECT_EQ(w.ApplyLevelEntry(0, -12, -2, 16, true), LevelCheck::TooManyLevels);
     EXPECT_EQ(w.legend()->rows().size(), 6u);
+}
+
+TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCopies)
+{
+    loadHole();
+    CPostConter w(doc);
+    w.SelectComponent(0);
+    render(w);
+    ASSERT_EQ(w.ApplyLevelEntry(0, -12, -2, 6, true), LevelCheck::Ok);
+    render(w, false);
+    const PostViewTransform &v = w.view();
+    const Levels levels = w.CurrentLevels();
+    const auto lines = ContourLines(doc.model(), 2, levels);
+    // Clicks 2 pixels beside the middle of a long piece of each level, where no other level's
+    // line is within twice the pick distance.
+    std::map<int, QPoint> clicks;
+    for (const IsoSegment &s : lines) {
+        const QPoint a(WorldToScreenX(s.from.x, v), WorldToScreenY(s.from.y, v));
+        const QPoint b(WorldToScreenX(s.to.x, v), WorldToScreenY(s.to.y, v));
+        const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (len < 16 || clicks.count(s.level))
+            continue;
+        const QPoint mid = (a + b) / 2;
+        const QPoint at = mid + QPoint(int(std::lround(2 * -(b.y() - a.y()) / len)),
+                                       int(std::lround(2 * (b.x() - a.x()) / len)));
+        const WorldPoint wat = ScreenToWorld(at.x(), at.y(), v);
+        bool alone = true;
+        for (const IsoSegment &o : lines)
+            if (o.level != s.level &&
+                SnapPointToSegment(wat, {o.from.x, o.from.y}, {o.to.x, o.to.y}, 8 / v.scale))
+                alone = false;
+        if (alone)
+            clicks[s.level] = at;
+    }
+    ASSERT_GE(clicks.size(), 3u);
+    for (const auto &[level, at] : clicks) {
+        ASSERT_TRUE(w.PlaceTagAt(at)) << "level " << level;
+        EXPECT_DOUBLE_EQ(w.tags(0).back().value, levels.a + level * levels.c);
+    }
+    ASSERT_EQ(w.tags(0).size(), clicks.size());
+    // A click outside the model places nothing.
+    EXPECT_FALSE(w.PlaceTagAt(QPoint(kPicture.width() - 2, 2)));
+
+    // The picture: each tag's label hides its line at the tag; the vector copy holds the texts.
+    const QImage img = render(w, false);
+    for (const ContourTag &t : w.tags(0)) {
+        const int level = int(std::lround((t.value - levels.a) / levels.c));
+        EXPECT_FALSE(ColourNear(img, WorldToScreenX(t.x, v), WorldToScreenY(t.y, v),
+                                ContourColour(level), 1))
+            << "level " << level;
+    }
+    QBuffer svg;
+    svg.open(QIODevice::WriteOnly);
+    QSvgGenerator gen;
+    gen.setOutputDevice(&svg);
+    gen.setSize(kPicture);
+    {
+        QPainter p(&gen);
+        w.RenderCopy(p, kPicture, DrawTarget::Vector);
+    }
+    const QString text = QString::fromUtf8(svg.data());
+    for (const ContourTag &t : w.tags(0))
+        EXPECT_TRUE(text.contains(QString::asprintf("%lf", t.value))) << t.value;
+
+    // Tags belong to their component; the delete command, new levels and a new file end them.
+    w.SelectComponent(1);
+    EXPECT_TRUE(w.tags(1).empty());
+    EXPECT_FALSE(w.tags(0).empty());
+    w.SelectComponent(0);
+    ASSERT_TRUE(w.OnCommand(4520));
+    EXPECT_TRUE(w.tags(0).empty());
+    ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
+    ASSERT_EQ(w.ApplyLevelEntry(0, -12, -2, 11, true), LevelCheck::Ok);
+    EXPECT_TRUE(w.tags(0).empty());
+    ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
+    w.setFitPending(true);
+    w.SetViewTransform(&w.view());
+    EXPECT_TRUE(w.tags(0).empty());
+}
+
+// A program with one active result window, for the overview.
+struct OverviewDocument : PostDocument
+{
+    CPostWnd *active = nullptr;
+    CPostWnd *GetActiveResultWnd() const override { return active; }
+};
+
+void SendMouse(QWidget *w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollToo)
+{
+    loadFile(SolvedFiles::get().square);
+    OverviewDocument od;
+    od.model() = doc.model();
+    CPostHenkei w(od);
+    od.active = &w;
+    w.ResetForNewFile();
+    w.view().width = kPicture.width();
+    w.view().height = kPicture.height();
+    w.SetViewTransform(&w.view());
+    ASSERT_GT(w.view().scale, 0);
+    // Zoomed in so far that the window shows a small part of the model.
+    ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2, w.view().scale * 5);
+    CTotalView o(od, nullptr);
+    o.resize(240, 200);
+    ASSERT_TRUE(o.Recompute());
+    const OverviewLayout layout = o.layout();
+    const QRect frame(QPoint(layout.frame.left, layout.frame.top),
+                      QPoint(layout.frame.right, layout.frame.bottom));
+    ASSERT_GT(frame.width(), 2);
+    ASSERT_LT(frame.width(), o.width() / 2);
+
+    const PostViewTransform &v = w.view();
+    const float scale = v.scale;
+    const double left = -v.originX / double(scale), top = (v.height - v.originY) / double(scale);
+    const QPoint press = frame.center();
+    SendMouse(&o, QEvent::MouseButtonPress, press);
+    ASSERT_TRUE(o.dragging());
+    // Two moves at the top edge and one above it: the picture scrolls, the drag goes on.
+    const int step = o.fontMetrics().height();
+    for (int y : {0, 0, -25})
+        SendMouse(&o, QEvent::MouseMove, QPoint(press.x(), y));
+    EXPECT_TRUE(o.dragging());
+    SendMouse(&o, QEvent::MouseMove, press + QPoint(0, 1));
+    SendMouse(&o, QEvent::MouseButtonRelease, press + QPoint(0, 1));
+    EXPECT_FALSE(o.dragging());
+
+    // The frame ends one pixel below where it began, over a picture moved three steps down:
+    // the window now shows what lay (3 steps - 1) overview pixels higher.
+    const double perPixel = 1.0 / layout.miniature.scale; // model units per overview pixel
+    const double slack = 1.5 * perPixel + 1.0 / scale;
+    EXPECT_FLOAT_EQ(v.scale, scale);
+    EXPECT_NEAR((v.height - v.originY) / double(v.scale), top + (3 * step - 1) * perPixel, slack);
+    EXPECT_NEAR(-v.originX / double(v.scale), left, slack);
 }
 
 TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)

@@ -6,11 +6,20 @@
 #include "post/views/ui/result_painter.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace kx::post::ui {
+namespace {
 
+OverviewPoint At(const QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+} // namespace
 
 CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
     : QWidget(owner, Qt::Tool), m_doc(doc)
@@ -27,7 +36,9 @@ CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
 void CTotalView::Notice(int /*message*/)
 {
     ++m_notices;
-    Recompute();
+    // A drag keeps the miniature it began with.
+    if (!m_dragging)
+        Recompute();
     update();
 }
 
@@ -50,7 +61,12 @@ void CTotalView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     const PostModel &m = m_doc.model();
-    const PostViewTransform &v = m_layout.miniature;
+    PostViewTransform v = m_layout.miniature;
+    if (m_dragging) {
+        // Scrolled at the edges while dragging.
+        v.originX += m_drag.originShift().x;
+        v.originY += m_drag.originShift().y;
+    }
     ResultPainter rp(p, m, v, m_doc.colourTable());
     p.setPen(Qt::NoPen);
     for (int r = 0; r < int(m.regions.size()); ++r) {
@@ -70,7 +86,7 @@ void CTotalView::paintEvent(QPaintEvent *)
     QRect frame(QPoint(m_layout.frame.left, m_layout.frame.top),
                 QPoint(m_layout.frame.right - 1, m_layout.frame.bottom - 1));
     if (m_dragging)
-        frame.moveTopLeft(m_frameAt);
+        frame.moveTopLeft(QPoint(m_drag.frameTopLeft().x, m_drag.frameTopLeft().y));
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.fillRect(frame, QColor(128, 128, 128));
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -93,10 +109,7 @@ void CTotalView::mousePressEvent(QMouseEvent *e)
                       QPoint(m_layout.frame.right, m_layout.frame.bottom));
     if (!frame.contains(at))
         return;
-    m_press = at;
-    m_offset = at - frame.topLeft();
-    m_frameAt = frame.topLeft();
-    m_scrolled = {};
+    m_drag.begin({at.x(), at.y()}, {frame.left(), frame.top()});
     m_dragging = true;
     grabMouse();
 }
@@ -105,7 +118,11 @@ void CTotalView::mouseMoveEvent(QMouseEvent *e)
 {
     if (!m_dragging)
         return;
-    m_frameAt = e->position().toPoint() - m_offset;
+    // The vertical dialog base unit: one text line.
+    const int step = fontMetrics().height();
+    const OverviewEdgeStep s = m_drag.move(At(e), width(), height(), step);
+    if (s.atEdge)
+        QCursor::setPos(mapToGlobal(QPoint(s.cursor.x, s.cursor.y)));
     update();
 }
 
@@ -115,12 +132,11 @@ void CTotalView::mouseReleaseEvent(QMouseEvent *e)
         return;
     m_dragging = false;
     releaseMouse();
-    const QPoint at = e->position().toPoint();
     CPostWnd *w = m_doc.GetActiveResultWnd();
-    if (w && at != m_press) {
-        const QPoint corner = at - m_offset;
+    if (w && !m_drag.releasedWhereItBegan(At(e))) {
+        const OverviewPoint corner = m_drag.cornerInMiniature();
         int ox = 0, oy = 0;
-        OriginForOverviewCorner(m_layout, w->view(), corner.x(), corner.y(), ox, oy);
+        OriginForOverviewCorner(m_layout, w->view(), corner.x, corner.y, ox, oy);
         w->SetZoom(ox, oy, w->view().scale);
     }
     update();

@@ -3,6 +3,7 @@
 // over the part the window shows; dragging the frame pans that window. It follows the frame's
 // debounced notices (model changed, file opened, view changed, window activated).
 
+#include "library/utilities/overview_drag.h"
 #include "post/core/view_control.h"
 
 #include <QPoint>
@@ -40,7 +41,7 @@ private:
     bool m_valid = false;
     int m_notices = 0;
     bool m_dragging = false;
-    QPoint m_press, m_offset, m_frameAt, m_scrolled;
+    OverviewDrag m_drag;
 };
 
 } // namespace kx::post::ui

@@ -1,0 +1,35 @@
+#include "post/views/ui/henkei_scale_opt_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kx::post::ui {
+
+CHenkeiScaleOptDlg::CHenkeiScaleOptDlg(QWidget *parent, bool relative)
+    : QDialog(parent), m_index(relative ? 0 : 1)
+{
+    setObjectName("CHenkeiScaleOptDlg");
+    setWindowTitle(QString::fromUtf8("変形表示の設定"));
+    auto *column = new QVBoxLayout(this);
+    const char *texts[2] = {"画面上の1cmに対する変形", "モデルに対して相対的な変形"};
+    for (int i = 0; i < 2; ++i) {
+        auto *r = new QRadioButton(QString::fromUtf8(texts[i]), this);
+        r->setObjectName(QString::number(2610 + i));
+        m_radios[std::size_t(i)] = r;
+        column->addWidget(r);
+    }
+    m_radios[std::size_t(m_index)]->setChecked(true);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("キャンセル"));
+    column->addWidget(box);
+    // The index is exchanged only on OK: a cancelled dialog answers what it was given.
+    connect(box, &QDialogButtonBox::accepted, this, [this] {
+        m_index = m_radios[1]->isChecked() ? 1 : 0;
+        accept();
+    });
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+} // namespace kx::post::ui
