@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cstring>
 
@@ -212,9 +213,13 @@ void CDrawWnd::buildPalette()
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(2, 2, 2, 2);
+    // The buttons keep their own size at the top of the dock, however tall the frame is.
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(2, 2, 2, 2);
+    auto *grid = new QGridLayout;
     grid->setSpacing(1);
+    column->addLayout(grid);
+    column->addStretch(1);
     int n = 0;
     for (int id : PaletteButtons()) {
         auto *b = new QToolButton;
@@ -222,7 +227,7 @@ void CDrawWnd::buildPalette()
         b->setDefaultAction(commandAction(id));
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setAutoRaise(true);
         grid->addWidget(b, n / 3, n % 3);
         ++n;

@@ -32,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -611,6 +612,14 @@ TEST_F(DrawWindow, PaletteSitsBesideTheDrawingArea)
     const QRect paletteRect(palette->mapToGlobal(QPoint(0, 0)), palette->size());
     const QRect drawingRect(canvas()->mapToGlobal(QPoint(0, 0)), canvas()->size());
     EXPECT_FALSE(paletteRect.intersects(drawingRect));
+    // Three buttons wide and no wider than its buttons need.
+    const auto buttons = palette->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.empty());
+    int widest = 0;
+    for (const QToolButton *b : buttons)
+        widest = std::max(widest, b->sizeHint().width());
+    EXPECT_LE(palette->width(), 3 * widest + 40);
+    EXPECT_EQ(buttons[0]->height(), buttons[0]->sizeHint().height());
     // Shown again after another window had the frame, it is still beside the drawing.
     frame()->ActivateStepWnd(1);
     frame()->ActivateStepWnd(0);
@@ -663,6 +672,24 @@ TEST_F(DrawWindow, CtrlShowsTheCopyCursorAndReleasingWithItCopiesTheRange)
     EXPECT_TRUE(wnd->commandAction(dcmd::ReleaseRange)->isEnabled());
     wnd->commandAction(dcmd::ReleaseRange)->trigger();
     EXPECT_TRUE(frame()->editor().selection.empty());
+}
+
+TEST_F(DrawWindow, GuideLineRunsAcrossTheWindowUntilCancelled)
+{
+    wnd->controller().settings().lineInputMode = draw::mode::LineGuideLine;
+    wnd->commandAction(dcmd::Segment)->trigger();
+    const QImage before = grab();
+    click(QPoint(100, 300));
+    EXPECT_EQ(frame()->currentPrompt(), 4040);
+    move(QPoint(300, 100)); // world (100, 100) to (300, 300): the diagonal y = x
+    const QImage during = grab();
+    // Inverted at both ends of the client area, not only between the two points.
+    for (int x : {2, 50, 200, 397}) {
+        EXPECT_NE(during.pixel(x, 400 - x), before.pixel(x, 400 - x)) << x;
+    }
+    escape();
+    EXPECT_EQ(grab(), before);
+    EXPECT_EQ(store().data().keyPointCount, 0);
 }
 
 TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
