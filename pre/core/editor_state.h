@@ -41,11 +41,12 @@ struct EditorState
     int16_t pickSize = 3;           // pixels, 2 to 6
     bool showKeyPoints = true;      // settings "IsVisibleKeyPoint"
     bool showSupportMarks = true;   // settings "IsVisibleSAMark"
-    std::array<uint32_t, kColourCount> colours{};            // 0xRRGGBB
-    std::array<uint32_t, kMaxMemberSets> memberSetColours{}; // 0xRRGGBB
+    std::array<uint32_t, kColourCount> colours{};            // 0x00BBGGRR
+    std::array<uint32_t, kMaxMemberSets> memberSetColours{}; // 0x00BBGGRR
 };
 
-// Colour defaults of a first start.
+// Colour defaults of a first start, as colour references (red in the low byte): entry 15, the
+// key-point mark, is blue and 16, the selected mark, red.
 std::array<uint32_t, kColourCount> DefaultColours();
 std::array<uint32_t, kMaxMemberSets> DefaultMemberSetColours();
 

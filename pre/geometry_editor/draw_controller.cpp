@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/draw_controller.h"
 
 #include "library/host/host.h"
+#include "library/strings/message_box.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/tools/box_tool.h"
 #include "pre/geometry_editor/tools/end_point_tool.h"
@@ -9,6 +10,8 @@
 namespace kx::pre::draw {
 
 namespace {
+
+constexpr int kAppTitleString = 57344;
 
 // Room a press of a command may need in the tables: segments, key points, curve records.
 struct ClickNeeds
@@ -82,6 +85,11 @@ DrawEnv DrawController::env(bool gridSnapActive) const
 
 void DrawController::selectCommand(int id)
 {
+    // Releasing the range is done at once; range selection goes on.
+    if (id == cmd::ReleaseRange) {
+        releaseRange();
+        return;
+    }
     // The arc's centre phases are not commands of their own.
     if (id == cmd::ArcCentrePhase)
         id = cmd::Arc;
@@ -91,17 +99,25 @@ void DrawController::selectCommand(int id)
         m_editor->selection.clear();
     m_command = id;
     m_shift = false;
+    m_range = nullptr;
     switch (id) {
     case cmd::EndPoint:
         m_tool = std::make_unique<EndPointTool>();
         break;
     case cmd::Segment:
-        // The guide-line mode arrives with the crossing lines.
         if (m_settings.lineInputMode == mode::LineNormal)
             m_tool = std::make_unique<SegmentTool>();
+        else if (m_settings.lineInputMode == mode::LineGuideLine)
+            m_tool = std::make_unique<GuideLineTool>(m_askLengthAngle);
         else
             m_tool.reset();
         break;
+    case cmd::RangeSelect: {
+        auto range = std::make_unique<RangeTool>();
+        m_range = range.get();
+        m_tool = std::move(range);
+        break;
+    }
     case cmd::Box:
         m_tool = std::make_unique<BoxTool>();
         break;
@@ -228,7 +244,49 @@ void DrawController::reset()
 {
     m_command = cmd::None;
     m_tool.reset();
+    m_range = nullptr;
     m_shift = false;
+}
+
+void DrawController::rangePress(DevicePoint device)
+{
+    if (m_range)
+        m_range->press(m_store->data(), env(true), m_editor->selection, device);
+}
+
+RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
+{
+    if (!m_range || m_range->step() == 0)
+        return {};
+    Selection &sel = m_editor->selection;
+    const RangeRelease pending = m_range->release(m_store->data(), env(true), sel, device, copy);
+    if (pending.result != RangeRelease::Result::Drag)
+        return pending; // only the selection changed: no edit of the model
+    EditScope edit(*m_store);
+    ModelData before = edit.data();
+    const RangeRelease out = DropSelection(edit.data(), sel, copy, pending.dx, pending.dy);
+    if (out.result == RangeRelease::Result::Refused) {
+        edit.data() = std::move(before);
+        // A drag that would tear an arc is told in a box as well; a full table only beeps.
+        if (out.messageId == kRangeArcAttached)
+            MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
+        if (out.messageId > 0)
+            BeepMessageId(out.messageId);
+        else
+            host().beep(0);
+    }
+    return out;
+}
+
+bool DrawController::rangeDragArmed() const
+{
+    return m_range && m_range->dragArmed();
+}
+
+void DrawController::releaseRange()
+{
+    selectCommand(cmd::RangeSelect);
+    m_editor->selection.clear();
 }
 
 Preview DrawController::preview() const

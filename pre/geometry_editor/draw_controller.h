@@ -11,6 +11,8 @@
 
 #include "pre/core/editor_state.h"
 #include "pre/core/model_store.h"
+#include "pre/geometry_editor/tools/guide_line_tool.h"
+#include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
 
 namespace kx::pre::draw {
@@ -34,7 +36,7 @@ public:
     const DrawSettings &settings() const { return m_settings; }
 
     // Makes a drawing command current (its click state starts empty). Commands whose tools do not
-    // exist yet become current too; clicks then do nothing.
+    // exist yet become current too; clicks then do nothing. 4018 releases the range at once.
     void selectCommand(int id);
     int command() const { return m_command; }
     // Points taken in the current sequence (0: waiting for the first).
@@ -59,6 +61,19 @@ public:
     // The model was replaced (new or opened file): no command, nothing pending.
     void reset();
 
+    // Range selection (4014) takes the left button as press and release; the moves between them
+    // go to move(). `copy`: Shift or Ctrl held at the release.
+    bool takesPressAndRelease() const { return m_command == cmd::RangeSelect; }
+    void rangePress(DevicePoint device);
+    RangeRelease rangeRelease(DevicePoint device, bool copy);
+    // The press hit the selection, so dragging moves (or copies) it.
+    bool rangeDragArmed() const;
+    // Command 4018: the range is dropped and range selection goes on.
+    void releaseRange();
+
+    // The length-and-angle question of the line-based segment mode (the window's dialog).
+    void setAskLengthAngle(AskLengthAngle ask) { m_askLengthAngle = std::move(ask); }
+
     // The figure the next click would make; empty when no sequence is open.
     Preview preview() const;
 
@@ -74,6 +89,8 @@ private:
     DrawSettings m_settings;
     int m_command = cmd::None;
     std::unique_ptr<Tool> m_tool; // null for commands without a tool yet
+    RangeTool *m_range = nullptr; // m_tool while range selection is current
+    AskLengthAngle m_askLengthAngle;
     bool m_shift = false;
 };
 

@@ -67,10 +67,35 @@ public:
     void typed(double x, double y) override { m_c.typedPoint(x, y); }
     void doubleClick(DevicePoint p) override { m_c.doubleClick(p); }
     void cancel() override { m_c.cancel(); }
+    void press(DevicePoint p, bool) override
+    {
+        if (m_c.takesPressAndRelease())
+            m_c.rangePress(p);
+        else
+            m_c.click(p);
+    }
+    void drag(DevicePoint p, bool) override { m_c.move(p); }
+    void release(DevicePoint p, bool ctrl) override
+    {
+        if (m_c.takesPressAndRelease())
+            (void)m_c.rangeRelease(p, ctrl);
+    }
 
 private:
     DrawController &m_c;
 };
+
+// Answers the length-and-angle questions from a script's list; a question beyond it fails.
+AskLengthAngle ScriptedAnswers(std::vector<std::optional<LengthAngle>> answers, int &asked)
+{
+    return [answers = std::move(answers), &asked](double) -> std::optional<LengthAngle> {
+        if (asked >= static_cast<int>(answers.size())) {
+            ADD_FAILURE() << "unexpected length-and-angle question";
+            return std::nullopt;
+        }
+        return answers[static_cast<std::size_t>(asked++)];
+    };
+}
 
 class DrawScripts : public ::testing::TestWithParam<DrawScript>
 {
@@ -85,13 +110,17 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
     if (script.setup)
         script.setup(d.model());
     d.controller.settings().gridSnapEnabled = script.gridSnap;
+    d.controller.settings().lineInputMode = script.lineInputMode;
+    int asked = 0;
+    d.controller.setAskLengthAngle(ScriptedAnswers(script.answers, asked));
     ControllerTarget target(d.controller);
     testing::RunScript(script, target, [&](std::size_t i) {
         const StoreCheck check = CheckStore(d.data(), d.editor.selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
 
-    testing::ExpectScriptResult(script, d.data(), d.controller.step(), d.host);
+    testing::ExpectScriptResult(script, d.data(), d.controller.step(), d.host, d.editor.selection);
+    EXPECT_EQ(asked, static_cast<int>(script.answers.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
@@ -298,6 +327,215 @@ TEST_F(DrawControllerTest, ChoosingACommandStartsItsClickStateAndClearsTheRange)
     EXPECT_EQ(d.controller.prompt(), cmd::Segment);
     d.controller.reset();
     EXPECT_EQ(d.controller.command(), cmd::None);
+}
+
+
+// ---- line-based segments
+
+TEST(GuideLineKinds, EqualCoordinatesGiveVerticalOrHorizontal)
+{
+    struct Case
+    {
+        FPoint a, b;
+        int kind;
+        float slope, constant;
+    };
+    const Case cases[] = {
+        {{5, 1}, {5, 9}, 1, 0, 5},       // x = 5
+        {{1, -2}, {7, -2}, 2, 0, -2},    // y = -2
+        {{0, 1}, {2, 5}, 0, 2, 1},       // y = 2x + 1
+        {{-1, 3}, {1, -1}, 0, -2, 1},    // y = -2x + 1
+    };
+    for (const Case &c : cases) {
+        const GuideLine g = MakeGuideLine(c.a, c.b);
+        EXPECT_EQ(g.kind, c.kind) << c.a.x << "," << c.a.y;
+        EXPECT_FLOAT_EQ(g.slope, c.slope) << c.a.x << "," << c.a.y;
+        EXPECT_FLOAT_EQ(g.constant, c.constant) << c.a.x << "," << c.a.y;
+    }
+}
+
+TEST_F(DrawControllerTest, GuideLineAsksWithTheDistanceToTheClickAndMakesOneUndoStep)
+{
+    d.controller.settings().lineInputMode = mode::LineGuideLine;
+    std::vector<double> presets;
+    d.controller.setAskLengthAngle([&](double preset) -> std::optional<LengthAngle> {
+        presets.push_back(preset);
+        // Beyond one turn either way the direction is the same.
+        return LengthAngle{40, 720};
+    });
+    d.controller.selectCommand(cmd::Segment);
+    d.controller.click({100, 300});
+    EXPECT_EQ(d.controller.prompt(), 4040) << "the second point of the guide line";
+    d.controller.move({180, 240});
+    const Preview p = d.controller.preview();
+    ASSERT_EQ(p.count(PreviewShape::Kind::Line), 1);
+    EXPECT_EQ(p.count(PreviewShape::Kind::Marker), 1);
+    // The guide line runs across the whole window through the first point and the pointer.
+    const PreviewShape &line = p.shapes.back();
+    EXPECT_EQ(line.brush, brush::GuidePoint);
+    EXPECT_EQ(line.a.x, 0);
+    EXPECT_EQ(line.b.x, 400);
+    EXPECT_EQ(d.notices, 0);
+
+    d.controller.click({130, 260}); // (130, 140): 3-4-5 from (100, 100)
+    ASSERT_EQ(presets.size(), 1u);
+    EXPECT_DOUBLE_EQ(presets[0], 50.0);
+    ASSERT_EQ(d.data().segmentCount, 1);
+    EXPECT_EQ(d.data().KeyPointTable[1].x, 124.0f);
+    EXPECT_EQ(d.data().KeyPointTable[1].y, 132.0f);
+    EXPECT_EQ(d.notices, 1);
+    EXPECT_EQ(d.snapshots, 1);
+    EXPECT_EQ(d.controller.step(), 0) << "the guide line is used up";
+    EXPECT_TRUE(d.controller.preview().empty());
+}
+
+TEST_F(DrawControllerTest, GuideLineRefusesLengthsBeyondFloatRange)
+{
+    d.controller.settings().lineInputMode = mode::LineGuideLine;
+    const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                          std::numeric_limits<double>::infinity(), 1e39};
+    for (double v : bad) {
+        d.controller.setAskLengthAngle(
+            [v](double) -> std::optional<LengthAngle> { return LengthAngle{v, 0}; });
+        d.controller.selectCommand(cmd::Segment);
+        d.controller.click({100, 300});
+        EXPECT_EQ(d.controller.click({200, 300}).result, ToolOutcome::Result::Refused) << v;
+    }
+    d.controller.setAskLengthAngle([](double) -> std::optional<LengthAngle> {
+        return LengthAngle{1, std::numeric_limits<double>::infinity()};
+    });
+    d.controller.click({100, 300});
+    EXPECT_EQ(d.controller.click({200, 300}).result, ToolOutcome::Result::Refused);
+    EXPECT_EQ(d.data().keyPointCount, 0);
+    EXPECT_EQ(d.snapshots, 0);
+}
+
+// ---- range selection
+
+class RangeSelection : public DrawControllerTest
+{
+protected:
+    void SetUp() override
+    {
+        testing::internal::TwoLinesAndAPoint(d.model());
+        d.controller.selectCommand(cmd::RangeSelect);
+    }
+    void clickAt(DevicePoint p, bool copy = false)
+    {
+        d.controller.rangePress(p);
+        (void)d.controller.rangeRelease(p, copy);
+    }
+};
+
+TEST_F(RangeSelection, SelectingChangesNoModel)
+{
+    clickAt({150, 300});
+    d.controller.rangePress({90, 80});
+    d.controller.move({310, 210});
+    (void)d.controller.rangeRelease({310, 210}, true);
+    EXPECT_EQ(d.editor.selection.segments, (std::vector<int16_t>{0, 1}));
+    EXPECT_EQ(d.notices, 0);
+    EXPECT_EQ(d.snapshots, 0);
+    d.controller.releaseRange();
+    EXPECT_TRUE(d.editor.selection.empty());
+    EXPECT_EQ(d.controller.command(), cmd::RangeSelect);
+    EXPECT_EQ(d.snapshots, 0);
+}
+
+TEST_F(RangeSelection, RectangleAndMovedSelectionPreviews)
+{
+    d.controller.rangePress({90, 80});
+    EXPECT_TRUE(d.controller.preview().empty()) << "nothing before the mouse moves";
+    d.controller.move({200, 150});
+    Preview p = d.controller.preview();
+    ASSERT_EQ(p.shapes.size(), 1u);
+    EXPECT_EQ(p.shapes[0], (PreviewShape{PreviewShape::Kind::Rect, {90, 80}, {200, 150},
+                                         brush::KeyPoint, PreviewShape::Pen::RangeDots}));
+    (void)d.controller.rangeRelease({310, 210}, false);
+    EXPECT_TRUE(d.controller.preview().empty());
+    ASSERT_EQ(d.editor.selection.segments, (std::vector<int16_t>{1}));
+    ASSERT_EQ(d.editor.selection.keyPoints, (std::vector<int16_t>{4}));
+
+    // Pressing the selected line arms a drag: the selection follows the mouse, dotted.
+    d.controller.rangePress({150, 200});
+    EXPECT_TRUE(d.controller.rangeDragArmed());
+    d.controller.move({160, 180});
+    p = d.controller.preview();
+    ASSERT_EQ(p.shapes.size(), 2u);
+    for (const PreviewShape &s : p.shapes) {
+        EXPECT_EQ(s.pen, PreviewShape::Pen::Selection);
+    }
+    EXPECT_EQ(p.shapes[0], (PreviewShape{PreviewShape::Kind::Square, {310, 80}, {310, 80},
+                                         brush::KeyPoint, PreviewShape::Pen::Selection}));
+    EXPECT_EQ(p.shapes[1].a, (DevicePoint{110, 180}));
+    EXPECT_EQ(p.shapes[1].b, (DevicePoint{210, 180}));
+    d.controller.cancel();
+    EXPECT_FALSE(d.controller.rangeDragArmed());
+    EXPECT_EQ(d.data().KeyPointTable[2].y, 200.0f);
+}
+
+TEST_F(RangeSelection, DragIsOneUndoStepAndKeepsTheRange)
+{
+    clickAt({150, 300});
+    d.controller.rangePress({150, 300});
+    d.controller.move({150, 250});
+    const RangeRelease r = d.controller.rangeRelease({150, 250}, false);
+    EXPECT_EQ(r.result, RangeRelease::Result::Moved);
+    EXPECT_EQ(d.notices, 1);
+    EXPECT_EQ(d.snapshots, 1);
+    EXPECT_EQ(d.editor.selection.segments, (std::vector<int16_t>{0}));
+    // The moved line keeps its label point at its middle.
+    EXPECT_EQ(d.data().SegmentTable[0].refX, 150.0f);
+    EXPECT_EQ(d.data().SegmentTable[0].refY, 150.0f);
+    EXPECT_TRUE(CheckStore(d.data(), d.editor.selection).ok());
+}
+
+TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
+{
+    // An arc from the selected line's end (100, 100) to a key point outside the range.
+    ModelData &s = d.model();
+    const int k = testing::internal::AddPoint(s, 50, 150);
+    ASSERT_TRUE(AddArcSegment(s, 100, 150, 0, k).ok());
+    s.takePendingChanges();
+    clickAt({150, 300});
+    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
+    d.host.boxAnswers = {id::Ok};
+    d.controller.rangePress({150, 300});
+    d.controller.move({150, 250});
+    const RangeRelease r = d.controller.rangeRelease({150, 250}, false);
+    EXPECT_EQ(r.result, RangeRelease::Result::Refused);
+    EXPECT_EQ(r.messageId, 30);
+    EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
+    EXPECT_EQ(d.snapshots, 0);
+    ASSERT_FALSE(d.host.shown.empty());
+    bool boxed = false, beeped = false;
+    for (const ScriptedHost::Shown &e : d.host.shown) {
+        boxed = boxed || (e.kind == "box" && e.text == LoadStringFrom(30) &&
+                          e.caption == LoadStringFrom(57344));
+        beeped = beeped || (e.kind == "status" && e.text == LoadStringFrom(30));
+    }
+    EXPECT_TRUE(boxed);
+    EXPECT_TRUE(beeped);
+
+    d.controller.rangePress({150, 300});
+    d.controller.move({150, 250});
+    EXPECT_EQ(d.controller.rangeRelease({150, 250}, true).result, RangeRelease::Result::Copied);
+    EXPECT_EQ(d.data().segmentCount, 4);
+    EXPECT_EQ(d.snapshots, 1);
+}
+
+TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
+{
+    testing::internal::FillKeyPoints(d.model(), kMaxKeyPoints - 1);
+    clickAt({150, 300});
+    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
+    d.controller.rangePress({150, 300});
+    d.controller.move({150, 250});
+    const RangeRelease r = d.controller.rangeRelease({150, 250}, true);
+    EXPECT_EQ(r.result, RangeRelease::Result::Refused);
+    EXPECT_EQ(r.messageId, text::CapacityExceeded);
+    EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
+    EXPECT_EQ(d.snapshots, 0);
 }
 
 } // namespace

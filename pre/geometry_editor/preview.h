@@ -21,11 +21,19 @@ struct PreviewShape
         Line,   // rubber line a-b
         Rect,   // rubber rectangle with corners a and b (not normalised)
         Marker, // point mark at a (square of the pick size), filled with `brush`
+        Square, // hollow square of the pick size about a
+    };
+    // How the window inverts lines, rectangles and squares.
+    enum class Pen {
+        Rubber,    // the inverting pen of the rubber bands
+        RangeDots, // dotted, the range rectangle
+        Selection, // dotted dark grey, the selection being moved
     };
     Kind kind = Kind::Line;
     DevicePoint a;
     DevicePoint b;
     int brush = brush::KeyPoint;
+    Pen pen = Pen::Rubber;
 
     friend bool operator==(const PreviewShape &, const PreviewShape &) = default;
 };

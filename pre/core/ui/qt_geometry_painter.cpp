@@ -9,7 +9,7 @@ namespace kx::pre::ui {
 
 QColor ColourRef(uint32_t c)
 {
-    return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF));
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
 namespace {

@@ -11,8 +11,9 @@ class QPainter;
 
 namespace kx::pre::ui {
 
-// A colour-table value (0xRRGGBB) as a QColor.
-QColor ColourRef(uint32_t bgr);
+// A colour-table value as a QColor. The tables hold colour references as the store keeps them:
+// red in the low byte, blue in the third (0x00BBGGRR).
+QColor ColourRef(uint32_t colorRef);
 
 class QtGeometryPainter : public GeometryPainter
 {

@@ -8,16 +8,19 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 #include "pre/geometry_editor/draw_commands.h"
+#include "pre/geometry_editor/tools/guide_line_tool.h"
 
 namespace kx::pre::draw::testing {
 
@@ -45,6 +48,10 @@ struct ScriptEvent
         Typed,       // a typed world point (x, y)
         DoubleClick, // the second press of a double click at device (x, y)
         Cancel,      // command 4027 (Esc)
+        Press,       // left button down at device (x, y), held (range selection)
+        Drag,        // mouse move to device (x, y) with the left button held
+        Release,     // left button up at device (x, y)
+        CtrlRelease, // the same with Ctrl held (from the press on)
     };
     Kind kind = Kind::Click;
     double x = 0.0;
@@ -84,6 +91,22 @@ inline ScriptEvent Cancel()
 {
     return {ScriptEvent::Kind::Cancel};
 }
+inline ScriptEvent Press(int x, int y)
+{
+    return {ScriptEvent::Kind::Press, double(x), double(y)};
+}
+inline ScriptEvent Drag(int x, int y)
+{
+    return {ScriptEvent::Kind::Drag, double(x), double(y)};
+}
+inline ScriptEvent Release(int x, int y)
+{
+    return {ScriptEvent::Kind::Release, double(x), double(y)};
+}
+inline ScriptEvent CtrlRelease(int x, int y)
+{
+    return {ScriptEvent::Kind::CtrlRelease, double(x), double(y)};
+}
 
 struct DrawScript
 {
@@ -101,6 +124,11 @@ struct DrawScript
     // Set for models filled by `setup`: only the number of key points is checked, and the
     // segment list as given.
     int keyPointCount = -1;
+    int lineInputMode = mode::LineNormal; // the drawing-mode setting of the segment command
+    // Answers to the length-and-angle questions, in order (empty: cancelled).
+    std::vector<std::optional<LengthAngle>> answers{};
+    // The selection afterwards (segments, free key points), when the script checks it.
+    std::optional<Selection> selection{};
 };
 
 // The receiver of a script's events.
@@ -114,6 +142,10 @@ public:
     virtual void typed(double x, double y) = 0;
     virtual void doubleClick(DevicePoint p) = 0;
     virtual void cancel() = 0;
+    // The left button held (range selection): down, moved, up (`ctrl`: Ctrl held throughout).
+    virtual void press(DevicePoint p, bool ctrl) = 0;
+    virtual void drag(DevicePoint p, bool ctrl) = 0;
+    virtual void release(DevicePoint p, bool ctrl) = 0;
 };
 
 // Plays the events in order; `afterEach` (may be empty) runs after every event with its index.
@@ -143,6 +175,27 @@ inline void RunScript(const DrawScript &script, ScriptTarget &target,
             break;
         case ScriptEvent::Kind::Cancel:
             target.cancel();
+            break;
+        case ScriptEvent::Kind::Press:
+        case ScriptEvent::Kind::Drag: {
+            // A press or drag whose release comes with Ctrl holds Ctrl already.
+            bool ctrl = false;
+            for (std::size_t j = i + 1; j < script.events.size(); ++j) {
+                const ScriptEvent::Kind k = script.events[j].kind;
+                if (k == ScriptEvent::Kind::Release || k == ScriptEvent::Kind::CtrlRelease) {
+                    ctrl = k == ScriptEvent::Kind::CtrlRelease;
+                    break;
+                }
+            }
+            if (e.kind == ScriptEvent::Kind::Press)
+                target.press(d, ctrl);
+            else
+                target.drag(d, ctrl);
+            break;
+        }
+        case ScriptEvent::Kind::Release:
+        case ScriptEvent::Kind::CtrlRelease:
+            target.release(d, e.kind == ScriptEvent::Kind::CtrlRelease);
             break;
         }
         if (afterEach)
@@ -206,9 +259,21 @@ inline void FillKeyPoints(ModelData &s, int count)
         AddPoint(s, 1000.0f + s.keyPointCount, 1000.0f);
 }
 
+// Two lines, (100, 100)-(200, 100) and (100, 200)-(200, 200), and a free key point (300, 300).
+inline void TwoLinesAndAPoint(ModelData &s)
+{
+    AddLine(s, {100, 100}, {200, 100});
+    AddLine(s, {100, 200}, {200, 200});
+    AddPoint(s, 300, 300);
+}
+inline std::vector<FPoint> TwoLinesAndAPointKeyPoints()
+{
+    return {{100, 100}, {200, 100}, {100, 200}, {200, 200}, {300, 300}};
+}
+
 } // namespace internal
 
-// The scripts of the end-point (4001), segment (4002) and box (4003) commands.
+// The scripts of the end-point (4001), segment (4002), box (4003) and range (4014) commands.
 inline const std::vector<DrawScript> &DrawScripts()
 {
     using namespace internal;
@@ -408,6 +473,200 @@ inline const std::vector<DrawScript> &DrawScripts()
          {{0, 1}},
          0,
          {text::SegmentLocked}},
+        // Line-based mode: two clicks pick the guide line, the second also asks for the line.
+        {"GuideLineSegmentAlongTheGuide",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Move(200, 300), Click(200, 300)},
+         {{100, 100}, {150, 100}},
+         {{0, 1}},
+         0,
+         {},
+         -1,
+         mode::LineGuideLine,
+         {LengthAngle{50, 0}}},
+        {"GuideLineAngleTurnsFromTheGuide",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(100, 200)},
+         {{100, 100}, {200, 100}},
+         {{0, 1}},
+         0,
+         {},
+         -1,
+         mode::LineGuideLine,
+         {LengthAngle{100, -90}}},
+        {"GuideLineNegativeLengthRunsBackwards",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(200, 300)},
+         {{100, 100}, {100, 50}},
+         {{0, 1}},
+         0,
+         {},
+         -1,
+         mode::LineGuideLine,
+         {LengthAngle{-50, 90}}},
+        {"GuideLineCancelledMakesNothingAndStartsAgain",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(200, 200), Click(50, 50)},
+         {},
+         {},
+         1,
+         {},
+         -1,
+         mode::LineGuideLine,
+         {std::nullopt}},
+        {"GuideLineZeroLengthMakesNothing",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(200, 200)},
+         {},
+         {},
+         0,
+         {},
+         -1,
+         mode::LineGuideLine,
+         {LengthAngle{0, 30}}},
+        {"GuideLineSecondPointTooCloseIgnored",
+         {},
+         false,
+         {Command(cmd::Segment), Click(100, 300), Click(101, 301)},
+         {},
+         {},
+         1,
+         {},
+         -1,
+         mode::LineGuideLine},
+        {"GuideLineStartOnSegmentSplitsIt",
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100});
+         },
+         false,
+         {Command(cmd::Segment), Click(100, 301), Click(100, 350)},
+         {{0, 100}, {200, 100}, {100, 100}, {100, 70}},
+         {{0, 2}, {2, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineGuideLine,
+         {LengthAngle{30, 0}}},
+        {"GuideLineOnLockedSegmentRefused",
+         [](ModelData &s) {
+             AddLine(s, {0, 100}, {200, 100}, 1);
+         },
+         false,
+         {Command(cmd::Segment), Click(100, 300)},
+         {{0, 100}, {200, 100}},
+         {{0, 1}},
+         0,
+         {text::SegmentLocked},
+         -1,
+         mode::LineGuideLine},
+        // Range selection: two lines and a free key point.
+        {"RangeClickSelectsTheSegmentUnderIt",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300)},
+         TwoLinesAndAPointKeyPoints(),
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{{0}, {}}},
+        {"RangeClickOnNothingDropsTheSelection",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(50, 50),
+          Release(50, 50)},
+         TwoLinesAndAPointKeyPoints(),
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{}},
+        {"RangeCtrlClickAddsAndTakesAway",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(300, 100),
+          CtrlRelease(300, 100), Press(150, 200), CtrlRelease(150, 200), Press(151, 301),
+          CtrlRelease(151, 301)},
+         TwoLinesAndAPointKeyPoints(),
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{{1}, {4}}},
+        {"RangeClickOnAnEndPointSelectsNoKeyPoint",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(100, 300), Release(100, 300)},
+         TwoLinesAndAPointKeyPoints(),
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{}},
+        {"RangeRectangleSelectsWhatLiesInside",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(90, 80), Drag(200, 150), Drag(310, 210),
+          Release(310, 210)},
+         TwoLinesAndAPointKeyPoints(),
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{{1}, {4}}},
+        {"RangeDragMovesTheSelection",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(150, 300),
+          Drag(150, 280), Drag(150, 250), Release(150, 250)},
+         {{100, 150}, {200, 150}, {100, 200}, {200, 200}, {300, 300}},
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{{0}, {}}},
+        {"RangeCtrlDragCopiesTheSelection",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(100, 300),
+          Drag(110, 250), CtrlRelease(110, 250)},
+         {{100, 100}, {200, 100}, {100, 200}, {200, 200}, {300, 300}, {110, 150}, {210, 150}},
+         {{0, 1}, {2, 3}, {5, 6}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{{0}, {}}},
+        {"ReleaseRangeDropsTheSelection",
+         TwoLinesAndAPoint,
+         false,
+         {Command(cmd::RangeSelect), Press(90, 80), Release(310, 310), Command(cmd::ReleaseRange)},
+         TwoLinesAndAPointKeyPoints(),
+         {{0, 1}, {2, 3}},
+         0,
+         {},
+         -1,
+         mode::LineNormal,
+         {},
+         Selection{}},
     };
     return scripts;
 }

@@ -15,8 +15,12 @@
 namespace kx::pre::draw::testing {
 
 inline void ExpectScriptResult(const DrawScript &script, const ModelData &s, int step,
-                               const ScriptedHost &host)
+                               const ScriptedHost &host, const Selection &selection = {})
 {
+    if (script.selection) {
+        EXPECT_EQ(selection.segments, script.selection->segments);
+        EXPECT_EQ(selection.keyPoints, script.selection->keyPoints);
+    }
     if (script.keyPointCount >= 0) {
         EXPECT_EQ(s.keyPointCount, script.keyPointCount);
     } else {

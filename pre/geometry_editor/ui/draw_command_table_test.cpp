@@ -69,7 +69,8 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
     for (const DrawCommand &c : DrawCommands())
         if (c.available)
             available.insert(c.id);
-    EXPECT_EQ(available, (std::set<int>{cmd::EndPoint, cmd::Segment, cmd::Box, cmd::DeleteAll,
+    EXPECT_EQ(available, (std::set<int>{cmd::EndPoint, cmd::Segment, cmd::Box, cmd::RangeSelect,
+                                        cmd::ReleaseRange, cmd::DeleteAll,
                                         cmd::CancelLastAction, cmd::TogglePalette,
                                         cmd::ToggleGrid}));
     // Whatever the facts, a command still to come stays disabled.

@@ -7,7 +7,8 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/geometry_editor/ui/draw_figures.h"
+#include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/ui/ang_input_dlg.h"
 
 #include <QAction>
 #include <QCursor>
@@ -21,10 +22,14 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <cstring>
 
 namespace kx::pre::ui {
+
+using draw::ComputeGridLines;
+using draw::GridLines;
 
 namespace {
 
@@ -53,6 +58,7 @@ constexpr int FirstBrush = 15; // brushes 0 to 3 are entries 15 to 18
 } // namespace colour
 
 constexpr QRgb kSelectedSegment = 0xFF0000; // state 10: red
+constexpr QRgb kSelectionDots = 0x646464;   // the selection being moved: dark grey
 constexpr int32_t kCadViewMarker = 4000;
 
 // The drawing window's own values under the pre-processor's key.
@@ -80,6 +86,7 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store)
     m_controller = std::make_unique<draw::DrawController>(store, frame->editor(),
                                                           view().transform());
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
+    m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
     DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
     m_paletteShown = s.DrawPalette.value();
@@ -125,6 +132,11 @@ void CDrawWnd::buildCommands()
 
 bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == canvas() && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        if (k->key() == Qt::Key_Control || k->key() == Qt::Key_Shift)
+            updateDragCursor(k->modifiers());
+    }
     if (watched == canvas() && e->type() == QEvent::KeyPress) {
         const QKeySequence key(static_cast<QKeyEvent *>(e)->keyCombination());
         for (const DrawCommand &c : DrawCommands()) {
@@ -201,9 +213,13 @@ void CDrawWnd::buildPalette()
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
-    auto *grid = new QGridLayout(body);
-    grid->setContentsMargins(2, 2, 2, 2);
+    // The buttons keep their own size at the top of the dock, however tall the frame is.
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(2, 2, 2, 2);
+    auto *grid = new QGridLayout;
     grid->setSpacing(1);
+    column->addLayout(grid);
+    column->addStretch(1);
     int n = 0;
     for (int id : PaletteButtons()) {
         auto *b = new QToolButton;
@@ -211,14 +227,17 @@ void CDrawWnd::buildPalette()
         b->setDefaultAction(commandAction(id));
         b->setFocusPolicy(Qt::NoFocus);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         b->setAutoRaise(true);
         grid->addWidget(b, n / 3, n % 3);
         ++n;
     }
     m_palette->setWidget(body);
-    frame()->addDockWidget(Qt::TopDockWidgetArea, m_palette);
-    m_palette->setFloating(true);
+    // Docked at the frame's left edge, beside the drawing area rather than over the model; the
+    // user may still float it or dock it elsewhere.
+    m_palette->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                           QDockWidget::DockWidgetFloatable);
+    frame()->addDockWidget(Qt::LeftDockWidgetArea, m_palette);
     m_palette->hide();
     // The palette's own close box is the toggle command.
     connect(m_palette, &QDockWidget::visibilityChanged, frame(), &CPreMainWnd::updateCommands);
@@ -228,10 +247,6 @@ void CDrawWnd::ShowPalette()
 {
     if (!m_palette)
         return;
-    if (m_paletteShown && !m_palette->isVisible()) {
-        m_palette->adjustSize();
-        m_palette->move(canvas()->mapToGlobal(QPoint(0, 0)));
-    }
     m_palette->setVisible(m_paletteShown);
 }
 
@@ -284,6 +299,12 @@ void CDrawWnd::runDrawCommand(int id)
     case draw::cmd::TogglePalette:
         m_paletteShown = !m_paletteShown;
         ShowPalette();
+        break;
+    case draw::cmd::ReleaseRange:
+        m_controller->releaseRange();
+        updateCapture();
+        frame()->SetPrompt(draw::cmd::RangeSelect);
+        canvas()->update();
         break;
     default: selectCommand(id); break;
     }
@@ -370,7 +391,14 @@ void CDrawWnd::typedPoint(double x, double y)
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton) {
+    if (e->button() == Qt::LeftButton && m_controller->takesPressAndRelease()) {
+        // A range rectangle, or a drag of the selection when the press hits it.
+        m_buttonState = 3;
+        m_controller->rangePress(clientPoint(e->position().toPoint()));
+        updateCapture();
+        updateDragCursor(e->modifiers());
+        canvas()->update();
+    } else if (e->button() == Qt::LeftButton) {
         m_buttonState = 1;
         const DevicePoint d = clientPoint(e->position().toPoint());
         afterInput(m_controller->click(d, e->modifiers() & Qt::ShiftModifier));
@@ -383,6 +411,17 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
 void CDrawWnd::canvasMove(QMouseEvent *e)
 {
     CSubWnd::canvasMove(e);
+    if (m_buttonState == 3) {
+        if (!m_controller->sequenceOpen())
+            return;
+        const QPoint p = e->position().toPoint();
+        if (edgeScroll(p))
+            return;
+        m_controller->move(clientPoint(p), false);
+        updateDragCursor(e->modifiers());
+        canvas()->update();
+        return;
+    }
     if (!m_controller->sequenceOpen() || (e->buttons() & Qt::LeftButton))
         return;
     const QPoint p = e->position().toPoint();
@@ -420,8 +459,43 @@ bool CDrawWnd::edgeScroll(QPoint p)
 
 void CDrawWnd::canvasRelease(QMouseEvent *e)
 {
-    m_buttonState = 0;
+    const bool range = m_buttonState == 3 && e->button() == Qt::LeftButton;
+    if (e->button() == Qt::LeftButton)
+        m_buttonState = 0;
+    if (range) {
+        const bool copy = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+        const draw::RangeRelease r =
+            m_controller->rangeRelease(clientPoint(e->position().toPoint()), copy);
+        canvas()->unsetCursor();
+        updateCapture();
+        if (r.result == draw::RangeRelease::Result::Moved ||
+            r.result == draw::RangeRelease::Result::Copied) {
+            SetScrollRanges();
+            frame()->SetPrompt(57345);
+        }
+        canvas()->update();
+        frame()->updateCommands();
+    }
     gestureRelease(e);
+}
+
+void CDrawWnd::updateDragCursor(Qt::KeyboardModifiers mods)
+{
+    if (m_controller->rangeDragArmed() && (mods & (Qt::ShiftModifier | Qt::ControlModifier)))
+        canvas()->setCursor(Qt::DragCopyCursor);
+    else
+        canvas()->unsetCursor();
+}
+
+std::optional<draw::LengthAngle> CDrawWnd::askLengthAngle(double presetLength)
+{
+    CAngInput dlg(this, presetLength, 0.0);
+    // The mouse is the dialog's while it is open.
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return draw::LengthAngle{dlg.length(), dlg.angle()};
 }
 
 void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
@@ -568,13 +642,23 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
     }
     // Rubber bands invert what lies under them, as the XOR pen did.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    p.setPen(QPen(ColourRef(ed.colours[colour::Xor]), 0));
     p.setBrush(Qt::NoBrush);
+    const QPen rubber(ColourRef(ed.colours[colour::Xor]), 0);
+    const QPen rangeDots(ColourRef(ed.colours[colour::Xor]), 0, Qt::DotLine);
+    const QPen selectionDots(QColor(kSelectionDots), 0, Qt::DotLine);
     for (const draw::PreviewShape &s : pv.shapes) {
+        switch (s.pen) {
+        case draw::PreviewShape::Pen::Rubber: p.setPen(rubber); break;
+        case draw::PreviewShape::Pen::RangeDots: p.setPen(rangeDots); break;
+        case draw::PreviewShape::Pen::Selection: p.setPen(selectionDots); break;
+        }
         switch (s.kind) {
         case draw::PreviewShape::Kind::Line: p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y); break;
         case draw::PreviewShape::Kind::Rect:
             p.drawRect(QRect(QPoint(s.a.x, s.a.y), QPoint(s.b.x, s.b.y)).normalized());
+            break;
+        case draw::PreviewShape::Kind::Square:
+            p.drawRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h));
             break;
         case draw::PreviewShape::Kind::Marker: break;
         }

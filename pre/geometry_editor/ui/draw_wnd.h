@@ -11,6 +11,7 @@
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -78,6 +79,9 @@ private:
     DevicePoint clientPoint(QPoint p) const;
     bool edgeScroll(QPoint p);
     void showRightMenu(QPoint p);
+    // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
+    void updateDragCursor(Qt::KeyboardModifiers mods);
+    std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
@@ -89,7 +93,8 @@ private:
     bool m_gridOn = true;
     bool m_paletteShown = true;
     bool m_active = false;
-    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open
+    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open,
+                           // 3 range rectangle or range drag
 
     // The cached picture of grid, marks and segments and what it was painted for.
     QImage m_picture;

@@ -18,6 +18,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
+#include "pre/geometry_editor/ui/ang_input_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -141,7 +145,11 @@ class WindowTarget : public draw::testing::ScriptTarget
 {
 public:
     explicit WindowTarget(DrawWindow &t, CDrawWnd &w) : m_t(t), m_w(w) {}
-    void command(int id) override { m_w.commandAction(id)->trigger(); }
+    void command(int id) override
+    {
+        m_t.frame()->updateCommands(); // as the menu does when it opens
+        m_w.commandAction(id)->trigger();
+    }
     void click(DevicePoint p, bool shift) override
     {
         m_t.click(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
@@ -153,8 +161,27 @@ public:
     void typed(double x, double y) override { m_w.typedPoint(x, y); }
     void doubleClick(DevicePoint p) override { m_t.doubleClick(QPoint(p.x, p.y)); }
     void cancel() override { m_t.escape(); }
+    void press(DevicePoint p, bool ctrl) override
+    {
+        m_t.send(QEvent::MouseButtonPress, QPoint(p.x, p.y), Qt::LeftButton, Qt::LeftButton,
+                 mods(ctrl));
+    }
+    void drag(DevicePoint p, bool ctrl) override
+    {
+        m_t.send(QEvent::MouseMove, QPoint(p.x, p.y), Qt::NoButton, Qt::LeftButton, mods(ctrl));
+    }
+    void release(DevicePoint p, bool ctrl) override
+    {
+        m_t.send(QEvent::MouseButtonRelease, QPoint(p.x, p.y), Qt::LeftButton, Qt::NoButton,
+                 mods(ctrl));
+    }
 
 private:
+    static Qt::KeyboardModifiers mods(bool ctrl)
+    {
+        return ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    }
+
     DrawWindow &m_t;
     CDrawWnd &m_w;
 };
@@ -170,13 +197,39 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
         frame()->BroadcastToStepWnds(0x7E9);
     }
     wnd->controller().settings().gridSnapEnabled = script.gridSnap;
+    wnd->controller().settings().lineInputMode = script.lineInputMode;
+    // The length-and-angle dialog is answered as the user would: typed into its edits.
+    std::size_t asked = 0;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<CAngInput *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (asked >= script.answers.size()) {
+            ADD_FAILURE() << "unexpected length-and-angle dialog";
+            dlg->reject();
+            return;
+        }
+        const std::optional<draw::LengthAngle> &a = script.answers[asked++];
+        if (!a) {
+            dlg->reject();
+            return;
+        }
+        dlg->lengthEdit()->setText(QString::number(a->length, 'g', 17));
+        dlg->angleEdit()->setText(QString::number(a->angle, 'g', 17));
+        dlg->accept();
+    });
+    answering.start(5);
     WindowTarget target(*this, *wnd);
     draw::testing::RunScript(script, target, [&](std::size_t i) {
         const StoreCheck check = CheckStore(store().data(), frame()->editor().selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
+    answering.stop();
+    EXPECT_EQ(asked, script.answers.size());
 
-    draw::testing::ExpectScriptResult(script, store().data(), wnd->controller().step(), host);
+    draw::testing::ExpectScriptResult(script, store().data(), wnd->controller().step(), host,
+                                      frame()->editor().selection);
     // The mouse stays captured exactly while a sequence is open.
     EXPECT_EQ(QWidget::mouseGrabber() == canvas(), script.step > 0);
     // What a person sees: every segment in view is inked at its middle.
@@ -517,6 +570,146 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
     EXPECT_TRUE(CheckStore(d).ok());
     EXPECT_EQ(wnd->controller().command(), 0); // opening leaves no command current
     EXPECT_EQ(frame()->editor().cadCommand, 4000); // the overview draws the geometry
+}
+
+TEST_F(DrawWindow, KeyPointMarksAreBlueAndSelectedOnesRed)
+{
+    // The colour table holds colour references (red in the low byte), as the store keeps them.
+    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[15]), 0x0000FFu);
+    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[16]), 0xFF0000u);
+    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[18]), 0x00FF00u);
+    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[3]), 0xFF0000u); // selected restraints
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    click(QPoint(300, 100));
+    escape();
+    wnd->commandAction(dcmd::EndPoint)->trigger();
+    click(QPoint(200, 300));
+    const int h = frame()->editor().pickSize;
+    QImage g = grab();
+    // Inside a mark, off the segment.
+    EXPECT_EQ(g.pixel(100 - h + 1, 100 - h + 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(g.pixel(200 - h + 1, 300 - h + 1) & 0xFFFFFF, 0x0000FFu);
+    // Selected by the range: the segment's end marks turn red, the free point stays blue.
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(200, 100), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(200, 100), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments, (std::vector<int16_t>{0}));
+    g = grab();
+    EXPECT_EQ(g.pixel(100 - h + 1, 100 - h + 1) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(g.pixel(200 - h + 1, 300 - h + 1) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(g.pixel(200, 100) & 0xFFFFFF, 0xFF0000u); // the selected segment
+}
+
+TEST_F(DrawWindow, PaletteSitsBesideTheDrawingArea)
+{
+    QDockWidget *palette = wnd->palette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    EXPECT_FALSE(palette->isFloating());
+    EXPECT_EQ(frame()->dockWidgetArea(palette), Qt::LeftDockWidgetArea);
+    const QRect paletteRect(palette->mapToGlobal(QPoint(0, 0)), palette->size());
+    const QRect drawingRect(canvas()->mapToGlobal(QPoint(0, 0)), canvas()->size());
+    EXPECT_FALSE(paletteRect.intersects(drawingRect));
+    // Three buttons wide and no wider than its buttons need.
+    const auto buttons = palette->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.empty());
+    int widest = 0;
+    for (const QToolButton *b : buttons)
+        widest = std::max(widest, b->sizeHint().width());
+    EXPECT_LE(palette->width(), 3 * widest + 40);
+    EXPECT_EQ(buttons[0]->height(), buttons[0]->sizeHint().height());
+    // Shown again after another window had the frame, it is still beside the drawing.
+    frame()->ActivateStepWnd(1);
+    frame()->ActivateStepWnd(0);
+    settle();
+    EXPECT_FALSE(palette->isFloating());
+}
+
+TEST_F(DrawWindow, CtrlShowsTheCopyCursorAndReleasingWithItCopiesTheRange)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 300));
+    click(QPoint(200, 300));
+    escape();
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(150, 300), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(150, 300), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments.size(), 1u);
+
+    const QImage before = grab();
+    send(QEvent::MouseButtonPress, QPoint(150, 300), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_NE(canvas()->cursor().shape(), Qt::DragCopyCursor);
+    // As the platform sends them: the state before the key (Qt turns it into the state after).
+    QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &ctrl);
+    EXPECT_EQ(canvas()->cursor().shape(), Qt::DragCopyCursor);
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(canvas(), &ctrlUp);
+    EXPECT_NE(canvas()->cursor().shape(), Qt::DragCopyCursor);
+    QApplication::sendEvent(canvas(), &ctrl);
+    send(QEvent::MouseMove, QPoint(150, 200), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    // The selection follows the mouse as a dotted figure, the original stays in place.
+    const QImage during = grab();
+    int dots = 0;
+    for (int x = 120; x < 180; ++x) {
+        dots += during.pixel(x, 200) != before.pixel(x, 200);
+        EXPECT_EQ(during.pixel(x, 300), before.pixel(x, 300)) << x;
+    }
+    EXPECT_GT(dots, 10);
+    const int start = notices;
+    send(QEvent::MouseButtonRelease, QPoint(150, 200), Qt::LeftButton, Qt::NoButton,
+         Qt::ControlModifier);
+    EXPECT_EQ(store().data().segmentCount, 2);
+    EXPECT_EQ(store().data().KeyPointTable[2].y, 200.0f);
+    EXPECT_EQ(notices, start + 1);
+    EXPECT_NE(canvas()->cursor().shape(), Qt::DragCopyCursor);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // The range is still set: its release command is on offer.
+    frame()->updateCommands();
+    EXPECT_TRUE(wnd->commandAction(dcmd::ReleaseRange)->isEnabled());
+    wnd->commandAction(dcmd::ReleaseRange)->trigger();
+    EXPECT_TRUE(frame()->editor().selection.empty());
+}
+
+TEST_F(DrawWindow, GuideLineRunsAcrossTheWindowUntilCancelled)
+{
+    wnd->controller().settings().lineInputMode = draw::mode::LineGuideLine;
+    wnd->commandAction(dcmd::Segment)->trigger();
+    const QImage before = grab();
+    click(QPoint(100, 300));
+    EXPECT_EQ(frame()->currentPrompt(), 4040);
+    move(QPoint(300, 100)); // world (100, 100) to (300, 300): the diagonal y = x
+    const QImage during = grab();
+    // Inverted at both ends of the client area, not only between the two points.
+    for (int x : {2, 50, 200, 397}) {
+        EXPECT_NE(during.pixel(x, 400 - x), before.pixel(x, 400 - x)) << x;
+    }
+    escape();
+    EXPECT_EQ(grab(), before);
+    EXPECT_EQ(store().data().keyPointCount, 0);
+}
+
+TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
+{
+    CAngInput dlg(wnd, 12.5, 0.0);
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "基準座標入力");
+    EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.5");
+    dlg.show();
+    for (const char *bad : {"abc", "1,5", "nan", "inf", "1e400", ""}) {
+        dlg.lengthEdit()->setText(QString::fromUtf8(bad));
+        dlg.accept();
+        EXPECT_TRUE(dlg.isVisible()) << bad;
+        EXPECT_EQ(dlg.result(), 0) << bad;
+    }
+    dlg.lengthEdit()->setText(" 30.25 ");
+    dlg.angleEdit()->setText("-45");
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.length(), 30.25);
+    EXPECT_EQ(dlg.angle(), -45.0);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::pre::ui {
+namespace kx::pre::draw {
 
 struct GridLines
 {
@@ -59,4 +59,4 @@ struct DeviceLine
 };
 DeviceLine GuideLineAcross(const ViewTransform &v, FPoint a, FPoint b);
 
-} // namespace kx::pre::ui
+} // namespace kx::pre::draw

@@ -1,4 +1,4 @@
-#include "pre/geometry_editor/ui/draw_figures.h"
+#include "pre/geometry_editor/draw_figures.h"
 
 #include "pre/core/geometry/angles.h"
 #include "pre/core/geometry/cir_ell.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <charconv>
 
-namespace kx::pre::ui {
+namespace kx::pre::draw {
 
 namespace {
 
@@ -156,4 +156,4 @@ DeviceLine GuideLineAcross(const ViewTransform &v, FPoint a, FPoint b)
     return {0, deviceY(v, m * xLeft + c), w, deviceY(v, m * xRight + c)};
 }
 
-} // namespace kx::pre::ui
+} // namespace kx::pre::draw

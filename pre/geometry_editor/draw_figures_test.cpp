@@ -2,7 +2,7 @@
 // the axes on the first pixel row or column or outside the client area; every device value is
 // finite and clamped at any zoom; value labels give a length or the sweep of the arc as it runs,
 // also for arcs that pass angle 0; the guide line spans the whole client area.
-#include "pre/geometry_editor/ui/draw_figures.h"
+#include "pre/geometry_editor/draw_figures.h"
 
 #include "platform/testing/case_names.h"
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-namespace kx::pre::ui {
+namespace kx::pre::draw {
 namespace {
 
 using kx::testing_support::operator<<;
@@ -218,4 +218,4 @@ TEST(GuideLine, FarPointsGiveClampedEnds)
 }
 
 } // namespace
-} // namespace kx::pre::ui
+} // namespace kx::pre::draw

@@ -1,0 +1,146 @@
+#include "pre/geometry_editor/tools/guide_line_tool.h"
+
+#include <cmath>
+
+#include "library/host/host.h"
+#include "pre/core/geometry/angles.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/intersections.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kPromptSecondGuidePoint = 4040; // "左ボタンで基準線の第２の点を指定してください。"
+
+ToolOutcome refuseBadValue()
+{
+    host().beep(0);
+    return ToolOutcome::refused(kRefusedBadValue);
+}
+
+} // namespace
+
+GuideLine MakeGuideLine(FPoint a, FPoint b)
+{
+    GuideLine g{a, b};
+    if (a.x == b.x) {
+        g.kind = 1;
+        g.constant = a.x;
+    } else if (a.y == b.y) {
+        g.kind = 2;
+        g.constant = a.y;
+    } else {
+        const double dx = double(a.x) - b.x;
+        g.slope = static_cast<float>((double(a.y) - b.y) / dx);
+        g.constant = static_cast<float>((double(a.x) * b.y - double(a.y) * b.x) / dx);
+    }
+    return g;
+}
+
+ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    m_moved = false;
+    if (m_step == 0) {
+        m_step = 1;
+        SnapRecord rec;
+        return takeStart(model, env, p, rec, m_guide.first);
+    }
+    // A second point on the first gives no direction.
+    if (Distance(p.world, m_guide.first) < env.tolerance())
+        return ToolOutcome::ignored();
+    TakenPoint second{p.world, p.device, false};
+    SnapRecord rec;
+    SnapClickPoint(model, env, second, rec, true, false);
+    m_guide = MakeGuideLine(m_guide.first, second.world);
+    // The click that completes the guide line is also the line's own click.
+    return lineFromGuideLine(model, env, p.world);
+}
+
+ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click)
+{
+    const GuideLine g = m_guide;
+    const double preset = std::hypot(std::fabs(double(g.first.y) - click.y),
+                                     std::fabs(double(g.first.x) - click.x));
+    const std::optional<LengthAngle> answer =
+        *m_ask ? (*m_ask)(preset) : std::optional<LengthAngle>{};
+    // Whatever the answer, the guide line is used up.
+    cancel();
+    if (!answer || answer->length == 0.0)
+        return ToolOutcome::ignored();
+    if (!IsStorableFloat(answer->length) || !std::isfinite(answer->angle))
+        return refuseBadValue();
+
+    double a = VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y) +
+               answer->angle * kPiF / 180.0;
+    // Any typed angle, not only one turn either way, lands in [0, 2 pi).
+    a = std::fmod(a, kTwoPiF);
+    if (a < 0)
+        a += kTwoPiF;
+    FPoint end;
+    PointAtDistanceAngle(end.x, end.y, g.first.x, g.first.y, static_cast<float>(answer->length),
+                         a);
+    if (!IsStorableFloat(end.x) || !IsStorableFloat(end.y))
+        return refuseBadValue();
+
+    // Computed points: never moved to the grid.
+    const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
+    int refusal = 0;
+    TakenPoint start{g.first, WorldToDevice(env.view, g.first), false};
+    SnapRecord startSnap;
+    if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    TakenPoint stop{end, WorldToDevice(env.view, end), false};
+    SnapRecord endSnap;
+    if (SnapOrAddKeyPoint(model, noGrid, stop, endSnap, false, false, true, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    const int ka = startSnap.keyPoint;
+    const int kb = endSnap.keyPoint;
+    if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
+        if (const Outcome o = AddStraightSegment(model, ka, kb); !o.ok()) {
+            BeepMessageId(o.messageId);
+            return ToolOutcome::refused(o.messageId);
+        }
+    }
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    if (stop.moveCursor)
+        out.cursorTo = stop.device;
+    return out;
+}
+
+void GuideLineTool::cancel()
+{
+    m_step = 0;
+    m_moved = false;
+}
+
+int GuideLineTool::prompt() const
+{
+    return m_step == 1 ? kPromptSecondGuidePoint : command();
+}
+
+Preview GuideLineTool::preview(const ModelData &, const DrawEnv &env) const
+{
+    Preview pv;
+    if (m_step == 0)
+        return pv;
+    const DevicePoint s = WorldToDevice(env.view, m_guide.first);
+    if (env.keyPointsVisible)
+        pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
+    if (m_moved) {
+        const FPoint p = DeviceToWorld(env.view, m_cursor);
+        // Through the pointer itself: a pointer on the first point gives no line.
+        if (!(p == m_guide.first)) {
+            const DeviceLine l = GuideLineAcross(env.view, m_guide.first, p);
+            pv.shapes.push_back(
+                {PreviewShape::Kind::Line, {l.x1, l.y1}, {l.x2, l.y2}, brush::GuidePoint});
+        }
+    }
+    return pv;
+}
+
+} // namespace kx::pre::draw

@@ -1,0 +1,62 @@
+#pragma once
+// Command 4002 in line-based drawing mode: two clicks pick a guide line; the click that completes
+// it asks for a length and an angle relative to the guide line (preset with the distance from the
+// guide line's first point to that click and 0) and makes one segment from the first point. The
+// guide line is then forgotten: the next segment needs a new one.
+
+#include <functional>
+#include <optional>
+
+#include "pre/geometry_editor/tools/tool.h"
+
+namespace kx::pre::draw {
+
+// The answer of the length-and-angle question; the angle is in degrees, counter-clockwise from
+// the guide line's direction.
+struct LengthAngle
+{
+    double length = 0.0;
+    double angle = 0.0;
+};
+// Asks for length and angle with the length preset; empty when the user cancelled.
+using AskLengthAngle = std::function<std::optional<LengthAngle>(double presetLength)>;
+
+// The picked guide line: kind 1 vertical (x = constant), 2 horizontal (y = constant), else 0
+// with y = slope * x + constant.
+struct GuideLine
+{
+    FPoint first;
+    FPoint second;
+    int kind = 0;
+    float slope = 0.0f;
+    float constant = 0.0f;
+};
+// Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
+GuideLine MakeGuideLine(FPoint a, FPoint b);
+
+class GuideLineTool final : public Tool
+{
+public:
+    // `ask` outlives the tool; an empty function answers as a cancel.
+    explicit GuideLineTool(const AskLengthAngle &ask) : m_ask(&ask) {}
+
+    int command() const override { return cmd::Segment; }
+    int step() const override { return m_step; }
+    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    void back() override { cancel(); }
+    void cancel() override;
+    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    int prompt() const override;
+
+    // Valid once both points are picked (only within the click that completes it).
+    const GuideLine &guideLine() const { return m_guide; }
+
+private:
+    ToolOutcome lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click);
+
+    const AskLengthAngle *m_ask; ///< Not owned.
+    int m_step = 0;
+    GuideLine m_guide;
+};
+
+} // namespace kx::pre::draw

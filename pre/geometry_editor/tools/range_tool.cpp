@@ -1,0 +1,156 @@
+#include "pre/geometry_editor/tools/range_tool.h"
+
+#include <cmath>
+
+#include "pre/core/geometry/segment_geometry.h"
+#include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/range_checks.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kCurveChords = 16;
+
+} // namespace
+
+void AddMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+                       const Selection &sel, float dx, float dy)
+{
+    auto device = [&](FPoint p) { return WorldToDevice(env.view, FPoint{p.x + dx, p.y + dy}); };
+    for (int16_t k : sel.keyPoints) {
+        if (k < 0 || k >= model.keyPointCount)
+            continue;
+        const DevicePoint d = device(model.KeyPointTable[k].point());
+        pv.shapes.push_back({PreviewShape::Kind::Square, d, d, brush::KeyPoint,
+                             PreviewShape::Pen::Selection});
+    }
+    for (int16_t j : sel.segments) {
+        if (j < 0 || j >= model.segmentCount)
+            continue;
+        const SegmentGeom g(model, j);
+        if (!g.IsCurve()) {
+            pv.shapes.push_back({PreviewShape::Kind::Line, device(g.A()), device(g.B()),
+                                 brush::KeyPoint, PreviewShape::Pen::Selection});
+            continue;
+        }
+        DevicePoint prev = device(g.A());
+        for (int i = 1; i <= kCurveChords; ++i) {
+            const DevicePoint next =
+                i == kCurveChords ? device(g.B()) : device(g.PointAt(double(i) / kCurveChords));
+            pv.shapes.push_back({PreviewShape::Kind::Line, prev, next, brush::KeyPoint,
+                                 PreviewShape::Pen::Selection});
+            prev = next;
+        }
+    }
+}
+
+void RangeTool::cancel()
+{
+    m_step = 0;
+    m_armed = false;
+    m_moved = false;
+    m_pressedKind = Pressed::None;
+    m_pressed = -1;
+    m_dragged.clear();
+}
+
+void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selection &sel,
+                      DevicePoint d)
+{
+    cancel();
+    m_step = 1;
+    m_pressDevice = d;
+    m_cursor = d;
+    m_anchor = DeviceToWorld(env.view, d);
+    if (const int k = HitKeyPointInTable(model, d.x, d.y, env.view, env.pickSize); k > 0) {
+        m_pressedKind = Pressed::KeyPoint;
+        m_pressed = k - 1;
+        m_armed = IsKeyPointSelected(model, sel, m_pressed);
+        if (m_armed)
+            m_anchor = model.KeyPointTable[m_pressed].point();
+    } else {
+        FPoint p = m_anchor;
+        if (const int j = HitSegmentInRange(model, 0, model.segmentCount, p, env.view,
+                                            env.pickSize);
+            j > 0) {
+            m_pressedKind = Pressed::Segment;
+            m_pressed = j - 1;
+            m_armed = IsSegmentSelected(sel, m_pressed);
+            if (m_armed)
+                m_anchor = p;
+        }
+    }
+    if (m_armed)
+        m_dragged = sel;
+}
+
+RangeRelease DropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy)
+{
+    // Moving would tear an arc outside the range off it; a copy leaves the originals alone.
+    if (!copy && !CanTransformRange(model, sel))
+        return {RangeRelease::Result::Refused, kRangeArcAttached};
+    const Outcome o =
+        MoveOrCopySelection(model, sel, copy ? kCopySelection : kMoveSelection, dx, dy);
+    if (!o.ok())
+        return {RangeRelease::Result::Refused, o.messageId};
+    if (!copy) {
+        // The straight segments keep their labels at their middles.
+        for (int j = 0; j < model.segmentCount; ++j)
+            if (model.SegmentTable[j].type == kSegmentStraight)
+                SetReferenceAt(model, j, 0.5);
+    }
+    return {copy ? RangeRelease::Result::Copied : RangeRelease::Result::Moved, 0};
+}
+
+RangeRelease RangeTool::release(const ModelData &model, const DrawEnv &env, Selection &sel,
+                                DevicePoint d, bool copy)
+{
+    if (m_step == 0)
+        return {};
+    const FPoint end = DeviceToWorld(env.view, d);
+    const double t = env.tolerance();
+    const double dx = double(end.x) - m_anchor.x;
+    const double dy = double(end.y) - m_anchor.y;
+    const bool isClick = std::fabs(dx) < t && std::fabs(dy) < t;
+    const Pressed kind = m_pressedKind;
+    const int pressed = m_pressed;
+    const bool armed = m_armed;
+    const DevicePoint start = m_pressDevice;
+    cancel();
+
+    if (armed && !isClick)
+        return {RangeRelease::Result::Drag, 0, static_cast<float>(dx), static_cast<float>(dy)};
+
+    if (!copy)
+        sel.clear();
+    if (isClick) {
+        if (kind == Pressed::Segment)
+            ToggleInShortArray(static_cast<int16_t>(pressed), sel.segments);
+        // The key-point list holds free key points only: an end point moves with its segments,
+        // and listed twice it would move twice.
+        else if (kind == Pressed::KeyPoint && FindSegmentWithKeyPoint(model, pressed + 1) == 0)
+            ToggleInShortArray(static_cast<int16_t>(pressed), sel.keyPoints);
+    } else {
+        SelectInRect(model, sel, start.x, start.y, d.x, d.y, env.view);
+    }
+    return {RangeRelease::Result::Selection, 0};
+}
+
+Preview RangeTool::preview(const ModelData &model, const DrawEnv &env) const
+{
+    Preview pv;
+    if (m_step == 0 || !m_moved)
+        return pv;
+    if (!m_armed) {
+        pv.shapes.push_back({PreviewShape::Kind::Rect, m_pressDevice, m_cursor, brush::KeyPoint,
+                             PreviewShape::Pen::RangeDots});
+        return pv;
+    }
+    const FPoint p = DeviceToWorld(env.view, m_cursor);
+    AddMovedSelection(pv, model, env, m_dragged, p.x - m_anchor.x, p.y - m_anchor.y);
+    return pv;
+}
+
+} // namespace kx::pre::draw

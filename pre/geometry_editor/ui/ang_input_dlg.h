@@ -1,0 +1,34 @@
+#pragma once
+// CAngInput ("基準座標入力"): the length of a line and its angle relative to the guide line, asked
+// by the line-based segment mode. The values are read without regard to the user's numeric
+// locale; a value that is not a finite number keeps the dialog open.
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+
+namespace kx::pre::ui {
+
+class CAngInput : public QDialog
+{
+    Q_OBJECT
+public:
+    CAngInput(QWidget *parent, double length, double angle);
+
+    double length() const { return m_length; }
+    double angle() const { return m_angle; }
+    QLineEdit *lengthEdit() const { return m_lengthEdit; }
+    QLineEdit *angleEdit() const { return m_angleEdit; }
+
+    void accept() override;
+
+private:
+    QLineEdit *m_lengthEdit;
+    QLineEdit *m_angleEdit;
+    QLabel *m_error;
+    double m_length;
+    double m_angle;
+};
+
+} // namespace kx::pre::ui
