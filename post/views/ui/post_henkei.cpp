@@ -114,16 +114,6 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
 bool CPostHenkei::OnCommand(int id)
 {
     switch (id) {
-    case 131: {
-        if (!document().isLoaded())
-            return false;
-        float value = deformationValue();
-        const int caption = m_relative ? 1446 : 1433;
-        CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(caption)), &value);
-        if (dlg.exec() == QDialog::Accepted)
-            SetDeformationValue(value);
-        return true;
-    }
     case 148:
         ToggleVectorMode();
         return true;
