@@ -153,8 +153,10 @@ GridPlace GridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page
     case GridKey::Left:
     case GridKey::Right: {
         const int step = key == GridKey::Left ? -1 : 1;
+        // By the columns' own flags: without a cell cursor the keys still move the column.
         for (int c = at.column + step; c >= 0 && c < grid.columnCount(); c += step)
-            if (grid.isEditable(c) && grid.isShown(c)) {
+            if ((grid.columns()[static_cast<std::size_t>(c)].flags & gridflag::Editable) &&
+                grid.isShown(c)) {
                 at.column = c;
                 break;
             }

@@ -222,6 +222,9 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilter(u("任意名のファイル (*)"));
+    setLabelText(QFileDialog::LookIn, u("保存する場所(&I):"));
+    setLabelText(QFileDialog::FileName, u("ファイル名(&N):"));
+    setLabelText(QFileDialog::FileType, u("ファイルの種類(&T):"));
     setLabelText(QFileDialog::Accept, u("保存(&S)"));
     setLabelText(QFileDialog::Reject, u("キャンセル"));
     m_formatButton->setObjectName("6605");
