@@ -222,7 +222,7 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilter(u("任意名のファイル (*)"));
-    setLabelText(QFileDialog::LookIn, u("保存する場所(&I):"));
+    setLabelText(QFileDialog::LookIn, u("保存する場所:"));
     setLabelText(QFileDialog::FileName, u("ファイル名(&N):"));
     setLabelText(QFileDialog::FileType, u("ファイルの種類(&T):"));
     setLabelText(QFileDialog::Accept, u("保存(&S)"));
