@@ -140,6 +140,80 @@ void CGridCore::GetCells(void *destination) const
         std::memcpy(destination, m_records, size);
 }
 
+GridPlace GridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page)
+{
+    const int rows = grid.rowCount();
+    if (rows <= 0)
+        return at;
+    page = std::max(1, page);
+    const int last = rows - 1;
+    const int maxTop = std::max(0, rows - page);
+    const bool scrolls = grid.style() & gridstyle::NoCursor;
+    switch (key) {
+    case GridKey::Left:
+    case GridKey::Right: {
+        const int step = key == GridKey::Left ? -1 : 1;
+        // By the columns' own flags: without a cell cursor the keys still move the column.
+        for (int c = at.column + step; c >= 0 && c < grid.columnCount(); c += step)
+            if ((grid.columns()[static_cast<std::size_t>(c)].flags & gridflag::Editable) &&
+                grid.isShown(c)) {
+                at.column = c;
+                break;
+            }
+        return at;
+    }
+    case GridKey::PageUp:
+        if (scrolls)
+            at.top = std::max(0, at.top - (page - 1));
+        else
+            at.row = std::max(0, at.row - (page - 1));
+        break;
+    case GridKey::PageDown:
+        if (scrolls)
+            at.top = at.top + (page - 1);
+        else
+            at.row = std::min(last, at.row + (page - 1));
+        break;
+    case GridKey::Up:
+        if (scrolls) {
+            if (at.top > 0)
+                --at.top;
+        } else if (at.row > 0) {
+            --at.row;
+        }
+        break;
+    case GridKey::Down:
+        if (scrolls) {
+            if (at.top + page - 1 < rows)
+                ++at.top;
+        } else if (at.row < last) {
+            ++at.row;
+        }
+        break;
+    }
+    if (!scrolls) {
+        if (at.row < at.top)
+            at.top = at.row;
+        else if (at.row > at.top + page - 1)
+            at.top = at.row - page + 1;
+    }
+    at.top = std::clamp(at.top, 0, maxTop);
+    return at;
+}
+
+bool GridCellHighlighted(unsigned style, bool hasFocus, bool selected)
+{
+    return selected &&
+           ((style & gridstyle::RowSelect) || (hasFocus && !(style & gridstyle::NoCursor)));
+}
+
+bool GridClickMovesCursor(const CGridCore &grid, int column)
+{
+    const unsigned style = grid.style();
+    return !(style & (gridstyle::RowSelect | gridstyle::NoCursor)) && column >= 0 &&
+           column < grid.columnCount() && grid.isEditable(column) && grid.isShown(column);
+}
+
 int CGridCore::firstEditableColumn() const
 {
     for (int c = 0; c < columnCount(); ++c)

@@ -61,6 +61,26 @@ struct GridItem
 // has no width or an unknown letter. A string column ('s') holds a pointer of this platform.
 bool ParseGridSpec(std::string_view spec, std::vector<GridItem> &items, int &recordSize);
 
+// The keys the grid moves by, and where the cell cursor and the first shown row (top) stand.
+enum class GridKey { Up, Down, PageUp, PageDown, Left, Right };
+struct GridPlace
+{
+    int row = 0;
+    int column = 0;
+    int top = 0;
+};
+
+class CGridCore;
+// A key: with the cell cursor the row moves (a page is `page` - 1 rows) and is then scrolled into
+// view; with gridstyle::NoCursor the keys scroll instead. Left and Right move to the nearest
+// editable shown column in that direction, or stay. The top never passes the last full page.
+GridPlace GridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page);
+// Whether a cell is drawn highlighted. `selected`: in row selection the row is selected,
+// otherwise the cell is the current cell.
+bool GridCellHighlighted(unsigned style, bool hasFocus, bool selected);
+// Whether a click on a column moves the cell cursor there (not in row selection).
+bool GridClickMovesCursor(const CGridCore &grid, int column);
+
 class CGridCore : public GridTable
 {
 public:

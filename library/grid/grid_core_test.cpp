@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include "platform/testing/case_names.h"
 
 namespace kx {
@@ -181,6 +182,91 @@ TEST(GridCore, SwatchRowWithoutTableEntryIsBlack)
     grid.setColourTable({0x0000FF});
     EXPECT_EQ(grid.swatch(0, 0)->colour, 0x0000FFu);
     EXPECT_EQ(grid.swatch(1, 0)->colour, 0u);
+}
+
+struct KeyCase
+{
+    const char *name;
+    unsigned style;
+    GridPlace at;
+    GridKey key;
+    GridPlace expected;
+};
+
+class GridKeyTable : public ::testing::TestWithParam<KeyCase>
+{
+};
+
+// 20 rows, a page of 5 rows; column 2 is not editable.
+TEST_P(GridKeyTable, MovesTheCursorOrScrolls)
+{
+    const KeyCase &c = GetParam();
+    std::vector<unsigned char> records(20 * 12);
+    CGridCore grid;
+    ASSERT_TRUE(grid.SetTable(records.data(), 20, "3n|8.2f|5d!|6d", c.style));
+    const GridPlace got = GridKeyMove(grid, c.at, c.key, 5);
+    EXPECT_EQ(got.row, c.expected.row);
+    EXPECT_EQ(got.column, c.expected.column);
+    EXPECT_EQ(got.top, c.expected.top);
+}
+
+constexpr unsigned kNoCursor = gridstyle::NoCursor;
+const KeyCase Keys[] = {
+    {"DownBelowTheViewScrollsIt", 0, {4, 1, 0}, GridKey::Down, {5, 1, 1}},
+    {"DownOnTheLastRowStays", 0, {19, 1, 15}, GridKey::Down, {19, 1, 15}},
+    {"UpOnTheFirstRowStays", 0, {0, 1, 0}, GridKey::Up, {0, 1, 0}},
+    {"PageDownMovesAPageLessOne", 0, {0, 1, 0}, GridKey::PageDown, {4, 1, 0}},
+    {"PageDownStopsAtTheLastRow", 0, {18, 1, 14}, GridKey::PageDown, {19, 1, 15}},
+    {"PageUpAboveTheViewScrollsIt", 0, {6, 1, 5}, GridKey::PageUp, {2, 1, 2}},
+    {"PageUpStopsAtTheFirstRow", 0, {2, 1, 0}, GridKey::PageUp, {0, 1, 0}},
+    {"RightSkipsAColumnThatIsNotEditable", 0, {0, 1, 0}, GridKey::Right, {0, 3, 0}},
+    {"LeftWithoutAnEditableColumnStays", 0, {0, 1, 0}, GridKey::Left, {0, 1, 0}},
+    {"NoCursorDownScrollsAndTheRowStays", kNoCursor, {3, 1, 0}, GridKey::Down, {3, 1, 1}},
+    {"NoCursorDownStopsAtTheLastPage", kNoCursor, {0, 1, 15}, GridKey::Down, {0, 1, 15}},
+    {"NoCursorUpAtTheTopStays", kNoCursor, {0, 1, 0}, GridKey::Up, {0, 1, 0}},
+    {"NoCursorPageDownScrollsAPageLessOne", kNoCursor, {0, 1, 0}, GridKey::PageDown, {0, 1, 4}},
+    {"NoCursorPageDownNeverPassesTheLastPage", kNoCursor, {0, 1, 14}, GridKey::PageDown,
+     {0, 1, 15}},
+    {"NoCursorPageUp", kNoCursor, {0, 1, 6}, GridKey::PageUp, {0, 1, 2}},
+    {"NoCursorRightStillMovesTheColumn", kNoCursor, {0, 1, 0}, GridKey::Right, {0, 3, 0}},
+};
+
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(Keys, GridKeyTable, ::testing::ValuesIn(Keys),
+                         kx::testing_support::CaseName{});
+
+TEST(GridCore, HighlightFollowsTheCursorStyle)
+{
+    struct Case
+    {
+        unsigned style;
+        bool focus, selected, highlighted;
+    };
+    for (const Case &c : {
+             Case{0, true, true, true},                        // the current cell, focused
+             Case{0, false, true, false},                      // no highlight without the focus
+             Case{0, true, false, false},                      // another cell
+             Case{gridstyle::NoCursor, true, true, false},     // never a cell cursor
+             Case{gridstyle::RowSelect, false, true, true},    // a selected row, even unfocused
+             Case{gridstyle::RowSelect, true, false, false},   // a row not selected
+         }) {
+        EXPECT_EQ(GridCellHighlighted(c.style, c.focus, c.selected), c.highlighted)
+            << "style " << c.style << " focus " << c.focus << " selected " << c.selected;
+    }
+}
+
+TEST(GridCore, ClickMovesTheCursorOnlyToEditableColumnsInCellMode)
+{
+    int32_t records[2] = {};
+    CGridCore grid;
+    ASSERT_TRUE(grid.SetTable(records, 2, "3n|5d|5d!", 0));
+    EXPECT_FALSE(GridClickMovesCursor(grid, 0)); // the row number
+    EXPECT_TRUE(GridClickMovesCursor(grid, 1));
+    EXPECT_FALSE(GridClickMovesCursor(grid, 2));
+    for (unsigned style : {gridstyle::NoCursor, gridstyle::RowSelect}) {
+        ASSERT_TRUE(grid.SetTable(records, 2, "3n|5d|5d!", style));
+        EXPECT_FALSE(GridClickMovesCursor(grid, 1)) << style;
+    }
 }
 
 } // namespace

@@ -43,6 +43,20 @@ Pagination Paginate(const PrintDeviceMetrics &device, const PrintLayout &layout,
     return p;
 }
 
+PicturePlan PlanPicture(int rows, int rowHeight, int totalWidth, unsigned gridStyle)
+{
+    PicturePlan plan;
+    const bool header = gridStyle & gxstyle::CopyHeader;
+    plan.style = header ? gxstyle::PrintHeader : 0;
+    Pagination &p = plan.pages;
+    p.rowHeight = std::max(1, rowHeight);
+    p.rowsPerPage = std::max(1, rows);
+    p.pages = rows > 0 ? 1 : 0;
+    p.box.right = std::max(0, totalWidth);
+    p.box.bottom = (std::max(0, rows) + (header ? 1 : 0)) * p.rowHeight;
+    return plan;
+}
+
 PageRows RowsOfPage(const Pagination &p, int rows, int page)
 {
     PageRows r;

@@ -48,6 +48,16 @@ PageBox ComputePageBox(const PrintDeviceMetrics &device, const PrintLayout &layo
 Pagination Paginate(const PrintDeviceMetrics &device, const PrintLayout &layout, int rowHeight,
                     int rows, unsigned style);
 
+// The copy as a picture: one page of every row at the view's row height, no gap and no footer,
+// the captions first when the copy options ask for a header; the box is the picture's size.
+// The plan's style is what the page drawing gets in place of the grid's print options.
+struct PicturePlan
+{
+    Pagination pages;
+    unsigned style = 0;
+};
+PicturePlan PlanPicture(int rows, int rowHeight, int totalWidth, unsigned gridStyle);
+
 // The list rows a page holds: [first, first + count).
 struct PageRows
 {

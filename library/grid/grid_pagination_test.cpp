@@ -111,5 +111,28 @@ TEST(PrintColumns, SwatchesLeftOutOnlyWhenAsked)
     EXPECT_EQ(PrintedColumns(grid), (std::vector<int>{0, 2}));
 }
 
+TEST(PicturePlan, OnePageOfEveryRowWithTheCopyHeader)
+{
+    struct Case
+    {
+        unsigned style;
+        int rows;
+        int pages, height;
+        unsigned drawnStyle;
+    };
+    // The copy header (not the print header) decides the caption row; no page numbers ever.
+    for (const Case &c : {Case{gxstyle::CopyHeader, 45, 1, 46 * 20, gxstyle::PrintHeader},
+                          Case{gxstyle::PrintHeader | gxstyle::PrintPageNumbers, 45, 1, 45 * 20, 0},
+                          Case{gxstyle::CopyHeader, 0, 0, 20, gxstyle::PrintHeader}}) {
+        const PicturePlan plan = PlanPicture(c.rows, 20, 300, c.style);
+        EXPECT_EQ(plan.pages.pages, c.pages);
+        EXPECT_EQ(plan.pages.box.bottom - plan.pages.box.top, c.height);
+        EXPECT_EQ(plan.pages.box.right - plan.pages.box.left, 300);
+        EXPECT_EQ(plan.pages.gap, 0);
+        EXPECT_EQ(plan.style, c.drawnStyle);
+        EXPECT_EQ(RowsOfPage(plan.pages, c.rows, 0).count, c.rows);
+    }
+}
+
 } // namespace
 } // namespace kx

@@ -64,6 +64,13 @@ public:
     // A temporary status-bar text; `milliseconds` 0 keeps it until replaced.
     virtual void statusText(const std::string &text, int milliseconds) = 0;
 
+    // The question before a file conversion, answered with Start (true) or Cancel: the
+    // explanation and, with `destination`, an edit of the destination path that starts from its
+    // value and gives back what was typed. The default asks an OK/Cancel box with the
+    // destination below the text.
+    virtual bool fileConversionDialog(const std::string &text, const std::string &caption,
+                                      std::string *destination);
+
     // The process is asked to end with a status (Quit in the error dialog, fatal box).
     // The default ends it at once; tests override it to observe the status.
     [[noreturn]] virtual void exitProcess(int status);

@@ -1,7 +1,9 @@
 #include "library/ui/control_gallery.h"
 
 #include "library/controls/keypad.h"
+#include "library/host/host.h"
 #include "library/strings/library_strings.h"
+#include "library/ui/file_conv_dlg.h"
 #include "library/ui/grid_ctrl.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/grid_option_dlgs.h"
@@ -19,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <cstddef>
+#include <memory>
 
 namespace kx {
 
@@ -37,6 +40,8 @@ QString u(const char *s)
 {
     return QString::fromUtf8(s);
 }
+
+const char *kConvertText = "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。";
 
 } // namespace
 
@@ -81,6 +86,7 @@ ControlGallery::ControlGallery(QWidget *parent)
 
     auto *dialogs = new QGroupBox(u("ダイアログ"), central);
     auto *dv = new QVBoxLayout(dialogs);
+    m_dialogButtons = dv;
     auto button = [&](const char *label, auto &&run) {
         auto *b = new QPushButton(u(label), dialogs);
         connect(b, &QPushButton::clicked, this, run);
@@ -98,6 +104,11 @@ ControlGallery::ControlGallery(QWidget *parent)
     button("表の印刷...", [this] {
         if (m_gridEx->PrintDialog(this, 0) == QDialog::Accepted)
             m_gridEx->Print(false);
+    });
+    button("ファイル変換...", [this] {
+        std::string destination = "/home/user/models/A.2DQ";
+        if (host().fileConversionDialog(kConvertText, "ファイル変換", &destination))
+            host().statusText(destination, 3000);
     });
     left->addWidget(dialogs);
     left->addStretch();
@@ -166,7 +177,23 @@ std::vector<QDialog *> ControlGallery::makeDialogs(QWidget *parent)
     auto *setup = new CKXPageSetupDlg(parent);
     auto *print = new CGridPrnDlg(m_gridEx->core(), m_gridEx->printer(), 1, parent);
     print->refresh();
-    return {keys, format, copy, setup, print};
+    const QString destination = u("/home/user/models/A.2DQ");
+    auto *convert = new CFConvDlg(parent, u(kConvertText), u("ファイル変換"), &destination);
+    std::vector<QDialog *> all{keys, format, copy, setup, print, convert};
+    for (const DialogMaker &make : m_added)
+        all.push_back(make(parent));
+    return all;
+}
+
+void ControlGallery::addDialog(const QString &label, DialogMaker make)
+{
+    auto *b = new QPushButton(label, m_dialogButtons->parentWidget());
+    connect(b, &QPushButton::clicked, this, [this, make] {
+        std::unique_ptr<QDialog> dlg(make(this));
+        dlg->exec();
+    });
+    m_dialogButtons->addWidget(b);
+    m_added.push_back(std::move(make));
 }
 
 } // namespace kx

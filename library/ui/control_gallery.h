@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <vector>
+
+class QVBoxLayout;
 
 namespace kx {
 
@@ -26,8 +29,12 @@ public:
     CSpinEdit *spinEdit() const { return m_spin; }
     CGrid *grid() const { return m_grid; }
     CGridEx *gridEx() const { return m_gridEx; }
-    // Each library dialog, built with sample values and not shown (the caller owns them).
+    // Each library dialog, built with sample values and not shown (the caller owns them), then
+    // the dialogs added by the program.
     std::vector<QDialog *> makeDialogs(QWidget *parent);
+    // A dialog of another area, to try from a button and to grab with the others.
+    using DialogMaker = std::function<QDialog *(QWidget *parent)>;
+    void addDialog(const QString &label, DialogMaker make);
 
 private:
     struct Material;
@@ -44,6 +51,8 @@ private:
     CGridEx *m_gridEx;
     std::vector<Increment> m_increments;
     std::vector<Material> *m_materials;
+    QVBoxLayout *m_dialogButtons;
+    std::vector<DialogMaker> m_added;
 };
 
 } // namespace kx

@@ -9,21 +9,68 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace kx {
 
 CGrid::CGrid(QWidget *parent) : CGrid(std::make_unique<CGridCore>(), parent) {}
 
+namespace {
+
+// Cells highlighted as the grid's style says: the focused cell cursor, or the selected row.
+class ListGridDelegate : public GridCellDelegate
+{
+public:
+    explicit ListGridDelegate(CGrid *grid) : GridCellDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        const unsigned style = m_grid->core().style();
+        const bool rowSelect = style & gridstyle::RowSelect;
+        const bool selected = rowSelect ? m_grid->selectionModel()->isRowSelected(index.row())
+                                        : index == m_grid->currentIndex();
+        const bool focus = m_grid->hasFocus();
+        QStyleOptionViewItem o(option);
+        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        if (GridCellHighlighted(style, focus, selected))
+            o.state |= QStyle::State_Selected | QStyle::State_Active;
+        // The focus frame marks the cell cursor of an enabled grid.
+        if (!rowSelect && selected && focus && m_grid->isEnabled() &&
+            !(style & gridstyle::NoCursor))
+            o.state |= QStyle::State_HasFocus;
+        GridCellDelegate::paint(painter, o, index);
+    }
+
+private:
+    CGrid *m_grid;
+};
+
+} // namespace
+
 CGrid::CGrid(std::unique_ptr<CGridCore> core, QWidget *parent)
     : GridView(*core, parent), m_core(std::move(core))
-{}
+{
+    setItemDelegate(new ListGridDelegate(this));
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+}
 
 bool CGrid::SetTable(void *records, int rows, std::string_view spec, unsigned style)
 {
     const bool ok = m_core->SetTable(records, rows, spec, style);
-    if (style & gridstyle::RowSelect)
-        setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Row selection uses the list's own selection; otherwise the cell cursor is the current
+    // index and nothing is selected.
+    const bool rowSelect = style & gridstyle::RowSelect;
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows
+                                   : QAbstractItemView::SelectItems);
+    setSelectionMode(rowSelect ? QAbstractItemView::SingleSelection
+                               : QAbstractItemView::NoSelection);
     setShowGrid(style & (gridstyle::VLines | gridstyle::HLines));
     reload();
     if (m_core->columnCount() != m_measuredColumns) {
@@ -45,6 +92,15 @@ void CGrid::copyToClipboard()
 {
     if (m_core->rowCount() > 0)
         QApplication::clipboard()->setText(QString::fromStdString(m_core->copyText()));
+}
+
+QMimeData *CGrid::dragData() const
+{
+    if (m_core->rowCount() == 0)
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setText(QString::fromStdString(m_core->copyText()));
+    return data;
 }
 
 void CGrid::editCell(char first)
@@ -94,19 +150,67 @@ void CGrid::keyPressEvent(QKeyEvent *event)
         }
     }
     const QModelIndex before = currentIndex();
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-        // The next editable column in that direction; the cursor stays when there is none.
-        const int step = event->key() == Qt::Key_Left ? -1 : 1;
-        for (int c = before.column() + step; c >= 0 && c < m_core->columnCount(); c += step)
-            if (m_core->isEditable(c) && m_core->isShown(c)) {
-                setCurrentIndex(m_model->index(before.row(), c));
-                break;
-            }
-    } else {
+    GridKey key = GridKey::Up;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        key = GridKey::Up;
+        break;
+    case Qt::Key_Down:
+        key = GridKey::Down;
+        break;
+    case Qt::Key_PageUp:
+        key = GridKey::PageUp;
+        break;
+    case Qt::Key_PageDown:
+        key = GridKey::PageDown;
+        break;
+    case Qt::Key_Left:
+        key = GridKey::Left;
+        break;
+    case Qt::Key_Right:
+        key = GridKey::Right;
+        break;
+    default:
         QTableView::keyPressEvent(event);
+        if (currentIndex() != before)
+            emit notified(gridnote::CursorMoved);
+        return;
     }
-    if (currentIndex() != before)
+    GridPlace at{std::max(0, before.row()), std::max(0, before.column()),
+                 verticalScrollBar()->value()};
+    const GridPlace to = GridKeyMove(*m_core, at, key, pageRows());
+    if (to.row != at.row || to.column != at.column) {
+        selectionModel()->setCurrentIndex(m_model->index(to.row, to.column),
+                                          QItemSelectionModel::NoUpdate);
         emit notified(gridnote::CursorMoved);
+    }
+    verticalScrollBar()->setValue(to.top);
+    viewport()->update();
+}
+
+int CGrid::pageRows() const
+{
+    const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+    return std::max(1, viewport()->height() / rowHeight);
+}
+
+void CGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (m_core->rowCount() == 0) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // Row selection is the list's own; otherwise only an editable column takes the cursor.
+    const QModelIndex before = currentIndex();
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    setFocus(Qt::MouseFocusReason);
+    GridView::mousePressEvent(event);
+    if (!(m_core->style() & gridstyle::RowSelect)) {
+        const QModelIndex keep =
+            hit.isValid() && GridClickMovesCursor(*m_core, hit.column()) ? hit : before;
+        selectionModel()->setCurrentIndex(keep, QItemSelectionModel::NoUpdate);
+    }
+    viewport()->update();
 }
 
 void CGrid::mouseDoubleClickEvent(QMouseEvent *event)

@@ -28,13 +28,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     // The keypad; tests replace it. False on Cancel.
     virtual bool runKeypad(int kind, const QString &prompt, char first, QString &text);
+    // A drag offers the copy text.
+    QMimeData *dragData() const override;
 
 private:
     CGrid(std::unique_ptr<CGridCore> core, QWidget *parent);
+    // Rows that fit the view.
+    int pageRows() const;
 
     std::unique_ptr<CGridCore> m_core;
     int m_measuredColumns = -1;

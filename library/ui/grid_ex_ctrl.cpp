@@ -158,16 +158,32 @@ void CGridEx::placeCursor(int row)
     viewport()->update();
 }
 
+QMimeData *CGridEx::BuildDataSource() const
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto *data = new QMimeData;
+    data->setText(QString::fromStdString(BuildClipboardText(*m_core)));
+    if (!(m_core->GetStyle() & gxstyle::NoMetafile)) {
+        const GridPicture picture(*m_core, pixelWidths(), verticalHeader()->defaultSectionSize(),
+                                  font());
+        data->setData(QStringLiteral("image/svg+xml"), picture.svg());
+        data->setImageData(picture.image());
+    }
+    QApplication::restoreOverrideCursor();
+    return data;
+}
+
 bool CGridEx::CopyToClipboard()
 {
     if (m_core->rowCount() == 0)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto *data = new QMimeData;
-    data->setText(QString::fromStdString(BuildClipboardText(*m_core)));
-    QApplication::clipboard()->setMimeData(data);
-    QApplication::restoreOverrideCursor();
+    QApplication::clipboard()->setMimeData(BuildDataSource());
     return true;
+}
+
+QMimeData *CGridEx::dragData() const
+{
+    return m_core->rowCount() > 0 ? BuildDataSource() : nullptr;
 }
 
 bool CGridEx::PasteFromClipboard()
@@ -362,7 +378,7 @@ void CGridEx::mousePressEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && !(m_core->cellState(index.column()) & cellstate::ReadOnly))
         m_core->setCurrentColumn(index.column());
-    QTableView::mousePressEvent(event);
+    GridView::mousePressEvent(event);
     if (index.isValid())
         placeCursor(index.row());
 }

@@ -50,6 +50,9 @@ public:
     int GetSelectedRow() const;
     void SelectRow(int row, int column);
 
+    // What a copy and a drag offer: the copy text, and the table as a picture (SVG and PNG)
+    // unless the style leaves the picture out. The caller owns it.
+    QMimeData *BuildDataSource() const;
     // False when the grid has no rows.
     bool CopyToClipboard();
     bool PasteFromClipboard();
@@ -72,6 +75,7 @@ protected:
     void dropEvent(QDropEvent *event) override;
     // The keypad of a double click; tests replace it. False on Cancel.
     virtual bool runKeypad(int kind, const QString &prompt, QString &text);
+    QMimeData *dragData() const override;
 
 private:
     // The core is made before the view that shows it.

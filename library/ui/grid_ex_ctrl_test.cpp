@@ -13,10 +13,13 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -36,8 +39,14 @@ class ScriptedGrid : public CGridEx
 public:
     QString keypadAnswer;
     int keypadKind = 0;
+    std::vector<std::unique_ptr<QMimeData>> dragged;
 
 protected:
+    Qt::DropAction runDrag(QMimeData *data) override
+    {
+        dragged.emplace_back(data);
+        return Qt::CopyAction;
+    }
     bool runKeypad(int kind, const QString &, QString &text) override
     {
         keypadKind = kind;
@@ -185,6 +194,80 @@ TEST_F(GridExWidget, ColumnLayoutIsKeptInTheSettings)
     second.SetColumnInfoKey("Materials");
     EXPECT_EQ(second.core().GetColumn(0).precision, 4);
     EXPECT_EQ(second.columnWidth(0), 123);
+}
+
+TEST_F(GridExWidget, CopyOffersThePictureUnlessTheStyleLeavesItOut)
+{
+    struct Case
+    {
+        unsigned style;
+        bool picture;
+        bool header;
+    };
+    for (const Case &c : {Case{gxstyle::CopyHeader | gxstyle::Comma, true, true},
+                          Case{gxstyle::Tab, true, false},
+                          Case{gxstyle::Default, false, true}}) {
+        SCOPED_TRACE(c.style);
+        grid.core().SetStyle(c.style);
+        QApplication::clipboard()->clear();
+        ASSERT_TRUE(grid.CopyToClipboard());
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(data->text().toStdString(), BuildClipboardText(grid.core()));
+        EXPECT_EQ(data->hasFormat("image/svg+xml"), c.picture);
+        EXPECT_EQ(data->hasImage(), c.picture);
+        if (!c.picture)
+            continue;
+        // The picture is the table drawn as one printed page: the view's widths and row height.
+        const QString svg = QString::fromUtf8(data->data("image/svg+xml"));
+        EXPECT_TRUE(svg.contains("300.0")) << svg.left(400).toStdString();
+        EXPECT_TRUE(svg.contains("0.25"));
+        EXPECT_EQ(svg.contains(">Count<"), c.header);
+        const QImage image = qvariant_cast<QImage>(data->imageData());
+        int width = 0;
+        for (int col = 0; col < 4; ++col)
+            width += grid.columnWidth(col);
+        const int rowHeight = grid.verticalHeader()->defaultSectionSize();
+        EXPECT_EQ(image.width(), width);
+        EXPECT_EQ(image.height(), (3 + (c.header ? 1 : 0)) * rowHeight);
+        // Text is drawn in black on white.
+        bool dark = false;
+        for (int y = 0; y < image.height() && !dark; ++y)
+            for (int x = 0; x < image.width() && !dark; ++x)
+                dark = qGray(image.pixel(x, y)) < 64;
+        EXPECT_TRUE(dark);
+    }
+}
+
+TEST_F(GridExWidget, EmptyGridCopiesNothing)
+{
+    grid.SetData(nullptr, 0, false);
+    QApplication::clipboard()->setText("kept");
+    EXPECT_FALSE(grid.CopyToClipboard());
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+}
+
+TEST_F(GridExWidget, DraggingRowsOffersTheCopyAndAClickDoesNot)
+{
+    grid.core().SetStyle(gxstyle::CopyHeader | gxstyle::Quote | gxstyle::Comma);
+    const QPoint at = grid.visualRect(grid.model()->index(1, 2)).center();
+    mouseClick(grid.viewport(), at);
+    EXPECT_TRUE(grid.dragged.empty());
+    mouse(grid.viewport(), QEvent::MouseButtonPress, at);
+    const QPoint to = at + QPoint(0, 3 * QApplication::startDragDistance());
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid.viewport()->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    mouse(grid.viewport(), QEvent::MouseButtonRelease, to);
+    ASSERT_EQ(grid.dragged.size(), 1u);
+    const QMimeData &data = *grid.dragged[0];
+    EXPECT_EQ(data.text().toStdString(), "\" No\",\"     Count\",\"       E\",\"    Nu\"\r\n"
+                                         "\"  1\",\"         1\",\"   100.0\",\"  0.30\"\r\n"
+                                         "\"  2\",\"         2\",\"   200.0\",\"  0.25\"\r\n"
+                                         "\"  3\",\"         3\",\"   300.0\",\"  0.20\"\r\n");
+    EXPECT_TRUE(data.hasFormat("image/svg+xml"));
+    // Dragging never changed the rows it offered.
+    EXPECT_EQ(rows[1].e, 200.f);
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include "library/ui/grid_model.h"
 #include "library/ui/grid_option_dlgs.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSvgGenerator>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -92,9 +96,8 @@ Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer)
 
 void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination &plan,
                    const std::vector<int> &columns, const std::vector<int> &widths,
-                   const std::function<void()> &newPage)
+                   unsigned style, const std::function<void()> &newPage)
 {
-    const unsigned style = grid.GetStyle();
     const PageBox &box = plan.box;
     auto drawLine = [&](int top, auto &&cell) {
         int x = box.left;
@@ -153,11 +156,67 @@ bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages)
     painter.setPen(Qt::black);
     painter.setBackgroundMode(Qt::TransparentMode);
     bool ok = true;
-    drawGridPages(painter, grid, plan.pages, plan.columns, plan.widths, [&] {
+    drawGridPages(painter, grid, plan.pages, plan.columns, plan.widths, grid.GetStyle(), [&] {
         if (!printer.newPage())
             ok = false;
     });
     return painter.end() && ok;
+}
+
+GridPicture::GridPicture(const CGridExCore &grid, std::vector<int> widths, int rowHeight,
+                         QFont font)
+    : m_grid(grid), m_widths(std::move(widths)), m_font(std::move(font))
+{
+    for (int c = 0; c < grid.columnCount(); ++c)
+        m_columns.push_back(c);
+    m_widths.resize(m_columns.size(), 0);
+    int total = 0;
+    for (int w : m_widths)
+        total += w;
+    m_plan = PlanPicture(grid.rowCount(), rowHeight, total, grid.GetStyle());
+}
+
+QSize GridPicture::size() const
+{
+    const PageBox &b = m_plan.pages.box;
+    return {std::max(1, b.right - b.left), std::max(1, b.bottom - b.top)};
+}
+
+void GridPicture::draw(QPainter &painter) const
+{
+    painter.setFont(m_font);
+    painter.setPen(Qt::black);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    drawGridPages(painter, m_grid, m_plan.pages, m_columns, m_widths, m_plan.style, {});
+}
+
+QByteArray GridPicture::svg() const
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&buffer);
+    generator.setSize(size());
+    generator.setViewBox(QRect(QPoint(0, 0), size()));
+    // The picture's size on paper as the screen shows it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        generator.setResolution(static_cast<int>(std::lround(screen->logicalDotsPerInch())));
+    QPainter painter;
+    if (!painter.begin(&generator))
+        return {};
+    draw(painter);
+    painter.end();
+    return bytes;
+}
+
+QImage GridPicture::image() const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter);
+    painter.end();
+    return image;
 }
 
 CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidget *parent)

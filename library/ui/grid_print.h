@@ -5,7 +5,9 @@
 #include "library/grid/grid_pagination.h"
 
 #include <QDialog>
+#include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -30,10 +32,30 @@ Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer);
 // Prints; false (with nothing claimed as printed) when the printer could not be started.
 bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages = nullptr);
 // Draws pages [0, plan.pages) with `newPage` called between them; `widths` are the printed
-// columns' widths in device pixels.
+// columns' widths in device pixels; `style` gives the caption row and the page numbers.
 void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination &plan,
                    const std::vector<int> &columns, const std::vector<int> &widths,
-                   const std::function<void()> &newPage);
+                   unsigned style, const std::function<void()> &newPage);
+
+// The table as a picture, drawn as one printed page of every row: the view's column widths and
+// row height, the view's font, black text.
+class GridPicture
+{
+public:
+    GridPicture(const CGridExCore &grid, std::vector<int> widths, int rowHeight, QFont font);
+    QSize size() const;
+    void draw(QPainter &painter) const;
+    // The picture as SVG (the size also in millimetres at the screen's resolution) and as an image.
+    QByteArray svg() const;
+    QImage image() const;
+
+private:
+    const CGridExCore &m_grid;
+    std::vector<int> m_columns;
+    std::vector<int> m_widths;
+    PicturePlan m_plan;
+    QFont m_font;
+};
 
 class CGridPrnDlg : public QDialog
 {

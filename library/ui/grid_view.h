@@ -7,6 +7,10 @@
 
 #include <QTableView>
 
+#include <optional>
+
+class QMimeData;
+
 namespace kx {
 
 class GridView : public QTableView
@@ -26,9 +30,20 @@ signals:
 
 protected:
     virtual void headerClicked(int column);
+    // A drag of the table starts when the mouse leaves the start distance round a left press.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // What a drag of the table offers; nullptr: no drag.
+    virtual QMimeData *dragData() const { return nullptr; }
+    // Runs the drag (copy only); tests replace it.
+    virtual Qt::DropAction runDrag(QMimeData *data);
 
     GridTable &m_table;
     GridTableModel *m_model;
+
+private:
+    std::optional<QPoint> m_pressPos;
 };
 
 } // namespace kx

@@ -1,6 +1,7 @@
 #include "library/ui/num_input_dlg.h"
 
 #include "library/host/host.h"
+#include "library/ui/window_place.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -188,18 +189,7 @@ void CNumInpDlg::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    // Centred on the mouse cursor, wholly on the screen.
-    adjustSize();
-    QRect r = frameGeometry();
-    r.moveCenter(QCursor::pos());
-    if (const QScreen *s = screen()) {
-        const QRect avail = s->availableGeometry();
-        r.moveLeft(
-            std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width())));
-        r.moveTop(
-            std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height())));
-    }
-    move(r.topLeft());
+    PlaceWindowAtCursor(this);
     m_field->setFocus();
     if (m_firstChar)
         character(static_cast<unsigned char>(m_firstChar));

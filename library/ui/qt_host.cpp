@@ -1,5 +1,7 @@
 #include "library/ui/qt_host.h"
 
+#include "library/ui/file_conv_dlg.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -180,6 +182,21 @@ int QtHost::errorDialog(const std::string &text, const std::string &caption, uns
     CErrorDialog dlg(q(text), q(caption), set, boxOwner());
     dlg.exec();
     return dlg.answer();
+}
+
+bool QtHost::fileConversionDialog(const std::string &text, const std::string &caption,
+                                  std::string *destination)
+{
+    echo(destination ? text + "\n" + *destination : text, caption);
+    if (unattended)
+        return false;
+    const QString start = destination ? q(*destination) : QString();
+    CFConvDlg dlg(boxOwner(), q(text), q(caption), destination ? &start : nullptr);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    if (destination)
+        *destination = dlg.destination().toStdString();
+    return true;
 }
 
 void QtHost::beep(unsigned)

@@ -60,6 +60,9 @@ public:
                     unsigned buttonSet) override;
     void beep(unsigned iconType) override;
     void statusText(const std::string &text, int milliseconds) override;
+    // The file conversion window; unattended it answers Cancel.
+    bool fileConversionDialog(const std::string &text, const std::string &caption,
+                              std::string *destination) override;
 
     // What a box answers when closed without a button; what an unattended error dialog answers.
     static int escapeAnswer(unsigned style);

@@ -33,8 +33,7 @@ constexpr const char *kConvertInPlaceText =
     "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。\n"
     "　元のﾌｧｲﾙは拡張子を.BAKに変更して保存されます。";
 constexpr const char *kConvertOldSetText =
-    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。\n"
-    "変換先のファイル名: ";
+    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。";
 constexpr const char *kOwnFileText =
     "変換先が変換元のファイルと同じです。別のファイル名を指定してください。";
 constexpr const char *kReplaceText = "変換先のファイルは既にあります。置き換えますか？";
@@ -188,8 +187,7 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
                              const ConversionOptions &options)
 {
     host().beep(mb::IconAsterisk);
-    if (host().messageBox(kConvertInPlaceText, kConvertCaption, mb::OkCancel | mb::IconAsterisk) !=
-        id::Ok)
+    if (!host().fileConversionDialog(kConvertInPlaceText, kConvertCaption, nullptr))
         return false;
     const std::string backup = BackupPathOf(path);
     if (std::filesystem::exists(backup))
@@ -250,9 +248,9 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     std::optional<std::string> chosen;
     if (options.chooseDestination)
         chosen = options.chooseDestination(names.destination);
-    else if (host().messageBox(kConvertOldSetText + names.destination, kConvertCaption,
-                               mb::OkCancel | mb::IconAsterisk) == id::Ok)
-        chosen = names.destination;
+    else if (std::string typed = names.destination;
+             host().fileConversionDialog(kConvertOldSetText, kConvertCaption, &typed))
+        chosen = typed;
     if (!chosen || chosen->empty())
         return std::nullopt;
     const std::string destination = *chosen;

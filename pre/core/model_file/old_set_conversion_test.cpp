@@ -173,6 +173,37 @@ TEST_F(OldSet, ChosenDestinationIsWrittenAndOpened)
     EXPECT_FALSE(std::filesystem::exists(dir.file("c.2DQ")));
 }
 
+// A host whose conversion window has the destination changed by the user.
+class TypingHost : public ScriptedHost
+{
+public:
+    std::string typed;
+    std::string offered;
+    bool fileConversionDialog(const std::string &, const std::string &,
+                              std::string *destination) override
+    {
+        if (!destination)
+            return false;
+        offered = *destination;
+        *destination = typed;
+        return true;
+    }
+};
+
+TEST_F(OldSet, DestinationTypedInTheConversionWindowIsWrittenAndOpened)
+{
+    const std::string data = dir.file("w.dat");
+    testing::WritePlainSetFixture(data, "PKT2");
+    TypingHost window;
+    window.typed = dir.file("typed.pmxl");
+    HostScope scope(window);
+    const VersionGateResult r = CheckModelVersionOnOpen(*store, data);
+    EXPECT_EQ(window.offered, dir.file("w.2DQ"));
+    EXPECT_EQ(r.path, window.typed);
+    EXPECT_TRUE(std::filesystem::exists(window.typed));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("w.2DQ")));
+}
+
 TEST_F(OldSet, RefusalsWriteNothing)
 {
     const std::string data = dir.file("r.dat");

@@ -5,6 +5,7 @@
 #include "library/ui/app_init.h"
 #include "library/ui/control_gallery.h"
 #include "library/ui/qt_host.h"
+#include "pre/core/ui/mesh_out_dlg.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -19,8 +20,14 @@ int main(int argc, char **argv)
     kx::ui::QtHost host;
     kx::setHost(&host);
 
-    // 2. The gallery window.
+    // 2. The gallery window, with the mesh export's dialogs of the pre-processor.
     kx::ControlGallery gallery;
+    gallery.addDialog(QString::fromUtf8("メッシュ出力の書式..."), [](QWidget *parent) {
+        return new kx::pre::ui::CMshOutDlg(parent, 0);
+    });
+    gallery.addDialog(QString::fromUtf8("他ソルバー用に出力..."), [](QWidget *parent) {
+        return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
+    });
     gallery.show();
 
     // 3. Grabs for a look without a person at the screen.
