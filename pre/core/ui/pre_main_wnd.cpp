@@ -7,6 +7,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
+#include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/utilities/recent_file_list.h"
 #include "pre/core/model_file/model_check.h"
@@ -214,19 +215,9 @@ void CPreMainWnd::restorePlacement()
     PreProcessorSettings s;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     auto apply = [&](QWidget *w, const char *name, QSize fallback) {
-        const auto p = s.profile().ReadWindowPlacement(name);
-        QRect r(0, 0, fallback.width(), fallback.height());
         bool maximised = false;
-        if (p) {
-            QRect stored(QPoint(p->left, p->top), QPoint(p->right - 1, p->bottom - 1));
-            // A placement that lies off every screen or is absurdly small is not used.
-            if (stored.width() >= 100 && stored.height() >= 80 && stored.intersects(screen))
-                r = stored.intersected(screen.adjusted(-50, -50, 50, 50));
-            maximised = p->showCmd == showcmd::Maximized;
-        } else {
-            r.moveCenter(screen.center());
-        }
-        w->setGeometry(r);
+        w->setGeometry(kx::ui::PlacementRect(s.profile().ReadWindowPlacement(name), screen,
+                                             fallback, &maximised));
         return maximised;
     };
     if (apply(this, "WindowPlacement", QSize(std::min(1200, screen.width()),
@@ -246,22 +237,11 @@ void CPreMainWnd::restorePlacement()
 void CPreMainWnd::SaveSettings()
 {
     PreProcessorSettings s;
-    auto placement = [](QWidget *w, bool maximised) {
-        WindowPlacement p;
-        const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();
-        p.left = r.left();
-        p.top = r.top();
-        p.right = r.right() + 1;
-        p.bottom = r.bottom() + 1;
-        p.showCmd = maximised ? showcmd::Maximized : showcmd::Normal;
-        return p;
-    };
-    s.profile().WriteWindowPlacement("WindowPlacement", placement(this, isMaximized()), isVisible());
+    kx::ui::SaveFramePlacement(this, s.profile(), "WindowPlacement");
     s.ToolBar.setValue(!m_toolBar->isHidden());
     s.StatusBar.setValue(!m_promptBar->isHidden());
     s.StatusBar2.setValue(!m_modelBar->isHidden());
-    s.profile().WriteWindowPlacement("TotalViewWndPlace", placement(m_overview, false),
-                                     m_overview->isVisible());
+    kx::ui::SaveFramePlacement(m_overview, s.profile(), "TotalViewWndPlace");
     CSubWnd *active = activeModelWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);
     s.Sensitive.setValue(m_editor.pickSize);
@@ -471,7 +451,9 @@ void CPreMainWnd::buildCommands()
     command(cmd::SwitchToPost, [this] {
         if (AskSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
             return;
-        const QString post = QDir(QCoreApplication::applicationDirPath()).filePath("Post");
+        const QString post = postProgram.isEmpty()
+                                 ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
+                                 : postProgram;
         const QStringList args{QString::fromStdString(m_store.doc().path)};
         while (!QProcess::startDetached(post, args))
             if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),

@@ -146,6 +146,8 @@ public:
 
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_mail; }
+    // The post-processor that "switch to post" starts; empty: Post beside this program.
+    QString postProgram;
 
     // ---- run command ----
     // Checks the model, has it saved, then runs the start question and the solver-run dialog.
