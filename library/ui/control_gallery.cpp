@@ -3,6 +3,7 @@
 #include "library/controls/keypad.h"
 #include "library/host/host.h"
 #include "library/strings/library_strings.h"
+#include "library/ui/bmp_button.h"
 #include "library/ui/file_conv_dlg.h"
 #include "library/ui/grid_ctrl.h"
 #include "library/ui/grid_ex_ctrl.h"
@@ -12,6 +13,7 @@
 #include "library/ui/num_input_dlg.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
+#include "library/ui/status_controls.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -83,6 +85,32 @@ ControlGallery::ControlGallery(QWidget *parent)
     spinLabel->setBuddy(m_spin);
     form->addRow(spinLabel, spinRow);
     left->addWidget(fields);
+
+    // Bitmap buttons (one a toggle), the gauge and a shortened path.
+    auto *shows = new QGroupBox(u("ボタンと表示"), central);
+    auto *showsLayout = new QVBoxLayout(shows);
+    auto *buttons = new QHBoxLayout;
+    auto *print = new ui::CBmpButton(shows);
+    print->LoadBitmap("IDB_PRINT");
+    auto *toggle = new ui::CBmpButton(shows);
+    toggle->LoadBitmap("IDB_BACK");
+    toggle->SetCheck(1);
+    buttons->addWidget(print);
+    buttons->addWidget(toggle);
+    buttons->addWidget(new ui::CBmpButton(u("戻る(&B)"), shows));
+    buttons->addStretch(1);
+    showsLayout->addLayout(buttons);
+    auto *gauge = new ui::CGauge(shows);
+    gauge->SetRange(0, 3);
+    gauge->SetPos(2);
+    showsLayout->addWidget(gauge);
+    auto *path = new ui::CPathLabel(shows);
+    path->setObjectName("pathLabel");
+    path->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    path->setMaximumWidth(260);
+    path->setPath(u("/home/user/解析モデル/トンネル/第二工区/断面A.pmxl"));
+    showsLayout->addWidget(path);
+    left->addWidget(shows);
 
     auto *dialogs = new QGroupBox(u("ダイアログ"), central);
     auto *dv = new QVBoxLayout(dialogs);

@@ -1,7 +1,18 @@
 #include "library/ui/kx_mdi_frame.h"
 
+#include "library/ui/dlg_bar_ex.h"
+#include "library/ui/resource_menus.h"
+
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPointer>
 #include <QStackedWidget>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <stdexcept>
 
 namespace kx::ui {
 
@@ -16,34 +27,127 @@ CKXMDIFrame::CKXMDIFrame(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(m_stack);
 }
 
-void CKXMDIFrame::PushModalScreen(QWidget *screen)
+void CKXMDIFrame::PushModalScreen(QWidget *screen, QToolBar *bar)
 {
+    setUpdatesEnabled(false);
+    if (m_pushed.empty()) {
+        // The MDI area and its children stay as they are under the pushed pages; only the
+        // frame's own bars go.
+        for (QToolBar *t : findChildren<QToolBar *>(Qt::FindDirectChildrenOnly)) {
+            if (!t->isHidden() && t != bar) {
+                t->hide();
+                m_hiddenBars.push_back(t);
+            }
+        }
+    } else {
+        m_pushed.back().screen->hide();
+        if (QToolBar *b = m_pushed.back().bar)
+            b->hide();
+    }
+    // menuBar()->hide(), never setMenuBar(nullptr), which would delete the menus.
+    const bool menuVisible = !menuBar()->isHidden();
+    menuBar()->hide();
     m_stack->addWidget(screen);
-    m_pushed.push_back(screen);
+    m_pushed.push_back({screen, bar, menuVisible});
     m_stack->setCurrentWidget(screen);
-    screen->setFocus();
-    if (auto *p = dynamic_cast<PushedScreen *>(screen))
-        p->onPushed();
+    screen->show();
+    if (bar) {
+        if (toolBarArea(bar) == Qt::NoToolBarArea)
+            addToolBar(Qt::TopToolBarArea, bar);
+        bar->show();
+        bar->setFocus();
+    } else {
+        screen->setFocus();
+    }
+    setUpdatesEnabled(true);
+    update();
+    onScreensChanged();
+    // The screen hears of its push after the push has returned, as a posted message would.
+    QPointer<QWidget> guard(screen);
+    QTimer::singleShot(0, this, [guard] {
+        if (auto *p = dynamic_cast<PushedScreen *>(guard.data()))
+            p->onPushed();
+    });
+}
+
+CDlgBarEx *CKXMDIFrame::CreateScreenBar(QWidget *screen, const std::vector<BarControl> &controls,
+                                        int barId)
+{
+    CDlgBarEx *bar = nullptr;
+    if (!controls.empty()) {
+        bar = new CDlgBarEx(this);
+        bar->Create(this, controls, barId);
+        connect(bar, &CDlgBarEx::commandTriggered, this, &CKXMDIFrame::OnBarCommand);
+    }
+    PushModalScreen(screen, bar);
+    return bar;
 }
 
 bool CKXMDIFrame::PopModalScreen()
 {
     if (m_pushed.empty())
         return false;
-    QWidget *top = m_pushed.back();
+    const Pushed top = m_pushed.back();
     PopAnswer a = PopAnswer::Destroy;
-    if (auto *p = dynamic_cast<PushedScreen *>(top))
+    if (auto *p = dynamic_cast<PushedScreen *>(top.screen))
         a = p->queryPop();
     if (a == PopAnswer::Refuse)
         return false;
+    setUpdatesEnabled(false);
     m_pushed.pop_back();
-    m_stack->removeWidget(top);
-    if (a == PopAnswer::Destroy)
-        top->deleteLater();
-    else
-        top->hide();
-    m_stack->setCurrentWidget(m_pushed.empty() ? static_cast<QWidget *>(m_mdi) : m_pushed.back());
+    m_stack->removeWidget(top.screen);
+    if (a == PopAnswer::Destroy) {
+        top.screen->deleteLater();
+    } else {
+        top.screen->setParent(nullptr);
+        top.screen->hide();
+    }
+    if (top.bar) {
+        removeToolBar(top.bar);
+        top.bar->deleteLater();
+    }
+    if (m_pushed.empty()) {
+        m_stack->setCurrentWidget(m_mdi);
+        for (QToolBar *t : m_hiddenBars)
+            t->show();
+        m_hiddenBars.clear();
+        menuBar()->setVisible(top.menuWasVisible);
+    } else {
+        const Pushed &below = m_pushed.back();
+        m_stack->setCurrentWidget(below.screen);
+        below.screen->show();
+        if (below.bar)
+            below.bar->show();
+    }
+    setUpdatesEnabled(true);
+    update();
+    onScreensChanged();
     return true;
+}
+
+QToolBar *CKXMDIFrame::GetModalScreenBar() const
+{
+    if (m_pushed.empty())
+        throw std::out_of_range("no screen is pushed");
+    return m_pushed.back().bar;
+}
+
+void CKXMDIFrame::SetMessageText(int id)
+{
+    statusBar()->showMessage(S(id).section('\n', 0, 0));
+}
+
+void CKXMDIFrame::OnBarCommand(int id)
+{
+    if (id == kPopScreenCommand)
+        PopModalScreen();
+}
+
+QWidget *CKXMDIFrame::keyTarget() const
+{
+    if (QWidget *top = topScreen())
+        return top;
+    return m_mdi->activeSubWindow();
 }
 
 } // namespace kx::ui

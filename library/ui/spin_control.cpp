@@ -1,5 +1,7 @@
 #include "library/ui/spin_control.h"
 
+#include "library/ui/bmp_button.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,15 +29,8 @@ void CSpin::paintEvent(QPaintEvent *)
     for (int i = 0; i < 2; ++i) {
         const SpinRect &r = rects[i];
         const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        p.fillRect(box, pal.button());
-        const bool pressed = m_repeat.isPressed(i);
-        // Raised: light top-left, dark bottom-right; pressed swaps them.
-        p.setPen(pressed ? pal.color(QPalette::Shadow) : pal.color(QPalette::Light));
-        p.drawLine(box.topLeft(), box.topRight());
-        p.drawLine(box.topLeft(), box.bottomLeft());
-        p.setPen(pressed ? pal.color(QPalette::Light) : pal.color(QPalette::Shadow));
-        p.drawLine(box.bottomLeft(), box.bottomRight());
-        p.drawLine(box.topRight(), box.bottomRight());
+        ui::DrawButtonFace(p, pal, box.left(), box.top(), box.right(), box.bottom(),
+                       m_repeat.isPressed(i));
         QPolygon tri;
         for (const SpinPoint &pt : arrows[i].points)
             tri << QPoint(pt.x, pt.y);

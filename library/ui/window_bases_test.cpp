@@ -99,6 +99,8 @@ TEST(MdiFrame, PushedScreensCoverTheWorkspaceUntilTheyAgree)
     ASSERT_NE(stack, nullptr);
     auto *screen = new Refusing;
     frame.PushModalScreen(screen);
+    EXPECT_EQ(screen->pushed, 0); // told once the push has returned
+    QApplication::processEvents();
     EXPECT_EQ(screen->pushed, 1);
     EXPECT_EQ(stack->currentWidget(), screen);
     EXPECT_FALSE(frame.PopModalScreen());

@@ -1,5 +1,6 @@
 #include "library/utilities/debug_trace.h"
 
+#include "library/host/host.h"
 #include "platform/text/number_text.h"
 
 namespace kx {
@@ -33,6 +34,15 @@ void DebugTrace(const char *format, ...)
     std::string text = FormatTraceText(format, args);
     va_end(args);
     (void)text; // sent by the message layer once it can reach a viewer
+}
+
+void DebugBox(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = FormatTraceText(format, args);
+    va_end(args);
+    (void)host().messageBox(text, "DEBUG-BOX", mb::Ok);
 }
 
 } // namespace kx

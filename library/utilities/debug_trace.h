@@ -14,6 +14,10 @@ inline constexpr std::size_t DebugTraceMaxChars = 1023;
 // printf-style; the text is cut at 1023 bytes (at a character boundary) and sent to the viewer.
 void DebugTrace(const char *format, ...);
 
+// A diagnostic message box: the text formatted and bounded as a trace, the caption "DEBUG-BOX",
+// an OK button.
+void DebugBox(const char *format, ...);
+
 // True when a viewer was found at the first trace.
 bool DebugViewerPresent();
 

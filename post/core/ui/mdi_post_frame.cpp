@@ -5,6 +5,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
 #include "post/core/result_loader.h"
 #include "post/views/post_settings.h"
 #include "post/views/ui/post_color.h"
@@ -49,20 +50,10 @@
 
 namespace kx::post::ui {
 
+using kx::ui::resourceText;
+using kx::ui::S;
+
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
-
-QString resourceText(const char *path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 // Menu ids of the eight windows, in window order.
 constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
@@ -350,40 +341,22 @@ void CMDIPostFrame::buildCommands()
 
 void CMDIPostFrame::buildMenus()
 {
-    const QString text = resourceText(":/post/post_menus.txt");
-    QMenu *menu = nullptr;
-    for (const QString &line : text.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QStringList f = line.split('\t');
-        if (f[0] == "popup") {
-            menu = menuBar()->addMenu(f.value(1));
-            if (!m_fileMenu)
-                m_fileMenu = menu;
-            if (f.value(1).startsWith(QString::fromUtf8("ウィンドウ")))
-                m_windowMenu = menu;
-            if (f.value(1).startsWith(QString::fromUtf8("図(")))
-                m_resultMenu = menu;
-            continue;
-        }
-        if (!menu)
-            continue;
-        if (f[0] == "-") {
-            menu->addSeparator();
-            continue;
-        }
-        const int id = f[0].toInt();
-        QAction *a = action(id);
-        if (!a)
-            continue;
-        a->setText(f.value(1));
-        if (!f.value(2).isEmpty())
-            a->setShortcut(QKeySequence(f.value(2)));
+    kx::ui::ResourceMenuBuilder b;
+    b.actionFor = [this](int id) { return action(id); };
+    b.popupMade = [this](QMenu *menu, const kx::ui::ResourceMenu &m) {
+        if (!m_fileMenu)
+            m_fileMenu = menu;
+        if (m.title.startsWith(QString::fromUtf8("ウィンドウ")))
+            m_windowMenu = menu;
+        if (m.title.startsWith(QString::fromUtf8("図(")))
+            m_resultMenu = menu;
+    };
+    b.beforeItem = [this](QMenu *menu, int id) {
         if (id == cmd::Exit && menu == m_fileMenu)
             for (int i = 0; i < 4; ++i)
-                menu->insertAction(nullptr, action(cmd::FirstRecent + i));
-        menu->addAction(a);
-    }
+                menu->addAction(action(cmd::FirstRecent + i));
+    };
+    b.build(menuBar(), resourceText(":/post/post_menus.txt"));
     if (m_windowMenu) {
         m_windowMenu->addAction(QString::fromUtf8("重ねて表示(&C)"), mdiArea(), &QMdiArea::cascadeSubWindows);
         m_windowMenu->addAction(QString::fromUtf8("並べて表示(&T)"), mdiArea(), &QMdiArea::tileSubWindows);

@@ -9,12 +9,14 @@
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
 #include "library/utilities/recent_file_list.h"
 #include "pre/core/model_file/model_check.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/save_procedure.h"
 #include "pre/core/model_file/version_gate.h"
 #include "pre/core/solver_input/prefout.h"
+#include "pre/core/window/accelerators.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -44,31 +46,23 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyleHints>
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
 namespace kx::pre::ui {
 
+using kx::ui::resourceText;
+using kx::ui::S;
+
 namespace {
-
-QString S(int id)
-{
-    return QString::fromStdString(LoadStringFrom(id));
-}
-
-QString resourceText(const char *path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(f.readAll());
-}
 
 // Step windows: title, menu and accelerator ids, what they draw, what a click may pick.
 struct StepSpec
@@ -167,6 +161,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     connect(&m_undoTimer, &QTimer::timeout, this, &CPreMainWnd::OnUndoTimer);
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this] {
         postViewActivated();
+        applyAccelerators();
         updateCommands();
     });
 
@@ -182,6 +177,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     });
     m_undo->deleteFiles();
     RestartUndoTimer();
+    applyAccelerators();
     UpdateTitle();
     UpdateModelStatusBar();
     SetPrompt(57345);
@@ -194,6 +190,9 @@ CPreMainWnd::~CPreMainWnd()
     m_closing = true;
     disconnect(mdiArea(), nullptr, this, nullptr);
     qApp->removeEventFilter(this);
+    // A frame closed in the zoom mode gives the application its cursor back.
+    if (m_zoom.active())
+        QApplication::restoreOverrideCursor();
 }
 
 void CPreMainWnd::readSettings()
@@ -373,20 +372,12 @@ void CPreMainWnd::buildCommands()
         conf->show();
         ActivateStepWnd(5);
     });
-    command(cmd::ZoomIn, [this] {
-        SetPrompt(m_zoom.armIn(m_prompt));
-        qApp->installEventFilter(this);
-        QApplication::setOverrideCursor(Qt::CrossCursor);
-    }, [this](QAction *a) {
+    command(cmd::ZoomIn, [this] { armZoom(true); }, [this](QAction *a) {
         a->setCheckable(true);
         a->setChecked(m_zoom.mode() == ZoomMode::InArmed || m_zoom.mode() == ZoomMode::InDown ||
                       m_zoom.mode() == ZoomMode::Band);
     });
-    command(cmd::ZoomOut, [this] {
-        SetPrompt(m_zoom.armOut(m_prompt));
-        qApp->installEventFilter(this);
-        QApplication::setOverrideCursor(Qt::CrossCursor);
-    }, [this](QAction *a) {
+    command(cmd::ZoomOut, [this] { armZoom(false); }, [this](QAction *a) {
         a->setCheckable(true);
         a->setChecked(m_zoom.mode() == ZoomMode::OutArmed);
     });
@@ -407,6 +398,25 @@ void CPreMainWnd::buildCommands()
         a->setChecked(m_trueUpZoomRate);
     });
     command(cmd::ViewRange, [this] { showViewRange(); });
+    // The model-window keys of the frame's table act on the active step window.
+    auto onActive = [this](void (CSubWnd::*scroll)(int, int), int code) {
+        return [this, scroll, code] {
+            if (CSubWnd *w = activeModelWindow())
+                (w->*scroll)(code, 0);
+        };
+    };
+    command(accelcmd::LineLeft, onActive(&CSubWnd::hScroll, scroll::LineUp));
+    command(accelcmd::LineRight, onActive(&CSubWnd::hScroll, scroll::LineDown));
+    command(accelcmd::LineUp, onActive(&CSubWnd::vScroll, scroll::LineUp));
+    command(accelcmd::LineDown, onActive(&CSubWnd::vScroll, scroll::LineDown));
+    command(accelcmd::ZoomOutCentre, [this] {
+        if (CSubWnd *w = activeModelWindow())
+            w->zoomOutAt(w->canvas()->rect().center());
+    });
+    command(accelcmd::ZoomInCentre, [this] {
+        if (CSubWnd *w = activeModelWindow())
+            w->zoomInAt(w->canvas()->rect().center());
+    });
     command(cmd::Mail, [this] { mailCommand(); }, [this](QAction *a) {
         a->setEnabled(m_mail.IsAvailable() && (m_store.doc().hasFile || m_store.doc().modified));
     });
@@ -464,6 +474,8 @@ void CPreMainWnd::buildCommands()
         m_store.fileAccess().Doc.printModified = 0;
         QTimer::singleShot(0, this, [this] { close(); });
     }, hasFileOrSegments);
+    command(kx::ui::kPopScreenCommand, [this] { PopModalScreen(); },
+            [this](QAction *a) { a->setEnabled(pushedCount() > 0); });
     command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
     command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
     command(cmd::SupportSite, [] {
@@ -492,40 +504,21 @@ void CPreMainWnd::buildCommands()
 
 void CPreMainWnd::buildMenus()
 {
-    const QString text = resourceText(":/pre/pre_menus.txt");
-    QMenu *menu = nullptr;
-    for (const QString &line : text.split('\n')) {
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const QStringList f = line.split('\t');
-        if (f[0] == "popup") {
-            menu = menuBar()->addMenu(f.value(1));
-            continue;
-        }
-        if (!menu)
-            continue;
-        if (f[0] == "-") {
-            menu->addSeparator();
-            continue;
-        }
-        const int id = f[0].toInt();
-        QAction *a = action(id);
-        if (!a) {
+    kx::ui::ResourceMenuBuilder b;
+    b.iconPattern = ":/pre/icons/%1.svg";
+    b.actionFor = [this](int id) {
+        if (!action(id)) {
             // A command of an editor still to come: shown, not available.
             command(id, {}, [](QAction *x) { x->setEnabled(false); });
-            a = action(id);
         }
-        a->setText(f.value(1));
-        if (!f.value(2).isEmpty())
-            a->setShortcut(QKeySequence(f.value(2)));
-        if (!f.value(3).isEmpty())
-            a->setIcon(QIcon(QString(":/pre/icons/%1.svg").arg(f.value(3))));
-        menu->addAction(a);
-        if (id == cmd::SaveAs) {
+        return action(id);
+    };
+    b.afterItem = [this](QMenu *menu, int id) {
+        if (id == cmd::SaveAs)
             for (int i = 0; i < 4; ++i)
                 menu->addAction(action(cmd::FirstRecent + i));
-        }
-    }
+    };
+    b.build(menuBar(), resourceText(":/pre/pre_menus.txt"));
     connect(menuBar(), &QMenuBar::hovered, this, [this] { updateCommands(); });
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
         connect(m, &QMenu::aboutToShow, this, &CPreMainWnd::updateCommands);
@@ -601,6 +594,22 @@ int CPreMainWnd::SetPrompt(int id)
         m_prompt = id;
     }
     return prev;
+}
+
+void CPreMainWnd::SetMessageText(int id)
+{
+    // The prompt part of the string; the tool tip follows a line break.
+    const QString text = S(id == kx::ui::kIdleMessage ? m_prompt : id).section('\n', 0, 0);
+    if (m_promptBar)
+        m_promptBar->setPaneText(0, text);
+}
+
+void CPreMainWnd::OnBarCommand(int id)
+{
+    if (action(id))
+        runCommand(id);
+    else
+        CKXMDIFrame::OnBarCommand(id);
 }
 
 void CPreMainWnd::FlashStatusText(const QString &text, int ms)
@@ -996,6 +1005,20 @@ void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
     updateCommands();
 }
 
+void CPreMainWnd::armZoom(bool in)
+{
+    const bool wasActive = m_zoom.active();
+    SetPrompt(in ? m_zoom.armIn(m_prompt) : m_zoom.armOut(m_prompt));
+    // Switching between zoom in and out changes the cursor; only the first arm pushes one.
+    if (wasActive) {
+        QApplication::changeOverrideCursor(zoomCursor(m_zoom.cursorId()));
+    } else {
+        qApp->installEventFilter(this);
+        QApplication::setOverrideCursor(zoomCursor(m_zoom.cursorId()));
+    }
+    applyAccelerators();
+}
+
 void CPreMainWnd::endZoomMode()
 {
     const bool wasActive = m_zoom.active();
@@ -1006,7 +1029,108 @@ void CPreMainWnd::endZoomMode()
     }
     if (CSubWnd *w = activeModelWindow())
         w->canvas()->update();
+    applyAccelerators();
     updateCommands();
+}
+
+QCursor CPreMainWnd::zoomCursor(int id)
+{
+    // A magnifier with a plus (zoom in) or a minus (zoom out); the hot spot is the lens centre.
+    QPixmap pix(32, 32);
+    pix.fill(Qt::transparent);
+    {
+        QPainter p(&pix);
+        p.setRenderHint(QPainter::Antialiasing);
+        // A white outline under the black strokes keeps the cursor visible on dark drawings.
+        const std::pair<QColor, double> strokes[] = {{QColor(Qt::white), 4.0},
+                                                     {QColor(Qt::black), 2.0}};
+        for (const auto &[colour, width] : strokes) {
+            p.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QPointF(12, 12), 8, 8);
+            p.drawLine(QPointF(18, 18), QPointF(28, 28));
+        }
+        p.setBrush(QColor(255, 255, 255, 200));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(12, 12), 7, 7);
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        if (id == kCursorZoomIn)
+            p.drawLine(QPointF(12, 8), QPointF(12, 16));
+    }
+    return QCursor(pix, 12, 12);
+}
+
+void CPreMainWnd::applyAccelerators()
+{
+    if (m_closing)
+        return;
+    CSubWnd *active = activeModelWindow();
+    const int table = FrameAcceleratorTable(m_zoom.active(), active ? active->GetAccelId() : 0);
+    if (table == m_accelTable)
+        return;
+    m_accelTable = table;
+    // The shortcuts are kept and given new keys: a table may change while the frame's children
+    // are being walked (an activation during show), so none is ever deleted here.
+    std::size_t used = 0;
+    const QList<QAction *> actions = findChildren<QAction *>();
+    for (const AccelKey &k : AcceleratorTable(table)) {
+        const QKeySequence keys(QString::fromLatin1(k.keys));
+        // A key of a command still to come does nothing, so the window's own handling keeps it.
+        if (!action(k.command))
+            continue;
+        // A command that carries the key itself (its menu item shows it) needs no second binding.
+        const bool carried = std::any_of(actions.begin(), actions.end(), [&](QAction *a) {
+            return a->shortcuts().contains(keys);
+        });
+        if (carried)
+            continue;
+        if (used == m_shortcuts.size()) {
+            auto *sc = new QShortcut(this);
+            sc->setContext(Qt::WindowShortcut);
+            connect(sc, &QShortcut::activated, this, [this, sc] {
+                if (const int command = sc->property("command").toInt())
+                    runCommand(command);
+            });
+            m_shortcuts.push_back(sc);
+        }
+        QShortcut *sc = m_shortcuts[used];
+        sc->setKey(keys);
+        sc->setObjectName(QString("accel:%1").arg(k.keys));
+        sc->setEnabled(true);
+        sc->setProperty("command", k.command);
+        ++used;
+    }
+    for (std::size_t i = used; i < m_shortcuts.size(); ++i) {
+        m_shortcuts[i]->setEnabled(false);
+        m_shortcuts[i]->setKey(QKeySequence());
+        m_shortcuts[i]->setProperty("command", 0);
+    }
+}
+
+int CPreMainWnd::shortcutCommand(const QString &keys) const
+{
+    const QKeySequence seq(keys);
+    for (const AccelKey &k : AcceleratorTable(m_accelTable))
+        if (QKeySequence(QString::fromLatin1(k.keys)) == seq && action(k.command))
+            return k.command;
+    return 0;
+}
+
+bool CPreMainWnd::activateShortcut(const QString &keys)
+{
+    const QKeySequence seq(keys);
+    for (QShortcut *sc : m_shortcuts) {
+        if (sc->key() == seq && sc->isEnabled()) {
+            emit sc->activated();
+            return true;
+        }
+    }
+    if (const int c = shortcutCommand(keys)) {
+        runCommand(c);
+        return true;
+    }
+    return false;
 }
 
 bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
@@ -1026,18 +1150,6 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
             auto *me = static_cast<QMouseEvent *>(e);
             return zoomMouse(e->type(), me->button(), w, me->position().toPoint(),
                              int64_t(me->timestamp()));
-        }
-        case QEvent::KeyPress: {
-            auto *ke = static_cast<QKeyEvent *>(e);
-            if (ke->key() == Qt::Key_Escape) {
-                endZoomMode();
-                return true;
-            }
-            if (ke->key() == Qt::Key_Backspace && (ke->modifiers() & Qt::AltModifier)) {
-                runCommand(cmd::ZoomBack);
-                return true;
-            }
-            break;
         }
         default: break;
         }

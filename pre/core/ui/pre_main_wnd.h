@@ -12,6 +12,7 @@
 #include "pre/core/window/undo_snapshots.h"
 #include "pre/core/window/zoom_mode.h"
 
+#include <QCursor>
 #include <QTimer>
 
 #include <array>
@@ -21,6 +22,7 @@
 
 class QAction;
 class QLabel;
+class QShortcut;
 class QToolBar;
 
 namespace kx::ui {
@@ -111,6 +113,9 @@ public:
 
     // ---- status texts ----
     int SetPrompt(int stringId);
+    // A held bar button's prompt; the idle message shows the current prompt again.
+    void SetMessageText(int id) override;
+    void OnBarCommand(int id) override;
     int currentPrompt() const { return m_prompt; }
     void FlashStatusText(const QString &text, int ms);
     void showCoordinates(const std::string &x, const std::string &y);
@@ -158,8 +163,18 @@ public:
     // The command's enable rule over the current model.
     bool analysisEnabled() const;
 
+    // ---- keys ----
+    // The key table the frame carries now (the active step window's, the zoom mode's or its own).
+    int acceleratorTable() const { return m_accelTable; }
+    // The command a key runs through the frame's table; 0 when the table leaves the key alone.
+    int shortcutCommand(const QString &keys) const;
+    // Runs the key as the frame's table would (tests; no key press needed).
+    bool activateShortcut(const QString &keys);
+
     // ---- zoom mode ----
     const ZoomMode &zoomMode() const { return m_zoom; }
+    // The cursor of a zoom cursor id (kCursorZoomIn, kCursorZoomOut).
+    static QCursor zoomCursor(int id);
     // Mouse events while the zoom mode is armed (the widget under the point, its position in
     // that widget, the event time).
     bool zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *under, QPoint local,
@@ -175,6 +190,7 @@ signals:
     void modelChangeBroadcast(int kind);
 
 protected:
+    void onScreensChanged() override { applyAccelerators(); }
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
@@ -200,7 +216,9 @@ private:
     void openCommand();
     void mailCommand();
     void afterReplace();
+    void armZoom(bool in);
     void endZoomMode();
+    void applyAccelerators();
     void applyZoomAction(const ZoomAction &a, QWidget *under);
     ZoomTarget zoomTargetOf(QWidget *w, QPoint local, CSubWnd **window) const;
     void showAbout();
@@ -235,6 +253,8 @@ private:
     QTimer m_viewActivatedPost;
     Debouncer m_overviewDebounce;
     ZoomMode m_zoom;
+    int m_accelTable = 0;
+    std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
     std::unique_ptr<UndoSnapshots> m_undo;
     bool m_closing = false;
 };

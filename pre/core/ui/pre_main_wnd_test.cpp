@@ -7,6 +7,9 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+#include "library/ui/bmp_button.h"
+#include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/model_file/example_models.h"
@@ -14,10 +17,13 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/ui/total_view.h"
+#include "pre/core/window/accelerators.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QProcess>
 
@@ -387,6 +393,103 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
     send(QEvent::MouseButtonPress, bar, QPoint(2, 2), 3000);
     EXPECT_FALSE(frame()->zoomMode().active());
     EXPECT_EQ(frame()->currentPrompt(), 57345);
+}
+
+TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)
+{
+    start();
+    settle();
+    // Commands of editors that register them; the frame binds their keys from the tables.
+    std::vector<int> ran;
+    for (int id : {4027, 4201, 4202})
+        frame()->addCommand(id, [&ran, id] { ran.push_back(id); });
+    frame()->ActivateStepWnd(1);
+    frame()->ActivateStepWnd(0);
+    settle();
+    EXPECT_EQ(frame()->acceleratorTable(), accel::DrawWnd);
+    EXPECT_EQ(frame()->shortcutCommand("Esc"), 4027);
+    EXPECT_EQ(frame()->shortcutCommand("Backspace"), 0);
+    EXPECT_EQ(frame()->shortcutCommand("Ctrl+N"), cmd::New); // the frame's keys stay
+    // The delete key's command is still to come: the key is left to the window.
+    EXPECT_EQ(frame()->shortcutCommand("Del"), 0);
+    ASSERT_TRUE(frame()->activateShortcut("Esc"));
+    EXPECT_EQ(ran, std::vector<int>{4027});
+
+    frame()->ActivateStepWnd(1);
+    settle();
+    EXPECT_EQ(frame()->acceleratorTable(), accel::FukWnd);
+    ASSERT_TRUE(frame()->activateShortcut("Esc"));
+    ASSERT_TRUE(frame()->activateShortcut("Backspace"));
+    EXPECT_EQ(ran, (std::vector<int>{4027, 4201, 4202}));
+
+    // The zoom mode takes over Esc and gives the window's table back when it ends.
+    frame()->runCommand(cmd::ZoomIn);
+    EXPECT_EQ(frame()->acceleratorTable(), accel::Zoom);
+    EXPECT_EQ(frame()->shortcutCommand("Backspace"), 0);
+    EXPECT_EQ(frame()->shortcutCommand("Alt+Backspace"), cmd::ZoomBack);
+    ASSERT_TRUE(frame()->activateShortcut("Esc"));
+    EXPECT_FALSE(frame()->zoomMode().active());
+    EXPECT_EQ(frame()->acceleratorTable(), accel::FukWnd);
+    EXPECT_EQ(ran.size(), 3u) << "Esc ended the zoom mode and nothing else";
+}
+
+TEST_F(PreFrame, ZoomModesShowTheirOwnCursorsAndEndingRestoresTheArrow)
+{
+    start();
+    settle();
+    // Whatever cursor was shown before comes back at the end.
+    const QCursor *shown = QApplication::overrideCursor();
+    const int before = shown ? int(shown->shape()) : -1;
+    frame()->runCommand(cmd::ZoomIn);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    const QImage in = QApplication::overrideCursor()->pixmap().toImage();
+    EXPECT_EQ(QApplication::overrideCursor()->hotSpot(), QPoint(12, 12));
+    // Switching to zoom out changes the cursor without stacking a second one.
+    frame()->runCommand(cmd::ZoomOut);
+    const QImage out = QApplication::overrideCursor()->pixmap().toImage();
+    EXPECT_NE(in, out);
+    EXPECT_EQ(out, CPreMainWnd::zoomCursor(kCursorZoomOut).pixmap().toImage());
+    frame()->runCommand(cmd::EndZoom);
+    shown = QApplication::overrideCursor();
+    EXPECT_EQ(shown ? int(shown->shape()) : -1, before);
+}
+
+TEST_F(PreFrame, APushedScreenWithABarHidesTheMenusAndItsButtonsPromptAndPop)
+{
+    start();
+    settle();
+    auto *screen = new QWidget;
+    const std::vector<kx::ui::BarControl> controls = {
+        {kx::ui::BarControl::PushButton, 10116, "戻る(&B)"},
+        {kx::ui::BarControl::PushButton, 4133, "@IDB_PRINT"},
+    };
+    kx::ui::CDlgBarEx *bar = frame()->CreateScreenBar(screen, controls, 229);
+    settle();
+    EXPECT_FALSE(frame()->menuBar()->isVisible());
+    EXPECT_FALSE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(frame()->activeModelWindow(), nullptr);
+    EXPECT_EQ(frame()->acceleratorTable(), accel::Frame);
+    EXPECT_TRUE(bar->buttons()[1]->hasBitmap());
+    // Holding the back button shows its prompt; releasing it shows the frame's prompt again.
+    kx::ui::CBmpButton *back = bar->buttons()[0];
+    auto *prompt = frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), back->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(back, &press);
+    EXPECT_EQ(prompt->paneText(0).toStdString(), "元の画面に戻る");
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
+                        back->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(back, &release);
+    settle();
+    EXPECT_EQ(prompt->paneText(0), QString::fromStdString(LoadStringFrom(57345)));
+    EXPECT_EQ(frame()->pushedCount(), 0);
+    EXPECT_TRUE(frame()->menuBar()->isVisible());
+    EXPECT_TRUE(frame()->findChild<QToolBar *>("mainToolBar")->isVisible());
+    EXPECT_EQ(frame()->activeModelWindow(), frame()->GetStepWnd(0));
+    EXPECT_EQ(frame()->acceleratorTable(), accel::DrawWnd);
 }
 
 TEST_F(PreFrame, UndoAndRedoThroughTheCommands)

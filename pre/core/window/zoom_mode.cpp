@@ -106,4 +106,13 @@ ZoomAction ZoomMode::rightDown(ZoomTarget target, bool canGoBack)
     return a;
 }
 
+int ZoomMode::cursorId() const
+{
+    switch (m_mode) {
+    case Idle: return 0;
+    case OutArmed: return kCursorZoomOut;
+    default: return kCursorZoomIn;
+    }
+}
+
 } // namespace kx::pre

@@ -12,6 +12,9 @@ namespace kx::pre {
 // Prompts of the armed modes.
 constexpr int kPromptZoomIn = 320;
 constexpr int kPromptZoomOut = 321;
+// Cursors of the armed modes.
+constexpr int kCursorZoomIn = 205;
+constexpr int kCursorZoomOut = 145;
 // A button held longer than this while moving turns into a rubber band.
 constexpr int64_t kRubberBandDelayMs = 200;
 
@@ -68,6 +71,9 @@ public:
     ZoomAction rightDown(ZoomTarget target, bool canGoBack);
 
     bool bandVisible() const { return m_mode == Band; }
+    // The cursor of the mode: the zoom-in cursor while zooming in, the zoom-out cursor while
+    // zooming out, 0 (the arrow) when idle.
+    int cursorId() const;
     DevicePoint anchor() const { return m_anchor; }
     DevicePoint corner() const { return m_corner; }
 

@@ -1,0 +1,86 @@
+#include "library/ui/resource_menus.h"
+
+#include "library/strings/string_table.h"
+
+#include <QAction>
+#include <QFile>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace kx::ui {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+QString resourceText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+std::vector<ResourceMenu> ParseResourceMenus(const QString &text)
+{
+    std::vector<ResourceMenu> menus;
+    for (QString line : text.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QStringList f = line.split('\t');
+        if (f[0] == "popup") {
+            menus.push_back({f.value(1), {}});
+            continue;
+        }
+        if (menus.empty())
+            continue;
+        if (f[0] == "-") {
+            menus.back().items.push_back({});
+            continue;
+        }
+        bool ok = false;
+        const int id = f[0].toInt(&ok);
+        if (!ok || id == 0)
+            continue; // not a command line
+        menus.back().items.push_back({id, f.value(1), f.value(2), f.value(3)});
+    }
+    return menus;
+}
+
+std::vector<QMenu *> ResourceMenuBuilder::build(QMenuBar *bar, const QString &text) const
+{
+    std::vector<QMenu *> made;
+    for (const ResourceMenu &m : ParseResourceMenus(text)) {
+        QMenu *menu = bar->addMenu(m.title);
+        made.push_back(menu);
+        if (popupMade)
+            popupMade(menu, m);
+        for (const ResourceMenuItem &item : m.items) {
+            if (item.id == 0) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction *a = actionFor ? actionFor(item.id) : nullptr;
+            if (!a)
+                continue;
+            a->setText(item.text);
+            if (!item.shortcut.isEmpty())
+                a->setShortcut(QKeySequence(item.shortcut));
+            if (!item.icon.isEmpty() && !iconPattern.isEmpty())
+                a->setIcon(QIcon(iconPattern.arg(item.icon)));
+            if (beforeItem)
+                beforeItem(menu, item.id);
+            menu->addAction(a);
+            if (afterItem)
+                afterItem(menu, item.id);
+        }
+    }
+    return made;
+}
+
+} // namespace kx::ui

@@ -1,0 +1,222 @@
+#include "library/ui/status_controls.h"
+
+#include "library/controls/gauge.h"
+#include "library/utilities/compact_path.h"
+#include "library/utilities/window_placement.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QSvgRenderer>
+
+#include <algorithm>
+
+namespace kx::ui {
+
+namespace {
+
+PlaceRect toPlace(const QRect &r)
+{
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+QScreen *screenOf(QWidget *w)
+{
+    QScreen *s = w->screen();
+    return s ? s : QGuiApplication::primaryScreen();
+}
+
+void moveFrameTo(QWidget *w, const PlaceRect &r)
+{
+    // The rectangles above are the frame's; move() places the frame too.
+    w->move(r.left, r.top);
+    w->update();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- gauge
+
+CGauge::CGauge(QWidget *parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+}
+
+void CGauge::SetRange(int minimum, int maximum)
+{
+    m_min = minimum;
+    m_max = maximum;
+    update();
+}
+
+void CGauge::SetPos(int position)
+{
+    m_pos = position;
+    repaint();
+}
+
+QString CGauge::text() const
+{
+    return QString("%1%").arg(GaugePercent(m_min, m_max, m_pos));
+}
+
+QSize CGauge::sizeHint() const
+{
+    return QSize(200, fontMetrics().height() + 8);
+}
+
+void CGauge::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    const QRect area = contentsRect();
+    const QColor blue(0, 0, 255);
+    p.fillRect(area, Qt::white);
+    p.setPen(blue);
+    p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+    const int w = GaugeBarWidth(area.width(), m_min, m_max, m_pos);
+    const QRect bar = QRect(area.left(), area.top(), w, area.height()).adjusted(1, 1, -1, -1);
+    if (bar.width() > 0 && bar.height() > 0) {
+        p.fillRect(bar, blue);
+        // White text where the bar covers it.
+        p.setClipRect(bar);
+        p.setPen(Qt::white);
+        p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
+        p.setClipping(false);
+    }
+    p.setPen(Qt::black);
+    p.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+// ---------------------------------------------------------------- picture label
+
+CWMFlabel::CWMFlabel(QWidget *parent) : QFrame(parent) {}
+
+CWMFlabel::~CWMFlabel() = default;
+
+bool CWMFlabel::LoadMetafile(const QString &name)
+{
+    QFile f(":/pictures/" + name + ".svg");
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_picture.reset();
+        update();
+        return false;
+    }
+    return LoadPicture(f.readAll());
+}
+
+bool CWMFlabel::LoadPicture(const QByteArray &svg)
+{
+    auto r = std::make_unique<QSvgRenderer>(svg);
+    if (!r->isValid()) {
+        m_picture.reset();
+        update();
+        return false;
+    }
+    // A picture with its own view box knows its extent and is fitted to the label.
+    m_scaled = svg.contains("viewBox");
+    r->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    m_picture = std::move(r);
+    update();
+    return true;
+}
+
+void CWMFlabel::paintEvent(QPaintEvent *e)
+{
+    QFrame::paintEvent(e);
+    if (!m_picture)
+        return;
+    QPainter p(this);
+    const QRect area = contentsRect();
+    if (m_scaled)
+        m_picture->render(&p, QRectF(area));
+    else
+        m_picture->render(&p, QRectF(area.topLeft(), QSizeF(m_picture->defaultSize())));
+}
+
+// ---------------------------------------------------------------- path label
+
+void CompactPathToFit(QLabel *label, const QString &path)
+{
+    const QFontMetrics fm = label->fontMetrics();
+    const int width = label->contentsRect().width();
+    const std::string text = kx::CompactPathToFit(
+        path.toStdString(), width, [&fm](std::string_view s) {
+            return fm.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
+        });
+    label->setText(QString::fromStdString(text));
+}
+
+CPathLabel::CPathLabel(QWidget *parent) : QLabel(parent) {}
+
+void CPathLabel::setPath(const QString &path)
+{
+    m_path = path;
+    setToolTip(path);
+    CompactPathToFit(this, m_path);
+}
+
+QSize CPathLabel::minimumSizeHint() const
+{
+    // The label may shrink to the file name; the text follows its width.
+    const QSize s = QLabel::minimumSizeHint();
+    return QSize(std::min(s.width(), fontMetrics().averageCharWidth() * 12), s.height());
+}
+
+void CPathLabel::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    CompactPathToFit(this, m_path);
+}
+
+// ---------------------------------------------------------------- placement
+
+void PlaceWindowAtCursor(QWidget *w)
+{
+    const QPoint c = QCursor::pos();
+    moveFrameTo(w, PlaceRectAtCursor(toPlace(w->frameGeometry()), c.x(), c.y(),
+                                     toPlace(screenOf(w)->availableGeometry())));
+}
+
+void MoveWindowOutOfRect(QWidget *w, const QRect &avoid)
+{
+    moveFrameTo(w, MoveRectOutOfRect(toPlace(w->frameGeometry()), toPlace(avoid),
+                                     toPlace(screenOf(w)->availableGeometry())));
+}
+
+void CenterWindowOnScreen(QWidget *w)
+{
+    const QRect f = w->frameGeometry();
+    moveFrameTo(w, CenterRectOnScreen(f.width(), f.height(),
+                                      toPlace(screenOf(w)->availableGeometry())));
+}
+
+void CenterWindowOnParent(QWidget *w)
+{
+    QWidget *parent = w->parentWidget();
+    if (!parent)
+        return CenterWindowOnScreen(w);
+    QRect outer = parent->window()->frameGeometry();
+    if (!w->isWindow()) {
+        // A child window is placed in its parent's coordinates.
+        outer = parent->rect();
+        const PlaceRect r = CenterRectInRect(toPlace(w->geometry()), toPlace(outer));
+        w->move(r.left, r.top);
+        return;
+    }
+    moveFrameTo(w, CenterRectInRect(toPlace(w->frameGeometry()), toPlace(outer)));
+}
+
+void UpdateWindowTree(QWidget *w)
+{
+    w->repaint();
+    for (QObject *o : w->children())
+        if (auto *c = qobject_cast<QWidget *>(o))
+            UpdateWindowTree(c);
+}
+
+} // namespace kx::ui

@@ -1,0 +1,90 @@
+#pragma once
+// Small display controls of the library: the percentage gauge of progress dialogs, a label that
+// shows a picture resource scaled to its size, a label that shows a path shortened to fit, and
+// the window placement helpers on Qt widgets.
+
+#include <QFrame>
+#include <QLabel>
+
+#include <memory>
+
+class QSvgRenderer;
+
+namespace kx::ui {
+
+// A percentage bar: blue on white, the percentage centred, white where the bar covers it.
+class CGauge : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CGauge(QWidget *parent = nullptr);
+
+    void SetRange(int minimum, int maximum);
+    // Stores the position and repaints at once.
+    void SetPos(int position);
+    int pos() const { return m_pos; }
+    QString text() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int m_min = 0, m_max = 0, m_pos = 0;
+};
+
+// A picture label: an SVG picture of the program's resources (":/pictures/NAME.svg"). A picture
+// with a view box fills the label (stretched both ways); one without is drawn at its own size.
+// With a sunken frame the picture sits inside it.
+class CWMFlabel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit CWMFlabel(QWidget *parent = nullptr);
+    ~CWMFlabel() override;
+
+    // False, the label left empty, when there is no such picture.
+    bool LoadMetafile(const QString &name);
+    // The same from SVG text (pictures built by the program).
+    bool LoadPicture(const QByteArray &svg);
+    bool hasPicture() const { return m_picture != nullptr; }
+    bool scalesToFit() const { return m_scaled; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    std::unique_ptr<QSvgRenderer> m_picture;
+    bool m_scaled = false;
+};
+
+// Sets the label's text to the path, shortened folder by folder until it fits its width.
+void CompactPathToFit(QLabel *label, const QString &path);
+
+// A label that shows its path shortened to its width, again at every resize.
+class CPathLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit CPathLabel(QWidget *parent = nullptr);
+    void setPath(const QString &path);
+    QString path() const { return m_path; }
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    QString m_path;
+};
+
+// Centres the window on the cursor and keeps it on its screen.
+void PlaceWindowAtCursor(QWidget *w);
+// Moves a window that overlaps the rectangle (global coordinates) beside it.
+void MoveWindowOutOfRect(QWidget *w, const QRect &avoid);
+void CenterWindowOnScreen(QWidget *w);
+void CenterWindowOnParent(QWidget *w);
+// Repaints the window and every descendant at once, each child before its children.
+void UpdateWindowTree(QWidget *w);
+
+} // namespace kx::ui
