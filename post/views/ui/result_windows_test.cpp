@@ -434,7 +434,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     const PostViewTransform &v = w.view();
     const Levels levels = w.CurrentLevels();
     const auto lines = ContourLines(doc.model(), 2, levels);
-    // Clicks 2 pixels beside the middle of a long piece of each level, where no other level's
+    // Clicks 2 pixels beside the middle of a long segment of each level, where no other level's
     // line is within twice the pick distance.
     std::map<int, QPoint> clicks;
     for (const IsoSegment &s : lines) {
