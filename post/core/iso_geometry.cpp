@@ -225,11 +225,11 @@ std::optional<ContourTag> PickContourTag(const PostModel &model, int component, 
             continue;
         std::vector<IsoTriangle> tris;
         ElementSubTriangles(model, e, component, tris);
-        std::vector<IsoSegment> pieces;
+        std::vector<IsoSegment> lines;
         for (const IsoTriangle &t : tris) {
-            pieces.clear();
-            TriangleIsoLines(t, levels, pieces);
-            for (const IsoSegment &s : pieces)
+            lines.clear();
+            TriangleIsoLines(t, levels, lines);
+            for (const IsoSegment &s : lines)
                 if (const auto p = SnapPointToSegment(at, {s.from.x, s.from.y}, {s.to.x, s.to.y}, tolerance))
                     return ContourTag{p->x, p->y, levels.a + s.level * levels.c};
         }

@@ -72,9 +72,9 @@ struct ContourTag
 std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b, double tolerance);
 
 // The tag a click at `at` places: in the first continuum element (8-node quadrilateral or
-// 6-node triangle) whose outline holds the point, the first iso-line piece, in the order of the
+// 6-node triangle) whose outline holds the point, the first iso-line segment, in the order of the
 // element's sub-triangles and then of the levels, within `tolerance` (world units) of the
-// point. The tag lies on that piece with its level's value. None when the click is in no
+// point. The tag lies on that segment with its level's value. None when the click is in no
 // element or near no line of its element.
 std::optional<ContourTag> PickContourTag(const PostModel &model, int component, const Levels &levels,
                                          WorldPoint at, double tolerance);

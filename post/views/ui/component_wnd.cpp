@@ -84,6 +84,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
                             std::abs(model().analysisType) < 3));
             connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
         }
+        AppendPopupItems(menu);
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
         return true;
     }

@@ -8,6 +8,8 @@
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
 
+class QMenu;
+
 namespace kx::post::ui {
 
 class CComponentWnd : public CPostWnd
@@ -53,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // The colour of legend row k.
     virtual QColor RowColour(int k) const = 0;
+    // Items the window adds below the components in its right-click popup.
+    virtual void AppendPopupItems(QMenu & /*menu*/) {}
     // The level entry was applied.
     virtual void LevelsApplied() {}
     // Whether the legend may show at all (the failure zone has none).

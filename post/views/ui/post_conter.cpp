@@ -3,7 +3,10 @@
 #include "post/core/iso_geometry.h"
 #include "post/views/ui/result_painter.h"
 
+#include "library/strings/string_table.h"
+
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -119,6 +122,13 @@ void CPostConter::DeleteAllTags()
     for (auto &t : m_tags)
         t.clear();
     canvas()->update();
+}
+
+void CPostConter::AppendPopupItems(QMenu &menu)
+{
+    menu.addSeparator();
+    connect(menu.addAction(QString::fromStdString(LoadStringFrom(4521))), &QAction::triggered, this,
+            [this] { OnCommand(4520); });
 }
 
 bool CPostConter::eventFilter(QObject *watched, QEvent *e)

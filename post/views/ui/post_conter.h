@@ -33,6 +33,8 @@ protected:
     QColor RowColour(int k) const override { return ContourColour(k); }
     bool eventFilter(QObject *watched, QEvent *e) override;
     void LevelsApplied() override { DeleteTags(component()); }
+    // A separator and the tags' delete command (4520).
+    void AppendPopupItems(QMenu &menu) override;
 
 private:
     std::array<std::vector<ContourTag>, kLevelComponents> m_tags;

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace kx::post::ui {
 namespace {
 
@@ -242,6 +244,8 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     bool shownRelative = false;
     whenModal<CHenkeiScaleOptDlg>([&](CHenkeiScaleOptDlg &d) {
         shownRelative = d.radio(0)->isChecked() && !d.radio(1)->isChecked();
+        if (const char *dir = std::getenv("KX_SAVE_PICTURES"))
+            d.grab().save(QString("%1/scale_mode_dialog.png").arg(dir));
         d.radio(1)->click();
         d.reject();
     });

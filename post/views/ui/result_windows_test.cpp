@@ -14,6 +14,7 @@
 #include "post/views/ui/total_view.h"
 
 #include "library/host/scripted_host.h"
+#include "library/strings/string_table.h"
 #include "library/settings/settings_backend.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
@@ -30,7 +31,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
@@ -431,7 +434,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     const PostViewTransform &v = w.view();
     const Levels levels = w.CurrentLevels();
     const auto lines = ContourLines(doc.model(), 2, levels);
-    // Clicks 2 pixels beside the middle of a long piece of each level, where no other level's
+    // Clicks 2 pixels beside the middle of a long segment of each level, where no other level's
     // line is within twice the pick distance.
     std::map<int, QPoint> clicks;
     for (const IsoSegment &s : lines) {
@@ -495,6 +498,22 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
     w.setFitPending(true);
     w.SetViewTransform(&w.view());
+    EXPECT_TRUE(w.tags(0).empty());
+
+    // The right-click popup ends with the delete command.
+    ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
+    QString last;
+    QTimer::singleShot(0, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            last = menu->actions().back()->text();
+            menu->hide();
+            menu->actions().back()->trigger();
+        }
+    });
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(w.canvas(), &right);
+    EXPECT_EQ(last.toStdString(), LoadStringFrom(4521));
     EXPECT_TRUE(w.tags(0).empty());
 }
 

@@ -7,6 +7,7 @@
 #include "pre/core/window/model_view.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +17,15 @@
 #include <cmath>
 
 namespace kx::pre::ui {
+namespace {
+
+OverviewPoint At(const QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    return {p.x(), p.y()};
+}
+
+} // namespace
 
 OverviewFit FitOverview(const ModelData &store, const ViewTransform &a, int clientW, int clientH)
 {
@@ -89,17 +99,25 @@ void CTotalView::paintEvent(QPaintEvent *)
         return;
     if (!m_dragging)
         m_fit = FitOverview(m_store.data(), active->view().transform(), width(), height());
+    ViewTransform miniature = m_fit.view;
+    QRect range = m_fit.range;
+    if (m_dragging) {
+        // Scrolled at the edges while dragging; the range follows the cursor.
+        miniature.originX += m_drag.originShift().x;
+        miniature.originY += m_drag.originShift().y;
+        range.moveTopLeft(QPoint(m_drag.frameTopLeft().x, m_drag.frameTopLeft().y));
+    }
     QPainter p(this);
     // Marks of the overview are small whatever the pick size; the windows' own is untouched.
     EditorState small = m_frame->editor();
     small.pickSize = 2;
     p.setPen(Qt::black);
-    PaintModel(p, m_store.data(), small, m_fit.view, 0);
+    PaintModel(p, m_store.data(), small, miniature, 0);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(100, 100, 100, 90));
-    p.drawRect(m_fit.range);
+    p.drawRect(range);
     p.setPen(QPen(QColor(100, 100, 100), 0));
-    const int x0 = WorldToDeviceX(m_fit.view, 0.0f), y0 = WorldToDeviceY(m_fit.view, 0.0f);
+    const int x0 = WorldToDeviceX(miniature, 0.0f), y0 = WorldToDeviceY(miniature, 0.0f);
     p.drawLine(x0, 0, x0, height());
     p.drawLine(0, y0, width(), y0);
 }
@@ -117,16 +135,19 @@ void CTotalView::mousePressEvent(QMouseEvent *e)
     if (!(p.x() > r.left() && p.x() < r.left() + r.width() && p.y() > r.top() &&
           p.y() < r.top() + r.height()))
         return;
-    m_down = p;
-    m_grab = p - r.topLeft();
+    m_drag.begin({p.x(), p.y()}, {r.left(), r.top()});
     m_dragging = true;
+    grabMouse();
 }
 
 void CTotalView::mouseMoveEvent(QMouseEvent *e)
 {
     if (!m_dragging)
         return;
-    m_fit.range.moveTopLeft(e->position().toPoint() - m_grab);
+    // The vertical dialog base unit: one text line.
+    const OverviewEdgeStep s = m_drag.move(At(e), width(), height(), fontMetrics().height());
+    if (s.atEdge)
+        QCursor::setPos(mapToGlobal(QPoint(s.cursor.x, s.cursor.y)));
     update();
 }
 
@@ -135,9 +156,11 @@ void CTotalView::mouseReleaseEvent(QMouseEvent *e)
     if (!m_dragging)
         return;
     m_dragging = false;
-    const QPoint p = e->position().toPoint();
-    if (p != m_down)
-        applyRange(p - m_grab);
+    releaseMouse();
+    if (!m_drag.releasedWhereItBegan(At(e))) {
+        const OverviewPoint corner = m_drag.cornerInMiniature();
+        applyRange(QPoint(corner.x, corner.y));
+    }
     update();
 }
 

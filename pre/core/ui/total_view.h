@@ -2,6 +2,7 @@
 // The overview: a small floating window with the whole model and a rectangle marking what the
 // active model window shows. Dragging the rectangle moves that window's view.
 
+#include "library/utilities/overview_drag.h"
 #include "pre/core/model_store.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/view_transform.h"
@@ -39,6 +40,7 @@ public:
     void refresh();
     int refreshCount() const { return m_refreshes; }
     const OverviewFit &fit() const { return m_fit; }
+    bool dragging() const { return m_dragging; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -54,7 +56,7 @@ private:
     ModelStore &m_store;
     OverviewFit m_fit;
     bool m_dragging = false;
-    QPoint m_down, m_grab;
+    OverviewDrag m_drag;
     int m_refreshes = 0;
 };
 

@@ -1,0 +1,102 @@
+// The pre-processor's overview with its real frame under the offscreen platform: dragging the
+// view frame to the overview's edge scrolls the miniature, the drag goes on, and the release
+// moves the active model window by what the frame covered, scroll included.
+#include "pre/core/ui/total_view.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/settings_backend.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/sub_wnd.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::ui {
+namespace {
+
+void Send(QWidget *w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
+{
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope scope(settings);
+    ScriptedHost host;
+    const std::string path = tmp.file("square.pmxl");
+    {
+        ModelData st;
+        modelfile::BuildSquareModel(st, true);
+        st.Doc.path = path;
+        ASSERT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+    }
+    CPrepApp app(&host);
+    ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}, false));
+    CPreMainWnd *frame = app.frame();
+    frame->resize(1000, 700);
+    frame->show();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    CSubWnd *active = frame->activeModelWindow();
+    ASSERT_NE(active, nullptr);
+    ASSERT_GT(app.store().data().keyPointCount, 0);
+    // Zoomed in so far that the window shows a small part of the model.
+    const ViewTransform &v = active->view().transform();
+    for (int i = 0; i < 4; ++i)
+        active->zoomInAt(QPoint(v.width / 2, v.height / 2));
+    CTotalView *o = frame->overview();
+    o->resize(240, 200);
+    o->show();
+    QApplication::processEvents();
+    o->repaint();
+    const OverviewFit fit = o->fit();
+    ASSERT_GT(fit.range.width(), 2);
+    ASSERT_LT(fit.range.width(), o->width() / 2);
+
+    const float scaleBefore = v.scale;
+    const float leftBefore = -v.originX / v.scale, topBefore = (v.height - v.originY) / v.scale;
+    const QPoint press = fit.range.center();
+    Send(o, QEvent::MouseButtonPress, press);
+    ASSERT_TRUE(o->dragging());
+    // Three moves against the left edge, one beyond it: the picture scrolls, the drag goes on.
+    const int step = o->fontMetrics().height();
+    for (int x : {0, 0, -30})
+        Send(o, QEvent::MouseMove, QPoint(x, press.y()));
+    EXPECT_TRUE(o->dragging());
+    Send(o, QEvent::MouseMove, press + QPoint(1, 0));
+    Send(o, QEvent::MouseButtonRelease, press + QPoint(1, 0));
+    EXPECT_FALSE(o->dragging());
+
+    // The frame ends one pixel right of where it began, over a picture moved three steps right:
+    // the window now shows what lay (3 steps - 1) overview pixels further left.
+    const float perPixel = 1.0f / (fit.ratio * scaleBefore); // world units per overview pixel
+    EXPECT_EQ(v.scale, scaleBefore);
+    EXPECT_NEAR(-v.originX / v.scale, leftBefore - (3 * step - 1) * perPixel, 1.5f * perPixel);
+    EXPECT_NEAR((v.height - v.originY) / v.scale, topBefore, 1.5f * perPixel);
+
+    // A release where the press was changes nothing, whatever was scrolled on the way.
+    o->repaint();
+    const int ox = v.originX, oy = v.originY;
+    const QPoint again = o->fit().range.center();
+    Send(o, QEvent::MouseButtonPress, again);
+    ASSERT_TRUE(o->dragging());
+    Send(o, QEvent::MouseMove, QPoint(again.x(), o->height() - 1));
+    Send(o, QEvent::MouseMove, again);
+    Send(o, QEvent::MouseButtonRelease, again);
+    EXPECT_EQ(v.originX, ox);
+    EXPECT_EQ(v.originY, oy);
+}
+
+} // namespace
+} // namespace kx::pre::ui
