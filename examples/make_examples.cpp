@@ -17,9 +17,9 @@ bool write(pre::ModelData &st, const std::string &path, bool create)
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
     modelfile::WriteOptions o;
-    o.view = modelfile::ExampleView();
+    o.view = modelfile::exampleView();
     o.create = create;
-    modelfile::WriteResult r = modelfile::WriteModelFile(st, path, o);
+    modelfile::WriteResult r = modelfile::writeModelFile(st, path, o);
     if (!r.ok)
         std::cerr << path << ": " << r.message << '\n';
     return r.ok;
@@ -38,14 +38,14 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(dir, ec);
     pre::ModelData st;
     bool ok = true;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     ok &= write(st, (dir / "square.pmxl").string(), true);
-    modelfile::BuildSquareModel(st, true, 1.0, true);
+    modelfile::buildSquareModel(st, true, 1.0, true);
     ok &= write(st, (dir / "square_mesh.pmxl").string(), true);
     const std::string exc = (dir / "excavation.pmxl").string();
-    modelfile::BuildExcavationStep(st, 1, 100.0f);
+    modelfile::buildExcavationStep(st, 1, 100.0f);
     ok &= write(st, exc, true);
-    modelfile::BuildExcavationStep(st, 2, 40.0f);
+    modelfile::buildExcavationStep(st, 2, 40.0f);
     ok &= write(st, exc, false);
     return ok ? 0 : 1;
 }

@@ -325,18 +325,18 @@ TEST(Thumbnailer, DrawsTheIconOfAWrittenAndOfASolvedModel)
     const std::string model = dir.file("square.pmxl");
     {
         auto store = std::make_unique<pre::ModelData>();
-        modelfile::BuildSquareModel(*store, true);
+        modelfile::buildSquareModel(*store, true);
         store->Doc.modified = 1;
         modelfile::WriteOptions o;
-        o.view = modelfile::ExampleView();
+        o.view = modelfile::exampleView();
         o.create = true;
-        ASSERT_TRUE(modelfile::WriteModelFile(*store, model, o).ok);
+        ASSERT_TRUE(modelfile::writeModelFile(*store, model, o).ok);
     }
     ASSERT_EQ(runThumbnailer(model, dir.file("written.png")), 0);
     {
-        auto root = modelfile::LoadForUpdate(model, false);
-        modelfile::WriteAnalysedHeaderSignature(*root); // what a solver run leaves
-        modelfile::CommitToFile(*root, model);
+        auto root = modelfile::loadForUpdate(model, false);
+        modelfile::writeAnalysedHeaderSignature(*root); // what a solver run leaves
+        modelfile::commitToFile(*root, model);
     }
     ASSERT_EQ(runThumbnailer(model, dir.file("solved.png")), 0);
     EXPECT_EQ(fileBytes(dir.file("written.png")), iconBytes(2));

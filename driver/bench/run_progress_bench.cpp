@@ -125,7 +125,7 @@ int main(int argc, char **argv)
                 CountingObserver seen;
                 const double c0 = controllerCpuSeconds();
                 const auto t0 = Clock::now();
-                const kx::run::RunResult r = kx::run::RunSolver(s, &seen);
+                const kx::run::RunResult r = kx::run::runSolver(s, &seen);
                 (follow ? followed : ignored)
                     .push_back(std::chrono::duration<double>(seen.ready - t0).count());
                 (follow ? followedCpu : ignoredCpu).push_back(controllerCpuSeconds() - c0);

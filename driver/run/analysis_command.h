@@ -17,7 +17,7 @@ struct AnalysisReadiness
     int surfaceRestraints = 0;
 };
 
-constexpr bool AnalysisCommandEnabled(const AnalysisReadiness &m)
+constexpr bool analysisCommandEnabled(const AnalysisReadiness &m)
 {
     return (m.regions != 0 || m.wireSets != 0 || m.beamSets != 0) && m.elements != 0 &&
            m.meshGenerated && (m.regions == 0 || m.materials != 0) &&

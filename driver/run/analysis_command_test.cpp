@@ -39,7 +39,7 @@ class AnalysisCommandTest : public ::testing::TestWithParam<EnableCase>
 
 TEST_P(AnalysisCommandTest, FollowsTheEnableRule)
 {
-    EXPECT_EQ(AnalysisCommandEnabled(GetParam().model), GetParam().enabled);
+    EXPECT_EQ(analysisCommandEnabled(GetParam().model), GetParam().enabled);
 }
 
 using kx::testing_support::operator<<;

@@ -99,12 +99,12 @@ Bytes relayRecords(const Bytes &source, std::size_t from, std::size_t to)
 
 } // namespace
 
-int16_t NormalResultLayout(int32_t setting)
+int16_t normalResultLayout(int32_t setting)
 {
     return setting == 1 ? 1 : 0;
 }
 
-CopyOutInfo CopyOutSolverInput(const std::string &modelPath, const WorkSet &work,
+CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work,
                                int16_t resultLayout)
 {
     const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
@@ -115,8 +115,8 @@ CopyOutInfo CopyOutSolverInput(const std::string &modelPath, const WorkSet &work
     info.sourceLayout =
         leadingInt16(readModelStream(*root, layout::kResultVersion, modelPath)).value_or(0);
     if (const std::optional<Bytes> rst = readModelStream(*root, layout::kResults, modelPath)) {
-        writeFile(work.resultPath(), relayRecords(*rst, ResultRecordLength(info.sourceLayout),
-                                                  ResultRecordLength(resultLayout)));
+        writeFile(work.resultPath(), relayRecords(*rst, resultRecordLength(info.sourceLayout),
+                                                  resultRecordLength(resultLayout)));
         info.hadResults = true;
     }
     info.fileVersion = leadingInt16(readModelStream(*root, layout::kFileVersion, modelPath))
@@ -156,7 +156,7 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
         throw TransferError("the model file cannot be written: " + modelPath, hr, modelPath);
 }
 
-int32_t ReadExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)
+int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which)
 {
     if (which != 0 && which != 1)
         return 0;

@@ -21,9 +21,9 @@ public:
 
 // The result layout versions that both sides read alike: 1 (44-byte records) and 0 (40-byte
 // records). Any other setting means 40-byte records, and the solver is told 0 so that it agrees.
-int16_t NormalResultLayout(int32_t setting);
+int16_t normalResultLayout(int32_t setting);
 // The record length of a result layout version as the controllers lay records out.
-inline int ResultRecordLength(int32_t layout)
+inline int resultRecordLength(int32_t layout)
 {
     return layout == 1 ? 44 : 40;
 }
@@ -38,7 +38,7 @@ struct CopyOutInfo
 // Copies "Quiva.DAT" and "Quiva.MSH" byte for byte and "Quiva.RST" record by record into the
 // work set, re-laid from the model's layout to `resultLayout` (a 40-byte record gets four zero
 // bytes, a 44-byte record loses its last four). Throws TransferError.
-CopyOutInfo CopyOutSolverInput(const std::string &modelPath, const WorkSet &work,
+CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work,
                                int16_t resultLayout);
 
 // Replaces "Quiva.MSH" and "Quiva.RST" by the work files, writes "RSTFileVersion" = the layout
@@ -48,6 +48,6 @@ void StoreResultsBack(const std::string &modelPath, const WorkSet &work, int16_t
                       bool markAnalysed);
 
 // The first (`first`) or second 16-bit value of "ExtendPmodelInfo." + step; 0 when absent.
-int32_t ReadExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);
+int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32_t which);
 
 } // namespace kx::run

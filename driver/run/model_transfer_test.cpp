@@ -48,7 +48,7 @@ TEST_P(RelayTest, ResultRecordsAreReLaidForTheRun)
     writeModel(dir.file("m.pmxl"), streams);
     auto work = WorkSet::make(PreWorkNames, dir.path().string());
     ASSERT_TRUE(work);
-    const CopyOutInfo info = CopyOutSolverInput(dir.file("m.pmxl"), *work, c.runLayout);
+    const CopyOutInfo info = copyOutSolverInput(dir.file("m.pmxl"), *work, c.runLayout);
 
     EXPECT_TRUE(info.hadResults);
     const std::string out = testing_support::readBytes(work->resultPath());
@@ -79,7 +79,7 @@ TEST(CopyOutTest, AModelWithoutResultsGetsNoResultFileAndFileVersionFour)
     streams.erase(layout::kFileVersion);
     writeModel(dir.file("m.pmxl"), streams);
     auto work = WorkSet::make(PreWorkNames, dir.path().string());
-    const CopyOutInfo info = CopyOutSolverInput(dir.file("m.pmxl"), *work, 1);
+    const CopyOutInfo info = copyOutSolverInput(dir.file("m.pmxl"), *work, 1);
     EXPECT_FALSE(info.hadResults);
     EXPECT_EQ(info.fileVersion, 4);
     EXPECT_FALSE(std::filesystem::exists(work->resultPath()));
@@ -92,15 +92,15 @@ TEST(CopyOutTest, AMissingInputStreamOrModelIsAnError)
     streams.erase(layout::kMesh);
     writeModel(dir.file("m.pmxl"), streams);
     auto work = WorkSet::make(PreWorkNames, dir.path().string());
-    EXPECT_THROW(CopyOutSolverInput(dir.file("m.pmxl"), *work, 1), TransferError);
-    EXPECT_THROW(CopyOutSolverInput(dir.file("none.pmxl"), *work, 1), TransferError);
+    EXPECT_THROW(copyOutSolverInput(dir.file("m.pmxl"), *work, 1), TransferError);
+    EXPECT_THROW(copyOutSolverInput(dir.file("none.pmxl"), *work, 1), TransferError);
 }
 
 TEST(ResultLayoutTest, OnlyOneMeans44ByteRecords)
 {
-    EXPECT_EQ(NormalResultLayout(1), 1);
+    EXPECT_EQ(normalResultLayout(1), 1);
     for (int v : {0, 2, -1, 44})
-        EXPECT_EQ(NormalResultLayout(v), 0) << v;
+        EXPECT_EQ(normalResultLayout(v), 0) << v;
 }
 
 TEST(StoreBackTest, ReplacesTheResultsAndMarksOnlyWhenAsked)
@@ -143,11 +143,11 @@ TEST(ExtendedValueTest, AnswersTheAskedValueOrZero)
     streams[layout::physicalModelStream(2)] = int16Bytes(-3) + int16Bytes(9);
     writeModel(dir.file("m.pmxl"), streams);
     const std::string m = dir.file("m.pmxl");
-    EXPECT_EQ(ReadExtendedModelValue(m, 2, 1), -3);
-    EXPECT_EQ(ReadExtendedModelValue(m, 2, 0), 9);
-    EXPECT_EQ(ReadExtendedModelValue(m, 2, 2), 0);
-    EXPECT_EQ(ReadExtendedModelValue(m, 1, 1), 0);
-    EXPECT_EQ(ReadExtendedModelValue(dir.file("none"), 2, 1), 0);
+    EXPECT_EQ(readExtendedModelValue(m, 2, 1), -3);
+    EXPECT_EQ(readExtendedModelValue(m, 2, 0), 9);
+    EXPECT_EQ(readExtendedModelValue(m, 2, 2), 0);
+    EXPECT_EQ(readExtendedModelValue(m, 1, 1), 0);
+    EXPECT_EQ(readExtendedModelValue(dir.file("none"), 2, 1), 0);
 }
 
 } // namespace

@@ -58,14 +58,14 @@ TEST_P(RealSolverTest, StoresTheSolversResultsInTheToldLayout)
         mesh = testing_support::readBytes(w.meshPath());
         results = testing_support::readBytes(w.resultPath());
     };
-    const RunResult r = RunSolver(s, &seen);
+    const RunResult r = runSolver(s, &seen);
 
     ASSERT_EQ(r.outcome, RunOutcome::Succeeded) << r.detail << " code " << r.errorCode;
     EXPECT_TRUE(r.markedAnalysed);
     ASSERT_FALSE(results.empty());
     EXPECT_EQ(readModelStream(model, layout::kMesh), mesh);
     EXPECT_EQ(readModelStream(model, layout::kResults), results);
-    EXPECT_EQ(results.size() % ResultRecordLength(GetParam().layout), 0u);
+    EXPECT_EQ(results.size() % resultRecordLength(GetParam().layout), 0u);
     EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(GetParam().layout));
     EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
     EXPECT_EQ(readModelStream(model, layout::kSolverData), data);
@@ -74,7 +74,7 @@ TEST_P(RealSolverTest, StoresTheSolversResultsInTheToldLayout)
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
 
     // Every step is solved now: the solver says so and the model stays as it is.
-    const RunResult again = RunSolver(s, &seen);
+    const RunResult again = runSolver(s, &seen);
     EXPECT_EQ(again.outcome, RunOutcome::SolverError);
     EXPECT_EQ(again.errorCode, 157);
     EXPECT_EQ(readModelStream(model, layout::kResults), results);

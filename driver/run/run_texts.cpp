@@ -4,7 +4,7 @@
 
 namespace kx::run {
 
-std::string AnalysisTimeText(int64_t elapsedMilliseconds)
+std::string analysisTimeText(int64_t elapsedMilliseconds)
 {
     const long long s = elapsedMilliseconds / 1000;
     const long long m = s / 60;

@@ -7,6 +7,6 @@
 namespace kx::run {
 
 // The benchmark mode's report: whole seconds of the elapsed time as minutes and seconds.
-std::string AnalysisTimeText(int64_t elapsedMilliseconds);
+std::string analysisTimeText(int64_t elapsedMilliseconds);
 
 } // namespace kx::run

@@ -16,7 +16,7 @@ TEST(AnalysisTimeTextTest, SplitsWholeSecondsIntoMinutesAndSeconds)
         {60000, "解析時間は、 1 分 0 秒でした。"},
         {3725400, "解析時間は、 62 分 5 秒でした。"}};
     for (const auto &[ms, text] : cases)
-        EXPECT_EQ(AnalysisTimeText(ms), text) << ms;
+        EXPECT_EQ(analysisTimeText(ms), text) << ms;
 }
 
 } // namespace

@@ -49,7 +49,7 @@ constexpr FileError kFileErrors[] = {
 
 } // namespace
 
-std::string SolverErrorText(int code, ControllerKind kind)
+std::string solverErrorText(int code, ControllerKind kind)
 {
     switch (code) {
     case 100:

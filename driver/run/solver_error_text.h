@@ -12,6 +12,6 @@ enum class ControllerKind {
 };
 
 // The text of `code`; empty for a code without text (160 to 166) and for unknown codes.
-std::string SolverErrorText(int code, ControllerKind kind);
+std::string solverErrorText(int code, ControllerKind kind);
 
 } // namespace kx::run

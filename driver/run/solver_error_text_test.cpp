@@ -26,8 +26,8 @@ class SolverErrorTextTest : public ::testing::TestWithParam<TextCase>
 
 TEST_P(SolverErrorTextTest, IsTheSameForBothControllers)
 {
-    EXPECT_EQ(SolverErrorText(GetParam().code, ControllerKind::PreProcessor), GetParam().text);
-    EXPECT_EQ(SolverErrorText(GetParam().code, ControllerKind::Driver), GetParam().text);
+    EXPECT_EQ(solverErrorText(GetParam().code, ControllerKind::PreProcessor), GetParam().text);
+    EXPECT_EQ(solverErrorText(GetParam().code, ControllerKind::Driver), GetParam().text);
 }
 
 using kx::testing_support::operator<<;
@@ -53,15 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SolverErrorTextTest, EveryCodeUpTo159HasText)
 {
     for (int code = 100; code <= 159; ++code)
-        EXPECT_FALSE(SolverErrorText(code, ControllerKind::PreProcessor).empty()) << code;
+        EXPECT_FALSE(solverErrorText(code, ControllerKind::PreProcessor).empty()) << code;
 }
 
 TEST(SolverErrorTextTest, TheDriverWordsNonConvergenceShorter)
 {
-    EXPECT_EQ(SolverErrorText(137, ControllerKind::PreProcessor),
+    EXPECT_EQ(solverErrorText(137, ControllerKind::PreProcessor),
               "現在の設定では収束しません。\n破壊パラメータを大きくするか、荷重増分数を増やして荷重"
               "増分率を減らしてください。");
-    EXPECT_EQ(SolverErrorText(137, ControllerKind::Driver),
+    EXPECT_EQ(solverErrorText(137, ControllerKind::Driver),
               "今の設定では収束しません。\n破壊パラメータを大きくするか、荷重増分を減らしてくださ"
               "い。");
 }

@@ -6,7 +6,7 @@
 
 namespace kx::run {
 
-std::string ResolveSolverProgram(const std::string &setting, const std::string &ownFolder)
+std::string resolveSolverProgram(const std::string &setting, const std::string &ownFolder)
 {
     if (setting.find('/') != std::string::npos)
         return setting;

@@ -25,7 +25,7 @@ TEST(SolverProgramTest, ResolvesSettingsToPrograms)
         {"", dir.file("Solver")},
         {"othersolver", "othersolver"}};
     for (const auto &[setting, program] : cases)
-        EXPECT_EQ(ResolveSolverProgram(setting, own), program) << setting;
+        EXPECT_EQ(resolveSolverProgram(setting, own), program) << setting;
 }
 
 } // namespace

@@ -39,7 +39,7 @@ private:
 
 SolverRun::SolverRun(RunSettings settings, RunObserver *observer)
     : m_settings(std::move(settings)), m_observer(observer ? observer : &m_silent),
-      m_layout(NormalResultLayout(m_settings.resultLayoutSetting)),
+      m_layout(normalResultLayout(m_settings.resultLayoutSetting)),
       m_server([this](uint32_t msg, int32_t w, int32_t l) { return handleMessage(msg, w, l); })
 {}
 
@@ -81,10 +81,10 @@ bool SolverRun::start()
     if (!work)
         return fail(RunOutcome::NoWorkName,
                     "no work folder could be made in " +
-                        WorkParentFolder(m_settings.workFolder).string());
+                        workParentFolder(m_settings.workFolder).string());
     m_work = std::move(*work);
     try {
-        m_copy = CopyOutSolverInput(m_settings.modelPath, m_work, m_layout);
+        m_copy = copyOutSolverInput(m_settings.modelPath, m_work, m_layout);
     } catch (const TransferError &e) {
         return fail(RunOutcome::InputFailed, e.what());
     }
@@ -220,7 +220,7 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
     case P::WM_SOLV_ERROR: {
         const int code = static_cast<int16_t>(wParam);
         m_errorCode = code;
-        m_observer->solverError(code, SolverErrorText(code, m_settings.kind));
+        m_observer->solverError(code, solverErrorText(code, m_settings.kind));
         return 0;
     }
     case P::WM_SOLV_MSGBOX:
@@ -245,7 +245,7 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
         m_layoutAnswered = true;
         return m_layout;
     case P::WM_SOLV_GETEXTPMODEL:
-        return ReadExtendedModelValue(m_settings.modelPath, lParam, wParam);
+        return readExtendedModelValue(m_settings.modelPath, lParam, wParam);
     case P::WmCommand:
         if (wParam == P::IDM_SUCCESSSOLV)
             m_success = true;
@@ -257,7 +257,7 @@ int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
     }
 }
 
-RunResult RunSolver(const RunSettings &settings, RunObserver *observer)
+RunResult runSolver(const RunSettings &settings, RunObserver *observer)
 {
     SolverRun run(settings, observer);
     if (!run.start())
@@ -265,7 +265,7 @@ RunResult RunSolver(const RunSettings &settings, RunObserver *observer)
     return run.wait();
 }
 
-std::string OutcomeText(const RunResult &result, const RunSettings &settings)
+std::string outcomeText(const RunResult &result, const RunSettings &settings)
 {
     switch (result.outcome) {
     case RunOutcome::StartFailed:

@@ -158,9 +158,9 @@ private:
 };
 
 // start() and wait() in one call.
-RunResult RunSolver(const RunSettings &settings, RunObserver *observer = nullptr);
+RunResult runSolver(const RunSettings &settings, RunObserver *observer = nullptr);
 
 // The text a controller shows for an outcome it words itself (start failure, store failure).
-std::string OutcomeText(const RunResult &result, const RunSettings &settings);
+std::string outcomeText(const RunResult &result, const RunSettings &settings);
 
 } // namespace kx::run

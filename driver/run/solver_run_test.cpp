@@ -73,7 +73,7 @@ TEST_F(SolverRunTest, SuccessStoresTheSolversFilesAfterItHasEndedAndMarksTheMode
     seen.onResultsReady = [&](const WorkSet &w) {
         storedMeshExpected = testing_support::readBytes(w.meshPath());
     };
-    const RunResult r = RunSolver(settings(), &seen);
+    const RunResult r = runSolver(settings(), &seen);
 
     EXPECT_EQ(r.outcome, RunOutcome::Succeeded);
     EXPECT_TRUE(r.storedBack);
@@ -104,7 +104,7 @@ TEST_F(SolverRunTest, TheSolverIsToldTheModelsFileVersionAndTheLayoutThatIsStore
     FakeSolverScript fake(dir, successScript());
     RunSettings s = settings();
     s.resultLayoutSetting = 0;
-    const RunResult r = RunSolver(s);
+    const RunResult r = runSolver(s);
     ASSERT_EQ(r.outcome, RunOutcome::Succeeded);
 
     const std::vector<std::string> log = fake.lines();
@@ -134,12 +134,12 @@ TEST_P(SolverErrorCodeTest, ReachesTheControllerWithItsTextAndNeverMarksTheModel
     FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_ERROR, code) + "exit 1");
     for (ControllerKind kind : {ControllerKind::PreProcessor, ControllerKind::Driver}) {
         RecordingObserver seen;
-        const RunResult r = RunSolver(settings(kind), &seen);
+        const RunResult r = runSolver(settings(kind), &seen);
         EXPECT_EQ(r.outcome, RunOutcome::SolverError);
         EXPECT_EQ(r.errorCode, code);
         ASSERT_EQ(seen.errors.size(), 1u);
         EXPECT_EQ(seen.errors[0].first, code);
-        EXPECT_EQ(seen.errors[0].second, SolverErrorText(code, kind));
+        EXPECT_EQ(seen.errors[0].second, solverErrorText(code, kind));
         EXPECT_EQ(seen.errors[0].second.empty(), code >= 160);
         EXPECT_FALSE(r.storedBack);
         EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
@@ -162,7 +162,7 @@ TEST_F(SolverRunTest, AnUnsuccessfulEndAfterFinishedStepsStoresThemWithoutMarkin
         writeModel(model, plainModel());
         FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "append .RST 44 5;" +
                                        msg(P::WM_SOLV_RESULTSOUT) + ending);
-        const RunResult r = RunSolver(settings());
+        const RunResult r = runSolver(settings());
         EXPECT_EQ(r.outcome, outcome);
         EXPECT_TRUE(r.storedBack);
         EXPECT_FALSE(r.markedAnalysed);
@@ -257,12 +257,12 @@ TEST_F(SolverRunTest, AMissingSolverProgramIsReportedWithBothPaths)
 {
     RunSettings s = settings(ControllerKind::PreProcessor);
     s.solverProgram = dir.file("no-such-solver");
-    const RunResult r = RunSolver(s);
+    const RunResult r = runSolver(s);
     EXPECT_EQ(r.outcome, RunOutcome::StartFailed);
-    EXPECT_EQ(OutcomeText(r, s), "ソルバーの起動に失敗しました。以下のファイルを確認してください。"
+    EXPECT_EQ(outcomeText(r, s), "ソルバーの起動に失敗しました。以下のファイルを確認してください。"
                                  "\nSolver：" + s.solverProgram + "\nData:" + model);
     s.kind = ControllerKind::Driver;
-    EXPECT_EQ(OutcomeText(r, s), "Solver の起動に失敗しました。");
+    EXPECT_EQ(outcomeText(r, s), "Solver の起動に失敗しました。");
     EXPECT_TRUE(workFolderEmpty());
 }
 
@@ -270,7 +270,7 @@ TEST_F(SolverRunTest, AModelWithoutSolverInputStartsNoSolver)
 {
     writeModel(model, {{layout::kFileVersion, int16Bytes(7)}});
     FakeSolverScript fake(dir, successScript());
-    const RunResult r = RunSolver(settings());
+    const RunResult r = runSolver(settings());
     EXPECT_EQ(r.outcome, RunOutcome::InputFailed);
     EXPECT_TRUE(fake.lines().empty());
     EXPECT_TRUE(workFolderEmpty());
@@ -283,12 +283,12 @@ TEST_F(SolverRunTest, AStoreBackThatFailsSaysSoAndLeavesNoWorkFiles)
     // The model file is replaced by something else while the solver runs.
     seen.onResultsReady = [&](const WorkSet &) { testing_support::writeBytes(model, "garbage"); };
     RunSettings s = settings();
-    const RunResult r = RunSolver(s, &seen);
+    const RunResult r = runSolver(s, &seen);
     EXPECT_EQ(r.outcome, RunOutcome::StoreFailed);
     EXPECT_FALSE(r.succeeded());
     EXPECT_FALSE(r.storedBack);
     EXPECT_FALSE(r.markedAnalysed);
-    EXPECT_NE(OutcomeText(r, s).find("保存できませんでした"), std::string::npos);
+    EXPECT_NE(outcomeText(r, s).find("保存できませんでした"), std::string::npos);
     EXPECT_TRUE(workFolderEmpty());
 }
 
@@ -296,7 +296,7 @@ TEST_F(SolverRunTest, ASolverThatNeverAsksForTheLayoutGetsNothingStored)
 {
     FakeSolverScript fake(dir, "append .RST 40 5;" + msg(P::WM_SOLV_RESULTSOUT) +
                                    msg(P::WmCommand, P::IDM_SUCCESSSOLV));
-    const RunResult r = RunSolver(settings());
+    const RunResult r = runSolver(settings());
     EXPECT_FALSE(r.storedBack);
     EXPECT_FALSE(readModelStream(model, layout::kResults));
 }
@@ -311,7 +311,7 @@ TEST_F(SolverRunTest, ConvertOnlyReLaysTheStoredResultsWithoutASolver)
     s.convertOnly = true;
     s.resultLayoutSetting = 0;
     s.solverProgram = dir.file("no-such-solver");
-    const RunResult r = RunSolver(s);
+    const RunResult r = runSolver(s);
     EXPECT_EQ(r.outcome, RunOutcome::Succeeded);
     EXPECT_EQ(readModelStream(model, layout::kResults), std::string(80, 'r'));
     EXPECT_EQ(readModelStream(model, layout::kResultVersion), int16Bytes(0));
@@ -331,7 +331,7 @@ TEST_F(SolverRunTest, RunsAtTheSameTimeNeverShareWorkFiles)
     for (int i = 0; i < 3; ++i) {
         RunSettings s = settings(i == 1 ? ControllerKind::PreProcessor : ControllerKind::Driver);
         s.modelPath = models[i];
-        runs.push_back(std::async(std::launch::async, [s] { return RunSolver(s); }));
+        runs.push_back(std::async(std::launch::async, [s] { return runSolver(s); }));
     }
     for (auto &r : runs)
         EXPECT_EQ(r.get().outcome, RunOutcome::Succeeded);

@@ -9,7 +9,7 @@ namespace kx::run {
 
 namespace fs = std::filesystem;
 
-fs::path WorkParentFolder(const std::string &preferredFolder)
+fs::path workParentFolder(const std::string &preferredFolder)
 {
     std::error_code ec;
     if (!preferredFolder.empty() && fs::is_directory(preferredFolder, ec))
@@ -20,7 +20,7 @@ fs::path WorkParentFolder(const std::string &preferredFolder)
 
 std::optional<WorkSet> WorkSet::make(const WorkNameRule &rule, const std::string &preferredFolder)
 {
-    const fs::path parent = WorkParentFolder(preferredFolder);
+    const fs::path parent = workParentFolder(preferredFolder);
     for (long n = 0; n <= rule.lastNumber; ++n) {
         char digits[16];
         std::snprintf(digits, sizeof digits, "%0*ld", rule.digits, n);

@@ -57,6 +57,6 @@ private:
 };
 
 // The folder a work set would be made in (the preferred one when it exists).
-std::filesystem::path WorkParentFolder(const std::string &preferredFolder);
+std::filesystem::path workParentFolder(const std::string &preferredFolder);
 
 } // namespace kx::run

@@ -10,13 +10,13 @@
 
 namespace kx::ui {
 
-run::RunSettings PreRunSettings(const std::string &modelPath)
+run::RunSettings preRunSettings(const std::string &modelPath)
 {
     const PreProcessorSettings settings;
     run::RunSettings s;
     s.kind = run::ControllerKind::PreProcessor;
     s.modelPath = modelPath;
-    s.solverProgram = run::ResolveSolverProgram(
+    s.solverProgram = run::resolveSolverProgram(
         settings.Solver.value(), QCoreApplication::applicationDirPath().toStdString());
     s.debug = settings.SolverDebug.value();
     s.workFolder = settings.TmpDir.value();
@@ -24,7 +24,7 @@ run::RunSettings PreRunSettings(const std::string &modelPath)
     return s;
 }
 
-std::optional<bool> RunAnalysisDialogs(QWidget *parent, const std::string &modelPath,
+std::optional<bool> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
                                        bool &switchToPost)
 {
     CStartSolvDlg question(parent);
@@ -32,7 +32,7 @@ std::optional<bool> RunAnalysisDialogs(QWidget *parent, const std::string &model
     if (question.exec() == QDialog::Rejected)
         return std::nullopt;
     switchToPost = question.m_switchToPost != 0;
-    CDlgSlvExec run(parent, PreRunSettings(modelPath));
+    CDlgSlvExec run(parent, preRunSettings(modelPath));
     return run.exec() == QDialog::Accepted;
 }
 

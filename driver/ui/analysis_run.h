@@ -14,11 +14,11 @@ namespace kx::ui {
 
 // The run's settings as the pre-processor's settings give them (solver program, debug flag,
 // work folder, result layout); a bare program name is looked up beside this program.
-run::RunSettings PreRunSettings(const std::string &modelPath);
+run::RunSettings preRunSettings(const std::string &modelPath);
 
 // Nothing when the start question was cancelled; otherwise whether the analysis succeeded.
 // `switchToPost` goes into the question's check box and comes back unless it was cancelled.
-std::optional<bool> RunAnalysisDialogs(QWidget *parent, const std::string &modelPath,
+std::optional<bool> runAnalysisDialogs(QWidget *parent, const std::string &modelPath,
                                        bool &switchToPost);
 
 } // namespace kx::ui

@@ -156,7 +156,7 @@ void CDlgSlvExec::end(const run::RunResult &result)
         m_bar->setValue(100);
         m_percent->setText(QStringLiteral("100%"));
     }
-    const std::string text = run::OutcomeText(result, m_settings);
+    const std::string text = run::outcomeText(result, m_settings);
     if (!text.empty())
         host().messageBox(text, PreCaption, mb::Ok | mb::IconExclamation);
     if (result.succeeded())

@@ -15,7 +15,7 @@ CDriverFrame::CDriverFrame(run::RunSettings settings, uint32_t callerWindow, QOb
     m_bridge.showThroughHost(DriverTitle);
     connect(&m_bridge, &RunBridge::progressChanged, this, [this](int p) {
         if (m_dialog)
-            m_dialog->SetProgress(p);
+            m_dialog->setProgress(p);
     });
     connect(&m_bridge, &RunBridge::runFinished, this, &CDriverFrame::end);
 }
@@ -42,8 +42,8 @@ void CDriverFrame::end(const run::RunResult &result)
     m_ended = true;
     m_result = result;
     if (m_dialog && result.succeeded())
-        m_dialog->SetProgress(100);
-    const std::string text = run::OutcomeText(result, m_settings);
+        m_dialog->setProgress(100);
+    const std::string text = run::outcomeText(result, m_settings);
     if (!text.empty())
         host().messageBox(text, DriverTitle,
                           mb::Ok | (result.outcome == run::RunOutcome::StartFailed

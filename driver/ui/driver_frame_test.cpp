@@ -83,7 +83,7 @@ TEST_F(DriverFrameTest, ShowsTheSolversErrorInItsOwnWordsAndFails)
     EXPECT_EQ(runFrame(frame), DriverFailed);
     ASSERT_EQ(host.shown.size(), 2u);
     EXPECT_EQ(host.shown[0].kind, "beep");
-    EXPECT_EQ(host.shown[1].text, run::SolverErrorText(137, run::ControllerKind::Driver));
+    EXPECT_EQ(host.shown[1].text, run::solverErrorText(137, run::ControllerKind::Driver));
     EXPECT_EQ(host.shown[1].caption, "Plumera 2D Solver");
     EXPECT_EQ(host.shown[1].style, mb::Ok | mb::IconExclamation);
 }

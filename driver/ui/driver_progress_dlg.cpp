@@ -43,7 +43,7 @@ CDriverProgressDlg::CDriverProgressDlg(const QString &modelPath, QWidget *parent
     showPath();
 }
 
-void CDriverProgressDlg::SetProgress(int position)
+void CDriverProgressDlg::setProgress(int position)
 {
     m_gauge->setValue(position);
     m_gauge->repaint();
@@ -71,7 +71,7 @@ void CDriverProgressDlg::reject()
                                          mb::YesNo | mb::IconQuestion | mb::DefButton2);
     if (answer != id::Yes)
         return;
-    SetProgress(100);
+    setProgress(100);
     emit cancelConfirmed();
 }
 

@@ -19,7 +19,7 @@ class CDriverProgressDlg : public QDialog
 public:
     explicit CDriverProgressDlg(const QString &modelPath, QWidget *parent = nullptr);
 
-    void SetProgress(int position);
+    void setProgress(int position);
     int progress() const;
     QString shownPath() const;
     void reject() override; // Escape and the Cancel button: asks first

@@ -40,7 +40,7 @@ TEST(DriverProgressDlgTest, CancelStopsOnlyOnYes)
         host.boxAnswers = {answer};
         CDriverProgressDlg dlg(QStringLiteral("/tmp/m.pmxl"));
         dlg.show();
-        dlg.SetProgress(40);
+        dlg.setProgress(40);
         int confirmed = 0;
         QObject::connect(&dlg, &CDriverProgressDlg::cancelConfirmed, [&] { ++confirmed; });
         dlg.reject();

@@ -66,7 +66,7 @@ TEST(RunvikProgramTest, BoxesWithoutAScreenGoToTheConsoleAndNeverWait)
     };
     const Case cases[] = {
         {"solver error", msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_ERROR, 137) + "exit 1",
-         binProgram("fake_solver"), run::SolverErrorText(137, run::ControllerKind::Driver)},
+         binProgram("fake_solver"), run::solverErrorText(137, run::ControllerKind::Driver)},
         {"missing solver", "", dir.file("missing-solver"), "Solver の起動に失敗しました。"}};
     for (const Case &c : cases) {
         writeModel(model, plainModel());

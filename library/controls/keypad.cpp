@@ -11,7 +11,7 @@ std::string GetNumInputChars()
     return "0123456789-+.e";
 }
 
-std::string AcceptedChars(int kind)
+std::string acceptedChars(int kind)
 {
     if (kind & keypad::NoSign)
         return "0123456789";
@@ -20,7 +20,7 @@ std::string AcceptedChars(int kind)
     return GetNumInputChars();
 }
 
-bool KeypadTextFits(std::string_view text, int kind)
+bool keypadTextFits(std::string_view text, int kind)
 {
     if (kind & keypad::NoSign)
         return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -38,7 +38,7 @@ void caretToEnd(KeypadText &field)
 
 } // namespace
 
-bool KeypadCharacter(KeypadText &field, int ch, int kind)
+bool keypadCharacter(KeypadText &field, int ch, int kind)
 {
     if (ch == keypad::SignChange && !(kind & keypad::NoSign)) {
         std::string &t = field.text;
@@ -66,7 +66,7 @@ bool KeypadCharacter(KeypadText &field, int ch, int kind)
     }
     if (ch == 'E')
         ch = 'e';
-    const std::string accepted = AcceptedChars(kind);
+    const std::string accepted = acceptedChars(kind);
     if (ch <= 0 || ch > 127 || accepted.find(static_cast<char>(ch)) == std::string::npos)
         return false;
     std::size_t start = std::min(field.selStart, field.text.size());

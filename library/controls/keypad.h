@@ -24,11 +24,11 @@ constexpr int Clear = 36;
 // "0123456789-+.e": the characters of a keypad before its kind cuts them.
 std::string GetNumInputChars();
 // The characters a keypad of the kind takes.
-std::string AcceptedChars(int kind);
+std::string acceptedChars(int kind);
 // Whether a whole text fits the kind: digits only with NoSign, an integer with Integer, a real
 // number otherwise. Pasted text is checked with this, so a keypad for unsigned integers never
 // returns "-5" or "1.5e3".
-bool KeypadTextFits(std::string_view text, int kind);
+bool keypadTextFits(std::string_view text, int kind);
 
 // The entry field's text and selection (byte positions, start <= end).
 struct KeypadText
@@ -41,6 +41,6 @@ struct KeypadText
 // Applies one character (a typed key or a button's code). Returns false when the character is
 // refused or changes nothing it may change (the keypad then beeps); the text is then as before.
 // Afterwards the caret stands at the end of the text.
-bool KeypadCharacter(KeypadText &field, int ch, int kind);
+bool keypadCharacter(KeypadText &field, int ch, int kind);
 
 } // namespace kx

@@ -26,7 +26,7 @@ TEST_P(KeypadTable, AppliesOrRefusesTheCharacter)
 {
     const KeyCase &c = GetParam();
     KeypadText field{c.before, std::string(c.before).size(), std::string(c.before).size()};
-    EXPECT_EQ(KeypadCharacter(field, c.ch, c.kind), c.accepted);
+    EXPECT_EQ(keypadCharacter(field, c.ch, c.kind), c.accepted);
     EXPECT_EQ(field.text, c.after);
     EXPECT_EQ(field.selStart, field.text.size());
 }
@@ -64,26 +64,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeypadTable, ::testing::ValuesIn(Keys),
 TEST(Keypad, TypedCharacterReplacesTheSelection)
 {
     KeypadText field{"1234", 1, 3};
-    EXPECT_TRUE(KeypadCharacter(field, '9', keypad::Real));
+    EXPECT_TRUE(keypadCharacter(field, '9', keypad::Real));
     EXPECT_EQ(field.text, "194");
 }
 
 TEST(Keypad, PastedTextIsCheckedAgainstTheKind)
 {
-    EXPECT_FALSE(KeypadTextFits("-5", keypad::Integer | keypad::NoSign));
-    EXPECT_FALSE(KeypadTextFits("1.5e3", keypad::Integer | keypad::NoSign));
-    EXPECT_FALSE(KeypadTextFits("1.5", keypad::Integer));
-    EXPECT_TRUE(KeypadTextFits("-5", keypad::Integer));
-    EXPECT_TRUE(KeypadTextFits("1.5e3", keypad::Real));
-    EXPECT_FALSE(KeypadTextFits("abc", keypad::Real));
+    EXPECT_FALSE(keypadTextFits("-5", keypad::Integer | keypad::NoSign));
+    EXPECT_FALSE(keypadTextFits("1.5e3", keypad::Integer | keypad::NoSign));
+    EXPECT_FALSE(keypadTextFits("1.5", keypad::Integer));
+    EXPECT_TRUE(keypadTextFits("-5", keypad::Integer));
+    EXPECT_TRUE(keypadTextFits("1.5e3", keypad::Real));
+    EXPECT_FALSE(keypadTextFits("abc", keypad::Real));
 }
 
 TEST(Keypad, CharacterSetsByKind)
 {
     EXPECT_EQ(GetNumInputChars(), "0123456789-+.e");
-    EXPECT_EQ(AcceptedChars(keypad::Real), "0123456789-+.e");
-    EXPECT_EQ(AcceptedChars(keypad::Integer), "0123456789-");
-    EXPECT_EQ(AcceptedChars(keypad::Integer | keypad::NoSign), "0123456789");
+    EXPECT_EQ(acceptedChars(keypad::Real), "0123456789-+.e");
+    EXPECT_EQ(acceptedChars(keypad::Integer), "0123456789-");
+    EXPECT_EQ(acceptedChars(keypad::Integer | keypad::NoSign), "0123456789");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ bool IsIntegerText(std::string_view text)
     return true;
 }
 
-bool IsUnsignedText(std::string_view text)
+bool isUnsignedText(std::string_view text)
 {
     return IsIntegerText(text) && text.find('-') == std::string_view::npos;
 }
@@ -73,7 +73,7 @@ bool IsRealText(std::string_view text)
     return true;
 }
 
-std::string NormalizeNumberInput(std::string_view text)
+std::string normalizeNumberInput(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());

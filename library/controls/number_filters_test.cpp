@@ -25,7 +25,7 @@ TEST_P(FilterTable, AcceptsExactlyThePrefixesOfNumbers)
 {
     const FilterCase &c = GetParam();
     EXPECT_EQ(IsIntegerText(c.text), c.integer);
-    EXPECT_EQ(IsUnsignedText(c.text), c.unsignedInt);
+    EXPECT_EQ(isUnsignedText(c.text), c.unsignedInt);
     EXPECT_EQ(IsRealText(c.text), c.real);
 }
 
@@ -56,12 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Filters, FilterTable, ::testing::ValuesIn(Filters),
 
 TEST(NumberInput, FullWidthFormsBecomeAscii)
 {
-    EXPECT_EQ(NormalizeNumberInput("１２"), "12");
-    EXPECT_EQ(NormalizeNumberInput("－１．５ｅ＋３"), "-1.5e+3");
-    EXPECT_EQ(NormalizeNumberInput("−7"), "-7");
+    EXPECT_EQ(normalizeNumberInput("１２"), "12");
+    EXPECT_EQ(normalizeNumberInput("－１．５ｅ＋３"), "-1.5e+3");
+    EXPECT_EQ(normalizeNumberInput("−7"), "-7");
     // Other text stays as it is, so the filters refuse it.
-    EXPECT_EQ(NormalizeNumberInput("１あ"), "1あ");
-    EXPECT_FALSE(IsRealText(NormalizeNumberInput("１あ")));
+    EXPECT_EQ(normalizeNumberInput("１あ"), "1あ");
+    EXPECT_FALSE(IsRealText(normalizeNumberInput("１あ")));
 }
 
 } // namespace

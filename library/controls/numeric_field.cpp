@@ -20,17 +20,17 @@ CRegProfile &profileSlot()
 
 } // namespace
 
-const CRegProfile &ControlsProfile()
+const CRegProfile &controlsProfile()
 {
     return profileSlot();
 }
 
-void SetControlsProfile(const CRegProfile &profile)
+void setControlsProfile(const CRegProfile &profile)
 {
     profileSlot() = profile;
 }
 
-std::string SanitizeFieldFormat(std::string_view stored)
+std::string sanitizeFieldFormat(std::string_view stored)
 {
     platform::NumberFormat f;
     std::string prefix, suffix;
@@ -88,25 +88,25 @@ std::string FloatDisplayFormat::text(float value)
     return first == std::string::npos ? std::string() : out.substr(first);
 }
 
-std::string FieldFormatValueName(std::string_view section, std::string_view dialogTitle,
+std::string fieldFormatValueName(std::string_view section, std::string_view dialogTitle,
                                  int controlId)
 {
     return std::string(section) + "\\" + std::string(dialogTitle) + "-" +
            platform::formatC("%X", static_cast<unsigned>(controlId));
 }
 
-std::string LoadFieldFormat(const CRegProfile &profile, std::string_view valueName)
+std::string loadFieldFormat(const CRegProfile &profile, std::string_view valueName)
 {
-    return SanitizeFieldFormat(profile.ReadString(valueName, DefaultFieldFormat));
+    return sanitizeFieldFormat(profile.ReadString(valueName, DefaultFieldFormat));
 }
 
-long SaveFieldFormat(const CRegProfile &profile, std::string_view valueName,
+long saveFieldFormat(const CRegProfile &profile, std::string_view valueName,
                      std::string_view format)
 {
-    return profile.WriteString(valueName, SanitizeFieldFormat(format));
+    return profile.WriteString(valueName, sanitizeFieldFormat(format));
 }
 
-double LeadingReal(std::string_view text)
+double leadingReal(std::string_view text)
 {
     double v = 0;
     if (platform::parseDouble(text, v) == 0)
@@ -114,9 +114,9 @@ double LeadingReal(std::string_view text)
     return v;
 }
 
-std::optional<int32_t> IntFieldValue(std::string_view text, int32_t min, int32_t max)
+std::optional<int32_t> intFieldValue(std::string_view text, int32_t min, int32_t max)
 {
-    double v = LeadingReal(text);
+    double v = leadingReal(text);
     if (std::isnan(v))
         v = 0;
     v = std::clamp(v, -2147483648.0, 2147483647.0);
@@ -126,12 +126,12 @@ std::optional<int32_t> IntFieldValue(std::string_view text, int32_t min, int32_t
     return i;
 }
 
-int32_t ClampedIntValue(std::string_view text, int32_t min, int32_t max)
+int32_t clampedIntValue(std::string_view text, int32_t min, int32_t max)
 {
     int64_t v = 0;
     if (platform::parseInt64(text, v) == 0) {
         // A leading number too long for 64 bits still clamps by its sign.
-        double d = LeadingReal(text);
+        double d = leadingReal(text);
         v = d < 0 ? std::numeric_limits<int64_t>::min()
                   : (d > 0 ? std::numeric_limits<int64_t>::max() : 0);
     }

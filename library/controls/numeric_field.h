@@ -19,13 +19,13 @@ inline constexpr int MaxFormatDigits = 20;
 
 // The settings location of the fields' formats and the grids' column information. Programs set
 // their own at start; the default is the pre-processor's key.
-const CRegProfile &ControlsProfile();
-void SetControlsProfile(const CRegProfile &profile);
+const CRegProfile &controlsProfile();
+void setControlsProfile(const CRegProfile &profile);
 
 // A field format made safe to print with: the width, precision, kind (f, e or g) and the '-',
 // '+' and ' ' flags of the text, width and precision bounded to 0..20. A text that is not a
 // single real conversion gives the default "%10.3f".
-std::string SanitizeFieldFormat(std::string_view stored);
+std::string sanitizeFieldFormat(std::string_view stored);
 
 // The display format of one real field.
 class FloatDisplayFormat
@@ -33,7 +33,7 @@ class FloatDisplayFormat
 public:
     // The format in use; empty until set or loaded.
     const std::string &format() const { return m_format; }
-    void setFormat(std::string_view format) { m_format = SanitizeFieldFormat(format); }
+    void setFormat(std::string_view format) { m_format = sanitizeFieldFormat(format); }
     bool isLoaded() const { return !m_format.empty(); }
 
     // The value as the field shows it, without leading blanks. With a fixed format the value
@@ -46,18 +46,18 @@ private:
 };
 
 // "CVEditFormat\<dialog title>-<control id in upper-case hexadecimal>".
-std::string FieldFormatValueName(std::string_view section, std::string_view dialogTitle,
+std::string fieldFormatValueName(std::string_view section, std::string_view dialogTitle,
                                  int controlId);
-std::string LoadFieldFormat(const CRegProfile &profile, std::string_view valueName);
-long SaveFieldFormat(const CRegProfile &profile, std::string_view valueName,
+std::string loadFieldFormat(const CRegProfile &profile, std::string_view valueName);
+long saveFieldFormat(const CRegProfile &profile, std::string_view valueName,
                      std::string_view format);
 
 // What an integer field shows for a text: the number (read as a real, so "12.7" gives 12)
 // limited to the 32-bit range and truncated toward zero; none when it lies outside [min, max].
-std::optional<int32_t> IntFieldValue(std::string_view text, int32_t min, int32_t max);
+std::optional<int32_t> intFieldValue(std::string_view text, int32_t min, int32_t max);
 // The field's value: the leading integer of the text (0 without one) clamped into [min, max].
-int32_t ClampedIntValue(std::string_view text, int32_t min, int32_t max);
+int32_t clampedIntValue(std::string_view text, int32_t min, int32_t max);
 // The leading real number of the text, 0 without one.
-double LeadingReal(std::string_view text);
+double leadingReal(std::string_view text);
 
 } // namespace kx

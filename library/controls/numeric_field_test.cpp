@@ -58,7 +58,7 @@ class StoredFormats : public ::testing::TestWithParam<StoredFormat>
 
 TEST_P(StoredFormats, AreRebuiltFromTheirParts)
 {
-    EXPECT_EQ(SanitizeFieldFormat(GetParam().stored), GetParam().used);
+    EXPECT_EQ(sanitizeFieldFormat(GetParam().stored), GetParam().used);
 }
 
 const StoredFormat Stored[] = {
@@ -86,12 +86,12 @@ TEST(FieldFormat, IsKeptPerDialogTitleAndControl)
     MemorySettings memory;
     SettingsBackendScope scope(memory);
     const CRegProfile profile = CRegProfile::application("Calbrendo", "Test");
-    const std::string a = FieldFormatValueName(FieldFormatSection, "A", 0x3E9);
+    const std::string a = fieldFormatValueName(FieldFormatSection, "A", 0x3E9);
     EXPECT_EQ(a, "CVEditFormat\\A-3E9");
-    EXPECT_EQ(SaveFieldFormat(profile, a, "%8.2e"), 0);
-    EXPECT_EQ(LoadFieldFormat(profile, FieldFormatValueName(FieldFormatSection, "A", 0x3E9)),
+    EXPECT_EQ(saveFieldFormat(profile, a, "%8.2e"), 0);
+    EXPECT_EQ(loadFieldFormat(profile, fieldFormatValueName(FieldFormatSection, "A", 0x3E9)),
               "%8.2e");
-    EXPECT_EQ(LoadFieldFormat(profile, FieldFormatValueName(FieldFormatSection, "B", 0x3E9)),
+    EXPECT_EQ(loadFieldFormat(profile, fieldFormatValueName(FieldFormatSection, "B", 0x3E9)),
               "%10.3f");
 }
 
@@ -101,7 +101,7 @@ TEST(FieldFormat, HostileStoredTextLoadsAsDefault)
     SettingsBackendScope scope(memory);
     const CRegProfile profile = CRegProfile::application("Calbrendo", "Test");
     profile.WriteString("CVEditFormat\\A-3E9", "%s%s%s%e");
-    EXPECT_EQ(LoadFieldFormat(profile, "CVEditFormat\\A-3E9"), "%10.3f");
+    EXPECT_EQ(loadFieldFormat(profile, "CVEditFormat\\A-3E9"), "%10.3f");
 }
 
 struct IntCase
@@ -120,8 +120,8 @@ class IntFieldTable : public ::testing::TestWithParam<IntCase>
 TEST_P(IntFieldTable, ShowsInRangeValuesAndClampsOnLeaving)
 {
     const IntCase &c = GetParam();
-    EXPECT_EQ(IntFieldValue(c.text, c.min, c.max), c.shown);
-    EXPECT_EQ(ClampedIntValue(c.text, c.min, c.max), c.clamped);
+    EXPECT_EQ(intFieldValue(c.text, c.min, c.max), c.shown);
+    EXPECT_EQ(clampedIntValue(c.text, c.min, c.max), c.clamped);
 }
 
 const IntCase IntCases[] = {

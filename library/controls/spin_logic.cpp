@@ -4,7 +4,7 @@
 
 namespace kx {
 
-std::array<SpinRect, 2> SpinButtonRects(const SpinRect &client, int orientation)
+std::array<SpinRect, 2> spinButtonRects(const SpinRect &client, int orientation)
 {
     SpinRect a{client.left, client.top, client.right - 1, client.bottom - 1};
     SpinRect b = a;
@@ -20,19 +20,19 @@ std::array<SpinRect, 2> SpinButtonRects(const SpinRect &client, int orientation)
     return {a, b};
 }
 
-int SpinHitTest(const SpinRect &client, int orientation, int x, int y)
+int spinHitTest(const SpinRect &client, int orientation, int x, int y)
 {
-    const auto rects = SpinButtonRects(client, orientation);
+    const auto rects = spinButtonRects(client, orientation);
     for (int i = 0; i < 2; ++i)
         if (rects[i].contains(x, y))
             return i;
     return -1;
 }
 
-std::array<SpinArrow, 2> SpinArrows(const SpinRect &client, int orientation,
+std::array<SpinArrow, 2> spinArrows(const SpinRect &client, int orientation,
                                     const std::array<bool, 2> &pressed)
 {
-    const auto rects = SpinButtonRects(client, orientation);
+    const auto rects = spinButtonRects(client, orientation);
     std::array<SpinArrow, 2> arrows;
     int s = 1 << 30;
     for (int i = 0; i < 2; ++i) {

@@ -30,9 +30,9 @@ struct SpinPoint
     bool operator==(const SpinPoint &) const = default;
 };
 
-std::array<SpinRect, 2> SpinButtonRects(const SpinRect &client, int orientation);
+std::array<SpinRect, 2> spinButtonRects(const SpinRect &client, int orientation);
 // 0 or 1 for the first button that holds the point, -1 for none.
-int SpinHitTest(const SpinRect &client, int orientation, int x, int y);
+int spinHitTest(const SpinRect &client, int orientation, int x, int y);
 
 struct SpinArrow
 {
@@ -40,7 +40,7 @@ struct SpinArrow
     std::array<SpinPoint, 3> points;
 };
 // The two arrows; their size is the smallest side of the two shrunk rectangles.
-std::array<SpinArrow, 2> SpinArrows(const SpinRect &client, int orientation,
+std::array<SpinArrow, 2> spinArrows(const SpinRect &client, int orientation,
                                     const std::array<bool, 2> &pressed);
 
 // The press-and-hold state of a spin. The window starts a timer with the interval that press()

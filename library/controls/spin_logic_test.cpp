@@ -10,10 +10,10 @@ namespace {
 TEST(SpinGeometry, VerticalButtonsAndArrows)
 {
     const SpinRect client{0, 0, 16, 22};
-    const auto rects = SpinButtonRects(client, spin::Vertical);
+    const auto rects = spinButtonRects(client, spin::Vertical);
     EXPECT_EQ(rects[0], (SpinRect{0, 0, 15, 10}));
     EXPECT_EQ(rects[1], (SpinRect{0, 10, 15, 21}));
-    const auto arrows = SpinArrows(client, spin::Vertical, {false, false});
+    const auto arrows = spinArrows(client, spin::Vertical, {false, false});
     EXPECT_EQ(arrows[0].box, (SpinRect{3, 3, 12, 7}));
     EXPECT_EQ(arrows[1].box, (SpinRect{3, 13, 12, 18}));
     // s = 4: the up arrow's apex on top, its base s lower.
@@ -24,19 +24,19 @@ TEST(SpinGeometry, VerticalButtonsAndArrows)
 
 TEST(SpinGeometry, PressedArrowMovesByOnePixel)
 {
-    const auto arrows = SpinArrows({0, 0, 16, 22}, spin::Vertical, {true, false});
+    const auto arrows = spinArrows({0, 0, 16, 22}, spin::Vertical, {true, false});
     EXPECT_EQ(arrows[0].box, (SpinRect{4, 4, 13, 8}));
 }
 
 TEST(SpinGeometry, HorizontalSplitAndHitTest)
 {
     const SpinRect client{0, 0, 22, 16};
-    const auto rects = SpinButtonRects(client, spin::Horizontal);
+    const auto rects = spinButtonRects(client, spin::Horizontal);
     EXPECT_EQ(rects[0], (SpinRect{0, 0, 10, 15}));
     EXPECT_EQ(rects[1], (SpinRect{10, 0, 21, 15}));
-    EXPECT_EQ(SpinHitTest(client, spin::Horizontal, 2, 2), 0);
-    EXPECT_EQ(SpinHitTest(client, spin::Horizontal, 12, 2), 1);
-    EXPECT_EQ(SpinHitTest(client, spin::Horizontal, 21, 2), -1);
+    EXPECT_EQ(spinHitTest(client, spin::Horizontal, 2, 2), 0);
+    EXPECT_EQ(spinHitTest(client, spin::Horizontal, 12, 2), 1);
+    EXPECT_EQ(spinHitTest(client, spin::Horizontal, 21, 2), -1);
 }
 
 TEST(SpinRepeat, HoldRepeatsAfterTheFirstDelay)

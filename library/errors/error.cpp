@@ -81,7 +81,7 @@ int answerLoop(int code, const std::string &message, const std::string &caption,
         case errans::Retry:
             g_depth = 0;
             // Without an operation under way there is nothing to repeat: act as Continue.
-            if (!RecoveryPointActive())
+            if (!recoveryPointActive())
                 return errans::Continue;
             throw detail::RetryRequest{};
         }
@@ -134,7 +134,7 @@ int HandleStorageError(ErrorInfo info)
     const auto *record = reinterpret_cast<const StorageErrorRecord *>(info);
     if (!record)
         return ShowGenericError(err::Storage);
-    return answerLoop(err::Storage, StorageErrorMessage(*record), std::string(), record->buttonSet);
+    return answerLoop(err::Storage, storageErrorMessage(*record), std::string(), record->buttonSet);
 }
 
 // "% 10.3g" in the C locale, whatever the user's locale.
@@ -168,7 +168,7 @@ int arithmeticAnswer(int code, const std::string &message, const std::string &ca
 
 } // namespace
 
-bool RecoveryPointActive()
+bool recoveryPointActive()
 {
     return detail::recoveryDepth() > 0;
 }
@@ -211,7 +211,7 @@ void CErrorHandlerList::Add(ErrorHandler handler)
     }
 }
 
-int CErrorHandlerList::Count()
+int CErrorHandlerList::count()
 {
     return static_cast<int>(handlerList().size());
 }
@@ -222,7 +222,7 @@ void CErrorHandlerList::Clear()
     g_depth = 0;
 }
 
-void CErrorHandlerList::InstallDefaults()
+void CErrorHandlerList::installDefaults()
 {
     Clear();
     Add(DefaultErrorHandler);
@@ -230,7 +230,7 @@ void CErrorHandlerList::InstallDefaults()
     Add(MathErrorHandler);
 }
 
-unsigned CErrorHandlerList::Depth()
+unsigned CErrorHandlerList::depth()
 {
     return g_depth;
 }
@@ -309,7 +309,7 @@ int FatalErrorBox(int index)
     int a = MessageBoxBeep(message, "致命的なエラー", mb::AbortRetryIgnore | mb::IconHand);
     if (a == id::Abort)
         host().exitProcess(QuitExitStatus);
-    if (a == id::Retry && RecoveryPointActive()) {
+    if (a == id::Retry && recoveryPointActive()) {
         g_depth = 0;
         throw detail::RetryRequest{};
     }

@@ -89,13 +89,13 @@ class CErrorHandlerList
 {
 public:
     static void Add(ErrorHandler handler);
-    static int Count();
+    static int count();
     // Empties the list (programs never do; tests and embedders that want no handler do).
     static void Clear();
     // Restores the start-up registration of the three handlers.
-    static void InstallDefaults();
+    static void installDefaults();
     // The nesting depth of reports in progress, 0 outside any report.
-    static unsigned Depth();
+    static unsigned depth();
 };
 
 // The handlers of the start-up registration.
@@ -122,7 +122,7 @@ int &recoveryDepth();
 } // namespace detail
 
 // True while an operation runs inside a recovery point (so Retry has something to repeat).
-bool RecoveryPointActive();
+bool recoveryPointActive();
 
 // Runs `fn` as a restartable operation: when an error report inside it is answered Retry, what
 // ran is unwound and `fn` runs again from its beginning. Returns fn's result.

@@ -31,8 +31,8 @@ const StringEntry kProgramStrings[] = {{406, "モデルを保存できません�
 class ErrorFramework : public ::testing::Test
 {
 protected:
-    void SetUp() override { RegisterStringTable(ProgramModule, kProgramStrings); }
-    void TearDown() override { UnregisterStringTable(ProgramModule); }
+    void SetUp() override { registerStringTable(ProgramModule, kProgramStrings); }
+    void TearDown() override { unregisterStringTable(ProgramModule); }
 
     ErrorTestHost host;
     ErrorScope scope{host};
@@ -53,7 +53,7 @@ int middleHandler(int code, ErrorInfo info)
 int oldestHandler(int code, ErrorInfo)
 {
     g_calls.push_back(1);
-    return 100 + static_cast<int>(CErrorHandlerList::Depth());
+    return 100 + static_cast<int>(CErrorHandlerList::depth());
 }
 
 TEST_F(ErrorFramework, EmptyListShowsNothingAndReturnsZero)
@@ -82,7 +82,7 @@ TEST_F(ErrorFramework, HandlersAreTriedNewestFirstAndPassCodesOn)
     g_calls.clear();
     EXPECT_EQ(RaiseError(9, 0), 103);
     EXPECT_EQ(g_calls, (std::vector<int>{3, 2, 1}));
-    EXPECT_EQ(CErrorHandlerList::Depth(), 0u);
+    EXPECT_EQ(CErrorHandlerList::depth(), 0u);
 }
 
 struct ReportCase
@@ -115,7 +115,7 @@ TEST_P(ReportTable, ShowsTextAndButtonsAndReturnsTheAnswer)
     EXPECT_EQ(shown->text, c.expectedText);
     EXPECT_EQ(shown->caption, c.expectedCaption);
     EXPECT_EQ(shown->style, c.expectedButtons);
-    EXPECT_EQ(CErrorHandlerList::Depth(), 0u);
+    EXPECT_EQ(CErrorHandlerList::depth(), 0u);
 }
 
 using kx::testing_support::operator<<;
@@ -158,8 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ErrorFramework, StorageReportNamesResultPathModeAndPosition)
 {
     host.errorAnswers = {errans::Continue};
-    std::uint32_t mode = StorageAccessFlags(3, 16);
-    EXPECT_EQ(RaiseStorageError(STG_E_FILENOTFOUND, "model.pmxl / Quiva.MSH", mode, 80), 5);
+    std::uint32_t mode = storageAccessFlags(3, 16);
+    EXPECT_EQ(raiseStorageError(STG_E_FILENOTFOUND, "model.pmxl / Quiva.MSH", mode, 80), 5);
     EXPECT_EQ(host.lastError()->text,
               lib(35) + lib(51) + "model.pmxl / Quiva.MSH" + lib(52) + "12" + lib(53) + "80");
     EXPECT_EQ(host.lastError()->style, 14u);
@@ -178,14 +178,14 @@ TEST(StorageResultText, FollowsTheResultTable)
         {STG_E_INVALIDFLAG, 33},  {STG_E_DOCFILECORRUPT, 50}, {S_OK, 50},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(StorageResultTextId(c.result), c.text) << std::hex << c.result;
+        EXPECT_EQ(storageResultTextId(c.result), c.text) << std::hex << c.result;
     // Lower-case hexadecimal mode.
     StorageErrorRecord r;
     r.result = STG_E_WRITEFAULT;
     r.openMode = 0x1012;
-    EXPECT_NE(StorageErrorMessage(r).find(lib(52) + "1012"), std::string::npos);
+    EXPECT_NE(storageErrorMessage(r).find(lib(52) + "1012"), std::string::npos);
     r.openMode = 0xAB;
-    EXPECT_NE(StorageErrorMessage(r).find(lib(52) + "ab"), std::string::npos);
+    EXPECT_NE(storageErrorMessage(r).find(lib(52) + "ab"), std::string::npos);
 }
 
 TEST_F(ErrorFramework, CancelThrowsTheUserExceptionAndResetsTheDepth)
@@ -198,7 +198,7 @@ TEST_F(ErrorFramework, CancelThrowsTheUserExceptionAndResetsTheDepth)
     } catch (const UserException &e) {
         EXPECT_EQ(e.code(), err::Io);
     }
-    EXPECT_EQ(CErrorHandlerList::Depth(), 0u);
+    EXPECT_EQ(CErrorHandlerList::depth(), 0u);
     // The next report starts again at the newest handler (it reaches the default handler).
     host.errorAnswers = {errans::Continue};
     EXPECT_EQ(RaiseError(err::Read, errinfo::ReadEof), 5);
@@ -261,7 +261,7 @@ TEST_F(ErrorFramework, RetryRepeatsTheInnermostOperation)
     EXPECT_EQ(result, 5);
     EXPECT_EQ(outerRuns, 1);
     EXPECT_EQ(innerRuns, 3);
-    EXPECT_FALSE(RecoveryPointActive());
+    EXPECT_FALSE(recoveryPointActive());
 }
 
 TEST_F(ErrorFramework, RetryWithNoOperationUnderWayActsAsContinue)
@@ -271,7 +271,7 @@ TEST_F(ErrorFramework, RetryWithNoOperationUnderWayActsAsContinue)
     host.errorAnswers = {errans::Retry};
     EXPECT_EQ(RaiseError(err::Read, errinfo::ReadEof), 5);
     EXPECT_EQ(host.errorDialogCount(), 1);
-    EXPECT_EQ(CErrorHandlerList::Depth(), 0u);
+    EXPECT_EQ(CErrorHandlerList::depth(), 0u);
 }
 
 TEST_F(ErrorFramework, CancelLeavesEveryRecoveryPoint)
@@ -284,7 +284,7 @@ TEST_F(ErrorFramework, CancelLeavesEveryRecoveryPoint)
                  }),
                  UserException);
     EXPECT_EQ(runs, 1);
-    EXPECT_FALSE(RecoveryPointActive());
+    EXPECT_FALSE(recoveryPointActive());
 }
 
 TEST_F(ErrorFramework, FatalBox)

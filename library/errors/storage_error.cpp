@@ -35,7 +35,7 @@ const ResultText kResultTexts[] = {
 
 } // namespace
 
-int StorageResultTextId(std::int32_t result)
+int storageResultTextId(std::int32_t result)
 {
     for (const ResultText &r : kResultTexts)
         if (r.result == static_cast<std::uint32_t>(result))
@@ -43,18 +43,18 @@ int StorageResultTextId(std::int32_t result)
     return libstr::StorageOther;
 }
 
-std::string StorageErrorMessage(const StorageErrorRecord &record)
+std::string storageErrorMessage(const StorageErrorRecord &record)
 {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%x", static_cast<unsigned>(record.openMode));
     ResourceModule m = GetResourceModule();
-    return LoadStringFrom(StorageResultTextId(record.result), m) +
+    return LoadStringFrom(storageResultTextId(record.result), m) +
            LoadStringFrom(libstr::PathLabel, m) + record.elementPath +
            LoadStringFrom(libstr::ModeLabel, m) + mode + LoadStringFrom(libstr::PositionLabel, m) +
            std::to_string(record.position);
 }
 
-int RaiseStorageError(std::int32_t result, const std::string &elementPath, std::uint32_t openMode,
+int raiseStorageError(std::int32_t result, const std::string &elementPath, std::uint32_t openMode,
                       std::uint32_t position, unsigned buttonSet)
 {
     StorageErrorRecord record;

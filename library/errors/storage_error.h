@@ -18,14 +18,14 @@ struct StorageErrorRecord
 };
 
 // The library text id that describes a compound-file result code (50 when not listed).
-int StorageResultTextId(std::int32_t result);
+int storageResultTextId(std::int32_t result);
 
 // The message of a code-14 report: result text, then the element path, open mode (lower-case
 // hexadecimal) and position (decimal), each after its label.
-std::string StorageErrorMessage(const StorageErrorRecord &record);
+std::string storageErrorMessage(const StorageErrorRecord &record);
 
 // Reports a compound-file failure with code 14; returns RaiseError's result.
-int RaiseStorageError(std::int32_t result, const std::string &elementPath, std::uint32_t openMode,
+int raiseStorageError(std::int32_t result, const std::string &elementPath, std::uint32_t openMode,
                       std::uint32_t position, unsigned buttonSet = btn::RetryContinueCancel);
 
 } // namespace kx

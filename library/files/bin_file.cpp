@@ -89,12 +89,12 @@ std::size_t CBinfile::WriteRaw(const void *buffer, std::size_t size, std::size_t
             return 0;
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return 0;
         }
         std::size_t n = std::fwrite(buffer, 1, total, m_stream);
         if (n < total)
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
         m_counter += static_cast<std::uint32_t>(n);
         return n;
     });

@@ -126,13 +126,13 @@ bool Cfile::Open(const std::string &name, unsigned mode, unsigned share)
     withRecoveryPoint([&] {
         if (a > 5) {
             errno = EINVAL;
-            files::ReportIoError(errinfo::IoOpen);
+            files::reportIoError(errinfo::IoOpen);
             return;
         }
         // Truncation waits for the lock, so that a refused open leaves the file as it was.
         int fd = ::open(name.c_str(), (flags[a] & ~O_TRUNC) | O_CLOEXEC, 0666);
         if (fd < 0) {
-            files::ReportIoError(errinfo::IoOpen);
+            files::reportIoError(errinfo::IoOpen);
             return;
         }
         struct stat st
@@ -141,21 +141,21 @@ bool Cfile::Open(const std::string &name, unsigned mode, unsigned share)
         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
             ::close(fd);
             errno = EACCES;
-            files::ReportIoError(errinfo::IoOpen);
+            files::reportIoError(errinfo::IoOpen);
             return;
         }
         // Others may not write while the file is open: readers share, writers are alone.
         if (::flock(fd, (m_writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
             ::close(fd);
             errno = EACCES;
-            files::ReportIoError(errinfo::IoOpen);
+            files::reportIoError(errinfo::IoOpen);
             return;
         }
         if ((flags[a] & O_TRUNC) && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
             int e = errno;
             ::close(fd);
             errno = e;
-            files::ReportIoError(errinfo::IoOpen);
+            files::reportIoError(errinfo::IoOpen);
             return;
         }
         std::string m = std::string(access[a]) + "b";
@@ -164,7 +164,7 @@ bool Cfile::Open(const std::string &name, unsigned mode, unsigned share)
             int e = errno;
             ::close(fd);
             errno = e;
-            files::ReportIoError(errinfo::IoOpen);
+            files::reportIoError(errinfo::IoOpen);
         }
     });
     return m_stream != nullptr;
@@ -178,13 +178,13 @@ void Cfile::Close()
         withRecoveryPoint([&] {
             std::clearerr(m_stream);
             if (std::fflush(m_stream) != 0)
-                files::ReportIoError(errinfo::IoOther);
+                files::reportIoError(errinfo::IoOther);
         });
     }
     std::FILE *s = m_stream;
     m_stream = nullptr;
     if (std::fclose(s) != 0)
-        files::ReportIoError(static_cast<ErrorInfo>(btn::ContinueCancel) << 16);
+        files::reportIoError(static_cast<ErrorInfo>(btn::ContinueCancel) << 16);
 }
 
 std::uint32_t Cfile::Tell()
@@ -197,12 +197,12 @@ std::uint64_t Cfile::Tell64()
     return withRecoveryPoint([&]() -> std::uint64_t {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return static_cast<std::uint64_t>(-1);
         }
         off_t p = ::ftello(m_stream);
         if (p < 0)
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(p));
     });
 }
@@ -217,13 +217,13 @@ std::int64_t Cfile::Seek(std::int32_t offset, int origin, int negate)
     return withRecoveryPoint([&]() -> std::int64_t {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return -1;
         }
         off_t move = negate ? -static_cast<off_t>(offset) : static_cast<off_t>(offset);
         std::clearerr(m_stream);
         if (::fseeko(m_stream, move, origin) != 0) {
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return -1;
         }
         return 0;
@@ -235,12 +235,12 @@ Cfile &Cfile::Flush()
     withRecoveryPoint([&] {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return;
         }
         std::clearerr(m_stream);
         if (std::fflush(m_stream) != 0)
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
     });
     return *this;
 }
@@ -298,7 +298,7 @@ std::size_t Cfile::Read(void *buffer, std::size_t size, std::size_t count)
     return withRecoveryPoint([&]() -> std::size_t {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return 0;
         }
         if (size == 0 || count == 0)
@@ -320,7 +320,7 @@ std::size_t Cfile::Read(void *buffer, std::size_t size, std::size_t count)
             got = bytes / size;
         }
         if (got < count && std::ferror(m_stream))
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
         return got;
     });
 }
@@ -426,14 +426,14 @@ bool parseInteger(const std::string &token, bool &negative, unsigned long long &
     withRecoveryPoint([&] {                                                                        \
         if (!m_stream) {                                                                           \
             errno = EBADF;                                                                         \
-            files::ReportIoError(errinfo::IoOther);                                                \
+            files::reportIoError(errinfo::IoOther);                                                \
             return;                                                                                \
         }                                                                                          \
         std::clearerr(m_stream);                                                                   \
         std::string token;                                                                         \
         int r = scanToken(kind, token);                                                            \
         if (std::ferror(m_stream))                                                                 \
-            files::ReportIoError(errinfo::IoOther);                                                \
+            files::reportIoError(errinfo::IoOther);                                                \
         else if (r < 0)                                                                            \
             RaiseError(err::Read, errinfo::ReadEof);                                               \
         else if (r == 0 || !(convert))                                                             \
@@ -493,7 +493,7 @@ void Cfile::readCharacter(char &v)
     withRecoveryPoint([&] {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return;
         }
         std::clearerr(m_stream);
@@ -501,7 +501,7 @@ void Cfile::readCharacter(char &v)
         if (c != EOF)
             v = static_cast<char>(c);
         else if (std::ferror(m_stream))
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
         else
             RaiseError(err::Read, errinfo::ReadEof);
     });
@@ -576,7 +576,7 @@ std::size_t Cfile::Write(const void *buffer, std::size_t size, std::size_t count
     return withRecoveryPoint([&]() -> std::size_t {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return 0;
         }
         if (size == 0 || count == 0)
@@ -588,7 +588,7 @@ std::size_t Cfile::Write(const void *buffer, std::size_t size, std::size_t count
         else
             done = writeTextBytes(static_cast<const char *>(buffer), size * count) / size;
         if (done < count)
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
         return done;
     });
 }
@@ -598,7 +598,7 @@ void Cfile::writeText(const std::string &text)
     withRecoveryPoint([&] {
         if (!m_stream) {
             errno = EBADF;
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
             return;
         }
         if (text.empty())
@@ -606,7 +606,7 @@ void Cfile::writeText(const std::string &text)
         std::clearerr(m_stream);
         writeTextBytes(text.data(), text.size());
         if (std::ferror(m_stream))
-            files::ReportIoError(errinfo::IoOther);
+            files::reportIoError(errinfo::IoOther);
     });
 }
 

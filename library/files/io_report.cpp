@@ -31,7 +31,7 @@ int platformErrno(int e)
 
 } // namespace
 
-int ReportIoError(ErrorInfo info)
+int reportIoError(ErrorInfo info)
 {
     errno = platformErrno(errno);
     return RaiseError(err::Io, info);

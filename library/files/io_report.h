@@ -8,6 +8,6 @@ namespace kx::files {
 // The error texts know the runtime error numbers of the original platform; Linux numbers of the
 // same sense (a read-only file system, a path through a file, a full quota) are reported as
 // those. Returns RaiseError's result.
-int ReportIoError(ErrorInfo info);
+int reportIoError(ErrorInfo info);
 
 } // namespace kx::files

@@ -7,7 +7,7 @@
 
 namespace kx {
 
-std::uint32_t StorageAccessFlags(unsigned mode, unsigned share)
+std::uint32_t storageAccessFlags(unsigned mode, unsigned share)
 {
     std::uint32_t flags;
     switch (mode & 7) {
@@ -63,13 +63,13 @@ HRESULT CStgfile::OpenFile(const std::string &fileName, unsigned mode, unsigned 
     if (m_storage)
         Close();
     m_path = fileName;
-    m_mode = StorageAccessFlags(mode, share);
+    m_mode = storageAccessFlags(mode, share);
     return withRecoveryPoint([&] {
         HRESULT hr = (m_mode & STGM_CREATE) ? StgCreateDocfile(fileName, m_mode, m_storage)
                                             : StgOpenStorage(fileName, m_mode, m_storage);
         if (Failed(hr)) {
             m_storage.reset();
-            RaiseStorageError(hr, m_path, m_mode, 0);
+            raiseStorageError(hr, m_path, m_mode, 0);
         }
         return hr;
     });
@@ -78,13 +78,13 @@ HRESULT CStgfile::OpenFile(const std::string &fileName, unsigned mode, unsigned 
 HRESULT CStgfile::OpenStorage(CStgfile &parent, const std::string &name, unsigned mode,
                               unsigned share)
 {
-    return openNested(parent, files::Utf8ToUtf16(name), parent.m_path + " / " + name, mode, share);
+    return openNested(parent, files::utf8ToUtf16(name), parent.m_path + " / " + name, mode, share);
 }
 
 HRESULT CStgfile::OpenStorageW(CStgfile &parent, const std::u16string &name, unsigned mode,
                                unsigned share)
 {
-    return openNested(parent, name, parent.m_path + " / " + files::Utf16ToUtf8(name), mode, share);
+    return openNested(parent, name, parent.m_path + " / " + files::utf16ToUtf8(name), mode, share);
 }
 
 HRESULT CStgfile::openNested(CStgfile &parent, const std::u16string &name, const std::string &path,
@@ -93,7 +93,7 @@ HRESULT CStgfile::openNested(CStgfile &parent, const std::u16string &name, const
     if (m_storage)
         Close();
     m_path = path;
-    m_mode = StorageAccessFlags(mode, share);
+    m_mode = storageAccessFlags(mode, share);
     HRESULT hr;
     if (!parent.m_storage)
         hr = STG_E_INVALIDHANDLE;
@@ -103,19 +103,19 @@ HRESULT CStgfile::openNested(CStgfile &parent, const std::u16string &name, const
         hr = parent.m_storage->OpenStorageW(name, m_mode, m_storage);
     if (Failed(hr)) {
         m_storage.reset();
-        RaiseStorageError(hr, m_path, m_mode, 0);
+        raiseStorageError(hr, m_path, m_mode, 0);
     }
     return hr;
 }
 
 int CStgfile::FindElement(const std::string &name, std::uint32_t *kind)
 {
-    std::u16string wanted = files::Utf8ToUtf16(name);
+    std::u16string wanted = files::utf8ToUtf16(name);
     return withRecoveryPoint([&] {
         std::vector<StatStg> elements;
         HRESULT hr = m_storage ? m_storage->EnumElements(elements) : STG_E_INVALIDHANDLE;
         if (Failed(hr)) {
-            RaiseStorageError(hr, m_path, m_mode, 0);
+            raiseStorageError(hr, m_path, m_mode, 0);
             return 0;
         }
         for (const StatStg &e : elements) {
@@ -137,7 +137,7 @@ void CStgfile::release(bool report)
             hr = m_storage->Commit(STGC_DEFAULT);
         if (Failed(hr)) {
             if (report)
-                RaiseStorageError(hr, m_path, m_mode, 0);
+                raiseStorageError(hr, m_path, m_mode, 0);
             else
                 std::fprintf(stderr, "storage %s not saved (0x%08x)\n", m_path.c_str(),
                              static_cast<unsigned>(hr));
@@ -170,7 +170,7 @@ HRESULT CStgfile::Close()
     return withRecoveryPoint([&] {
         HRESULT r = (m_mode & STGM_ACCESS_MASK) ? m_storage->Commit(STGC_DEFAULT) : S_OK;
         if (Failed(r))
-            RaiseStorageError(r, m_path, m_mode, 0);
+            raiseStorageError(r, m_path, m_mode, 0);
         return r;
     });
 }

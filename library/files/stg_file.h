@@ -12,7 +12,7 @@
 namespace kx {
 
 // Access flags from the library's mode (mode & 7) and share values.
-std::uint32_t StorageAccessFlags(unsigned mode, unsigned share);
+std::uint32_t storageAccessFlags(unsigned mode, unsigned share);
 
 class CStgfile
 {

@@ -44,14 +44,14 @@ bool CStmfile::Open(const std::string &, unsigned, unsigned)
 
 HRESULT CStmfile::Open(CStgfile &storage, const std::string &name, unsigned mode, unsigned share)
 {
-    return openStream(storage, files::Utf8ToUtf16(name), storage.elementPath() + " / " + name, mode,
+    return openStream(storage, files::utf8ToUtf16(name), storage.elementPath() + " / " + name, mode,
                       share);
 }
 
 HRESULT CStmfile::OpenW(CStgfile &storage, const std::u16string &name, unsigned mode,
                         unsigned share)
 {
-    return openStream(storage, name, storage.elementPath() + " / " + files::Utf16ToUtf8(name), mode,
+    return openStream(storage, name, storage.elementPath() + " / " + files::utf16ToUtf8(name), mode,
                       share);
 }
 
@@ -64,7 +64,7 @@ HRESULT CStmfile::openStream(CStgfile &storage, const std::u16string &name, cons
     resetBuffer();
     m_path = path;
     m_counter = 0;
-    m_mode = StorageAccessFlags(mode, share);
+    m_mode = storageAccessFlags(mode, share);
     HRESULT hr;
     if (!storage.storage())
         hr = STG_E_INVALIDHANDLE;
@@ -74,7 +74,7 @@ HRESULT CStmfile::openStream(CStgfile &storage, const std::u16string &name, cons
         hr = storage.storage()->OpenStreamW(name, m_mode, m_stm);
     if (Failed(hr)) {
         m_stm.reset();
-        RaiseStorageError(hr, m_path, m_mode, 0);
+        raiseStorageError(hr, m_path, m_mode, 0);
     }
     return hr;
 }
@@ -110,7 +110,7 @@ int CStmfile::StreamSeek(std::uint32_t offset, int origin, int negate)
     if (Succeeded(hr))
         m_counter = static_cast<std::uint32_t>(position);
     if (Failed(hr) && m_reporting)
-        RaiseStorageError(hr, m_path, m_mode, m_counter, btn::QuitContinueCancel);
+        raiseStorageError(hr, m_path, m_mode, m_counter, btn::QuitContinueCancel);
     return hr == S_OK ? 1 : 0;
 }
 
@@ -130,9 +130,9 @@ std::uint32_t CStmfile::StreamWrite(const void *buffer, std::uint32_t count)
     if (!m_reporting)
         return done;
     if (Failed(hr))
-        RaiseStorageError(hr, m_path, m_mode, m_counter);
+        raiseStorageError(hr, m_path, m_mode, m_counter);
     if (done < count)
-        RaiseStorageError(STG_E_WRITEFAULT, m_path, m_mode, m_counter);
+        raiseStorageError(STG_E_WRITEFAULT, m_path, m_mode, m_counter);
     return done;
 }
 
@@ -142,7 +142,7 @@ std::uint32_t CStmfile::StreamRead(void *buffer, std::uint32_t count)
     HRESULT hr = m_stm ? m_stm->Read(buffer, count, &done) : STG_E_INVALIDHANDLE;
     m_counter += done;
     if (Failed(hr) && m_reporting)
-        RaiseStorageError(hr, m_path, m_mode, m_counter);
+        raiseStorageError(hr, m_path, m_mode, m_counter);
     return done;
 }
 

@@ -43,7 +43,7 @@ public:
     }
     std::uint32_t StreamWrite(const void *buffer, std::uint32_t count) override
     {
-        writes.emplace_back(static_cast<std::uint32_t>(stream()->Position()), count);
+        writes.emplace_back(static_cast<std::uint32_t>(stream()->position()), count);
         return CStmfile::StreamWrite(buffer, count);
     }
     std::uint32_t StreamRead(void *buffer, std::uint32_t count) override
@@ -228,7 +228,7 @@ TEST(StorageAccess, FlagsFromModeAndShare)
         {7, 0, STGM_READ},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(StorageAccessFlags(c.mode, c.share), c.flags) << c.mode << "/" << c.share;
+        EXPECT_EQ(storageAccessFlags(c.mode, c.share), c.flags) << c.mode << "/" << c.share;
 }
 
 TEST_F(StreamFile, RetryRepeatsARootOpenUntilTheFileExists)
@@ -260,7 +260,7 @@ TEST_F(StreamFile, AFailedSaveIsReportedByClose)
         CStmfile s(root, "Quiva.DAT", 1, fshare::Exclusive);
         s << "content";
     }
-    cfb::testing::InjectSaveFault(cfb::testing::SaveFault::WriteError);
+    cfb::testing::injectSaveFault(cfb::testing::SaveFault::WriteError);
     host.errorAnswers = {errans::Retry}; // the second commit succeeds
     EXPECT_EQ(root.Close(), S_OK);
     EXPECT_EQ(host.errorDialogCount(), 1);
@@ -271,7 +271,7 @@ TEST_F(StreamFile, AFailedSaveIsReportedByClose)
         CStmfile s(again, "Quiva.DAT", 3, fshare::Exclusive);
         s << "X";
     }
-    cfb::testing::InjectSaveFault(cfb::testing::SaveFault::RenameError);
+    cfb::testing::injectSaveFault(cfb::testing::SaveFault::RenameError);
     host.errorAnswers = {errans::Cancel};
     EXPECT_THROW(again.Close(), UserException);
     EXPECT_FALSE(again.isOpen());

@@ -4,7 +4,7 @@
 
 namespace kx::files {
 
-std::u16string Utf8ToUtf16(std::string_view s)
+std::u16string utf8ToUtf16(std::string_view s)
 {
     std::u16string out;
     for (std::size_t i = 0; i < s.size();) {
@@ -17,7 +17,7 @@ std::u16string Utf8ToUtf16(std::string_view s)
     return out;
 }
 
-std::string Utf16ToUtf8(std::u16string_view s)
+std::string utf16ToUtf8(std::u16string_view s)
 {
     return platform::utf16ToUtf8(s);
 }

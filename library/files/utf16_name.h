@@ -7,8 +7,8 @@
 namespace kx::files {
 
 // Invalid UTF-8 bytes become U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view s);
+std::u16string utf8ToUtf16(std::string_view s);
 // Unpaired surrogates become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view s);
+std::string utf16ToUtf8(std::u16string_view s);
 
 } // namespace kx::files

@@ -60,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size)
     grid.SetData(rows, 4, false);
     kx::PasteText(grid, text);
 
-    if (auto info = kx::ReadColumnInfo({data, size})) {
+    if (auto info = kx::readColumnInfo({data, size})) {
         grid.applyColumnInfo(*info, nullptr);
         for (int r = 0; r < grid.rowCount(); ++r)
             for (int c = 0; c < grid.columnCount(); ++c)
                 grid.CellText(r, c);
-        kx::WriteColumnInfo(*info);
+        kx::writeColumnInfo(*info);
     }
     return 0;
 }

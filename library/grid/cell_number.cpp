@@ -10,9 +10,9 @@
 
 namespace kx {
 
-std::optional<int64_t> ParseIntegerCell(std::string_view text, int64_t lo, int64_t hi)
+std::optional<int64_t> parseIntegerCell(std::string_view text, int64_t lo, int64_t hi)
 {
-    const std::string t = NormalizeNumberInput(text);
+    const std::string t = normalizeNumberInput(text);
     int64_t exact = 0;
     const std::size_t used = platform::parseInt64(t, exact);
     const bool realTail = used < t.size() && (t[used] == '.' || t[used] == 'e' || t[used] == 'E');
@@ -29,16 +29,16 @@ std::optional<int64_t> ParseIntegerCell(std::string_view text, int64_t lo, int64
     return static_cast<int64_t>(v);
 }
 
-std::optional<float> ParseRealCell(std::string_view text)
+std::optional<float> parseRealCell(std::string_view text)
 {
-    const std::string t = NormalizeNumberInput(text);
+    const std::string t = normalizeNumberInput(text);
     float v = 0;
     if (platform::parseFloat(t, v) == 0 || std::isnan(v))
         return std::nullopt;
     return v;
 }
 
-int TextColumns(std::string_view text)
+int textColumns(std::string_view text)
 {
     int columns = 0;
     for (std::size_t i = 0; i < text.size();) {
@@ -50,7 +50,7 @@ int TextColumns(std::string_view text)
     return columns;
 }
 
-std::string PadText(std::string_view text, int width, bool leftAligned)
+std::string padText(std::string_view text, int width, bool leftAligned)
 {
     int chars = 0;
     for (std::size_t i = 0; i < text.size();) {

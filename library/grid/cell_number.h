@@ -12,14 +12,14 @@
 namespace kx {
 
 // The integer of the text clamped into [lo, hi].
-std::optional<int64_t> ParseIntegerCell(std::string_view text, int64_t lo, int64_t hi);
-std::optional<float> ParseRealCell(std::string_view text);
+std::optional<int64_t> parseIntegerCell(std::string_view text, int64_t lo, int64_t hi);
+std::optional<float> parseRealCell(std::string_view text);
 
 // The text padded with blanks to `width` characters (code points), on the left unless
 // `leftAligned`; a longer text is kept whole.
-std::string PadText(std::string_view text, int width, bool leftAligned);
+std::string padText(std::string_view text, int width, bool leftAligned);
 
 // Character cells a text takes in a fixed-pitch view: ASCII one, other characters two.
-int TextColumns(std::string_view text);
+int textColumns(std::string_view text);
 
 } // namespace kx

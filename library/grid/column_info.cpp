@@ -29,12 +29,12 @@ uint8_t byteOf(int v)
 
 } // namespace
 
-std::string ColumnInfoName(const std::string &caption, int index)
+std::string columnInfoName(const std::string &caption, int index)
 {
     return caption.empty() ? "@" + std::to_string(index) : caption;
 }
 
-std::vector<uint8_t> WriteColumnInfo(const ColumnInfo &info)
+std::vector<uint8_t> writeColumnInfo(const ColumnInfo &info)
 {
     std::vector<uint8_t> out;
     putLe(out, info.style & 0xFE, 4);
@@ -62,7 +62,7 @@ std::vector<uint8_t> WriteColumnInfo(const ColumnInfo &info)
     return out;
 }
 
-std::optional<ColumnInfo> ReadColumnInfo(std::span<const uint8_t> bytes)
+std::optional<ColumnInfo> readColumnInfo(std::span<const uint8_t> bytes)
 {
     using namespace columninfo_layout;
     if (bytes.size() < StyleSize + TailSize)

@@ -48,12 +48,12 @@ struct ColumnInfo
     bool operator==(const ColumnInfo &) const = default;
 };
 
-std::vector<uint8_t> WriteColumnInfo(const ColumnInfo &info);
+std::vector<uint8_t> writeColumnInfo(const ColumnInfo &info);
 // Reads a stored value; none when it is damaged in any way (short, a name without its NUL, a
 // non-zero reserved byte, bytes left over), so a damaged value leaves the grid as it is.
-std::optional<ColumnInfo> ReadColumnInfo(std::span<const uint8_t> bytes);
+std::optional<ColumnInfo> readColumnInfo(std::span<const uint8_t> bytes);
 
 // The name a column is saved under.
-std::string ColumnInfoName(const std::string &caption, int index);
+std::string columnInfoName(const std::string &caption, int index);
 
 } // namespace kx

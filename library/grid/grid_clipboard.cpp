@@ -48,7 +48,7 @@ bool tokenFits(const CGridExCore &grid, int column, const std::string &token)
     if (state & cellstate::Signed)
         return IsIntegerText(token);
     if (state & cellstate::Unsigned)
-        return IsUnsignedText(token);
+        return isUnsignedText(token);
     if (state & cellstate::Real)
         return IsRealText(token);
     return true;
@@ -96,14 +96,14 @@ std::string BuildClipboardText(const CGridExCore &grid)
     };
     if (style & gxstyle::CopyHeader)
         line([&](int c) {
-            return PadText(grid.caption(c), grid.GetColumn(c).width, grid.isLeftAligned(c));
+            return padText(grid.caption(c), grid.GetColumn(c).width, grid.isLeftAligned(c));
         });
     for (int r = 0; r < grid.rowCount(); ++r)
         line([&](int c) { return grid.CellText(r, c); });
     return out;
 }
 
-CopyOptions CopyOptionsOfStyle(unsigned style)
+CopyOptions copyOptionsOfStyle(unsigned style)
 {
     CopyOptions o;
     o.header = style & gxstyle::CopyHeader;
@@ -114,7 +114,7 @@ CopyOptions CopyOptionsOfStyle(unsigned style)
     return o;
 }
 
-unsigned StyleWithCopyOptions(unsigned style, const CopyOptions &options)
+unsigned styleWithCopyOptions(unsigned style, const CopyOptions &options)
 {
     style &= ~gxstyle::CopyMask;
     if (options.header)
@@ -182,7 +182,7 @@ bool PasteText(CGridExCore &grid, std::string_view text)
     std::size_t t = 0;
     bool header = true, valid = true, end = false;
     while (!end && pos < text.size()) {
-        const std::string token = NormalizeNumberInput(NextPasteToken(text, pos, end));
+        const std::string token = normalizeNumberInput(NextPasteToken(text, pos, end));
         if (t < n) {
             const int c = columns[t];
             if (!tokenFits(grid, c, token))

@@ -17,8 +17,8 @@ std::string BuildClipboardText(const CGridExCore &grid);
 
 // The copy options as the options dialog shows them, and the style after its answer (only the
 // copy bits change).
-CopyOptions CopyOptionsOfStyle(unsigned style);
-unsigned StyleWithCopyOptions(unsigned style, const CopyOptions &options);
+CopyOptions copyOptionsOfStyle(unsigned style);
+unsigned styleWithCopyOptions(unsigned style, const CopyOptions &options);
 
 // Reads the token at `pos` and moves past it. Blanks are ' ' and TAB, ',' separates (",," like
 // one), '"' and '\'' quote; CR, LF and the end of the text end a line. `endOfLine` tells

@@ -181,13 +181,13 @@ TEST_F(GridPaste, ReadOnlyCopyTakesNoPaste)
 TEST(GridCopyOptions, ChangingThemKeepsThePrintOptions)
 {
     const unsigned style = gxstyle::Default | gxstyle::Quote;
-    CopyOptions o = CopyOptionsOfStyle(style);
+    CopyOptions o = copyOptionsOfStyle(style);
     EXPECT_TRUE(o.header);
     EXPECT_TRUE(o.quotes);
     EXPECT_EQ(o.separator, separator::Blank);
     o.separator = separator::Tab;
     o.quotes = false;
-    const unsigned next = StyleWithCopyOptions(style, o);
+    const unsigned next = styleWithCopyOptions(style, o);
     EXPECT_EQ(next & gxstyle::PrintMask, style & gxstyle::PrintMask);
     EXPECT_EQ(next & gxstyle::CopyMask, gxstyle::Tab | gxstyle::CopyHeader);
 }

@@ -47,7 +47,7 @@ const TypeEntry TypeTable[] = {
 
 } // namespace
 
-bool ParseGridSpec(std::string_view spec, std::vector<GridItem> &items, int &recordSize)
+bool parseGridSpec(std::string_view spec, std::vector<GridItem> &items, int &recordSize)
 {
     items.clear();
     recordSize = 0;
@@ -106,7 +106,7 @@ bool CGridCore::SetTable(void *records, int rows, std::string_view spec, unsigne
     m_order.clear();
     m_rows = 0;
     m_offsets.clear();
-    if (!ParseGridSpec(spec, m_items, m_recordSize))
+    if (!parseGridSpec(spec, m_items, m_recordSize))
         return false;
     std::size_t offset = 0;
     for (const GridItem &item : m_items) {
@@ -269,7 +269,7 @@ std::string CGridCore::cellText(int row, int column) const
         break;
     case gridtype::String: {
         const char *s = readCell<const char *>(cell(row, column));
-        out = PadText(s ? s : "", item.width, item.format.find('-') != std::string::npos);
+        out = padText(s ? s : "", item.width, item.format.find('-') != std::string::npos);
         break;
     }
     default:
@@ -343,22 +343,22 @@ bool CGridCore::setCellText(int row, int column, const std::string &text)
     const GridItem &item = m_items[static_cast<std::size_t>(column)];
     unsigned char *p = cell(row, column);
     if (item.type == gridtype::Float) {
-        auto v = ParseRealCell(text);
+        auto v = parseRealCell(text);
         if (!v)
             return false;
         writeCell(p, *v);
     } else if (item.type == gridtype::Short) {
-        auto v = ParseIntegerCell(text, -32768, 32767);
+        auto v = parseIntegerCell(text, -32768, 32767);
         if (!v)
             return false;
         writeCell(p, static_cast<int16_t>(*v));
     } else if (item.letter == 'u') {
-        auto v = ParseIntegerCell(text, 0, std::numeric_limits<uint32_t>::max());
+        auto v = parseIntegerCell(text, 0, std::numeric_limits<uint32_t>::max());
         if (!v)
             return false;
         writeCell(p, static_cast<uint32_t>(*v));
     } else {
-        auto v = ParseIntegerCell(text, std::numeric_limits<int32_t>::min(),
+        auto v = parseIntegerCell(text, std::numeric_limits<int32_t>::min(),
                                   std::numeric_limits<int32_t>::max());
         if (!v)
             return false;
@@ -424,7 +424,7 @@ std::string CGridCore::copyText() const
         out += "\r\n";
     };
     if ((m_style & gridstyle::Header) && !m_titles.empty())
-        line([&](int c) { return PadText(caption(c), widthChars(c), false); });
+        line([&](int c) { return padText(caption(c), widthChars(c), false); });
     for (int r = 0; r < m_rows; ++r)
         line([&](int c) { return cellText(r, c); });
     return out;

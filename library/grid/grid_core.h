@@ -59,7 +59,7 @@ struct GridItem
 // The columns of a spec. A piece is a width (with optional flags and precision), a type letter
 // and optionally '!' (not editable) and '*' (not shown). False, with no columns, when a piece
 // has no width or an unknown letter. A string column ('s') holds a pointer of this platform.
-bool ParseGridSpec(std::string_view spec, std::vector<GridItem> &items, int &recordSize);
+bool parseGridSpec(std::string_view spec, std::vector<GridItem> &items, int &recordSize);
 
 // The keys the grid moves by, and where the cell cursor and the first shown row (top) stand.
 enum class GridKey { Up, Down, PageUp, PageDown, Left, Right };

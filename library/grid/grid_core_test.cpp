@@ -56,7 +56,7 @@ TEST(GridSpec, ColumnFormatsAndFlags)
 {
     std::vector<GridItem> items;
     int size = 0;
-    ASSERT_TRUE(ParseGridSpec("3n|10.6f|8.2f!|5d*", items, size));
+    ASSERT_TRUE(parseGridSpec("3n|10.6f|8.2f!|5d*", items, size));
     EXPECT_EQ(items[0].format, "(%3d)");
     EXPECT_EQ(items[0].extra, 2);
     EXPECT_EQ(items[0].bytes, 0);

@@ -268,7 +268,7 @@ std::string CGridExCore::CellText(int row, int column) const
     }
     case coltype::String: {
         const char *s = readCell<const char *>(p);
-        out = PadText(s ? s : "", d.width, d.flags & colflag::Left);
+        out = padText(s ? s : "", d.width, d.flags & colflag::Left);
         break;
     }
     default:
@@ -296,7 +296,7 @@ bool CGridExCore::SetCellText(int row, int column, std::string_view text)
             lo = 0, hi = 65535;
         else if (d.type == coltype::ULong)
             lo = 0, hi = std::numeric_limits<uint32_t>::max();
-        auto v = ParseIntegerCell(text, lo, hi);
+        auto v = parseIntegerCell(text, lo, hi);
         if (!v)
             return false;
         if (d.type == coltype::Short)
@@ -310,7 +310,7 @@ bool CGridExCore::SetCellText(int row, int column, std::string_view text)
         break;
     }
     case coltype::Float: {
-        auto v = ParseRealCell(text);
+        auto v = parseRealCell(text);
         if (!v)
             return false;
         writeCell(p, *v);
@@ -362,7 +362,7 @@ int CGridExCore::FindRow(std::string_view text, int column) const
     const int state = cellState(column);
     const GridColumnDesc &d = m_columns[static_cast<std::size_t>(column)];
     if (isNumeric(state)) {
-        const std::string t = NormalizeNumberInput(text);
+        const std::string t = normalizeNumberInput(text);
         double key = 0;
         if (platform::parseDouble(t, key) == 0)
             return -1;
@@ -400,7 +400,7 @@ int CGridExCore::compareRows(int a, int b) const
             result = (recordOfRow(a) > recordOfRow(b)) - (recordOfRow(a) < recordOfRow(b));
         } else if (isNumeric(state)) {
             // By the displayed, rounded value, as the user sees the column.
-            const double x = LeadingReal(CellText(a, c)), y = LeadingReal(CellText(b, c));
+            const double x = leadingReal(CellText(a, c)), y = leadingReal(CellText(b, c));
             result = (x > y) - (x < y);
         } else {
             result = CellText(a, c).compare(CellText(b, c));
@@ -483,7 +483,7 @@ bool CGridExCore::isLeftAligned(int column) const
 int CGridExCore::widthChars(int column) const
 {
     const GridColumnDesc &d = m_columns[static_cast<std::size_t>(column)];
-    return std::max<int>(d.width, TextColumns(d.caption));
+    return std::max<int>(d.width, textColumns(d.caption));
 }
 
 std::optional<Swatch> CGridExCore::swatch(int row, int column) const
@@ -551,7 +551,7 @@ ColumnInfo CGridExCore::columnInfo(const std::vector<int> &pixelWidths) const
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumnDesc &d = m_columns[static_cast<std::size_t>(c)];
         ColumnInfoRecord r;
-        r.name = ColumnInfoName(d.caption, c);
+        r.name = columnInfoName(d.caption, c);
         r.width = static_cast<uint8_t>(std::clamp(d.width, 0, 255));
         r.precision = static_cast<uint8_t>(std::clamp(d.precision, 0, 255));
         r.realForm = static_cast<uint8_t>(std::clamp(d.realForm, 0, 2));
@@ -574,7 +574,7 @@ void CGridExCore::applyColumnInfo(const ColumnInfo &info, std::vector<int> *pixe
     for (const ColumnInfoRecord &r : info.columns) {
         for (int c = 0; c < columnCount(); ++c) {
             GridColumnDesc &d = m_columns[static_cast<std::size_t>(c)];
-            if (ColumnInfoName(d.caption, c) != r.name)
+            if (columnInfoName(d.caption, c) != r.name)
                 continue;
             d.width = r.width;
             d.precision = r.precision;

@@ -248,8 +248,8 @@ TEST(GridExColumnInfo, SaveAndLoadRoundTrip)
     grid.printLayout = {3, 10, 15, 5};
     grid.printFont.height = 105;
     const std::vector<int> widths{30, 40, 50, 60, 70, 80, 90};
-    const std::vector<uint8_t> bytes = WriteColumnInfo(grid.columnInfo(widths));
-    const auto info = ReadColumnInfo(bytes);
+    const std::vector<uint8_t> bytes = writeColumnInfo(grid.columnInfo(widths));
+    const auto info = readColumnInfo(bytes);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->columns[2].name, "@2");
     EXPECT_EQ(*info, grid.columnInfo(widths));
@@ -273,11 +273,11 @@ TEST(GridExColumnInfo, JapaneseCaptionsAreStoredAsCp932AndMatchedBack)
     CGridExCore grid;
     grid.SetColumns(
         {{coltype::Float, 0, 8, 2, 0, 0, "弾性係数"}, {coltype::End, 4, 0, 0, 0, 0, ""}});
-    const auto bytes = WriteColumnInfo(grid.columnInfo({77}));
+    const auto bytes = writeColumnInfo(grid.columnInfo({77}));
     // "弾" is 0x92 0x65 in CP932.
     EXPECT_EQ(bytes[4], 0x92);
     EXPECT_EQ(bytes[5], 0x65);
-    const auto info = ReadColumnInfo(bytes);
+    const auto info = readColumnInfo(bytes);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->columns[0].name, "弾性係数");
 }
@@ -286,16 +286,16 @@ TEST(GridExColumnInfo, DamagedValuesAreRefused)
 {
     CGridExCore grid;
     grid.SetColumns(recColumns());
-    const std::vector<uint8_t> good = WriteColumnInfo(grid.columnInfo({}));
-    ASSERT_TRUE(ReadColumnInfo(good));
+    const std::vector<uint8_t> good = writeColumnInfo(grid.columnInfo({}));
+    ASSERT_TRUE(readColumnInfo(good));
     for (std::size_t n = 0; n < good.size(); ++n)
-        EXPECT_FALSE(ReadColumnInfo(std::span(good).first(n))) << "cut to " << n;
+        EXPECT_FALSE(readColumnInfo(std::span(good).first(n))) << "cut to " << n;
     std::vector<uint8_t> longer = good;
     longer.push_back(0);
-    EXPECT_FALSE(ReadColumnInfo(longer));
+    EXPECT_FALSE(readColumnInfo(longer));
     std::vector<uint8_t> noNul(4, 0);
     noNul.insert(noNul.end(), 200, 'A');
-    EXPECT_FALSE(ReadColumnInfo(noNul));
+    EXPECT_FALSE(readColumnInfo(noNul));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace kx {
 
-PageBox ComputePageBox(const PrintDeviceMetrics &d, const PrintLayout &layout)
+PageBox computePageBox(const PrintDeviceMetrics &d, const PrintLayout &layout)
 {
     const int offsetX = (d.physicalWidth - d.horzRes) / 2;
     const int offsetY = (d.physicalHeight - d.vertRes) / 2;
@@ -22,11 +22,11 @@ PageBox ComputePageBox(const PrintDeviceMetrics &d, const PrintLayout &layout)
     return box;
 }
 
-Pagination Paginate(const PrintDeviceMetrics &device, const PrintLayout &layout, int rowHeight,
+Pagination paginate(const PrintDeviceMetrics &device, const PrintLayout &layout, int rowHeight,
                     int rows, unsigned style)
 {
     Pagination p;
-    p.box = ComputePageBox(device, layout);
+    p.box = computePageBox(device, layout);
     p.rowHeight = std::max(1, rowHeight);
     p.gap = layout.lineGap * device.logPixelsY / 72;
     int perPage = (p.box.bottom - p.box.top) / (p.rowHeight + p.gap);
@@ -57,7 +57,7 @@ PicturePlan PlanPicture(int rows, int rowHeight, int totalWidth, unsigned gridSt
     return plan;
 }
 
-PageRows RowsOfPage(const Pagination &p, int rows, int page)
+PageRows rowsOfPage(const Pagination &p, int rows, int page)
 {
     PageRows r;
     r.first = std::min(rows, page * p.rowsPerPage);
@@ -65,22 +65,22 @@ PageRows RowsOfPage(const Pagination &p, int rows, int page)
     return r;
 }
 
-std::string PageFooter(int page)
+std::string pageFooter(int page)
 {
     return "-" + std::to_string(page) + "-";
 }
 
-std::string PrintFontText(const LogFont &font)
+std::string printFontText(const LogFont &font)
 {
     return font.faceNameUtf8() + " - " + std::to_string(font.height / 10) + "Pt";
 }
 
-int ColumnPrintWidth(int widthChars, const std::string &caption, int averageCharWidth)
+int columnPrintWidth(int widthChars, const std::string &caption, int averageCharWidth)
 {
-    return (std::max(widthChars, TextColumns(caption)) + 1) * averageCharWidth;
+    return (std::max(widthChars, textColumns(caption)) + 1) * averageCharWidth;
 }
 
-std::vector<int> PrintedColumns(const CGridExCore &grid)
+std::vector<int> printedColumns(const CGridExCore &grid)
 {
     std::vector<int> columns;
     const bool leaveOut = grid.GetStyle() & gxstyle::PrintNoSwatch;

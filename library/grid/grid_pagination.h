@@ -40,12 +40,12 @@ struct Pagination
     bool cramped = false; // margins, font and gap leave room for no row: one row per page is used
 };
 
-PageBox ComputePageBox(const PrintDeviceMetrics &device, const PrintLayout &layout);
+PageBox computePageBox(const PrintDeviceMetrics &device, const PrintLayout &layout);
 
 // Rows per page = (bottom - top) / (row height + gap), less one for the page number and one for
 // the header row; pages = rows / rows per page, rounded up. A page with room for no row gets
 // one anyway (and `cramped`), so the count never divides by zero.
-Pagination Paginate(const PrintDeviceMetrics &device, const PrintLayout &layout, int rowHeight,
+Pagination paginate(const PrintDeviceMetrics &device, const PrintLayout &layout, int rowHeight,
                     int rows, unsigned style);
 
 // The copy as a picture: one page of every row at the view's row height, no gap and no footer,
@@ -64,15 +64,15 @@ struct PageRows
     int first = 0;
     int count = 0;
 };
-PageRows RowsOfPage(const Pagination &p, int rows, int page);
+PageRows rowsOfPage(const Pagination &p, int rows, int page);
 
 // "-1-": the footer of page 1.
-std::string PageFooter(int page);
+std::string pageFooter(int page);
 // "IPAGothic - 10Pt": the print font as the print dialog shows it (tenths truncated).
-std::string PrintFontText(const LogFont &font);
+std::string printFontText(const LogFont &font);
 // A column's print width: (max(width, caption columns) + 1) x the average character width.
-int ColumnPrintWidth(int widthChars, const std::string &caption, int averageCharWidth);
+int columnPrintWidth(int widthChars, const std::string &caption, int averageCharWidth);
 // The columns printed: all but swatch columns when the style leaves them out.
-std::vector<int> PrintedColumns(const CGridExCore &grid);
+std::vector<int> printedColumns(const CGridExCore &grid);
 
 } // namespace kx

@@ -45,7 +45,7 @@ TEST_P(Pages, RowsPerPageAndPageCount)
     const PageCase &c = GetParam();
     PrintDeviceMetrics d = device();
     d.physicalHeight = d.vertRes; // no vertical offset: the margins alone set the page height
-    const Pagination p = Paginate(d, c.layout, c.rowHeight, c.rows, c.style);
+    const Pagination p = paginate(d, c.layout, c.rowHeight, c.rows, c.style);
     EXPECT_EQ(p.rowsPerPage, c.rowsPerPage);
     EXPECT_EQ(p.pages, c.pages);
     EXPECT_EQ(p.cramped, c.cramped);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Pages, ::testing::ValuesIn(PageCases),
 
 TEST(PageBox, ZeroSideMarginReachesThePhysicalEdge)
 {
-    const PageBox box = ComputePageBox(device(), {0, 20, 20, 0});
+    const PageBox box = computePageBox(device(), {0, 20, 20, 0});
     EXPECT_EQ(box.left, -50);
     EXPECT_EQ(box.right, 2050);
     EXPECT_EQ(box.top, 200 - 85);
@@ -81,21 +81,21 @@ TEST(PageRows, LastPageTakesTheRest)
 {
     PrintDeviceMetrics d = device();
     d.physicalHeight = d.vertRes;
-    const Pagination p = Paginate(d, {0, 40, 40, 20}, 100, 45, Both);
-    EXPECT_EQ(RowsOfPage(p, 45, 0).count, 18);
-    EXPECT_EQ(RowsOfPage(p, 45, 2).first, 36);
-    EXPECT_EQ(RowsOfPage(p, 45, 2).count, 9);
+    const Pagination p = paginate(d, {0, 40, 40, 20}, 100, 45, Both);
+    EXPECT_EQ(rowsOfPage(p, 45, 0).count, 18);
+    EXPECT_EQ(rowsOfPage(p, 45, 2).first, 36);
+    EXPECT_EQ(rowsOfPage(p, 45, 2).count, 9);
 }
 
 TEST(PrintTexts, FooterAndFontDescription)
 {
-    EXPECT_EQ(PageFooter(2), "-2-");
+    EXPECT_EQ(pageFooter(2), "-2-");
     LogFont f;
     f.setFaceNameUtf8("IPAGothic");
     f.height = 105;
-    EXPECT_EQ(PrintFontText(f), "IPAGothic - 10Pt");
-    EXPECT_EQ(ColumnPrintWidth(5, "弾性係数", 10), 90);
-    EXPECT_EQ(ColumnPrintWidth(10, "E", 10), 110);
+    EXPECT_EQ(printFontText(f), "IPAGothic - 10Pt");
+    EXPECT_EQ(columnPrintWidth(5, "弾性係数", 10), 90);
+    EXPECT_EQ(columnPrintWidth(10, "E", 10), 110);
 }
 
 TEST(PrintColumns, SwatchesLeftOutOnlyWhenAsked)
@@ -106,9 +106,9 @@ TEST(PrintColumns, SwatchesLeftOutOnlyWhenAsked)
                      {coltype::Float, 8, 6, 1, 0, 0, "B"},
                      {coltype::End, 12, 0, 0, 0, 0, ""}});
     grid.SetStyle(0);
-    EXPECT_EQ(PrintedColumns(grid), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(printedColumns(grid), (std::vector<int>{0, 1, 2}));
     grid.SetStyle(gxstyle::PrintNoSwatch);
-    EXPECT_EQ(PrintedColumns(grid), (std::vector<int>{0, 2}));
+    EXPECT_EQ(printedColumns(grid), (std::vector<int>{0, 2}));
 }
 
 TEST(PicturePlan, OnePageOfEveryRowWithTheCopyHeader)
@@ -130,7 +130,7 @@ TEST(PicturePlan, OnePageOfEveryRowWithTheCopyHeader)
         EXPECT_EQ(plan.pages.box.right - plan.pages.box.left, 300);
         EXPECT_EQ(plan.pages.gap, 0);
         EXPECT_EQ(plan.style, c.drawnStyle);
-        EXPECT_EQ(RowsOfPage(plan.pages, c.rows, 0).count, c.rows);
+        EXPECT_EQ(rowsOfPage(plan.pages, c.rows, 0).count, c.rows);
     }
 }
 

@@ -97,7 +97,7 @@ long CRegProfile::WriteInt(std::string_view valueName, int32_t value) const
     return WriteValue(valueName, regtype::Dword, b, 4);
 }
 
-long CRegProfile::WriteBinary(std::string_view valueName, std::span<const uint8_t> bytes) const
+long CRegProfile::writeBinary(std::string_view valueName, std::span<const uint8_t> bytes) const
 {
     return WriteValue(valueName, regtype::Binary, bytes.data(),
                       static_cast<uint32_t>(bytes.size()));
@@ -127,7 +127,7 @@ int32_t CRegProfile::ReadInt(std::string_view valueName, int32_t defaultValue) c
     return static_cast<int32_t>(readLe32(b, 0));
 }
 
-std::optional<std::vector<uint8_t>> CRegProfile::ReadBinary(std::string_view valueName) const
+std::optional<std::vector<uint8_t>> CRegProfile::readBinary(std::string_view valueName) const
 {
     uint32_t size = 0;
     if (ReadValue(valueName, regtype::Binary, nullptr, size) != regstatus::Success)
@@ -141,7 +141,7 @@ std::optional<std::vector<uint8_t>> CRegProfile::ReadBinary(std::string_view val
 long CRegProfile::WriteFont(std::string_view valueName, const LogFont &font) const
 {
     auto bytes = font.toBytes();
-    return WriteBinary(valueName, bytes);
+    return writeBinary(valueName, bytes);
 }
 
 long CRegProfile::ReadFont(std::string_view valueName, LogFont &font,
@@ -163,12 +163,12 @@ long CRegProfile::WriteWindowPlacement(std::string_view valueName, const WindowP
                                        bool visible) const
 {
     auto bytes = placementToStore(placement, visible).toBytes();
-    return WriteBinary(valueName, bytes);
+    return writeBinary(valueName, bytes);
 }
 
-std::optional<WindowPlacement> CRegProfile::ReadWindowPlacement(std::string_view valueName) const
+std::optional<WindowPlacement> CRegProfile::readWindowPlacement(std::string_view valueName) const
 {
-    auto bytes = ReadBinary(valueName);
+    auto bytes = readBinary(valueName);
     WindowPlacement p;
     if (!bytes || !WindowPlacement::fromBytes(*bytes, p))
         return std::nullopt;
@@ -180,16 +180,16 @@ long CRegProfile::SaveBarState(std::string_view section, std::string_view entry,
 {
     std::string name = std::string(section) + "\\" + std::string(entry);
     std::optional<BarState> stored;
-    if (auto bytes = ReadBinary(name))
+    if (auto bytes = readBinary(name))
         stored = BarState::fromBytes(*bytes);
     auto bytes = updatedBarState(stored, bar, what).toBytes();
-    return WriteBinary(name, bytes);
+    return writeBinary(name, bytes);
 }
 
 std::optional<BarState> CRegProfile::LoadBarState(std::string_view section,
                                                   std::string_view entry) const
 {
-    auto bytes = ReadBinary(std::string(section) + "\\" + std::string(entry));
+    auto bytes = readBinary(std::string(section) + "\\" + std::string(entry));
     if (!bytes)
         return std::nullopt;
     return BarState::fromBytes(*bytes);

@@ -49,11 +49,11 @@ public:
 
     long WriteString(std::string_view valueName, std::string_view text) const;
     long WriteInt(std::string_view valueName, int32_t value) const;
-    long WriteBinary(std::string_view valueName, std::span<const uint8_t> bytes) const;
+    long writeBinary(std::string_view valueName, std::span<const uint8_t> bytes) const;
     std::string ReadString(std::string_view valueName, std::string_view defaultText) const;
     int32_t ReadInt(std::string_view valueName, int32_t defaultValue) const;
     // The bytes of a binary value; empty when it is missing or of another type.
-    std::optional<std::vector<uint8_t>> ReadBinary(std::string_view valueName) const;
+    std::optional<std::vector<uint8_t>> readBinary(std::string_view valueName) const;
 
     long WriteFont(std::string_view valueName, const LogFont &font) const;
     // Reads a 60-byte binary value into `font`. When that fails and a default is given, the
@@ -65,7 +65,7 @@ public:
                               bool visible) const;
     // The stored placement; none when the value is missing or not 44 bytes. The caller applies
     // placementToApply() to it (a failed read leaves the window as it is).
-    std::optional<WindowPlacement> ReadWindowPlacement(std::string_view valueName) const;
+    std::optional<WindowPlacement> readWindowPlacement(std::string_view valueName) const;
 
     // Bar states of the application's profile: section = sub-key, entry = value name.
     long SaveBarState(std::string_view section, std::string_view entry, const BarInfo &bar,

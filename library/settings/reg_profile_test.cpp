@@ -73,7 +73,7 @@ TEST_P(RegProfileTest, MistypedValuesGiveTheDefault)
     EXPECT_EQ(pre.ReadInt("Bin4", 77), 77);
     EXPECT_EQ(pre.ReadInt("Short", 77), 77);
     EXPECT_EQ(pre.ReadString("Number", "dflt"), "dflt");
-    EXPECT_FALSE(pre.ReadBinary("Three"));
+    EXPECT_FALSE(pre.readBinary("Three"));
     uint32_t size = 4;
     EXPECT_EQ(pre.ReadValue("Three", regtype::Dword, four, size), regstatus::UnsupportedType);
     // Asking for no particular type reads anything.
@@ -119,7 +119,7 @@ TEST_P(RegProfileTest, FontsKeepTheirSixtyBytes)
     f.charSet = 128;
     f.setFaceNameUtf8("ＭＳ 明朝");
     ASSERT_EQ(pre.WriteFont("Print\\DefaultLogFont", f), regstatus::Success);
-    auto bytes = pre.ReadBinary("Print\\DefaultLogFont");
+    auto bytes = pre.readBinary("Print\\DefaultLogFont");
     ASSERT_TRUE(bytes);
     ASSERT_EQ(bytes->size(), 60u);
     EXPECT_EQ((*bytes)[0], 0xF3); // height -13, little-endian
@@ -159,11 +159,11 @@ TEST_P(RegProfileTest, PlacementsAndBarStates)
     p.bottom = 320;
     ASSERT_EQ(pre.WriteWindowPlacement("WindowPlacement", p, /*visible=*/false),
               regstatus::Success);
-    auto stored = pre.ReadWindowPlacement("WindowPlacement");
+    auto stored = pre.readWindowPlacement("WindowPlacement");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->showCmd, showcmd::Hide); // a hidden window restores hidden
     EXPECT_EQ(stored->right, 410);
-    EXPECT_FALSE(pre.ReadWindowPlacement("Missing"));
+    EXPECT_FALSE(pre.readWindowPlacement("Missing"));
 
     BarInfo bar{5, 6, 105, 36, /*floating=*/true, /*visible=*/true, 0x2F00, 250};
     ASSERT_EQ(pre.SaveBarState("Print", "PrnToolBarState", bar,
@@ -175,7 +175,7 @@ TEST_P(RegProfileTest, PlacementsAndBarStates)
     auto state = pre.LoadBarState("Print", "PrnToolBarState");
     ASSERT_TRUE(state);
     EXPECT_EQ(*state, (BarState{5, 6, 105, 36, barflag::Floating, 0x2F00, 250}));
-    EXPECT_EQ(pre.ReadBinary("Print\\PrnToolBarState")->size(), 28u);
+    EXPECT_EQ(pre.readBinary("Print\\PrnToolBarState")->size(), 28u);
 
     uint8_t wrong[27] = {};
     pre.WriteValue("Print\\PrnToolBarState2", regtype::Binary, wrong, sizeof wrong);

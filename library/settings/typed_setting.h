@@ -110,8 +110,8 @@ class BinarySetting : public SettingBase
 {
 public:
     using SettingBase::SettingBase;
-    std::optional<std::vector<uint8_t>> value() const { return profile().ReadBinary(name()); }
-    long setValue(std::span<const uint8_t> v) const { return profile().WriteBinary(name(), v); }
+    std::optional<std::vector<uint8_t>> value() const { return profile().readBinary(name()); }
+    long setValue(std::span<const uint8_t> v) const { return profile().writeBinary(name(), v); }
 };
 
 inline int32_t IntSetting::value() const

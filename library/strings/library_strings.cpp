@@ -75,7 +75,7 @@ const StringEntry kLibraryStrings[] = {
 
 } // namespace
 
-const StringEntry *LibraryStringTable(std::size_t &count)
+const StringEntry *libraryStringTable(std::size_t &count)
 {
     count = std::size(kLibraryStrings);
     return kLibraryStrings;

@@ -41,6 +41,6 @@ constexpr int PrintFailed = 61;
 } // namespace libstr
 
 // The built-in table of the resource module.
-const StringEntry *LibraryStringTable(std::size_t &count);
+const StringEntry *libraryStringTable(std::size_t &count);
 
 } // namespace kx

@@ -21,7 +21,7 @@ std::map<ResourceModule, Table> &tables()
     static std::map<ResourceModule, Table> t = [] {
         std::map<ResourceModule, Table> m;
         std::size_t n = 0;
-        const StringEntry *e = LibraryStringTable(n);
+        const StringEntry *e = libraryStringTable(n);
         m[LibraryModule] = Table{e, n};
         return m;
     }();
@@ -43,12 +43,12 @@ std::size_t sequenceLength(unsigned char lead)
 
 } // namespace
 
-void RegisterStringTable(ResourceModule module, const StringEntry *entries, std::size_t count)
+void registerStringTable(ResourceModule module, const StringEntry *entries, std::size_t count)
 {
     tables()[module] = Table{entries, count};
 }
 
-void UnregisterStringTable(ResourceModule module)
+void unregisterStringTable(ResourceModule module)
 {
     tables().erase(module);
 }
@@ -64,7 +64,7 @@ bool LoadResourceModule()
     return true;
 }
 
-std::string TruncateUtf8(const std::string &text, std::size_t maxChars)
+std::string truncateUtf8(const std::string &text, std::size_t maxChars)
 {
     std::size_t pos = 0;
     std::size_t chars = 0;
@@ -94,7 +94,7 @@ std::size_t LoadStringTo(ResourceModule module, int id, std::string &out)
     const Table &t = it->second;
     for (std::size_t i = 0; i < t.count; ++i) {
         if (t.entries[i].id == id && t.entries[i].text) {
-            out = TruncateUtf8(t.entries[i].text, MaxStringChars);
+            out = truncateUtf8(t.entries[i].text, MaxStringChars);
             break;
         }
     }

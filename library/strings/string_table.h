@@ -23,14 +23,14 @@ struct StringEntry
 
 // Registers (or replaces) the table of a module. The entries must outlive the registration;
 // string literals in a static array do. Ids need not be sorted.
-void RegisterStringTable(ResourceModule module, const StringEntry *entries, std::size_t count);
+void registerStringTable(ResourceModule module, const StringEntry *entries, std::size_t count);
 template <std::size_t N>
-void RegisterStringTable(ResourceModule module, const StringEntry (&entries)[N])
+void registerStringTable(ResourceModule module, const StringEntry (&entries)[N])
 {
-    RegisterStringTable(module, entries, N);
+    registerStringTable(module, entries, N);
 }
 // Removes a module's table (tests; a program keeps its table until it ends).
-void UnregisterStringTable(ResourceModule module);
+void unregisterStringTable(ResourceModule module);
 
 // The library's resource module. Built in, so it is always present.
 ResourceModule GetResourceModule();
@@ -43,6 +43,6 @@ std::string LoadStringFrom(int id, ResourceModule module = ProgramModule);
 std::size_t LoadStringTo(ResourceModule module, int id, std::string &out);
 
 // Cuts UTF-8 text after `maxChars` code points, never inside a character.
-std::string TruncateUtf8(const std::string &text, std::size_t maxChars);
+std::string truncateUtf8(const std::string &text, std::size_t maxChars);
 
 } // namespace kx

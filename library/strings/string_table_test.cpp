@@ -25,7 +25,7 @@ std::size_t codePoints(const std::string &s)
 class StringTables : public ::testing::Test
 {
 protected:
-    void TearDown() override { UnregisterStringTable(ProgramModule); }
+    void TearDown() override { unregisterStringTable(ProgramModule); }
 };
 
 TEST_F(StringTables, LongTextsAreCutOnACharacterBoundary)
@@ -38,7 +38,7 @@ TEST_F(StringTables, LongTextsAreCutOnACharacterBoundary)
     static const std::string brokenTail = std::string(10, 'b') + "\xE8\xA7"; // cut sequence
     static const StringEntry table[] = {
         {1, ascii.c_str()}, {2, japanese.c_str()}, {3, brokenTail.c_str()}, {4, "短い"}};
-    RegisterStringTable(ProgramModule, table);
+    registerStringTable(ProgramModule, table);
 
     const struct
     {
@@ -62,11 +62,11 @@ TEST_F(StringTables, LongTextsAreCutOnACharacterBoundary)
 TEST_F(StringTables, ModulesAreSeparate)
 {
     static const StringEntry table[] = {{5, "プログラムの文字列"}};
-    RegisterStringTable(ProgramModule, table);
+    registerStringTable(ProgramModule, table);
     EXPECT_EQ(LoadStringFrom(5, ProgramModule), "プログラムの文字列");
     EXPECT_EQ(LoadStringFrom(5, GetResourceModule()), "原因不明のエラーが発生しました。");
     EXPECT_EQ(LoadStringFrom(5, 77), ""); // no such module
-    UnregisterStringTable(ProgramModule);
+    unregisterStringTable(ProgramModule);
     EXPECT_EQ(LoadStringFrom(5, ProgramModule), "");
     EXPECT_TRUE(LoadResourceModule());
 }
@@ -82,7 +82,7 @@ TEST(LibraryStrings, EveryIdTheLibraryUsesHasAText)
 TEST(MessageBoxes, IconSoundsAndModality)
 {
     static const StringEntry table[] = {{10, "保存しますか？"}, {11, "確認"}};
-    RegisterStringTable(ProgramModule, table);
+    registerStringTable(ProgramModule, table);
     const struct
     {
         unsigned type;
@@ -112,7 +112,7 @@ TEST(MessageBoxes, IconSoundsAndModality)
         EXPECT_EQ(box.caption, "確認");
         EXPECT_EQ(box.style, c.shownStyle);
     }
-    UnregisterStringTable(ProgramModule);
+    unregisterStringTable(ProgramModule);
 }
 
 } // namespace

@@ -28,7 +28,7 @@ bool RestoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *n
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     bool maximised = false;
-    w->setGeometry(PlacementRect(profile.ReadWindowPlacement(name), area, fallback, &maximised));
+    w->setGeometry(PlacementRect(profile.readWindowPlacement(name), area, fallback, &maximised));
     return maximised;
 }
 

@@ -99,10 +99,10 @@ void CGridEx::SetData(void *records, int rows, bool copy)
 void CGridEx::SetColumnInfoKey(const std::string &section)
 {
     m_section = section;
-    const auto bytes = ControlsProfile().ReadBinary(section + "\\" + columninfo_layout::ValueName);
+    const auto bytes = controlsProfile().readBinary(section + "\\" + columninfo_layout::ValueName);
     if (!bytes)
         return;
-    if (auto info = ReadColumnInfo(*bytes)) {
+    if (auto info = readColumnInfo(*bytes)) {
         std::vector<int> widths;
         m_core->applyColumnInfo(*info, &widths);
         applyWidths(widths);
@@ -114,8 +114,8 @@ void CGridEx::saveColumnInfo() const
 {
     if (m_section.empty())
         return;
-    ControlsProfile().WriteBinary(m_section + "\\" + columninfo_layout::ValueName,
-                                  WriteColumnInfo(m_core->columnInfo(pixelWidths())));
+    controlsProfile().writeBinary(m_section + "\\" + columninfo_layout::ValueName,
+                                  writeColumnInfo(m_core->columnInfo(pixelWidths())));
 }
 
 std::vector<int> CGridEx::pixelWidths() const
@@ -200,10 +200,10 @@ bool CGridEx::PasteFromClipboard()
 int CGridEx::CopyOptionsDialog(QWidget *parent)
 {
     CGridCBFormat dlg(parent);
-    dlg.options = CopyOptionsOfStyle(m_core->GetStyle());
+    dlg.options = copyOptionsOfStyle(m_core->GetStyle());
     const int result = dlg.exec();
     if (result == QDialog::Accepted)
-        m_core->SetStyle(StyleWithCopyOptions(m_core->GetStyle(), dlg.options));
+        m_core->SetStyle(styleWithCopyOptions(m_core->GetStyle(), dlg.options));
     return result;
 }
 
@@ -288,7 +288,7 @@ void CGridEx::openEditor(const QString &first)
     if (kind & cellstate::Real)
         m_editor->SetFilter(IsRealText);
     else if (kind & cellstate::Unsigned)
-        m_editor->SetFilter(IsUnsignedText);
+        m_editor->SetFilter(isUnsignedText);
     else
         m_editor->SetFilter(IsIntegerText);
     m_editor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

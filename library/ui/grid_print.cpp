@@ -78,12 +78,12 @@ PrintPlan planOn(const CGridExCore &grid, QPrinter &printer)
 {
     const QFontMetrics fm(printFontOf(grid.printFont), &printer);
     PrintPlan plan;
-    plan.pages = Paginate(printerMetrics(printer), grid.printLayout, fm.height(), grid.rowCount(),
+    plan.pages = paginate(printerMetrics(printer), grid.printLayout, fm.height(), grid.rowCount(),
                           grid.GetStyle());
-    plan.columns = PrintedColumns(grid);
+    plan.columns = printedColumns(grid);
     for (int c : plan.columns)
         plan.widths.push_back(
-            ColumnPrintWidth(grid.GetColumn(c).width, grid.caption(c), fm.averageCharWidth()));
+            columnPrintWidth(grid.GetColumn(c).width, grid.caption(c), fm.averageCharWidth()));
     return plan;
 }
 
@@ -122,7 +122,7 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
             });
             top += plan.rowHeight + plan.gap;
         }
-        const PageRows rows = RowsOfPage(plan, grid.rowCount(), page);
+        const PageRows rows = rowsOfPage(plan, grid.rowCount(), page);
         for (int row = rows.first; row < rows.first + rows.count; ++row) {
             drawLine(top, [&](int c, const QRect &r) {
                 if (auto s = grid.swatch(row, c)) {
@@ -139,7 +139,7 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
         if (style & gxstyle::PrintPageNumbers)
             painter.drawText(
                 QRect(QPoint(box.left, box.bottom - plan.rowHeight), QPoint(box.right, box.bottom)),
-                Qt::AlignCenter, QString::fromStdString(PageFooter(page + 1)));
+                Qt::AlignCenter, QString::fromStdString(pageFooter(page + 1)));
     }
 }
 
@@ -314,7 +314,7 @@ void CGridPrnDlg::refresh()
                              ? QString::fromUtf8("PDF: ") + m_printer.outputFileName()
                              : m_printer.printerName();
     m_printerName->setText(name);
-    m_font->setText(QString::fromStdString(PrintFontText(m_grid.printFont)));
+    m_font->setText(QString::fromStdString(printFontText(m_grid.printFont)));
     m_pages->setText(QString::number(paginateGrid(m_grid, m_printer).pages));
 }
 

@@ -155,7 +155,7 @@ void CNumInpDlg::character(int ch)
     const int end = m_field->hasSelectedText() ? m_field->selectionEnd() : start;
     t.selStart = static_cast<std::size_t>(start);
     t.selEnd = static_cast<std::size_t>(end);
-    if (!KeypadCharacter(t, ch, m_kind)) {
+    if (!keypadCharacter(t, ch, m_kind)) {
         host().beep(0);
         return;
     }
@@ -174,7 +174,7 @@ void CNumInpDlg::syncText()
 void CNumInpDlg::checkChange()
 {
     // Pasted text is checked against the keypad's own kind.
-    if (KeypadTextFits(m_field->text().toStdString(), m_kind)) {
+    if (keypadTextFits(m_field->text().toStdString(), m_kind)) {
         m_lastGood = m_field->text();
         return;
     }

@@ -43,7 +43,7 @@ void CFilterEdit::checkChange(const QString &text)
         return;
     g_checking = true;
     // A Japanese input method gives full-width digits; they are taken as ASCII.
-    const QString normal = QString::fromStdString(NormalizeNumberInput(utf8(text)));
+    const QString normal = QString::fromStdString(normalizeNumberInput(utf8(text)));
     if (m_filter(utf8(normal))) {
         if (normal != text) {
             const int pos = cursorPosition();
@@ -69,7 +69,7 @@ void CFloatEdit::SetRange(float min, float max)
 {
     m_min = min;
     m_max = max;
-    const float v = std::clamp(static_cast<float>(LeadingReal(utf8(text()))), min, max);
+    const float v = std::clamp(static_cast<float>(leadingReal(utf8(text()))), min, max);
     SetFloat(v);
 }
 
@@ -80,13 +80,13 @@ void CFloatEdit::SetFloat(float value)
         return;
     }
     if (!m_format.isLoaded())
-        m_format.setFormat(LoadFieldFormat(ControlsProfile(), formatValueName()));
+        m_format.setFormat(loadFieldFormat(controlsProfile(), formatValueName()));
     setText(QString::fromStdString(m_format.text(value)));
 }
 
 float CFloatEdit::GetFloat() const
 {
-    return static_cast<float>(LeadingReal(utf8(text())));
+    return static_cast<float>(leadingReal(utf8(text())));
 }
 
 void CFloatEdit::SetPromptId(int stringId)
@@ -107,14 +107,14 @@ QString CFloatEdit::prompt() const
 std::string CFloatEdit::format()
 {
     if (!m_format.isLoaded())
-        m_format.setFormat(LoadFieldFormat(ControlsProfile(), formatValueName()));
+        m_format.setFormat(loadFieldFormat(controlsProfile(), formatValueName()));
     return m_format.format();
 }
 
 std::string CFloatEdit::formatValueName() const
 {
     const QWidget *w = window();
-    return FieldFormatValueName(m_section, w ? utf8(w->windowTitle()) : std::string(), controlId());
+    return fieldFormatValueName(m_section, w ? utf8(w->windowTitle()) : std::string(), controlId());
 }
 
 void CFloatEdit::numberFormatCommand()
@@ -128,7 +128,7 @@ void CFloatEdit::numberFormatCommand()
     const float v = GetFloat();
     m_format.setFormat(dlg.GetFormat());
     SetFloat(v);
-    SaveFieldFormat(ControlsProfile(), formatValueName(), m_format.format());
+    saveFieldFormat(controlsProfile(), formatValueName(), m_format.format());
 }
 
 void CFloatEdit::contextMenuEvent(QContextMenuEvent *event)
@@ -184,7 +184,7 @@ void CIntEdit::SetRange(int32_t min, int32_t max)
 {
     m_imin = min;
     m_imax = max;
-    SetIntText(QString::number(ClampedIntValue(utf8(text()), min, max)));
+    SetIntText(QString::number(clampedIntValue(utf8(text()), min, max)));
 }
 
 void CIntEdit::SetInt(int32_t value)
@@ -194,12 +194,12 @@ void CIntEdit::SetInt(int32_t value)
 
 int32_t CIntEdit::GetInt() const
 {
-    return ClampedIntValue(utf8(text()), m_imin, m_imax);
+    return clampedIntValue(utf8(text()), m_imin, m_imax);
 }
 
 bool CIntEdit::SetIntText(const QString &t)
 {
-    const auto v = IntFieldValue(NormalizeNumberInput(utf8(t)), m_imin, m_imax);
+    const auto v = intFieldValue(normalizeNumberInput(utf8(t)), m_imin, m_imax);
     if (!v) {
         host().beep(0);
         return false;
@@ -237,7 +237,7 @@ CSpinEdit::CSpinEdit(QWidget *parent) : CIntEdit(parent), m_spin(new CSpin(spin:
 
 void CSpinEdit::Step(int code)
 {
-    int64_t v = ClampedIntValue(utf8(text()), INT32_MIN, INT32_MAX);
+    int64_t v = clampedIntValue(utf8(text()), INT32_MIN, INT32_MAX);
     v += code == spin::UpCode ? 1 : -1;
     if (v >= INT32_MIN && v <= INT32_MAX)
         SetIntText(QString::number(v));

@@ -22,9 +22,9 @@ QSize CSpin::sizeHint() const
 void CSpin::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const auto rects = SpinButtonRects(client(), m_orientation);
+    const auto rects = spinButtonRects(client(), m_orientation);
     const auto arrows =
-        SpinArrows(client(), m_orientation, {m_repeat.isPressed(0), m_repeat.isPressed(1)});
+        spinArrows(client(), m_orientation, {m_repeat.isPressed(0), m_repeat.isPressed(1)});
     const QPalette &pal = palette();
     for (int i = 0; i < 2; ++i) {
         const SpinRect &r = rects[i];
@@ -46,7 +46,7 @@ void CSpin::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint pt = event->position().toPoint();
-    const int hit = SpinHitTest(client(), m_orientation, pt.x(), pt.y());
+    const int hit = spinHitTest(client(), m_orientation, pt.x(), pt.y());
     if (hit < 0 || !m_repeat.press(hit))
         return;
     update();
@@ -60,7 +60,7 @@ void CSpin::mouseMoveEvent(QMouseEvent *event)
     if (active < 0)
         return;
     const QPoint pt = event->position().toPoint();
-    const bool on = SpinHitTest(client(), m_orientation, pt.x(), pt.y()) == active;
+    const bool on = spinHitTest(client(), m_orientation, pt.x(), pt.y()) == active;
     if (on != m_repeat.isPressed(active)) {
         m_repeat.pointerOnButton(on);
         update();

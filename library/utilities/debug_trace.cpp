@@ -5,14 +5,14 @@
 
 namespace kx {
 
-bool DebugViewerPresent()
+bool debugViewerPresent()
 {
     // The lookup by class name needs the message layer's name registry, which has none yet.
     static const bool present = false;
     return present;
 }
 
-std::string FormatTraceText(const char *format, va_list args)
+std::string formatTraceText(const char *format, va_list args)
 {
     std::string text = platform::vformatC(format, args);
     if (text.size() > DebugTraceMaxChars) {
@@ -27,11 +27,11 @@ std::string FormatTraceText(const char *format, va_list args)
 
 void DebugTrace(const char *format, ...)
 {
-    if (!DebugViewerPresent())
+    if (!debugViewerPresent())
         return;
     va_list args;
     va_start(args, format);
-    std::string text = FormatTraceText(format, args);
+    std::string text = formatTraceText(format, args);
     va_end(args);
     (void)text; // sent by the message layer once it can reach a viewer
 }
@@ -40,7 +40,7 @@ void DebugBox(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    const std::string text = FormatTraceText(format, args);
+    const std::string text = formatTraceText(format, args);
     va_end(args);
     (void)host().messageBox(text, "DEBUG-BOX", mb::Ok);
 }

@@ -19,9 +19,9 @@ void DebugTrace(const char *format, ...);
 void DebugBox(const char *format, ...);
 
 // True when a viewer was found at the first trace.
-bool DebugViewerPresent();
+bool debugViewerPresent();
 
 // The text DebugTrace sends for the format and arguments.
-std::string FormatTraceText(const char *format, va_list args);
+std::string formatTraceText(const char *format, va_list args);
 
 } // namespace kx

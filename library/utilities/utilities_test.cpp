@@ -107,7 +107,7 @@ std::string traceText(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::string s = FormatTraceText(format, args);
+    std::string s = formatTraceText(format, args);
     va_end(args);
     return s;
 }
@@ -122,7 +122,7 @@ TEST(DebugTrace, TextIsBoundedAndSendsNothingWithoutAViewer)
     for (int i = 0; i < 400; ++i)
         japanese += "解";
     EXPECT_EQ(traceText("%s", japanese.c_str()).size(), 1023u - 1023u % 3u);
-    EXPECT_FALSE(DebugViewerPresent());
+    EXPECT_FALSE(debugViewerPresent());
     DebugTrace("nothing to send %d", 1);
 }
 

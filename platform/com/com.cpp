@@ -4,7 +4,7 @@
 
 namespace kx::com {
 
-std::string ToString(const GUID &g)
+std::string toString(const GUID &g)
 {
     char buf[40];
     std::snprintf(buf, sizeof buf, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",

@@ -33,16 +33,16 @@ using IID = GUID;
 using CLSID = GUID;
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex.
-std::string ToString(const GUID &g);
+std::string toString(const GUID &g);
 
-inline constexpr HRESULT E_NOTIMPL = MakeStgResult(0x80004001u);
-inline constexpr HRESULT E_NOINTERFACE = MakeStgResult(0x80004002u);
-inline constexpr HRESULT E_POINTER = MakeStgResult(0x80004003u);
-inline constexpr HRESULT E_FAIL = MakeStgResult(0x80004005u);
-inline constexpr HRESULT E_OUTOFMEMORY = MakeStgResult(0x8007000Eu);
-inline constexpr HRESULT E_INVALIDARG = MakeStgResult(0x80070057u);
-inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeStgResult(0x80040110u);
-inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = MakeStgResult(0x80040111u);
+inline constexpr HRESULT E_NOTIMPL = makeStgResult(0x80004001u);
+inline constexpr HRESULT E_NOINTERFACE = makeStgResult(0x80004002u);
+inline constexpr HRESULT E_POINTER = makeStgResult(0x80004003u);
+inline constexpr HRESULT E_FAIL = makeStgResult(0x80004005u);
+inline constexpr HRESULT E_OUTOFMEMORY = makeStgResult(0x8007000Eu);
+inline constexpr HRESULT E_INVALIDARG = makeStgResult(0x80070057u);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = makeStgResult(0x80040110u);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = makeStgResult(0x80040111u);
 
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000,
                                      {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};

@@ -26,39 +26,39 @@ constexpr std::uint32_t kRead = STGM_READ | STGM_SHARE_DENY_WRITE;
 using Bytes = std::vector<std::byte>;
 
 // Root: "a" (100 bytes, mini stream), "big" (20000 bytes), storage "s" holding "c" (10 bytes).
-Bytes BaseFile()
+Bytes baseFile()
 {
     std::shared_ptr<Storage> root;
     EXPECT_EQ(StgCreateDocfileInMemory(root), S_OK);
-    EXPECT_EQ(PutStream(*root, "a", Pattern(100, 1)), S_OK);
-    EXPECT_EQ(PutStream(*root, "big", Pattern(20000, 2)), S_OK);
+    EXPECT_EQ(putStream(*root, "a", pattern(100, 1)), S_OK);
+    EXPECT_EQ(putStream(*root, "big", pattern(20000, 2)), S_OK);
     std::shared_ptr<Storage> s;
     EXPECT_EQ(root->CreateStorage("s", kWrite, s), S_OK);
-    EXPECT_EQ(PutStream(*s, "c", Pattern(10, 3)), S_OK);
+    EXPECT_EQ(putStream(*s, "c", pattern(10, 3)), S_OK);
     Bytes out;
-    EXPECT_EQ(root->SaveToBytes(out), S_OK);
+    EXPECT_EQ(root->saveToBytes(out), S_OK);
     return out;
 }
 
 // Offsets into a file of our own (512-byte sectors, FAT from sector 0).
-std::size_t SectorAt(std::uint32_t s)
+std::size_t sectorAt(std::uint32_t s)
 {
     return (std::size_t{s} + 1) * 512;
 }
-std::size_t FatEntry(std::uint32_t s)
+std::size_t fatEntry(std::uint32_t s)
 {
-    return SectorAt(0) + 4 * std::size_t{s};
+    return sectorAt(0) + 4 * std::size_t{s};
 }
 
-std::size_t EntryAt(const Bytes &b, std::uint32_t id)
+std::size_t entryAt(const Bytes &b, std::uint32_t id)
 {
-    return SectorAt(readLe32(b, kOffFirstDirSector)) + id * kDirEntrySize; // contiguous directory
+    return sectorAt(readLe32(b, kOffFirstDirSector)) + id * kDirEntrySize; // contiguous directory
 }
 
-std::uint32_t FindEntry(const Bytes &b, std::u16string_view name)
+std::uint32_t findEntry(const Bytes &b, std::u16string_view name)
 {
     for (std::uint32_t id = 0; id < 16; ++id) {
-        const std::size_t at = EntryAt(b, id);
+        const std::size_t at = entryAt(b, id);
         std::u16string n;
         for (std::size_t k = 0; k + 1 < readLe16(b, at + kOffDeNameLength) / 2u; ++k)
             n.push_back(static_cast<char16_t>(readLe16(b, at + 2 * k)));
@@ -87,7 +87,7 @@ class DamageTest : public ::testing::TestWithParam<Damage>
 
 TEST_P(DamageTest, OpenReportsTheDamage)
 {
-    Bytes b = BaseFile();
+    Bytes b = baseFile();
     GetParam().apply(b);
     std::shared_ptr<Storage> root;
     EXPECT_EQ(StgOpenStorageOnMemory(b, kRead, root), GetParam().expected);
@@ -95,7 +95,7 @@ TEST_P(DamageTest, OpenReportsTheDamage)
 
     // The same result through a file on disk.
     TempDir dir;
-    WriteFileBytes(dir.file("damaged.pmxl"), b);
+    writeFileBytes(dir.file("damaged.pmxl"), b);
     EXPECT_EQ(StgOpenStorage(dir.file("damaged.pmxl"), kRead, root), GetParam().expected);
 }
 
@@ -103,7 +103,7 @@ const Damage kDamages[] = {
     {"bad signature", [](Bytes &b) { b[0] ^= std::byte{1}; }, STG_E_INVALIDHEADER},
     {"truncated header", [](Bytes &b) { b.resize(300); }, STG_E_INVALIDHEADER},
     {"empty file", [](Bytes &b) { b.clear(); }, STG_E_INVALIDHEADER},
-    {"truncated tables", [](Bytes &b) { b.resize(SectorAt(2)); }, STG_E_DOCFILECORRUPT},
+    {"truncated tables", [](Bytes &b) { b.resize(sectorAt(2)); }, STG_E_DOCFILECORRUPT},
     {"truncated stream", [](Bytes &b) { b.resize(b.size() - 1024); }, STG_E_DOCFILECORRUPT},
     {"bad sector shift", [](Bytes &b) { writeLe16(b, kOffSectorShift, 10); }, STG_E_INVALIDHEADER},
     {"version 3 with 4096-byte sectors", [](Bytes &b) { writeLe16(b, kOffSectorShift, 12); },
@@ -118,65 +118,65 @@ const Damage kDamages[] = {
      STG_E_DOCFILECORRUPT},
     {"FAT cycle",
      [](Bytes &b) {
-         const std::uint32_t start = readLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
-         writeLe32(b, FatEntry(start + 3), start + 1);
+         const std::uint32_t start = readLe32(b, entryAt(b, findEntry(b, u"big")) + kOffDeStart);
+         writeLe32(b, fatEntry(start + 3), start + 1);
      },
      STG_E_DOCFILECORRUPT},
     {"FAT link out of range",
      [](Bytes &b) {
-         const std::uint32_t start = readLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeStart);
-         writeLe32(b, FatEntry(start), 0x00FFFFFF);
+         const std::uint32_t start = readLe32(b, entryAt(b, findEntry(b, u"big")) + kOffDeStart);
+         writeLe32(b, fatEntry(start), 0x00FFFFFF);
      },
      STG_E_DOCFILECORRUPT},
     {"directory chain loops",
      [](Bytes &b) {
          const std::uint32_t dir = readLe32(b, kOffFirstDirSector);
-         writeLe32(b, FatEntry(dir), dir);
+         writeLe32(b, fatEntry(dir), dir);
      },
      STG_E_DOCFILECORRUPT},
     {"directory cycle through a sibling",
      [](Bytes &b) {
-         const std::uint32_t top = readLe32(b, EntryAt(b, 0) + kOffDeChild);
-         writeLe32(b, EntryAt(b, top) + kOffDeLeft, top);
+         const std::uint32_t top = readLe32(b, entryAt(b, 0) + kOffDeChild);
+         writeLe32(b, entryAt(b, top) + kOffDeLeft, top);
      },
      STG_E_DOCFILECORRUPT},
     {"storage whose child is the root",
-     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"s")) + kOffDeChild, 0); },
+     [](Bytes &b) { writeLe32(b, entryAt(b, findEntry(b, u"s")) + kOffDeChild, 0); },
      STG_E_DOCFILECORRUPT},
     {"storage that contains itself",
      [](Bytes &b) {
-         const std::uint32_t s = FindEntry(b, u"s");
-         writeLe32(b, EntryAt(b, s) + kOffDeChild, s);
+         const std::uint32_t s = findEntry(b, u"s");
+         writeLe32(b, entryAt(b, s) + kOffDeChild, s);
      },
      STG_E_DOCFILECORRUPT},
     {"entry id beyond the directory",
-     [](Bytes &b) { writeLe32(b, EntryAt(b, 0) + kOffDeChild, 100000); }, STG_E_DOCFILECORRUPT},
+     [](Bytes &b) { writeLe32(b, entryAt(b, 0) + kOffDeChild, 100000); }, STG_E_DOCFILECORRUPT},
     {"unused entry in the tree",
-     [](Bytes &b) { b[EntryAt(b, FindEntry(b, u"a")) + kOffDeType] = std::byte{0}; },
+     [](Bytes &b) { b[entryAt(b, findEntry(b, u"a")) + kOffDeType] = std::byte{0}; },
      STG_E_DOCFILECORRUPT},
     {"unknown entry type",
-     [](Bytes &b) { b[EntryAt(b, FindEntry(b, u"a")) + kOffDeType] = std::byte{7}; },
+     [](Bytes &b) { b[entryAt(b, findEntry(b, u"a")) + kOffDeType] = std::byte{7}; },
      STG_E_DOCFILECORRUPT},
-    {"root entry of the wrong kind", [](Bytes &b) { b[EntryAt(b, 0) + kOffDeType] = std::byte{1}; },
+    {"root entry of the wrong kind", [](Bytes &b) { b[entryAt(b, 0) + kOffDeType] = std::byte{1}; },
      STG_E_DOCFILECORRUPT},
     {"stream length beyond the file",
-     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 200000); },
+     [](Bytes &b) { writeLe32(b, entryAt(b, findEntry(b, u"big")) + kOffDeSize, 200000); },
      STG_E_DOCFILECORRUPT},
     {"huge stream length",
-     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"big")) + kOffDeSize, 0xFFFFFFF0); },
+     [](Bytes &b) { writeLe32(b, entryAt(b, findEntry(b, u"big")) + kOffDeSize, 0xFFFFFFF0); },
      STG_E_DOCFILECORRUPT},
     {"small stream beyond the mini stream",
-     [](Bytes &b) { writeLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeSize, 4000); },
+     [](Bytes &b) { writeLe32(b, entryAt(b, findEntry(b, u"a")) + kOffDeSize, 4000); },
      STG_E_DOCFILECORRUPT},
     {"mini FAT cycle",
      [](Bytes &b) {
-         const std::uint32_t start = readLe32(b, EntryAt(b, FindEntry(b, u"a")) + kOffDeStart);
-         const std::size_t miniFat = SectorAt(readLe32(b, kOffFirstMiniFatSector));
+         const std::uint32_t start = readLe32(b, entryAt(b, findEntry(b, u"a")) + kOffDeStart);
+         const std::size_t miniFat = sectorAt(readLe32(b, kOffFirstMiniFatSector));
          writeLe32(b, miniFat + 4 * start, start);
      },
      STG_E_DOCFILECORRUPT},
     {"mini stream longer than its chain",
-     [](Bytes &b) { writeLe32(b, EntryAt(b, 0) + kOffDeSize, 1 << 20); }, STG_E_DOCFILECORRUPT},
+     [](Bytes &b) { writeLe32(b, entryAt(b, 0) + kOffDeSize, 1 << 20); }, STG_E_DOCFILECORRUPT},
 };
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, ::testing::ValuesIn(kDamages),
@@ -192,9 +192,9 @@ TEST(DifatDamageTest, LoopsAndOutOfRangeLinksAreRefused)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
-    ASSERT_EQ(PutStream(*root, "big", Pattern(8'000'000, 1)), S_OK);
+    ASSERT_EQ(putStream(*root, "big", pattern(8'000'000, 1)), S_OK);
     Bytes good;
-    ASSERT_EQ(root->SaveToBytes(good), S_OK);
+    ASSERT_EQ(root->saveToBytes(good), S_OK);
     ASSERT_EQ(readLe32(good, kOffDifatSectorCount), 1u);
     const std::uint32_t difat = readLe32(good, kOffFirstDifatSector);
     ASSERT_EQ(StgOpenStorageOnMemory(good, kRead, root), S_OK);
@@ -202,7 +202,7 @@ TEST(DifatDamageTest, LoopsAndOutOfRangeLinksAreRefused)
     Bytes loop = good;
     // Ask for more FAT sectors than one DIFAT sector holds and point it at itself.
     writeLe32(loop, kOffFatSectorCount, kHeaderDifatCount + 127 + 1);
-    writeLe32(loop, SectorAt(difat) + 127 * 4, difat);
+    writeLe32(loop, sectorAt(difat) + 127 * 4, difat);
     EXPECT_EQ(StgOpenStorageOnMemory(loop, kRead, root), STG_E_DOCFILECORRUPT);
 
     Bytes outOfRange = good;
@@ -212,7 +212,7 @@ TEST(DifatDamageTest, LoopsAndOutOfRangeLinksAreRefused)
 
 // A version-4 file (4096-byte sectors) built by hand: "a" (10 bytes, mini stream) and
 // "big" (5000 bytes). Sectors: 0 FAT, 1 directory, 2 mini FAT, 3 mini stream, 4-5 "big".
-Bytes Version4File()
+Bytes version4File()
 {
     constexpr std::size_t ss = 4096;
     Bytes b(ss * 7, std::byte{0});
@@ -259,8 +259,8 @@ Bytes Version4File()
     entry(0, u"Root Entry", kObjRoot, kColorBlack, kNoStream, 1, 3, 64);
     entry(1, u"big", kObjStream, kColorBlack, 2, kNoStream, 4, 5000);
     entry(2, u"a", kObjStream, kColorRed, kNoStream, kNoStream, 0, 10);
-    const auto a = Pattern(10, 1);
-    const auto big = Pattern(5000, 2);
+    const auto a = pattern(10, 1);
+    const auto big = pattern(5000, 2);
     std::memcpy(b.data() + sector(3), a.data(), a.size());
     std::memcpy(b.data() + sector(4), big.data(), big.size());
     return b;
@@ -269,14 +269,14 @@ Bytes Version4File()
 TEST(Version4Test, IsReadAndRewrittenAsVersion3)
 {
     std::shared_ptr<Storage> root;
-    ASSERT_EQ(StgOpenStorageOnMemory(Version4File(), STGM_READWRITE, root), S_OK);
-    EXPECT_EQ(GetStream(*root, "a"), Pattern(10, 1));
-    EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
+    ASSERT_EQ(StgOpenStorageOnMemory(version4File(), STGM_READWRITE, root), S_OK);
+    EXPECT_EQ(getStream(*root, "a"), pattern(10, 1));
+    EXPECT_EQ(getStream(*root, "big"), pattern(5000, 2));
     Bytes v3;
-    ASSERT_EQ(root->SaveToBytes(v3), S_OK);
+    ASSERT_EQ(root->saveToBytes(v3), S_OK);
     EXPECT_EQ(readLe16(v3, kOffMajorVersion), kMajorVersion3);
     ASSERT_EQ(StgOpenStorageOnMemory(v3, kRead, root), S_OK);
-    EXPECT_EQ(GetStream(*root, "big"), Pattern(5000, 2));
+    EXPECT_EQ(getStream(*root, "big"), pattern(5000, 2));
 }
 
 // Directory entries of a version-4 file that do not fit it; each is refused when the file is
@@ -297,7 +297,7 @@ class Version4EntryDamage : public ::testing::TestWithParam<EntryDamage>
 TEST_P(Version4EntryDamage, IsRefusedAtOpen)
 {
     const EntryDamage &d = GetParam();
-    Bytes b = Version4File();
+    Bytes b = version4File();
     const std::size_t at = 2 * 4096 + d.entry * kDirEntrySize + d.field;
     if (d.width == 8)
         writeLe64(b, at, d.value);
@@ -347,9 +347,9 @@ void PrintTo(const Fault &f, std::ostream *os)
 class FailedSaveTest : public ::testing::TestWithParam<Fault>
 {
 protected:
-    void TearDown() override { testing::InjectSaveFault(testing::SaveFault::None); }
+    void TearDown() override { testing::injectSaveFault(testing::SaveFault::None); }
 
-    std::vector<std::string> Listing() const
+    std::vector<std::string> listing() const
     {
         std::vector<std::string> names;
         for (const auto &e : std::filesystem::directory_iterator(m_dir.path()))
@@ -366,25 +366,25 @@ TEST_P(FailedSaveTest, LeavesTheOldFileIntactAndReportsFailure)
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-        ASSERT_EQ(PutStream(*root, "Quiva.DAT", Pattern(30000, 1)), S_OK);
+        ASSERT_EQ(putStream(*root, "Quiva.DAT", pattern(30000, 1)), S_OK);
         ASSERT_EQ(root->Commit(), S_OK);
     }
-    const Bytes before = ReadFileBytes(m_file);
+    const Bytes before = readFileBytes(m_file);
 
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgOpenStorage(m_file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
-    ASSERT_EQ(PutStream(*root, "Quiva.RST", Pattern(300000, 2)), S_OK);
-    testing::InjectSaveFault(GetParam().fault, GetParam().afterBytes);
+    ASSERT_EQ(putStream(*root, "Quiva.RST", pattern(300000, 2)), S_OK);
+    testing::injectSaveFault(GetParam().fault, GetParam().afterBytes);
     EXPECT_TRUE(Failed(root->Commit()));
-    EXPECT_EQ(ReadFileBytes(m_file), before);
-    EXPECT_EQ(Listing(), std::vector<std::string>{"model.pmxl"}); // no temporary left behind
+    EXPECT_EQ(readFileBytes(m_file), before);
+    EXPECT_EQ(listing(), std::vector<std::string>{"model.pmxl"}); // no temporary left behind
 
     // The edit is still there: the next commit writes it.
     ASSERT_EQ(root->Commit(), S_OK);
     root.reset();
     ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
-    EXPECT_EQ(GetStream(*root, "Quiva.RST"), Pattern(300000, 2));
-    EXPECT_EQ(GetStream(*root, "Quiva.DAT"), Pattern(30000, 1));
+    EXPECT_EQ(getStream(*root, "Quiva.RST"), pattern(300000, 2));
+    EXPECT_EQ(getStream(*root, "Quiva.DAT"), pattern(30000, 1));
 }
 
 TEST_P(FailedSaveTest, ReplacingAFileKeepsTheOldOneWhenTheSaveFails)
@@ -392,15 +392,15 @@ TEST_P(FailedSaveTest, ReplacingAFileKeepsTheOldOneWhenTheSaveFails)
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-        ASSERT_EQ(PutStream(*root, "old", Pattern(100, 1)), S_OK);
+        ASSERT_EQ(putStream(*root, "old", pattern(100, 1)), S_OK);
     }
-    const Bytes before = ReadFileBytes(m_file);
+    const Bytes before = readFileBytes(m_file);
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-    ASSERT_EQ(PutStream(*root, "new", Pattern(100000, 2)), S_OK);
-    testing::InjectSaveFault(GetParam().fault, GetParam().afterBytes);
+    ASSERT_EQ(putStream(*root, "new", pattern(100000, 2)), S_OK);
+    testing::injectSaveFault(GetParam().fault, GetParam().afterBytes);
     EXPECT_TRUE(Failed(root->Commit()));
-    EXPECT_EQ(ReadFileBytes(m_file), before);
+    EXPECT_EQ(readFileBytes(m_file), before);
 }
 
 const Fault kFaults[] = {
@@ -426,11 +426,11 @@ TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(file, kWrite, root), S_OK);
     ASSERT_EQ(root->Commit(), S_OK);
-    const Bytes before = ReadFileBytes(file);
-    ASSERT_EQ(PutStream(*root, "x", Pattern(10, 1)), S_OK);
-    testing::InjectSaveFault(testing::SaveFault::CreateError);
+    const Bytes before = readFileBytes(file);
+    ASSERT_EQ(putStream(*root, "x", pattern(10, 1)), S_OK);
+    testing::injectSaveFault(testing::SaveFault::CreateError);
     EXPECT_EQ(root->Commit(), STG_E_ACCESSDENIED);
-    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_EQ(readFileBytes(file), before);
     EXPECT_EQ(root->Commit(), S_OK); // the edit is kept for the next try
 }
 

@@ -27,12 +27,12 @@ private:
 };
 
 // Without the overflow of (a + b - 1) / b: sizes read from a file reach 2^64 - 1.
-constexpr std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b)
+constexpr std::uint64_t ceilDiv(std::uint64_t a, std::uint64_t b)
 {
     return a / b + (a % b != 0 ? 1 : 0);
 }
 
-HRESULT ResultFromErrno(int e)
+HRESULT resultFromErrno(int e)
 {
     switch (e) {
     case ENOENT:
@@ -64,27 +64,27 @@ class Reader
 public:
     Reader(std::span<const std::byte> bytes, std::uint64_t sectorSize)
         : m_b(bytes), m_ss(sectorSize),
-          m_nSectors(bytes.size() > sectorSize ? CeilDiv(bytes.size() - sectorSize, sectorSize) : 0)
+          m_nSectors(bytes.size() > sectorSize ? ceilDiv(bytes.size() - sectorSize, sectorSize) : 0)
     {
         m_nSectors = std::min<std::uint64_t>(m_nSectors, std::uint64_t{kMaxRegSect} + 1);
     }
 
-    std::uint64_t SectorCount() const { return m_nSectors; }
-    std::uint64_t SectorOffset(std::uint32_t s) const { return (std::uint64_t{s} + 1) * m_ss; }
+    std::uint64_t sectorCount() const { return m_nSectors; }
+    std::uint64_t sectorOffset(std::uint32_t s) const { return (std::uint64_t{s} + 1) * m_ss; }
 
     // The bytes of sector `s` present in the file (the last sector may be short).
-    std::span<const std::byte> Sector(std::uint32_t s) const
+    std::span<const std::byte> sector(std::uint32_t s) const
     {
-        const std::uint64_t off = SectorOffset(s);
+        const std::uint64_t off = sectorOffset(s);
         if (off >= m_b.size())
             return {};
         return m_b.subspan(off, std::min<std::uint64_t>(m_ss, m_b.size() - off));
     }
 
     // Appends the 32-bit entries of sector `s`; entries missing at the end of the file are free.
-    void AppendEntries(std::uint32_t s, std::vector<std::uint32_t> &out) const
+    void appendEntries(std::uint32_t s, std::vector<std::uint32_t> &out) const
     {
-        const auto sec = Sector(s);
+        const auto sec = sector(s);
         for (std::uint64_t j = 0; j < m_ss / 4; ++j)
             out.push_back(j * 4 + 4 <= sec.size() ? readLe32(sec, j * 4) : kFreeSect);
     }
@@ -92,7 +92,7 @@ public:
     // Follows `table` from `start` over indices below `limit`, taking at most `need` links
     // (all up to the end of chain when `need` is the maximum). A link out of range, a special
     // value inside the chain, a loop or a chain shorter than `need` is a damaged file.
-    HRESULT Follow(const std::vector<std::uint32_t> &table, std::uint32_t start,
+    HRESULT follow(const std::vector<std::uint32_t> &table, std::uint32_t start,
                    std::uint64_t limit, std::uint64_t need, std::vector<std::uint32_t> &out)
     {
         out.clear();
@@ -130,7 +130,7 @@ class SectorWriter
 public:
     explicit SectorWriter(const ByteSink &sink) : m_sink(sink) {}
 
-    HRESULT Put(std::span<const std::byte> bytes)
+    HRESULT put(std::span<const std::byte> bytes)
     {
         while (!bytes.empty()) {
             const std::size_t k = std::min(bytes.size(), kChunk - m_buf.size());
@@ -144,24 +144,24 @@ public:
         return S_OK;
     }
 
-    HRESULT PutZeros(std::uint64_t n)
+    HRESULT putZeros(std::uint64_t n)
     {
         static const std::byte zeros[512] = {};
         while (n > 0) {
             const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, 512));
-            if (HRESULT hr = Put({zeros, k}); Failed(hr))
+            if (HRESULT hr = put({zeros, k}); Failed(hr))
                 return hr;
             n -= k;
         }
         return S_OK;
     }
 
-    HRESULT PutTable(const std::vector<std::uint32_t> &table)
+    HRESULT putTable(const std::vector<std::uint32_t> &table)
     {
         std::byte word[4];
         for (std::uint32_t v : table) {
             writeLe32(word, 0, v);
-            if (HRESULT hr = Put(word); Failed(hr))
+            if (HRESULT hr = put(word); Failed(hr))
                 return hr;
         }
         return S_OK;
@@ -191,7 +191,7 @@ struct TreeLinks
     std::uint32_t depth = 0;
 };
 
-std::uint32_t BuildTree(std::vector<TreeLinks> &links, std::uint32_t lo, std::uint32_t hi,
+std::uint32_t buildTree(std::vector<TreeLinks> &links, std::uint32_t lo, std::uint32_t hi,
                         std::uint32_t depth, std::uint32_t &maxDepth)
 {
     if (lo >= hi)
@@ -199,14 +199,14 @@ std::uint32_t BuildTree(std::vector<TreeLinks> &links, std::uint32_t lo, std::ui
     const std::uint32_t mid = lo + (hi - lo) / 2;
     links[mid].depth = depth;
     maxDepth = std::max(maxDepth, depth);
-    links[mid].left = BuildTree(links, lo, mid, depth + 1, maxDepth);
-    links[mid].right = BuildTree(links, mid + 1, hi, depth + 1, maxDepth);
+    links[mid].left = buildTree(links, lo, mid, depth + 1, maxDepth);
+    links[mid].right = buildTree(links, mid + 1, hi, depth + 1, maxDepth);
     return mid;
 }
 
 } // namespace
 
-std::shared_ptr<const Source> MakeMemorySource(std::span<const std::byte> bytes)
+std::shared_ptr<const Source> makeMemorySource(std::span<const std::byte> bytes)
 {
     return std::make_shared<MemorySource>(bytes);
 }
@@ -215,7 +215,7 @@ namespace {
 
 // An entry reached from the tree: a storage or a stream, a name of whole UTF-16 units that fits
 // its field, sibling and child ids that name entries (or none), and no children under a stream.
-bool ValidTreeEntry(std::span<const std::byte> e, std::uint64_t nEntries)
+bool validTreeEntry(std::span<const std::byte> e, std::uint64_t nEntries)
 {
     const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
     if (type != kObjStorage && type != kObjStream)
@@ -233,7 +233,7 @@ bool ValidTreeEntry(std::span<const std::byte> e, std::uint64_t nEntries)
 
 } // namespace
 
-std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const
+std::size_t Node::readAt(std::uint64_t at, std::byte *out, std::size_t count) const
 {
     if (at >= size)
         return 0;
@@ -258,7 +258,7 @@ std::size_t Node::ReadAt(std::uint64_t at, std::byte *out, std::size_t count) co
     return count;
 }
 
-void Node::Materialize(std::uint64_t skipAt, std::uint64_t skipCount)
+void Node::materialize(std::uint64_t skipAt, std::uint64_t skipCount)
 {
     if (materialized)
         return;
@@ -267,11 +267,11 @@ void Node::Materialize(std::uint64_t skipAt, std::uint64_t skipCount)
     copy.reserve(static_cast<std::size_t>(std::max(size, skipEnd)));
     copy.resize(static_cast<std::size_t>(size));
     if (skipCount == 0 || skipAt >= size) {
-        ReadAt(0, copy.data(), copy.size());
+        readAt(0, copy.data(), copy.size());
     } else {
-        ReadAt(0, copy.data(), static_cast<std::size_t>(skipAt));
+        readAt(0, copy.data(), static_cast<std::size_t>(skipAt));
         if (skipEnd < size)
-            ReadAt(skipEnd, copy.data() + skipEnd, static_cast<std::size_t>(size - skipEnd));
+            readAt(skipEnd, copy.data() + skipEnd, static_cast<std::size_t>(size - skipEnd));
     }
     data = std::move(copy);
     materialized = true;
@@ -280,7 +280,7 @@ void Node::Materialize(std::uint64_t skipAt, std::uint64_t skipCount)
     offsets.shrink_to_fit();
 }
 
-std::vector<Node *> SortedChildren(const Node &parent)
+std::vector<Node *> sortedChildren(const Node &parent)
 {
     std::vector<Node *> out;
     for (Node *c : parent.children) {
@@ -288,15 +288,15 @@ std::vector<Node *> SortedChildren(const Node &parent)
             out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const Node *a, const Node *b) {
-        return CompareNames(a->name, b->name) < 0;
+        return compareNames(a->name, b->name) < 0;
     });
     return out;
 }
 
-Node *FindChild(const Node &parent, std::u16string_view name)
+Node *findChild(const Node &parent, std::u16string_view name)
 {
     for (Node *c : parent.children) {
-        if (!c->removed && SameNameIgnoringCase(c->name, name))
+        if (!c->removed && sameNameIgnoringCase(c->name, name))
             return c;
     }
     return nullptr;
@@ -304,7 +304,7 @@ Node *FindChild(const Node &parent, std::u16string_view name)
 
 Document::Document()
 {
-    m_root = NewNode();
+    m_root = newNode();
     m_root->name = u"Root Entry";
     m_root->storage = true;
     m_root->root = true;
@@ -317,17 +317,17 @@ Document::~Document()
     if (writable && dirty && !inMemory) {
         HRESULT hr = STG_E_INSUFFICIENTMEMORY;
         try {
-            hr = CommitToFile();
+            hr = commitToFile();
         } catch (const std::bad_alloc &) {
         }
         if (Failed(hr))
             std::fprintf(stderr, "%s: changes not saved (0x%08x)\n", path.c_str(),
                          static_cast<unsigned>(hr));
     }
-    CloseFile(lockFd);
+    closeFile(lockFd);
 }
 
-Node *Document::NewNode()
+Node *Document::newNode()
 {
     m_nodes.push_back(std::make_unique<Node>());
     return m_nodes.back().get();
@@ -353,7 +353,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
 
     const std::uint64_t ss = std::uint64_t{1} << shift;
     Reader rd(b, ss);
-    const std::uint64_t nSectors = rd.SectorCount();
+    const std::uint64_t nSectors = rd.sectorCount();
     const std::uint32_t nFat = readLe32(b, kOffFatSectorCount);
     const std::uint32_t nDifat = readLe32(b, kOffDifatSectorCount);
     if (nFat == 0 || nFat > nSectors || nDifat > nSectors)
@@ -371,7 +371,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
             if (cur >= nSectors || visited[cur])
                 return STG_E_DOCFILECORRUPT;
             visited[cur] = true;
-            const auto sec = rd.Sector(cur);
+            const auto sec = rd.sector(cur);
             if (sec.size() < ss)
                 return STG_E_DOCFILECORRUPT;
             for (std::uint64_t j = 0; j < perDifat && fatSectors.size() < nFat; ++j)
@@ -384,7 +384,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
     for (std::uint32_t s : fatSectors) {
         if (s >= nSectors)
             return STG_E_DOCFILECORRUPT;
-        rd.AppendEntries(s, fat);
+        rd.appendEntries(s, fat);
     }
 
     const std::uint64_t all = std::numeric_limits<std::uint64_t>::max();
@@ -392,7 +392,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
 
     // Directory.
     std::vector<std::uint32_t> dirChain;
-    if (HRESULT hr = rd.Follow(fat, readLe32(b, kOffFirstDirSector), nSectors, all, dirChain);
+    if (HRESULT hr = rd.follow(fat, readLe32(b, kOffFirstDirSector), nSectors, all, dirChain);
         Failed(hr))
         return hr;
     if (dirChain.empty())
@@ -401,7 +401,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
     const std::uint64_t nEntries = dirChain.size() * perSector;
     auto entry = [&](std::uint64_t id) -> std::span<const std::byte> {
         const std::uint64_t off =
-            rd.SectorOffset(dirChain[id / perSector]) + (id % perSector) * kDirEntrySize;
+            rd.sectorOffset(dirChain[id / perSector]) + (id % perSector) * kDirEntrySize;
         if (off + kDirEntrySize > b.size())
             return {};
         return b.subspan(off, kDirEntrySize);
@@ -411,10 +411,10 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
     std::vector<std::uint32_t> miniFat;
     const std::uint32_t firstMiniFat = readLe32(b, kOffFirstMiniFatSector);
     if (readLe32(b, kOffMiniFatSectorCount) != 0 && firstMiniFat != kEndOfChain) {
-        if (HRESULT hr = rd.Follow(fat, firstMiniFat, nSectors, all, chain); Failed(hr))
+        if (HRESULT hr = rd.follow(fat, firstMiniFat, nSectors, all, chain); Failed(hr))
             return hr;
         for (std::uint32_t s : chain)
-            rd.AppendEntries(s, miniFat);
+            rd.appendEntries(s, miniFat);
     }
 
     // Root entry and the mini stream it holds.
@@ -429,13 +429,13 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         return STG_E_DOCFILECORRUPT;
     std::vector<std::uint32_t> miniStreamChain;
     if (miniStreamSize > 0) {
-        if (HRESULT hr = rd.Follow(fat, readLe32(rootEntry, kOffDeStart), nSectors,
-                                   CeilDiv(miniStreamSize, ss), miniStreamChain);
+        if (HRESULT hr = rd.follow(fat, readLe32(rootEntry, kOffDeStart), nSectors,
+                                   ceilDiv(miniStreamSize, ss), miniStreamChain);
             Failed(hr))
             return hr;
     }
     const std::uint64_t nMini =
-        std::min<std::uint64_t>(CeilDiv(miniStreamSize, kMiniSectorSize), miniFat.size());
+        std::min<std::uint64_t>(ceilDiv(miniStreamSize, kMiniSectorSize), miniFat.size());
 
     // Streams together never hold more units than the file could; a tree whose entries share
     // chains must not make the offset tables grow beyond that.
@@ -451,12 +451,12 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         const std::uint32_t start = readLe32(e, kOffDeStart);
         const bool mini = n.size < kMiniStreamCutoff;
         n.unit = mini ? kMiniSectorSize : static_cast<std::uint32_t>(ss);
-        const std::uint64_t need = CeilDiv(n.size, n.unit);
+        const std::uint64_t need = ceilDiv(n.size, n.unit);
         if (need > unitBudget)
             return STG_E_DOCFILECORRUPT;
         unitBudget -= need;
-        HRESULT hr = mini ? rd.Follow(miniFat, start, nMini, need, chain)
-                          : rd.Follow(fat, start, nSectors, need, chain);
+        HRESULT hr = mini ? rd.follow(miniFat, start, nMini, need, chain)
+                          : rd.follow(fat, start, nSectors, need, chain);
         if (Failed(hr))
             return hr;
         n.offsets.reserve(chain.size());
@@ -464,9 +464,9 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
             std::uint64_t off;
             if (mini) {
                 const std::uint64_t at = std::uint64_t{chain[i]} * kMiniSectorSize;
-                off = rd.SectorOffset(miniStreamChain[at / ss]) + at % ss;
+                off = rd.sectorOffset(miniStreamChain[at / ss]) + at % ss;
             } else {
-                off = rd.SectorOffset(chain[i]);
+                off = rd.sectorOffset(chain[i]);
             }
             const std::uint64_t used = std::min<std::uint64_t>(n.unit, n.size - i * n.unit);
             if (off + used > b.size())
@@ -498,7 +498,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
 
     // Fresh tree: a failed load leaves nothing half-built behind.
     m_nodes.clear();
-    m_root = NewNode();
+    m_root = newNode();
     m_root->storage = true;
     m_root->root = true;
     fillCommon(*m_root, rootEntry);
@@ -523,10 +523,10 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
         const auto e = entry(p.id);
         if (e.empty())
             return STG_E_DOCFILECORRUPT;
-        if (!ValidTreeEntry(e, nEntries))
+        if (!validTreeEntry(e, nEntries))
             return STG_E_DOCFILECORRUPT;
         const auto type = std::to_integer<std::uint8_t>(e[kOffDeType]);
-        Node *n = NewNode();
+        Node *n = newNode();
         n->storage = type == kObjStorage;
         n->parent = p.parent;
         fillCommon(*n, e);
@@ -548,7 +548,7 @@ HRESULT Document::Load(std::shared_ptr<const Source> src)
 // breadth-first from the root, the children of each storage in name order, and each storage's
 // children form a balanced tree whose deepest level is red and all else black. Times and class
 // ids are kept as read (new elements get zeros), so one tree always gives the same bytes.
-HRESULT Document::Serialize(const ByteSink &sink) const
+HRESULT Document::serialize(const ByteSink &sink) const
 {
     constexpr std::uint64_t ss = std::uint64_t{1} << kSectorShift3;
     constexpr std::uint64_t fatPerSector = ss / 4;
@@ -558,7 +558,7 @@ HRESULT Document::Serialize(const ByteSink &sink) const
     for (std::size_t i = 0; i < order.size(); ++i) {
         if (!order[i]->storage)
             continue;
-        const auto kids = SortedChildren(*order[i]);
+        const auto kids = sortedChildren(*order[i]);
         if (kids.empty())
             continue;
         const auto base = static_cast<std::uint32_t>(order.size());
@@ -566,7 +566,7 @@ HRESULT Document::Serialize(const ByteSink &sink) const
         links.resize(order.size());
         std::uint32_t maxDepth = 0;
         links[i].child =
-            BuildTree(links, base, base + static_cast<std::uint32_t>(kids.size()), 0, maxDepth);
+            buildTree(links, base, base + static_cast<std::uint32_t>(kids.size()), 0, maxDepth);
         for (std::uint32_t k = base; k < order.size(); ++k)
             links[k].depth = (maxDepth > 0 && links[k].depth == maxDepth) ? 1 : 0; // 1 = red
     }
@@ -584,21 +584,21 @@ HRESULT Document::Serialize(const ByteSink &sink) const
             return STG_E_MEDIUMFULL;
         if (n->size < kMiniStreamCutoff) {
             start[i] = static_cast<std::uint32_t>(miniSectors);
-            miniSectors += CeilDiv(n->size, kMiniSectorSize);
+            miniSectors += ceilDiv(n->size, kMiniSectorSize);
         } else {
-            bigSectors += CeilDiv(n->size, ss);
+            bigSectors += ceilDiv(n->size, ss);
         }
     }
-    const std::uint64_t dirSectors = CeilDiv(order.size() * kDirEntrySize, ss);
-    const std::uint64_t miniFatSectors = CeilDiv(miniSectors * 4, ss);
-    const std::uint64_t miniStreamSectors = CeilDiv(miniSectors * kMiniSectorSize, ss);
+    const std::uint64_t dirSectors = ceilDiv(order.size() * kDirEntrySize, ss);
+    const std::uint64_t miniFatSectors = ceilDiv(miniSectors * 4, ss);
+    const std::uint64_t miniStreamSectors = ceilDiv(miniSectors * kMiniSectorSize, ss);
     const std::uint64_t data = dirSectors + miniFatSectors + miniStreamSectors + bigSectors;
     std::uint64_t nFat = 0;
     std::uint64_t nDifat = 0;
     for (;;) {
-        const std::uint64_t f = CeilDiv(data + nFat + nDifat, fatPerSector);
+        const std::uint64_t f = ceilDiv(data + nFat + nDifat, fatPerSector);
         const std::uint64_t d =
-            f > kHeaderDifatCount ? CeilDiv(f - kHeaderDifatCount, fatPerSector - 1) : 0;
+            f > kHeaderDifatCount ? ceilDiv(f - kHeaderDifatCount, fatPerSector - 1) : 0;
         if (f == nFat && d == nDifat)
             break;
         nFat = f;
@@ -632,9 +632,9 @@ HRESULT Document::Serialize(const ByteSink &sink) const
         if (n->storage || n->size == 0)
             continue;
         if (n->size < kMiniStreamCutoff) {
-            chainRun(miniFat, start[i], CeilDiv(n->size, kMiniSectorSize));
+            chainRun(miniFat, start[i], ceilDiv(n->size, kMiniSectorSize));
         } else {
-            const std::uint64_t count = CeilDiv(n->size, ss);
+            const std::uint64_t count = ceilDiv(n->size, ss);
             start[i] = next;
             chainRun(fat, next, count);
             next += static_cast<std::uint32_t>(count);
@@ -660,10 +660,10 @@ HRESULT Document::Serialize(const ByteSink &sink) const
     writeLe32(header, kOffDifatSectorCount, static_cast<std::uint32_t>(nDifat));
     for (std::uint32_t k = 0; k < kHeaderDifatCount; ++k)
         writeLe32(header, kOffHeaderDifat + 4 * k, k < nFat ? k : kFreeSect);
-    if (HRESULT hr = out.Put(header); Failed(hr))
+    if (HRESULT hr = out.put(header); Failed(hr))
         return hr;
 
-    if (HRESULT hr = out.PutTable(fat); Failed(hr))
+    if (HRESULT hr = out.putTable(fat); Failed(hr))
         return hr;
 
     // DIFAT: FAT sector numbers beyond the header's 109, 127 a sector, then the next link.
@@ -676,7 +676,7 @@ HRESULT Document::Serialize(const ByteSink &sink) const
     for (std::uint64_t d = 0; d < nDifat; ++d)
         difat[d * fatPerSector + fatPerSector - 1] =
             d + 1 < nDifat ? static_cast<std::uint32_t>(difatStart + d + 1) : kEndOfChain;
-    if (HRESULT hr = out.PutTable(difat); Failed(hr))
+    if (HRESULT hr = out.putTable(difat); Failed(hr))
         return hr;
 
     // Directory.
@@ -712,23 +712,23 @@ HRESULT Document::Serialize(const ByteSink &sink) const
                 writeLe64(e, kOffDeSize, n->size);
             }
         }
-        if (HRESULT hr = out.Put(e); Failed(hr))
+        if (HRESULT hr = out.put(e); Failed(hr))
             return hr;
     }
 
-    if (HRESULT hr = out.PutTable(miniFat); Failed(hr))
+    if (HRESULT hr = out.putTable(miniFat); Failed(hr))
         return hr;
 
     // Stream bytes: small ones padded to 64 bytes in the mini stream, large ones to 512.
     std::vector<std::byte> chunk(1 << 16);
     auto putContent = [&](const Node &n, std::uint64_t pad) -> HRESULT {
         for (std::uint64_t at = 0; at < n.size;) {
-            const std::size_t k = n.ReadAt(at, chunk.data(), chunk.size());
-            if (HRESULT hr = out.Put({chunk.data(), k}); Failed(hr))
+            const std::size_t k = n.readAt(at, chunk.data(), chunk.size());
+            if (HRESULT hr = out.put({chunk.data(), k}); Failed(hr))
                 return hr;
             at += k;
         }
-        return out.PutZeros(CeilDiv(n.size, pad) * pad - n.size);
+        return out.putZeros(ceilDiv(n.size, pad) * pad - n.size);
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (std::size_t i = 1; i < order.size(); ++i) {
@@ -740,40 +740,40 @@ HRESULT Document::Serialize(const ByteSink &sink) const
         }
         if (pass == 0) {
             const std::uint64_t used = miniSectors * kMiniSectorSize;
-            if (HRESULT hr = out.PutZeros(miniStreamSectors * ss - used); Failed(hr))
+            if (HRESULT hr = out.putZeros(miniStreamSectors * ss - used); Failed(hr))
                 return hr;
         }
     }
     return out.Flush();
 }
 
-HRESULT Document::CommitToFile()
+HRESULT Document::commitToFile()
 {
     if (!writable || inMemory)
         return S_OK;
     if (!dirty)
         return S_OK;
     int newLock = -1;
-    if (HRESULT hr = WriteFile(path, &newLock); Failed(hr))
+    if (HRESULT hr = writeFile(path, &newLock); Failed(hr))
         return hr;
     // The new file was locked before it replaced the old one: the lock passes without a gap.
-    CloseFile(lockFd);
+    closeFile(lockFd);
     lockFd = newLock;
     dirty = false;
     return S_OK;
 }
 
-HRESULT Document::WriteFile(const std::string &target, int *keepLockedFd) const
+HRESULT Document::writeFile(const std::string &target, int *keepLockedFd) const
 {
     HRESULT serialized = S_OK;
     platform::ReplaceOptions options;
     options.keepOpen = keepLockedFd != nullptr;
-    const platform::ReplaceResult r = platform::ReplaceFile(
+    const platform::ReplaceResult r = platform::replaceFile(
         target,
         [&](const std::function<int(std::span<const std::byte>)> &put) {
-            serialized = Serialize([&](std::span<const std::byte> bytes) -> HRESULT {
+            serialized = serialize([&](std::span<const std::byte> bytes) -> HRESULT {
                 const int e = put(bytes);
-                return e == 0 ? S_OK : ResultFromErrno(e);
+                return e == 0 ? S_OK : resultFromErrno(e);
             });
             return Failed(serialized) ? EIO : 0;
         },
@@ -789,9 +789,9 @@ HRESULT Document::WriteFile(const std::string &target, int *keepLockedFd) const
     case platform::ReplaceStage::Sync:
         return STG_E_WRITEFAULT;
     case platform::ReplaceStage::Create:
-        return r.error == EEXIST ? STG_E_CANTSAVE : ResultFromErrno(r.error);
+        return r.error == EEXIST ? STG_E_CANTSAVE : resultFromErrno(r.error);
     default:
-        return ResultFromErrno(r.error);
+        return resultFromErrno(r.error);
     }
 }
 

@@ -24,7 +24,7 @@ public:
     virtual std::span<const std::byte> Bytes() const = 0;
 };
 
-std::shared_ptr<const Source> MakeMemorySource(std::span<const std::byte> bytes);
+std::shared_ptr<const Source> makeMemorySource(std::span<const std::byte> bytes);
 
 struct Node
 {
@@ -49,10 +49,10 @@ struct Node
     std::uint32_t unit = 0;
 
     // Copies up to `count` bytes at `at` (clipped to the size); returns the bytes copied.
-    std::size_t ReadAt(std::uint64_t at, std::byte *out, std::size_t count) const;
+    std::size_t readAt(std::uint64_t at, std::byte *out, std::size_t count) const;
     // Loads the bytes from the source so that they can be changed. The range [skipAt,
     // skipAt + skipCount) is about to be overwritten: it is not read, and room is made for it.
-    void Materialize(std::uint64_t skipAt = 0, std::uint64_t skipCount = 0);
+    void materialize(std::uint64_t skipAt = 0, std::uint64_t skipCount = 0);
 };
 
 // Where a save writes its bytes; a failure stops the save with that result.
@@ -66,18 +66,18 @@ public:
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
 
-    Node *Root() const { return m_root; }
-    Node *NewNode();
+    Node *root() const { return m_root; }
+    Node *newNode();
 
     // Reads the file in `src`; on failure the document is left empty.
     [[nodiscard]] HRESULT Load(std::shared_ptr<const Source> src);
     // Writes the whole file, version 3, deterministically.
-    [[nodiscard]] HRESULT Serialize(const ByteSink &sink) const;
+    [[nodiscard]] HRESULT serialize(const ByteSink &sink) const;
     // Writes the file beside the old one and renames it over it (see compound_file.h).
-    [[nodiscard]] HRESULT CommitToFile();
+    [[nodiscard]] HRESULT commitToFile();
     // Replaces `target` with the serialised file (platform/files/atomic_replace.h); with
     // `keepLockedFd` the new file stays open, locked, and its descriptor is stored there.
-    [[nodiscard]] HRESULT WriteFile(const std::string &target, int *keepLockedFd) const;
+    [[nodiscard]] HRESULT writeFile(const std::string &target, int *keepLockedFd) const;
 
     bool writable = false;
     bool dirty = false;
@@ -91,8 +91,8 @@ private:
 };
 
 // Children of `parent` that are still present, in directory order.
-std::vector<Node *> SortedChildren(const Node &parent);
+std::vector<Node *> sortedChildren(const Node &parent);
 // Case-insensitive lookup among the present children.
-Node *FindChild(const Node &parent, std::u16string_view name);
+Node *findChild(const Node &parent, std::u16string_view name);
 
 } // namespace kx::cfb

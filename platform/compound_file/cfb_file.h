@@ -17,29 +17,29 @@ enum class FileLock { None, Shared, Exclusive };
 
 // Opens `path` and takes `lock`, making sure the lock sits on the file now at `path`.
 // A directory or other non-regular file is refused.
-[[nodiscard]] HRESULT OpenLockedFile(const std::string &path, bool forWriting, FileLock lock,
+[[nodiscard]] HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock,
                                      int &fdOut);
 
 // Creates `path` only when nothing is there, and locks it exclusively.
 // STG_E_FILEALREADYEXISTS when something is; STG_E_PATHNOTFOUND when its folder is missing.
-[[nodiscard]] HRESULT CreateNewFile(const std::string &path, int &fdOut);
+[[nodiscard]] HRESULT createNewFile(const std::string &path, int &fdOut);
 
-[[nodiscard]] HRESULT WriteAll(int fd, std::span<const std::byte> bytes);
-[[nodiscard]] HRESULT SyncFile(int fd);
-void CloseFile(int fd);
+[[nodiscard]] HRESULT writeAll(int fd, std::span<const std::byte> bytes);
+[[nodiscard]] HRESULT syncFile(int fd);
+void closeFile(int fd);
 // A mapping keeps the open file, and with it the lock: this releases the lock itself too.
-void UnlockAndCloseFile(int fd);
-void RemoveFile(const std::string &path);
+void unlockAndCloseFile(int fd);
+void removeFile(const std::string &path);
 
 // The absolute path with links resolved, or `path` itself when it cannot be resolved.
-std::string ResolvedPath(const std::string &path);
+std::string resolvedPath(const std::string &path);
 
 // The whole file: mapped read-only where the file system allows it, else read into memory.
 // Null with `hr` set when it cannot be read.
-std::shared_ptr<const Source> LoadFileSource(int fd, HRESULT &hr);
+std::shared_ptr<const Source> loadFileSource(int fd, HRESULT &hr);
 
 // Up to head.size() bytes from the start of `path`; `got` says how many.
-[[nodiscard]] HRESULT ReadFileHead(const std::string &path, std::span<std::byte> head,
+[[nodiscard]] HRESULT readFileHead(const std::string &path, std::span<std::byte> head,
                                    std::size_t &got);
 
 } // namespace kx::cfb

@@ -16,7 +16,7 @@ namespace kx::cfb {
 
 namespace {
 
-HRESULT OpenErrno(int e)
+HRESULT openErrno(int e)
 {
     switch (e) {
     case ENOENT:
@@ -41,7 +41,7 @@ HRESULT OpenErrno(int e)
 }
 
 // A missing folder is a path error, a missing file in an existing folder a file error.
-HRESULT MissingFileResult(const std::string &path)
+HRESULT missingFileResult(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)
@@ -54,9 +54,9 @@ HRESULT MissingFileResult(const std::string &path)
     return STG_E_FILENOTFOUND;
 }
 
-HRESULT OpenFailure(const std::string &path, int e)
+HRESULT openFailure(const std::string &path, int e)
 {
-    return e == ENOENT ? MissingFileResult(path) : OpenErrno(e);
+    return e == ENOENT ? missingFileResult(path) : openErrno(e);
 }
 
 // Our writer never rewrites a file in place (it renames a new one over it), so a mapping of
@@ -78,7 +78,7 @@ private:
 
 } // namespace
 
-HRESULT OpenLockedFile(const std::string &path, bool forWriting, FileLock lock, int &fdOut)
+HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock, int &fdOut)
 {
     const int flags = forWriting ? O_RDWR : O_RDONLY;
     const int how = lock == FileLock::Exclusive ? LOCK_EX : LOCK_SH;
@@ -86,7 +86,7 @@ HRESULT OpenLockedFile(const std::string &path, bool forWriting, FileLock lock, 
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int fd = open(path.c_str(), flags | O_CLOEXEC);
         if (fd < 0)
-            return OpenFailure(path, errno);
+            return openFailure(path, errno);
         struct stat st
         {
         };
@@ -111,20 +111,20 @@ HRESULT OpenLockedFile(const std::string &path, bool forWriting, FileLock lock, 
     return STG_E_SHAREVIOLATION;
 }
 
-HRESULT CreateNewFile(const std::string &path, int &fdOut)
+HRESULT createNewFile(const std::string &path, int &fdOut)
 {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST)
             return STG_E_FILEALREADYEXISTS;
-        return errno == ENOENT ? STG_E_PATHNOTFOUND : OpenErrno(errno);
+        return errno == ENOENT ? STG_E_PATHNOTFOUND : openErrno(errno);
     }
     flock(fd, LOCK_EX | LOCK_NB); // nobody else can hold a file we just created
     fdOut = fd;
     return S_OK;
 }
 
-HRESULT WriteAll(int fd, std::span<const std::byte> b)
+HRESULT writeAll(int fd, std::span<const std::byte> b)
 {
     while (!b.empty()) {
         const ssize_t k = write(fd, b.data(), b.size());
@@ -137,18 +137,18 @@ HRESULT WriteAll(int fd, std::span<const std::byte> b)
     return S_OK;
 }
 
-HRESULT SyncFile(int fd)
+HRESULT syncFile(int fd)
 {
     return fsync(fd) == 0 ? S_OK : STG_E_WRITEFAULT;
 }
 
-void CloseFile(int fd)
+void closeFile(int fd)
 {
     if (fd >= 0)
         close(fd);
 }
 
-void UnlockAndCloseFile(int fd)
+void unlockAndCloseFile(int fd)
 {
     if (fd < 0)
         return;
@@ -156,12 +156,12 @@ void UnlockAndCloseFile(int fd)
     close(fd);
 }
 
-void RemoveFile(const std::string &path)
+void removeFile(const std::string &path)
 {
     unlink(path.c_str());
 }
 
-std::string ResolvedPath(const std::string &path)
+std::string resolvedPath(const std::string &path)
 {
     char buf[PATH_MAX];
     if (realpath(path.c_str(), buf) != nullptr)
@@ -169,7 +169,7 @@ std::string ResolvedPath(const std::string &path)
     return path;
 }
 
-std::shared_ptr<const Source> LoadFileSource(int fd, HRESULT &hr)
+std::shared_ptr<const Source> loadFileSource(int fd, HRESULT &hr)
 {
     hr = S_OK;
     struct stat st
@@ -181,7 +181,7 @@ std::shared_ptr<const Source> LoadFileSource(int fd, HRESULT &hr)
     }
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size == 0)
-        return MakeMemorySource({});
+        return makeMemorySource({});
     void *base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (base != MAP_FAILED)
         return std::make_shared<MappedSource>(base, size);
@@ -197,15 +197,15 @@ std::shared_ptr<const Source> LoadFileSource(int fd, HRESULT &hr)
         }
         at += static_cast<std::size_t>(k);
     }
-    return MakeMemorySource(bytes);
+    return makeMemorySource(bytes);
 }
 
-HRESULT ReadFileHead(const std::string &path, std::span<std::byte> head, std::size_t &got)
+HRESULT readFileHead(const std::string &path, std::span<std::byte> head, std::size_t &got)
 {
     got = 0;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return OpenFailure(path, errno);
+        return openFailure(path, errno);
     ssize_t k = 0;
     do {
         k = pread(fd, head.data(), head.size(), 0);

@@ -29,24 +29,24 @@ struct Element
 
 // The model-like tree: root streams across the size thresholds (the largest needs more than
 // 109 FAT sectors, so the DIFAT is used), nested storages, Japanese names.
-std::vector<Element> ModelTree()
+std::vector<Element> modelTree()
 {
     return {
-        {"CSelFileDlg.Header", false, Pattern(0, 1)},
-        {"FileVersion", false, Pattern(100, 2)},
-        {"Quiva.MSH", false, Pattern(4095, 3)},
-        {"Header", false, Pattern(4096, 4)},
-        {"Quiva.DAT", false, Pattern(10'000'000, 5)},
+        {"CSelFileDlg.Header", false, pattern(0, 1)},
+        {"FileVersion", false, pattern(100, 2)},
+        {"Quiva.MSH", false, pattern(4095, 3)},
+        {"Header", false, pattern(4096, 4)},
+        {"Quiva.DAT", false, pattern(10'000'000, 5)},
         {"Step_1", true, {}},
-        {"Step_1/KeyPoint.DAT", false, Pattern(300, 6)},
-        {"Step_1/Segment.DAT", false, Pattern(5000, 7)},
+        {"Step_1/KeyPoint.DAT", false, pattern(300, 6)},
+        {"Step_1/Segment.DAT", false, pattern(5000, 7)},
         {"Step_1/材料データ", true, {}},
-        {"Step_1/材料データ/DataEntry.No0", false, Pattern(64, 8)},
-        {"解析結果", false, Pattern(4097, 9)},
+        {"Step_1/材料データ/DataEntry.No0", false, pattern(64, 8)},
+        {"解析結果", false, pattern(4097, 9)},
     };
 }
 
-void WriteTree(const std::string &file, const std::vector<Element> &tree)
+void writeTree(const std::string &file, const std::vector<Element> &tree)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(file, kWrite, root), S_OK);
@@ -66,13 +66,13 @@ void WriteTree(const std::string &file, const std::vector<Element> &tree)
             std::shared_ptr<Storage> s;
             ASSERT_EQ(parent->CreateStorage(rest, kWrite, s), S_OK);
         } else {
-            ASSERT_EQ(PutStream(*parent, rest, e.bytes), S_OK);
+            ASSERT_EQ(putStream(*parent, rest, e.bytes), S_OK);
         }
     }
     ASSERT_EQ(root->Commit(), S_OK);
 }
 
-std::vector<std::string> SortedLines(const std::string &text)
+std::vector<std::string> sortedLines(const std::string &text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -84,14 +84,14 @@ std::vector<std::string> SortedLines(const std::string &text)
     return lines;
 }
 
-std::string Hex8(std::uint32_t v)
+std::string hex8(std::uint32_t v)
 {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%08x", v);
     return buf;
 }
 
-bool HaveTool(const char *path)
+bool haveTool(const char *path)
 {
     return access(path, X_OK) == 0;
 }
@@ -103,7 +103,7 @@ protected:
     {
         m_dir = new TempDir();
         m_file = m_dir->file("model.pmxl");
-        WriteTree(m_file, ModelTree());
+        writeTree(m_file, modelTree());
     }
     static void TearDownTestSuite()
     {
@@ -119,7 +119,7 @@ std::string InteropTest::m_file;
 
 TEST_F(InteropTest, TheLargeStreamNeedsTheDifat)
 {
-    const auto bytes = ReadFileBytes(m_file);
+    const auto bytes = readFileBytes(m_file);
     ASSERT_GE(bytes.size(), kHeaderSize);
     EXPECT_GT(readLe32(bytes, kOffFatSectorCount), kHeaderDifatCount);
     EXPECT_GT(readLe32(bytes, kOffDifatSectorCount), 0u);
@@ -128,7 +128,7 @@ TEST_F(InteropTest, TheLargeStreamNeedsTheDifat)
 
 // olefile's view of a file: one line per element, "path<TAB>storage" or
 // "path<TAB>stream<TAB>size<TAB>crc32".
-RunResult OlefileListing(const std::string &file)
+RunResult olefileListing(const std::string &file)
 {
     const char *script = R"(import sys, zlib
 import olefile
@@ -143,37 +143,37 @@ for e in o.listdir(streams=True, storages=True):
         line = "%s\tstorage\n" % p
     sys.stdout.buffer.write(line.encode("utf-8"))
 )";
-    return RunProgram({kPython, "-c", script, file});
+    return runProgram({kPython, "-c", script, file});
 }
 
-std::string ExpectedListing(const std::vector<Element> &tree)
+std::string expectedListing(const std::vector<Element> &tree)
 {
     std::string expected;
     for (const auto &e : tree) {
         expected += e.storage ? e.path + "\tstorage\n"
                               : e.path + "\tstream\t" + std::to_string(e.bytes.size()) + "\t" +
-                                    Hex8(Crc32(e.bytes.data(), e.bytes.size())) + "\n";
+                                    hex8(crc32(e.bytes.data(), e.bytes.size())) + "\n";
     }
     return expected;
 }
 
 TEST_F(InteropTest, OlefileSeesTheSameTree)
 {
-    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kPython), "python3 with olefile");
-    const RunResult r = OlefileListing(m_file);
+    KX_REQUIRE_OUTSIDE_TOOL(haveTool(kPython), "python3 with olefile");
+    const RunResult r = olefileListing(m_file);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(SortedLines(r.out), SortedLines(ExpectedListing(ModelTree())));
+    EXPECT_EQ(sortedLines(r.out), sortedLines(expectedListing(modelTree())));
 }
 
 // The save pattern of the model file: overwrite from the start without shortening, cut one
 // stream with SetSize (across the mini-stream cutoff), and commit.
 TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
 {
-    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kPython), "python3 with olefile");
+    KX_REQUIRE_OUTSIDE_TOOL(haveTool(kPython), "python3 with olefile");
     const std::string copy = m_dir->file("updated.pmxl");
-    WriteFileBytes(copy, ReadFileBytes(m_file));
-    auto tree = ModelTree();
-    const auto head = Pattern(100, 50);
+    writeFileBytes(copy, readFileBytes(m_file));
+    auto tree = modelTree();
+    const auto head = pattern(100, 50);
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgOpenStorage(copy, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
@@ -192,23 +192,23 @@ TEST_F(InteropTest, OlefileReadsAFileUpdatedInPlace)
         if (e.path == "Header")
             e.bytes.resize(10);
     }
-    const RunResult r = OlefileListing(copy);
+    const RunResult r = olefileListing(copy);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(SortedLines(r.out), SortedLines(ExpectedListing(tree)));
+    EXPECT_EQ(sortedLines(r.out), sortedLines(expectedListing(tree)));
 }
 
 TEST_F(InteropTest, GsfListsAndCatsTheSameStreams)
 {
-    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kGsf), "gsf");
-    const RunResult list = RunProgram({kGsf, "list", m_file});
+    KX_REQUIRE_OUTSIDE_TOOL(haveTool(kGsf), "gsf");
+    const RunResult list = runProgram({kGsf, "list", m_file});
     ASSERT_EQ(list.status, 0) << list.err;
-    for (const auto &e : ModelTree()) {
+    for (const auto &e : modelTree()) {
         const std::string name = e.path.substr(e.path.rfind('/') + 1);
         if (!e.storage) {
             // "f  <date> <size> <name>": the size column right before the name.
             const std::string sizeAndName = std::to_string(e.bytes.size()) + " " + e.path;
             EXPECT_NE(list.out.find(sizeAndName), std::string::npos) << e.path << "\n" << list.out;
-            const RunResult cat = RunProgram({kGsf, "cat", m_file, e.path});
+            const RunResult cat = runProgram({kGsf, "cat", m_file, e.path});
             ASSERT_EQ(cat.status, 0) << e.path << ": " << cat.err;
             ASSERT_EQ(cat.out.size(), e.bytes.size()) << e.path;
             EXPECT_TRUE(
@@ -223,20 +223,20 @@ TEST_F(InteropTest, GsfListsAndCatsTheSameStreams)
 
 TEST_F(InteropTest, KxstgListsAndCatsTheTree)
 {
-    const RunResult ls = RunProgram({kKxstg, "ls", m_file});
+    const RunResult ls = runProgram({kKxstg, "ls", m_file});
     ASSERT_EQ(ls.status, 0) << ls.err;
     std::string expected;
-    for (const auto &e : ModelTree())
+    for (const auto &e : modelTree())
         expected += e.path + (e.storage ? "\tstorage\t0\n"
                                         : "\tstream\t" + std::to_string(e.bytes.size()) + "\n");
-    EXPECT_EQ(SortedLines(ls.out), SortedLines(expected));
-    for (const auto &e : ModelTree()) {
+    EXPECT_EQ(sortedLines(ls.out), sortedLines(expected));
+    for (const auto &e : modelTree()) {
         if (e.storage || e.bytes.size() > 10000)
             continue;
-        const RunResult cat = RunProgram({kKxstg, "cat", m_file, e.path});
+        const RunResult cat = runProgram({kKxstg, "cat", m_file, e.path});
         ASSERT_EQ(cat.status, 0) << e.path << cat.err;
         EXPECT_EQ(cat.out.size(), e.bytes.size());
-        EXPECT_EQ(Crc32(cat.out.data(), cat.out.size()), Crc32(e.bytes.data(), e.bytes.size()))
+        EXPECT_EQ(crc32(cat.out.data(), cat.out.size()), crc32(e.bytes.data(), e.bytes.size()))
             << e.path;
     }
 }
@@ -244,9 +244,9 @@ TEST_F(InteropTest, KxstgListsAndCatsTheTree)
 TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
 {
     const std::string damaged = m_dir->file("damaged.pmxl");
-    auto bytes = ReadFileBytes(m_file);
+    auto bytes = readFileBytes(m_file);
     bytes.resize(2048);
-    WriteFileBytes(damaged, bytes);
+    writeFileBytes(damaged, bytes);
     struct Case
     {
         std::vector<std::string> args;
@@ -259,7 +259,7 @@ TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
         {{kKxstg, "cat", m_file}},
     };
     for (const auto &c : cases) {
-        const RunResult r = RunProgram(c.args);
+        const RunResult r = runProgram(c.args);
         EXPECT_NE(r.status, 0) << c.args.back();
         EXPECT_FALSE(r.err.empty()) << c.args.back();
         EXPECT_TRUE(r.out.empty()) << c.args.back();
@@ -268,15 +268,15 @@ TEST_F(InteropTest, KxstgReportsFailuresOnStandardError)
 
 TEST(GsfInteropTest, AFileMadeByGsfIsReadByteForByte)
 {
-    KX_REQUIRE_OUTSIDE_TOOL(HaveTool(kGsf), "gsf");
+    KX_REQUIRE_OUTSIDE_TOOL(haveTool(kGsf), "gsf");
     TempDir dir;
-    const auto small = Pattern(5, 1);
-    const auto large = Pattern(5000, 2);
-    WriteFileBytes(dir.file("small"), small);
-    WriteFileBytes(dir.file("large"), large);
+    const auto small = pattern(5, 1);
+    const auto large = pattern(5000, 2);
+    writeFileBytes(dir.file("small"), small);
+    writeFileBytes(dir.file("large"), large);
     const std::string file = dir.file("made.cfb");
     const RunResult made =
-        RunProgram({kGsf, "createole", file, dir.file("small"), dir.file("large")});
+        runProgram({kGsf, "createole", file, dir.file("small"), dir.file("large")});
     ASSERT_EQ(made.status, 0) << made.err;
 
     std::shared_ptr<Storage> root;
@@ -288,22 +288,22 @@ TEST(GsfInteropTest, AFileMadeByGsfIsReadByteForByte)
     EXPECT_EQ(items[0].size, 5000u);
     EXPECT_EQ(items[1].name, "small");
     EXPECT_EQ(items[1].size, 5u);
-    EXPECT_EQ(GetStream(*root, "small"), small);
-    EXPECT_EQ(GetStream(*root, "large"), large);
+    EXPECT_EQ(getStream(*root, "small"), small);
+    EXPECT_EQ(getStream(*root, "large"), large);
 
-    const RunResult cat = RunProgram({kKxstg, "cat", file, "large"});
+    const RunResult cat = runProgram({kKxstg, "cat", file, "large"});
     ASSERT_EQ(cat.status, 0) << cat.err;
-    EXPECT_EQ(Crc32(cat.out.data(), cat.out.size()), Crc32(large.data(), large.size()));
+    EXPECT_EQ(crc32(cat.out.data(), cat.out.size()), crc32(large.data(), large.size()));
 
     // Rewriting the gsf file through our layer keeps it readable by gsf.
     root.reset();
     ASSERT_EQ(StgOpenStorage(file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
-    ASSERT_EQ(PutStream(*root, "added", Pattern(7, 3)), S_OK);
+    ASSERT_EQ(putStream(*root, "added", pattern(7, 3)), S_OK);
     ASSERT_EQ(root->Commit(), S_OK);
     root.reset();
-    const RunResult again = RunProgram({kGsf, "cat", file, "large"});
+    const RunResult again = runProgram({kGsf, "cat", file, "large"});
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(Crc32(again.out.data(), again.out.size()), Crc32(large.data(), large.size()));
+    EXPECT_EQ(crc32(again.out.data(), again.out.size()), crc32(large.data(), large.size()));
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 
 namespace kx::cfb {
 
-bool Utf8ToUtf16(std::string_view in, std::u16string &out)
+bool utf8ToUtf16(std::string_view in, std::u16string &out)
 {
     out.clear();
     for (std::size_t i = 0; i < in.size();) {
@@ -19,12 +19,12 @@ bool Utf8ToUtf16(std::string_view in, std::u16string &out)
     return true;
 }
 
-std::string Utf16ToUtf8(std::u16string_view in)
+std::string utf16ToUtf8(std::u16string_view in)
 {
     return platform::utf16ToUtf8(in);
 }
 
-char16_t UpperUnit(char16_t c)
+char16_t upperUnit(char16_t c)
 {
     if (c >= u'a' && c <= u'z')
         return static_cast<char16_t>(c - 0x20);
@@ -44,25 +44,25 @@ char16_t UpperUnit(char16_t c)
     return c;
 }
 
-int CompareNames(std::u16string_view a, std::u16string_view b)
+int compareNames(std::u16string_view a, std::u16string_view b)
 {
     if (a.size() != b.size())
         return a.size() < b.size() ? -1 : 1;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const char16_t ua = UpperUnit(a[i]);
-        const char16_t ub = UpperUnit(b[i]);
+        const char16_t ua = upperUnit(a[i]);
+        const char16_t ub = upperUnit(b[i]);
         if (ua != ub)
             return ua < ub ? -1 : 1;
     }
     return 0;
 }
 
-bool SameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
+bool sameNameIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
-    return CompareNames(a, b) == 0;
+    return compareNames(a, b) == 0;
 }
 
-bool IsValidElementName(std::u16string_view name)
+bool isValidElementName(std::u16string_view name)
 {
     if (name.empty() || name.size() > kMaxNameUnits)
         return false;

@@ -18,24 +18,24 @@ namespace {
 
 constexpr std::uint64_t kMaxStreamSize = 0xFFFFFFFFu; // version-3 size field
 
-bool CanRead(std::uint32_t mode)
+bool canRead(std::uint32_t mode)
 {
     return (mode & STGM_ACCESS_MASK) != STGM_WRITE;
 }
-bool CanWrite(std::uint32_t mode)
+bool canWrite(std::uint32_t mode)
 {
     return (mode & STGM_ACCESS_MASK) != STGM_READ;
 }
-bool ValidAccess(std::uint32_t mode)
+bool validAccess(std::uint32_t mode)
 {
     return (mode & STGM_ACCESS_MASK) != 3;
 }
 
 // Share modes as advisory locks: any writer holds the file exclusively; a reader shares it
 // with readers unless it denies reading; a reader that denies nothing takes no lock.
-cfb::FileLock LockFor(std::uint32_t mode)
+cfb::FileLock lockFor(std::uint32_t mode)
 {
-    if (CanWrite(mode))
+    if (canWrite(mode))
         return cfb::FileLock::Exclusive;
     switch (mode & STGM_SHARE_MASK) {
     case STGM_SHARE_DENY_NONE:
@@ -48,14 +48,14 @@ cfb::FileLock LockFor(std::uint32_t mode)
     }
 }
 
-HRESULT ToUtf16(std::string_view name, std::u16string &out)
+HRESULT toUtf16(std::string_view name, std::u16string &out)
 {
-    return cfb::Utf8ToUtf16(name, out) ? S_OK : STG_E_INVALIDNAME;
+    return cfb::utf8ToUtf16(name, out) ? S_OK : STG_E_INVALIDNAME;
 }
 
 // Takes an element out of its storage. Its node stays (handles on it report STG_E_REVERTED),
 // but its bytes are freed: a session that replaces streams again and again must not grow.
-void MarkRemoved(Node *top)
+void markRemoved(Node *top)
 {
     if (top->parent != nullptr) {
         auto &siblings = top->parent->children;
@@ -77,26 +77,26 @@ void MarkRemoved(Node *top)
 }
 
 // The checks and the new node shared by CreateStreamW and CreateStorageW.
-HRESULT CreateChild(Document &doc, Node &parent, std::uint32_t parentMode, std::u16string_view name,
+HRESULT createChild(Document &doc, Node &parent, std::uint32_t parentMode, std::u16string_view name,
                     std::uint32_t mode, bool storage, Node *&out)
 {
     out = nullptr;
     if (parent.removed)
         return STG_E_REVERTED;
-    if (!ValidAccess(mode))
+    if (!validAccess(mode))
         return STG_E_INVALIDFLAG;
-    if (!cfb::IsValidElementName(name))
+    if (!cfb::isValidElementName(name))
         return STG_E_INVALIDNAME;
-    if (!CanWrite(parentMode))
+    if (!canWrite(parentMode))
         return STG_E_ACCESSDENIED;
-    if (Node *existing = cfb::FindChild(parent, name)) {
+    if (Node *existing = cfb::findChild(parent, name)) {
         if (!(mode & STGM_CREATE))
             return STG_E_FILEALREADYEXISTS;
         if (existing->openCount > 0)
             return STG_E_ACCESSDENIED;
-        MarkRemoved(existing);
+        markRemoved(existing);
     }
-    Node *n = doc.NewNode();
+    Node *n = doc.newNode();
     n->name = std::u16string(name);
     n->storage = storage;
     n->parent = &parent;
@@ -107,18 +107,18 @@ HRESULT CreateChild(Document &doc, Node &parent, std::uint32_t parentMode, std::
 }
 
 // The checks shared by OpenStreamW and OpenStorageW: an element of the wanted kind, not open.
-HRESULT OpenChild(Node &parent, std::uint32_t parentMode, std::u16string_view name,
+HRESULT openChild(Node &parent, std::uint32_t parentMode, std::u16string_view name,
                   std::uint32_t mode, bool storage, Node *&out)
 {
     out = nullptr;
     if (parent.removed)
         return STG_E_REVERTED;
-    if (!ValidAccess(mode) || (mode & STGM_CREATE))
+    if (!validAccess(mode) || (mode & STGM_CREATE))
         return STG_E_INVALIDFLAG;
-    Node *n = cfb::FindChild(parent, name);
+    Node *n = cfb::findChild(parent, name);
     if (n == nullptr || n->storage != storage)
         return STG_E_FILENOTFOUND;
-    if (CanWrite(mode) && !CanWrite(parentMode))
+    if (canWrite(mode) && !canWrite(parentMode))
         return STG_E_ACCESSDENIED;
     if (n->openCount > 0)
         return STG_E_ACCESSDENIED;
@@ -126,7 +126,7 @@ HRESULT OpenChild(Node &parent, std::uint32_t parentMode, std::u16string_view na
     return S_OK;
 }
 
-bool IsWithin(const Node *n, const Node *ancestor)
+bool isWithin(const Node *n, const Node *ancestor)
 {
     for (; n != nullptr; n = n->parent) {
         if (n == ancestor)
@@ -135,7 +135,7 @@ bool IsWithin(const Node *n, const Node *ancestor)
     return false;
 }
 
-void CopyContent(const Node &from, Node &to)
+void copyContent(const Node &from, Node &to)
 {
     to.size = from.size;
     to.materialized = from.materialized;
@@ -149,7 +149,7 @@ void CopyContent(const Node &from, Node &to)
 // same-named storages are merged, anything else of the same name is replaced. The source tree
 // is listed before anything is created, and replaced elements are removed only at the end, so
 // a copy into an ancestor of `from` ends and reads every source element intact.
-void CopyChildren(const Node &from, Node &to, Document &dest)
+void copyChildren(const Node &from, Node &to, Document &dest)
 {
     struct Item
     {
@@ -158,11 +158,11 @@ void CopyChildren(const Node &from, Node &to, Document &dest)
     };
     constexpr std::size_t npos = static_cast<std::size_t>(-1);
     std::vector<Item> items;
-    for (const Node *c : cfb::SortedChildren(from))
+    for (const Node *c : cfb::sortedChildren(from))
         items.push_back({c, npos});
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].node->storage) {
-            for (const Node *c : cfb::SortedChildren(*items[i].node))
+            for (const Node *c : cfb::sortedChildren(*items[i].node))
                 items.push_back({c, i});
         }
     }
@@ -171,27 +171,27 @@ void CopyChildren(const Node &from, Node &to, Document &dest)
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Node *c = items[i].node;
         Node *parent = items[i].parent == npos ? &to : targets[items[i].parent];
-        Node *existing = cfb::FindChild(*parent, c->name);
+        Node *existing = cfb::findChild(*parent, c->name);
         Node *target = nullptr;
         if (existing != nullptr && existing->storage && c->storage) {
             target = existing;
         } else {
             if (existing != nullptr)
                 replaced.push_back(existing);
-            target = dest.NewNode();
+            target = dest.newNode();
             target->name = c->name;
             target->storage = c->storage;
             target->parent = parent;
             parent->children.push_back(target);
             if (!c->storage)
-                CopyContent(*c, *target);
+                copyContent(*c, *target);
         }
         target->clsid = c->clsid;
         target->stateBits = c->stateBits;
         targets[i] = target;
     }
     for (Node *n : replaced)
-        MarkRemoved(n);
+        markRemoved(n);
 }
 
 } // namespace
@@ -209,7 +209,7 @@ Storage::~Storage()
     --m_node->openCount;
 }
 
-bool Storage::IsRoot() const
+bool Storage::isRoot() const
 {
     return m_node->root;
 }
@@ -218,7 +218,7 @@ HRESULT Storage::CreateStream(std::string_view name, std::uint32_t mode,
                               std::shared_ptr<Stream> &out)
 {
     std::u16string w;
-    if (HRESULT hr = ToUtf16(name, w); Failed(hr))
+    if (HRESULT hr = toUtf16(name, w); Failed(hr))
         return hr;
     return CreateStreamW(w, mode, out);
 }
@@ -228,7 +228,7 @@ HRESULT Storage::CreateStreamW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = CreateChild(*m_doc, *m_node, m_mode, name, mode, false, n); Failed(hr))
+    if (HRESULT hr = createChild(*m_doc, *m_node, m_mode, name, mode, false, n); Failed(hr))
         return hr;
     out = std::make_shared<Stream>(m_doc, n, mode);
     return S_OK;
@@ -237,7 +237,7 @@ HRESULT Storage::CreateStreamW(std::u16string_view name, std::uint32_t mode,
 HRESULT Storage::OpenStream(std::string_view name, std::uint32_t mode, std::shared_ptr<Stream> &out)
 {
     std::u16string w;
-    if (HRESULT hr = ToUtf16(name, w); Failed(hr))
+    if (HRESULT hr = toUtf16(name, w); Failed(hr))
         return hr;
     return OpenStreamW(w, mode, out);
 }
@@ -247,7 +247,7 @@ HRESULT Storage::OpenStreamW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = OpenChild(*m_node, m_mode, name, mode, false, n); Failed(hr))
+    if (HRESULT hr = openChild(*m_node, m_mode, name, mode, false, n); Failed(hr))
         return hr;
     out = std::make_shared<Stream>(m_doc, n, mode);
     return S_OK;
@@ -257,7 +257,7 @@ HRESULT Storage::CreateStorage(std::string_view name, std::uint32_t mode,
                                std::shared_ptr<Storage> &out)
 {
     std::u16string w;
-    if (HRESULT hr = ToUtf16(name, w); Failed(hr))
+    if (HRESULT hr = toUtf16(name, w); Failed(hr))
         return hr;
     return CreateStorageW(w, mode, out);
 }
@@ -267,7 +267,7 @@ HRESULT Storage::CreateStorageW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = CreateChild(*m_doc, *m_node, m_mode, name, mode, true, n); Failed(hr))
+    if (HRESULT hr = createChild(*m_doc, *m_node, m_mode, name, mode, true, n); Failed(hr))
         return hr;
     out = std::make_shared<Storage>(m_doc, n, mode);
     return S_OK;
@@ -277,7 +277,7 @@ HRESULT Storage::OpenStorage(std::string_view name, std::uint32_t mode,
                              std::shared_ptr<Storage> &out)
 {
     std::u16string w;
-    if (HRESULT hr = ToUtf16(name, w); Failed(hr))
+    if (HRESULT hr = toUtf16(name, w); Failed(hr))
         return hr;
     return OpenStorageW(w, mode, out);
 }
@@ -287,7 +287,7 @@ HRESULT Storage::OpenStorageW(std::u16string_view name, std::uint32_t mode,
 {
     out.reset();
     Node *n = nullptr;
-    if (HRESULT hr = OpenChild(*m_node, m_mode, name, mode, true, n); Failed(hr))
+    if (HRESULT hr = openChild(*m_node, m_mode, name, mode, true, n); Failed(hr))
         return hr;
     out = std::make_shared<Storage>(m_doc, n, mode);
     return S_OK;
@@ -298,10 +298,10 @@ HRESULT Storage::EnumElements(std::vector<StatStg> &out) const
     out.clear();
     if (m_node->removed)
         return STG_E_REVERTED;
-    for (const Node *c : cfb::SortedChildren(*m_node)) {
+    for (const Node *c : cfb::sortedChildren(*m_node)) {
         StatStg s;
         s.nameW = c->name;
-        s.name = cfb::Utf16ToUtf8(c->name);
+        s.name = cfb::utf16ToUtf8(c->name);
         s.type = c->storage ? STGTY_STORAGE : STGTY_STREAM;
         s.size = c->storage ? 0 : c->size;
         s.clsid = c->clsid;
@@ -327,7 +327,7 @@ bool Storage::FindElement(std::u16string_view name, std::uint32_t *type) const
 HRESULT Storage::DestroyElement(std::string_view name)
 {
     std::u16string w;
-    if (HRESULT hr = ToUtf16(name, w); Failed(hr))
+    if (HRESULT hr = toUtf16(name, w); Failed(hr))
         return hr;
     return DestroyElementW(w);
 }
@@ -336,13 +336,13 @@ HRESULT Storage::DestroyElementW(std::u16string_view name)
 {
     if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(m_mode))
+    if (!canWrite(m_mode))
         return STG_E_ACCESSDENIED;
-    Node *n = cfb::FindChild(*m_node, name);
+    Node *n = cfb::findChild(*m_node, name);
     if (n == nullptr)
         return STG_E_FILENOTFOUND;
     // Handles still open on it report STG_E_REVERTED from now on.
-    MarkRemoved(n);
+    markRemoved(n);
     m_doc->dirty = true;
     return S_OK;
 }
@@ -351,9 +351,9 @@ HRESULT Storage::RenameElement(std::string_view oldName, std::string_view newNam
 {
     std::u16string a;
     std::u16string b;
-    if (HRESULT hr = ToUtf16(oldName, a); Failed(hr))
+    if (HRESULT hr = toUtf16(oldName, a); Failed(hr))
         return hr;
-    if (HRESULT hr = ToUtf16(newName, b); Failed(hr))
+    if (HRESULT hr = toUtf16(newName, b); Failed(hr))
         return hr;
     return RenameElementW(a, b);
 }
@@ -362,14 +362,14 @@ HRESULT Storage::RenameElementW(std::u16string_view oldName, std::u16string_view
 {
     if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(m_mode))
+    if (!canWrite(m_mode))
         return STG_E_ACCESSDENIED;
-    if (!cfb::IsValidElementName(newName))
+    if (!cfb::isValidElementName(newName))
         return STG_E_INVALIDNAME;
-    Node *n = cfb::FindChild(*m_node, oldName);
+    Node *n = cfb::findChild(*m_node, oldName);
     if (n == nullptr)
         return STG_E_FILENOTFOUND;
-    Node *other = cfb::FindChild(*m_node, newName);
+    Node *other = cfb::findChild(*m_node, newName);
     if (other != nullptr && other != n)
         return STG_E_ACCESSDENIED;
     n->name = std::u16string(newName);
@@ -381,17 +381,17 @@ HRESULT Storage::CopyTo(Storage &dest) const
 {
     if (m_node->removed || dest.m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(dest.m_mode))
+    if (!canWrite(dest.m_mode))
         return STG_E_ACCESSDENIED;
-    if (m_doc == dest.m_doc && IsWithin(dest.m_node, m_node))
+    if (m_doc == dest.m_doc && isWithin(dest.m_node, m_node))
         return STG_E_ACCESSDENIED;
-    for (const Node *c : cfb::SortedChildren(*m_node)) {
-        if (Node *existing = cfb::FindChild(*dest.m_node, c->name);
+    for (const Node *c : cfb::sortedChildren(*m_node)) {
+        if (Node *existing = cfb::findChild(*dest.m_node, c->name);
             existing != nullptr && existing->openCount > 0 && !(existing->storage && c->storage))
             return STG_E_ACCESSDENIED;
     }
     try {
-        CopyChildren(*m_node, *dest.m_node, *dest.m_doc);
+        copyChildren(*m_node, *dest.m_node, *dest.m_doc);
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
@@ -404,30 +404,30 @@ HRESULT Storage::MoveElementTo(std::string_view name, Storage &dest, std::string
 {
     std::u16string from;
     std::u16string to;
-    if (HRESULT hr = ToUtf16(name, from); Failed(hr))
+    if (HRESULT hr = toUtf16(name, from); Failed(hr))
         return hr;
-    if (HRESULT hr = ToUtf16(newName, to); Failed(hr))
+    if (HRESULT hr = toUtf16(newName, to); Failed(hr))
         return hr;
     if (m_node->removed || dest.m_node->removed)
         return STG_E_REVERTED;
     if (flags != STGMOVE_COPY && flags != STGMOVE_MOVE)
         return STG_E_INVALIDFLAG;
-    if (!cfb::IsValidElementName(to))
+    if (!cfb::isValidElementName(to))
         return STG_E_INVALIDNAME;
-    if (!CanWrite(dest.m_mode) || (flags == STGMOVE_MOVE && !CanWrite(m_mode)))
+    if (!canWrite(dest.m_mode) || (flags == STGMOVE_MOVE && !canWrite(m_mode)))
         return STG_E_ACCESSDENIED;
-    Node *src = cfb::FindChild(*m_node, from);
+    Node *src = cfb::findChild(*m_node, from);
     if (src == nullptr)
         return STG_E_FILENOTFOUND;
-    if (m_doc == dest.m_doc && IsWithin(dest.m_node, src))
+    if (m_doc == dest.m_doc && isWithin(dest.m_node, src))
         return STG_E_ACCESSDENIED;
-    Node *existing = cfb::FindChild(*dest.m_node, to);
+    Node *existing = cfb::findChild(*dest.m_node, to);
     if (existing == src)
         return flags == STGMOVE_COPY ? STG_E_ACCESSDENIED : S_OK;
     if (existing != nullptr && existing->openCount > 0)
         return STG_E_ACCESSDENIED;
     try {
-        Node *target = dest.m_doc->NewNode();
+        Node *target = dest.m_doc->newNode();
         target->name = to;
         target->storage = src->storage;
         target->clsid = src->clsid;
@@ -435,17 +435,17 @@ HRESULT Storage::MoveElementTo(std::string_view name, Storage &dest, std::string
         target->parent = dest.m_node;
         dest.m_node->children.push_back(target);
         if (src->storage)
-            CopyChildren(*src, *target, *dest.m_doc);
+            copyChildren(*src, *target, *dest.m_doc);
         else
-            CopyContent(*src, *target);
+            copyContent(*src, *target);
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
     // Only now: `existing` may hold the source (a move over its own ancestor).
     if (existing != nullptr)
-        MarkRemoved(existing);
+        markRemoved(existing);
     if (flags == STGMOVE_MOVE) {
-        MarkRemoved(src);
+        markRemoved(src);
         m_doc->dirty = true;
     }
     dest.m_doc->dirty = true;
@@ -456,7 +456,7 @@ HRESULT Storage::SetClass(const Clsid &clsid)
 {
     if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(m_mode))
+    if (!canWrite(m_mode))
         return STG_E_ACCESSDENIED;
     m_node->clsid = clsid;
     m_doc->dirty = true;
@@ -469,7 +469,7 @@ HRESULT Storage::Stat(StatStg &out) const
         return STG_E_REVERTED;
     out = StatStg{};
     out.nameW = m_node->name;
-    out.name = cfb::Utf16ToUtf8(m_node->name);
+    out.name = cfb::utf16ToUtf8(m_node->name);
     out.type = STGTY_STORAGE;
     out.clsid = m_node->clsid;
     out.mode = m_mode;
@@ -483,36 +483,36 @@ HRESULT Storage::Commit(std::uint32_t)
     if (!m_node->root)
         return S_OK;
     try {
-        return m_doc->CommitToFile();
+        return m_doc->commitToFile();
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
 }
 
-HRESULT Storage::CommitAs(std::string_view path) const
+HRESULT Storage::commitAs(std::string_view path) const
 {
     if (path.empty())
         return STG_E_INVALIDNAME;
     const std::string p(path);
     int lockFd = -1;
-    if (HRESULT hr = cfb::OpenLockedFile(p, false, cfb::FileLock::Exclusive, lockFd);
+    if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Exclusive, lockFd);
         Failed(hr) && hr != STG_E_FILENOTFOUND)
         return hr;
     try {
-        const HRESULT hr = m_doc->WriteFile(p, nullptr);
-        cfb::CloseFile(lockFd);
+        const HRESULT hr = m_doc->writeFile(p, nullptr);
+        cfb::closeFile(lockFd);
         return hr;
     } catch (const std::bad_alloc &) {
-        cfb::CloseFile(lockFd);
+        cfb::closeFile(lockFd);
         return STG_E_INSUFFICIENTMEMORY;
     }
 }
 
-HRESULT Storage::SaveToBytes(std::vector<std::byte> &out) const
+HRESULT Storage::saveToBytes(std::vector<std::byte> &out) const
 {
     out.clear();
     try {
-        return m_doc->Serialize([&](std::span<const std::byte> b) -> HRESULT {
+        return m_doc->serialize([&](std::span<const std::byte> b) -> HRESULT {
             out.insert(out.end(), b.begin(), b.end());
             return S_OK;
         });
@@ -545,11 +545,11 @@ HRESULT Stream::Read(void *buffer, std::uint32_t count, std::uint32_t *done)
         *done = 0;
     if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanRead(m_mode))
+    if (!canRead(m_mode))
         return STG_E_ACCESSDENIED;
     if (buffer == nullptr && count > 0)
         return STG_E_INVALIDPOINTER;
-    const std::size_t k = m_node->ReadAt(m_position, static_cast<std::byte *>(buffer), count);
+    const std::size_t k = m_node->readAt(m_position, static_cast<std::byte *>(buffer), count);
     m_position += k;
     if (done != nullptr)
         *done = static_cast<std::uint32_t>(k);
@@ -562,7 +562,7 @@ HRESULT Stream::Write(const void *buffer, std::uint32_t count, std::uint32_t *do
         *done = 0;
     if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(m_mode))
+    if (!canWrite(m_mode))
         return STG_E_ACCESSDENIED;
     if (buffer == nullptr && count > 0)
         return STG_E_INVALIDPOINTER;
@@ -571,7 +571,7 @@ HRESULT Stream::Write(const void *buffer, std::uint32_t count, std::uint32_t *do
     if (m_position + count > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
     try {
-        m_node->Materialize(m_position, count);
+        m_node->materialize(m_position, count);
         if (m_position + count > m_node->data.size())
             m_node->data.resize(static_cast<std::size_t>(m_position + count));
     } catch (const std::bad_alloc &) {
@@ -617,14 +617,14 @@ HRESULT Stream::SetSize(std::uint64_t size)
 {
     if (m_node->removed)
         return STG_E_REVERTED;
-    if (!CanWrite(m_mode))
+    if (!canWrite(m_mode))
         return STG_E_ACCESSDENIED;
     if (size > kMaxStreamSize)
         return STG_E_MEDIUMFULL;
     if (size == m_node->size)
         return S_OK;
     try {
-        m_node->Materialize();
+        m_node->materialize();
         m_node->data.resize(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
@@ -640,7 +640,7 @@ HRESULT Stream::Stat(StatStg &out) const
         return STG_E_REVERTED;
     out = StatStg{};
     out.nameW = m_node->name;
-    out.name = cfb::Utf16ToUtf8(m_node->name);
+    out.name = cfb::utf16ToUtf8(m_node->name);
     out.type = STGTY_STREAM;
     out.size = m_node->size;
     out.mode = m_mode;
@@ -656,7 +656,7 @@ HRESULT Stream::CopyTo(Stream &dest, std::uint64_t count, std::uint64_t *read,
         *written = 0;
     if (m_node->removed || dest.m_node->removed)
         return STG_E_REVERTED;
-    if (!CanRead(m_mode) || !CanWrite(dest.m_mode))
+    if (!canRead(m_mode) || !canWrite(dest.m_mode))
         return STG_E_ACCESSDENIED;
     std::vector<std::byte> chunk(1 << 16);
     std::uint64_t r = 0;
@@ -692,10 +692,10 @@ HRESULT Stream::Commit(std::uint32_t)
 
 namespace {
 
-HRESULT LoadFromFd(Document &doc, int fd)
+HRESULT loadFromFd(Document &doc, int fd)
 {
     HRESULT hr = S_OK;
-    auto src = cfb::LoadFileSource(fd, hr);
+    auto src = cfb::loadFileSource(fd, hr);
     if (!src)
         return hr;
     if (src->Bytes().size() < cfb::kHeaderSize)
@@ -708,7 +708,7 @@ HRESULT LoadFromFd(Document &doc, int fd)
 HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_ptr<Storage> &out)
 {
     out.reset();
-    if (!ValidAccess(mode) || !CanWrite(mode))
+    if (!validAccess(mode) || !canWrite(mode))
         return STG_E_INVALIDFLAG;
     if (path.empty())
         return STG_E_INVALIDNAME;
@@ -720,20 +720,20 @@ HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_
         doc->path = p;
         for (int attempt = 0; attempt < 4; ++attempt) {
             int fd = -1;
-            HRESULT hr = cfb::CreateNewFile(p, fd);
+            HRESULT hr = cfb::createNewFile(p, fd);
             if (Succeeded(hr)) {
                 // A new file is written empty at once, under its lock.
                 doc->lockFd = fd;
-                hr = doc->Serialize(
-                    [fd](std::span<const std::byte> b) { return cfb::WriteAll(fd, b); });
+                hr = doc->serialize(
+                    [fd](std::span<const std::byte> b) { return cfb::writeAll(fd, b); });
                 if (Succeeded(hr))
-                    hr = cfb::SyncFile(fd);
+                    hr = cfb::syncFile(fd);
                 if (Failed(hr)) {
-                    cfb::RemoveFile(p);
+                    cfb::removeFile(p);
                     return hr;
                 }
-                doc->path = cfb::ResolvedPath(p);
-                out = std::make_shared<Storage>(doc, doc->Root(), mode);
+                doc->path = cfb::resolvedPath(p);
+                out = std::make_shared<Storage>(doc, doc->root(), mode);
                 return S_OK;
             }
             if (hr != STG_E_FILEALREADYEXISTS)
@@ -742,15 +742,15 @@ HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_
                 return STG_E_FILEALREADYEXISTS;
             // Replace: the old file stays as it is until the first commit.
             int lockFd = -1;
-            hr = cfb::OpenLockedFile(p, true, cfb::FileLock::Exclusive, lockFd);
+            hr = cfb::openLockedFile(p, true, cfb::FileLock::Exclusive, lockFd);
             if (hr == STG_E_FILENOTFOUND)
                 continue; // removed meanwhile: create it
             if (Failed(hr))
                 return hr;
             doc->lockFd = lockFd;
-            doc->path = cfb::ResolvedPath(p);
+            doc->path = cfb::resolvedPath(p);
             doc->dirty = true;
-            out = std::make_shared<Storage>(doc, doc->Root(), mode);
+            out = std::make_shared<Storage>(doc, doc->root(), mode);
             return S_OK;
         }
         return STG_E_SHAREVIOLATION;
@@ -762,7 +762,7 @@ HRESULT StgCreateDocfile(std::string_view path, std::uint32_t mode, std::shared_
 HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_ptr<Storage> &out)
 {
     out.reset();
-    if (!ValidAccess(mode))
+    if (!validAccess(mode))
         return STG_E_INVALIDFLAG;
     if (mode & STGM_CREATE)
         return STG_E_INVALIDFLAG;
@@ -771,16 +771,16 @@ HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_pt
     const std::string p(path);
     try {
         int fd = -1;
-        if (HRESULT hr = cfb::OpenLockedFile(p, CanWrite(mode), LockFor(mode), fd); Failed(hr))
+        if (HRESULT hr = cfb::openLockedFile(p, canWrite(mode), lockFor(mode), fd); Failed(hr))
             return hr;
         auto doc = std::make_shared<Document>();
         doc->lockFd = fd;
         doc->inMemory = false;
-        doc->writable = CanWrite(mode);
-        doc->path = cfb::ResolvedPath(p);
-        if (HRESULT hr = LoadFromFd(*doc, fd); Failed(hr))
+        doc->writable = canWrite(mode);
+        doc->path = cfb::resolvedPath(p);
+        if (HRESULT hr = loadFromFd(*doc, fd); Failed(hr))
             return hr;
-        out = std::make_shared<Storage>(doc, doc->Root(), mode);
+        out = std::make_shared<Storage>(doc, doc->root(), mode);
         return S_OK;
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
@@ -796,15 +796,15 @@ HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> 
     try {
         // Locked against writers only while it is read: the file is mapped, not copied.
         int fd = -1;
-        if (HRESULT hr = cfb::OpenLockedFile(p, false, cfb::FileLock::Shared, fd); Failed(hr))
+        if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Shared, fd); Failed(hr))
             return hr;
         auto doc = std::make_shared<Document>();
         doc->writable = true;
-        const HRESULT hr = LoadFromFd(*doc, fd);
-        cfb::UnlockAndCloseFile(fd);
+        const HRESULT hr = loadFromFd(*doc, fd);
+        cfb::unlockAndCloseFile(fd);
         if (Failed(hr))
             return hr;
-        out = std::make_shared<Storage>(doc, doc->Root(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+        out = std::make_shared<Storage>(doc, doc->root(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
         return S_OK;
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
@@ -815,14 +815,14 @@ HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t m
                                std::shared_ptr<Storage> &out)
 {
     out.reset();
-    if (!ValidAccess(mode) || (mode & STGM_CREATE))
+    if (!validAccess(mode) || (mode & STGM_CREATE))
         return STG_E_INVALIDFLAG;
     try {
         auto doc = std::make_shared<Document>();
-        doc->writable = CanWrite(mode);
-        if (HRESULT hr = doc->Load(cfb::MakeMemorySource(bytes)); Failed(hr))
+        doc->writable = canWrite(mode);
+        if (HRESULT hr = doc->Load(cfb::makeMemorySource(bytes)); Failed(hr))
             return hr;
-        out = std::make_shared<Storage>(doc, doc->Root(), mode);
+        out = std::make_shared<Storage>(doc, doc->root(), mode);
         return S_OK;
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
@@ -833,7 +833,7 @@ HRESULT StgCreateDocfileInMemory(std::shared_ptr<Storage> &out)
 {
     auto doc = std::make_shared<Document>();
     doc->writable = true;
-    out = std::make_shared<Storage>(doc, doc->Root(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+    out = std::make_shared<Storage>(doc, doc->root(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
     return S_OK;
 }
 
@@ -841,7 +841,7 @@ HRESULT StgIsStorageFile(std::string_view path)
 {
     std::byte head[sizeof cfb::kSignature] = {};
     std::size_t got = 0;
-    if (HRESULT hr = cfb::ReadFileHead(std::string(path), head, got); Failed(hr))
+    if (HRESULT hr = cfb::readFileHead(std::string(path), head, got); Failed(hr))
         return hr;
     if (got == sizeof head && std::memcmp(head, cfb::kSignature, sizeof head) == 0)
         return S_OK;

@@ -94,19 +94,19 @@ public:
     [[nodiscard]] HRESULT Stat(StatStg &out) const;
 
     // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
-    // A root opened from memory writes nothing; use SaveToBytes.
+    // A root opened from memory writes nothing; use saveToBytes.
     [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
 
     // Serialises the whole file this storage belongs to (as Commit would write it).
-    [[nodiscard]] HRESULT SaveToBytes(std::vector<std::byte> &out) const;
+    [[nodiscard]] HRESULT saveToBytes(std::vector<std::byte> &out) const;
 
     // Replaces the file at `path` with the whole file this storage belongs to, the way Commit
     // writes a root (under an exclusive lock on the old file, written aside, synced, renamed;
     // a symbolic link stays and its target is replaced). For roots edited in memory.
     // STG_E_SHAREVIOLATION when another handle has the file open.
-    [[nodiscard]] HRESULT CommitAs(std::string_view path) const;
+    [[nodiscard]] HRESULT commitAs(std::string_view path) const;
 
-    bool IsRoot() const;
+    bool isRoot() const;
 
     Storage(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
 
@@ -139,7 +139,7 @@ public:
     [[nodiscard]] HRESULT Commit(std::uint32_t flags = STGC_DEFAULT);
 
     std::uint64_t Size() const;
-    std::uint64_t Position() const { return m_position; }
+    std::uint64_t position() const { return m_position; }
 
     Stream(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
 
@@ -161,13 +161,13 @@ private:
 [[nodiscard]] HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode,
                                      std::shared_ptr<Storage> &out);
 // Reads the compound file at `path` into a document held in memory and open for writing; the
-// file is neither kept open nor locked afterwards, and CommitAs writes the result.
+// file is neither kept open nor locked afterwards, and commitAs writes the result.
 [[nodiscard]] HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out);
 // Opens a compound file held in memory (the bytes are copied). Write access edits the copy;
-// SaveToBytes gives the result.
+// saveToBytes gives the result.
 [[nodiscard]] HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,
                                              std::shared_ptr<Storage> &out);
-// An empty compound file in memory, for writing with SaveToBytes.
+// An empty compound file in memory, for writing with saveToBytes.
 [[nodiscard]] HRESULT StgCreateDocfileInMemory(std::shared_ptr<Storage> &out);
 // S_OK for a compound file, S_FALSE for another file, STG_E_FILENOTFOUND when missing.
 [[nodiscard]] HRESULT StgIsStorageFile(std::string_view path);

@@ -35,25 +35,25 @@ TEST_F(CompoundFileTest, StreamsOfEverySizeClassSurviveReopen)
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         for (std::size_t i = 0; i < sizes.size(); ++i)
-            ASSERT_EQ(PutStream(*root, "s" + std::to_string(i), Pattern(sizes[i], i)), S_OK);
+            ASSERT_EQ(putStream(*root, "s" + std::to_string(i), pattern(sizes[i], i)), S_OK);
         std::shared_ptr<Storage> step;
         ASSERT_EQ(root->CreateStorage("Step_1", kWrite, step), S_OK);
-        ASSERT_EQ(PutStream(*step, "KeyPoint.DAT", Pattern(300, 99)), S_OK);
+        ASSERT_EQ(putStream(*step, "KeyPoint.DAT", pattern(300, 99)), S_OK);
         std::shared_ptr<Storage> inner;
         ASSERT_EQ(step->CreateStorage("解析データ", kWrite, inner), S_OK);
-        ASSERT_EQ(PutStream(*inner, "節点", Pattern(5000, 98)), S_OK);
+        ASSERT_EQ(putStream(*inner, "節点", pattern(5000, 98)), S_OK);
         ASSERT_EQ(root->Commit(), S_OK);
     }
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        EXPECT_EQ(GetStream(*root, "s" + std::to_string(i)), Pattern(sizes[i], i)) << sizes[i];
+        EXPECT_EQ(getStream(*root, "s" + std::to_string(i)), pattern(sizes[i], i)) << sizes[i];
     std::shared_ptr<Storage> step;
     ASSERT_EQ(root->OpenStorage("Step_1", STGM_READ, step), S_OK);
-    EXPECT_EQ(GetStream(*step, "KeyPoint.DAT"), Pattern(300, 99));
+    EXPECT_EQ(getStream(*step, "KeyPoint.DAT"), pattern(300, 99));
     std::shared_ptr<Storage> inner;
     ASSERT_EQ(step->OpenStorage("解析データ", STGM_READ, inner), S_OK);
-    EXPECT_EQ(GetStream(*inner, "節点"), Pattern(5000, 98));
+    EXPECT_EQ(getStream(*inner, "節点"), pattern(5000, 98));
 
     std::vector<StatStg> items;
     ASSERT_EQ(step->EnumElements(items), S_OK);
@@ -70,12 +70,12 @@ TEST_F(CompoundFileTest, OpenIgnoresLetterCaseButFindElementDoesNot)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-    ASSERT_EQ(PutStream(*root, "Quiva.DAT", Pattern(10, 1)), S_OK);
+    ASSERT_EQ(putStream(*root, "Quiva.DAT", pattern(10, 1)), S_OK);
     std::shared_ptr<Storage> step;
     ASSERT_EQ(root->CreateStorage("Step_1", kWrite, step), S_OK);
     step.reset();
 
-    EXPECT_EQ(GetStream(*root, "QUIVA.dat"), Pattern(10, 1));
+    EXPECT_EQ(getStream(*root, "QUIVA.dat"), pattern(10, 1));
     std::uint32_t type = 0;
     EXPECT_TRUE(root->FindElement(u"Quiva.DAT", &type));
     EXPECT_EQ(type, STGTY_STREAM);
@@ -130,7 +130,7 @@ TEST_F(CompoundFileTest, CreateReplacesAnExistingElementWithAnEmptyOne)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
-    ASSERT_EQ(PutStream(*root, "FileVersion", Pattern(900, 1)), S_OK);
+    ASSERT_EQ(putStream(*root, "FileVersion", pattern(900, 1)), S_OK);
     std::shared_ptr<Stream> s;
     ASSERT_EQ(root->CreateStream("FileVersion", kWrite, s), S_OK);
     EXPECT_EQ(s->Size(), 0u);
@@ -138,7 +138,7 @@ TEST_F(CompoundFileTest, CreateReplacesAnExistingElementWithAnEmptyOne)
     // A storage replaces a stream of the same name, and its elements go with it when replaced.
     std::shared_ptr<Storage> st;
     ASSERT_EQ(root->CreateStorage("FileVersion", kWrite, st), S_OK);
-    ASSERT_EQ(PutStream(*st, "inner", Pattern(10, 2)), S_OK);
+    ASSERT_EQ(putStream(*st, "inner", pattern(10, 2)), S_OK);
     st.reset();
     ASSERT_EQ(root->CreateStorage("FileVersion", kWrite, st), S_OK);
     std::vector<StatStg> items;
@@ -152,15 +152,15 @@ TEST_F(CompoundFileTest, CreateReplacesAnExistingElementWithAnEmptyOne)
 // explicit SetSize shortens it. Both must survive commit and reopen.
 TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
 {
-    const auto original = Pattern(6000, 7);
+    const auto original = pattern(6000, 7);
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-        ASSERT_EQ(PutStream(*root, "Quiva.DAT", original), S_OK);
-        ASSERT_EQ(PutStream(*root, "Header", Pattern(4, 8)), S_OK);
+        ASSERT_EQ(putStream(*root, "Quiva.DAT", original), S_OK);
+        ASSERT_EQ(putStream(*root, "Header", pattern(4, 8)), S_OK);
         ASSERT_EQ(root->Commit(), S_OK);
     }
-    const auto head = Pattern(100, 9);
+    const auto head = pattern(100, 9);
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
@@ -177,8 +177,8 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
         ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
         auto expected = original;
         std::copy(head.begin(), head.end(), expected.begin());
-        EXPECT_EQ(GetStream(*root, "Quiva.DAT"), expected);
-        EXPECT_EQ(GetStream(*root, "Header"), Pattern(4, 8));
+        EXPECT_EQ(getStream(*root, "Quiva.DAT"), expected);
+        EXPECT_EQ(getStream(*root, "Header"), pattern(4, 8));
         std::shared_ptr<Stream> s;
         ASSERT_EQ(root->OpenStream("Quiva.DAT", kUpdate, s), S_OK);
         // Shrinking crosses the mini-stream cutoff: the stream moves into the mini stream.
@@ -188,13 +188,13 @@ TEST_F(CompoundFileTest, UpdateInPlaceKeepsTheTailUntilSetSize)
     }
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
-    EXPECT_EQ(GetStream(*root, "Quiva.DAT"), head);
+    EXPECT_EQ(getStream(*root, "Quiva.DAT"), head);
 }
 
 // The first write into a stream still held in the file loads only the bytes it does not cover.
 TEST_F(CompoundFileTest, FirstWriteIntoAStoredStreamKeepsEveryByteItDoesNotCover)
 {
-    const auto original = Pattern(9000, 3);
+    const auto original = pattern(9000, 3);
     struct Case
     {
         const char *name;
@@ -210,14 +210,14 @@ TEST_F(CompoundFileTest, FirstWriteIntoAStoredStreamKeepsEveryByteItDoesNotCover
         {
             std::shared_ptr<Storage> root;
             ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-            ASSERT_EQ(PutStream(*root, "s", original), S_OK);
+            ASSERT_EQ(putStream(*root, "s", original), S_OK);
             ASSERT_EQ(root->Commit(), S_OK);
         }
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
         std::shared_ptr<Stream> s;
         ASSERT_EQ(root->OpenStream("s", kUpdate, s), S_OK);
-        const auto data = Pattern(c.count, 11);
+        const auto data = pattern(c.count, 11);
         ASSERT_EQ(s->Seek(static_cast<std::int64_t>(c.at), STREAM_SEEK_SET, nullptr), S_OK);
         ASSERT_EQ(s->Write(data.data(), c.count, nullptr), S_OK);
         auto expected = original;
@@ -225,7 +225,7 @@ TEST_F(CompoundFileTest, FirstWriteIntoAStoredStreamKeepsEveryByteItDoesNotCover
             expected.resize(c.at + c.count); // a gap reads as zeros
         std::copy(data.begin(), data.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.at));
         s.reset();
-        EXPECT_EQ(GetStream(*root, "s"), expected);
+        EXPECT_EQ(getStream(*root, "s"), expected);
     }
 }
 
@@ -235,7 +235,7 @@ TEST_F(CompoundFileTest, SeekReadAndWriteFollowTheStreamRules)
     ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
     std::shared_ptr<Stream> s;
     ASSERT_EQ(root->CreateStream("a", kWrite, s), S_OK);
-    const auto data = Pattern(100, 3);
+    const auto data = pattern(100, 3);
     ASSERT_EQ(s->Write(data.data(), 100, nullptr), S_OK);
 
     struct SeekCase
@@ -258,7 +258,7 @@ TEST_F(CompoundFileTest, SeekReadAndWriteFollowTheStreamRules)
     for (const auto &c : seeks) {
         std::uint64_t pos = 12345;
         EXPECT_EQ(s->Seek(c.move, c.origin, &pos), c.result) << c.move << " " << c.origin;
-        EXPECT_EQ(s->Position(), c.position);
+        EXPECT_EQ(s->position(), c.position);
         if (c.result == S_OK) {
             EXPECT_EQ(pos, c.position);
         }
@@ -284,7 +284,7 @@ TEST_F(CompoundFileTest, SeekReadAndWriteFollowTheStreamRules)
 
     // SetSize grows with zeros and leaves the position alone.
     ASSERT_EQ(s->SetSize(5000), S_OK);
-    EXPECT_EQ(s->Position(), 111u);
+    EXPECT_EQ(s->position(), 111u);
     StatStg st;
     ASSERT_EQ(s->Stat(st), S_OK);
     EXPECT_EQ(st.size, 5000u);
@@ -296,7 +296,7 @@ TEST_F(CompoundFileTest, AccessFlagsAreEnforced)
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-        ASSERT_EQ(PutStream(*root, "a", Pattern(10, 1)), S_OK);
+        ASSERT_EQ(putStream(*root, "a", pattern(10, 1)), S_OK);
         std::shared_ptr<Stream> wo;
         ASSERT_EQ(root->CreateStream("w", STGM_CREATE | STGM_WRITE, wo), S_OK);
         std::byte b[4];
@@ -319,16 +319,16 @@ TEST_F(CompoundFileTest, AccessFlagsAreEnforced)
     EXPECT_EQ(s->Write(b, 4, nullptr), STG_E_ACCESSDENIED);
     EXPECT_EQ(s->SetSize(0), STG_E_ACCESSDENIED);
     // Committing a read-only file is harmless (callers commit on every close).
-    const auto before = ReadFileBytes(m_file);
+    const auto before = readFileBytes(m_file);
     EXPECT_EQ(root->Commit(), S_OK);
-    EXPECT_EQ(ReadFileBytes(m_file), before);
+    EXPECT_EQ(readFileBytes(m_file), before);
 }
 
 TEST_F(CompoundFileTest, AnOpenElementCannotBeOpenedTwiceAndDestroyRevertsIt)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
-    ASSERT_EQ(PutStream(*root, "a", Pattern(10, 1)), S_OK);
+    ASSERT_EQ(putStream(*root, "a", pattern(10, 1)), S_OK);
     std::shared_ptr<Stream> first;
     ASSERT_EQ(root->OpenStream("a", kUpdate, first), S_OK);
     std::shared_ptr<Stream> second;
@@ -358,8 +358,8 @@ TEST_F(CompoundFileTest, RenameKeepsContentAndRefusesATakenName)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
-    ASSERT_EQ(PutStream(*root, "a", Pattern(10, 1)), S_OK);
-    ASSERT_EQ(PutStream(*root, "b", Pattern(20, 2)), S_OK);
+    ASSERT_EQ(putStream(*root, "a", pattern(10, 1)), S_OK);
+    ASSERT_EQ(putStream(*root, "b", pattern(20, 2)), S_OK);
     EXPECT_EQ(root->RenameElement("a", "B"), STG_E_ACCESSDENIED);
     EXPECT_EQ(root->RenameElement("zz", "c"), STG_E_FILENOTFOUND);
     EXPECT_EQ(root->RenameElement("a", "c/d"), STG_E_INVALIDNAME);
@@ -367,7 +367,7 @@ TEST_F(CompoundFileTest, RenameKeepsContentAndRefusesATakenName)
     ASSERT_EQ(root->RenameElement("b", "B"), S_OK); // only the letter case changes
     EXPECT_TRUE(root->FindElement(u"B"));
     EXPECT_FALSE(root->FindElement(u"b"));
-    EXPECT_EQ(GetStream(*root, "ステップ"), Pattern(10, 1));
+    EXPECT_EQ(getStream(*root, "ステップ"), pattern(10, 1));
 }
 
 // The print file's storage copy: a whole file's tree copied into a storage of another file.
@@ -377,10 +377,10 @@ TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
     {
         std::shared_ptr<Storage> p;
         ASSERT_EQ(StgCreateDocfile(printFile, kWrite, p), S_OK);
-        ASSERT_EQ(PutStream(*p, "Contents", Pattern(5000, 1)), S_OK);
+        ASSERT_EQ(putStream(*p, "Contents", pattern(5000, 1)), S_OK);
         std::shared_ptr<Storage> item;
         ASSERT_EQ(p->CreateStorage("Item1", kWrite, item), S_OK);
-        ASSERT_EQ(PutStream(*item, "Ole", Pattern(20, 2)), S_OK);
+        ASSERT_EQ(putStream(*item, "Ole", pattern(20, 2)), S_OK);
         ASSERT_EQ(p->Commit(), S_OK);
     }
     {
@@ -388,7 +388,7 @@ TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
         std::shared_ptr<Storage> dest;
         ASSERT_EQ(root->CreateStorage("PrnOleDoc.PRE", kWrite, dest), S_OK);
-        ASSERT_EQ(PutStream(*dest, "Contents", Pattern(3, 3)), S_OK); // replaced by the copy
+        ASSERT_EQ(putStream(*dest, "Contents", pattern(3, 3)), S_OK); // replaced by the copy
         std::shared_ptr<Storage> p;
         ASSERT_EQ(StgOpenStorage(printFile, kRead, p), S_OK);
         ASSERT_EQ(p->CopyTo(*dest), S_OK);
@@ -403,10 +403,10 @@ TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
     ASSERT_EQ(StgOpenStorage(m_file, kUpdate, root), S_OK);
     std::shared_ptr<Storage> dest;
     ASSERT_EQ(root->OpenStorage("PrnOleDoc.PRE", kUpdate, dest), S_OK);
-    EXPECT_EQ(GetStream(*dest, "Contents"), Pattern(5000, 1));
+    EXPECT_EQ(getStream(*dest, "Contents"), pattern(5000, 1));
     std::shared_ptr<Storage> item;
     ASSERT_EQ(dest->OpenStorage("Item1", STGM_READ, item), S_OK);
-    EXPECT_EQ(GetStream(*item, "Ole"), Pattern(20, 2));
+    EXPECT_EQ(getStream(*item, "Ole"), pattern(20, 2));
     item.reset();
 
     // One element copied and moved inside the file; a copy into an ancestor terminates.
@@ -414,23 +414,23 @@ TEST_F(CompoundFileTest, CopyToCopiesAWholeTreeBetweenFiles)
     ASSERT_EQ(dest->MoveElementTo("Item1", *root, "Moved", STGMOVE_MOVE), S_OK);
     EXPECT_FALSE(dest->FindElement(u"Item1"));
     // A copy that would replace an open element (here the source itself) is refused whole.
-    ASSERT_EQ(PutStream(*dest, "PrnOleDoc.PRE", Pattern(30, 4)), S_OK);
+    ASSERT_EQ(putStream(*dest, "PrnOleDoc.PRE", pattern(30, 4)), S_OK);
     EXPECT_EQ(dest->CopyTo(*root), STG_E_ACCESSDENIED);
     EXPECT_FALSE(root->FindElement(u"Contents"));
     ASSERT_EQ(dest->DestroyElement("PrnOleDoc.PRE"), S_OK);
     ASSERT_EQ(dest->CopyTo(*root), S_OK);
-    EXPECT_EQ(GetStream(*root, "Copy"), Pattern(5000, 1));
-    EXPECT_EQ(GetStream(*root, "Contents"), Pattern(5000, 1));
+    EXPECT_EQ(getStream(*root, "Copy"), pattern(5000, 1));
+    EXPECT_EQ(getStream(*root, "Contents"), pattern(5000, 1));
     std::shared_ptr<Storage> moved;
     ASSERT_EQ(root->OpenStorage("Moved", STGM_READ, moved), S_OK);
-    EXPECT_EQ(GetStream(*moved, "Ole"), Pattern(20, 2));
+    EXPECT_EQ(getStream(*moved, "Ole"), pattern(20, 2));
 }
 
 TEST_F(CompoundFileTest, StreamCopyToCopiesFromThePosition)
 {
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
-    ASSERT_EQ(PutStream(*root, "a", Pattern(200000, 1)), S_OK);
+    ASSERT_EQ(putStream(*root, "a", pattern(200000, 1)), S_OK);
     std::shared_ptr<Stream> a;
     std::shared_ptr<Stream> b;
     ASSERT_EQ(root->OpenStream("a", STGM_READ, a), S_OK);
@@ -442,8 +442,8 @@ TEST_F(CompoundFileTest, StreamCopyToCopiesFromThePosition)
     EXPECT_EQ(read, 199000u);
     EXPECT_EQ(written, 199000u);
     b.reset();
-    const auto all = Pattern(200000, 1);
-    EXPECT_EQ(GetStream(*root, "b"), std::vector<std::byte>(all.begin() + 1000, all.end()));
+    const auto all = pattern(200000, 1);
+    EXPECT_EQ(getStream(*root, "b"), std::vector<std::byte>(all.begin() + 1000, all.end()));
 }
 
 TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
@@ -481,7 +481,7 @@ TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
     // The lock follows the file across a save (the save renames a new file into place).
     std::shared_ptr<Storage> a;
     ASSERT_EQ(StgOpenStorage(m_file, kUpdate, a), S_OK);
-    ASSERT_EQ(PutStream(*a, "x", Pattern(10, 1)), S_OK);
+    ASSERT_EQ(putStream(*a, "x", pattern(10, 1)), S_OK);
     ASSERT_EQ(a->Commit(), S_OK);
     std::shared_ptr<Storage> b;
     EXPECT_EQ(StgOpenStorage(m_file, kUpdate, b), STG_E_SHAREVIOLATION);
@@ -490,31 +490,31 @@ TEST_F(CompoundFileTest, ShareModesKeepASecondWriterOut)
 }
 
 // An update in memory neither keeps the file locked (its mapping would keep the lock of the
-// read alive) nor changes it before CommitAs; the commit over the file it was read from keeps
+// read alive) nor changes it before commitAs; the commit over the file it was read from keeps
 // what it did not change.
 TEST_F(CompoundFileTest, UpdateInMemoryLeavesTheFileFreeUntilCommit)
 {
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-        ASSERT_EQ(PutStream(*root, "kept", Pattern(5000, 3)), S_OK);
-        ASSERT_EQ(PutStream(*root, "changed", Pattern(10, 1)), S_OK);
+        ASSERT_EQ(putStream(*root, "kept", pattern(5000, 3)), S_OK);
+        ASSERT_EQ(putStream(*root, "changed", pattern(10, 1)), S_OK);
     }
-    const std::vector<std::byte> before = ReadFileBytes(m_file);
+    const std::vector<std::byte> before = readFileBytes(m_file);
     std::shared_ptr<Storage> update;
     ASSERT_EQ(StgOpenStorageForUpdate(m_file, update), S_OK);
-    ASSERT_EQ(PutStream(*update, "changed", Pattern(70000, 2)), S_OK);
+    ASSERT_EQ(putStream(*update, "changed", pattern(70000, 2)), S_OK);
     {
         std::shared_ptr<Storage> other;
         EXPECT_EQ(StgOpenStorage(m_file, kUpdate, other), S_OK) << "the read left a lock";
     }
-    EXPECT_EQ(ReadFileBytes(m_file), before);
-    ASSERT_EQ(update->CommitAs(m_file), S_OK);
+    EXPECT_EQ(readFileBytes(m_file), before);
+    ASSERT_EQ(update->commitAs(m_file), S_OK);
     update.reset();
     std::shared_ptr<Storage> back;
     ASSERT_EQ(StgOpenStorage(m_file, kRead, back), S_OK);
-    EXPECT_EQ(GetStream(*back, "kept"), Pattern(5000, 3));
-    EXPECT_EQ(GetStream(*back, "changed"), Pattern(70000, 2));
+    EXPECT_EQ(getStream(*back, "kept"), pattern(5000, 3));
+    EXPECT_EQ(getStream(*back, "changed"), pattern(70000, 2));
     std::shared_ptr<Storage> missing;
     EXPECT_EQ(StgOpenStorageForUpdate(m_dir.file("none.pmxl"), missing), STG_E_FILENOTFOUND);
 }
@@ -542,7 +542,7 @@ TEST_F(CompoundFileTest, FileLevelOpenAndCreateResults)
     root.reset();
 
     const std::string text = m_dir.file("notes.txt");
-    WriteFileBytes(text, Pattern(1000, 1));
+    writeFileBytes(text, pattern(1000, 1));
     EXPECT_EQ(StgIsStorageFile(text), S_FALSE);
     EXPECT_EQ(StgOpenStorage(text, kRead, root), STG_E_INVALIDHEADER);
 }
@@ -557,17 +557,17 @@ TEST_F(CompoundFileTest, ReleasingTheLastHandleSavesAndReplaceWaitsForCommit)
         root.reset();
         ASSERT_EQ(s->Write("abc", 3, nullptr), S_OK);
     }
-    const auto saved = ReadFileBytes(m_file);
+    const auto saved = readFileBytes(m_file);
     {
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
-        EXPECT_EQ(GetStream(*root, "a").size(), 3u);
+        EXPECT_EQ(getStream(*root, "a").size(), 3u);
     }
     // Replacing an existing file leaves it untouched until the first commit.
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
-    ASSERT_EQ(PutStream(*root, "b", Pattern(10, 1)), S_OK);
-    EXPECT_EQ(ReadFileBytes(m_file), saved);
+    ASSERT_EQ(putStream(*root, "b", pattern(10, 1)), S_OK);
+    EXPECT_EQ(readFileBytes(m_file), saved);
     ASSERT_EQ(root->Commit(), S_OK);
     root.reset();
     ASSERT_EQ(StgOpenStorage(m_file, kRead, root), S_OK);
@@ -581,8 +581,8 @@ TEST_F(CompoundFileTest, TheWriterIsDeterministic)
         std::shared_ptr<Storage> root;
         ASSERT_EQ(StgCreateDocfileInMemory(root), S_OK);
         for (int i = 0; i < 40; ++i)
-            ASSERT_EQ(PutStream(*root, "s" + std::to_string(i), Pattern(i * 300, i)), S_OK);
-        ASSERT_EQ(root->SaveToBytes(out), S_OK);
+            ASSERT_EQ(putStream(*root, "s" + std::to_string(i), pattern(i * 300, i)), S_OK);
+        ASSERT_EQ(root->saveToBytes(out), S_OK);
     };
     std::vector<std::byte> a;
     std::vector<std::byte> b;
@@ -592,7 +592,7 @@ TEST_F(CompoundFileTest, TheWriterIsDeterministic)
     std::shared_ptr<Storage> again;
     ASSERT_EQ(StgOpenStorageOnMemory(a, kRead, again), S_OK);
     std::vector<std::byte> c;
-    ASSERT_EQ(again->SaveToBytes(c), S_OK);
+    ASSERT_EQ(again->saveToBytes(c), S_OK);
     EXPECT_EQ(a, c);
 }
 
@@ -613,7 +613,7 @@ TEST_F(CompoundFileTest, DirectoryTreesAreOrderedRedBlackTrees)
             ASSERT_EQ(root->CreateStream(name, kWrite, s), S_OK);
         }
         std::vector<std::byte> bytes;
-        ASSERT_EQ(root->SaveToBytes(bytes), S_OK);
+        ASSERT_EQ(root->saveToBytes(bytes), S_OK);
         const std::span<const std::byte> b(bytes);
         const std::uint32_t dirSector = readLe32(b, kOffFirstDirSector);
         auto entry = [&](std::uint32_t id) {
@@ -649,7 +649,7 @@ TEST_F(CompoundFileTest, DirectoryTreesAreOrderedRedBlackTrees)
             const int blacks = f.blacks + (red ? 0 : 1);
             walk({readLe32(entry(f.id), kOffDeLeft), blacks, red});
             const auto nm = name(f.id);
-            ok = ok && (count == 0 || CompareNames(last, nm) < 0);
+            ok = ok && (count == 0 || compareNames(last, nm) < 0);
             last = nm;
             ++count;
             walk({readLe32(entry(f.id), kOffDeRight), blacks, red});

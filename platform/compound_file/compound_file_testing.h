@@ -11,9 +11,9 @@ namespace kx::cfb::testing {
 using SaveFault = platform::testing::ReplaceFault;
 
 // One-shot: cleared when it fires.
-inline void InjectSaveFault(SaveFault fault, std::uint64_t afterBytes = 0)
+inline void injectSaveFault(SaveFault fault, std::uint64_t afterBytes = 0)
 {
-    platform::testing::InjectReplaceFault(fault, afterBytes);
+    platform::testing::injectReplaceFault(fault, afterBytes);
 }
 
 } // namespace kx::cfb::testing

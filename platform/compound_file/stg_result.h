@@ -9,7 +9,7 @@ namespace kx {
 
 using HRESULT = std::int32_t;
 
-constexpr HRESULT MakeStgResult(std::uint32_t bits)
+constexpr HRESULT makeStgResult(std::uint32_t bits)
 {
     return static_cast<HRESULT>(bits);
 }
@@ -17,31 +17,31 @@ constexpr HRESULT MakeStgResult(std::uint32_t bits)
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
 
-inline constexpr HRESULT STG_E_INVALIDFUNCTION = MakeStgResult(0x80030001u);
-inline constexpr HRESULT STG_E_FILENOTFOUND = MakeStgResult(0x80030002u);
-inline constexpr HRESULT STG_E_PATHNOTFOUND = MakeStgResult(0x80030003u);
-inline constexpr HRESULT STG_E_TOOMANYOPENFILES = MakeStgResult(0x80030004u);
-inline constexpr HRESULT STG_E_ACCESSDENIED = MakeStgResult(0x80030005u);
-inline constexpr HRESULT STG_E_INVALIDHANDLE = MakeStgResult(0x80030006u);
-inline constexpr HRESULT STG_E_INSUFFICIENTMEMORY = MakeStgResult(0x80030008u);
-inline constexpr HRESULT STG_E_INVALIDPOINTER = MakeStgResult(0x80030009u);
-inline constexpr HRESULT STG_E_NOMOREFILES = MakeStgResult(0x80030012u);
-inline constexpr HRESULT STG_E_DISKISWRITEPROTECTED = MakeStgResult(0x80030013u);
-inline constexpr HRESULT STG_E_SEEKERROR = MakeStgResult(0x80030019u);
-inline constexpr HRESULT STG_E_WRITEFAULT = MakeStgResult(0x8003001Du);
-inline constexpr HRESULT STG_E_READFAULT = MakeStgResult(0x8003001Eu);
-inline constexpr HRESULT STG_E_SHAREVIOLATION = MakeStgResult(0x80030020u);
-inline constexpr HRESULT STG_E_LOCKVIOLATION = MakeStgResult(0x80030021u);
-inline constexpr HRESULT STG_E_FILEALREADYEXISTS = MakeStgResult(0x80030050u);
-inline constexpr HRESULT STG_E_INVALIDPARAMETER = MakeStgResult(0x80030057u);
-inline constexpr HRESULT STG_E_MEDIUMFULL = MakeStgResult(0x80030070u);
-inline constexpr HRESULT STG_E_INVALIDHEADER = MakeStgResult(0x800300FBu);
-inline constexpr HRESULT STG_E_INVALIDNAME = MakeStgResult(0x800300FCu);
-inline constexpr HRESULT STG_E_UNKNOWN = MakeStgResult(0x800300FDu);
-inline constexpr HRESULT STG_E_INVALIDFLAG = MakeStgResult(0x800300FFu);
-inline constexpr HRESULT STG_E_REVERTED = MakeStgResult(0x80030102u);
-inline constexpr HRESULT STG_E_CANTSAVE = MakeStgResult(0x80030103u);
-inline constexpr HRESULT STG_E_DOCFILECORRUPT = MakeStgResult(0x80030109u);
+inline constexpr HRESULT STG_E_INVALIDFUNCTION = makeStgResult(0x80030001u);
+inline constexpr HRESULT STG_E_FILENOTFOUND = makeStgResult(0x80030002u);
+inline constexpr HRESULT STG_E_PATHNOTFOUND = makeStgResult(0x80030003u);
+inline constexpr HRESULT STG_E_TOOMANYOPENFILES = makeStgResult(0x80030004u);
+inline constexpr HRESULT STG_E_ACCESSDENIED = makeStgResult(0x80030005u);
+inline constexpr HRESULT STG_E_INVALIDHANDLE = makeStgResult(0x80030006u);
+inline constexpr HRESULT STG_E_INSUFFICIENTMEMORY = makeStgResult(0x80030008u);
+inline constexpr HRESULT STG_E_INVALIDPOINTER = makeStgResult(0x80030009u);
+inline constexpr HRESULT STG_E_NOMOREFILES = makeStgResult(0x80030012u);
+inline constexpr HRESULT STG_E_DISKISWRITEPROTECTED = makeStgResult(0x80030013u);
+inline constexpr HRESULT STG_E_SEEKERROR = makeStgResult(0x80030019u);
+inline constexpr HRESULT STG_E_WRITEFAULT = makeStgResult(0x8003001Du);
+inline constexpr HRESULT STG_E_READFAULT = makeStgResult(0x8003001Eu);
+inline constexpr HRESULT STG_E_SHAREVIOLATION = makeStgResult(0x80030020u);
+inline constexpr HRESULT STG_E_LOCKVIOLATION = makeStgResult(0x80030021u);
+inline constexpr HRESULT STG_E_FILEALREADYEXISTS = makeStgResult(0x80030050u);
+inline constexpr HRESULT STG_E_INVALIDPARAMETER = makeStgResult(0x80030057u);
+inline constexpr HRESULT STG_E_MEDIUMFULL = makeStgResult(0x80030070u);
+inline constexpr HRESULT STG_E_INVALIDHEADER = makeStgResult(0x800300FBu);
+inline constexpr HRESULT STG_E_INVALIDNAME = makeStgResult(0x800300FCu);
+inline constexpr HRESULT STG_E_UNKNOWN = makeStgResult(0x800300FDu);
+inline constexpr HRESULT STG_E_INVALIDFLAG = makeStgResult(0x800300FFu);
+inline constexpr HRESULT STG_E_REVERTED = makeStgResult(0x80030102u);
+inline constexpr HRESULT STG_E_CANTSAVE = makeStgResult(0x80030103u);
+inline constexpr HRESULT STG_E_DOCFILECORRUPT = makeStgResult(0x80030109u);
 
 constexpr bool Succeeded(HRESULT hr)
 {

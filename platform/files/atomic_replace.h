@@ -46,11 +46,11 @@ using ReplaceContent = std::function<int(const std::function<int(std::span<const
 
 // Replaces the file at `path` (following symbolic links) with what `content` writes. On any
 // failure the old file is untouched and no temporary file is left behind.
-ReplaceResult ReplaceFile(const std::string &path, const ReplaceContent &content,
+ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options = {});
 
 // The same for content already in memory.
-ReplaceResult ReplaceFile(const std::string &path, std::span<const std::byte> bytes,
+ReplaceResult replaceFile(const std::string &path, std::span<const std::byte> bytes,
                           const ReplaceOptions &options = {});
 
 } // namespace kx::platform
@@ -68,6 +68,6 @@ enum class ReplaceFault {
 };
 
 // One-shot: cleared when it fires.
-void InjectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes = 0);
+void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes = 0);
 
 } // namespace kx::platform::testing

@@ -49,7 +49,7 @@ ReplaceResult failed(ReplaceStage stage, int error)
 
 } // namespace
 
-ReplaceResult ReplaceFile(const std::string &path, const ReplaceContent &content,
+ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
 {
     const std::string target = resolveLinks(path);
@@ -145,10 +145,10 @@ ReplaceResult ReplaceFile(const std::string &path, const ReplaceContent &content
     return done;
 }
 
-ReplaceResult ReplaceFile(const std::string &path, std::span<const std::byte> bytes,
+ReplaceResult replaceFile(const std::string &path, std::span<const std::byte> bytes,
                           const ReplaceOptions &options)
 {
-    return ReplaceFile(
+    return replaceFile(
         path, [bytes](const std::function<int(std::span<const std::byte>)> &put) { return put(bytes); },
         options);
 }
@@ -157,7 +157,7 @@ ReplaceResult ReplaceFile(const std::string &path, std::span<const std::byte> by
 
 namespace kx::platform::testing {
 
-void InjectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes)
+void injectReplaceFault(ReplaceFault fault, std::uint64_t afterBytes)
 {
     g_faultAfter = afterBytes;
     g_fault = fault;

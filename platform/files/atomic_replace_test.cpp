@@ -31,7 +31,7 @@ std::string Text(const fs::path &p)
     return kx::testing_support::readBytes(p.string());
 }
 
-void Put(const fs::path &p, const std::string &s)
+void put(const fs::path &p, const std::string &s)
 {
     kx::testing_support::writeBytes(p.string(), s);
 }
@@ -52,17 +52,17 @@ struct FaultCase
 class ReplaceFaults : public ::testing::TestWithParam<FaultCase>
 {
 protected:
-    void TearDown() override { testing::InjectReplaceFault(ReplaceFault::None); }
+    void TearDown() override { testing::injectReplaceFault(ReplaceFault::None); }
     ::kx::testing_support::TempDir dir;
 };
 
 TEST_P(ReplaceFaults, OldFileStaysWholeAndNothingIsLeftBeside)
 {
     const fs::path file = dir.path() / "a.ini";
-    Put(file, "old content");
+    put(file, "old content");
     const std::string big(100000, 'n');
-    testing::InjectReplaceFault(GetParam().fault, GetParam().afterBytes);
-    const ReplaceResult r = ReplaceFile(file.string(), Bytes(big));
+    testing::injectReplaceFault(GetParam().fault, GetParam().afterBytes);
+    const ReplaceResult r = replaceFile(file.string(), Bytes(big));
     EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.stage, GetParam().stage);
     EXPECT_NE(r.error, 0);
@@ -85,10 +85,10 @@ TEST(ReplaceFile, ThroughLinksReplacesTheTargetAndKeepsEveryLink)
 {
     ::kx::testing_support::TempDir dir;
     fs::create_directory(dir.path() / "data");
-    Put(dir.path() / "data" / "model.pmxl", "old");
+    put(dir.path() / "data" / "model.pmxl", "old");
     fs::create_symlink(fs::path("data") / "model.pmxl", dir.path() / "inner");
     fs::create_symlink("inner", dir.path() / "outer"); // a chain of two
-    ASSERT_TRUE(ReplaceFile((dir.path() / "outer").string(), Bytes("new")).ok());
+    ASSERT_TRUE(replaceFile((dir.path() / "outer").string(), Bytes("new")).ok());
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "outer")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "inner")));
     EXPECT_EQ(fs::read_symlink(dir.path() / "outer"), fs::path("inner"));
@@ -100,7 +100,7 @@ TEST(ReplaceFile, ADanglingLinkCreatesItsTarget)
 {
     ::kx::testing_support::TempDir dir;
     fs::create_symlink("later.txt", dir.path() / "link");
-    ASSERT_TRUE(ReplaceFile((dir.path() / "link").string(), Bytes("x")).ok());
+    ASSERT_TRUE(replaceFile((dir.path() / "link").string(), Bytes("x")).ok());
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "link")));
     EXPECT_EQ(Text(dir.path() / "later.txt"), "x");
 }
@@ -109,15 +109,15 @@ TEST(ReplaceFile, ModeIsKeptOrGiven)
 {
     ::kx::testing_support::TempDir dir;
     const fs::path file = dir.path() / "m";
-    Put(file, "a");
+    put(file, "a");
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    ASSERT_TRUE(ReplaceFile(file.string(), Bytes("b")).ok());
+    ASSERT_TRUE(replaceFile(file.string(), Bytes("b")).ok());
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
     ReplaceOptions privateFile;
     privateFile.mode = 0600;
-    ASSERT_TRUE(ReplaceFile(file.string(), Bytes("c"), privateFile).ok());
+    ASSERT_TRUE(replaceFile(file.string(), Bytes("c"), privateFile).ok());
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
 }
@@ -128,7 +128,7 @@ TEST(ReplaceFile, KeptOpenTheNewFileIsAlreadyLocked)
     const fs::path file = dir.path() / "locked";
     ReplaceOptions keep;
     keep.keepOpen = true;
-    const ReplaceResult r = ReplaceFile(file.string(), Bytes("content"), keep);
+    const ReplaceResult r = replaceFile(file.string(), Bytes("content"), keep);
     ASSERT_TRUE(r.ok());
     ASSERT_GE(r.fd, 0);
     const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
@@ -143,8 +143,8 @@ TEST(ReplaceFile, ContentFailureIsReportedWithItsError)
 {
     ::kx::testing_support::TempDir dir;
     const fs::path file = dir.path() / "f";
-    Put(file, "old");
-    const ReplaceResult r = ReplaceFile(
+    put(file, "old");
+    const ReplaceResult r = replaceFile(
         file.string(), [](const std::function<int(std::span<const std::byte>)> &) { return EPROTO; });
     EXPECT_EQ(r.stage, ReplaceStage::Write);
     EXPECT_EQ(r.error, EPROTO);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     // The writer must lay out whatever the reader accepted, and the reader must take it back.
     std::vector<std::byte> out;
-    if (kx::Succeeded(root->SaveToBytes(out))) {
+    if (kx::Succeeded(root->saveToBytes(out))) {
         std::shared_ptr<kx::Storage> again;
         if (kx::Failed(kx::StgOpenStorageOnMemory(out, kx::STGM_READ, again)))
             __builtin_trap();

@@ -26,6 +26,6 @@ bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam
 bool IsWindow(WindowHandle hwnd);
 
 // Drops this process's cached connections (after a controller has gone away, or in tests).
-void ResetConnections();
+void resetConnections();
 
 } // namespace kx::ipc

@@ -114,7 +114,7 @@ bool IsWindow(WindowHandle hwnd)
     return connectionFor(hwnd, false) >= 0;
 }
 
-void ResetConnections()
+void resetConnections()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     for (auto &entry : g_connections)

@@ -86,7 +86,7 @@ bool lockedUpdate(
     options.mode = 0600;
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte *>(content.data()),
                                            content.size());
-    if (!ReplaceFile(path.string(), bytes, options).ok())
+    if (!replaceFile(path.string(), bytes, options).ok())
         return false;
     return true;
 }

@@ -9,7 +9,7 @@
 
 namespace kx::testing_support {
 
-inline bool InCi()
+inline bool inCi()
 {
     const char *ci = std::getenv("CI");
     return ci != nullptr && *ci != '\0';
@@ -20,7 +20,7 @@ inline bool InCi()
 // In a test body: stops the test unless `available`; a failure in CI, a skip elsewhere.
 #define KX_REQUIRE_OUTSIDE_TOOL(available, what)                                                   \
     if (available) {                                                                               \
-    } else if (::kx::testing_support::InCi())                                                      \
+    } else if (::kx::testing_support::inCi())                                                      \
         GTEST_FAIL() << what << " is missing; CI needs it";                                        \
     else                                                                                           \
         GTEST_SKIP() << what << " is missing"

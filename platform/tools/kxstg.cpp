@@ -11,7 +11,7 @@
 
 namespace {
 
-const char *Describe(kx::HRESULT hr)
+const char *describe(kx::HRESULT hr)
 {
     switch (hr) {
     case kx::STG_E_FILENOTFOUND:
@@ -36,9 +36,9 @@ const char *Describe(kx::HRESULT hr)
     }
 }
 
-int Fail(const std::string &what, kx::HRESULT hr)
+int fail(const std::string &what, kx::HRESULT hr)
 {
-    std::fprintf(stderr, "kxstg: %s: %s (0x%08X)\n", what.c_str(), Describe(hr),
+    std::fprintf(stderr, "kxstg: %s: %s (0x%08X)\n", what.c_str(), describe(hr),
                  static_cast<unsigned>(hr));
     return 1;
 }
@@ -48,7 +48,7 @@ int List(const std::string &file)
     std::shared_ptr<kx::Storage> root;
     if (kx::HRESULT hr = kx::StgOpenStorage(file, kx::STGM_READ | kx::STGM_SHARE_DENY_WRITE, root);
         kx::Failed(hr))
-        return Fail(file, hr);
+        return fail(file, hr);
     // Depth-first with an explicit stack; storages are listed before their contents.
     std::vector<std::pair<std::shared_ptr<kx::Storage>, std::string>> work{{root, ""}};
     while (!work.empty()) {
@@ -56,7 +56,7 @@ int List(const std::string &file)
         work.pop_back();
         std::vector<kx::StatStg> items;
         if (kx::HRESULT hr = stg->EnumElements(items); kx::Failed(hr))
-            return Fail(file, hr);
+            return fail(file, hr);
         std::vector<std::pair<std::shared_ptr<kx::Storage>, std::string>> sub;
         for (const auto &it : items) {
             const std::string path = prefix + it.name;
@@ -65,7 +65,7 @@ int List(const std::string &file)
                 std::shared_ptr<kx::Storage> child;
                 if (kx::HRESULT hr = stg->OpenStorageW(it.nameW, kx::STGM_READ, child);
                     kx::Failed(hr))
-                    return Fail(path, hr);
+                    return fail(path, hr);
                 sub.emplace_back(std::move(child), path + "/");
             } else {
                 std::printf("%s\tstream\t%llu\n", path.c_str(),
@@ -78,12 +78,12 @@ int List(const std::string &file)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-int Cat(const std::string &file, const std::string &path)
+int cat(const std::string &file, const std::string &path)
 {
     std::shared_ptr<kx::Storage> stg;
     if (kx::HRESULT hr = kx::StgOpenStorage(file, kx::STGM_READ | kx::STGM_SHARE_DENY_WRITE, stg);
         kx::Failed(hr))
-        return Fail(file, hr);
+        return fail(file, hr);
     std::size_t from = 0;
     for (;;) {
         const std::size_t slash = path.find('/', from);
@@ -92,14 +92,14 @@ int Cat(const std::string &file, const std::string &path)
         if (slash == std::string::npos) {
             std::shared_ptr<kx::Stream> stm;
             if (kx::HRESULT hr = stg->OpenStream(name, kx::STGM_READ, stm); kx::Failed(hr))
-                return Fail(path, hr);
+                return fail(path, hr);
             std::vector<char> buf(1 << 16);
             for (;;) {
                 std::uint32_t got = 0;
                 if (kx::HRESULT hr =
                         stm->Read(buf.data(), static_cast<std::uint32_t>(buf.size()), &got);
                     kx::Failed(hr))
-                    return Fail(path, hr);
+                    return fail(path, hr);
                 if (got == 0)
                     break;
                 if (std::fwrite(buf.data(), 1, got, stdout) != got) {
@@ -111,7 +111,7 @@ int Cat(const std::string &file, const std::string &path)
         }
         std::shared_ptr<kx::Storage> child;
         if (kx::HRESULT hr = stg->OpenStorage(name, kx::STGM_READ, child); kx::Failed(hr))
-            return Fail(path.substr(0, slash), hr);
+            return fail(path.substr(0, slash), hr);
         stg = std::move(child);
         from = slash + 1;
     }
@@ -125,7 +125,7 @@ int main(int argc, char **argv)
     if (args.size() == 2 && args[0] == "ls")
         return List(args[1]);
     if (args.size() == 3 && args[0] == "cat")
-        return Cat(args[1], args[2]);
+        return cat(args[1], args[2]);
     std::fprintf(stderr, "usage: kxstg ls FILE\n       kxstg cat FILE STREAM-PATH\n");
     return 2;
 }

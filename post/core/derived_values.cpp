@@ -41,7 +41,7 @@ void ElementPass(PostModel &model)
         const int t = model.element(e).type;
         if (t < Quad8 || t > Infinite5)
             continue;
-        for (int k = 0; k < GaussPointsOfType(t); ++k) {
+        for (int k = 0; k < gaussPointsOfType(t); ++k) {
             Record &r = model.gauss[std::size_t(kGaussSlots * e + k)];
             r[8] = EquivalentValue(float(r[2]), float(r[3]), float(r[4]), float(r[5]));
         }

@@ -34,7 +34,7 @@ std::vector<IsoPoint> clip(const std::vector<IsoPoint> &poly, double t, bool kee
         if (pin)
             out.push_back(p);
         if (pin != qin) {
-            IsoPoint e = EdgePoint(p, q, t);
+            IsoPoint e = edgePoint(p, q, t);
             e.value = t;
             out.push_back(e);
         }
@@ -67,7 +67,7 @@ bool used(const std::vector<std::uint8_t> &flags, int e)
 
 } // namespace
 
-IsoPoint EdgePoint(const IsoPoint &i, const IsoPoint &j, double t)
+IsoPoint edgePoint(const IsoPoint &i, const IsoPoint &j, double t)
 {
     if (std::fabs(i.value - t) <= kSnap)
         return i;
@@ -77,7 +77,7 @@ IsoPoint EdgePoint(const IsoPoint &i, const IsoPoint &j, double t)
     return {i.x + f * (j.x - i.x), i.y + f * (j.y - i.y), t};
 }
 
-void TriangleIsoLines(const IsoTriangle &t, const Levels &l, std::vector<IsoSegment> &out)
+void triangleIsoLines(const IsoTriangle &t, const Levels &l, std::vector<IsoSegment> &out)
 {
     if (!usable(l, kMaxIsoLines))
         return;
@@ -94,15 +94,15 @@ void TriangleIsoLines(const IsoTriangle &t, const Levels &l, std::vector<IsoSegm
         const double v = l.a + k * l.c;
         if (v < low.value || v > high.value)
             continue;
-        const IsoPoint first = EdgePoint(high, low, v);
-        const IsoPoint second = v > mid.value   ? EdgePoint(high, mid, v)
-                                : v < mid.value ? EdgePoint(mid, low, v)
+        const IsoPoint first = edgePoint(high, low, v);
+        const IsoPoint second = v > mid.value   ? edgePoint(high, mid, v)
+                                : v < mid.value ? edgePoint(mid, low, v)
                                                 : mid;
         out.push_back({k, first, second});
     }
 }
 
-void TriangleBands(const IsoTriangle &t, const Levels &l, std::vector<BandPolygon> &out)
+void triangleBands(const IsoTriangle &t, const Levels &l, std::vector<BandPolygon> &out)
 {
     if (!usable(l, kMaxBands))
         return;
@@ -127,7 +127,7 @@ void TriangleBands(const IsoTriangle &t, const Levels &l, std::vector<BandPolygo
     }
 }
 
-void ElementSubTriangles(const PostModel &model, int e, int component, std::vector<IsoTriangle> &out)
+void elementSubTriangles(const PostModel &model, int e, int component, std::vector<IsoTriangle> &out)
 {
     const int t = model.element(e).type;
     const int(*table)[3] = t == Quad8 ? kQuadTriangles : t == Tri6 ? kTriTriangles : nullptr;
@@ -151,7 +151,7 @@ void ElementSubTriangles(const PostModel &model, int e, int component, std::vect
     }
 }
 
-std::vector<IsoSegment> ContourLines(const PostModel &model, int component, const Levels &levels,
+std::vector<IsoSegment> contourLines(const PostModel &model, int component, const Levels &levels,
                                      const std::vector<std::uint8_t> &flags)
 {
     std::vector<IsoSegment> out;
@@ -160,14 +160,14 @@ std::vector<IsoSegment> ContourLines(const PostModel &model, int component, cons
         if (!used(flags, e))
             continue;
         tris.clear();
-        ElementSubTriangles(model, e, component, tris);
+        elementSubTriangles(model, e, component, tris);
         for (const IsoTriangle &t : tris)
-            TriangleIsoLines(t, levels, out);
+            triangleIsoLines(t, levels, out);
     }
     return out;
 }
 
-std::vector<BandPolygon> ColourBands(const PostModel &model, int component, const Levels &levels,
+std::vector<BandPolygon> colourBands(const PostModel &model, int component, const Levels &levels,
                                      const std::vector<std::uint8_t> &flags)
 {
     std::vector<BandPolygon> out;
@@ -177,9 +177,9 @@ std::vector<BandPolygon> ColourBands(const PostModel &model, int component, cons
         if (!used(flags, e))
             continue;
         tris.clear();
-        ElementSubTriangles(model, e, component, tris);
+        elementSubTriangles(model, e, component, tris);
         for (const IsoTriangle &t : tris)
-            TriangleBands(t, levels, out);
+            triangleBands(t, levels, out);
     }
     return out;
 }
@@ -224,11 +224,11 @@ std::optional<ContourTag> PickContourTag(const PostModel &model, int component, 
         if (outline.size() < 3 || !IsPointInPolygon(at, outline))
             continue;
         std::vector<IsoTriangle> tris;
-        ElementSubTriangles(model, e, component, tris);
+        elementSubTriangles(model, e, component, tris);
         std::vector<IsoSegment> lines;
         for (const IsoTriangle &t : tris) {
             lines.clear();
-            TriangleIsoLines(t, levels, lines);
+            triangleIsoLines(t, levels, lines);
             for (const IsoSegment &s : lines)
                 if (const auto p = SnapPointToSegment(at, {s.from.x, s.from.y}, {s.to.x, s.to.y}, tolerance))
                     return ContourTag{p->x, p->y, levels.a + s.level * levels.c};

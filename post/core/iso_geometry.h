@@ -42,22 +42,22 @@ struct BandPolygon
 };
 
 // The point on the edge i-j where the value equals t (a vertex within 1e-8 of t is taken as is).
-IsoPoint EdgePoint(const IsoPoint &i, const IsoPoint &j, double t);
+IsoPoint edgePoint(const IsoPoint &i, const IsoPoint &j, double t);
 
-void TriangleIsoLines(const IsoTriangle &t, const Levels &levels, std::vector<IsoSegment> &out);
+void triangleIsoLines(const IsoTriangle &t, const Levels &levels, std::vector<IsoSegment> &out);
 // The triangle cut into at most one polygon per band.
-void TriangleBands(const IsoTriangle &t, const Levels &levels, std::vector<BandPolygon> &out);
+void triangleBands(const IsoTriangle &t, const Levels &levels, std::vector<BandPolygon> &out);
 
 // Sub-triangles of element e with the values of record component `component` (2-8) of the
 // node records; none for other types.
-void ElementSubTriangles(const PostModel &model, int e, int component,
+void elementSubTriangles(const PostModel &model, int e, int component,
                          std::vector<IsoTriangle> &out);
 
 // The element walks of the contour and colour-map windows. An element is used when `flags` is
 // empty or its flag is non-zero.
-std::vector<IsoSegment> ContourLines(const PostModel &model, int component, const Levels &levels,
+std::vector<IsoSegment> contourLines(const PostModel &model, int component, const Levels &levels,
                                      const std::vector<std::uint8_t> &flags = {});
-std::vector<BandPolygon> ColourBands(const PostModel &model, int component, const Levels &levels,
+std::vector<BandPolygon> colourBands(const PostModel &model, int component, const Levels &levels,
                                      const std::vector<std::uint8_t> &flags = {});
 
 // A value label pinned on a contour line (world point and level value).

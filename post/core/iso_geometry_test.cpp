@@ -49,7 +49,7 @@ bool onEdge(const IsoTriangle &t, const IsoPoint &p)
 void checkTriangle(const IsoTriangle &t, const Levels &l)
 {
     std::vector<BandPolygon> bands;
-    TriangleBands(t, l, bands);
+    triangleBands(t, l, bands);
     const double whole = std::fabs(area({t[0], t[1], t[2]}));
     double sum = 0;
     int previous = -1;
@@ -73,7 +73,7 @@ void checkTriangle(const IsoTriangle &t, const Levels &l)
     EXPECT_NEAR(sum, whole, 1e-9 * std::max(1.0, whole));
 
     std::vector<IsoSegment> lines;
-    TriangleIsoLines(t, l, lines);
+    triangleIsoLines(t, l, lines);
     for (const IsoSegment &s : lines) {
         const double level = l.a + s.level * l.c;
         ASSERT_GE(level, l.a);
@@ -125,13 +125,13 @@ TEST(ColourBands, TileEveryElementOfRandomMeshes)
             std::mt19937 rng(seed);
             std::uniform_real_distribution<double> v(-3, 3);
             const double a = v(rng), b = v(rng), c = v(rng), d = v(rng);
-            PostModel m = testing::GridModel(5, 4, shape, 0.3, seed, [&](double x, double y) {
+            PostModel m = testing::gridModel(5, 4, shape, 0.3, seed, [&](double x, double y) {
                 return std::array<double, 4>{a + b * x * x + c * y, d * x * y, 0, 0};
             });
             SmoothNodalValues(m);
             UpdateNodeRanges(m);
             const Levels l{m.range.min[2], m.range.max[2], (m.range.max[2] - m.range.min[2]) / 8, 9};
-            const auto bands = ColourBands(m, 2, l);
+            const auto bands = colourBands(m, 2, l);
             double sum = 0;
             for (const BandPolygon &p : bands)
                 sum += area(p.points);
@@ -144,11 +144,11 @@ TEST(TriangleBands, FlatTriangleIsOneBandAndDrawsNoLine)
     const Levels l{0, 10, 1, 11};
     const IsoTriangle t = {IsoPoint{0, 0, 4.5}, IsoPoint{1, 0, 4.5}, IsoPoint{0, 1, 4.5}};
     std::vector<BandPolygon> bands;
-    TriangleBands(t, l, bands);
+    triangleBands(t, l, bands);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_EQ(bands[0].band, 4);
     std::vector<IsoSegment> lines;
-    TriangleIsoLines(t, l, lines);
+    triangleIsoLines(t, l, lines);
     EXPECT_TRUE(lines.empty());
 }
 
@@ -156,8 +156,8 @@ TEST(TriangleBands, ValuesBeyondTheLevelsFallIntoTheOuterBands)
 {
     const Levels l{0, 4, 1, 5};
     std::vector<BandPolygon> below, above;
-    TriangleBands({IsoPoint{0, 0, -9}, IsoPoint{1, 0, -8}, IsoPoint{0, 1, 0.5}}, l, below);
-    TriangleBands({IsoPoint{0, 0, 9}, IsoPoint{1, 0, 80}, IsoPoint{0, 1, 5}}, l, above);
+    triangleBands({IsoPoint{0, 0, -9}, IsoPoint{1, 0, -8}, IsoPoint{0, 1, 0.5}}, l, below);
+    triangleBands({IsoPoint{0, 0, 9}, IsoPoint{1, 0, 80}, IsoPoint{0, 1, 5}}, l, above);
     ASSERT_EQ(below.size(), 1u);
     EXPECT_EQ(below[0].band, 0);
     ASSERT_EQ(above.size(), 1u);
@@ -168,7 +168,7 @@ TEST(TriangleIsoLines, LevelAtTheMiddleValuePassesThroughTheMiddleVertex)
 {
     const Levels l{0, 4, 1, 5};
     std::vector<IsoSegment> lines;
-    TriangleIsoLines({IsoPoint{0, 0, 0.5}, IsoPoint{2, 0, 2}, IsoPoint{0, 2, 3.5}}, l, lines);
+    triangleIsoLines({IsoPoint{0, 0, 0.5}, IsoPoint{2, 0, 2}, IsoPoint{0, 2, 3.5}}, l, lines);
     bool found = false;
     for (const IsoSegment &s : lines)
         if (s.level == 2)
@@ -178,13 +178,13 @@ TEST(TriangleIsoLines, LevelAtTheMiddleValuePassesThroughTheMiddleVertex)
 
 TEST(ContourLines, ElementWithoutFlagIsLeftOut)
 {
-    PostModel m = testing::GridModel(2, 1, testing::MeshShape::Quads, 0, 1, [](double x, double) {
+    PostModel m = testing::gridModel(2, 1, testing::MeshShape::Quads, 0, 1, [](double x, double) {
         return std::array<double, 4>{x, 0, 0, 0};
     });
     SmoothNodalValues(m);
     const Levels l{0, 2, 0.25, 9};
-    const auto all = ContourLines(m, 2, l);
-    const auto first = ContourLines(m, 2, l, {1, 0});
+    const auto all = contourLines(m, 2, l);
+    const auto first = contourLines(m, 2, l, {1, 0});
     EXPECT_GT(all.size(), first.size());
     for (const IsoSegment &s : first)
         EXPECT_LE(s.from.x, 1.0 + 1e-12);
@@ -244,7 +244,7 @@ class ContourTagPick : public ::testing::TestWithParam<TagCase>
 TEST_P(ContourTagPick, OnTheLineNearTheClick)
 {
     const TagCase &c = GetParam();
-    PostModel m = testing::GridModel(2, 1, c.shape, 0, 1, [&](double x, double) {
+    PostModel m = testing::gridModel(2, 1, c.shape, 0, 1, [&](double x, double) {
         return std::array<double, 4>{c.flat ? 1.0 : x, 0, 0, 0};
     });
     SmoothNodalValues(m);
@@ -276,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ContourTagPick, LevelsOutsideTheElementsValuesGiveNone)
 {
-    PostModel m = testing::GridModel(2, 1, testing::MeshShape::Quads, 0, 1, [](double x, double) {
+    PostModel m = testing::gridModel(2, 1, testing::MeshShape::Quads, 0, 1, [](double x, double) {
         return std::array<double, 4>{x, 0, 0, 0};
     });
     SmoothNodalValues(m);

@@ -134,7 +134,7 @@ void readStepSegmentObjects(PostModel &m, Storage *root)
                              modelfile::layout::kStepSegmentObjects, found);
     if (!found)
         return;
-    const auto objects = modelfile::DecodeSegmentObjects(
+    const auto objects = modelfile::decodeSegmentObjects(
         b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles, kMaxEllipses,
             (kMaxDivisionNodes - 1) / 2});
     if (!objects)
@@ -179,26 +179,26 @@ void readStepSegmentObjects(PostModel &m, Storage *root)
 
 } // namespace
 
-std::int32_t MeshWord(const Bytes &mshBytes, int record, int word)
+std::int32_t meshWord(const Bytes &mshBytes, int record, int word)
 {
     ByteReader r(mshBytes, "mesh data");
     r.seek(std::size_t(record) * msh::kRecordSize + std::size_t(word) * 4);
     return r.i32();
 }
 
-float MeshFloat(const Bytes &mshBytes, int record, int word)
+float meshFloat(const Bytes &mshBytes, int record, int word)
 {
     ByteReader r(mshBytes, "mesh data");
     r.seek(std::size_t(record) * msh::kRecordSize + std::size_t(word) * 4);
     return r.f32();
 }
 
-void ReadElementTable(PostModel &m, const Bytes &mshBytes, int count)
+void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
 {
     checkCount(count, kMaxElements, "element");
     const int s = m.shownStep;
-    const std::int32_t first = MeshWord(mshBytes, msh::directoryRecord(s), msh::kDirElements);
-    const std::int32_t coords = MeshWord(mshBytes, msh::directoryRecord(s), msh::kDirNodes);
+    const std::int32_t first = meshWord(mshBytes, msh::directoryRecord(s), msh::kDirElements);
+    const std::int32_t coords = meshWord(mshBytes, msh::directoryRecord(s), msh::kDirNodes);
     if (first < 0 || coords < 0)
         throw FormatError("negative record number in the mesh directory");
     ByteReader r(mshBytes, "mesh data");
@@ -232,7 +232,7 @@ void ReadElementTable(PostModel &m, const Bytes &mshBytes, int count)
 void ReadModel(PostModel &m, const ModelInputs &in)
 {
     const bool compound = in.kind == FileKind::Compound;
-    const float offset = MeshFloat(in.msh, msh::stepValueRecord(m.shownStep), msh::kValOffset);
+    const float offset = meshFloat(in.msh, msh::stepValueRecord(m.shownStep), msh::kValOffset);
     if (!(offset >= 0.0f) || offset > float(in.dat.size()))
         throw FormatError("step position outside the solver input");
     modelfile::DatValues src(in.dat, in.kind == FileKind::PlainText, in.trace);
@@ -255,7 +255,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     lim.groupMembers = kMaxChainSegments;
     // Plain data sets carry the oldest layout.
     const int layout = compound ? m.formatVersion : 4;
-    const modelfile::StepBlock block = modelfile::DecodeStepBlock(src, layout, lim);
+    const modelfile::StepBlock block = modelfile::decodeStepBlock(src, layout, lim);
     const auto &h = block.header;
     const modelfile::ModelPart &part = block.part;
 
@@ -280,7 +280,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     m.continuumCount = m.elementCount - m.wireCount - m.beamCount;
 
     if (!compound)
-        ReadElementTable(m, in.msh, m.continuumCount);
+        readElementTable(m, in.msh, m.continuumCount);
 
     m.view.originX = part.view.originX;
     m.view.originY = part.view.originY;
@@ -347,7 +347,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         m.wireCount += wires;
         m.beamCount += beams;
         m.continuumCount -= wires + beams;
-        ReadElementTable(m, in.msh, m.elementCount);
+        readElementTable(m, in.msh, m.elementCount);
     }
 
     m.circles.assign(part.circles.size(), {});

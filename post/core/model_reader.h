@@ -36,14 +36,14 @@ struct ModelInputs
 };
 
 // Word `word` of 40-byte mesh record `record` (records counted from 0).
-std::int32_t MeshWord(const Bytes &msh, int record, int word);
-float MeshFloat(const Bytes &msh, int record, int word);
+std::int32_t meshWord(const Bytes &msh, int record, int word);
+float meshFloat(const Bytes &msh, int record, int word);
 
 // The model of the shown step into `model` (which the loader has reset). Throws FormatError.
 void ReadModel(PostModel &model, const ModelInputs &in);
 
 // Element table (`count` records) and node coordinates of the shown step. Throws FormatError.
-void ReadElementTable(PostModel &model, const Bytes &msh, int count);
+void readElementTable(PostModel &model, const Bytes &msh, int count);
 
 // Wire elements: the divisions of the free (unused) wire segments.
 int CountWireElements(const PostModel &model);

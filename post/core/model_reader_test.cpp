@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         pre::ModelData st;
-        modelfile::BuildSquareModel(st, false);
+        modelfile::buildSquareModel(st, false);
         pre::CEllipse e;
         e.cx = 5;
         e.cy = 10;
@@ -41,9 +41,9 @@ protected:
         st.Doc.path = path;
         st.Doc.modified = 1;
         modelfile::WriteOptions o;
-        o.view = modelfile::ExampleView();
+        o.view = modelfile::exampleView();
         o.create = true;
-        const modelfile::WriteResult w = modelfile::WriteModelFile(st, path, o);
+        const modelfile::WriteResult w = modelfile::writeModelFile(st, path, o);
         ASSERT_TRUE(w.ok) << w.message;
     }
 
@@ -54,8 +54,8 @@ protected:
         m.formatVersion = 7;
         ModelInputs in;
         in.kind = FileKind::Compound;
-        in.dat = testing::StreamOf(path, "Quiva.DAT");
-        in.msh = testing::StreamOf(path, "Quiva.MSH");
+        in.dat = testing::streamOf(path, "Quiva.DAT");
+        in.msh = testing::streamOf(path, "Quiva.MSH");
         if (withStepStorages) {
             EXPECT_TRUE(Succeeded(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, in.root)));
         }
@@ -76,7 +76,7 @@ TEST_F(ArcModelFile, SolverInputCircleBelongsToTheSegmentItsOwnerNames)
     EXPECT_EQ(m.segments[5].circle, 0);
     for (int s = 0; s < 5; ++s)
         EXPECT_EQ(m.segments[std::size_t(s)].circle, -1) << s;
-    const auto arc = SegmentPoints(m, 5);
+    const auto arc = segmentPoints(m, 5);
     ASSERT_GT(arc.size(), 2u);
     for (const WorldPoint &p : arc)
         EXPECT_NEAR(std::hypot(p.x - 5, p.y), 5.0, 1e-5);
@@ -101,7 +101,7 @@ TEST_F(ArcModelFile, StepSegmentObjectsBringTheEllipseIntoExtentsAndPolygons)
     ASSERT_TRUE(e);
     EXPECT_NEAR(e->yMax, 13.0, 0.05);
     EXPECT_NEAR(e->yMin, -5.0, 1e-5);
-    for (const WorldPoint &p : SegmentPoints(m, 4)) {
+    for (const WorldPoint &p : segmentPoints(m, 4)) {
         const double u = (p.x - 5) / 5, v = (p.y - 10) / 3;
         EXPECT_NEAR(u * u + v * v, 1.0, 1e-5);
     }

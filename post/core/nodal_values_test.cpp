@@ -38,7 +38,7 @@ TEST_P(LinearFieldTest, IsReproducedAtEveryNode)
 {
     const MeshCase &c = GetParam();
     for (unsigned seed : {1u, 2u, 3u}) {
-        PostModel m = testing::GridModel(4, 3, c.shape, c.jitter, seed, linearField);
+        PostModel m = testing::gridModel(4, 3, c.shape, c.jitter, seed, linearField);
         SmoothNodalValues(m);
         UpdateNodeRanges(m);
         for (int n = 0; n < m.nodeCount; ++n) {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, LinearFieldTest,
 
 TEST(SmoothNodalValues, UnusedNodeKeepsZeroAndRangesAreTheNodesOwn)
 {
-    PostModel m = testing::GridModel(1, 1, MeshShape::Quads, 0, 1, [](double, double) {
+    PostModel m = testing::gridModel(1, 1, MeshShape::Quads, 0, 1, [](double, double) {
         return std::array<double, 4>{-3e6, -2e6, 0, -2.5e6};
     });
     m.x.push_back(50.0f);
@@ -97,7 +97,7 @@ TEST(SmoothNodalValues, EquivalentValueStaysAtOrAboveZeroInStressModeOnly)
 {
     // A steep field makes the extrapolated corner of the equivalent value negative.
     for (ResultMode mode : {ResultMode::Stress, ResultMode::Strain}) {
-        PostModel m = testing::GridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
+        PostModel m = testing::gridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
             return std::array<double, 4>{0, 0, 0, 0};
         });
         m.mode = mode;
@@ -118,7 +118,7 @@ TEST(SmoothNodalValues, AngleFollowsTheAveragedStressesAcrossNinetyDegrees)
 {
     // Gauss points whose own angles are +89 and -89 degrees average to a direction near 90,
     // not to 0.
-    PostModel m = testing::GridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
+    PostModel m = testing::gridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
         const double s = x < 0.5 ? 0.1 : -0.1;
         return std::array<double, 4>{0, 10, s, 0};
     });

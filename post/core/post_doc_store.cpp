@@ -51,7 +51,7 @@ const std::string &CPostDocStore::GetPrintDocFile(const std::string &element)
         return m_temp;
     // The name is reserved by an exclusive create; the file stays empty unless the document
     // holds the page's items.
-    m_temp = MakePostTempFile(m_folder);
+    m_temp = makePostTempFile(m_folder);
     if (m_temp.empty() || !hasDocument())
         return m_temp;
     std::shared_ptr<Storage> doc;
@@ -61,7 +61,7 @@ const std::string &CPostDocStore::GetPrintDocFile(const std::string &element)
     std::shared_ptr<Storage> items, temp;
     if (Failed(doc->OpenStorage(element, STGM_READ | STGM_SHARE_EXCLUSIVE, items)) ||
         Failed(StgCreateDocfileInMemory(temp)) || Failed(items->CopyTo(*temp)) ||
-        Failed(temp->CommitAs(m_temp))) {
+        Failed(temp->commitAs(m_temp))) {
         // A damaged element gives an empty page, as a model without one does.
         std::FILE *f = std::fopen(m_temp.c_str(), "wb");
         if (f)
@@ -149,7 +149,7 @@ bool SavePrintWorkToFile(CPostDocStore &store, const std::string &path)
     } catch (const StorageFailure &) {
         return false;
     }
-    return !Failed(root->CommitAs(path));
+    return !Failed(root->commitAs(path));
 }
 
 } // namespace kx::post

@@ -53,7 +53,7 @@ void writeModel(const std::string &path, const Bytes *entry, const Bytes *item)
         auto sub = modelfile::openOrCreateStorage(*items, "Item1", "");
         modelfile::writeStreamCreate(*sub, "Contents", *item, "");
     }
-    ASSERT_FALSE(Failed(root->CommitAs(path)));
+    ASSERT_FALSE(Failed(root->commitAs(path)));
 }
 
 std::vector<std::string> rootNames(const std::string &path)

@@ -23,7 +23,7 @@ void UpdateRecentFileIni(RecentFiles &files, const std::string &path)
     files[0] = path;
 }
 
-std::array<std::string, 8> StatusPaneTexts(const PostModel &m, int activeTextId)
+std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
 {
     auto S = [](int id) { return LoadStringFrom(id); };
     std::array<std::string, 8> out;
@@ -52,7 +52,7 @@ std::array<std::string, 8> StatusPaneTexts(const PostModel &m, int activeTextId)
     return out;
 }
 
-std::string PostTempFolder()
+std::string postTempFolder()
 {
     std::string folder = PreProcessorSettings().TmpDir.value();
     if (folder.empty())
@@ -66,7 +66,7 @@ std::string PostTempFolder()
     return folder;
 }
 
-std::string MakePostTempFile(const std::string &folder)
+std::string makePostTempFile(const std::string &folder)
 {
     std::string path;
     if (CreateTempFileIn(path, folder, ".TMP", "~KX"))
@@ -74,7 +74,7 @@ std::string MakePostTempFile(const std::string &folder)
     return {};
 }
 
-Limits ReadLimits()
+Limits readLimits()
 {
     PreLimitsSettings s;
     Limits l;

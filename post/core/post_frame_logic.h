@@ -18,17 +18,17 @@ void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
 
 // The eight panes of the model status bar for the loaded model; `activeTextId` is the active
 // result window's status text id (0 for none).
-std::array<std::string, 8> StatusPaneTexts(const PostModel &model, int activeTextId);
+std::array<std::string, 8> statusPaneTexts(const PostModel &model, int activeTextId);
 
 // Folder of the temporary files: the pre-processor's "TmpDir", else TMP, else TEMP, else ".".
-std::string PostTempFolder();
+std::string postTempFolder();
 // Makes and reserves a new temporary file "~KX" + five digits + ".TMP" in the folder (the name is
 // taken by an exclusive create, so two programs never share it); empty when none can be made.
-std::string MakePostTempFile(const std::string &folder);
+std::string makePostTempFile(const std::string &folder);
 
 // Limits of the condition tables, read from the same settings as the pre-processor's, so that a
 // model the pre-processor could write fits.
-Limits ReadLimits();
+Limits readLimits();
 
 // Zoom gestures of the frame: a press, moves and a release in the active window's client area.
 class ZoomGesture

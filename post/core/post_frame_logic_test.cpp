@@ -48,12 +48,12 @@ TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "~KX00000.dat") << "x"; // a stem taken under another extension
-    const std::string a = MakePostTempFile(dir.string());
-    const std::string b = MakePostTempFile(dir.string());
+    const std::string a = makePostTempFile(dir.string());
+    const std::string b = makePostTempFile(dir.string());
     EXPECT_EQ(std::filesystem::path(a).filename(), "~KX00001.TMP");
     EXPECT_EQ(std::filesystem::path(b).filename(), "~KX00002.TMP");
     EXPECT_TRUE(std::filesystem::exists(a)); // reserved at once
-    EXPECT_EQ(MakePostTempFile((dir / "missing").string()), "");
+    EXPECT_EQ(makePostTempFile((dir / "missing").string()), "");
     std::filesystem::remove_all(dir);
 }
 
@@ -65,7 +65,7 @@ TEST(PostFrame, LimitsComeFromThePreProcessorsKey)
     pre.M_0.setValue(120);
     pre.M_1.setValue(300);
     pre.M_x.setValue(30);
-    const Limits l = ReadLimits();
+    const Limits l = readLimits();
     EXPECT_EQ(l.points, 120);
     EXPECT_EQ(l.surfaces, 300);
     EXPECT_EQ(l.distributed, 30);

@@ -2,13 +2,13 @@
 
 namespace kx::post {
 
-int GaussPointsOfType(int type)
+int gaussPointsOfType(int type)
 {
     static constexpr int kPoints[6] = {4, 3, 4, 2, 2, 1};
     return type >= 1 && type <= 6 ? kPoints[type - 1] : 0;
 }
 
-int NodesOfType(int type)
+int nodesOfType(int type)
 {
     switch (type) {
     case Quad8:
@@ -22,7 +22,7 @@ int NodesOfType(int type)
     }
 }
 
-const std::array<Rgb, kColourEntries> &DefaultColourTable()
+const std::array<Rgb, kColourEntries> &defaultColourTable()
 {
     static constexpr std::array<Rgb, kColourEntries> kTable = {{
         {128, 128, 128}, {0, 0, 64},      {0, 0, 0},       {255, 0, 0},     {255, 255, 255},

@@ -44,9 +44,9 @@ enum ElementType : int {
     Beam = 6,
 };
 // Gauss points per element type (index type - 1); 0 for an unknown type.
-int GaussPointsOfType(int type);
+int gaussPointsOfType(int type);
 // Nodes per element type in the node rows (8, 6, 5 for types 1-3, else 0).
-int NodesOfType(int type);
+int nodesOfType(int type);
 
 enum class ResultMode { Stress = 1, Strain = 2 };
 enum class FileKind { PlainText = 0, PlainBinary = 1, Compound = 2 };
@@ -160,7 +160,7 @@ struct Rgb
     std::uint8_t r = 0, g = 0, b = 0;
     bool operator==(const Rgb &) const = default;
 };
-const std::array<Rgb, kColourEntries> &DefaultColourTable();
+const std::array<Rgb, kColourEntries> &defaultColourTable();
 
 struct Limits
 {

@@ -52,7 +52,7 @@ std::optional<Bytes> readBeside(const std::string &path, const char *upper, cons
 LoadOutcome refuse(PostModel &model, int id)
 {
     model.loaded = false;
-    host().messageBox(MessageText(id), MessageText(msg::Caption),
+    host().messageBox(messageText(id), messageText(msg::Caption),
                       id == msg::NewerVersion ? mb::Ok | mb::IconHand : mb::Ok);
     return {false, id};
 }
@@ -110,7 +110,7 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
     }
     model.releaseRate = 0;
     if (in.kind == FileKind::Compound) {
-        const float rate = MeshFloat(in.msh, mshl::stepValueRecord(model.shownStep), mshl::kValRelease);
+        const float rate = meshFloat(in.msh, mshl::stepValueRecord(model.shownStep), mshl::kValRelease);
         model.releaseRate = rate > -1e6f && rate < 1e6f ? int(rate) : 0;
     }
     model.nodes.assign(std::size_t(model.nodeCount), Record{});
@@ -128,13 +128,13 @@ std::optional<LoadOutcome> checkAnalysed(PostModel &model, const Bytes &msh, boo
     model.analysedSteps = 0;
     int analysed = 0;
     try {
-        model.stepCount = MeshWord(msh, mshl::kHeaderRecord, 0);
+        model.stepCount = meshWord(msh, mshl::kHeaderRecord, 0);
         if (compound && !headerAnalysed)
             analysed = 0;
         else if (compound && model.stepCount < 1)
             analysed = -1;
         else {
-            analysed = CountAnalysedSteps(msh, model.stepCount);
+            analysed = countAnalysedSteps(msh, model.stepCount);
             if (compound && analysed == 0)
                 analysed = -1;
         }
@@ -190,7 +190,7 @@ LoadOutcome loadCompound(PostModel &model, std::shared_ptr<Storage> root, std::u
 
 } // namespace
 
-std::string MessageText(int id)
+std::string messageText(int id)
 {
     switch (id) {
     case msg::NotAnalysed:
@@ -210,11 +210,11 @@ std::string MessageText(int id)
     }
 }
 
-int CountAnalysedSteps(const Bytes &msh, int stepCount)
+int countAnalysedSteps(const Bytes &msh, int stepCount)
 {
     int n = 0;
     for (int k = 1; k <= std::min(stepCount, layout::kMaxSteps); ++k) {
-        const std::int32_t status = MeshWord(msh, mshl::directoryRecord(k), mshl::kDirStatus);
+        const std::int32_t status = meshWord(msh, mshl::directoryRecord(k), mshl::kDirStatus);
         if (status != -33 && status != 1)
             break;
         ++n;
@@ -224,7 +224,7 @@ int CountAnalysedSteps(const Bytes &msh, int stepCount)
 
 FileKind DetectResultFileType(const std::string &path)
 {
-    const std::uint32_t v = modelfile::DetectStoredModelFileVersion(path);
+    const std::uint32_t v = modelfile::detectStoredModelFileVersion(path);
     if (v >= modelfile::kFirstCompoundVersion && !(v & modelfile::kAnalysedOldSet))
         return FileKind::Compound;
     return (v & 0xFFFF) == 3 ? FileKind::PlainText : FileKind::PlainBinary;
@@ -254,11 +254,11 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path, const Load
         return refuse(model, msg::OpenFailed);
     auto rst = readBeside(path, ".RST", ".rst");
     const bool hasResults = rst.has_value();
-    return LoadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
+    return loadPlainBytes(model, kind, std::move(*dat), std::move(*msh),
                           hasResults ? std::move(*rst) : Bytes{}, hasResults, options);
 }
 
-LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
+LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,
                               std::uint32_t formatVersion, const LoadOptions &options)
 {
     resetModel(model);
@@ -268,7 +268,7 @@ LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
     return loadCompound(model, root, formatVersion, options);
 }
 
-LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh, Bytes rst,
+LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh, Bytes rst,
                            bool hasResults, const LoadOptions &options)
 {
     resetModel(model);
@@ -285,7 +285,7 @@ LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, Bytes dat, Bytes msh
     return loadInputs(model, in, options);
 }
 
-bool ChangeResultMode(PostModel &model, ResultMode mode)
+bool changeResultMode(PostModel &model, ResultMode mode)
 {
     if (!model.loaded || model.mode == mode)
         return true;
@@ -293,7 +293,7 @@ bool ChangeResultMode(PostModel &model, ResultMode mode)
     model.largestPrincipal = -1.0f;
     const Bytes rst = model.resultData;
     if (!ReadStepResults(model, rst, ResultParts::GaussPoints)) {
-        host().messageBox(MessageText(msg::DamagedResults), MessageText(msg::Caption), mb::Ok);
+        host().messageBox(messageText(msg::DamagedResults), messageText(msg::Caption), mb::Ok);
         return false;
     }
     ElementPass(model);

@@ -13,7 +13,7 @@
 
 namespace kx::post {
 
-// Message ids of the loader; the texts are those of MessageText.
+// Message ids of the loader; the texts are those of messageText.
 namespace msg {
 inline constexpr int NotAnalysed = 706;
 inline constexpr int OpenFailed = 1435;
@@ -22,7 +22,7 @@ inline constexpr int DamagedModel = 1600;
 inline constexpr int DamagedResults = 1601;
 inline constexpr int Caption = 701;
 } // namespace msg
-std::string MessageText(int id);
+std::string messageText(int id);
 
 struct LoadOptions
 {
@@ -50,17 +50,17 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path,
 
 // The same from memory: a whole compound file of the given layout version (as the version
 // detection gives it for a file), or the three files of a plain data set.
-LoadOutcome LoadCompoundBytes(PostModel &model, std::span<const std::byte> file,
+LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,
                               std::uint32_t formatVersion, const LoadOptions &options = {});
-LoadOutcome LoadPlainBytes(PostModel &model, FileKind kind, modelfile::Bytes dat,
+LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, modelfile::Bytes dat,
                            modelfile::Bytes msh, modelfile::Bytes rst, bool hasResults = true,
                            const LoadOptions &options = {});
 
 // Switches between stress and strain values: rereads the Gauss-point records of the shown step
 // and recomputes the node values and ranges. Returns false (message 1601) when the read fails.
-bool ChangeResultMode(PostModel &model, ResultMode mode);
+bool changeResultMode(PostModel &model, ResultMode mode);
 
 // Number of the consecutive analysed steps from step 1 in the mesh data (status -33 or 1).
-int CountAnalysedSteps(const modelfile::Bytes &msh, int stepCount);
+int countAnalysedSteps(const modelfile::Bytes &msh, int stepCount);
 
 } // namespace kx::post

@@ -65,10 +65,10 @@ public:
         auto &p = made[{rstVersion, writeVersion}];
         if (p.empty()) {
             pre::ModelData store;
-            modelfile::BuildSquareModel(store, true, 1.0, true);
+            modelfile::buildSquareModel(store, true, 1.0, true);
             p = dir.folder() + "square_" + std::to_string(rstVersion) + "_" +
                 std::to_string(writeVersion) + ".pmxl";
-            const std::string why = WriteAndSolve(store, p, rstVersion, writeVersion);
+            const std::string why = writeAndSolve(store, p, rstVersion, writeVersion);
             EXPECT_EQ(why, "");
         }
         return p;
@@ -137,8 +137,8 @@ TEST(LoadResultFile, RecordLengthFollowsOnlyTheValueOne)
     // "RSTFileVersion" 2 is not 44-byte records: a 40-byte file stamped 2 still loads as 40.
     solver::testing::TempDir dir;
     const std::string path = dir.folder() + "two.pmxl";
-    WriteBytes(path, FileBytes(SolvedModel::path(0)));
-    ReplaceStream(path, "RSTFileVersion", {2, 0});
+    writeBytes(path, fileBytes(SolvedModel::path(0)));
+    replaceStream(path, "RSTFileVersion", {2, 0});
     const auto l = load(path);
     ASSERT_TRUE(l->outcome.loaded);
     EXPECT_EQ(l->model.recordLength, 40);
@@ -159,14 +159,14 @@ TEST_P(LoadingTable, RefusesWithItsMessage)
 {
     solver::testing::TempDir dir;
     const std::string path = dir.folder() + "model.pmxl";
-    WriteBytes(path, FileBytes(SolvedModel::path(0)));
+    writeBytes(path, fileBytes(SolvedModel::path(0)));
     GetParam().damage(path);
     const auto l = load(path);
     EXPECT_FALSE(l->outcome.loaded);
     EXPECT_FALSE(l->model.loaded);
     EXPECT_EQ(l->outcome.messageId, GetParam().message);
     ASSERT_EQ(l->host.shown.size(), 1u);
-    EXPECT_EQ(l->host.shown[0].text, MessageText(GetParam().message));
+    EXPECT_EQ(l->host.shown[0].text, messageText(GetParam().message));
     EXPECT_EQ(l->host.shown[0].caption, "Plumera Fenlo PostProcessor");
     EXPECT_EQ(l->host.shown[0].style & mb::IconMask,
               GetParam().message == msg::NewerVersion ? mb::IconHand : 0u);
@@ -174,9 +174,9 @@ TEST_P(LoadingTable, RefusesWithItsMessage)
 
 void patchStream(const std::string &path, const char *name, const std::function<void(Bytes &)> &f)
 {
-    Bytes b = StreamOf(path, name);
+    Bytes b = streamOf(path, name);
     f(b);
-    ReplaceStream(path, name, b);
+    replaceStream(path, name, b);
 }
 
 // Byte offsets: mesh record r word w at 40 r + 4 w; the solver input header is 20 i16 at 0.
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LoadingTable,
     ::testing::Values(
         RefusalCase{"SavedAfterTheAnalysis",
-                    [](const std::string &p) { ReplaceStream(p, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0}); },
+                    [](const std::string &p) { replaceStream(p, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0}); },
                     msg::NotAnalysed},
-        RefusalCase{"ShortHeader", [](const std::string &p) { ReplaceStream(p, "CSelFileDlg.Header", {'T', 'K'}); },
+        RefusalCase{"ShortHeader", [](const std::string &p) { replaceStream(p, "CSelFileDlg.Header", {'T', 'K'}); },
                     msg::NotAnalysed},
         RefusalCase{"StepOneNotAnalysed",
                     [](const std::string &p) { patchStream(p, "Quiva.MSH", [](Bytes &b) { putI32(b, 40 + 16, 0); }); },
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoSteps",
                     [](const std::string &p) { patchStream(p, "Quiva.MSH", [](Bytes &b) { putI32(b, 0, 0); }); },
                     msg::DamagedModel},
-        RefusalCase{"NewerFormatVersion", [](const std::string &p) { ReplaceStream(p, "FileVersion", {8, 0}); },
+        RefusalCase{"NewerFormatVersion", [](const std::string &p) { replaceStream(p, "FileVersion", {8, 0}); },
                     msg::NewerVersion},
         RefusalCase{"ElementsBeyondTheTable",
                     [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 2, 4001); }); },
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string &p) { patchStream(p, "Quiva.RST", [](Bytes &b) { b.resize(45 * 40); }); },
                     msg::DamagedResults},
         RefusalCase{"NotACompoundFileAtAll",
-                    [](const std::string &p) { WriteBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
+                    [](const std::string &p) { writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
                     msg::OpenFailed}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -246,14 +246,14 @@ struct PlainSet
 
 PlainSet writePlainSet(const std::string &model, const std::string &base, bool text)
 {
-    Bytes dat = StreamOf(model, "Quiva.DAT"), msh = StreamOf(model, "Quiva.MSH");
+    Bytes dat = streamOf(model, "Quiva.DAT"), msh = streamOf(model, "Quiva.MSH");
     if (text) {
         // The numbers the reader takes, written as a text data set after its "PKT3" line.
         std::vector<SourceValue> trace;
         PostModel m;
         ScriptedHost h;
         HostScope scope(h);
-        LoadPlainBytes(m, FileKind::PlainBinary, dat, msh, StreamOf(model, "Quiva.RST"), true,
+        loadPlainBytes(m, FileKind::PlainBinary, dat, msh, streamOf(model, "Quiva.RST"), true,
                        LoadOptions{1, &trace});
         std::string t = "PKT3\n";
         int column = 0;
@@ -270,9 +270,9 @@ PlainSet writePlainSet(const std::string &model, const std::string &base, bool t
         dat.assign(t.begin(), t.end());
         putF32(msh, 21 * 40, 5.0f); // the step starts after the first line
     }
-    WriteBytes(base + ".DAT", dat);
-    WriteBytes(base + ".MSH", msh);
-    WriteBytes(base + ".RST", StreamOf(model, "Quiva.RST"));
+    writeBytes(base + ".DAT", dat);
+    writeBytes(base + ".MSH", msh);
+    writeBytes(base + ".RST", streamOf(model, "Quiva.RST"));
     return {base + ".DAT"};
 }
 
@@ -362,9 +362,9 @@ TEST(LoadResultFile, PlainSetWithoutAnalysedStepIsNotAnalysed)
 {
     solver::testing::TempDir dir;
     const PlainSet set = writePlainSet(SolvedModel::path(0, 4), dir.folder() + "set", false);
-    Bytes msh = FileBytes(dir.folder() + "set.MSH");
+    Bytes msh = fileBytes(dir.folder() + "set.MSH");
     putI32(msh, 40 + 16, 0);
-    WriteBytes(dir.folder() + "set.MSH", msh);
+    writeBytes(dir.folder() + "set.MSH", msh);
     EXPECT_EQ(load(set.dat)->outcome.messageId, msg::NotAnalysed);
 }
 
@@ -382,7 +382,7 @@ TEST_P(DetectKind, ByTheFirstLine)
 {
     solver::testing::TempDir dir;
     const std::string h = GetParam().head, path = dir.folder() + "f.DAT";
-    WriteBytes(path, Bytes(h.begin(), h.end()));
+    writeBytes(path, Bytes(h.begin(), h.end()));
     EXPECT_EQ(DetectResultFileType(path), GetParam().kind);
 }
 
@@ -400,14 +400,14 @@ TEST(ChangeResultMode, StrainModeReadsTheStrainBlockAndBack)
     ASSERT_TRUE(l->outcome.loaded);
     HostScope scope(l->host);
     const auto stress = l->model.gauss;
-    ASSERT_TRUE(ChangeResultMode(l->model, ResultMode::Strain));
+    ASSERT_TRUE(changeResultMode(l->model, ResultMode::Strain));
     EXPECT_TRUE(l->model.stateWords.empty());
     for (std::size_t g = 0; g < l->model.gauss.size(); ++g) {
         // Coordinates of the point are the same in both blocks; the values are not.
         EXPECT_FLOAT_EQ(float(l->model.gauss[g][0]), float(stress[g][0]));
         EXPECT_LT(std::fabs(l->model.gauss[g][3]), 1.0);
     }
-    ASSERT_TRUE(ChangeResultMode(l->model, ResultMode::Stress));
+    ASSERT_TRUE(changeResultMode(l->model, ResultMode::Stress));
     EXPECT_EQ(l->model.gauss, stress);
 }
 
@@ -446,8 +446,8 @@ TEST(Postdump, AgreesWithTheResultFileAsRstdumpDecodesIt)
     for (int version : {0, 1}) {
         const std::string model = SolvedModel::path(version);
         solver::testing::TempDir dir;
-        WriteBytes(dir.folder() + "w.RST", StreamOf(model, "Quiva.RST"));
-        WriteBytes(dir.folder() + "w.MSH", StreamOf(model, "Quiva.MSH"));
+        writeBytes(dir.folder() + "w.RST", streamOf(model, "Quiva.RST"));
+        writeBytes(dir.folder() + "w.MSH", streamOf(model, "Quiva.MSH"));
         const std::string bin = KX_BIN_DIR;
         const std::string post = run(bin + "/postdump '" + model + "'");
         const std::string rst =
@@ -465,8 +465,8 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
 {
     solver::testing::TempDir dir;
     const std::string path = dir.folder() + "m.pmxl";
-    WriteBytes(path, FileBytes(SolvedModel::path(0)));
-    ReplaceStream(path, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0});
+    writeBytes(path, fileBytes(SolvedModel::path(0)));
+    replaceStream(path, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0});
     const std::string out = run(std::string(KX_BIN_DIR) + "/postdump '" + path + "' 2>&1; echo status $?");
     EXPECT_NE(out.find("未解析データです"), std::string::npos) << out;
     EXPECT_NE(out.find("status 1"), std::string::npos) << out;

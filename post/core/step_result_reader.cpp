@@ -96,7 +96,7 @@ bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
                 continue;
             if (strain && t == Joint)
                 continue; // the strain block holds continuum points only
-            for (int k = 0; k < GaussPointsOfType(t); ++k) {
+            for (int k = 0; k < gaussPointsOfType(t); ++k) {
                 cur.next(w);
                 Record &r = m.gauss[std::size_t(kGaussSlots * e + k)];
                 if (!strain) {

@@ -14,12 +14,12 @@ void centre(PostViewTransform &v, const Extents &e, const ScreenRect &r, double 
 {
     const double dx = e.xMax - e.xMin, dy = e.yMax - e.yMin;
     v.scale = float(s);
-    v.originX = ClampPixel((r.right - std::trunc(dx * s) - r.left) / 2 + std::trunc(r.left - e.xMin * s));
-    v.originY = ClampPixel((r.bottom - std::trunc(dy * s) - r.top) / 2 + std::trunc(r.top - e.yMin * s));
+    v.originX = clampPixel((r.right - std::trunc(dx * s) - r.left) / 2 + std::trunc(r.left - e.xMin * s));
+    v.originY = clampPixel((r.bottom - std::trunc(dy * s) - r.top) / 2 + std::trunc(r.top - e.yMin * s));
 }
 } // namespace
 
-ScaleBounds ScaleBoundsFor(const PostViewTransform &v)
+ScaleBounds scaleBoundsFor(const PostViewTransform &v)
 {
     const double span = std::max(double(v.xMax) - v.xMin, double(v.yMax) - v.yMin);
     const double reach = std::max({double(std::fabs(v.xMin)), double(std::fabs(v.xMax)),
@@ -28,52 +28,52 @@ ScaleBounds ScaleBoundsFor(const PostViewTransform &v)
     return {span > 0 ? 1e-3 / span : 1e-12, kModelPixels / reach};
 }
 
-double ClampScale(double s, const PostViewTransform &v)
+double clampScale(double s, const PostViewTransform &v)
 {
-    const ScaleBounds b = ScaleBoundsFor(v);
+    const ScaleBounds b = scaleBoundsFor(v);
     if (!(s > 0) || !std::isfinite(s))
         return b.min;
     return std::clamp(s, b.min, std::max(b.min, b.max));
 }
 
-int ClampPixel(double p)
+int clampPixel(double p)
 {
     if (std::isnan(p))
         return 0;
     return int(std::clamp(p, -kPixelLimit, kPixelLimit));
 }
 
-WorldPoint ScreenToWorld(double sx, double sy, const PostViewTransform &v)
+WorldPoint screenToWorld(double sx, double sy, const PostViewTransform &v)
 {
     const double s = v.scale > 0 ? v.scale : 1.0;
     return {(sx - v.originX) / s, (v.height - v.originY - sy) / s};
 }
 
-void FitToClient(PostViewTransform &v, const Extents &e, int leftMargin)
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin)
 {
     const ScreenRect r{kFitInset + leftMargin + leftMargin / 2, kFitInset,
                        v.width - kFitInset + leftMargin - leftMargin / 2, v.height - kFitInset};
-    FitExtentsToRect(e, r, v);
+    fitExtentsToRect(e, r, v);
     double s = v.scale;
     if (!(s > 0))
         s = 1.0; // one point: any scale shows it, and the mouse mapping must not divide by 0
-    const double clamped = ClampScale(s, v);
+    const double clamped = clampScale(s, v);
     centre(v, e, r, clamped);
 }
 
 void ZoomAbout(PostViewTransform &v, int x, int y, double s)
 {
-    const WorldPoint w = ScreenToWorld(x, y, v);
-    s = ClampScale(s, v);
+    const WorldPoint w = screenToWorld(x, y, v);
+    s = clampScale(s, v);
     const double cx = v.width / 2, cy = v.height / 2;
     const double oy = v.originY + std::floor(v.height - v.originY - s * w.y + 0.5) - cy;
     const double ox = cx + v.originX - std::floor(s * w.x + v.originX + 0.5);
     v.scale = float(s);
-    v.originX = ClampPixel(ox);
-    v.originY = ClampPixel(oy);
+    v.originX = clampPixel(ox);
+    v.originY = clampPixel(oy);
 }
 
-void ZoomToRect(PostViewTransform &v, ScreenRect r)
+void zoomToRect(PostViewTransform &v, ScreenRect r)
 {
     if (r.left > r.right)
         std::swap(r.left, r.right);
@@ -102,7 +102,7 @@ PostViewTransform ZoomHistory::back()
     return m_ring[std::size_t(m_current)];
 }
 
-ScrollState ScrollStateFor(const PostViewTransform &v)
+ScrollState scrollStateFor(const PostViewTransform &v)
 {
     int left = WorldToScreenX(v.xMin, v), right = WorldToScreenX(v.xMax, v);
     int top = WorldToScreenY(v.yMax, v), bottom = WorldToScreenY(v.yMin, v);
@@ -118,7 +118,7 @@ ScrollState ScrollStateFor(const PostViewTransform &v)
     return s;
 }
 
-int ScrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thumb,
+int scrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thumb,
                 const PostViewTransform &v)
 {
     const int pos = horizontal ? s.hPos : s.vPos;
@@ -137,19 +137,19 @@ int ScrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thum
     return 0;
 }
 
-int ApplyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units)
+int applyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units)
 {
     if (horizontal) {
         s.hPos += units;
-        v.originX = ClampPixel(double(v.originX) - double(kScrollUnit) * units);
+        v.originX = clampPixel(double(v.originX) - double(kScrollUnit) * units);
     } else {
         s.vPos += units;
-        v.originY = ClampPixel(double(v.originY) + double(kScrollUnit) * units);
+        v.originY = clampPixel(double(v.originY) + double(kScrollUnit) * units);
     }
     return -kScrollUnit * units;
 }
 
-OverviewLayout ComputeOverview(const PostViewTransform &active, const Extents &model,
+OverviewLayout computeOverview(const PostViewTransform &active, const Extents &model,
                                bool hasElements, int overviewWidth, int overviewHeight)
 {
     constexpr int kMargin = 15;
@@ -178,8 +178,8 @@ OverviewLayout ComputeOverview(const PostViewTransform &active, const Extents &m
     m.width = overviewWidth;
     m.height = overviewHeight;
     m.scale = float(s * f);
-    m.originX = ClampPixel(left - u.xMin * s * f);
-    m.originY = ClampPixel(overviewHeight - bottom - u.yMin * s * f);
+    m.originX = clampPixel(left - u.xMin * s * f);
+    m.originY = clampPixel(overviewHeight - bottom - u.yMin * s * f);
     m.xMin = float(model.xMin);
     m.yMin = float(model.yMin);
     m.xMax = float(model.xMax);
@@ -190,13 +190,13 @@ OverviewLayout ComputeOverview(const PostViewTransform &active, const Extents &m
     return o;
 }
 
-void OriginForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
+void originForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
                              int y, int &originX, int &originY)
 {
-    const WorldPoint w = ScreenToWorld(x, y, o.miniature);
+    const WorldPoint w = screenToWorld(x, y, o.miniature);
     const double s = active.scale > 0 ? active.scale : 1.0;
-    originX = ClampPixel(-s * w.x);
-    originY = ClampPixel(active.height - s * w.y);
+    originX = clampPixel(-s * w.x);
+    originY = clampPixel(active.height - s * w.y);
 }
 
 } // namespace kx::post

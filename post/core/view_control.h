@@ -25,19 +25,19 @@ struct ScaleBounds
 {
     double min = 0, max = 0;
 };
-ScaleBounds ScaleBoundsFor(const PostViewTransform &v);
-double ClampScale(double s, const PostViewTransform &v);
+ScaleBounds scaleBoundsFor(const PostViewTransform &v);
+double clampScale(double s, const PostViewTransform &v);
 
 // An integer pixel value (origin or screen coordinate) kept inside +-2^30.
-int ClampPixel(double p);
+int clampPixel(double p);
 
 // Model point under a client point, and back (rounded as the drawing rounds).
-WorldPoint ScreenToWorld(double sx, double sy, const PostViewTransform &v);
+WorldPoint screenToWorld(double sx, double sy, const PostViewTransform &v);
 
 // Fits the model extents `e` into the client size held in `v`, the rectangle inset by 8 pixels,
 // moved right by `leftMargin` and narrowed by half of it on each side. A model without extent
 // (one point) gets scale 1 and sits in the middle.
-void FitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0);
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0);
 
 // New scale `s` (clamped) with the model point under client point (x, y) moved to the client
 // centre.
@@ -45,7 +45,7 @@ void ZoomAbout(PostViewTransform &v, int x, int y, double s);
 // Zoom so that the client rectangle [left, right) x [top, bottom) fills the client area: its
 // larger relative extent in full, its centre at the client centre. An empty rectangle zooms in
 // one step about its corner.
-void ZoomToRect(PostViewTransform &v, ScreenRect r);
+void zoomToRect(PostViewTransform &v, ScreenRect r);
 
 // Ring of the last ten views; going back returns them newest first.
 class ZoomHistory
@@ -68,15 +68,15 @@ struct ScrollState
 {
     int hPos = 0, vPos = 0, hMax = 0, vMax = 0;
 };
-ScrollState ScrollStateFor(const PostViewTransform &v);
+ScrollState scrollStateFor(const PostViewTransform &v);
 
 enum class ScrollRequest { LineBack, LineForward, PageBack, PageForward, Thumb, Start, End, Other };
 // Units one request moves (horizontal or vertical), `thumb` being the dragged position.
-int ScrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thumb,
+int scrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thumb,
                 const PostViewTransform &v);
 // Applies a move of `units`: position and origin change; returns the pixels the picture moves
 // (to the right or downwards).
-int ApplyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units);
+int applyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units);
 
 // The overview's miniature of the active window: the union of the model and the window's visible
 // area fitted into the overview's client area less 15 pixels on every side, and the frame of the
@@ -88,11 +88,11 @@ struct OverviewLayout
     double unionWidth = 0, unionHeight = 0; // in the active window's pixels
     double factor = 1;                      // overview pixels per active-window pixel
 };
-OverviewLayout ComputeOverview(const PostViewTransform &active, const Extents &model,
+OverviewLayout computeOverview(const PostViewTransform &active, const Extents &model,
                                bool hasElements, int overviewWidth, int overviewHeight);
 // Origin of the active window that puts the model point under overview point (x, y) at the
 // window's top-left corner, at the window's unchanged scale.
-void OriginForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
+void originForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
                              int y, int &originX, int &originY);
 
 } // namespace kx::post

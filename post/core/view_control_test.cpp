@@ -22,7 +22,7 @@ PostViewTransform client(int w, int h)
 TEST(ViewControl, FitCentresTheModelInTheInsetClient)
 {
     PostViewTransform v = client(416, 216);
-    FitToClient(v, {0, 0, 100, 50});
+    fitToClient(v, {0, 0, 100, 50});
     EXPECT_FLOAT_EQ(v.scale, 4.0f); // min(400 / 100, 200 / 50)
     EXPECT_EQ(WorldToScreenX(0, v), 8);
     EXPECT_EQ(WorldToScreenX(100, v), 408);
@@ -33,11 +33,11 @@ TEST(ViewControl, FitCentresTheModelInTheInsetClient)
 TEST(ViewControl, FitOfAOnePointModelHasAUsableScale)
 {
     PostViewTransform v = client(200, 100);
-    FitToClient(v, {5, 5, 5, 5});
+    fitToClient(v, {5, 5, 5, 5});
     EXPECT_GT(v.scale, 0.0f);
     EXPECT_EQ(WorldToScreenX(5, v), 100);
     EXPECT_EQ(WorldToScreenY(5, v), 50);
-    const WorldPoint w = ScreenToWorld(100, 50, v);
+    const WorldPoint w = screenToWorld(100, 50, v);
     EXPECT_NEAR(w.x, 5, 1e-9);
     EXPECT_NEAR(w.y, 5, 1e-9);
 }
@@ -45,15 +45,15 @@ TEST(ViewControl, FitOfAOnePointModelHasAUsableScale)
 TEST(ViewControl, FitWithALineModelTakesTheOtherDirection)
 {
     PostViewTransform v = client(216, 416);
-    FitToClient(v, {0, 0, 0, 100});
+    fitToClient(v, {0, 0, 0, 100});
     EXPECT_FLOAT_EQ(v.scale, 4.0f);
 }
 
 TEST(ViewControl, ZoomAboutMovesThePickedPointToTheCentre)
 {
     PostViewTransform v = client(400, 300);
-    FitToClient(v, {0, 0, 40, 30});
-    const WorldPoint picked = ScreenToWorld(50, 70, v);
+    fitToClient(v, {0, 0, 40, 30});
+    const WorldPoint picked = screenToWorld(50, 70, v);
     ZoomAbout(v, 50, 70, v.scale * 1.5);
     EXPECT_NEAR(WorldToScreenX(picked.x, v), 200, 1);
     EXPECT_NEAR(WorldToScreenY(picked.y, v), 150, 1);
@@ -62,10 +62,10 @@ TEST(ViewControl, ZoomAboutMovesThePickedPointToTheCentre)
 TEST(ViewControl, RectangleZoomShowsTheLargerRelativeExtentCentred)
 {
     PostViewTransform v = client(400, 300);
-    FitToClient(v, {0, 0, 40, 30});
+    fitToClient(v, {0, 0, 40, 30});
     const double s0 = v.scale;
-    const WorldPoint centre = ScreenToWorld(150, 100, v);
-    ZoomToRect(v, {100, 50, 200, 150}); // 100 x 100: the height (1/3 of 300) decides
+    const WorldPoint centre = screenToWorld(150, 100, v);
+    zoomToRect(v, {100, 50, 200, 150}); // 100 x 100: the height (1/3 of 300) decides
     EXPECT_NEAR(v.scale, s0 * 3, 1e-3);
     EXPECT_NEAR(WorldToScreenX(centre.x, v), 200, 1);
     EXPECT_NEAR(WorldToScreenY(centre.y, v), 150, 1);
@@ -74,7 +74,7 @@ TEST(ViewControl, RectangleZoomShowsTheLargerRelativeExtentCentred)
 TEST(ViewControl, EndlessZoomStaysInsideTheIntegerRange)
 {
     PostViewTransform v = client(400, 300);
-    FitToClient(v, {1000, 1000, 1040, 1030});
+    fitToClient(v, {1000, 1000, 1040, 1030});
     for (int i = 0; i < 200; ++i)
         ZoomAbout(v, 399, 299, v.scale * 1.5);
     EXPECT_TRUE(std::isfinite(v.scale));
@@ -82,13 +82,13 @@ TEST(ViewControl, EndlessZoomStaysInsideTheIntegerRange)
     EXPECT_LT(std::abs(WorldToScreenX(1040, v)), INT_MAX / 2);
     EXPECT_LT(std::abs(WorldToScreenY(1000, v)), INT_MAX / 2);
     // A one-pixel rectangle zooms in no further than the bound either.
-    ZoomToRect(v, {10, 10, 11, 11});
-    EXPECT_LE(v.scale, ScaleBoundsFor(v).max * (1 + 1e-6)); // float rounding
+    zoomToRect(v, {10, 10, 11, 11});
+    EXPECT_LE(v.scale, scaleBoundsFor(v).max * (1 + 1e-6)); // float rounding
 
     for (int i = 0; i < 400; ++i)
         ZoomAbout(v, 0, 0, v.scale / 1.5);
     EXPECT_GT(v.scale, 0.0f);
-    const WorldPoint w = ScreenToWorld(10, 10, v);
+    const WorldPoint w = screenToWorld(10, 10, v);
     EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y));
 }
 
@@ -138,13 +138,13 @@ TEST_P(ScrollRequests, MoveByWholeUnits)
 {
     const ScrollCase &c = GetParam();
     PostViewTransform v = client(640, 320);
-    FitToClient(v, {0, 0, 100, 50});
-    ScrollState s = ScrollStateFor(v);
+    fitToClient(v, {0, 0, 100, 50});
+    ScrollState s = scrollStateFor(v);
     s.hPos = 3;
     s.vPos = 2;
-    EXPECT_EQ(ScrollDelta(s, c.horizontal, c.request, c.thumb, v), c.units);
+    EXPECT_EQ(scrollDelta(s, c.horizontal, c.request, c.thumb, v), c.units);
     const int ox = v.originX, oy = v.originY;
-    const int moved = ApplyScroll(s, v, c.horizontal, c.units);
+    const int moved = applyScroll(s, v, c.horizontal, c.units);
     EXPECT_EQ(moved, -32 * c.units);
     if (c.horizontal) {
         EXPECT_EQ(v.originX, ox - 32 * c.units);
@@ -169,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ViewControl, ScrollBarsFollowWhereTheModelLies)
 {
     PostViewTransform v = client(320, 320);
-    FitToClient(v, {0, 0, 100, 100});
-    const ScrollState s = ScrollStateFor(v);
+    fitToClient(v, {0, 0, 100, 100});
+    const ScrollState s = scrollStateFor(v);
     // A fitted model: the range is the client plus the model's own size, in units.
     EXPECT_EQ(s.hMax, (320 + 304) / 32);
     EXPECT_EQ(s.hPos, s.hMax - WorldToScreenX(100, v) / 32);
@@ -186,9 +186,9 @@ namespace {
 TEST(Overview, FrameMarksTheVisiblePartAndDraggingItMovesTheWindow)
 {
     PostViewTransform active = client(400, 300);
-    FitToClient(active, {0, 0, 40, 30});
+    fitToClient(active, {0, 0, 40, 30});
     ZoomAbout(active, 100, 75, active.scale * 2); // shows the lower-left quarter, zoomed
-    const OverviewLayout o = ComputeOverview(active, {0, 0, 40, 30}, true, 230, 200);
+    const OverviewLayout o = computeOverview(active, {0, 0, 40, 30}, true, 230, 200);
     // The frame is the window's client area at the overview's factor.
     EXPECT_NEAR(o.frame.right - o.frame.left, 400 * o.factor, 1);
     EXPECT_NEAR(o.frame.bottom - o.frame.top, 300 * o.factor, 1);
@@ -198,7 +198,7 @@ TEST(Overview, FrameMarksTheVisiblePartAndDraggingItMovesTheWindow)
 
     // Dropping the frame at the miniature's model corner (0, 30) puts it at the window's corner.
     int ox = 0, oy = 0;
-    OriginForOverviewCorner(o, active, WorldToScreenX(0, o.miniature), WorldToScreenY(30, o.miniature), ox, oy);
+    originForOverviewCorner(o, active, WorldToScreenX(0, o.miniature), WorldToScreenY(30, o.miniature), ox, oy);
     PostViewTransform moved = active;
     moved.originX = ox;
     moved.originY = oy;
@@ -210,7 +210,7 @@ TEST(Overview, DegenerateViewDoesNotDivideByZero)
 {
     PostViewTransform active = client(0, 0);
     active.scale = 1;
-    const OverviewLayout o = ComputeOverview(active, {3, 3, 3, 3}, false, 10, 10);
+    const OverviewLayout o = computeOverview(active, {3, 3, 3, 3}, false, 10, 10);
     EXPECT_TRUE(std::isfinite(o.factor));
     EXPECT_GT(o.miniature.scale, 0.0f);
 }

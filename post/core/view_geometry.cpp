@@ -47,7 +47,7 @@ int WorldToScreenY(double y, const ViewTransform &v)
     return int(std::floor(v.height - v.originY - double(v.scale) * float(y) + 0.5));
 }
 
-std::optional<SegmentArc> ArcOfSegment(const PostModel &m, int s)
+std::optional<SegmentArc> arcOfSegment(const PostModel &m, int s)
 {
     if (s < 0 || s >= int(m.segments.size()))
         return std::nullopt;
@@ -80,7 +80,7 @@ std::optional<SegmentArc> ArcOfSegment(const PostModel &m, int s)
     return arc;
 }
 
-std::vector<WorldPoint> SegmentPoints(const PostModel &m, int s)
+std::vector<WorldPoint> segmentPoints(const PostModel &m, int s)
 {
     std::vector<WorldPoint> out;
     if (s < 0 || s >= int(m.segments.size()))
@@ -92,7 +92,7 @@ std::vector<WorldPoint> SegmentPoints(const PostModel &m, int s)
     const KeyPoint &a = m.keyPoints[std::size_t(ka - 1)], &b = m.keyPoints[std::size_t(kb - 1)];
     if (g.shape == 3)
         return ellipsePoints(m, g, a, b);
-    const std::optional<SegmentArc> arc = ArcOfSegment(m, s);
+    const std::optional<SegmentArc> arc = arcOfSegment(m, s);
     if (!arc)
         return {{a.x, a.y}, {b.x, b.y}};
     const int steps = std::max(1, int(std::ceil(std::fabs(arc->sweep) / kArcStep)));
@@ -120,12 +120,12 @@ std::optional<Extents> GetModelExtents(const PostModel &m)
         grow(k.x, k.y);
     for (int s = 0; s < int(m.segments.size()); ++s)
         if (m.segments[std::size_t(s)].shape >= 2) // circular and elliptic arcs
-            for (const WorldPoint &p : SegmentPoints(m, s))
+            for (const WorldPoint &p : segmentPoints(m, s))
                 grow(p.x, p.y);
     return e;
 }
 
-void FitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v)
+void fitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v)
 {
     v.xMin = float(e.xMin);
     v.yMin = float(e.yMin);
@@ -148,7 +148,7 @@ std::vector<WorldPoint> BuildRegionPolygon(const PostModel &m, int r)
         return out;
     for (const auto &loop : m.regions[std::size_t(r)].loops)
         for (std::int16_t entry : loop) {
-            std::vector<WorldPoint> pts = SegmentPoints(m, std::abs(entry) - 1);
+            std::vector<WorldPoint> pts = segmentPoints(m, std::abs(entry) - 1);
             if (pts.empty())
                 continue;
             if (entry <= 0)
@@ -188,7 +188,7 @@ std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoin
     return WorldPoint{p0.x + t * d1x, p0.y + t * d1y};
 }
 
-int MaterialBrushIndex(int displayOrder)
+int materialBrushIndex(int displayOrder)
 {
     const int i = displayOrder % kMaterialBrushes;
     return i < 0 ? i + kMaterialBrushes : i;
@@ -243,7 +243,7 @@ void RemoveCoincidentPoints(std::vector<double> &x, std::vector<double> &y,
         companion.resize(kept);
 }
 
-SplineCoefficients MakeSpline(const std::vector<float> &x, const std::vector<float> &y)
+SplineCoefficients makeSpline(const std::vector<float> &x, const std::vector<float> &y)
 {
     SplineCoefficients s;
     const std::size_t n = std::min(x.size(), y.size());
@@ -354,7 +354,7 @@ void BSplineBasis(int spanType, float t, float (&w)[4])
     }
 }
 
-std::vector<WorldPoint> SmoothCurvePoints(const std::vector<WorldPoint> &p)
+std::vector<WorldPoint> smoothCurvePoints(const std::vector<WorldPoint> &p)
 {
     const int n = int(p.size());
     if (n <= 5)
@@ -388,7 +388,7 @@ std::vector<WorldPoint> SmoothCurvePoints(const std::vector<WorldPoint> &p)
 std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v)
 {
     std::vector<ScreenPoint> out;
-    for (const WorldPoint &q : SmoothCurvePoints(points))
+    for (const WorldPoint &q : smoothCurvePoints(points))
         out.push_back({WorldToScreenX(q.x, v), WorldToScreenY(q.y, v)});
     return out;
 }

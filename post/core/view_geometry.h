@@ -37,7 +37,7 @@ struct ScreenRect
 };
 // Scale and origin that fit `e` centred into `r`; a zero extent in one direction leaves the
 // other to decide, both zero give scale 0.
-void FitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v);
+void fitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v);
 
 // The circle of an arc segment (0-based `s`): centre, radius of its start point, start angle
 // and the signed angle swept to its end (negative when the circle's direction flag is set).
@@ -46,10 +46,10 @@ struct SegmentArc
 {
     double cx = 0, cy = 0, radius = 0, startAngle = 0, sweep = 0;
 };
-std::optional<SegmentArc> ArcOfSegment(const PostModel &model, int s);
+std::optional<SegmentArc> arcOfSegment(const PostModel &model, int s);
 // Points along segment `s` (0-based) from its start key point to its end: the two ends of a
 // straight segment, or points every few degrees along a circular or elliptic arc.
-std::vector<WorldPoint> SegmentPoints(const PostModel &model, int s);
+std::vector<WorldPoint> segmentPoints(const PostModel &model, int s);
 // Outline of region `r`: its loops' segments in order, reversed where the number is negative.
 std::vector<WorldPoint> BuildRegionPolygon(const PostModel &model, int r);
 
@@ -62,7 +62,7 @@ std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoin
 
 // Material brush entry (0-69) of a material's display-order value: the table repeats.
 inline constexpr int kMaterialBrushes = 70;
-int MaterialBrushIndex(int displayOrder);
+int materialBrushIndex(int displayOrder);
 
 // Sorts the points by x, the companion values moving with them.
 void SortPointsByX(std::vector<double> &x, std::vector<double> &y, std::vector<double> &companion);
@@ -76,7 +76,7 @@ struct SplineCoefficients
 {
     std::vector<float> x, y, b, c, d;
 };
-SplineCoefficients MakeSpline(const std::vector<float> &x, const std::vector<float> &y);
+SplineCoefficients makeSpline(const std::vector<float> &x, const std::vector<float> &y);
 float EvaluateSpline(const SplineCoefficients &s, float t);
 
 // Weights of the four control points of one span of the cubic B-spline at t in [0, 1]. Span
@@ -86,13 +86,13 @@ void BSplineBasis(int spanType, float t, float (&w)[4]);
 
 // The curve SmoothCurve draws, in world coordinates: up to 5 points the points themselves,
 // otherwise ten points per B-spline span and the last span's end.
-std::vector<WorldPoint> SmoothCurvePoints(const std::vector<WorldPoint> &points);
+std::vector<WorldPoint> smoothCurvePoints(const std::vector<WorldPoint> &points);
 struct ScreenPoint
 {
     int x = 0, y = 0;
     bool operator==(const ScreenPoint &) const = default;
 };
-// The polyline of SmoothCurvePoints in device coordinates.
+// The polyline of smoothCurvePoints in device coordinates.
 std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v);
 
 } // namespace kx::post

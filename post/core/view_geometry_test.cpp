@@ -57,10 +57,10 @@ TEST(Spline, ReproducesACubicAndJoinsTwoPointsByALine)
         x.push_back(t);
         y.push_back(f(t));
     }
-    const SplineCoefficients s = MakeSpline(x, y);
+    const SplineCoefficients s = makeSpline(x, y);
     for (float t = 0; t <= 3.5f; t += 0.1f)
         EXPECT_NEAR(EvaluateSpline(s, t), f(t), 2e-4) << t;
-    const SplineCoefficients line = MakeSpline({1, 3}, {2, 6});
+    const SplineCoefficients line = makeSpline({1, 3}, {2, 6});
     EXPECT_FLOAT_EQ(EvaluateSpline(line, 2), 4);
     EXPECT_FLOAT_EQ(line.c[0], 0);
 }
@@ -79,11 +79,11 @@ TEST(RemoveCoincidentPoints, KeepsTheLastPointAndSurvivesAClosedRun)
 
 TEST(MaterialBrushIndex, EveryDisplayOrderHasABrush)
 {
-    EXPECT_EQ(MaterialBrushIndex(0), 0);
-    EXPECT_EQ(MaterialBrushIndex(69), 69);
-    EXPECT_EQ(MaterialBrushIndex(70), 0);
-    EXPECT_EQ(MaterialBrushIndex(119), 49);
-    EXPECT_EQ(MaterialBrushIndex(-1), 69);
+    EXPECT_EQ(materialBrushIndex(0), 0);
+    EXPECT_EQ(materialBrushIndex(69), 69);
+    EXPECT_EQ(materialBrushIndex(70), 0);
+    EXPECT_EQ(materialBrushIndex(119), 49);
+    EXPECT_EQ(materialBrushIndex(-1), 69);
 }
 
 TEST(IsPointInPolygon, VertexAtTheLowestYCountsByItsEdges)
@@ -128,7 +128,7 @@ TEST(SmoothCurve, FewPointsStayAPolyline)
     const auto s = SmoothCurve(p, v);
     ASSERT_EQ(s.size(), 5u);
     EXPECT_EQ(s[1], (ScreenPoint{10, 90}));
-    EXPECT_TRUE(SmoothCurvePoints({}).empty());
+    EXPECT_TRUE(smoothCurvePoints({}).empty());
 }
 
 class SmoothCurveSpans : public ::testing::TestWithParam<int>
@@ -138,7 +138,7 @@ TEST_P(SmoothCurveSpans, RunsFromFirstToLastPointWithTenPointsASpan)
 {
     const int n = GetParam();
     const auto p = zigzag(n);
-    const auto c = SmoothCurvePoints(p);
+    const auto c = smoothCurvePoints(p);
     ASSERT_EQ(c.size(), std::size_t(10 * (n - 3) + 1));
     EXPECT_NEAR(c.front().x, p.front().x, 1e-6);
     EXPECT_NEAR(c.front().y, p.front().y, 1e-6);
@@ -165,7 +165,7 @@ TEST_P(SmoothCurveSpans, RunsFromFirstToLastPointWithTenPointsASpan)
     std::vector<WorldPoint> line;
     for (int i = 0; i < n; ++i)
         line.push_back({double(i), 2.0 * i});
-    for (const WorldPoint &q : SmoothCurvePoints(line))
+    for (const WorldPoint &q : smoothCurvePoints(line))
         EXPECT_NEAR(q.y, 2 * q.x, 1e-5);
 }
 
@@ -221,7 +221,7 @@ TEST(SegmentPoints, EllipseWithoutExtentIsItsChord)
     m.segments = {s};
     for (float ratio : {0.0f, -1.0f, NAN}) {
         m.ellipses = {Ellipse{0, 0, 2, 0, ratio, 4, 0}};
-        const auto p = SegmentPoints(m, 0);
+        const auto p = segmentPoints(m, 0);
         ASSERT_EQ(p.size(), 2u) << ratio;
         EXPECT_EQ(p[1].x, 4.0);
     }
@@ -237,11 +237,11 @@ TEST(FitExtentsToRect, FlatModelIsFittedByItsOtherDirection)
 {
     ViewTransform v;
     v.height = 200;
-    FitExtentsToRect({0, 5, 10, 5}, {0, 0, 100, 200}, v);
+    fitExtentsToRect({0, 5, 10, 5}, {0, 0, 100, 200}, v);
     EXPECT_FLOAT_EQ(v.scale, 10.0f);
     EXPECT_EQ(WorldToScreenX(0, v), 0);
     EXPECT_EQ(WorldToScreenX(10, v), 100);
-    FitExtentsToRect({0, 0, 0, 0}, {0, 0, 100, 200}, v);
+    fitExtentsToRect({0, 0, 0, 0}, {0, 0, 100, 200}, v);
     EXPECT_FLOAT_EQ(v.scale, 0.0f);
 }
 

@@ -49,7 +49,7 @@ std::vector<double> ShapeFunctions(int kind, double xi, double eta)
             4 * eta * l};
 }
 
-YieldOutline BuildYieldZoneOutline(const PostModel &m)
+YieldOutline buildYieldZoneOutline(const PostModel &m)
 {
     YieldOutline out;
     if (m.mode != ResultMode::Stress)
@@ -63,7 +63,7 @@ YieldOutline BuildYieldZoneOutline(const PostModel &m)
         if (t != Quad8 && t != Tri6 && t != Infinite5 && t != Joint)
             continue;
         int centre = 0;
-        for (int k = 0; k < GaussPointsOfType(t); ++k, ++word) {
+        for (int k = 0; k < gaussPointsOfType(t); ++k, ++word) {
             if (word >= m.stateWords.size() || m.stateWords[word] == 0)
                 continue;
             if (t != Quad8 && t != Tri6)
@@ -109,7 +109,7 @@ YieldOutline BuildYieldZoneOutline(const PostModel &m)
     // A node-node edge whose mid-side node belongs to one element only lies on the boundary.
     std::vector<int> secondHalf(std::size_t(m.nodeCount) + 1, 0);
     for (int e = 0; e < int(m.elements.size()); ++e) {
-        const int n = NodesOfType(m.element(e).type);
+        const int n = nodesOfType(m.element(e).type);
         for (int r = n / 2; r < n; ++r)
             if (const int node = m.node(e, r))
                 ++secondHalf[std::size_t(node)];

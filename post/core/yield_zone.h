@@ -23,7 +23,7 @@ struct YieldOutline
 };
 
 // Built from the state words of the shown step (stress mode); empty in strain mode.
-YieldOutline BuildYieldZoneOutline(const PostModel &model);
+YieldOutline buildYieldZoneOutline(const PostModel &model);
 
 // Serendipity quadrilateral (kind 1) and six-node triangle (kind 2) shape functions at (xi, eta).
 std::vector<double> ShapeFunctions(int kind, double xi, double eta);

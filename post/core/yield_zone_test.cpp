@@ -29,9 +29,9 @@ namespace {
 
 PostModel grid3x3()
 {
-    PostModel m = testing::GridModel(3, 3, testing::MeshShape::Quads, 0, 1,
+    PostModel m = testing::gridModel(3, 3, testing::MeshShape::Quads, 0, 1,
                                      [](double, double) { return std::array<double, 4>{}; });
-    m.stateWords.assign(std::size_t(GaussPointsOfType(Quad8) * m.continuumCount), 0);
+    m.stateWords.assign(std::size_t(gaussPointsOfType(Quad8) * m.continuumCount), 0);
     return m;
 }
 
@@ -47,7 +47,7 @@ TEST(YieldZone, OneYieldedPointOfAnInnerElementIsAClosedQuarter)
 {
     PostModel m = grid3x3();
     m.stateWords[4 * 4 + 0] = 1; // the centre element, its point nearest corner 0
-    const YieldOutline o = BuildYieldZoneOutline(m);
+    const YieldOutline o = buildYieldZoneOutline(m);
     ASSERT_EQ(o.rawChains.size(), 1u);
     EXPECT_TRUE(o.boundaryEdges.empty());
     const auto &c = o.rawChains[0];
@@ -64,7 +64,7 @@ TEST(YieldZone, NeighbourPointsCancelTheirSharedEdge)
     PostModel m = grid3x3();
     m.stateWords[4 * 4 + 0] = 1; // nearest corner 0
     m.stateWords[4 * 4 + 2] = 1; // nearest corner 1
-    const YieldOutline o = BuildYieldZoneOutline(m);
+    const YieldOutline o = buildYieldZoneOutline(m);
     ASSERT_EQ(o.rawChains.size(), 1u);
     // The lower half of the centre element: 1 x 0.5, perimeter 3.
     EXPECT_EQ(o.rawChains[0].size(), 7u);
@@ -75,7 +75,7 @@ TEST(YieldZone, EdgesOnTheMeshBoundaryAreKeptApart)
 {
     PostModel m = grid3x3();
     m.stateWords[0] = 1; // element 1 lies in the corner of the mesh; its point 0 at the corner
-    const YieldOutline o = BuildYieldZoneOutline(m);
+    const YieldOutline o = buildYieldZoneOutline(m);
     EXPECT_EQ(o.boundaryEdges.size(), 2u);
     ASSERT_EQ(o.rawChains.size(), 1u);
     EXPECT_EQ(o.rawChains[0].size(), 3u);
@@ -94,7 +94,7 @@ TEST(YieldZone, JointsKeepTheFollowingWordsAligned)
     withJoint.elementCount += 1;
     withJoint.continuumCount += 1;
     withJoint.stateWords.insert(withJoint.stateWords.begin(), {0, 0});
-    const YieldOutline a = BuildYieldZoneOutline(plain), b = BuildYieldZoneOutline(withJoint);
+    const YieldOutline a = buildYieldZoneOutline(plain), b = buildYieldZoneOutline(withJoint);
     ASSERT_EQ(a.rawChains.size(), 1u);
     ASSERT_EQ(b.rawChains.size(), 1u);
     EXPECT_NEAR(pathLength(a.rawChains[0]), pathLength(b.rawChains[0]), 1e-9);
@@ -106,7 +106,7 @@ TEST(YieldZone, NothingInStrainMode)
     PostModel m = grid3x3();
     m.stateWords[0] = 1;
     m.mode = ResultMode::Strain;
-    EXPECT_TRUE(BuildYieldZoneOutline(m).rawChains.empty());
+    EXPECT_TRUE(buildYieldZoneOutline(m).rawChains.empty());
 }
 
 // Unsupported circular hole of radius a in Mohr-Coulomb ground under a hydrostatic p0: the
@@ -116,7 +116,7 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     namespace st = solver::testing;
     constexpr double a = 1.0, b = 10.0, p0 = 6.0, c = 1.0, phi = 30.0, e = 1.0e4, nu = 0.3;
     constexpr int rings = 28;
-    const testing::HoleMesh hole = testing::BuildQuarterHoleMesh(rings, a, b, e, nu);
+    const testing::HoleMesh hole = testing::buildQuarterHoleMesh(rings, a, b, e, nu);
     st::BuilderStep mesh = hole.mesh;
     const std::vector<std::int16_t> &wall = hole.wall;
     auto material = st::SolverInputBuilder::material(float(e), float(nu));
@@ -164,11 +164,11 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     PostModel m;
     LoadOptions options;
     options.step = 2;
-    const LoadOutcome r = LoadPlainBytes(m, FileKind::PlainBinary, testing::FileBytes(dir.folder() + "hole.DAT"),
-                                         testing::FileBytes(dir.folder() + "hole.MSH"),
-                                         testing::FileBytes(dir.folder() + "hole.RST"), true, options);
+    const LoadOutcome r = loadPlainBytes(m, FileKind::PlainBinary, testing::fileBytes(dir.folder() + "hole.DAT"),
+                                         testing::fileBytes(dir.folder() + "hole.MSH"),
+                                         testing::fileBytes(dir.folder() + "hole.RST"), true, options);
     ASSERT_TRUE(r.loaded) << (host.shown.empty() ? "" : host.shown[0].text);
-    const YieldOutline o = BuildYieldZoneOutline(m);
+    const YieldOutline o = buildYieldZoneOutline(m);
 
     const double sphi = std::sin(phi * std::numbers::pi / 180.0);
     const double kp = (1.0 + sphi) / (1.0 - sphi);

@@ -21,13 +21,13 @@ public:
 
 } // namespace
 
-ArrowHeadSettings ReadArrowHead()
+ArrowHeadSettings readArrowHead()
 {
     const ArrowSettingsGroup g;
     return {g.Angle.value(), g.Thickness.value(), g.FixedHead.value(), g.FillHead.value()};
 }
 
-long WriteArrowHead(const ArrowHeadSettings &s)
+long writeArrowHead(const ArrowHeadSettings &s)
 {
     const ArrowSettingsGroup g;
     long rc = g.Angle.setValue(s.angle);
@@ -40,7 +40,7 @@ long WriteArrowHead(const ArrowHeadSettings &s)
     return rc;
 }
 
-ArrowHead ArrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int angleDegrees)
+ArrowHead arrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int angleDegrees)
 {
     const double back = std::atan2(tail.y - tip.y, tail.x - tip.x);
     const double half = angleDegrees * std::numbers::pi / 360.0;
@@ -48,12 +48,12 @@ ArrowHead ArrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int an
             {tip.x + headLength * std::cos(back - half), tip.y + headLength * std::sin(back - half)}};
 }
 
-ArrowSample ArrowSampleGeometry(int w, int h, int angleDegrees, int lengthPercent)
+ArrowSample arrowSampleGeometry(int w, int h, int angleDegrees, int lengthPercent)
 {
     ArrowSample s;
     s.tail = {5.0, h - 5.0};
     s.tip = {w - 5.0, 5.0};
-    s.head = ArrowHeadAt(s.tail, s.tip, (w / 2.0) * lengthPercent / 100.0, angleDegrees);
+    s.head = arrowHeadAt(s.tail, s.tip, (w / 2.0) * lengthPercent / 100.0, angleDegrees);
     s.shaftEnd = {(s.head.left.x + s.head.right.x) / 2, (s.head.left.y + s.head.right.y) / 2};
     return s;
 }

@@ -24,8 +24,8 @@ struct ArrowHeadSettings
 
 // From the post key ("Yajirushi\..."); a missing value gives its default and a stored value
 // outside its range reads as the nearest bound.
-ArrowHeadSettings ReadArrowHead();
-long WriteArrowHead(const ArrowHeadSettings &s);
+ArrowHeadSettings readArrowHead();
+long writeArrowHead(const ArrowHeadSettings &s);
 
 // The head at `tip` of an arrow coming from `tail`: its two back corners, each `headLength`
 // from the tip at half the opening angle on either side of the backward direction.
@@ -33,7 +33,7 @@ struct ArrowHead
 {
     WorldPoint left, right;
 };
-ArrowHead ArrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int angleDegrees);
+ArrowHead arrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int angleDegrees);
 
 // The sample the arrow dialog shows in a w x h area: from (5, h - 5) to the tip (w - 5, 5),
 // head length (w / 2) x length / 100, the shaft ending at the middle of the head's base.
@@ -42,6 +42,6 @@ struct ArrowSample
     WorldPoint tail, tip, shaftEnd;
     ArrowHead head;
 };
-ArrowSample ArrowSampleGeometry(int w, int h, int angleDegrees, int lengthPercent);
+ArrowSample arrowSampleGeometry(int w, int h, int angleDegrees, int lengthPercent);
 
 } // namespace kx::post

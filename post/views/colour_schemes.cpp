@@ -21,7 +21,7 @@ public:
 
 } // namespace
 
-const SchemeColours &StandardScheme()
+const SchemeColours &standardScheme()
 {
     static constexpr SchemeColours kStandard = {{
         {128, 0, 0},   {192, 0, 0},   {255, 0, 0},   {255, 64, 0},  {255, 100, 0},
@@ -32,7 +32,7 @@ const SchemeColours &StandardScheme()
     return kStandard;
 }
 
-const SchemeColours &GreyScheme()
+const SchemeColours &greyScheme()
 {
     static const SchemeColours kGrey = [] {
         SchemeColours g;
@@ -45,7 +45,7 @@ const SchemeColours &GreyScheme()
     return kGrey;
 }
 
-void ApplyGradation(SchemeColours &colours, int a, int b)
+void applyGradation(SchemeColours &colours, int a, int b)
 {
     if (a > b)
         std::swap(a, b);
@@ -62,14 +62,14 @@ void ApplyGradation(SchemeColours &colours, int a, int b)
                                        channel(from.b, to.b, i)};
 }
 
-void ReverseColours(SchemeColours &colours)
+void reverseColours(SchemeColours &colours)
 {
     for (int i = 0; i < kSchemeColours / 2; ++i)
         std::swap(colours[std::size_t(i)], colours[std::size_t(kSchemeColours - 1 - i)]);
 }
 
 PostColourSchemes::PostColourSchemes()
-    : m_tables{StandardScheme(), GreyScheme(), StandardScheme()}
+    : m_tables{standardScheme(), greyScheme(), standardScheme()}
 {}
 
 const SchemeColours &PostColourSchemes::scheme(int index) const
@@ -87,7 +87,7 @@ void PostColourSchemes::load()
 {
     const SchemeSettings s;
     m_current = s.ColorScheme.value();
-    const auto numbers = ParseIntList(s.UserColors.value());
+    const auto numbers = parseIntList(s.UserColors.value());
     if (!numbers || numbers->size() != 3 * kSchemeColours)
         return;
     SchemeColours user;
@@ -112,7 +112,7 @@ long PostColourSchemes::save() const
         numbers.push_back(c.g);
         numbers.push_back(c.b);
     }
-    if (const long rc = s.UserColors.setValue(JoinIntList(numbers)); rc != 0)
+    if (const long rc = s.UserColors.setValue(joinIntList(numbers)); rc != 0)
         return rc;
     return s.ColorScheme.setValue(m_current);
 }
@@ -148,7 +148,7 @@ bool UserColourEditor::press(int i)
         return false;
     case Gradation::WaitingSecond:
         m_gradation = Gradation::None;
-        ApplyGradation(m_colours, m_first, i);
+        applyGradation(m_colours, m_first, i);
         return false;
     }
     return false;

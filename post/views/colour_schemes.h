@@ -14,14 +14,14 @@ using SchemeColours = std::array<Rgb, kSchemeColours>;
 
 enum SchemeIndex : int { StandardSchemeIndex = 0, GreySchemeIndex = 1, UserSchemeIndex = 2 };
 
-const SchemeColours &StandardScheme();
-const SchemeColours &GreyScheme();
+const SchemeColours &standardScheme();
+const SchemeColours &greyScheme();
 
 // The entries strictly between a and b (either order) := the straight blend of the two ends,
 // each channel truncated to an integer; adjacent or equal indices change nothing.
-void ApplyGradation(SchemeColours &colours, int a, int b);
+void applyGradation(SchemeColours &colours, int a, int b);
 // Colour i and colour 19 - i exchanged.
-void ReverseColours(SchemeColours &colours);
+void reverseColours(SchemeColours &colours);
 
 class PostColourSchemes
 {
@@ -92,9 +92,9 @@ public:
     void setColour(int i, Rgb colour);
     void startGradation();
     void cancelGradation(); // a right click
-    void useStandard() { m_colours = StandardScheme(); }
-    void useGrey() { m_colours = GreyScheme(); }
-    void reverse() { ReverseColours(m_colours); }
+    void useStandard() { m_colours = standardScheme(); }
+    void useGrey() { m_colours = greyScheme(); }
+    void reverse() { reverseColours(m_colours); }
 
     Gradation gradation() const { return m_gradation; }
     const char *prompt() const;

@@ -15,22 +15,22 @@ namespace {
 
 TEST(ColourSchemes, StandardAndGreyTables)
 {
-    EXPECT_EQ(StandardScheme()[0], (Rgb{128, 0, 0}));
-    EXPECT_EQ(StandardScheme()[7], (Rgb{255, 255, 0}));
-    EXPECT_EQ(StandardScheme()[19], (Rgb{0, 0, 128}));
-    EXPECT_EQ(GreyScheme()[0], (Rgb{80, 80, 80}));
-    EXPECT_EQ(GreyScheme()[19], (Rgb{232, 232, 232}));
+    EXPECT_EQ(standardScheme()[0], (Rgb{128, 0, 0}));
+    EXPECT_EQ(standardScheme()[7], (Rgb{255, 255, 0}));
+    EXPECT_EQ(standardScheme()[19], (Rgb{0, 0, 128}));
+    EXPECT_EQ(greyScheme()[0], (Rgb{80, 80, 80}));
+    EXPECT_EQ(greyScheme()[19], (Rgb{232, 232, 232}));
     const PostColourSchemes s;
     EXPECT_EQ(s.current(), StandardSchemeIndex);
-    EXPECT_EQ(s.user(), StandardScheme());
+    EXPECT_EQ(s.user(), standardScheme());
 }
 
 TEST(ColourSchemes, GradationBlendsStrictlyBetweenTheEndsAndTruncates)
 {
-    SchemeColours c = StandardScheme();
+    SchemeColours c = standardScheme();
     c[0] = {0, 0, 0};
     c[19] = {255, 100, 7};
-    ApplyGradation(c, 19, 0); // either order
+    applyGradation(c, 19, 0); // either order
     EXPECT_EQ(c[0], (Rgb{0, 0, 0}));
     EXPECT_EQ(c[19], (Rgb{255, 100, 7}));
     // 255 * 1 / 19 = 13.4, 100 * 1 / 19 = 5.26, 7 * 1 / 19 = 0.37: truncated.
@@ -40,33 +40,33 @@ TEST(ColourSchemes, GradationBlendsStrictlyBetweenTheEndsAndTruncates)
         EXPECT_GE(c[i].g, c[i - 1].g);
     }
     // Decreasing channels truncate toward zero too: 200 + (0 - 200) * 1 / 3 = 133.3.
-    SchemeColours d = StandardScheme();
+    SchemeColours d = standardScheme();
     d[4] = {200, 0, 0};
     d[7] = {0, 0, 0};
-    ApplyGradation(d, 4, 7);
+    applyGradation(d, 4, 7);
     EXPECT_EQ(d[5].r, 134); // 200 - 66 (the product -200 / 3 truncates to -66)
     EXPECT_EQ(d[6].r, 67);
 
-    SchemeColours adjacent = StandardScheme();
-    ApplyGradation(adjacent, 3, 4);
-    ApplyGradation(adjacent, 5, 5);
-    EXPECT_EQ(adjacent, StandardScheme());
+    SchemeColours adjacent = standardScheme();
+    applyGradation(adjacent, 3, 4);
+    applyGradation(adjacent, 5, 5);
+    EXPECT_EQ(adjacent, standardScheme());
 }
 
 TEST(ColourSchemes, ReverseTwiceIsTheIdentity)
 {
-    SchemeColours c = StandardScheme();
-    ReverseColours(c);
-    EXPECT_EQ(c[0], StandardScheme()[19]);
-    EXPECT_EQ(c[10], StandardScheme()[9]);
-    ReverseColours(c);
-    EXPECT_EQ(c, StandardScheme());
+    SchemeColours c = standardScheme();
+    reverseColours(c);
+    EXPECT_EQ(c[0], standardScheme()[19]);
+    EXPECT_EQ(c[10], standardScheme()[9]);
+    reverseColours(c);
+    EXPECT_EQ(c, standardScheme());
 }
 
 TEST(SchemeChoice, StandardOrGreyKeepTheUserColours)
 {
     PostColourSchemes schemes;
-    SchemeColours mine = GreyScheme();
+    SchemeColours mine = greyScheme();
     mine[3] = {1, 2, 3};
     schemes.setUser(mine);
     schemes.setCurrent(GreySchemeIndex);
@@ -76,7 +76,7 @@ TEST(SchemeChoice, StandardOrGreyKeepTheUserColours)
     choice.choose(StandardSchemeIndex);
     choice.apply(schemes);
     EXPECT_EQ(schemes.current(), StandardSchemeIndex);
-    EXPECT_EQ(schemes.currentColours(), StandardScheme());
+    EXPECT_EQ(schemes.currentColours(), standardScheme());
     EXPECT_EQ(schemes.user(), mine);
 }
 
@@ -89,19 +89,19 @@ TEST(SchemeChoice, UserSchemeTakesTheDraftOnlyWhenApplied)
     UserColourEditor editor(choice.userDraft());
     editor.useGrey();
     choice.setUserDraft(editor.colours());
-    EXPECT_EQ(choice.preview(schemes), GreyScheme());
+    EXPECT_EQ(choice.preview(schemes), greyScheme());
     // Not applied (the dialog was cancelled): nothing changed.
     EXPECT_EQ(schemes.current(), StandardSchemeIndex);
-    EXPECT_EQ(schemes.user(), StandardScheme());
+    EXPECT_EQ(schemes.user(), standardScheme());
 
     choice.apply(schemes);
     EXPECT_EQ(schemes.current(), UserSchemeIndex);
-    EXPECT_EQ(schemes.currentColours(), GreyScheme());
+    EXPECT_EQ(schemes.currentColours(), greyScheme());
 }
 
 TEST(UserColourEditor, GradationTakesTwoPressesAndARightClickCancels)
 {
-    UserColourEditor e(StandardScheme());
+    UserColourEditor e(standardScheme());
     EXPECT_TRUE(e.press(4)); // no gradation: ask for a colour
     e.setColour(4, {9, 9, 9});
     EXPECT_STREQ(e.prompt(), UserColourEditor::PromptIdle);
@@ -122,7 +122,7 @@ TEST(UserColourEditor, GradationTakesTwoPressesAndARightClickCancels)
     EXPECT_FALSE(e.press(10));
     EXPECT_FALSE(e.press(0));
     EXPECT_EQ(e.colours()[5], (Rgb{100, 50, 25}));
-    EXPECT_EQ(e.colours()[11], StandardScheme()[11]);
+    EXPECT_EQ(e.colours()[11], standardScheme()[11]);
     EXPECT_TRUE(e.press(3)); // the gradation ended
 }
 
@@ -131,8 +131,8 @@ TEST(ColourSchemes, CurrentSchemeAndUserColoursSurviveARestart)
     MemorySettings store;
     SettingsBackendScope scope(store);
     PostColourSchemes first;
-    SchemeColours mine = StandardScheme();
-    ReverseColours(mine);
+    SchemeColours mine = standardScheme();
+    reverseColours(mine);
     first.setUser(mine);
     first.setCurrent(UserSchemeIndex);
     ASSERT_EQ(first.save(), 0);
@@ -155,7 +155,7 @@ TEST(ColourSchemes, DamagedStoredColoursLeaveTheDefaults)
         ASSERT_EQ(p.WriteInt("ColorScheme", 7), 0);
         PostColourSchemes s;
         s.load();
-        EXPECT_EQ(s.user(), StandardScheme()) << text;
+        EXPECT_EQ(s.user(), standardScheme()) << text;
         EXPECT_EQ(s.current(), UserSchemeIndex) << "an index above the range reads as its bound";
     }
 }

@@ -15,32 +15,32 @@ constexpr double kStationPixels = 30; // symbols along a line are about this far
 constexpr double kLargestLoadPixels = 18;
 constexpr double kArrowHead = 9;
 
-SymbolPoint KeyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
+SymbolPoint keyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
 {
     const KeyPoint &p = m.keyPoints[std::size_t(k - 1)];
     return {double(WorldToScreenX(p.x, v)), double(WorldToScreenY(p.y, v))};
 }
 
-bool HasKeyPoints(const PostModel &m, const Segment &g)
+bool hasKeyPoints(const PostModel &m, const Segment &g)
 {
     const int n = int(m.keyPoints.size());
     return g.startKeyPoint >= 1 && g.startKeyPoint <= n && g.endKeyPoint >= 1 &&
            g.endKeyPoint <= n;
 }
 
-int Intervals(double pixels)
+int intervals(double pixels)
 {
     return std::max(2, int(pixels / kStationPixels));
 }
 
 // Intervals of an arc: one about every 30 pixels of its swept angle.
-int ArcIntervals(const SegmentArc &a, const ViewTransform &v)
+int arcIntervals(const SegmentArc &a, const ViewTransform &v)
 {
     const double rs = a.radius * v.scale;
     return rs > 0 ? std::max(2, int(std::fabs(a.sweep) / (kStationPixels / rs))) : 2;
 }
 
-SymbolPoint ArcPointOnScreen(const SegmentArc &a, double angle, const ViewTransform &v)
+SymbolPoint arcPointOnScreen(const SegmentArc &a, double angle, const ViewTransform &v)
 {
     return {double(WorldToScreenX(a.cx + a.radius * std::cos(angle), v)),
             double(WorldToScreenY(a.cy + a.radius * std::sin(angle), v))};
@@ -57,33 +57,33 @@ struct Station
 
 // Stations of a load along segment `s`: straight lines every 30 pixels (at least two
 // intervals) plus the end point; arcs at equal angle steps, the normal being radial.
-std::vector<Station> LoadStations(const PostModel &m, int s, bool reversed, const ViewTransform &v)
+std::vector<Station> loadStations(const PostModel &m, int s, bool reversed, const ViewTransform &v)
 {
     std::vector<Station> out;
     const Segment &g = m.segments[std::size_t(s)];
-    if (!HasKeyPoints(m, g))
+    if (!hasKeyPoints(m, g))
         return out;
-    if (std::optional<SegmentArc> arc = ArcOfSegment(m, s)) {
+    if (std::optional<SegmentArc> arc = arcOfSegment(m, s)) {
         if (reversed) {
             arc->startAngle += arc->sweep;
             arc->sweep = -arc->sweep;
         }
-        const int n = ArcIntervals(*arc, v);
+        const int n = arcIntervals(*arc, v);
         const double turn = arc->sweep < 0 ? -1 : 1;
         for (int i = 0; i <= n; ++i) {
             const double a = arc->startAngle + arc->sweep * i / n;
             // World (cos a, sin a) is screen (cos a, -sin a); the tangent of travel turns it.
-            out.push_back({ArcPointOnScreen(*arc, a, v), double(i) / n, -a,
+            out.push_back({arcPointOnScreen(*arc, a, v), double(i) / n, -a,
                            std::atan2(-std::cos(a) * turn, -std::sin(a) * turn)});
         }
         return out;
     }
-    SymbolPoint a = KeyPointOnScreen(m, g.startKeyPoint, v);
-    SymbolPoint b = KeyPointOnScreen(m, g.endKeyPoint, v);
+    SymbolPoint a = keyPointOnScreen(m, g.startKeyPoint, v);
+    SymbolPoint b = keyPointOnScreen(m, g.endKeyPoint, v);
     if (reversed)
         std::swap(a, b);
     const double len = std::hypot(b.x - a.x, b.y - a.y);
-    const int n = Intervals(len);
+    const int n = intervals(len);
     const double tangent = std::atan2(b.y - a.y, b.x - a.x);
     // The body of a positive normal load lies to the right of travel, so that the arrow points
     // along the left-hand normal, as the solver applies it.
@@ -95,7 +95,7 @@ std::vector<Station> LoadStations(const PostModel &m, int s, bool reversed, cons
     return out;
 }
 
-void Push(std::vector<LoadArrow> &out, std::optional<LoadArrow> a)
+void push(std::vector<LoadArrow> &out, std::optional<LoadArrow> a)
 {
     if (a)
         out.push_back(*a);
@@ -107,12 +107,12 @@ struct DirectionSign
 {
     double normalTurn = 0, tangentialFactor = -1;
 };
-DirectionSign SignOf(const Segment &g)
+DirectionSign signOf(const Segment &g)
 {
     return g.direction < 0 ? DirectionSign{kPi, 1} : DirectionSign{0, -1};
 }
 
-double LargestLoad(const PostModel &m)
+double largestLoad(const PostModel &m)
 {
     double l = -999;
     for (const PointValue &p : m.pointLoads)
@@ -130,7 +130,7 @@ double LargestLoad(const PostModel &m)
 // Values of a distributed load at the relative positions t (0..1) of travel: a spline over
 // the points' positions along the dominant axis of a straight segment, straight pieces over
 // the points' angles on an arc. Points at one position are merged first.
-std::vector<std::array<double, 2>> DistributedValues(const PostModel &m, const DistributedLoad &d,
+std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const DistributedLoad &d,
                                                      int s, bool reversed,
                                                      const std::vector<Station> &stations)
 {
@@ -141,7 +141,7 @@ std::vector<std::array<double, 2>> DistributedValues(const PostModel &m, const D
         return out;
     const KeyPoint &ka = m.keyPoints[std::size_t(g.startKeyPoint - 1)];
     const KeyPoint &kb = m.keyPoints[std::size_t(g.endKeyPoint - 1)];
-    const std::optional<SegmentArc> arc = ArcOfSegment(m, s);
+    const std::optional<SegmentArc> arc = arcOfSegment(m, s);
     // Position parameter of every point: along the dominant axis, or the angle swept from the
     // arc's start as a fraction of its sweep.
     const bool alongX = std::fabs(kb.x - ka.x) > std::fabs(kb.y - ka.y);
@@ -198,8 +198,8 @@ std::vector<std::array<double, 2>> DistributedValues(const PostModel &m, const D
         return double(v.back());
     };
     const bool spline = !arc && keys.size() >= 2;
-    const SplineCoefficients s1 = spline ? MakeSpline(keys, v1) : SplineCoefficients{};
-    const SplineCoefficients s2 = spline ? MakeSpline(keys, v2) : SplineCoefficients{};
+    const SplineCoefficients s1 = spline ? makeSpline(keys, v1) : SplineCoefficients{};
+    const SplineCoefficients s2 = spline ? makeSpline(keys, v2) : SplineCoefficients{};
     for (std::size_t i = 0; i < stations.size(); ++i) {
         const double t = reversed ? 1 - stations[i].t : stations[i].t;
         double at;
@@ -218,7 +218,7 @@ std::vector<std::array<double, 2>> DistributedValues(const PostModel &m, const D
 
 } // namespace
 
-std::optional<LoadArrow> LoadArrowAt(double angle, double x, double y, double length, bool offset,
+std::optional<LoadArrow> loadArrowAt(double angle, double x, double y, double length, bool offset,
                                      int entry)
 {
     if (std::fabs(length) < 1e-6)
@@ -235,19 +235,19 @@ std::optional<LoadArrow> LoadArrowAt(double angle, double x, double y, double le
     return length > 0 ? LoadArrow{far, p, entry} : LoadArrow{p, far, entry};
 }
 
-SupportSymbols SupportSymbolsOf(const PostModel &m, const ViewTransform &v)
+SupportSymbols supportSymbolsOf(const PostModel &m, const ViewTransform &v)
 {
     SupportSymbols out;
     for (int k = 0; k < int(m.keyPoints.size()); ++k) {
         const int code = m.keyPoints[std::size_t(k)].restraint;
         if (code != 0 && code != 4) {
-            const SymbolPoint p = KeyPointOnScreen(m, k + 1, v);
+            const SymbolPoint p = keyPointOnScreen(m, k + 1, v);
             out.marks.push_back({int(p.x), int(p.y), code});
         }
     }
     for (int s = 0; s < int(m.segments.size()); ++s) {
         const Segment &g = m.segments[std::size_t(s)];
-        if ((g.restraint == 0 && g.memberKind == 0) || !HasKeyPoints(m, g))
+        if ((g.restraint == 0 && g.memberKind == 0) || !hasKeyPoints(m, g))
             continue;
         const int entry = g.memberKind == 6   ? kWireEntry
                           : g.memberKind == 8 ? kBeamEntry
@@ -257,17 +257,17 @@ SupportSymbols SupportSymbolsOf(const PostModel &m, const ViewTransform &v)
             out.lines.push_back({s, entry});
         const int code = g.restraint;
         if (code == 1 || code == 2 || code == 3 || code == 5) {
-            if (const std::optional<SegmentArc> arc = ArcOfSegment(m, s)) {
-                const int n = ArcIntervals(*arc, v);
+            if (const std::optional<SegmentArc> arc = arcOfSegment(m, s)) {
+                const int n = arcIntervals(*arc, v);
                 for (int i = 0; i <= n; ++i) {
-                    const SymbolPoint p = ArcPointOnScreen(*arc, arc->startAngle + arc->sweep * i / n, v);
+                    const SymbolPoint p = arcPointOnScreen(*arc, arc->startAngle + arc->sweep * i / n, v);
                     out.marks.push_back({int(p.x), int(p.y), code});
                 }
             } else {
-                const SymbolPoint a = KeyPointOnScreen(m, g.startKeyPoint, v);
-                const SymbolPoint b = KeyPointOnScreen(m, g.endKeyPoint, v);
+                const SymbolPoint a = keyPointOnScreen(m, g.startKeyPoint, v);
+                const SymbolPoint b = keyPointOnScreen(m, g.endKeyPoint, v);
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
-                const int n = Intervals(len);
+                const int n = intervals(len);
                 const int step = int(len / n);
                 const double ux = len > 0 ? (b.x - a.x) / len : 0, uy = len > 0 ? (b.y - a.y) / len : 0;
                 for (int i = 0; i < n; ++i)
@@ -281,10 +281,10 @@ SupportSymbols SupportSymbolsOf(const PostModel &m, const ViewTransform &v)
     return out;
 }
 
-LoadSymbols LoadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regionFill)
+LoadSymbols loadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regionFill)
 {
     LoadSymbols out;
-    const double l = LargestLoad(m);
+    const double l = largestLoad(m);
     const double k = l > 0 ? kLargestLoadPixels / l : 0;
     out.pixelsPerLoad = k;
     const int segments = int(m.segments.size());
@@ -294,35 +294,35 @@ LoadSymbols LoadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regio
         if (s < 0 || s >= segments)
             continue;
         out.loadedSegments.push_back(s);
-        const DirectionSign sign = SignOf(m.segments[std::size_t(s)]);
-        for (const Station &st : LoadStations(m, s, load.number < 0, v)) {
+        const DirectionSign sign = signOf(m.segments[std::size_t(s)]);
+        for (const Station &st : loadStations(m, s, load.number < 0, v)) {
             const double c1 = (load.v[0] + (load.v[1] - load.v[0]) * st.t) * k;
             const double c2 = (load.v[2] + (load.v[3] - load.v[2]) * st.t) * k * sign.tangentialFactor;
             const bool along = load.extra[1] == 0;
-            Push(out.arrows, LoadArrowAt((load.extra[0] == 0 ? st.normalAngle : load.extra[0]) +
+            push(out.arrows, loadArrowAt((load.extra[0] == 0 ? st.normalAngle : load.extra[0]) +
                                              sign.normalTurn,
                                          st.at.x, st.at.y, c1, false, kNormalLoadEntry));
-            Push(out.arrows, LoadArrowAt(along ? st.tangentAngle : load.extra[1], st.at.x, st.at.y,
+            push(out.arrows, loadArrowAt(along ? st.tangentAngle : load.extra[1], st.at.x, st.at.y,
                                          c2, along, kTangentialLoadEntry));
         }
     }
 
     for (const DistributedLoad &load : m.distributedLoads) {
         const int s = std::abs(load.segment) - 1;
-        if (s < 0 || s >= segments || !HasKeyPoints(m, m.segments[std::size_t(s)]))
+        if (s < 0 || s >= segments || !hasKeyPoints(m, m.segments[std::size_t(s)]))
             continue;
         out.distributedSegments.push_back(s);
-        const DirectionSign sign = SignOf(m.segments[std::size_t(s)]);
-        const std::vector<Station> stations = LoadStations(m, s, load.segment < 0, v);
-        const auto values = DistributedValues(m, load, s, load.segment < 0, stations);
+        const DirectionSign sign = signOf(m.segments[std::size_t(s)]);
+        const std::vector<Station> stations = loadStations(m, s, load.segment < 0, v);
+        const auto values = distributedValues(m, load, s, load.segment < 0, stations);
         for (std::size_t i = 0; i < stations.size(); ++i) {
             const Station &st = stations[i];
             const double v1 = values[i][0] * k, v2 = values[i][1] * k * sign.tangentialFactor;
             // A negative value turns its arrow round.
-            Push(out.arrows, LoadArrowAt(st.normalAngle + sign.normalTurn + (v1 < 0 ? kPi : 0),
+            push(out.arrows, loadArrowAt(st.normalAngle + sign.normalTurn + (v1 < 0 ? kPi : 0),
                                          st.at.x, st.at.y, std::fabs(v1), false,
                                          kDistributedLoadEntry));
-            Push(out.arrows, LoadArrowAt(st.tangentAngle + (v2 < 0 ? kPi : 0), st.at.x, st.at.y,
+            push(out.arrows, loadArrowAt(st.tangentAngle + (v2 < 0 ? kPi : 0), st.at.x, st.at.y,
                                          std::fabs(v2), true, kDistributedLoadEntry));
         }
     }
@@ -330,12 +330,12 @@ LoadSymbols LoadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regio
     for (const PointValue &p : m.pointLoads) {
         if (p.number < 1 || p.number > int(m.keyPoints.size()))
             continue;
-        const SymbolPoint at = KeyPointOnScreen(m, p.number, v);
+        const SymbolPoint at = keyPointOnScreen(m, p.number, v);
         if (!regionFill)
             out.pointSquares.push_back(at);
         // Each arrow points the way its force component acts.
-        Push(out.arrows, LoadArrowAt(0, at.x, at.y, -p.v1 * k, false, kTangentialLoadEntry));
-        Push(out.arrows, LoadArrowAt(-kPi / 2, at.x, at.y, -p.v2 * k, false, kTangentialLoadEntry));
+        push(out.arrows, loadArrowAt(0, at.x, at.y, -p.v1 * k, false, kTangentialLoadEntry));
+        push(out.arrows, loadArrowAt(-kPi / 2, at.x, at.y, -p.v2 * k, false, kTangentialLoadEntry));
     }
     return out;
 }

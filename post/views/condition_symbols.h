@@ -41,7 +41,7 @@ struct SupportSymbols
     std::vector<MemberLine> lines;      // drawn before the marks
     std::vector<int> endArrowSegments;  // segments with arrows at their pinned ends
 };
-SupportSymbols SupportSymbolsOf(const PostModel &model, const ViewTransform &view);
+SupportSymbols supportSymbolsOf(const PostModel &model, const ViewTransform &view);
 
 // One load arrow: it points from `tail` to `tip`.
 struct LoadArrow
@@ -54,7 +54,7 @@ struct LoadArrow
 // along `angle` (radians, screen y downwards) behind the tip at (x, y); a negative length turns
 // it round so that it starts at the point and points away; `offset` moves the start 10 pixels
 // along `angle` and turns the length round. None when the length is below 1e-6 in magnitude.
-std::optional<LoadArrow> LoadArrowAt(double angle, double x, double y, double length, bool offset,
+std::optional<LoadArrow> loadArrowAt(double angle, double x, double y, double length, bool offset,
                                      int entry);
 
 struct LoadSymbols
@@ -65,6 +65,6 @@ struct LoadSymbols
     std::vector<SymbolPoint> pointSquares; // point loads (when regions are not filled)
     std::vector<LoadArrow> arrows;
 };
-LoadSymbols LoadSymbolsOf(const PostModel &model, const ViewTransform &view, bool regionFill);
+LoadSymbols loadSymbolsOf(const PostModel &model, const ViewTransform &view, bool regionFill);
 
 } // namespace kx::post

@@ -50,7 +50,7 @@ TEST(SupportSymbols, KeyPointCodesAndMarksAlongSegments)
     m.segments[2].memberKind = 8;
     m.segments[3].memberKind = 7;
     const ViewTransform v = View(30); // 300-pixel sides
-    const SupportSymbols s = SupportSymbolsOf(m, v);
+    const SupportSymbols s = supportSymbolsOf(m, v);
     int onBase = 0;
     bool atKeyPoint1 = false, atKeyPoint2 = false, atKeyPoint3 = false;
     for (const SupportMark &k : s.marks) {
@@ -72,7 +72,7 @@ TEST(SupportSymbols, KeyPointCodesAndMarksAlongSegments)
     EXPECT_EQ(s.lines[2].entry, kContactEntry);
 
     // A line shorter than 60 pixels still gets 3 marks, the last at its end.
-    const SupportSymbols small = SupportSymbolsOf(m, View(4));
+    const SupportSymbols small = supportSymbolsOf(m, View(4));
     std::vector<SupportMark> base;
     for (const SupportMark &k : small.marks)
         if (k.code == 2)
@@ -90,7 +90,7 @@ TEST(LoadSymbols, LargestLoadIs18PixelsAndZeroLoadsDrawNoArrows)
     top.v = {10, 25, 0, 0};
     m.segmentLoads = {top};
     const ViewTransform v = View(30);
-    const LoadSymbols s = LoadSymbolsOf(m, v, false);
+    const LoadSymbols s = loadSymbolsOf(m, v, false);
     EXPECT_DOUBLE_EQ(s.pixelsPerLoad, 18.0 / 50);
     ASSERT_EQ(s.pointSquares.size(), 1u);
     EXPECT_EQ(s.loadedSegments, std::vector<int>{2});
@@ -117,12 +117,12 @@ TEST(LoadSymbols, LargestLoadIs18PixelsAndZeroLoadsDrawNoArrows)
     // The same loads at 0: segments and squares, no arrows.
     m.pointLoads[0].v2 = 0;
     m.segmentLoads[0].v = {0, 0, 0, 0};
-    const LoadSymbols zero = LoadSymbolsOf(m, v, false);
+    const LoadSymbols zero = loadSymbolsOf(m, v, false);
     EXPECT_TRUE(zero.arrows.empty());
     EXPECT_EQ(zero.pointSquares.size(), 1u);
     EXPECT_EQ(zero.loadedSegments.size(), 1u);
     // Regions filled (the deformation window): no squares.
-    EXPECT_TRUE(LoadSymbolsOf(m, v, true).pointSquares.empty());
+    EXPECT_TRUE(loadSymbolsOf(m, v, true).pointSquares.empty());
 }
 
 TEST(LoadSymbols, NegativeSegmentNumberReversesTheStations)
@@ -133,9 +133,9 @@ TEST(LoadSymbols, NegativeSegmentNumberReversesTheStations)
     load.v = {0, 40, 0, 0}; // growing along the top from key point 3 to 4
     m.segmentLoads = {load};
     const ViewTransform v = View(30);
-    const LoadSymbols forward = LoadSymbolsOf(m, v, false);
+    const LoadSymbols forward = loadSymbolsOf(m, v, false);
     m.segmentLoads[0].number = -3;
-    const LoadSymbols backward = LoadSymbolsOf(m, v, false);
+    const LoadSymbols backward = loadSymbolsOf(m, v, false);
     ASSERT_EQ(forward.arrows.size(), backward.arrows.size());
     // The longest arrow sits at the end of travel: key point 4 forwards, key point 3 backwards.
     auto longestAt = [](const LoadSymbols &s) {
@@ -162,7 +162,7 @@ TEST(LoadSymbols, DistributedLoadWithCoincidentPointsStaysFinite)
         d.values[2][std::size_t(k)] = v1[k];
     }
     m.distributedLoads = {d};
-    const LoadSymbols s = LoadSymbolsOf(m, View(30), false);
+    const LoadSymbols s = loadSymbolsOf(m, View(30), false);
     ASSERT_FALSE(s.arrows.empty());
     for (const LoadArrow &a : s.arrows) {
         EXPECT_TRUE(std::isfinite(a.tail.x) && std::isfinite(a.tail.y));
@@ -173,19 +173,19 @@ TEST(LoadSymbols, DistributedLoadWithCoincidentPointsStaysFinite)
 TEST(LoadArrow, DirectionLengthAndOffset)
 {
     // Angle 0 body to the right: a positive length points left onto (100, 50).
-    const auto a = LoadArrowAt(0, 100, 50, 20, false, 6);
+    const auto a = loadArrowAt(0, 100, 50, 20, false, 6);
     ASSERT_TRUE(a);
     EXPECT_DOUBLE_EQ(a->tip.x, 100);
     EXPECT_DOUBLE_EQ(a->tail.x, 129);
     // Negative: from the point away to the right.
-    const auto b = LoadArrowAt(0, 100, 50, -20, false, 6);
+    const auto b = loadArrowAt(0, 100, 50, -20, false, 6);
     EXPECT_DOUBLE_EQ(b->tail.x, 100);
     EXPECT_DOUBLE_EQ(b->tip.x, 129);
     // Offset: starts 10 pixels along and turns round.
-    const auto c = LoadArrowAt(0, 100, 50, 20, true, 7);
+    const auto c = loadArrowAt(0, 100, 50, 20, true, 7);
     EXPECT_DOUBLE_EQ(c->tail.x, 110);
     EXPECT_DOUBLE_EQ(c->tip.x, 139);
-    EXPECT_FALSE(LoadArrowAt(0, 0, 0, 1e-7, false, 6));
+    EXPECT_FALSE(loadArrowAt(0, 0, 0, 1e-7, false, 6));
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 
 namespace kx::post {
 
-LevelLimits LimitsOf(LevelKind kind)
+LevelLimits limitsOf(LevelKind kind)
 {
     return kind == LevelKind::Contour ? LevelLimits{1, 15} : LevelLimits{2, 20};
 }
@@ -17,7 +17,7 @@ LevelLimits LimitsOf(LevelKind kind)
 ComponentSettings ComponentSettings::defaults(LevelKind kind)
 {
     ComponentSettings s;
-    const int n = LimitsOf(kind).maxCount;
+    const int n = limitsOf(kind).maxCount;
     s.minimum.fill(kUnsetLevel);
     s.maximum.fill(kUnsetLevel);
     s.step.fill(kUnsetLevel);
@@ -26,12 +26,12 @@ ComponentSettings ComponentSettings::defaults(LevelKind kind)
     return s;
 }
 
-LevelCheck CheckLevels(double minimum, double maximum, int count, LevelKind kind)
+LevelCheck checkLevels(double minimum, double maximum, int count, LevelKind kind)
 {
     // Written so that a NaN fails too.
     if (!(maximum > minimum) || !std::isfinite(minimum) || !std::isfinite(maximum))
         return LevelCheck::MinimumNotBelowMaximum;
-    const LevelLimits l = LimitsOf(kind);
+    const LevelLimits l = limitsOf(kind);
     if (count > l.maxCount)
         return LevelCheck::TooManyLevels;
     if (count < l.minCount)
@@ -39,9 +39,9 @@ LevelCheck CheckLevels(double minimum, double maximum, int count, LevelKind kind
     return LevelCheck::Ok;
 }
 
-std::string LevelCheckMessage(LevelCheck check, LevelKind kind)
+std::string levelCheckMessage(LevelCheck check, LevelKind kind)
 {
-    const LevelLimits l = LimitsOf(kind);
+    const LevelLimits l = limitsOf(kind);
     switch (check) {
     case LevelCheck::Ok:
         return {};
@@ -55,12 +55,12 @@ std::string LevelCheckMessage(LevelCheck check, LevelKind kind)
     return {};
 }
 
-LevelCheck ApplyLevels(ComponentSettings &s, int component, double minimum, double maximum,
+LevelCheck applyLevels(ComponentSettings &s, int component, double minimum, double maximum,
                        int count, bool fixRange, LevelKind kind)
 {
     if (component < 0 || component >= kLevelComponents)
         return LevelCheck::MinimumNotBelowMaximum;
-    const LevelCheck check = CheckLevels(minimum, maximum, count, kind);
+    const LevelCheck check = checkLevels(minimum, maximum, count, kind);
     if (check != LevelCheck::Ok)
         return check;
     const auto c = std::size_t(component);
@@ -75,7 +75,7 @@ LevelCheck ApplyLevels(ComponentSettings &s, int component, double minimum, doub
     return LevelCheck::Ok;
 }
 
-std::pair<float, float> DisplayedRange(const ComponentSettings &s, int component,
+std::pair<float, float> displayedRange(const ComponentSettings &s, int component,
                                        const RangeBlock &range)
 {
     const auto c = std::size_t(component);
@@ -84,7 +84,7 @@ std::pair<float, float> DisplayedRange(const ComponentSettings &s, int component
     return {s.minimum[c], s.maximum[c]};
 }
 
-void UpdateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile)
+void updateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile)
 {
     const auto c = std::size_t(s.current);
     if (!(s.automaticRange || newFile || s.step[c] == kUnsetLevel))
@@ -110,9 +110,9 @@ constexpr std::size_t kHead = 2, kPerComponent = 3;
 
 } // namespace
 
-void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind)
+void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind)
 {
-    const auto n = ParseNumberList(LevelSettingsGroup(valueName).value.value());
+    const auto n = parseNumberList(LevelSettingsGroup(valueName).value.value());
     if (!n || n->size() != kHead + kPerComponent * kLevelComponents)
         return;
     const auto &v = *n;
@@ -121,7 +121,7 @@ void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKin
         return;
     out.current = int(v[0]);
     out.automaticRange = v[1] != 0;
-    const LevelLimits l = LimitsOf(kind);
+    const LevelLimits l = limitsOf(kind);
     for (std::size_t c = 0; c < kLevelComponents; ++c) {
         const double count = v[kHead + kPerComponent * c];
         const double lo = v[kHead + kPerComponent * c + 1], hi = v[kHead + kPerComponent * c + 2];
@@ -130,7 +130,7 @@ void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKin
         out.count[c] = int(count);
         out.countAsFloat[c] = float(count);
         const bool unset = lo >= kUnsetLevel && hi >= kUnsetLevel;
-        if (!unset && CheckLevels(lo, hi, int(count), kind) != LevelCheck::Ok)
+        if (!unset && checkLevels(lo, hi, int(count), kind) != LevelCheck::Ok)
             return;
         out.minimum[c] = unset ? kUnsetLevel : float(lo);
         out.maximum[c] = unset ? kUnsetLevel : float(hi);
@@ -139,7 +139,7 @@ void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKin
     s = out;
 }
 
-long SaveComponentSettings(const ComponentSettings &s, const char *valueName)
+long saveComponentSettings(const ComponentSettings &s, const char *valueName)
 {
     std::string text = std::to_string(s.current) + (s.automaticRange ? ",1" : ",0");
     for (std::size_t c = 0; c < kLevelComponents; ++c) {

@@ -21,7 +21,7 @@ struct LevelLimits
     int minCount, maxCount;
 };
 // Contour: 1 to 15 lines; colour map: 2 to 20 bands.
-LevelLimits LimitsOf(LevelKind kind);
+LevelLimits limitsOf(LevelKind kind);
 
 struct ComponentSettings
 {
@@ -40,28 +40,28 @@ enum class LevelCheck {
     TooFewLevels,
     MinimumNotBelowMaximum, // "最小値が最大値より大きいです"
 };
-LevelCheck CheckLevels(double minimum, double maximum, int count, LevelKind kind);
+LevelCheck checkLevels(double minimum, double maximum, int count, LevelKind kind);
 // The message for a refused entry (empty for Ok).
-std::string LevelCheckMessage(LevelCheck check, LevelKind kind);
+std::string levelCheckMessage(LevelCheck check, LevelKind kind);
 
 // What the level dialog enters for one component: checked first, the block changed only when
 // the check passes. The step is recomputed unless there is a single level.
-LevelCheck ApplyLevels(ComponentSettings &s, int component, double minimum, double maximum,
+LevelCheck applyLevels(ComponentSettings &s, int component, double minimum, double maximum,
                        int count, bool fixRange, LevelKind kind);
 
 // The range shown for `component` when the dialog switches to it: the data range unless the
 // range is fixed and the component has a stored one.
-std::pair<float, float> DisplayedRange(const ComponentSettings &s, int component,
+std::pair<float, float> displayedRange(const ComponentSettings &s, int component,
                                        const RangeBlock &range);
 
 // The window's range update before it draws: the current component's minimum and maximum
 // from the data when the range is automatic, or, with the range fixed, after a new file or
 // while no step is set; the step follows unless there is one level.
-void UpdateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile);
+void updateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile);
 
 // Kept between runs under the post key (`valueName`): the component, the range flag and each
 // component's count, and the fixed ranges. A damaged value leaves `s` unchanged.
-void LoadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind);
-long SaveComponentSettings(const ComponentSettings &s, const char *valueName);
+void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind);
+long saveComponentSettings(const ComponentSettings &s, const char *valueName);
 
 } // namespace kx::post

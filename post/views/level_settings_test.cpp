@@ -48,9 +48,9 @@ TEST_P(LevelEntryTest, AppliedOnlyWhenTheCheckPasses)
     const LevelCase &c = GetParam();
     ComponentSettings s = ComponentSettings::defaults(c.kind);
     const ComponentSettings before = s;
-    EXPECT_EQ(ApplyLevels(s, 3, c.minimum, c.maximum, c.count, true, c.kind), c.expected);
+    EXPECT_EQ(applyLevels(s, 3, c.minimum, c.maximum, c.count, true, c.kind), c.expected);
     if (c.expected != LevelCheck::Ok) {
-        EXPECT_FALSE(LevelCheckMessage(c.expected, c.kind).empty());
+        EXPECT_FALSE(levelCheckMessage(c.expected, c.kind).empty());
         EXPECT_EQ(s.minimum, before.minimum);
         EXPECT_EQ(s.count, before.count);
         EXPECT_EQ(s.current, before.current);
@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelEntryTest, ::testing::ValuesIn(kLevelCases)
 
 TEST(LevelSettings, MessagesNameWhatIsWrong)
 {
-    EXPECT_EQ(LevelCheckMessage(LevelCheck::TooManyLevels, LevelKind::Contour), "分割数が多すぎます");
-    EXPECT_EQ(LevelCheckMessage(LevelCheck::MinimumNotBelowMaximum, LevelKind::Contour),
+    EXPECT_EQ(levelCheckMessage(LevelCheck::TooManyLevels, LevelKind::Contour), "分割数が多すぎます");
+    EXPECT_EQ(levelCheckMessage(LevelCheck::MinimumNotBelowMaximum, LevelKind::Contour),
               "最小値が最大値より大きいです");
-    EXPECT_EQ(LevelCheckMessage(LevelCheck::TooFewLevels, LevelKind::ColourMap),
+    EXPECT_EQ(levelCheckMessage(LevelCheck::TooFewLevels, LevelKind::ColourMap),
               "分割数は2以上にして下さい");
 }
 
@@ -99,22 +99,22 @@ TEST(LevelSettings, RangeFollowsTheDataUnlessFixed)
     range.max[2] = 30; // component 0 is record component 2
     ComponentSettings s = ComponentSettings::defaults(LevelKind::ColourMap);
     s.count[0] = 5;
-    UpdateRangeFromData(s, range, false);
+    updateRangeFromData(s, range, false);
     EXPECT_EQ(s.minimum[0], -10);
     EXPECT_EQ(s.maximum[0], 30);
     EXPECT_EQ(s.step[0], 10);
 
-    ASSERT_EQ(ApplyLevels(s, 0, 0, 8, 5, true, LevelKind::ColourMap), LevelCheck::Ok);
-    UpdateRangeFromData(s, range, false);
+    ASSERT_EQ(applyLevels(s, 0, 0, 8, 5, true, LevelKind::ColourMap), LevelCheck::Ok);
+    updateRangeFromData(s, range, false);
     EXPECT_EQ(s.maximum[0], 8) << "a fixed range stays";
-    EXPECT_EQ(DisplayedRange(s, 0, range), (std::pair<float, float>{0, 8}));
-    EXPECT_EQ(DisplayedRange(s, 1, range).first, range.min[3]) << "no stored range yet";
-    UpdateRangeFromData(s, range, true);
+    EXPECT_EQ(displayedRange(s, 0, range), (std::pair<float, float>{0, 8}));
+    EXPECT_EQ(displayedRange(s, 1, range).first, range.min[3]) << "no stored range yet";
+    updateRangeFromData(s, range, true);
     EXPECT_EQ(s.maximum[0], 30) << "a new file derives the range again";
 
     ComponentSettings one = ComponentSettings::defaults(LevelKind::Contour);
     one.count[0] = 1;
-    UpdateRangeFromData(one, range, false);
+    updateRangeFromData(one, range, false);
     EXPECT_EQ(one.step[0], kUnsetLevel);
 }
 
@@ -123,11 +123,11 @@ TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
     MemorySettings store;
     SettingsBackendScope scope(store);
     ComponentSettings s = ComponentSettings::defaults(LevelKind::Contour);
-    ASSERT_EQ(ApplyLevels(s, 2, -1.5, 2.25, 7, true, LevelKind::Contour), LevelCheck::Ok);
-    ASSERT_EQ(SaveComponentSettings(s, "ConterLevels"), 0);
+    ASSERT_EQ(applyLevels(s, 2, -1.5, 2.25, 7, true, LevelKind::Contour), LevelCheck::Ok);
+    ASSERT_EQ(saveComponentSettings(s, "ConterLevels"), 0);
 
     ComponentSettings back = ComponentSettings::defaults(LevelKind::Contour);
-    LoadComponentSettings(back, "ConterLevels", LevelKind::Contour);
+    loadComponentSettings(back, "ConterLevels", LevelKind::Contour);
     EXPECT_EQ(back.current, 2);
     EXPECT_FALSE(back.automaticRange);
     EXPECT_EQ(back.count[2], 7);
@@ -140,16 +140,16 @@ TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
     for (const char *damaged : {"9,1", "x", "0,1,16,0,1", ""}) {
         ASSERT_EQ(p.WriteString("ConterLevels", damaged), 0);
         ComponentSettings d = ComponentSettings::defaults(LevelKind::Contour);
-        LoadComponentSettings(d, "ConterLevels", LevelKind::Contour);
+        loadComponentSettings(d, "ConterLevels", LevelKind::Contour);
         EXPECT_EQ(d.count, ComponentSettings::defaults(LevelKind::Contour).count) << damaged;
         EXPECT_EQ(d.current, 0) << damaged;
     }
-    ASSERT_EQ(SaveComponentSettings(ComponentSettings::defaults(LevelKind::Contour), "Levels"), 0);
+    ASSERT_EQ(saveComponentSettings(ComponentSettings::defaults(LevelKind::Contour), "Levels"), 0);
     ComponentSettings tooFew = ComponentSettings::defaults(LevelKind::ColourMap);
     std::string text = p.ReadString("Levels", "");
     text.replace(text.find(",15,"), 4, ",1,"); // a one-band colour map
     ASSERT_EQ(p.WriteString("Levels", text), 0);
-    LoadComponentSettings(tooFew, "Levels", LevelKind::ColourMap);
+    loadComponentSettings(tooFew, "Levels", LevelKind::ColourMap);
     EXPECT_EQ(tooFew.count[0], 20) << "out of the colour map's limits: ignored";
 }
 

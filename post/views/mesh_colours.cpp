@@ -13,18 +13,18 @@ namespace {
 constexpr std::array<const char *, 6> kNames = {"ColorAxis",  "ColorDis",         "ColorBody",
                                                 "ColorScale", "ColorCompression", "ColorTension"};
 
-std::string NameOf(std::size_t i)
+std::string nameOf(std::size_t i)
 {
     return std::string(PostProfileSection) + "\\" + kNames[i];
 }
 
 } // namespace
 
-void LoadMeshColours(ColourTable &table)
+void loadMeshColours(ColourTable &table)
 {
     const CRegProfile profile(RegRoot::CurrentUser, PostProcessorKey);
     for (std::size_t i = 0; i < kNames.size(); ++i) {
-        const auto v = ParseIntList(profile.ReadString(NameOf(i), ""));
+        const auto v = parseIntList(profile.ReadString(nameOf(i), ""));
         if (!v || v->size() != 3)
             continue;
         // Each part keeps its low 8 bits, as the stored colours always did.
@@ -34,12 +34,12 @@ void LoadMeshColours(ColourTable &table)
     }
 }
 
-long SaveMeshColours(const ColourTable &table)
+long saveMeshColours(const ColourTable &table)
 {
     const CRegProfile profile(RegRoot::CurrentUser, PostProcessorKey);
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         const Rgb c = table[std::size_t(kMeshColourEntries[i])];
-        if (const long rc = profile.WriteString(NameOf(i), JoinIntList({c.r, c.g, c.b})); rc != 0)
+        if (const long rc = profile.WriteString(nameOf(i), joinIntList({c.r, c.g, c.b})); rc != 0)
             return rc;
     }
     return 0;

@@ -16,7 +16,7 @@ inline constexpr std::array<const char *, 6> kMeshColourLabels = {
 
 // The six entries from the profile section ("r,g,b" each); a missing or damaged value keeps
 // the table's colour.
-void LoadMeshColours(ColourTable &table);
-long SaveMeshColours(const ColourTable &table);
+void loadMeshColours(ColourTable &table);
+long saveMeshColours(const ColourTable &table);
 
 } // namespace kx::post

@@ -4,14 +4,14 @@
 
 namespace kx::post {
 
-bool IsMagnificationAllowed(double value)
+bool isMagnificationAllowed(double value)
 {
     // Compared in float, as the window keeps its scale: 0.1 itself must pass.
     const float v = float(value);
     return v >= float(kMinMagnification) && v <= float(kMaxMagnification);
 }
 
-bool IsScaleReferenceAllowed(double value)
+bool isScaleReferenceAllowed(double value)
 {
     return std::isfinite(value) && value >= 0;
 }

@@ -8,12 +8,12 @@ inline constexpr double kMaxMagnification = 99.0;
 inline constexpr const char *MagnificationRangeMessage = "0.1倍から99倍までの間にして下さい";
 
 // The magnification command's range, both ends included.
-bool IsMagnificationAllowed(double value);
+bool isMagnificationAllowed(double value);
 
 // A deformation value or principal reference: the windows divide by it, so it must be a finite
 // number; 0 (no deformed mesh, or the principal reference derived again) is meaningful, a
 // negative value would draw every displacement or cross the wrong way round.
-bool IsScaleReferenceAllowed(double value);
+bool isScaleReferenceAllowed(double value);
 inline constexpr const char *ScaleReferenceMessage = "0以上の数値を入力して下さい";
 
 } // namespace kx::post

@@ -7,7 +7,7 @@
 namespace kx::post {
 namespace {
 
-std::vector<std::string_view> Fields(std::string_view text)
+std::vector<std::string_view> fields(std::string_view text)
 {
     std::vector<std::string_view> fields;
     for (;;) {
@@ -21,10 +21,10 @@ std::vector<std::string_view> Fields(std::string_view text)
 
 } // namespace
 
-std::optional<std::vector<int>> ParseIntList(std::string_view text)
+std::optional<std::vector<int>> parseIntList(std::string_view text)
 {
     std::vector<int> out;
-    for (std::string_view f : Fields(text)) {
+    for (std::string_view f : fields(text)) {
         int32_t v = 0;
         const std::size_t used = platform::parseInt(f, v);
         if (used == 0 || used != f.size())
@@ -34,10 +34,10 @@ std::optional<std::vector<int>> ParseIntList(std::string_view text)
     return out;
 }
 
-std::optional<std::vector<double>> ParseNumberList(std::string_view text)
+std::optional<std::vector<double>> parseNumberList(std::string_view text)
 {
     std::vector<double> out;
-    for (std::string_view f : Fields(text)) {
+    for (std::string_view f : fields(text)) {
         double v = 0;
         const std::size_t used = platform::parseDouble(f, v);
         if (used == 0 || used != f.size() || !std::isfinite(v))
@@ -47,7 +47,7 @@ std::optional<std::vector<double>> ParseNumberList(std::string_view text)
     return out;
 }
 
-std::string JoinIntList(const std::vector<int> &values)
+std::string joinIntList(const std::vector<int> &values)
 {
     std::string s;
     for (std::size_t i = 0; i < values.size(); ++i) {

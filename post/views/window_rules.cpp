@@ -8,18 +8,18 @@
 
 namespace kx::post {
 
-DeformationOptions ParseDeformationOptions(const std::string &text)
+DeformationOptions parseDeformationOptions(const std::string &text)
 {
     auto on = [&](std::size_t i) { return i >= text.size() || text[i] != '0'; };
     return {on(0), on(2)};
 }
 
-std::string FormatDeformationOptions(const DeformationOptions &o)
+std::string formatDeformationOptions(const DeformationOptions &o)
 {
     return std::string(1, o.conditions ? '1' : '0') + "," + (o.undeformedMesh ? '1' : '0');
 }
 
-ConditionOptions ParseConditionOptions(const std::string &text)
+ConditionOptions parseConditionOptions(const std::string &text)
 {
     ConditionOptions o{true, true, false, false, false};
     for (std::size_t k = 0; k < o.size(); ++k) {
@@ -30,7 +30,7 @@ ConditionOptions ParseConditionOptions(const std::string &text)
     return o;
 }
 
-std::string FormatConditionOptions(const ConditionOptions &o)
+std::string formatConditionOptions(const ConditionOptions &o)
 {
     std::string s;
     for (std::size_t k = 0; k < o.size(); ++k) {
@@ -41,7 +41,7 @@ std::string FormatConditionOptions(const ConditionOptions &o)
     return s;
 }
 
-double DeformationFactor(float deformationValue, bool relative)
+double deformationFactor(float deformationValue, bool relative)
 {
     if (!relative)
         return deformationValue;
@@ -75,7 +75,7 @@ void DeformationScaleMode::newFile()
     *this = DeformationScaleMode{};
 }
 
-PixelPoint DeformedNodeOnScreen(const PostModel &m, int n, double c, bool relative,
+PixelPoint deformedNodeOnScreen(const PostModel &m, int n, double c, bool relative,
                                 const ViewTransform &v)
 {
     const auto i = std::size_t(n - 1);
@@ -89,7 +89,7 @@ PixelPoint DeformedNodeOnScreen(const PostModel &m, int n, double c, bool relati
             v.height - int(std::trunc(s * (y + c * uy))) - v.originY};
 }
 
-std::array<PrincipalBar, 2> PrincipalCross(const Record &p, double k, ResultMode mode)
+std::array<PrincipalBar, 2> principalCross(const Record &p, double k, ResultMode mode)
 {
     // The direction rule of the derived values: equal normal values and strain mode's tensor
     // shear included.
@@ -102,13 +102,13 @@ std::array<PrincipalBar, 2> PrincipalCross(const Record &p, double k, ResultMode
     return {bar(theta, p[6]), bar(theta + std::numbers::pi / 2, p[7])};
 }
 
-float PrincipalReference(const RangeBlock &r)
+float principalReference(const RangeBlock &r)
 {
     return std::max({std::fabs(r.max[6]), std::fabs(r.min[6]), std::fabs(r.max[7]),
                      std::fabs(r.min[7])});
 }
 
-std::vector<Rgb> BandColours(const SchemeColours &scheme, int n, bool reversed)
+std::vector<Rgb> bandColours(const SchemeColours &scheme, int n, bool reversed)
 {
     std::vector<Rgb> out;
     for (int k = 0; k < n; ++k) {
@@ -118,7 +118,7 @@ std::vector<Rgb> BandColours(const SchemeColours &scheme, int n, bool reversed)
     return out;
 }
 
-bool BandOrderReversed(int component, ResultMode mode, int schemeIndex)
+bool bandOrderReversed(int component, ResultMode mode, int schemeIndex)
 {
     if (schemeIndex == GreySchemeIndex)
         return false;
@@ -127,7 +127,7 @@ bool BandOrderReversed(int component, ResultMode mode, int schemeIndex)
     return component == 2 || component == 6;
 }
 
-std::pair<int, int> RegionSelection::ElementRange(const PostModel &m, int r)
+std::pair<int, int> RegionSelection::elementRange(const PostModel &m, int r)
 {
     const Region &g = m.regions[std::size_t(r)];
     // Element numbers come from the file: keep them to the elements that exist.
@@ -141,7 +141,7 @@ void RegionSelection::Begin(const PostModel &, std::vector<std::uint8_t> &flags)
     std::fill(flags.begin(), flags.end(), 0);
 }
 
-std::vector<int> RegionSelection::Toggle(const PostModel &m, std::vector<std::uint8_t> &flags,
+std::vector<int> RegionSelection::toggle(const PostModel &m, std::vector<std::uint8_t> &flags,
                                          int region, Mode mode)
 {
     std::vector<int> changed;
@@ -154,7 +154,7 @@ std::vector<int> RegionSelection::Toggle(const PostModel &m, std::vector<std::ui
                                    m.regions[std::size_t(region)].material;
         if (!hit)
             continue;
-        const auto [first, last] = ElementRange(m, r);
+        const auto [first, last] = elementRange(m, r);
         for (int e = first; e <= last && e <= int(flags.size()); ++e)
             flags[std::size_t(e - 1)] = flags[std::size_t(e - 1)] ? 0 : 1;
         changed.push_back(r);
@@ -162,19 +162,19 @@ std::vector<int> RegionSelection::Toggle(const PostModel &m, std::vector<std::ui
     return changed;
 }
 
-void RegionSelection::SelectAll(const PostModel &m, std::vector<std::uint8_t> &flags)
+void RegionSelection::selectAll(const PostModel &m, std::vector<std::uint8_t> &flags)
 {
     std::fill(flags.begin(), flags.begin() + std::min<long>(long(flags.size()), m.continuumCount),
               1);
 }
 
-bool RegionSelection::IsSelected(const PostModel &m, const std::vector<std::uint8_t> &flags, int r)
+bool RegionSelection::isSelected(const PostModel &m, const std::vector<std::uint8_t> &flags, int r)
 {
-    const auto [first, last] = ElementRange(m, r);
+    const auto [first, last] = elementRange(m, r);
     return first <= last && first <= int(flags.size()) && flags[std::size_t(first - 1)] != 0;
 }
 
-void RegionSelection::GaussFlagsFromElements(const PostModel &m,
+void RegionSelection::gaussFlagsFromElements(const PostModel &m,
                                              const std::vector<std::uint8_t> &elementFlags,
                                              std::vector<std::uint8_t> &gaussFlags)
 {

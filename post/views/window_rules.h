@@ -20,15 +20,15 @@ struct DeformationOptions
     bool conditions = true;
     bool undeformedMesh = true;
 };
-DeformationOptions ParseDeformationOptions(const std::string &text);
-std::string FormatDeformationOptions(const DeformationOptions &o);
+DeformationOptions parseDeformationOptions(const std::string &text);
+std::string formatDeformationOptions(const DeformationOptions &o);
 
 // "ConditionWindowOption": conditions, mesh, node, element and material numbers, default
 // "1,1,0,0,0"; characters 0, 2, 4, 6 and 8; a digit other than 0 or 1 gives on for the first
 // two and off for the numbers.
 using ConditionOptions = std::array<bool, 5>;
-ConditionOptions ParseConditionOptions(const std::string &text);
-std::string FormatConditionOptions(const ConditionOptions &o);
+ConditionOptions parseConditionOptions(const std::string &text);
+std::string formatConditionOptions(const ConditionOptions &o);
 
 // Screen position of node n (1-based) displaced by factor c: relative (c = 33 / deformation
 // value: a displacement equal to it is drawn 33 pixels long) or as a multiplier of the model
@@ -37,11 +37,11 @@ struct PixelPoint
 {
     int x = 0, y = 0;
 };
-PixelPoint DeformedNodeOnScreen(const PostModel &model, int node, double c, bool relative,
+PixelPoint deformedNodeOnScreen(const PostModel &model, int node, double c, bool relative,
                                 const ViewTransform &view);
 // The factor of the displaced mesh; 0 (nothing displaced) for a deformation value of 0 in
 // relative mode.
-double DeformationFactor(float deformationValue, bool relative);
+double deformationFactor(float deformationValue, bool relative);
 
 // The deformation value's two modes: relative (the value is drawn 33 pixels long) or a plain
 // multiplier of the model coordinates. Each mode keeps its own value: a switch keeps the current
@@ -75,16 +75,16 @@ struct PrincipalBar
     int halfX = 0, halfY = 0;
     double value = 0;
 };
-std::array<PrincipalBar, 2> PrincipalCross(const Record &gauss, double k, ResultMode mode);
+std::array<PrincipalBar, 2> principalCross(const Record &gauss, double k, ResultMode mode);
 // The reference value of the crosses when none is set: the largest magnitude of the two
 // principal components' ranges.
-float PrincipalReference(const RangeBlock &range);
+float principalReference(const RangeBlock &range);
 
 // Colour of band k of n (s[trunc(k 20 / n)], or from the other end when reversed).
-std::vector<Rgb> BandColours(const SchemeColours &scheme, int n, bool reversed);
+std::vector<Rgb> bandColours(const SchemeColours &scheme, int n, bool reversed);
 // The colour map runs from the other end for component 6 in stress mode and components 2 and
 // 6 in strain mode, except in the grey scheme.
-bool BandOrderReversed(int component, ResultMode mode, int schemeIndex);
+bool bandOrderReversed(int component, ResultMode mode, int schemeIndex);
 
 // The conditions window's element selection, kept in the model-wide element flags.
 class RegionSelection
@@ -93,19 +93,19 @@ public:
     enum Mode { None = 0, ByMaterial = 1, ByRegion = 2 };
     // Elements first..last of region r (1-based, the sign of the first one dropped), clamped to
     // the continuum elements; empty when the region has none.
-    static std::pair<int, int> ElementRange(const PostModel &model, int r);
+    static std::pair<int, int> elementRange(const PostModel &model, int r);
 
     // Selection begins with every element off.
     static void Begin(const PostModel &model, std::vector<std::uint8_t> &flags);
     // A click on region r: its elements (mode ByRegion) or those of every region of its material
     // (ByMaterial) flip. Returns the regions that changed.
-    static std::vector<int> Toggle(const PostModel &model, std::vector<std::uint8_t> &flags,
+    static std::vector<int> toggle(const PostModel &model, std::vector<std::uint8_t> &flags,
                                    int region, Mode mode);
-    static void SelectAll(const PostModel &model, std::vector<std::uint8_t> &flags);
+    static void selectAll(const PostModel &model, std::vector<std::uint8_t> &flags);
     // Whether region r shows as selected (its first element's flag).
-    static bool IsSelected(const PostModel &model, const std::vector<std::uint8_t> &flags, int r);
+    static bool isSelected(const PostModel &model, const std::vector<std::uint8_t> &flags, int r);
     // Gauss-point flags (four per element) from the element flags.
-    static void GaussFlagsFromElements(const PostModel &model,
+    static void gaussFlagsFromElements(const PostModel &model,
                                        const std::vector<std::uint8_t> &elementFlags,
                                        std::vector<std::uint8_t> &gaussFlags);
 };

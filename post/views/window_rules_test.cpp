@@ -20,18 +20,18 @@ using testing_support::operator<<;
 
 TEST(WindowOptions, DeformationAndConditionStrings)
 {
-    EXPECT_TRUE(ParseDeformationOptions("1,1").conditions);
-    const DeformationOptions d = ParseDeformationOptions("0,7");
+    EXPECT_TRUE(parseDeformationOptions("1,1").conditions);
+    const DeformationOptions d = parseDeformationOptions("0,7");
     EXPECT_FALSE(d.conditions);
     EXPECT_TRUE(d.undeformedMesh) << "anything but 0 is on";
-    EXPECT_EQ(FormatDeformationOptions({false, true}), "0,1");
-    EXPECT_TRUE(ParseDeformationOptions("").undeformedMesh);
+    EXPECT_EQ(formatDeformationOptions({false, true}), "0,1");
+    EXPECT_TRUE(parseDeformationOptions("").undeformedMesh);
 
-    EXPECT_EQ(ParseConditionOptions("1,1,0,0,0"), (ConditionOptions{true, true, false, false, false}));
+    EXPECT_EQ(parseConditionOptions("1,1,0,0,0"), (ConditionOptions{true, true, false, false, false}));
     // A digit other than 0 or 1: the first two on, the numbers off.
-    EXPECT_EQ(ParseConditionOptions("1,2,3,1,9"), (ConditionOptions{true, true, false, true, false}));
-    EXPECT_EQ(ParseConditionOptions("0,0,1,1,1"), (ConditionOptions{false, false, true, true, true}));
-    EXPECT_EQ(FormatConditionOptions({true, false, true, false, true}), "1,0,1,0,1");
+    EXPECT_EQ(parseConditionOptions("1,2,3,1,9"), (ConditionOptions{true, true, false, true, false}));
+    EXPECT_EQ(parseConditionOptions("0,0,1,1,1"), (ConditionOptions{false, false, true, true, true}));
+    EXPECT_EQ(formatConditionOptions({true, false, true, false, true}), "1,0,1,0,1");
 }
 
 // A script of mode changes from a fresh window whose deformation value is 0.5: each step
@@ -114,10 +114,10 @@ class BandColourTest : public ::testing::TestWithParam<BandCase>
 TEST_P(BandColourTest, PicksSchemeEntries)
 {
     const BandCase &c = GetParam();
-    const std::vector<Rgb> got = BandColours(StandardScheme(), c.n, c.reversed);
+    const std::vector<Rgb> got = bandColours(standardScheme(), c.n, c.reversed);
     ASSERT_EQ(got.size(), c.entries.size());
     for (std::size_t k = 0; k < got.size(); ++k)
-        EXPECT_EQ(got[k], StandardScheme()[std::size_t(c.entries[k])]) << "band " << k;
+        EXPECT_EQ(got[k], standardScheme()[std::size_t(c.entries[k])]) << "band " << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,16 +131,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BandColours, ReversedOrderByComponentModeAndScheme)
 {
-    EXPECT_TRUE(BandOrderReversed(6, ResultMode::Stress, StandardSchemeIndex));
-    EXPECT_FALSE(BandOrderReversed(2, ResultMode::Stress, StandardSchemeIndex));
-    EXPECT_TRUE(BandOrderReversed(2, ResultMode::Strain, UserSchemeIndex));
-    EXPECT_TRUE(BandOrderReversed(6, ResultMode::Strain, StandardSchemeIndex));
-    EXPECT_FALSE(BandOrderReversed(0, ResultMode::Strain, StandardSchemeIndex));
-    EXPECT_FALSE(BandOrderReversed(6, ResultMode::Stress, GreySchemeIndex));
-    EXPECT_FALSE(BandOrderReversed(2, ResultMode::Strain, GreySchemeIndex));
+    EXPECT_TRUE(bandOrderReversed(6, ResultMode::Stress, StandardSchemeIndex));
+    EXPECT_FALSE(bandOrderReversed(2, ResultMode::Stress, StandardSchemeIndex));
+    EXPECT_TRUE(bandOrderReversed(2, ResultMode::Strain, UserSchemeIndex));
+    EXPECT_TRUE(bandOrderReversed(6, ResultMode::Strain, StandardSchemeIndex));
+    EXPECT_FALSE(bandOrderReversed(0, ResultMode::Strain, StandardSchemeIndex));
+    EXPECT_FALSE(bandOrderReversed(6, ResultMode::Stress, GreySchemeIndex));
+    EXPECT_FALSE(bandOrderReversed(2, ResultMode::Strain, GreySchemeIndex));
 }
 
-Record Stresses(double x, double y, double s)
+Record stresses(double x, double y, double s)
 {
     Record r{};
     r[2] = x;
@@ -155,25 +155,25 @@ Record Stresses(double x, double y, double s)
 TEST(PrincipalCross, BarsFollowThePrincipalAngle)
 {
     // Pure shear: the major value at 45 degrees, the minor across it.
-    const auto shear = PrincipalCross(Stresses(0, 0, 10), 2.0, ResultMode::Stress);
+    const auto shear = principalCross(stresses(0, 0, 10), 2.0, ResultMode::Stress);
     EXPECT_EQ(shear[0].halfX, shear[0].halfY);
     EXPECT_GT(shear[0].halfX, 0);
     EXPECT_EQ(shear[1].halfX, -shear[1].halfY); // across, at 135 degrees
     EXPECT_LT(shear[1].value, 0);
     // Equal normal values without shear: no direction is preferred, the bars stay on the axes.
-    const auto equal = PrincipalCross(Stresses(-4, -4, 0), 2.0, ResultMode::Stress);
+    const auto equal = principalCross(stresses(-4, -4, 0), 2.0, ResultMode::Stress);
     EXPECT_EQ(equal[0].halfY, 0);
     EXPECT_EQ(equal[1].halfX, 0);
     // A vertical major value: its bar is vertical, value x k / 2 each way (truncated).
-    const auto vertical = PrincipalCross(Stresses(-10, 6, 0), 3.0, ResultMode::Stress);
+    const auto vertical = principalCross(stresses(-10, 6, 0), 3.0, ResultMode::Stress);
     EXPECT_EQ(vertical[0].halfX, 0);
     EXPECT_NEAR(std::abs(vertical[0].halfY), 9, 1);
     // Strain mode takes half the engineering shear for the angle.
-    const Record strain = Stresses(2, 0, 2);
-    const double stressAngle = std::atan2(PrincipalCross(strain, 100, ResultMode::Stress)[0].halfY,
-                                          PrincipalCross(strain, 100, ResultMode::Stress)[0].halfX);
-    const double strainAngle = std::atan2(PrincipalCross(strain, 100, ResultMode::Strain)[0].halfY,
-                                          PrincipalCross(strain, 100, ResultMode::Strain)[0].halfX);
+    const Record strain = stresses(2, 0, 2);
+    const double stressAngle = std::atan2(principalCross(strain, 100, ResultMode::Stress)[0].halfY,
+                                          principalCross(strain, 100, ResultMode::Stress)[0].halfX);
+    const double strainAngle = std::atan2(principalCross(strain, 100, ResultMode::Strain)[0].halfY,
+                                          principalCross(strain, 100, ResultMode::Strain)[0].halfX);
     EXPECT_NEAR(stressAngle, 0.5 * std::atan2(2.0, 1.0), 0.02);
     EXPECT_NEAR(strainAngle, 0.5 * std::atan2(1.0, 1.0), 0.02);
 }
@@ -185,10 +185,10 @@ TEST(PrincipalCross, ReferenceFromTheLargestPrincipalMagnitude)
     r.min[6] = -1;
     r.max[7] = 0.5f;
     r.min[7] = -7;
-    EXPECT_EQ(PrincipalReference(r), 7);
+    EXPECT_EQ(principalReference(r), 7);
 }
 
-PostModel TwoNodeModel()
+PostModel twoNodeModel()
 {
     PostModel m;
     m.nodeCount = 1;
@@ -200,26 +200,26 @@ PostModel TwoNodeModel()
 
 TEST(DeformedNodes, RelativeAndMultiplierFactors)
 {
-    const PostModel m = TwoNodeModel();
+    const PostModel m = twoNodeModel();
     ViewTransform v;
     v.scale = 10;
     v.height = 100;
     v.originX = 5;
     v.originY = 3;
     // Relative: 0.5 is drawn 33 pixels long.
-    const double c = DeformationFactor(0.5f, true);
+    const double c = deformationFactor(0.5f, true);
     EXPECT_DOUBLE_EQ(c, 66);
-    const PixelPoint r = DeformedNodeOnScreen(m, 1, c, true, v);
+    const PixelPoint r = deformedNodeOnScreen(m, 1, c, true, v);
     EXPECT_EQ(r.x, 20 + 33 + 5);
     EXPECT_EQ(r.y, 100 - int(std::trunc(10 - 16.5)) - 3);
     // Multiplier 10: the displacement times 10 in model units.
-    const PixelPoint x10 = DeformedNodeOnScreen(m, 1, DeformationFactor(10, false), false, v);
+    const PixelPoint x10 = deformedNodeOnScreen(m, 1, deformationFactor(10, false), false, v);
     EXPECT_EQ(x10.x, int(10 * (2 + 5.0)) + 5);
     EXPECT_EQ(x10.y, 100 - int(10 * (1 - 2.5)) - 3);
-    EXPECT_EQ(DeformationFactor(0, true), 0) << "no division by a zero value";
+    EXPECT_EQ(deformationFactor(0, true), 0) << "no division by a zero value";
 }
 
-PostModel RegionModel()
+PostModel regionModel()
 {
     PostModel m;
     m.continuumCount = 6;
@@ -233,33 +233,33 @@ PostModel RegionModel()
 
 TEST(RegionSelection, RegionsToggleAndMaterialsToggleEachRegion)
 {
-    const PostModel m = RegionModel();
+    const PostModel m = regionModel();
     std::vector<std::uint8_t> flags(kMaxElements, 1);
     RegionSelection::Begin(m, flags);
-    EXPECT_EQ(RegionSelection::ElementRange(m, 0), (std::pair<int, int>{1, 2}));
-    EXPECT_EQ(RegionSelection::ElementRange(m, 2), (std::pair<int, int>{5, 6}));
+    EXPECT_EQ(RegionSelection::elementRange(m, 0), (std::pair<int, int>{1, 2}));
+    EXPECT_EQ(RegionSelection::elementRange(m, 2), (std::pair<int, int>{5, 6}));
 
-    RegionSelection::Toggle(m, flags, 1, RegionSelection::ByRegion);
-    EXPECT_TRUE(RegionSelection::IsSelected(m, flags, 1));
-    EXPECT_FALSE(RegionSelection::IsSelected(m, flags, 0));
-    RegionSelection::Toggle(m, flags, 1, RegionSelection::ByRegion);
-    EXPECT_FALSE(RegionSelection::IsSelected(m, flags, 1)) << "twice restores";
+    RegionSelection::toggle(m, flags, 1, RegionSelection::ByRegion);
+    EXPECT_TRUE(RegionSelection::isSelected(m, flags, 1));
+    EXPECT_FALSE(RegionSelection::isSelected(m, flags, 0));
+    RegionSelection::toggle(m, flags, 1, RegionSelection::ByRegion);
+    EXPECT_FALSE(RegionSelection::isSelected(m, flags, 1)) << "twice restores";
 
     // Region 0 on alone, then its material: each region of material 1 flips its own state.
-    RegionSelection::Toggle(m, flags, 0, RegionSelection::ByRegion);
-    const auto changed = RegionSelection::Toggle(m, flags, 2, RegionSelection::ByMaterial);
+    RegionSelection::toggle(m, flags, 0, RegionSelection::ByRegion);
+    const auto changed = RegionSelection::toggle(m, flags, 2, RegionSelection::ByMaterial);
     EXPECT_EQ(changed, (std::vector<int>{0, 2}));
-    EXPECT_FALSE(RegionSelection::IsSelected(m, flags, 0));
-    EXPECT_TRUE(RegionSelection::IsSelected(m, flags, 2));
-    EXPECT_FALSE(RegionSelection::IsSelected(m, flags, 1));
+    EXPECT_FALSE(RegionSelection::isSelected(m, flags, 0));
+    EXPECT_TRUE(RegionSelection::isSelected(m, flags, 2));
+    EXPECT_FALSE(RegionSelection::isSelected(m, flags, 1));
     EXPECT_EQ(flags[6], 0) << "nothing beyond the elements";
 
     std::vector<std::uint8_t> gauss(kMaxElements * 4, 1);
-    RegionSelection::GaussFlagsFromElements(m, flags, gauss);
+    RegionSelection::gaussFlagsFromElements(m, flags, gauss);
     EXPECT_EQ(gauss[4 * 4], 1);
     EXPECT_EQ(gauss[4 * 0], 0);
 
-    RegionSelection::SelectAll(m, flags);
+    RegionSelection::selectAll(m, flags);
     for (int e = 0; e < 6; ++e)
         EXPECT_EQ(flags[std::size_t(e)], 1);
 }

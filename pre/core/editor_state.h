@@ -47,7 +47,7 @@ struct EditorState
 
 // Colour defaults of a first start, as colour references (red in the low byte): entry 15, the
 // key-point mark, is blue and 16, the selected mark, red.
-std::array<uint32_t, kColourCount> DefaultColours();
-std::array<uint32_t, kMaxMemberSets> DefaultMemberSetColours();
+std::array<uint32_t, kColourCount> defaultColours();
+std::array<uint32_t, kMaxMemberSets> defaultMemberSetColours();
 
 } // namespace kx::pre

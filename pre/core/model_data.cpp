@@ -15,7 +15,7 @@ void CPreDoc::Reset()
     printFile.clear();
 }
 
-int32_t ClampStoreLimit(int32_t value)
+int32_t clampStoreLimit(int32_t value)
 {
     if (value < 1)
         return 1;
@@ -24,7 +24,7 @@ int32_t ClampStoreLimit(int32_t value)
     return value;
 }
 
-bool IsStorableFloat(double v)
+bool isStorableFloat(double v)
 {
     return std::isfinite(v) &&
            std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
@@ -32,9 +32,9 @@ bool IsStorableFloat(double v)
 
 ModelData::ModelData(StoreLimits limits)
 {
-    m_limits.M_0 = ClampStoreLimit(limits.M_0);
-    m_limits.M_1 = ClampStoreLimit(limits.M_1);
-    m_limits.M_x = ClampStoreLimit(limits.M_x);
+    m_limits.M_0 = clampStoreLimit(limits.M_0);
+    m_limits.M_1 = clampStoreLimit(limits.M_1);
+    m_limits.M_x = clampStoreLimit(limits.M_x);
 
     RegionTable.resize(kMaxRegions);
     SegmentTable.resize(kMaxSegments);

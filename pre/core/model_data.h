@@ -421,16 +421,16 @@ public:
     std::vector<int16_t> GroupMemberTable; // kMaxGroups rows of kMaxGroups
     int16_t groupCount = 0;
 
-    int16_t &ElementAt(int element, int column)
+    int16_t &elementAt(int element, int column)
     {
         return ElementTable[column * kMaxElements + element];
     }
-    int16_t ElementAt(int element, int column) const
+    int16_t elementAt(int element, int column) const
     {
         return ElementTable[column * kMaxElements + element];
     }
-    float &NodeX(int node) { return NodeCoordTable[node]; }
-    float &NodeY(int node) { return NodeCoordTable[kMaxNodes + node]; }
+    float &nodeX(int node) { return NodeCoordTable[node]; }
+    float &nodeY(int node) { return NodeCoordTable[kMaxNodes + node]; }
 
     // ---- materials and member sets ----
     std::vector<float> MaterialTable;      // kMaxMaterials * kMaterialValues
@@ -508,10 +508,10 @@ private:
 };
 
 // Clamps a limit into [1, 32767].
-int32_t ClampStoreLimit(int32_t value);
+int32_t clampStoreLimit(int32_t value);
 
 // Checked entry point for numbers that reach the store from outside (typed values, file values):
 // true when v is finite and within float range; such a value may be stored as a float.
-bool IsStorableFloat(double v);
+bool isStorableFloat(double v);
 
 } // namespace kx::pre

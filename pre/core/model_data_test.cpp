@@ -131,9 +131,9 @@ TEST(ModelData, DefaultLimits)
 TEST(ModelData, ElementTableIsColumnMajor)
 {
     ModelData s;
-    s.ElementAt(3, 8) = 42;
+    s.elementAt(3, 8) = 42;
     EXPECT_EQ(s.ElementTable[8 * kMaxElements + 3], 42);
-    s.NodeY(7) = 1.5f;
+    s.nodeY(7) = 1.5f;
     EXPECT_EQ(s.NodeCoordTable[kMaxNodes + 7], 1.5f);
 }
 
@@ -149,7 +149,7 @@ TEST(ModelData, StorableFloats)
                  {maxF * 2, false},    {std::numeric_limits<double>::infinity(), false},
                  {std::nan(""), false}};
     for (const Case &c : cases)
-        EXPECT_EQ(IsStorableFloat(c.v), c.ok) << c.v;
+        EXPECT_EQ(isStorableFloat(c.v), c.ok) << c.v;
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(EditScopeTest, ACommandRunByAnotherJoinsItsEdit)
         {
             EditScope inner(store);
             AddKeyPoint(inner.data(), {1, 0});
-            ASSERT_TRUE(AddStraightSegment(inner.data(), 0, 1).ok());
+            ASSERT_TRUE(addStraightSegment(inner.data(), 0, 1).ok());
         }
         EXPECT_EQ(seen.notices, 0);
         EXPECT_TRUE(store.editOpen());

@@ -14,7 +14,7 @@ int OrientRegionSegments(ModelData &store, int n)
     if (n < 1 || n > kMaxRegions)
         return -1;
     std::vector<FPoint> pts;
-    RegionPoints(store, n - 1, pts);
+    regionPoints(store, n - 1, pts);
     const int m = static_cast<int>(pts.size());
     int sense = -1;
     if (m >= 1) {

@@ -29,7 +29,7 @@ public:
     }
     void finite(const char *what, int index, double v)
     {
-        if (!IsStorableFloat(v))
+        if (!isStorableFloat(v))
             fail(what, " ", index, " holds a non-finite value");
     }
 
@@ -47,7 +47,7 @@ std::string StoreCheck::text() const
     return t;
 }
 
-StoreCheck CheckStore(const ModelData &s, const Selection &selection)
+StoreCheck checkStore(const ModelData &s, const Selection &selection)
 {
     StoreCheck result;
     Checker c(result);

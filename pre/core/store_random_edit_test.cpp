@@ -28,13 +28,13 @@ public:
     void Run(int operations)
     {
         for (int n = 0; n < operations; ++n) {
-            const int op = Pick(0, 99);
+            const int op = pick(0, 99);
             m_last = Step(op);
-            TagNewObjects();
-            const StoreCheck check = CheckStore(m_s, m_sel);
+            tagNewObjects();
+            const StoreCheck check = checkStore(m_s, m_sel);
             ASSERT_TRUE(check.ok()) << "after operation " << n << " (" << m_last << "):\n"
                                     << check.text();
-            ASSERT_NO_FATAL_FAILURE(CheckTags(n));
+            ASSERT_NO_FATAL_FAILURE(checkTags(n));
         }
     }
 
@@ -45,10 +45,10 @@ public:
     }
 
 private:
-    int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
-    float Coord() { return std::uniform_real_distribution<float>(-100.0f, 100.0f)(m_rng); }
-    int AnyKeyPoint() { return m_s.keyPointCount ? Pick(0, m_s.keyPointCount - 1) : -1; }
-    int AnySegment() { return m_s.segmentCount ? Pick(0, m_s.segmentCount - 1) : -1; }
+    int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+    float coord() { return std::uniform_real_distribution<float>(-100.0f, 100.0f)(m_rng); }
+    int anyKeyPoint() { return m_s.keyPointCount ? pick(0, m_s.keyPointCount - 1) : -1; }
+    int anySegment() { return m_s.segmentCount ? pick(0, m_s.segmentCount - 1) : -1; }
 
     std::string Done(const char *name, bool ok)
     {
@@ -57,25 +57,25 @@ private:
         return name;
     }
 
-    int NewPoint()
+    int newPoint()
     {
-        const int n = AddKeyPoint(m_s, {Coord(), Coord()});
+        const int n = AddKeyPoint(m_s, {coord(), coord()});
         return n < 0 ? -1 : n - 1;
     }
 
-    void SelectRandom(bool freeOnly)
+    void selectRandom(bool freeOnly)
     {
         m_sel.clear();
-        const int n = Pick(1, 4);
+        const int n = pick(1, 4);
         for (int i = 0; i < n && m_s.segmentCount; ++i) {
-            const int j = AnySegment();
+            const int j = anySegment();
             if (freeOnly && m_s.SegmentTable[j].regionUse != 0)
                 continue;
             if (!IsSegmentSelected(m_sel, j))
                 m_sel.segments.push_back(static_cast<int16_t>(j));
         }
         for (int i = 0; i < 3 && m_s.keyPointCount; ++i) {
-            const int k = AnyKeyPoint();
+            const int k = anyKeyPoint();
             if (FindSegmentWithKeyPoint(m_s, k + 1) == 0 &&
                 IndexInShorts(static_cast<int16_t>(k), m_sel.keyPoints) == kNone)
                 m_sel.keyPoints.push_back(static_cast<int16_t>(k));
@@ -85,16 +85,16 @@ private:
     std::string Step(int op)
     {
         if (op < 12) {
-            return Done("key point", NewPoint() >= 0);
+            return Done("key point", newPoint() >= 0);
         }
         if (op < 24) {
-            int a = AnyKeyPoint(), b = NewPoint();
+            int a = anyKeyPoint(), b = newPoint();
             if (a < 0 || b < 0 || a == b)
                 return "line skipped";
-            return Done("line", AddStraightSegment(m_s, a, b).ok());
+            return Done("line", addStraightSegment(m_s, a, b).ok());
         }
         if (op < 30) {
-            const int a = NewPoint(), b = NewPoint();
+            const int a = newPoint(), b = newPoint();
             if (a < 0 || b < 0)
                 return "arc skipped";
             const FPoint pa = m_s.KeyPointTable[a].point(), pb = m_s.KeyPointTable[b].point();
@@ -109,10 +109,10 @@ private:
         }
         if (op < 35) {
             CEllipse rec{};
-            rec.cx = Coord();
-            rec.cy = Coord();
-            const float a = static_cast<float>(Pick(5, 30));
-            const double phi = Pick(0, 359) * M_PI / 180.0;
+            rec.cx = coord();
+            rec.cy = coord();
+            const float a = static_cast<float>(pick(5, 30));
+            const double phi = pick(0, 359) * M_PI / 180.0;
             rec.axisX = rec.cx + static_cast<float>(a * std::cos(phi));
             rec.axisY = rec.cy + static_cast<float>(a * std::sin(phi));
             rec.ratio = 0.5f;
@@ -121,20 +121,20 @@ private:
                 return FPoint{static_cast<float>(rec.cx + u * std::cos(phi) - v * std::sin(phi)),
                               static_cast<float>(rec.cy + u * std::sin(phi) + v * std::cos(phi))};
             };
-            const int ka = AddKeyPoint(m_s, on(Pick(0, 170) * M_PI / 180.0));
-            const int kb = AddKeyPoint(m_s, on(Pick(190, 350) * M_PI / 180.0));
+            const int ka = AddKeyPoint(m_s, on(pick(0, 170) * M_PI / 180.0));
+            const int kb = AddKeyPoint(m_s, on(pick(190, 350) * M_PI / 180.0));
             if (ka < 0 || kb < 0)
                 return "ellipse skipped";
             return Done("ellipse", CreateEllipticArc(m_s, rec, ka - 1, kb - 1).ok());
         }
         if (op < 38)
             return Done("circle",
-                        CreateCircleSegments(m_s, Coord(), Coord(), 5.0f + Pick(0, 20)).ok());
+                        CreateCircleSegments(m_s, coord(), coord(), 5.0f + pick(0, 20)).ok());
         if (op < 50) {
-            const int j = AnySegment();
+            const int j = anySegment();
             if (j < 0 || !CheckKeyPointCapacity(m_s, 1).ok())
                 return "split skipped";
-            const FPoint p = SegmentGeom(m_s, j).PointAt(Pick(20, 80) / 100.0);
+            const FPoint p = SegmentGeom(m_s, j).PointAt(pick(20, 80) / 100.0);
             const int k = AddKeyPoint(m_s, p);
             const bool ok = SplitSegmentAtKeyPoint(m_s, j + 1, k).ok();
             if (ok) {
@@ -144,38 +144,38 @@ private:
             return Done("split", ok);
         }
         if (op < 56) {
-            SelectRandom(false);
+            selectRandom(false);
             return Done(
                 "copy",
-                MoveOrCopySelection(m_s, m_sel, kCopySelection, Coord() / 10, Coord() / 10).ok());
+                MoveOrCopySelection(m_s, m_sel, kCopySelection, coord() / 10, coord() / 10).ok());
         }
         if (op < 62) {
-            SelectRandom(false);
+            selectRandom(false);
             return Done(
                 "move",
-                MoveOrCopySelection(m_s, m_sel, kMoveSelection, Coord() / 10, Coord() / 10).ok());
+                MoveOrCopySelection(m_s, m_sel, kMoveSelection, coord() / 10, coord() / 10).ok());
         }
         if (op < 66) {
-            SelectRandom(true);
+            selectRandom(true);
             int result = -1;
             const bool ok = SelectionUnlocked(m_s, m_sel).ok() &&
-                            CollapseSelectionToPoint(m_s, m_sel, Coord(), Coord(), &result).ok();
+                            CollapseSelectionToPoint(m_s, m_sel, coord(), coord(), &result).ok();
             m_sel.clear();
             return Done("gather", ok && result == 0);
         }
         if (op < 72) {
-            SelectRandom(false);
+            selectRandom(false);
             DeleteSelection(m_s, m_sel);
             m_sel.clear();
             return Done("delete selection", true);
         }
         if (op < 78) {
-            const int j = AnySegment();
+            const int j = anySegment();
             return Done("delete segment", j >= 0 && DeleteSegment(m_s, m_sel, j).ok());
         }
         if (op < 80) {
-            const int k = AnyKeyPoint();
-            return Done("delete key point", k >= 0 && DeleteFreeKeyPoint(m_s, m_sel, k).ok());
+            const int k = anyKeyPoint();
+            return Done("delete key point", k >= 0 && deleteFreeKeyPoint(m_s, m_sel, k).ok());
         }
         if (op < 81) {
             DeleteAllFreeData(m_s, m_sel);
@@ -185,43 +185,43 @@ private:
             if (m_s.segmentCount < 3 || m_s.regionCount >= kMaxRegions)
                 return "region skipped";
             fukur &r = m_s.RegionTable[m_s.regionCount];
-            const int n = Pick(1, 4);
+            const int n = pick(1, 4);
             r.loopLength = {static_cast<int16_t>(n), 0, 0, 0};
             for (int i = 0; i < n; ++i) {
-                const int j = AnySegment();
-                r.loops[0][i] = static_cast<int16_t>(Pick(0, 1) ? j + 1 : -(j + 1));
+                const int j = anySegment();
+                r.loops[0][i] = static_cast<int16_t>(pick(0, 1) ? j + 1 : -(j + 1));
                 m_s.SegmentTable[j].regionUse = 1;
             }
             r.labelX = static_cast<float>(m_s.regionCount); // region tag
             ++m_s.regionCount;
-            m_regionTags.push_back(RegionTags(m_s.regionCount - 1));
+            m_regionTags.push_back(regionTags(m_s.regionCount - 1));
             return Done("region", true);
         }
-        return AddCondition(op);
+        return addCondition(op);
     }
 
-    std::string AddCondition(int op)
+    std::string addCondition(int op)
     {
-        const int j = AnySegment();
-        const int k = AnyKeyPoint();
+        const int j = anySegment();
+        const int k = anyKeyPoint();
         if (op < 89 && k >= 0 && m_s.pointRestraintCount < m_s.M_0()) {
             m_s.PointRestraintTable[m_s.pointRestraintCount++] = {static_cast<int16_t>(k + 1), 0,
-                                                                  KeyTag(k)};
+                                                                  keyTag(k)};
             return Done("point restraint", true);
         }
         if (op < 92 && k >= 0 && m_s.pointLoadCount < m_s.M_0()) {
-            m_s.PointLoadTable[m_s.pointLoadCount++] = {static_cast<int16_t>(-(k + 1)), KeyTag(k),
+            m_s.PointLoadTable[m_s.pointLoadCount++] = {static_cast<int16_t>(-(k + 1)), keyTag(k),
                                                         0};
             return Done("point load", true);
         }
         if (op < 95 && j >= 0 && m_s.surfaceRestraintCount < m_s.M_1()) {
-            SurfaceRestraintRecord r{static_cast<int16_t>(Pick(0, 1) ? j + 1 : -(j + 1)), 0, 0, 0,
-                                     SegTag(j)};
+            SurfaceRestraintRecord r{static_cast<int16_t>(pick(0, 1) ? j + 1 : -(j + 1)), 0, 0, 0,
+                                     segTag(j)};
             m_s.SurfaceRestraintTable[m_s.surfaceRestraintCount++] = r;
             return Done("surface restraint", true);
         }
         if (op < 97 && j >= 0 && m_s.segmentLoadCount < m_s.M_1()) {
-            SegmentLoadRecord r{static_cast<int16_t>(j + 1), 0, 0, 0, SegTag(j), 0, 0};
+            SegmentLoadRecord r{static_cast<int16_t>(j + 1), 0, 0, 0, segTag(j), 0, 0};
             m_s.SegmentLoadTable[m_s.segmentLoadCount++] = r;
             return Done("segment load", true);
         }
@@ -229,7 +229,7 @@ private:
             ArbitraryLoadRecord r;
             r.segment = static_cast<int16_t>(j + 1);
             r.pointCount = 1;
-            r.value2[9] = SegTag(j);
+            r.value2[9] = segTag(j);
             m_s.ArbitraryLoadTable[m_s.arbitraryLoadCount++] = r;
             return Done("arbitrary load", true);
         }
@@ -237,27 +237,27 @@ private:
             C2DQLoad load;
             load.objects = {{kObjSegment, j}, {kObjKeyPoint, k}};
             load.setting1 = m_nextLoadId;
-            m_loadTags[m_nextLoadId++] = {SegTag(j), -KeyTag(k)};
+            m_loadTags[m_nextLoadId++] = {segTag(j), -keyTag(k)};
             m_s.LoadList.loads.push_back(load);
             return Done("list load", true);
         }
         return "condition skipped";
     }
 
-    float KeyTag(int k) const { return m_s.KeyPointTable[k].nodeNumber; }
-    float SegTag(int j) const { return m_s.SegmentTable[j].nodeChain[kNodeChainLength - 1]; }
+    float keyTag(int k) const { return m_s.KeyPointTable[k].nodeNumber; }
+    float segTag(int j) const { return m_s.SegmentTable[j].nodeChain[kNodeChainLength - 1]; }
 
-    std::vector<float> RegionTags(int r) const
+    std::vector<float> regionTags(int r) const
     {
         std::vector<float> tags;
         const fukur &reg = m_s.RegionTable[r];
         for (int i = 0; i < reg.loopLength[0]; ++i)
-            tags.push_back(SegTag(std::abs(reg.loops[0][i]) - 1) *
+            tags.push_back(segTag(std::abs(reg.loops[0][i]) - 1) *
                            (reg.loops[0][i] < 0 ? -1.0f : 1.0f));
         return tags;
     }
 
-    void TagNewObjects()
+    void tagNewObjects()
     {
         for (int k = 0; k < m_s.keyPointCount; ++k)
             if (m_s.KeyPointTable[k].nodeNumber == 0)
@@ -270,8 +270,8 @@ private:
                     static_cast<uint16_t>(m_nextTag++);
         if (m_splitNew >= 0) {
             // The new part enters every loop next to the old one: before a reversed entry.
-            const float old = SegTag(m_splitOld);
-            const float fresh = SegTag(m_splitNew);
+            const float old = segTag(m_splitOld);
+            const float fresh = segTag(m_splitNew);
             for (auto &tags : m_regionTags) {
                 const auto it = std::find_if(tags.begin(), tags.end(),
                                              [&](float t) { return std::fabs(t) == old; });
@@ -283,35 +283,35 @@ private:
         ASSERT_LT(m_nextTag, 65535) << "tag space exhausted";
     }
 
-    void CheckTags(int n)
+    void checkTags(int n)
     {
         for (int r = 0; r < m_s.pointRestraintCount; ++r) {
             const auto &rec = m_s.PointRestraintTable[r];
-            ASSERT_EQ(KeyTag(std::abs(rec.keyPoint) - 1), rec.value2)
+            ASSERT_EQ(keyTag(std::abs(rec.keyPoint) - 1), rec.value2)
                 << "op " << n << " " << m_last;
         }
         for (int r = 0; r < m_s.pointLoadCount; ++r) {
             const auto &rec = m_s.PointLoadTable[r];
-            ASSERT_EQ(KeyTag(std::abs(rec.keyPoint) - 1), rec.fx) << "op " << n << " " << m_last;
+            ASSERT_EQ(keyTag(std::abs(rec.keyPoint) - 1), rec.fx) << "op " << n << " " << m_last;
         }
         for (int r = 0; r < m_s.surfaceRestraintCount; ++r) {
             const auto &rec = m_s.SurfaceRestraintTable[r];
-            ASSERT_EQ(SegTag(std::abs(rec.segment) - 1), rec.v2End) << "op " << n << " " << m_last;
+            ASSERT_EQ(segTag(std::abs(rec.segment) - 1), rec.v2End) << "op " << n << " " << m_last;
         }
         for (int r = 0; r < m_s.segmentLoadCount; ++r) {
             const auto &rec = m_s.SegmentLoadTable[r];
-            ASSERT_EQ(SegTag(std::abs(rec.segment) - 1), rec.v2End) << "op " << n << " " << m_last;
+            ASSERT_EQ(segTag(std::abs(rec.segment) - 1), rec.v2End) << "op " << n << " " << m_last;
         }
         for (int r = 0; r < m_s.arbitraryLoadCount; ++r) {
             const auto &rec = m_s.ArbitraryLoadTable[r];
-            ASSERT_EQ(SegTag(std::abs(rec.segment) - 1), rec.value2[9])
+            ASSERT_EQ(segTag(std::abs(rec.segment) - 1), rec.value2[9])
                 << "op " << n << " " << m_last;
         }
         for (const C2DQLoad &load : m_s.LoadList.loads) {
             const std::vector<float> &orig = m_loadTags.at(load.setting1);
             std::vector<float> now;
             for (const ObjRef &o : load.objects)
-                now.push_back(o.kind == kObjSegment ? SegTag(o.index) : -KeyTag(o.index));
+                now.push_back(o.kind == kObjSegment ? segTag(o.index) : -keyTag(o.index));
             // What is left of the chain is what was laid, in order.
             auto from = orig.begin();
             for (float t : now) {
@@ -326,7 +326,7 @@ private:
             bool same = reg.loopLength[0] == static_cast<int>(tags.size());
             for (int i = 0; same && i < reg.loopLength[0]; ++i) {
                 const int e = reg.loops[0][i];
-                same = SegTag(std::abs(e) - 1) * (e < 0 ? -1.0f : 1.0f) == tags[i];
+                same = segTag(std::abs(e) - 1) * (e < 0 ? -1.0f : 1.0f) == tags[i];
             }
             ASSERT_TRUE(same) << "region " << r << " op " << n << " " << m_last;
         }

@@ -9,7 +9,7 @@ namespace kx::pre {
 namespace {
 
 // Truncation toward zero that saturates instead of overflowing on a far point or a huge zoom.
-int32_t TruncToInt(double v)
+int32_t truncToInt(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -23,17 +23,17 @@ int32_t TruncToInt(double v)
 int32_t WorldToDeviceX(const ViewTransform &v, float x)
 {
     const float u = x * v.scale + static_cast<float>(v.originX) + 0.5f;
-    return TruncToInt(u);
+    return truncToInt(u);
 }
 
 int32_t WorldToDeviceY(const ViewTransform &v, float y)
 {
     const float w =
         static_cast<float>(static_cast<int64_t>(v.height) - v.originY) - y * v.scale + 0.5f;
-    return TruncToInt(w);
+    return truncToInt(w);
 }
 
-DevicePoint WorldToDevice(const ViewTransform &v, FPoint p)
+DevicePoint worldToDevice(const ViewTransform &v, FPoint p)
 {
     return {WorldToDeviceX(v, p.x), WorldToDeviceY(v, p.y)};
 }
@@ -50,7 +50,7 @@ float DeviceToWorldY(const ViewTransform &v, int32_t y)
     return static_cast<float>(static_cast<int64_t>(v.height) - v.originY - y) / v.scale;
 }
 
-FPoint DeviceToWorld(const ViewTransform &v, DevicePoint p)
+FPoint deviceToWorld(const ViewTransform &v, DevicePoint p)
 {
     return {DeviceToWorldX(v, p.x), DeviceToWorldY(v, p.y)};
 }

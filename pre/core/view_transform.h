@@ -50,14 +50,14 @@ static_assert(sizeof(ViewTransform) == 48);
 int32_t WorldToDeviceX(const ViewTransform &v, float x);
 // trunc(float((height - origin y) - y * scale + 0.5)).
 int32_t WorldToDeviceY(const ViewTransform &v, float y);
-DevicePoint WorldToDevice(const ViewTransform &v, FPoint p);
+DevicePoint worldToDevice(const ViewTransform &v, FPoint p);
 // (device x - origin x) / scale as a float.
 float DeviceToWorldX(const ViewTransform &v, int32_t x);
 // (height - origin y - device y) / scale as a float.
 float DeviceToWorldY(const ViewTransform &v, int32_t y);
-FPoint DeviceToWorld(const ViewTransform &v, DevicePoint p);
+FPoint deviceToWorld(const ViewTransform &v, DevicePoint p);
 
-// The point conversion of the geometry objects: as WorldToDevice, in double precision, each
+// The point conversion of the geometry objects: as worldToDevice, in double precision, each
 // coordinate clamped to [-10000, 10000] before truncation.
 DevicePoint ToDevice(FPoint p, const ViewTransform &v);
 

@@ -21,7 +21,7 @@ struct ClickNeeds
     int curves = 0;
 };
 
-ClickNeeds NeedsOf(int command)
+ClickNeeds needsOf(int command)
 {
     switch (command) {
     case cmd::EndPoint:
@@ -46,7 +46,7 @@ ClickNeeds NeedsOf(int command)
 }
 
 // Commands whose range and selection survive choosing them.
-bool KeepsRange(int id)
+bool keepsRange(int id)
 {
     switch (id) {
     case cmd::CrossingLineInRange:
@@ -95,7 +95,7 @@ void DrawController::selectCommand(int id)
         id = cmd::Arc;
     else if (id == cmd::CrossingArcCentrePhase)
         id = cmd::CrossingArc;
-    if (!KeepsRange(id))
+    if (!keepsRange(id))
         m_editor->selection.clear();
     m_command = id;
     m_shift = false;
@@ -140,10 +140,10 @@ int DrawController::prompt() const
 ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
 {
     auto refuse = [](const Outcome &o) {
-        BeepMessageId(o.messageId);
+        beepMessageId(o.messageId);
         return ToolOutcome::refused(o.messageId);
     };
-    const ClickNeeds need = NeedsOf(m_command);
+    const ClickNeeds need = needsOf(m_command);
     if (need.segments > 0)
         if (const Outcome o = CheckSegmentCapacity(s, need.segments); !o.ok())
             return refuse(o);
@@ -155,7 +155,7 @@ ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
             return refuse(o);
     // Ellipses have their own table, whose room was never checked before.
     if (m_command == cmd::Ellipse)
-        if (const Outcome o = CheckEllipseCapacity(s, need.curves); !o.ok())
+        if (const Outcome o = checkEllipseCapacity(s, need.curves); !o.ok())
             return refuse(o);
 
     switch (m_command) {
@@ -169,7 +169,7 @@ ToolOutcome DrawController::checkClick(const ModelData &s, FPoint world) const
     default:
         return {ToolOutcome::Result::Taken, 0, {}};
     }
-    const DevicePoint d = WorldToDevice(*m_view, world);
+    const DevicePoint d = worldToDevice(*m_view, world);
     if (HitKeyPoint(s, d.x, d.y, *m_view, m_editor->pickSize, 0) != kNone)
         return {ToolOutcome::Result::Taken, 0, {}};
     FPoint q = world;
@@ -202,17 +202,17 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
 ToolOutcome DrawController::click(DevicePoint device, bool shift)
 {
     m_shift = shift;
-    return dispatch({DeviceToWorld(*m_view, device), device, true, shift});
+    return dispatch({deviceToWorld(*m_view, device), device, true, shift});
 }
 
 ToolOutcome DrawController::typedPoint(double x, double y)
 {
-    if (!IsStorableFloat(x) || !IsStorableFloat(y)) {
+    if (!isStorableFloat(x) || !isStorableFloat(y)) {
         host().beep(0);
         return ToolOutcome::refused(kRefusedBadValue);
     }
     const FPoint world{static_cast<float>(x), static_cast<float>(y)};
-    return dispatch({world, WorldToDevice(*m_view, world), false, false});
+    return dispatch({world, worldToDevice(*m_view, world), false, false});
 }
 
 void DrawController::move(DevicePoint device, bool shift)
@@ -271,7 +271,7 @@ RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
         if (out.messageId == kRangeArcAttached)
             MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
         if (out.messageId > 0)
-            BeepMessageId(out.messageId);
+            beepMessageId(out.messageId);
         else
             host().beep(0);
     }

@@ -24,12 +24,12 @@ namespace {
 
 using testing::DrawScript;
 
-void RegisterStrings()
+void registerStrings()
 {
     std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
     std::stringstream ss;
     ss << in.rdbuf();
-    ASSERT_GT(RegisterPreStrings(ss.str()), 2);
+    ASSERT_GT(registerPreStrings(ss.str()), 2);
 }
 
 // A store, the editor state and the script view with a controller on them; counts the change
@@ -50,7 +50,7 @@ public:
     HostScope hostScope{host};
     ModelStore store;
     EditorState editor;
-    ViewTransform view = testing::ScriptView();
+    ViewTransform view = testing::scriptView();
     DrawController controller{store, editor, view};
     int notices = 0;
     int snapshots = 0;
@@ -100,7 +100,7 @@ AskLengthAngle ScriptedAnswers(std::vector<std::optional<LengthAngle>> answers, 
 class DrawScripts : public ::testing::TestWithParam<DrawScript>
 {
 protected:
-    static void SetUpTestSuite() { RegisterStrings(); }
+    static void SetUpTestSuite() { registerStrings(); }
 };
 
 TEST_P(DrawScripts, LeavesExpectedGeometry)
@@ -114,12 +114,12 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
     int asked = 0;
     d.controller.setAskLengthAngle(ScriptedAnswers(script.answers, asked));
     ControllerTarget target(d.controller);
-    testing::RunScript(script, target, [&](std::size_t i) {
-        const StoreCheck check = CheckStore(d.data(), d.editor.selection);
+    testing::runScript(script, target, [&](std::size_t i) {
+        const StoreCheck check = checkStore(d.data(), d.editor.selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
 
-    testing::ExpectScriptResult(script, d.data(), d.controller.step(), d.host, d.editor.selection);
+    testing::expectScriptResult(script, d.data(), d.controller.step(), d.host, d.editor.selection);
     EXPECT_EQ(asked, static_cast<int>(script.answers.size()));
 }
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::Dra
 class DrawControllerTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { RegisterStrings(); }
+    static void SetUpTestSuite() { registerStrings(); }
     Drawing d;
 };
 
@@ -163,9 +163,9 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched
     // Room for the four sides the pre-check asks for, but the corners on existing segments
     // take part of it by splitting them.
     ModelData &s = d.model();
-    testing::internal::AddLine(s, {50, 100}, {150, 100});
-    testing::internal::AddLine(s, {50, 200}, {150, 200});
-    testing::internal::FillSegments(s, kMaxSegments - 4);
+    testing::internal::addLine(s, {50, 100}, {150, 100});
+    testing::internal::addLine(s, {50, 200}, {150, 200});
+    testing::internal::fillSegments(s, kMaxSegments - 4);
     const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
 
     d.controller.selectCommand(cmd::Box);
@@ -177,12 +177,12 @@ TEST_F(DrawControllerTest, BoxThatSplitsAndThenRunsOutOfRoomLeavesStoreUntouched
     EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
     EXPECT_EQ(d.notices, 0);
     EXPECT_EQ(d.snapshots, 0);
-    EXPECT_TRUE(CheckStore(d.data()).ok());
+    EXPECT_TRUE(checkStore(d.data()).ok());
 }
 
 TEST_F(DrawControllerTest, PressRefusedForCapacityLeavesStoreUntouched)
 {
-    testing::internal::FillKeyPoints(d.model(), kMaxKeyPoints - 3);
+    testing::internal::fillKeyPoints(d.model(), kMaxKeyPoints - 3);
     const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
     d.controller.selectCommand(cmd::Box);
     const ToolOutcome out = d.controller.click({100, 300});
@@ -220,7 +220,7 @@ TEST_F(DrawControllerTest, ReusedRecordsStartClean)
     EXPECT_EQ(d.data().SegmentTable[0].flags, 0);
     EXPECT_EQ(d.data().SegmentTable[0].memberSet, 1);
     EXPECT_TRUE(d.data().SegmentTable[0].curve.empty());
-    EXPECT_TRUE(CheckStore(d.data()).ok()) << CheckStore(d.data()).text();
+    EXPECT_TRUE(checkStore(d.data()).ok()) << checkStore(d.data()).text();
 }
 
 TEST_F(DrawControllerTest, TypedNumbersMustBeFinite)
@@ -250,7 +250,7 @@ TEST_F(DrawControllerTest, FarPointsAndFarZoomStayInRange)
     EXPECT_EQ(p.shapes.back().a.y, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(d.controller.typedPoint(-3e38, 3e38).result, ToolOutcome::Result::Taken);
     EXPECT_EQ(d.data().segmentCount, 1);
-    EXPECT_TRUE(CheckStore(d.data()).ok());
+    EXPECT_TRUE(checkStore(d.data()).ok());
 }
 
 TEST_F(DrawControllerTest, PolylinePreviewIsOneRubberBandUntilCancel)
@@ -487,14 +487,14 @@ TEST_F(RangeSelection, DragIsOneUndoStepAndKeepsTheRange)
     // The moved line keeps its label point at its middle.
     EXPECT_EQ(d.data().SegmentTable[0].refX, 150.0f);
     EXPECT_EQ(d.data().SegmentTable[0].refY, 150.0f);
-    EXPECT_TRUE(CheckStore(d.data(), d.editor.selection).ok());
+    EXPECT_TRUE(checkStore(d.data(), d.editor.selection).ok());
 }
 
 TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
 {
     // An arc from the selected line's end (100, 100) to a key point outside the range.
     ModelData &s = d.model();
-    const int k = testing::internal::AddPoint(s, 50, 150);
+    const int k = testing::internal::addPoint(s, 50, 150);
     ASSERT_TRUE(AddArcSegment(s, 100, 150, 0, k).ok());
     s.takePendingChanges();
     clickAt({150, 300});
@@ -526,7 +526,7 @@ TEST_F(RangeSelection, DragTearingAnArcIsRefusedWithABoxButACopyIsNot)
 
 TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
 {
-    testing::internal::FillKeyPoints(d.model(), kMaxKeyPoints - 1);
+    testing::internal::fillKeyPoints(d.model(), kMaxKeyPoints - 1);
     clickAt({150, 300});
     const std::vector<uint8_t> before = pre::testing::Snapshot(d.data(), d.editor.selection);
     d.controller.rangePress({150, 300});

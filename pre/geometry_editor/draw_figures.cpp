@@ -17,12 +17,12 @@ constexpr double kDeviceLimit = 1.0e7;
 // Device x and y of a world point in double precision, clamped.
 int32_t deviceX(const ViewTransform &v, double x)
 {
-    return ClampDevice(x * v.scale + v.originX + 0.5);
+    return clampDevice(x * v.scale + v.originX + 0.5);
 }
 
 int32_t deviceY(const ViewTransform &v, double y)
 {
-    return ClampDevice(double(v.height - v.originY) - y * v.scale + 0.5);
+    return clampDevice(double(v.height - v.originY) - y * v.scale + 0.5);
 }
 
 // Lines at trunc(i * step) + base for i != 0 that fall inside [0, limit], without visiting the
@@ -53,7 +53,7 @@ std::vector<int32_t> linesInside(double step, double base, double sign, int32_t 
 
 } // namespace
 
-std::string FormatFixed(const std::string &format, double value)
+std::string formatFixed(const std::string &format, double value)
 {
     const size_t at = format.find('%');
     if (at == std::string::npos)
@@ -71,14 +71,14 @@ std::string FormatFixed(const std::string &format, double value)
     return format.substr(0, at) + number + format.substr(rest);
 }
 
-int32_t ClampDevice(double d)
+int32_t clampDevice(double d)
 {
     if (std::isnan(d))
         return 0;
     return int32_t(std::trunc(std::clamp(d, -kDeviceLimit, kDeviceLimit)));
 }
 
-GridLines ComputeGridLines(const ViewTransform &v, float aspectX, float offsetY)
+GridLines computeGridLines(const ViewTransform &v, float aspectX, float offsetY)
 {
     GridLines g;
     const double s = v.scale;
@@ -89,14 +89,14 @@ GridLines ComputeGridLines(const ViewTransform &v, float aspectX, float offsetY)
     // y = h - trunc((i * gy - y0) * s) - oy; the offset shifts every line by the same amount.
     const double shift = double(offsetY) * s;
     g.horizontal = linesInside(stepY, double(v.height) - v.originY + shift, -1.0, v.height);
-    g.axisX = ClampDevice(v.originX + 0.5);
-    g.axisY = ClampDevice(double(v.height) - v.originY + 0.5);
+    g.axisX = clampDevice(v.originX + 0.5);
+    g.axisY = clampDevice(double(v.height) - v.originY + 0.5);
     g.yAxis = g.axisX >= 1 && g.axisX < v.width;
     g.xAxis = g.axisY >= 1 && g.axisY < v.height;
     return g;
 }
 
-double SegmentSweep(const ModelData &store, int segment)
+double segmentSweep(const ModelData &store, int segment)
 {
     if (segment < 0 || segment >= store.segmentCount)
         return 0.0;
@@ -104,14 +104,14 @@ double SegmentSweep(const ModelData &store, int segment)
     if (seg.type != kSegmentCurve || seg.curve.kind == CurveRef::None)
         return 0.0;
     const CCirEll curve(store, seg.curve);
-    if (!curve.IsValid())
+    if (!curve.isValid())
         return 0.0;
     double a1 = 0.0, a2 = 0.0;
     curve.GetArcAngles(a1, a2, 1);
     return std::fabs(a2 - a1);
 }
 
-SegmentLabel SegmentValueLabel(const ModelData &store, int segment, const ViewTransform &v,
+SegmentLabel segmentValueLabel(const ModelData &store, int segment, const ViewTransform &v,
                                const std::string &sweepFormat)
 {
     SegmentLabel l;
@@ -120,20 +120,20 @@ SegmentLabel SegmentValueLabel(const ModelData &store, int segment, const ViewTr
     const auto &seg = store.SegmentTable[segment];
     int left;
     if (seg.type == kSegmentCurve) {
-        l.text = FormatFixed(sweepFormat, SegmentSweep(store, segment) * 180.0 / kPiF);
+        l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / kPiF);
         left = 30;
     } else {
-        const double length = Distance(KeyPointOf(store, seg.startKeyPoint),
-                                       KeyPointOf(store, seg.endKeyPoint));
-        l.text = FormatFixed("%6.2f", length);
+        const double length = distance(keyPointOf(store, seg.startKeyPoint),
+                                       keyPointOf(store, seg.endKeyPoint));
+        l.text = formatFixed("%6.2f", length);
         left = 20;
     }
-    l.x = ClampDevice(double(deviceX(v, seg.refX)) - left);
+    l.x = clampDevice(double(deviceX(v, seg.refX)) - left);
     l.y = deviceY(v, seg.refY);
     return l;
 }
 
-DeviceLine GuideLineAcross(const ViewTransform &v, FPoint a, FPoint b)
+DeviceLine guideLineAcross(const ViewTransform &v, FPoint a, FPoint b)
 {
     const double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
     const int32_t w = v.width, h = v.height;

@@ -45,7 +45,7 @@ class GridPaper : public ::testing::TestWithParam<GridCase>
 TEST_P(GridPaper, LinesOnlyFromOnePixelPerStep)
 {
     const GridCase &c = GetParam();
-    const GridLines g = ComputeGridLines(view(c.scale, 50, 50, c.spacing));
+    const GridLines g = computeGridLines(view(c.scale, 50, 50, c.spacing));
     EXPECT_EQ(!g.vertical.empty(), c.linesDrawn);
     EXPECT_EQ(!g.horizontal.empty(), c.linesDrawn);
     // The axes do not depend on the spacing.
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GridPaper, ::testing::ValuesIn(kGridCases),
 
 TEST(GridPaper, LinePositionsFollowTheOriginAndStep)
 {
-    const GridLines g = ComputeGridLines(view(4.0f, 50, 50));
+    const GridLines g = computeGridLines(view(4.0f, 50, 50));
     // x = trunc(i * 40) + 50 within [0, 400]; line 0 gives way to the axis.
     std::vector<int32_t> vertical = g.vertical;
     std::sort(vertical.begin(), vertical.end());
@@ -78,18 +78,18 @@ TEST(GridPaper, LinePositionsFollowTheOriginAndStep)
     EXPECT_EQ(g.axisX, 50);
     EXPECT_EQ(g.axisY, 250);
     // The float scale is used as it is: 3.6f * 10 is just below 36, so the lines truncate.
-    const GridLines f = ComputeGridLines(view(3.6f, 50, 50));
+    const GridLines f = computeGridLines(view(3.6f, 50, 50));
     EXPECT_NE(std::find(f.vertical.begin(), f.vertical.end(), 85), f.vertical.end());
 }
 
 TEST(GridPaper, AxesOnTheFirstPixelOrOutsideAreLeftOut)
 {
-    EXPECT_FALSE(ComputeGridLines(view(3.6f, 0, 50)).yAxis);    // first column
-    EXPECT_TRUE(ComputeGridLines(view(3.6f, 1, 50)).yAxis);
-    EXPECT_FALSE(ComputeGridLines(view(3.6f, 400, 50)).yAxis);  // right of the area
-    EXPECT_FALSE(ComputeGridLines(view(3.6f, -5, 50)).yAxis);
-    EXPECT_FALSE(ComputeGridLines(view(3.6f, 50, 300)).xAxis);  // y0 = 0: first row
-    EXPECT_FALSE(ComputeGridLines(view(3.6f, 50, -10)).xAxis);  // below the area
+    EXPECT_FALSE(computeGridLines(view(3.6f, 0, 50)).yAxis);    // first column
+    EXPECT_TRUE(computeGridLines(view(3.6f, 1, 50)).yAxis);
+    EXPECT_FALSE(computeGridLines(view(3.6f, 400, 50)).yAxis);  // right of the area
+    EXPECT_FALSE(computeGridLines(view(3.6f, -5, 50)).yAxis);
+    EXPECT_FALSE(computeGridLines(view(3.6f, 50, 300)).xAxis);  // y0 = 0: first row
+    EXPECT_FALSE(computeGridLines(view(3.6f, 50, -10)).xAxis);  // below the area
 }
 
 TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
@@ -99,7 +99,7 @@ TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
          {view(1e30f), view(3.6f, -2000000000, 2000000000), view(3.6f, 2000000000, -2000000000),
           view(std::numeric_limits<float>::max(), 50, 50, 1e30f), view(1e-30f),
           view(std::numeric_limits<float>::infinity()), view(std::nanf(""))}) {
-        const GridLines g = ComputeGridLines(v);
+        const GridLines g = computeGridLines(v);
         EXPECT_LE(g.vertical.size(), size_t(v.width) + 1);
         EXPECT_LE(g.horizontal.size(), size_t(v.height) + 1);
         for (int32_t x : g.vertical)
@@ -112,11 +112,11 @@ TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
 
 TEST(ClampDevice, OutOfRangeValuesNeverReachTheIntegerConversion)
 {
-    EXPECT_EQ(ClampDevice(std::nan("")), 0);
-    EXPECT_EQ(ClampDevice(1e300), 10000000);
-    EXPECT_EQ(ClampDevice(-std::numeric_limits<double>::infinity()), -10000000);
-    EXPECT_EQ(ClampDevice(-3.7), -3); // toward zero, as the mapping truncates
-    EXPECT_EQ(ClampDevice(3.7), 3);
+    EXPECT_EQ(clampDevice(std::nan("")), 0);
+    EXPECT_EQ(clampDevice(1e300), 10000000);
+    EXPECT_EQ(clampDevice(-std::numeric_limits<double>::infinity()), -10000000);
+    EXPECT_EQ(clampDevice(-3.7), -3); // toward zero, as the mapping truncates
+    EXPECT_EQ(clampDevice(3.7), 3);
 }
 
 // A store with a segment of length 12.345 and circular arcs.
@@ -139,8 +139,8 @@ protected:
 TEST_F(ValueLabels, StraightSegmentShowsItsLengthTwentyPixelsLeft)
 {
     const int a = addPoint(0.0f, 0.0f), b = addPoint(12.345f, 0.0f);
-    ASSERT_TRUE(AddStraightSegment(d, a, b).ok());
-    const SegmentLabel l = SegmentValueLabel(d, 0, v, "%6.2f°");
+    ASSERT_TRUE(addStraightSegment(d, a, b).ok());
+    const SegmentLabel l = segmentValueLabel(d, 0, v, "%6.2f°");
     EXPECT_EQ(l.text, " 12.35");
     const auto &s = d.SegmentTable[0];
     EXPECT_EQ(l.x, WorldToDeviceX(v, s.refX) - 20);
@@ -158,7 +158,7 @@ TEST_F(ValueLabels, ArcsShowTheirSweepAsTheyRun)
                           Case{270, 0, " 90.00°"}, Case{300, 240, "300.00°"},
                           Case{90, 270, "180.00°"}}) {
         const int s = addArc(c.from, c.to);
-        const SegmentLabel l = SegmentValueLabel(d, s, v, "%6.2f°");
+        const SegmentLabel l = segmentValueLabel(d, s, v, "%6.2f°");
         EXPECT_EQ(l.text, c.text) << c.from << " -> " << c.to;
         EXPECT_EQ(l.x, WorldToDeviceX(v, d.SegmentTable[s].refX) - 30);
     }
@@ -170,39 +170,39 @@ TEST_F(ValueLabels, LabelIsLocaleIndependentAndSafeForBadIndices)
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    EXPECT_EQ(FormatFixed("%6.2f°", 90.0), " 90.00°");
-    EXPECT_EQ(FormatFixed("%6.2f", 12.346), " 12.35");
-    EXPECT_EQ(FormatFixed("%6.2f", 123456.789), "123456.79");
-    EXPECT_EQ(FormatFixed("%6.2f", -1.5), " -1.50");
+    EXPECT_EQ(formatFixed("%6.2f°", 90.0), " 90.00°");
+    EXPECT_EQ(formatFixed("%6.2f", 12.346), " 12.35");
+    EXPECT_EQ(formatFixed("%6.2f", 123456.789), "123456.79");
+    EXPECT_EQ(formatFixed("%6.2f", -1.5), " -1.50");
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_EQ(SegmentValueLabel(d, 5, v, "%6.2f°").text, "");
-    EXPECT_EQ(SegmentSweep(d, -1), 0.0);
+    EXPECT_EQ(segmentValueLabel(d, 5, v, "%6.2f°").text, "");
+    EXPECT_EQ(segmentSweep(d, -1), 0.0);
 }
 
 TEST(GuideLine, SpansTheClientArea)
 {
     const ViewTransform v = view(1.0f, 0, 0);
     // Vertical through x = 0: full height.
-    const DeviceLine vert = GuideLineAcross(v, FPoint{0, 0}, FPoint{0, 5});
+    const DeviceLine vert = guideLineAcross(v, FPoint{0, 0}, FPoint{0, 5});
     EXPECT_EQ(vert.x1, 0);
     EXPECT_EQ(vert.x2, 0);
     EXPECT_EQ(vert.y1, 0);
     EXPECT_EQ(vert.y2, 300);
     // Horizontal through y = 10: full width.
-    const DeviceLine hor = GuideLineAcross(v, FPoint{1, 10}, FPoint{7, 10});
+    const DeviceLine hor = guideLineAcross(v, FPoint{1, 10}, FPoint{7, 10});
     EXPECT_EQ(hor.x1, 0);
     EXPECT_EQ(hor.x2, 400);
     EXPECT_EQ(hor.y1, 290);
     EXPECT_EQ(hor.y2, 290);
     // The diagonal through (0, 0) and (1, 1) at scale 1: from the top edge to the bottom-left
     // corner.
-    const DeviceLine diag = GuideLineAcross(v, FPoint{0, 0}, FPoint{1, 1});
+    const DeviceLine diag = guideLineAcross(v, FPoint{0, 0}, FPoint{1, 1});
     EXPECT_EQ(diag.x1, 300);
     EXPECT_EQ(diag.y1, 0);
     EXPECT_EQ(diag.x2, 0);
     EXPECT_EQ(diag.y2, 300);
     // A flat line is evaluated at the left and right edges.
-    const DeviceLine flat = GuideLineAcross(v, FPoint{0, 0}, FPoint{4, 1});
+    const DeviceLine flat = guideLineAcross(v, FPoint{0, 0}, FPoint{4, 1});
     EXPECT_EQ(flat.x1, 0);
     EXPECT_EQ(flat.y1, 300);
     EXPECT_EQ(flat.x2, 400);
@@ -212,7 +212,7 @@ TEST(GuideLine, SpansTheClientArea)
 TEST(GuideLine, FarPointsGiveClampedEnds)
 {
     const ViewTransform v = view(1e30f);
-    const DeviceLine l = GuideLineAcross(v, FPoint{0, 0}, FPoint{1e30f, 3e29f});
+    const DeviceLine l = guideLineAcross(v, FPoint{0, 0}, FPoint{1e30f, 3e29f});
     EXPECT_LE(std::abs(l.y1), 10000000);
     EXPECT_LE(std::abs(l.y2), 10000000);
 }

@@ -15,11 +15,11 @@ constexpr int kNoKeyPoint = 20000;
 
 // The on-arc rule: the angle, lifted by 2 pi below the start of an arc through angle 0, lies in
 // [start, end]. Any non-zero wrap word counts as set, whatever wrote it.
-bool AngleOnArc(const CCirEll &curve, double theta)
+bool angleOnArc(const CCirEll &curve, double theta)
 {
     double start = 0.0, end = 0.0;
     curve.GetArcAngles(start, end, 1);
-    if (curve.WrapFlag() != 0 && theta < start)
+    if (curve.wrapFlag() != 0 && theta < start)
         theta += kTwoPiF;
     return start <= theta && theta <= end;
 }
@@ -77,7 +77,7 @@ int HitKeyPointWorld(const ModelData &s, double x, double y, double tolerance)
 double DistanceSumToKeyPoints(const ModelData &s, int i, int j, int k)
 {
     const FPoint a = s.KeyPointTable[i].point();
-    return Distance(a, s.KeyPointTable[j].point()) + Distance(a, s.KeyPointTable[k].point());
+    return distance(a, s.KeyPointTable[j].point()) + distance(a, s.KeyPointTable[k].point());
 }
 
 int IntersectSegments(const std::array<float, 4> &xs, const std::array<float, 4> &ys, float &x,
@@ -138,7 +138,7 @@ int IntersectLineCircleArc(const ModelData &s, int seg, std::array<int, 2> &flag
                            std::array<float, 2> &xo, std::array<float, 2> &yo, double tolerance)
 {
     const SegmentGeom geom(s, seg);
-    const FPoint c = geom.Curve().Centre();
+    const FPoint c = geom.curve().centre();
     const double cx = c.x, cy = c.y;
     const double r = std::hypot(xs[2] - cx, ys[2] - cy);
     const double dx = static_cast<double>(xs[1]) - xs[0];
@@ -205,16 +205,16 @@ int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &fla
                             const std::array<float, 4> &xs, const std::array<float, 4> &ys,
                             std::array<float, 2> &xo, std::array<float, 2> &yo, double tolerance)
 {
-    const CCirEll curve = SegmentGeom(s, seg).Curve();
+    const CCirEll curve = SegmentGeom(s, seg).curve();
     FPoint p[2] = {{xs[0], ys[0]}, {xs[1], ys[1]}};
     const int n = curve.IntersectLineCurve(p[0], p[1], 1);
     if (n == 0)
         return 0;
     const FPoint ends[2] = {{xs[2], ys[2]}, {xs[3], ys[3]}};
     for (FPoint &q : p) {
-        if (Distance(q, ends[0]) < tolerance)
+        if (distance(q, ends[0]) < tolerance)
             q = ends[0];
-        else if (Distance(q, ends[1]) < tolerance)
+        else if (distance(q, ends[1]) < tolerance)
             q = ends[1];
     }
     xo = {p[0].x, p[1].x};
@@ -223,7 +223,7 @@ int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &fla
     const bool byY = xs[1] == xs[0] || std::fabs(ys[1] - ys[0]) >= std::fabs(xs[1] - xs[0]);
     int count = 0;
     for (int i = 0; i < n; ++i) {
-        if (!AngleOnArc(curve, curve.AngleOfXY(xo[i], yo[i])))
+        if (!angleOnArc(curve, curve.AngleOfXY(xo[i], yo[i])))
             continue;
         ++count;
         const bool inside = byY ? (yo[i] - ys[0]) * (ys[1] - yo[i]) > 0.0f
@@ -236,17 +236,17 @@ int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &fla
 
 int IsPointOnArcAngle(const ModelData &s, float x, float y, int seg)
 {
-    const CCirEll curve = SegmentGeom(s, seg).Curve();
-    if (!curve.IsValid())
+    const CCirEll curve = SegmentGeom(s, seg).curve();
+    if (!curve.isValid())
         return 0;
-    return AngleOnArc(curve, curve.AngleOfXY(x, y)) ? 1 : 0;
+    return angleOnArc(curve, curve.AngleOfXY(x, y)) ? 1 : 0;
 }
 
 int IntersectCircleArcs(const ModelData &s, int seg, float cx, float cy, float r, int &count,
                         std::array<float, 2> &xo, std::array<float, 2> &yo)
 {
-    const CCirEll curve = SegmentGeom(s, seg).Curve();
-    const FPoint c1 = curve.Centre();
+    const CCirEll curve = SegmentGeom(s, seg).curve();
+    const FPoint c1 = curve.centre();
     const double r1 = curve.Radius();
     double ax = c1.x, ay = c1.y; // circle 1
     double bx = cx, by = cy;     // circle 2
@@ -288,7 +288,7 @@ int IntersectCircleArcs(const ModelData &s, int seg, float cx, float cy, float r
 
 int GetArcSegmentInfo(const ModelData &s, int seg, double &radius, double &span, double &length)
 {
-    const CCirEll curve = SegmentGeom(s, seg).Curve();
+    const CCirEll curve = SegmentGeom(s, seg).curve();
     radius = curve.Radius();
     double a1 = 0.0, a2 = 0.0;
     curve.GetArcAngles(a1, a2, 1);

@@ -15,7 +15,7 @@
 namespace kx::pre::draw {
 namespace {
 
-using testing::internal::AddPoint;
+using testing::internal::addPoint;
 
 constexpr float kCoordTol = 1e-4f; // world units, after float rounding of the roots
 constexpr double kAngleTol = 1e-6; // radians
@@ -73,11 +73,11 @@ class Arcs : public ::testing::Test
 protected:
     Arcs()
     {
-        k0 = AddPoint(s, 10, 0);
-        k90 = AddPoint(s, 0, 10);
-        k315 = AddPoint(s, kR, -kR);
-        k45 = AddPoint(s, kR, kR);
-        k270 = AddPoint(s, 0, -10);
+        k0 = addPoint(s, 10, 0);
+        k90 = addPoint(s, 0, 10);
+        k315 = addPoint(s, kR, -kR);
+        k45 = addPoint(s, kR, kR);
+        k270 = addPoint(s, 0, -10);
     }
 
     int arc(int a, int b)
@@ -206,8 +206,8 @@ TEST_F(Arcs, CircleCrossings)
 TEST(EllipseArc, RootsNearAnEndTakeTheEndsCoordinates)
 {
     ModelData s;
-    const int a = AddPoint(s, 20, 0);
-    const int b = AddPoint(s, 0, 10);
+    const int a = addPoint(s, 20, 0);
+    const int b = addPoint(s, 0, 10);
     CEllipse e;
     e.axisX = 20; // half axes 20 and 10 about the origin
     e.ratio = 0.5f;
@@ -257,8 +257,8 @@ TEST(Angles, QuarterAnglesKeepTheOtherCoordinateExactly)
 TEST(KeyPointSearch, ExactlyAtTheToleranceIsNoHit)
 {
     ModelData s;
-    AddPoint(s, 3, 0);
-    AddPoint(s, 0, 2.5f);
+    addPoint(s, 3, 0);
+    addPoint(s, 0, 2.5f);
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 2.5), 20000) << "both lie at or beyond 2.5";
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 2.6), 1);
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 3.1), 0) << "the first in table order wins";
@@ -268,7 +268,7 @@ TEST(KeyPointSearch, ExactlyAtTheToleranceIsNoHit)
 TEST(LineInfo, KindsSlopesAndLengths)
 {
     ModelData s;
-    const auto line = [&](FPoint a, FPoint b) { return testing::internal::AddLine(s, a, b); };
+    const auto line = [&](FPoint a, FPoint b) { return testing::internal::addLine(s, a, b); };
     struct Row
     {
         int seg;

@@ -14,19 +14,19 @@ namespace kx::pre::draw {
 namespace {
 
 // The arc commands keep the cursor where the user has it while they snap.
-bool MovesCursor(const DrawEnv &env)
+bool movesCursor(const DrawEnv &env)
 {
     return env.command != cmd::Arc && env.command != cmd::CrossingArc;
 }
 
 } // namespace
 
-void BeepMessageId(int id)
+void beepMessageId(int id)
 {
     BeepMessage(LoadStringFrom(id));
 }
 
-float SnapToGridValue(float v, float pitch)
+float snapToGridValue(float v, float pitch)
 {
     if (!(pitch > 0.0f) || !std::isfinite(pitch) || !std::isfinite(v))
         return v;
@@ -40,9 +40,9 @@ float SnapToGridValue(float v, float pitch)
 
 void SnapToGrid(const DrawEnv &env, TakenPoint &p)
 {
-    p.world.x = SnapToGridValue(p.world.x, env.view.gridSpacingX);
-    p.world.y = SnapToGridValue(p.world.y, env.view.gridSpacingY);
-    p.device = WorldToDevice(env.view, p.world);
+    p.world.x = snapToGridValue(p.world.x, env.view.gridSpacingX);
+    p.world.y = snapToGridValue(p.world.y, env.view.gridSpacingY);
+    p.device = worldToDevice(env.view, p.world);
 }
 
 Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapRecord &rec,
@@ -50,21 +50,21 @@ Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapR
 {
     if (gridAllowed && env.gridSnap) {
         SnapToGrid(env, p);
-        p.moveCursor = p.moveCursor || MovesCursor(env);
+        p.moveCursor = p.moveCursor || movesCursor(env);
     }
     rec.keyPoint = HitKeyPoint(s, p.device.x, p.device.y, env.view, env.pickSize, exact ? 1 : 0);
     if (rec.keyPoint != kNoIndex) {
         p.world = s.KeyPointTable[rec.keyPoint].point();
-        p.device = WorldToDevice(env.view, p.world);
-        p.moveCursor = p.moveCursor || MovesCursor(env);
+        p.device = worldToDevice(env.view, p.world);
+        p.moveCursor = p.moveCursor || movesCursor(env);
         return Take::Existing;
     }
     rec.segment =
         exact ? kNoIndex : HitSegment(s, 0, s.segmentCount, p.world, env.view, env.pickSize, 0);
     rec.keyPoint = s.keyPointCount;
     if (rec.segment != kNoIndex) {
-        p.device = WorldToDevice(env.view, p.world);
-        p.moveCursor = p.moveCursor || MovesCursor(env);
+        p.device = worldToDevice(env.view, p.world);
+        p.moveCursor = p.moveCursor || movesCursor(env);
     }
     return Take::NewPlace;
 }
@@ -73,13 +73,13 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
                        bool gridAllowed, bool exact, bool moveCursor, int *refusal)
 {
     auto refuse = [&](int id) {
-        BeepMessageId(id);
+        beepMessageId(id);
         if (refusal)
             *refusal = id;
         return Take::Refused;
     };
 
-    p.device = WorldToDevice(env.view, p.world);
+    p.device = worldToDevice(env.view, p.world);
     bool gridMoved = false;
     if (gridAllowed && env.gridSnap) {
         const FPoint before = p.world;
@@ -113,7 +113,7 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
                 return refuse(o.messageId > 0 ? o.messageId : text::CapacityExceeded);
         }
     }
-    p.device = WorldToDevice(env.view, p.world);
+    p.device = worldToDevice(env.view, p.world);
     if ((moveCursor && snapped) || gridMoved)
         p.moveCursor = true;
     return result;
@@ -122,7 +122,7 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
 Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec, int *refusal)
 {
     auto refuse = [&](int id) {
-        BeepMessageId(id);
+        beepMessageId(id);
         if (refusal)
             *refusal = id;
         return Take::Refused;

@@ -49,7 +49,7 @@ enum class Take {
 
 // Rounds v to the nearest multiple of pitch, halves away from zero except -0.5 pitch, which goes
 // to 0. A pitch that is not positive and finite, or a result out of range, leaves v alone.
-float SnapToGridValue(float v, float pitch);
+float snapToGridValue(float v, float pitch);
 // Both coordinates onto the grid of the view; the device point follows.
 void SnapToGrid(const DrawEnv &env, TakenPoint &p);
 
@@ -73,7 +73,7 @@ Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec,
                             int *refusal = nullptr);
 
 // Beeps and shows string `id` in the status bar for 3 seconds (through the host).
-void BeepMessageId(int id);
+void beepMessageId(int id);
 
 // The end point of a line from (x1, y1) towards (x2, y2) held to the nearest of the eight
 // directions (horizontal, vertical, diagonal).

@@ -16,8 +16,8 @@
 namespace kx::pre::draw {
 namespace {
 
-using testing::internal::AddLine;
-using testing::internal::AddPoint;
+using testing::internal::addLine;
+using testing::internal::addPoint;
 
 TEST(GridSnap, HalvesGoAwayFromZeroExceptMinusHalf)
 {
@@ -28,7 +28,7 @@ TEST(GridSnap, HalvesGoAwayFromZeroExceptMinusHalf)
     } rows[] = {{2.5f, 3}, {-2.5f, -3}, {-2.4f, -2}, {-0.5f, 0}, {0.49f, 0},
                 {2.4f, 2}, {-1.0f, -1}, {-2.0f, -2}, {7.0f, 7},  {-0.51f, -1}};
     for (const auto &row : rows)
-        EXPECT_EQ(SnapToGridValue(row.pitches * 4.0f, 4.0f), row.line * 4.0f) << row.pitches;
+        EXPECT_EQ(snapToGridValue(row.pitches * 4.0f, 4.0f), row.line * 4.0f) << row.pitches;
 }
 
 TEST(GridSnap, UnusablePitchOrHugeValueLeavesThePoint)
@@ -36,10 +36,10 @@ TEST(GridSnap, UnusablePitchOrHugeValueLeavesThePoint)
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (float pitch : {0.0f, -10.0f, inf, nan})
-        EXPECT_EQ(SnapToGridValue(12.3f, pitch), 12.3f) << pitch;
+        EXPECT_EQ(snapToGridValue(12.3f, pitch), 12.3f) << pitch;
     // The quotient overflows float: no snap, and no conversion through an integer.
-    EXPECT_EQ(SnapToGridValue(3e38f, 1e-3f), 3e38f);
-    EXPECT_EQ(SnapToGridValue(-3e38f, 0.5f), -3e38f);
+    EXPECT_EQ(snapToGridValue(3e38f, 1e-3f), 3e38f);
+    EXPECT_EQ(snapToGridValue(-3e38f, 0.5f), -3e38f);
 }
 
 TEST(ConstrainToOctant, EndsOnTheNearestOfEightDirections)
@@ -65,15 +65,15 @@ protected:
     ScriptedHost host;
     HostScope scope{host};
     ModelData s;
-    ViewTransform view = testing::ScriptView();
+    ViewTransform view = testing::scriptView();
     DrawEnv env{view, 3, true, false, cmd::Segment};
 
-    TakenPoint at(float x, float y) const { return {{x, y}, WorldToDevice(view, {x, y}), false}; }
+    TakenPoint at(float x, float y) const { return {{x, y}, worldToDevice(view, {x, y}), false}; }
 };
 
 TEST_F(Snapping, ClickPointPrefersKeyPointsThenSegmentsAndCreatesNothing)
 {
-    AddLine(s, {0, 50}, {100, 50});
+    addLine(s, {0, 50}, {100, 50});
     SnapRecord rec;
     TakenPoint p = at(1, 51);
     EXPECT_EQ(SnapClickPoint(s, env, p, rec, true, false), Take::Existing);
@@ -98,7 +98,7 @@ TEST_F(Snapping, ClickPointPrefersKeyPointsThenSegmentsAndCreatesNothing)
 
 TEST_F(Snapping, PointOnASegmentSplitsIt)
 {
-    AddLine(s, {0, 50}, {100, 50});
+    addLine(s, {0, 50}, {100, 50});
     SnapRecord rec;
     TakenPoint p = at(30, 51);
     EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true), Take::NewPlace);
@@ -109,12 +109,12 @@ TEST_F(Snapping, PointOnASegmentSplitsIt)
     EXPECT_EQ(s.SegmentTable[1].startKeyPoint, 3);
     EXPECT_EQ(s.SegmentTable[1].endKeyPoint, 2);
     EXPECT_TRUE(p.moveCursor);
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST_F(Snapping, LockedSegmentAndFullSegmentTableRefuse)
 {
-    AddLine(s, {0, 50}, {100, 50}, 1);
+    addLine(s, {0, 50}, {100, 50}, 1);
     SnapRecord rec;
     TakenPoint p = at(30, 50);
     int refusal = 0;
@@ -123,7 +123,7 @@ TEST_F(Snapping, LockedSegmentAndFullSegmentTableRefuse)
     EXPECT_EQ(s.keyPointCount, 2);
 
     s.SegmentTable[0].divisionLock = 0;
-    testing::internal::FillSegments(s, kMaxSegments);
+    testing::internal::fillSegments(s, kMaxSegments);
     refusal = 0;
     EXPECT_EQ(SnapOrAddKeyPoint(s, env, p, rec, true, false, true, &refusal), Take::Refused);
     EXPECT_EQ(refusal, text::CapacityExceeded);
@@ -143,7 +143,7 @@ TEST_F(Snapping, GridMovesOnlyWhenActive)
     SnapOrAddKeyPoint(s, env, p, rec, true, false, false);
     EXPECT_EQ(s.KeyPointTable[1].point(), (FPoint{10, 30}));
     EXPECT_TRUE(p.moveCursor) << "a grid move always moves the cursor";
-    EXPECT_EQ(p.device, WorldToDevice(view, {10, 30}));
+    EXPECT_EQ(p.device, worldToDevice(view, {10, 30}));
 
     p = at(43, 56);
     SnapOrAddKeyPoint(s, env, p, rec, false, false, false);
@@ -152,7 +152,7 @@ TEST_F(Snapping, GridMovesOnlyWhenActive)
 
 TEST_F(Snapping, ComputedPointsMatchExactly)
 {
-    AddLine(s, {0, 50}, {100, 50});
+    addLine(s, {0, 50}, {100, 50});
     SnapRecord rec;
     EXPECT_EQ(FindOrAddKeyPointExact(s, 100, 50, rec), Take::Existing);
     EXPECT_EQ(rec.keyPoint, 1);
@@ -164,9 +164,9 @@ TEST_F(Snapping, ComputedPointsMatchExactly)
     EXPECT_EQ(FindOrAddKeyPointExact(s, 25, 50, rec), Take::NewPlace);
     EXPECT_EQ(rec.segment, 0);
     EXPECT_EQ(s.segmentCount, 2) << "a point exactly on the segment splits it";
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 
-    testing::internal::FillKeyPoints(s, kMaxKeyPoints);
+    testing::internal::fillKeyPoints(s, kMaxKeyPoints);
     int refusal = 0;
     EXPECT_EQ(FindOrAddKeyPointExact(s, -5, -5, rec, &refusal), Take::Refused);
     EXPECT_EQ(refusal, text::CapacityExceeded);
@@ -175,8 +175,8 @@ TEST_F(Snapping, ComputedPointsMatchExactly)
 TEST(ViewMapping, KeyPointWithinADistanceOfEitherPoint)
 {
     ModelData s;
-    AddPoint(s, 10, 0);
-    AddPoint(s, 0, 0);
+    addPoint(s, 10, 0);
+    addPoint(s, 0, 0);
     const float xs[2] = {0, 10};
     const float ys[2] = {1, 1};
     EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, false), 1);
@@ -210,15 +210,15 @@ TEST(ViewMapping, RoundingClampingAndQuadrants)
 TEST(ViewMapping, PickSegmentsAtKeyPointTakesAllItsSegments)
 {
     ModelData s;
-    const int centre = AddPoint(s, 50, 50);
-    const int a = AddPoint(s, 0, 50);
-    const int b = AddPoint(s, 50, 0);
-    const int c = AddPoint(s, 100, 100);
-    testing::internal::AddLine(s, {49, 0}, {49, 100}); // passes within the tolerance too
-    testing::internal::AddLineBetween(s, a, centre);
-    testing::internal::AddLineBetween(s, centre, b);
-    testing::internal::AddLineBetween(s, c, centre);
-    const ViewTransform v = testing::ScriptView();
+    const int centre = addPoint(s, 50, 50);
+    const int a = addPoint(s, 0, 50);
+    const int b = addPoint(s, 50, 0);
+    const int c = addPoint(s, 100, 100);
+    testing::internal::addLine(s, {49, 0}, {49, 100}); // passes within the tolerance too
+    testing::internal::addLineBetween(s, a, centre);
+    testing::internal::addLineBetween(s, centre, b);
+    testing::internal::addLineBetween(s, c, centre);
+    const ViewTransform v = testing::scriptView();
 
     std::vector<unsigned> picked{77};
     PickSegmentsAt(s, {50, 50}, picked, v, 3);

@@ -46,7 +46,7 @@ bool HasShortSelectedSegment(const ModelData &s, const Selection &sel, double to
         if (i < 0 || i >= s.segmentCount)
             continue;
         const segment &g = s.SegmentTable[i];
-        if (Distance(KeyPointOf(s, g.startKeyPoint), KeyPointOf(s, g.endKeyPoint)) <=
+        if (distance(keyPointOf(s, g.startKeyPoint), keyPointOf(s, g.endKeyPoint)) <=
             4.0 * tolerance)
             return true;
     }

@@ -12,18 +12,18 @@
 namespace kx::pre::draw {
 namespace {
 
-using testing::internal::AddLineBetween;
-using testing::internal::AddPoint;
+using testing::internal::addLineBetween;
+using testing::internal::addPoint;
 
 TEST(CanTransformRange, ArcsOutsideTheRangeHoldItsKeyPoints)
 {
     // Key points 0-1-2 in a row; a line 0-1 and an arc 1-2 about (15, 0); a free key point 3.
     ModelData s;
-    AddPoint(s, 0, 0);
-    AddPoint(s, 10, 0);
-    AddPoint(s, 20, 0);
-    AddPoint(s, 50, 50);
-    const int line = AddLineBetween(s, 0, 1);
+    addPoint(s, 0, 0);
+    addPoint(s, 10, 0);
+    addPoint(s, 20, 0);
+    addPoint(s, 50, 50);
+    const int line = addLineBetween(s, 0, 1);
     ASSERT_TRUE(AddArcSegment(s, 15, 0, 1, 2).ok());
     const int16_t arc = static_cast<int16_t>(s.segmentCount - 1);
     // Scratch words left by some earlier walk: the check must neither rely on nor change them.
@@ -55,8 +55,8 @@ TEST(CanTransformRange, ArcsOutsideTheRangeHoldItsKeyPoints)
 TEST(HasShortSelectedSegment, NeedsTwoSegmentsAndOneOfAtMostFourTolerances)
 {
     ModelData s;
-    const int longLine = testing::internal::AddLine(s, {0, 0}, {100, 0});
-    const int shortLine = testing::internal::AddLine(s, {0, 10}, {2, 10}); // 4 x 0.5 exactly
+    const int longLine = testing::internal::addLine(s, {0, 0}, {100, 0});
+    const int shortLine = testing::internal::addLine(s, {0, 10}, {2, 10}); // 4 x 0.5 exactly
     const int16_t l = static_cast<int16_t>(longLine), sh = static_cast<int16_t>(shortLine);
     EXPECT_FALSE(HasShortSelectedSegment(s, {{sh}, {}}, 0.5)) << "one segment alone";
     EXPECT_TRUE(HasShortSelectedSegment(s, {{l, sh}, {}}, 0.5));

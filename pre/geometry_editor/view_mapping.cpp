@@ -30,7 +30,7 @@ namespace {
 
 // Address search over the records in use: only the exact start of a record counts.
 template <class Record>
-int LookupIndex(const std::vector<Record> &table, int count, const Record *record)
+int lookupIndex(const std::vector<Record> &table, int count, const Record *record)
 {
     for (int i = 0; i < count && i < static_cast<int>(table.size()); ++i)
         if (&table[i] == record)
@@ -42,20 +42,20 @@ int LookupIndex(const std::vector<Record> &table, int count, const Record *recor
 
 int LookupKeyPointIndex(const ModelData &s, const CKeyPoint *record)
 {
-    return LookupIndex(s.KeyPointTable, s.keyPointCount, record);
+    return lookupIndex(s.KeyPointTable, s.keyPointCount, record);
 }
 
 int LookupSegmentIndex(const ModelData &s, const segment *record)
 {
-    return LookupIndex(s.SegmentTable, s.segmentCount, record);
+    return lookupIndex(s.SegmentTable, s.segmentCount, record);
 }
 
-int FindKeyPointWithin(const ModelData &s, const float xs[2], const float ys[2], float distance,
+int FindKeyPointWithin(const ModelData &s, const float xs[2], const float ys[2], float within,
                        bool second)
 {
     const FPoint p{xs[second ? 1 : 0], ys[second ? 1 : 0]};
     for (int i = 0; i < s.keyPointCount; ++i)
-        if (Distance(s.KeyPointTable[i].point(), p) < distance)
+        if (distance(s.KeyPointTable[i].point(), p) < within)
             return i;
     return kNone;
 }

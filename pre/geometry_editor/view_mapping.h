@@ -1,7 +1,7 @@
 #pragma once
 // The small table and view helpers every editor window uses beside the core's mapping
 // (pre/core/view_transform.h: WorldToDeviceX/Y, DeviceToWorldX/Y, ToDevice) and the core's
-// table operations (AddKeyPoint, AddStraightSegment, SplitSegmentAtKeyPoint).
+// table operations (AddKeyPoint, addStraightSegment, SplitSegmentAtKeyPoint).
 
 #include <cstdint>
 #include <vector>
@@ -25,9 +25,9 @@ int AngleQuadrant(float angle);
 int LookupKeyPointIndex(const ModelData &s, const CKeyPoint *record);
 int LookupSegmentIndex(const ModelData &s, const segment *record);
 
-// 0-based index of the first key point strictly closer than `distance` to (xs[0], ys[0]), or
+// 0-based index of the first key point strictly closer than `within` to (xs[0], ys[0]), or
 // with `second` set to (xs[1], ys[1]); 20000 when none.
-int FindKeyPointWithin(const ModelData &s, const float xs[2], const float ys[2], float distance,
+int FindKeyPointWithin(const ModelData &s, const float xs[2], const float ys[2], float within,
                        bool second);
 
 // Appends to `out` the segments picked at a world point: every segment at the key point under it

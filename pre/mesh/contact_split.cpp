@@ -55,7 +55,7 @@ struct CapacityExceeded
 class Splitter
 {
 public:
-    Splitter(pre::ModelData &store) : m_store(store), m_use(RegionUseCounts(store)) {}
+    Splitter(pre::ModelData &store) : m_store(store), m_use(regionUseCounts(store)) {}
     void splitChain(const ContactChainTable::Chain &chain);
 
 private:
@@ -94,8 +94,8 @@ int Splitter::newNode(int at)
     if (m_store.nodeCount >= GetNodeLimit())
         throw CapacityExceeded();
     int n = ++m_store.nodeCount;
-    m_store.NodeX(n - 1) = m_store.NodeX(at - 1);
-    m_store.NodeY(n - 1) = m_store.NodeY(at - 1);
+    m_store.nodeX(n - 1) = m_store.nodeX(at - 1);
+    m_store.nodeY(n - 1) = m_store.nodeY(at - 1);
     return n;
 }
 
@@ -103,9 +103,9 @@ int Splitter::findElement(int region, int node) const
 {
     const pre::fukur &r = m_store.RegionTable[region];
     for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < m_store.elementCount; ++e) {
-        int k = nodesOf(m_store.ElementAt(e, 9));
+        int k = nodesOf(m_store.elementAt(e, 9));
         for (int c = 0; c < k; ++c)
-            if (m_store.ElementAt(e, c) == node)
+            if (m_store.elementAt(e, c) == node)
                 return e;
     }
     return -1;
@@ -115,10 +115,10 @@ void Splitter::replaceInElements(int region, int oldNode, int newNode)
 {
     const pre::fukur &r = m_store.RegionTable[region];
     for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < m_store.elementCount; ++e) {
-        int k = nodesOf(m_store.ElementAt(e, 9));
+        int k = nodesOf(m_store.elementAt(e, 9));
         for (int c = 0; c < k && c < 8; ++c)
-            if (m_store.ElementAt(e, c) == oldNode)
-                m_store.ElementAt(e, c) = static_cast<int16_t>(newNode);
+            if (m_store.elementAt(e, c) == oldNode)
+                m_store.elementAt(e, c) = static_cast<int16_t>(newNode);
     }
 }
 
@@ -178,7 +178,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
         int pair[2] = {-1, -1};
         int right = ChooseSplitRegion(m_store, seg, pair);
         if (right == 0)
-            RaiseMeshError(msg::BadContact);
+            raiseMeshError(msg::BadContact);
         const int R = pair[right - 1], L = pair[2 - right];
 
         const bool open = chain.closed == 0;
@@ -214,7 +214,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
                                                   : Pair{},
                             R, L);
             if (!handStart.created || !handStart.existing || !handEnd.created || !handEnd.existing)
-                RaiseMeshError(msg::Internal);
+                raiseMeshError(msg::Internal);
         }
 
         Pair start, end;
@@ -223,7 +223,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
             const int cm = c[2 * k + 1];
             const int E = findElement(R, cm);
             if (E < 0)
-                RaiseMeshError(msg::BadContact);
+                raiseMeshError(msg::BadContact);
             int s0;
             if (k == 0) {
                 if (handStart.created) {
@@ -245,8 +245,8 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
             }
             int sm = newNode(cm);
             for (int col = 0; col < 8; ++col)
-                if (m_store.ElementAt(E, col) == cm)
-                    m_store.ElementAt(E, col) = static_cast<int16_t>(sm);
+                if (m_store.elementAt(E, col) == cm)
+                    m_store.elementAt(E, col) = static_cast<int16_t>(sm);
             const int ce = c[2 * k + 2];
             int s2;
             const bool last = k == n - 1;
@@ -284,7 +284,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
                                       int16_t(g.memberSet ? g.memberSet : 1),
                                       5};
             for (int col = 0; col < 10; ++col)
-                m_store.ElementAt(e, col) = cols[col];
+                m_store.elementAt(e, col) = cols[col];
         }
         if (i == 0) {
             firstStart = start;
@@ -299,7 +299,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
 
 bool IsContactTip(const pre::ModelData &store, int seg, int kp)
 {
-    std::vector<int> use = RegionUseCounts(store);
+    std::vector<int> use = regionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s) {
         if (s == seg)
             continue;
@@ -334,20 +334,20 @@ int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
         int elem = -1;
         for (int e = r.firstElement - 1; e >= 0 && e < r.lastElement && e < store.elementCount;
              ++e) {
-            int k = nodesOf(store.ElementAt(e, 9));
+            int k = nodesOf(store.elementAt(e, 9));
             for (int c = 0; c < k && elem < 0; ++c)
-                if (store.ElementAt(e, c) == c1)
+                if (store.elementAt(e, c) == c1)
                     elem = e;
             if (elem >= 0)
                 break;
         }
         if (elem < 0)
             return 0;
-        int k = nodesOf(store.ElementAt(elem, 9));
+        int k = nodesOf(store.elementAt(elem, 9));
         double cx = 0.0, cy = 0.0;
         for (int c = 0; c < k; ++c) {
-            cx += X(store.ElementAt(elem, c));
-            cy += Y(store.ElementAt(elem, c));
+            cx += X(store.elementAt(elem, c));
+            cy += Y(store.elementAt(elem, c));
         }
         cx /= k;
         cy /= k;
@@ -365,14 +365,14 @@ int ChainContactSegments(pre::ModelData &store, ContactChainTable &table)
 {
     table = ContactChainTable{};
     const int count = store.segmentCount;
-    std::vector<int> use = RegionUseCounts(store);
+    std::vector<int> use = regionUseCounts(store);
     std::vector<char> marked(count, 0);
     for (int s = 0; s < count; ++s)
         marked[s] = (store.SegmentTable[s].flags & Contact) != 0;
 
     auto record = [&](const std::vector<int> &segs, bool closed) {
         if (table.count >= kMaxContactChains || int(segs.size()) > kMaxChainSegments)
-            RaiseMeshError(msg::BadContact);
+            raiseMeshError(msg::BadContact);
         ContactChainTable::Chain &c = table.chains[table.count++];
         c.length = static_cast<int16_t>(segs.size());
         for (size_t i = 0; i < segs.size(); ++i)
@@ -434,7 +434,7 @@ int SplitContactNodes(pre::ModelData &store, ContactChainTable &table)
     if (!any)
         return 0;
     if (ChainContactSegments(store, table) == 0)
-        RaiseMeshError(msg::BadContact);
+        raiseMeshError(msg::BadContact);
     Splitter splitter(store);
     try {
         for (int c = 0; c < table.count; ++c)

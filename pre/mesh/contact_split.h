@@ -33,7 +33,7 @@ int ChainContactSegments(pre::ModelData &store, ContactChainTable &table);
 // Splits the nodes along every chain. Returns 1 when contact segments were processed, 0 when
 // there are none, -1 when the new nodes or joint elements would exceed the node limit or the
 // element table (the mesh is then unusable and is cleared by the caller). Errors 3509 and 406
-// are raised through RaiseMeshError.
+// are raised through raiseMeshError.
 int SplitContactNodes(pre::ModelData &store, ContactChainTable &table);
 
 // 1 or 2 = which of `pair` (0-based regions) lies on the right of segment `seg` (0-based),

@@ -42,10 +42,10 @@ Generated generate(pre::ModelData &store)
         for (int s = 0; s < plain.segmentCount; ++s)
             plain.SegmentTable[s].flags &= static_cast<uint16_t>(~pre::segflag::Contact);
         ContactChainTable none;
-        EXPECT_EQ(RunMeshGeneration(plain, none).outcome, RunOutcome::Generated);
+        EXPECT_EQ(runMeshGeneration(plain, none).outcome, RunOutcome::Generated);
         g.nodesBeforeSplit = plain.nodeCount;
     }
-    g.result = RunMeshGeneration(store, g.chains);
+    g.result = runMeshGeneration(store, g.chains);
     return g;
 }
 
@@ -62,8 +62,8 @@ std::set<int> regionNodes(const pre::ModelData &store, int r)
     std::set<int> out;
     const pre::fukur &reg = store.RegionTable[r];
     for (int e = reg.firstElement - 1; e < reg.lastElement; ++e)
-        for (int c = 0; c < (store.ElementAt(e, 9) == 1 ? 8 : 6); ++c)
-            out.insert(store.ElementAt(e, c));
+        for (int c = 0; c < (store.elementAt(e, 9) == 1 ? 8 : 6); ++c)
+            out.insert(store.elementAt(e, c));
     return out;
 }
 
@@ -72,18 +72,18 @@ int checkJoints(const pre::ModelData &store)
 {
     int joints = 0;
     for (int e = 0; e < store.elementCount; ++e) {
-        if (store.ElementAt(e, 9) != 5)
+        if (store.elementAt(e, 9) != 5)
             continue;
         ++joints;
         for (int k = 0; k < 3; ++k) {
-            int p = store.ElementAt(e, k) - 1, q = store.ElementAt(e, k + 3) - 1;
+            int p = store.elementAt(e, k) - 1, q = store.elementAt(e, k + 3) - 1;
             EXPECT_NEAR(store.NodeCoordTable[p], store.NodeCoordTable[q], kCoordTol);
             EXPECT_NEAR(store.NodeCoordTable[pre::kMaxNodes + p],
                         store.NodeCoordTable[pre::kMaxNodes + q], kCoordTol);
         }
-        EXPECT_NE(store.ElementAt(e, 1), store.ElementAt(e, 4)) << "mid-side node not split";
-        EXPECT_EQ(store.ElementAt(e, 6), 1);
-        EXPECT_EQ(store.ElementAt(e, 8), 2);
+        EXPECT_NE(store.elementAt(e, 1), store.elementAt(e, 4)) << "mid-side node not split";
+        EXPECT_EQ(store.elementAt(e, 6), 1);
+        EXPECT_EQ(store.elementAt(e, 8), 2);
     }
     return joints;
 }
@@ -126,8 +126,8 @@ TEST_P(ContactSplitTest, SplitsAlongTheChains)
     }
     // Every element stays valid.
     for (int e = 0; e < store.elementCount; ++e)
-        if (store.ElementAt(e, 9) <= 2) {
-            EXPECT_GT(testing::MinJacobian(store, e), 0.0);
+        if (store.elementAt(e, 9) <= 2) {
+            EXPECT_GT(testing::minJacobian(store, e), 0.0);
         }
 }
 
@@ -175,9 +175,9 @@ TEST(ContactSplit, BoundarySegmentsAtTheEndsTakeTheNewNodes)
     EXPECT_TRUE(right.count(rightTop.nodeChain[8]));
     // The joint's first face is the split side, its second the segment's own chain.
     int e = store.elementCount - 4;
-    EXPECT_EQ(store.ElementAt(e, 3), contact.nodeChain[0]);
-    EXPECT_EQ(store.ElementAt(e, 0), rightBottom.nodeChain[0]);
-    EXPECT_EQ(store.ElementAt(e, 7), store.RegionTable[1].materialNumber);
+    EXPECT_EQ(store.elementAt(e, 3), contact.nodeChain[0]);
+    EXPECT_EQ(store.elementAt(e, 0), rightBottom.nodeChain[0]);
+    EXPECT_EQ(store.elementAt(e, 7), store.RegionTable[1].materialNumber);
 }
 
 TEST(ContactSplit, TwoSeparateLoopsAreBothClosed)

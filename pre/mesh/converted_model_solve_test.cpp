@@ -36,7 +36,7 @@ const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
 const std::string kBase = "~KX00001";
 
 // Solves the solver input of the model file `model` in `dir`; false when the run failed.
-bool SolveModelFile(const std::string &model, const TempDir &dir)
+bool solveModelFile(const std::string &model, const TempDir &dir)
 {
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
@@ -66,17 +66,17 @@ std::vector<char> fileBytes(const std::string &path)
 }
 
 // The square model written in layout `version`.
-bool WriteSquareModel(const std::string &path, int version)
+bool writeSquareModel(const std::string &path, int version)
 {
     auto st = std::make_unique<pre::ModelData>();
-    modelfile::BuildSquareModel(*st, true, 1.0, true);
+    modelfile::buildSquareModel(*st, true, 1.0, true);
     st->Doc.path = path;
     st->Doc.modified = 1;
     modelfile::WriteOptions o;
-    o.view = modelfile::ExampleView();
+    o.view = modelfile::exampleView();
     o.create = true;
     o.writeVersion = version;
-    return modelfile::WriteModelFile(*st, path, o).ok;
+    return modelfile::writeModelFile(*st, path, o).ok;
 }
 
 class ConvertedModel : public ::testing::Test
@@ -91,11 +91,11 @@ protected:
     TempDir dir;
 
     // Opens `path` through the version gate, answering its conversion dialog with OK.
-    void OpenConverting(const std::string &path)
+    void openConverting(const std::string &path)
     {
         host.boxAnswers = {id::Ok};
         auto st = std::make_unique<pre::ModelData>();
-        const modelfile::OpenResult opened = modelfile::OpenModelFile(*st, path);
+        const modelfile::OpenResult opened = modelfile::openModelFile(*st, path);
         ASSERT_TRUE(opened.ok) << opened.message;
     }
 };
@@ -103,15 +103,15 @@ protected:
 TEST_F(ConvertedModel, OldSetSolvesLikeTheModelSavedNew)
 {
     const std::string data = dir.file("OLD.DAT");
-    modelfile::testing::WritePlainSetFixture(data, "PKT3");
-    ASSERT_NO_FATAL_FAILURE(OpenConverting(data));
-    ASSERT_TRUE(SolveModelFile(dir.file("OLD.2DQ"), dir));
-    EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
+    modelfile::testing::writePlainSetFixture(data, "PKT3");
+    ASSERT_NO_FATAL_FAILURE(openConverting(data));
+    ASSERT_TRUE(solveModelFile(dir.file("OLD.2DQ"), dir));
+    EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
     const std::vector<char> converted = fileBytes(dir.file(kBase + ".RST"));
 
     const std::string current = dir.file("new.pmxl");
-    ASSERT_TRUE(WriteSquareModel(current, 7));
-    ASSERT_TRUE(SolveModelFile(current, dir));
+    ASSERT_TRUE(writeSquareModel(current, 7));
+    ASSERT_TRUE(solveModelFile(current, dir));
     EXPECT_FALSE(converted.empty());
     EXPECT_TRUE(converted == fileBytes(dir.file(kBase + ".RST"))) << "different results";
 }
@@ -119,11 +119,11 @@ TEST_F(ConvertedModel, OldSetSolvesLikeTheModelSavedNew)
 TEST_F(ConvertedModel, SolvesLikeACurrentOne)
 {
     const std::string model = dir.file("old.pmxl");
-    ASSERT_TRUE(WriteSquareModel(model, 5));
-    ASSERT_NO_FATAL_FAILURE(OpenConverting(model));
-    ASSERT_TRUE(std::filesystem::exists(modelfile::BackupPathOf(model)));
-    ASSERT_TRUE(SolveModelFile(model, dir));
-    EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
+    ASSERT_TRUE(writeSquareModel(model, 5));
+    ASSERT_NO_FATAL_FAILURE(openConverting(model));
+    ASSERT_TRUE(std::filesystem::exists(modelfile::backupPathOf(model)));
+    ASSERT_TRUE(solveModelFile(model, dir));
+    EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
 }
 
 } // namespace

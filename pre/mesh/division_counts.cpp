@@ -10,12 +10,12 @@
 
 namespace kx::mesh {
 
-bool IsMeshSegment(const pre::segment &g)
+bool isMeshSegment(const pre::segment &g)
 {
     return g.regionUse != 0 || (g.flags & pre::segflag::MemberMask) != 0;
 }
 
-int ClampDivisions(int n)
+int clampDivisions(int n)
 {
     return std::clamp(n, 1, pre::kMaxDivisions);
 }
@@ -37,8 +37,8 @@ void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<doub
     double sum = 0.0;
     int count = 0;
     for (int s = 0; s < store.segmentCount; ++s)
-        if (IsMeshSegment(store.SegmentTable[s])) {
-            lengths[s] = SegmentLength(store, s);
+        if (isMeshSegment(store.SegmentTable[s])) {
+            lengths[s] = segmentLength(store, s);
             sum += lengths[s];
             ++count;
         }
@@ -46,9 +46,9 @@ void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<doub
         return;
     double mean = sum / count;
     for (int s = 0; s < store.segmentCount; ++s)
-        if (IsMeshSegment(store.SegmentTable[s]))
+        if (isMeshSegment(store.SegmentTable[s]))
             store.SegmentTable[s].divisionCount =
-                static_cast<int16_t>(ClampDivisions(roundHalfUp(factor * lengths[s] / mean)));
+                static_cast<int16_t>(clampDivisions(roundHalfUp(factor * lengths[s] / mean)));
 }
 
 void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &lengths)
@@ -85,7 +85,7 @@ void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &length
                 for (int i = 0; i < ks; ++i) {
                     int seg = std::abs(reg.loops[s][i]) - 1;
                     store.SegmentTable[seg].divisionCount = static_cast<int16_t>(
-                        ClampDivisions(roundHalfUp(lengths[seg] * total[o] / len)));
+                        clampDivisions(roundHalfUp(lengths[seg] * total[o] / len)));
                 }
             } else {
                 for (int j = 0; j < ks; ++j) {
@@ -100,7 +100,7 @@ void MatchOppositeSides(pre::ModelData &store, const std::vector<double> &length
 
 void ApplyOverallLevel(pre::ModelData &store, float level)
 {
-    std::vector<int> use = RegionUseCounts(store);
+    std::vector<int> use = regionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s)
         store.SegmentTable[s].regionUse = static_cast<uint16_t>(use[s]);
     bool restrained = false;
@@ -128,15 +128,15 @@ void ApplyOverallLevel(pre::ModelData &store, float level)
     } else {
         for (int s = 0; s < S; ++s) {
             pre::segment &g = store.SegmentTable[s];
-            if (IsMeshSegment(g))
-                g.divisionCount = static_cast<int16_t>(ClampDivisions(
+            if (isMeshSegment(g))
+                g.divisionCount = static_cast<int16_t>(clampDivisions(
                     int(std::trunc(std::clamp(g.divisionCount + level, -1e4f, 1e4f)))));
         }
     }
     for (int s = 0; s < S; ++s) {
         pre::segment &g = store.SegmentTable[s];
-        if (IsMeshSegment(g))
-            g.divisionCount = static_cast<int16_t>(ClampDivisions(g.divisionCount));
+        if (isMeshSegment(g))
+            g.divisionCount = static_cast<int16_t>(clampDivisions(g.divisionCount));
     }
 }
 

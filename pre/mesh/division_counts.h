@@ -10,10 +10,10 @@ namespace kx::mesh {
 
 // True for a segment that mesh generation divides: it bounds a region or is a wire, beam or
 // contact segment.
-bool IsMeshSegment(const pre::segment &g);
+bool isMeshSegment(const pre::segment &g);
 
 // Clamps a division count into 1..23.
-int ClampDivisions(int n);
+int clampDivisions(int n);
 
 // Applies an overall division level: with restrained segments the counts are recomputed from
 // the segment lengths, balanced and matched across free sides; otherwise every count is shifted

@@ -61,9 +61,9 @@ void prepareRun(pre::ModelData &st, const TempDir &dir)
     st.Doc.path = model;
     st.Doc.hasFile = 0;
     modelfile::WriteOptions o;
-    o.view = modelfile::ExampleView();
+    o.view = modelfile::exampleView();
     o.create = true;
-    const modelfile::WriteResult w = modelfile::WriteModelFile(st, model, o);
+    const modelfile::WriteResult w = modelfile::writeModelFile(st, model, o);
     ASSERT_TRUE(w.ok) << w.message;
 
     std::shared_ptr<Storage> root;
@@ -97,9 +97,9 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
 
     const AnnulusSpec spec;
     pre::ModelData st;
-    const testing::AnnulusSegments segs = testing::BuildQuarterAnnulus(st, spec);
+    const testing::AnnulusSegments segs = testing::buildQuarterAnnulus(st, spec);
     ASSERT_NE(segs.innerArc, 0) << "the store refused a construction step";
-    const RunResult mesh = testing::MeshLikeTheProgram(st);
+    const RunResult mesh = testing::meshLikeTheProgram(st);
     ASSERT_EQ(mesh.outcome, RunOutcome::Generated);
     ASSERT_EQ(st.elementCount, spec.arcDivisions * spec.radialDivisions);
     const int nodes = st.nodeCount;
@@ -129,15 +129,15 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
         EXPECT_FALSE(dir.exists(kBase + ext)) << "work file " << ext << " left behind";
 
     // The mesh file's status says which record length the result file has.
-    EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), c.meshStatus);
+    EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), c.meshStatus);
     const auto u =
-        testing::ReadStepDisplacements(dir.file(kBase + ".RST"), c.recordLength, 1, nodes);
+        testing::readStepDisplacements(dir.file(kBase + ".RST"), c.recordLength, 1, nodes);
     ASSERT_TRUE(u.has_value()) << "result file too short or its directory does not fit";
 
-    const double expected = testing::LameRadialDisplacement(spec, spec.inner);
+    const double expected = testing::lameRadialDisplacement(spec, spec.inner);
     int onInnerFace = 0;
     for (int n = 0; n < nodes; ++n) {
-        const double x = st.NodeX(n), y = st.NodeY(n);
+        const double x = st.nodeX(n), y = st.nodeY(n);
         const double r = std::hypot(x, y);
         if (std::abs(r - spec.inner) > kOnCircleTol * spec.inner)
             continue;
@@ -191,17 +191,17 @@ TEST(ExampleModels, ElementsAreValidEightNodeQuadrilaterals)
         const char *what;
         void (*build)(pre::ModelData &);
     } cases[] = {
-        {"square", [](pre::ModelData &st) { modelfile::BuildSquareModel(st, true); }},
+        {"square", [](pre::ModelData &st) { modelfile::buildSquareModel(st, true); }},
         {"excavation step 1",
-         [](pre::ModelData &st) { modelfile::BuildExcavationStep(st, 1, 100.0f); }},
+         [](pre::ModelData &st) { modelfile::buildExcavationStep(st, 1, 100.0f); }},
         {"excavation step 2",
-         [](pre::ModelData &st) { modelfile::BuildExcavationStep(st, 2, 40.0f); }},
+         [](pre::ModelData &st) { modelfile::buildExcavationStep(st, 2, 40.0f); }},
     };
     for (const Case &c : cases) {
         pre::ModelData st;
         c.build(st);
         for (int e = 0; e < st.elementCount; ++e)
-            EXPECT_GT(testing::MinJacobian(st, e), 0.0) << c.what << ", element " << e + 1;
+            EXPECT_GT(testing::minJacobian(st, e), 0.0) << c.what << ", element " << e + 1;
     }
 }
 
@@ -209,7 +209,7 @@ TEST(ExampleModels, OneStepExampleSolves)
 {
     TempDir dir;
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, true, 1.0, true);
+    modelfile::buildSquareModel(st, true, 1.0, true);
     prepareRun(st, dir);
     if (::testing::Test::HasFatalFailure())
         return;
@@ -220,7 +220,7 @@ TEST(ExampleModels, OneStepExampleSolves)
     if (!rc)
         p.terminate();
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
+    EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
 }
 
 } // namespace

@@ -84,7 +84,7 @@ std::vector<Node> nodesOf(pre::ModelData &st)
 {
     std::vector<Node> n;
     for (int i = 0; i < st.nodeCount; ++i)
-        n.push_back({st.NodeX(i), st.NodeY(i)});
+        n.push_back({st.nodeX(i), st.nodeY(i)});
     return n;
 }
 
@@ -114,13 +114,13 @@ struct Written
 // a later step into the existing one.
 void saveStep(pre::ModelData &st, const std::string &model, int step, float releasePercent)
 {
-    modelfile::BuildExcavationStep(st, step, releasePercent);
+    modelfile::buildExcavationStep(st, step, releasePercent);
     st.Doc.path = model;
     st.Doc.hasFile = step == 1 ? 0 : 1;
     modelfile::WriteOptions o;
-    o.view = modelfile::ExampleView();
+    o.view = modelfile::exampleView();
     o.create = step == 1;
-    const modelfile::WriteResult r = modelfile::WriteModelFile(st, model, o);
+    const modelfile::WriteResult r = modelfile::writeModelFile(st, model, o);
     EXPECT_TRUE(r.ok) << "step " << step << ": " << r.message;
     EXPECT_EQ(st.ProblemType, 1) << "the closed forms are those of plane strain";
     EXPECT_EQ(st.materialCount, 1);
@@ -286,11 +286,11 @@ Solved solve(const TempDir &dir, const Written &w)
         if (m.msg == protocol::WM_SOLV_SETSTEPS)
             out.announcedSteps = m.wParam;
     for (int step : {1, 2})
-        EXPECT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), step), 1)
+        EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), step), 1)
             << "step " << step << " not marked converged";
     const std::string rst = dir.file(kBase + ".RST");
-    out.step1 = testing::ReadStepDisplacements(rst, kRecordLength, 1, int(w.step1.size()));
-    out.step2 = testing::ReadStepDisplacements(rst, kRecordLength, 2, int(w.step2.size()));
+    out.step1 = testing::readStepDisplacements(rst, kRecordLength, 1, int(w.step1.size()));
+    out.step2 = testing::readStepDisplacements(rst, kRecordLength, 2, int(w.step2.size()));
     EXPECT_TRUE(out.step1.has_value()) << "step 1 missing from the result file";
     EXPECT_TRUE(out.step2.has_value()) << "step 2 missing from the result file";
     return out;
@@ -382,7 +382,7 @@ TEST(ExcavationEndToEnd, RerunOfTheSecondStepAloneReleasesFromStoredStresses)
         msh.write(reinterpret_cast<const char *>(&converged), sizeof converged);
         ASSERT_TRUE(msh.good());
     }
-    ASSERT_EQ(testing::MeshStepStatus(dir.file(kBase + ".MSH"), 2), 0) << "step 2 not saved anew";
+    ASSERT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 2), 0) << "step 2 not saved anew";
 
     const Solved second = solve(dir, w);
     ASSERT_TRUE(second.step1 && second.step2) << readTextForFailure(dir.file("console.txt"));

@@ -23,10 +23,10 @@ void ClearMesh(pre::ModelData &store)
 {
     for (int e = 0; e < store.elementCount; ++e)
         for (int c = 0; c < pre::kElementColumns; ++c)
-            store.ElementAt(e, c) = 0;
+            store.elementAt(e, c) = 0;
     for (int n = 0; n < store.nodeCount; ++n) {
-        store.NodeX(n) = 0.0f;
-        store.NodeY(n) = 0.0f;
+        store.nodeX(n) = 0.0f;
+        store.nodeY(n) = 0.0f;
     }
     store.elementCount = 0;
     store.nodeCount = 0;
@@ -193,13 +193,13 @@ int GenerateMesh(pre::ModelData &store, int &code)
     return code > 0 ? 0 : result;
 }
 
-RunResult RunMeshGeneration(pre::ModelData &store, ContactChainTable &chains)
+RunResult runMeshGeneration(pre::ModelData &store, ContactChainTable &chains)
 {
     RunResult out;
     if (store.StepCount == 1)
         pre::NumberRegionsAndMembers(store);
     ClearMesh(store);
-    SetMeshAbortFlag(false);
+    setMeshAbortFlag(false);
     chains = ContactChainTable{};
     try {
         int region = GenerateMesh(store, out.code);
@@ -234,7 +234,7 @@ RunResult RunMeshGeneration(pre::ModelData &store, ContactChainTable &chains)
     return out;
 }
 
-void ReportGenerationOutcome(const RunResult &result)
+void reportGenerationOutcome(const RunResult &result)
 {
     int text = 0, caption = msg::Error;
     unsigned style = mb::TaskModal | mb::IconExclamation;
@@ -254,7 +254,7 @@ void ReportGenerationOutcome(const RunResult &result)
         break;
     }
     host().beep(mb::IconExclamation);
-    host().messageBox(MeshText(text), MeshText(caption), style);
+    host().messageBox(meshText(text), meshText(caption), style);
 }
 
 } // namespace kx::mesh

@@ -46,9 +46,9 @@ struct [[nodiscard]] RunResult
 // abort flag cleared, GenerateMesh, mid-side nodes, curved sides, contact splitting, wires, beams.
 // The segment directions must have been normalised (NormalizeSegmentDirections). kx::UserException
 // passes through (Cancel, Abandon); the store's counts are then 0.
-RunResult RunMeshGeneration(pre::ModelData &store, ContactChainTable &chains);
+RunResult runMeshGeneration(pre::ModelData &store, ContactChainTable &chains);
 
 // Shows the box of a failed run through the host (beep and message); nothing for success.
-void ReportGenerationOutcome(const RunResult &result);
+void reportGenerationOutcome(const RunResult &result);
 
 } // namespace kx::mesh

@@ -20,7 +20,7 @@ namespace kx::mesh {
 namespace {
 
 using testing::ModelBuilder;
-using testing::RunGeneration;
+using testing::runGeneration;
 
 constexpr double kCoordTol = 1e-4;
 
@@ -60,16 +60,16 @@ TEST(GenerateMesh, SingleRegionCountsAndTables)
     pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 3}, {0, 3}}}, {4, 3, 4, 3}, 7);
-    RunResult r = RunGeneration(store);
+    RunResult r = runGeneration(store);
     ASSERT_EQ(r.outcome, RunOutcome::Generated);
     EXPECT_EQ(store.elementCount, 12);
     EXPECT_EQ(store.nodeCount, 51);
     EXPECT_EQ(store.RegionTable[0].firstElement, 1);
     EXPECT_EQ(store.RegionTable[0].lastElement, 12);
     for (int e = 0; e < store.elementCount; ++e) {
-        EXPECT_EQ(store.ElementAt(e, 8), 7);
-        EXPECT_EQ(store.ElementAt(e, 9), 1);
-        EXPECT_GT(testing::MinJacobian(store, e), 0.0);
+        EXPECT_EQ(store.elementAt(e, 8), 7);
+        EXPECT_EQ(store.elementAt(e, 9), 1);
+        EXPECT_GT(testing::minJacobian(store, e), 0.0);
     }
     // Segment chains run from start to end key point and end on the key point nodes.
     for (int s = 0; s < 4; ++s) {
@@ -82,12 +82,12 @@ TEST(GenerateMesh, SingleRegionCountsAndTables)
             float t = float(k) / (2 * g.divisionCount);
             const auto &a = store.KeyPointTable[g.startKeyPoint - 1];
             const auto &z = store.KeyPointTable[g.endKeyPoint - 1];
-            EXPECT_NEAR(store.NodeX(n - 1), a.x + t * (z.x - a.x), kCoordTol);
-            EXPECT_NEAR(store.NodeY(n - 1), a.y + t * (z.y - a.y), kCoordTol);
+            EXPECT_NEAR(store.nodeX(n - 1), a.x + t * (z.x - a.x), kCoordTol);
+            EXPECT_NEAR(store.nodeY(n - 1), a.y + t * (z.y - a.y), kCoordTol);
         }
     }
     // Rows behind the mesh keep the preset 1.
-    EXPECT_EQ(store.ElementAt(12, 0), 1);
+    EXPECT_EQ(store.elementAt(12, 0), 1);
 }
 
 TEST(GenerateMesh, ClockwiseRegionGivesCounterClockwiseElements)
@@ -95,10 +95,10 @@ TEST(GenerateMesh, ClockwiseRegionGivesCounterClockwiseElements)
     pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {0, 3}, {4, 3}, {4, 0}}}, {3, 2, 3, 6});
-    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.RegionTable[0].turningSense, -1);
     for (int e = 0; e < store.elementCount; ++e)
-        EXPECT_GT(testing::MinJacobian(store, e), 0.0) << e;
+        EXPECT_GT(testing::minJacobian(store, e), 0.0) << e;
 }
 
 struct LimitCase
@@ -147,7 +147,7 @@ TEST(GenerateMesh, CapacitiesRefuseInsteadOfOverrunning)
             }
             b.region(sides);
         }
-        RunResult r = RunGeneration(store);
+        RunResult r = runGeneration(store);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.code, c.code);
         if (c.outcome != RunOutcome::Generated) {
@@ -162,7 +162,7 @@ TEST(GenerateMesh, SegmentAboveTwentyThreeDivisionsIsRefused)
     pre::ModelData store;
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {24, 24, 24, 24});
-    RunResult r = RunGeneration(store);
+    RunResult r = runGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::RegionTooFine);
     EXPECT_EQ(store.nodeCount, 0);
 }
@@ -176,7 +176,7 @@ TEST(GenerateMesh, RatioFailureNamesTheRegionAndKeepsEarlierRegions)
     int k1 = b.kp(4, 0), k2 = b.kp(8, 0), k3 = b.kp(8, 4), k4 = b.kp(4, 4);
     b.region({{{b.seg(k1, k2, 2)}, {b.seg(k2, k3, 2)}, {}, {-b.find(k1, k4)}}});
     (void)k3;
-    RunResult r = RunGeneration(store);
+    RunResult r = runGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::RatioFailed);
     EXPECT_EQ(r.failedRegion, 2);
     EXPECT_EQ(store.elementCount, 4);
@@ -190,7 +190,7 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
     b.quad({{{0, 0}, {3, 0}, {3, 3}, {0, 3}}}, {3, 3, 3, 3});
     b.quad({{{3, 0}, {6, 0}, {6, 3}, {3, 3}}}, {3, 3, 3, 3});
     b.quad({{{6, 3}, {9, 3}, {9, 6}, {6, 6}}}, {2, 2, 2, 2});
-    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     // 40 nodes, 33 more for the second square, 20 for the third.
     EXPECT_EQ(store.nodeCount, 40 + 33 + 20);
     // The shared segment's chain nodes are used by elements of both regions.
@@ -201,7 +201,7 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
             const auto &reg = store.RegionTable[r];
             for (int e = reg.firstElement - 1; e < reg.lastElement; ++e)
                 for (int c = 0; c < 8; ++c)
-                    if (store.ElementAt(e, c) == shared.nodeChain[k])
+                    if (store.elementAt(e, c) == shared.nodeChain[k])
                         regions.insert(r);
         }
         EXPECT_EQ(regions.size(), 2u) << k;
@@ -214,7 +214,7 @@ TEST(MergeRegionMesh, SharedSegmentAndKeyPointReuseNodes)
         const auto &reg = store.RegionTable[r];
         for (int e = reg.firstElement - 1; e < reg.lastElement; ++e)
             for (int c = 0; c < 8; ++c)
-                if (store.ElementAt(e, c) == corner)
+                if (store.elementAt(e, c) == corner)
                     users.insert(r);
     }
     EXPECT_EQ(users, (std::set<int>{1, 2}));
@@ -230,13 +230,13 @@ TEST(GenerateMesh, AbortFlagEndsTheRunWithoutAMesh)
     ModelBuilder b(store);
     b.grid(3, 1, 10, 10, 4);
     int calls = 0;
-    SetBusyCursorHook([&] {
+    setBusyCursorHook([&] {
         if (++calls == 3)
-            SetMeshAbortFlag(true);
+            setMeshAbortFlag(true);
     });
-    EXPECT_THROW((void)RunGeneration(store), UserException);
-    SetBusyCursorHook(nullptr);
-    SetMeshAbortFlag(false);
+    EXPECT_THROW((void)runGeneration(store), UserException);
+    setBusyCursorHook(nullptr);
+    setMeshAbortFlag(false);
     EXPECT_EQ(store.elementCount, 0);
     EXPECT_EQ(store.nodeCount, 0);
 }
@@ -275,19 +275,19 @@ TEST(GenerateMesh, RandomRegionsGiveValidConformingMeshes)
                     c[q] = {px[id[q] / 3][id[q] % 3], py[id[q] / 3][id[q] % 3]};
                 b.quad(c, {n(id[0], id[1]), n(id[1], id[2]), n(id[2], id[3]), n(id[3], id[0])});
             }
-        RunResult r = RunGeneration(store);
+        RunResult r = runGeneration(store);
         ASSERT_EQ(r.outcome, RunOutcome::Generated);
         std::map<std::pair<int, int>, int> edgeMid;
         std::map<int, int> midUse;
         for (int e = 0; e < store.elementCount; ++e) {
-            int type = store.ElementAt(e, 9);
+            int type = store.elementAt(e, 9);
             ASSERT_TRUE(type == 1 || type == 2);
-            EXPECT_GT(testing::CornerArea(store, e), 0.0) << e;
-            EXPECT_GT(testing::MinJacobian(store, e), 0.0) << e;
+            EXPECT_GT(testing::cornerArea(store, e), 0.0) << e;
+            EXPECT_GT(testing::minJacobian(store, e), 0.0) << e;
             int k = type == 1 ? 4 : 3;
             for (int j = 0; j < k; ++j) {
-                auto key = std::minmax(store.ElementAt(e, j), store.ElementAt(e, (j + 1) % k));
-                int m = store.ElementAt(e, k + j);
+                auto key = std::minmax(store.elementAt(e, j), store.elementAt(e, (j + 1) % k));
+                int m = store.elementAt(e, k + j);
                 auto [it, fresh] = edgeMid.emplace(key, m);
                 EXPECT_EQ(it->second, m);
                 ++midUse[m];
@@ -298,7 +298,7 @@ TEST(GenerateMesh, RandomRegionsGiveValidConformingMeshes)
         // Conforming: no two nodes at the same place.
         std::set<std::pair<float, float>> places;
         for (int v = 0; v < store.nodeCount; ++v)
-            EXPECT_TRUE(places.insert({store.NodeX(v), store.NodeY(v)}).second) << v + 1;
+            EXPECT_TRUE(places.insert({store.nodeX(v), store.nodeY(v)}).second) << v + 1;
         // Boundary mid-side nodes (used once) lie on the outer square; all others twice.
         int once = 0;
         for (auto [m, uses] : midUse)
@@ -332,16 +332,16 @@ TEST(GenerateMesh, FailuresAreReportedWithTheirTexts)
         h.boxAnswers = {id::Ok};
         RunResult r;
         r.outcome = c.outcome;
-        ReportGenerationOutcome(r);
+        reportGenerationOutcome(r);
         ASSERT_EQ(h.shown.size(), 2u);
         EXPECT_EQ(h.shown[0].kind, "beep");
-        EXPECT_EQ(h.shown[1].text, MeshText(c.text));
-        EXPECT_EQ(h.shown[1].caption, MeshText(c.caption));
+        EXPECT_EQ(h.shown[1].text, meshText(c.text));
+        EXPECT_EQ(h.shown[1].caption, meshText(c.caption));
         EXPECT_TRUE(h.shown[1].style & mb::IconExclamation);
     }
     ScriptedHost quiet;
     HostScope scope(quiet);
-    ReportGenerationOutcome(RunResult{});
+    reportGenerationOutcome(RunResult{});
     EXPECT_TRUE(quiet.shown.empty());
 }
 
@@ -381,10 +381,10 @@ TEST(GenerateMesh, RandomSingleRegionsWithGradedSides)
             }
         }
         b.region(sides);
-        RunResult r = RunGeneration(store);
+        RunResult r = runGeneration(store);
         ASSERT_EQ(r.outcome, RunOutcome::Generated);
         for (int e = 0; e < store.elementCount; ++e)
-            EXPECT_GT(testing::MinJacobian(store, e), 0.0) << e;
+            EXPECT_GT(testing::minJacobian(store, e), 0.0) << e;
         // Every chain node of a side lies on its straight segment.
         for (int s = 0; s < store.segmentCount; ++s) {
             const pre::segment &g = store.SegmentTable[s];
@@ -393,7 +393,7 @@ TEST(GenerateMesh, RandomSingleRegionsWithGradedSides)
             for (int k = 0; k <= 2 * g.divisionCount; ++k) {
                 int v = g.nodeChain[k] - 1;
                 double cross =
-                    (q.x - p.x) * (store.NodeY(v) - p.y) - (q.y - p.y) * (store.NodeX(v) - p.x);
+                    (q.x - p.x) * (store.nodeY(v) - p.y) - (q.y - p.y) * (store.nodeX(v) - p.x);
                 EXPECT_NEAR(cross, 0.0, 1e-3);
             }
         }

@@ -46,7 +46,7 @@ Read writeAndRead(pre::ModelData &st)
 {
     modelfile::Bytes dat, msh;
     const pre::SolverInputResult r =
-        pre::WriteSolverInput(st, dat, msh, modelfile::ExampleView(), 7);
+        pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;
     // Reference step word of step 1 (record 21, word 4) := 0.
     constexpr std::size_t kReferenceStepAt = 21 * 40 + 4 * 4;
@@ -94,7 +94,7 @@ TEST(MemberGroupsEndToEnd, WrittenMembersAreFoundAndMarkedOnesReleased)
         ScriptedHost host;
         HostScope scope(host);
         pre::ModelData st;
-        modelfile::BuildSquareModel(st, true, 1.0, true);
+        modelfile::buildSquareModel(st, true, 1.0, true);
         pre::segment &s = st.SegmentTable[0];
         s.flags |= c.kindFlag;
         if (c.marked)

@@ -92,16 +92,16 @@ int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
     for (int e = 0; e < w.elementCount; ++e) {
         int g = store.elementCount + e;
         int type = w.el(e, 9);
-        store.ElementAt(g, 9) = static_cast<int16_t>(type);
-        store.ElementAt(g, 8) = r.materialNumber;
+        store.elementAt(g, 9) = static_cast<int16_t>(type);
+        store.elementAt(g, 8) = r.materialNumber;
         int k = type == 1 ? 8 : 6;
         for (int c = 0; c < k; ++c)
-            store.ElementAt(g, c) = static_cast<int16_t>(std::abs(map[w.el(e, c)]));
+            store.elementAt(g, c) = static_cast<int16_t>(std::abs(map[w.el(e, c)]));
     }
     for (int l : w.corners)
         if (map[l] < 0) {
-            store.NodeX(-map[l] - 1) = w.x[l - 1];
-            store.NodeY(-map[l] - 1) = w.y[l - 1];
+            store.nodeX(-map[l] - 1) = w.x[l - 1];
+            store.nodeY(-map[l] - 1) = w.y[l - 1];
         }
     store.nodeCount = static_cast<int16_t>(store.nodeCount + fresh);
     store.elementCount = static_cast<int16_t>(store.elementCount + w.elementCount);

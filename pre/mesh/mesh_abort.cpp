@@ -15,7 +15,7 @@ std::function<void()> &busyHook()
 }
 } // namespace
 
-const char *MeshText(int stringId)
+const char *meshText(int stringId)
 {
     switch (stringId) {
     case msg::Internal:
@@ -45,7 +45,7 @@ const char *MeshText(int stringId)
     }
 }
 
-void SetMeshAbortFlag(bool value)
+void setMeshAbortFlag(bool value)
 {
     g_abort.store(value, std::memory_order_relaxed);
 }
@@ -68,12 +68,12 @@ void AnimateBusyCursor()
         busyHook()();
 }
 
-void SetBusyCursorHook(std::function<void()> hook)
+void setBusyCursorHook(std::function<void()> hook)
 {
     busyHook() = std::move(hook);
 }
 
-void RaiseMeshError(int stringId)
+void raiseMeshError(int stringId)
 {
     RaiseError(err::General, errinfo::general(btn::QuitContinueCancel, stringId));
     throw UserException();

@@ -20,11 +20,11 @@ constexpr int Interrupted = 3603;     // generation cancelled
 } // namespace msg
 
 // The Japanese text of a mesh string id (empty for an unknown id).
-const char *MeshText(int stringId);
+const char *meshText(int stringId);
 
 // Set by the Cancel button of the wait dialogs; cleared at the start of every run. The dialog
 // may run on another thread than the operation, so the flag is atomic.
-void SetMeshAbortFlag(bool value);
+void setMeshAbortFlag(bool value);
 bool MeshAbortFlag();
 
 // Throws kx::UserException when the abort flag is set.
@@ -33,11 +33,11 @@ void ThrowIfUserAbort();
 // Called from the inner loops: the abort test, then the busy-cursor hook (none by default). The
 // hook never dispatches messages.
 void AnimateBusyCursor();
-void SetBusyCursorHook(std::function<void()> hook);
+void setBusyCursorHook(std::function<void()> hook);
 
 // Reports an internal consistency error (RaiseError code 1, buttons quit, continue and abandon).
 // Every answer that returns ends the operation: a half-built mesh is never kept, so Continue is
 // treated like Abandon and kx::UserException is thrown.
-[[noreturn]] void RaiseMeshError(int stringId);
+[[noreturn]] void raiseMeshError(int stringId);
 
 } // namespace kx::mesh

@@ -8,7 +8,7 @@
 
 namespace kx::mesh {
 
-std::vector<int> RegionUseCounts(const pre::ModelData &store)
+std::vector<int> regionUseCounts(const pre::ModelData &store)
 {
     std::vector<int> use(pre::kMaxSegments, 0);
     for (int r = 0; r < store.regionCount; ++r) {
@@ -26,20 +26,20 @@ std::vector<int> RegionUseCounts(const pre::ModelData &store)
 void PlaceMidsideNodes(pre::ModelData &store)
 {
     for (int e = 0; e < store.elementCount; ++e) {
-        int type = store.ElementAt(e, 9);
+        int type = store.elementAt(e, 9);
         int k = type == 1 ? 4 : type == 2 ? 3 : 0;
         for (int j = 0; j < k; ++j) {
-            int a = store.ElementAt(e, j) - 1, b = store.ElementAt(e, (j + 1) % k) - 1;
-            int m = store.ElementAt(e, k + j) - 1;
-            store.NodeX(m) = (store.NodeX(a) + store.NodeX(b)) / 2.0f;
-            store.NodeY(m) = (store.NodeY(a) + store.NodeY(b)) / 2.0f;
+            int a = store.elementAt(e, j) - 1, b = store.elementAt(e, (j + 1) % k) - 1;
+            int m = store.elementAt(e, k + j) - 1;
+            store.nodeX(m) = (store.nodeX(a) + store.nodeX(b)) / 2.0f;
+            store.nodeY(m) = (store.nodeY(a) + store.nodeY(b)) / 2.0f;
         }
     }
 }
 
 void FitMidsideNodesToCurves(pre::ModelData &store)
 {
-    std::vector<int> use = RegionUseCounts(store);
+    std::vector<int> use = regionUseCounts(store);
     for (int s = 0; s < store.segmentCount; ++s) {
         const pre::segment &g = store.SegmentTable[s];
         int n = g.divisionCount;
@@ -47,8 +47,8 @@ void FitMidsideNodesToCurves(pre::ModelData &store)
             continue;
         const auto &c = g.nodeChain;
         auto dist = [&](int i, int j) {
-            return std::hypot(double(store.NodeX(c[i] - 1)) - store.NodeX(c[j] - 1),
-                              double(store.NodeY(c[i] - 1)) - store.NodeY(c[j] - 1));
+            return std::hypot(double(store.nodeX(c[i] - 1)) - store.nodeX(c[j] - 1),
+                              double(store.nodeY(c[i] - 1)) - store.nodeY(c[j] - 1));
         };
         double total = 0.0;
         for (int k = 0; k < n; ++k)
@@ -58,9 +58,9 @@ void FitMidsideNodesToCurves(pre::ModelData &store)
         double a = 0.0;
         for (int k = 0; k < n; ++k) {
             double d = dist(2 * k, 2 * k + 2);
-            Point2 p = SegmentPointAt(store, s, (a + d / 2.0) / total);
-            store.NodeX(c[2 * k + 1] - 1) = static_cast<float>(p.x);
-            store.NodeY(c[2 * k + 1] - 1) = static_cast<float>(p.y);
+            Point2 p = segmentPointAt(store, s, (a + d / 2.0) / total);
+            store.nodeX(c[2 * k + 1] - 1) = static_cast<float>(p.x);
+            store.nodeY(c[2 * k + 1] - 1) = static_cast<float>(p.y);
             a += d;
         }
     }
@@ -68,7 +68,7 @@ void FitMidsideNodesToCurves(pre::ModelData &store)
 
 bool AddMemberElements(pre::ModelData &store, uint16_t mask)
 {
-    std::vector<int> use = RegionUseCounts(store);
+    std::vector<int> use = regionUseCounts(store);
     const bool wire = mask == pre::segflag::Wire;
     std::vector<Point2> pts;
     for (int s = 0; s < store.segmentCount; ++s) {
@@ -88,8 +88,8 @@ bool AddMemberElements(pre::ModelData &store, uint16_t mask)
         ComputeDivisionPoints(store, s, 2 * n, false, pts);
         auto addNode = [&](const Point2 &p) {
             int node = ++store.nodeCount;
-            store.NodeX(node - 1) = static_cast<float>(p.x);
-            store.NodeY(node - 1) = static_cast<float>(p.y);
+            store.nodeX(node - 1) = static_cast<float>(p.x);
+            store.nodeY(node - 1) = static_cast<float>(p.y);
             return node;
         };
         if (!ka.nodeNumber)
@@ -104,11 +104,11 @@ bool AddMemberElements(pre::ModelData &store, uint16_t mask)
             int e = store.elementCount++;
             int c = 0;
             for (int v : nodes)
-                store.ElementAt(e, c++) = static_cast<int16_t>(v);
+                store.elementAt(e, c++) = static_cast<int16_t>(v);
             for (; c < 8; ++c)
-                store.ElementAt(e, c) = 1;
-            store.ElementAt(e, 8) = static_cast<int16_t>(g.memberSet);
-            store.ElementAt(e, 9) = static_cast<int16_t>(type);
+                store.elementAt(e, c) = 1;
+            store.elementAt(e, 8) = static_cast<int16_t>(g.memberSet);
+            store.elementAt(e, 9) = static_cast<int16_t>(type);
         };
         const auto &c = g.nodeChain;
         if (wire)

@@ -20,6 +20,6 @@ void FitMidsideNodesToCurves(pre::ModelData &store);
 bool AddMemberElements(pre::ModelData &store, uint16_t mask);
 
 // Region-use count of every segment, from the region loops.
-std::vector<int> RegionUseCounts(const pre::ModelData &store);
+std::vector<int> regionUseCounts(const pre::ModelData &store);
 
 } // namespace kx::mesh

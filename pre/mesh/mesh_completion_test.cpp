@@ -14,7 +14,7 @@ namespace kx::mesh {
 namespace {
 
 using testing::ModelBuilder;
-using testing::RunGeneration;
+using testing::runGeneration;
 
 constexpr double kCoordTol = 1e-4;
 
@@ -29,7 +29,7 @@ TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
     int s2 = b.seg(d, e, 2);
     int s3 = b.arc(a, e, 0, 0, 4);
     b.region({{{s0}, {s1}, {s2}, {-s3}}});
-    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     struct
     {
         int seg;
@@ -41,22 +41,22 @@ TEST(MeshCompletion, MidsideNodesOfAnArcSideLieOnTheArc)
         for (int k = 0; k < 4; ++k) {
             int p = g.nodeChain[2 * k] - 1, q = g.nodeChain[2 * k + 2] - 1;
             chords[k] =
-                std::hypot(store.NodeX(p) - store.NodeX(q), store.NodeY(p) - store.NodeY(q));
+                std::hypot(store.nodeX(p) - store.nodeX(q), store.nodeY(p) - store.nodeY(q));
             total += chords[k];
         }
         double before = 0.0;
         for (int k = 0; k < 4; ++k) {
             int m = g.nodeChain[2 * k + 1] - 1;
-            EXPECT_NEAR(std::hypot(store.NodeX(m), store.NodeY(m)), arc.radius, kCoordTol);
-            Point2 want = SegmentPointAt(store, arc.seg - 1, (before + chords[k] / 2) / total);
-            EXPECT_NEAR(store.NodeX(m), want.x, kCoordTol);
-            EXPECT_NEAR(store.NodeY(m), want.y, kCoordTol);
+            EXPECT_NEAR(std::hypot(store.nodeX(m), store.nodeY(m)), arc.radius, kCoordTol);
+            Point2 want = segmentPointAt(store, arc.seg - 1, (before + chords[k] / 2) / total);
+            EXPECT_NEAR(store.nodeX(m), want.x, kCoordTol);
+            EXPECT_NEAR(store.nodeY(m), want.y, kCoordTol);
             before += chords[k];
         }
     }
     // Straight sides keep their chord midpoints.
     const pre::segment &g0 = store.SegmentTable[s0 - 1];
-    EXPECT_NEAR(store.NodeX(g0.nodeChain[1] - 1), 2.5, kCoordTol);
+    EXPECT_NEAR(store.nodeX(g0.nodeChain[1] - 1), 2.5, kCoordTol);
 }
 
 struct MemberCase
@@ -83,7 +83,7 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
         int m = b.seg(start, b.kp(9, 9), c.divisions);
         store.SegmentTable[m - 1].flags = c.flag;
         store.SegmentTable[m - 1].memberSet = 3;
-        ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
+        ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
         EXPECT_EQ(store.nodeCount, 21 + c.newNodes);
         EXPECT_EQ(store.elementCount, 4 + c.elements);
         const pre::segment &g = store.SegmentTable[m - 1];
@@ -91,18 +91,18 @@ TEST(MeshCompletion, MemberElementsOfFreeSegments)
             EXPECT_EQ(g.nodeChain[0], store.KeyPointTable[start - 1].nodeNumber);
         }
         for (int e = 4; e < store.elementCount; ++e) {
-            EXPECT_EQ(store.ElementAt(e, 9), c.type);
-            EXPECT_EQ(store.ElementAt(e, 8), 3);
+            EXPECT_EQ(store.elementAt(e, 9), c.type);
+            EXPECT_EQ(store.elementAt(e, 8), 3);
             int k = c.type == 4 ? 3 : 2;
             for (int j = 0; j < k; ++j) // consecutive chain nodes
-                EXPECT_EQ(store.ElementAt(e, j), g.nodeChain[(c.type == 4 ? 2 : 1) * (e - 4) + j]);
-            EXPECT_EQ(store.ElementAt(e, k), 1);
+                EXPECT_EQ(store.elementAt(e, j), g.nodeChain[(c.type == 4 ? 2 : 1) * (e - 4) + j]);
+            EXPECT_EQ(store.elementAt(e, k), 1);
         }
         // Equal spacing along the member (centre at its middle).
         for (int j = 0; j <= 2 * c.divisions; ++j) {
             double t = double(j) / (2 * c.divisions);
             const auto &p = store.KeyPointTable[start - 1];
-            EXPECT_NEAR(store.NodeX(g.nodeChain[j] - 1), p.x + t * (9 - p.x), kCoordTol);
+            EXPECT_NEAR(store.nodeX(g.nodeChain[j] - 1), p.x + t * (9 - p.x), kCoordTol);
         }
     }
 }
@@ -113,7 +113,7 @@ TEST(MeshCompletion, MemberOnARegionSideGetsNoElements)
     ModelBuilder b(store);
     b.quad({{{0, 0}, {4, 0}, {4, 4}, {0, 4}}}, {2, 2, 2, 2});
     store.SegmentTable[0].flags = pre::segflag::Beam;
-    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.elementCount, 4);
 }
 
@@ -125,7 +125,7 @@ TEST(MeshCompletion, MembersBeyondTheNodeLimitAreRefused)
     b.grid(8, 8, 5, 5, 5);
     int w = b.seg(b.kp(100, 0), b.kp(200, 0), 23);
     store.SegmentTable[w - 1].flags = pre::segflag::Wire;
-    RunResult r = RunGeneration(store);
+    RunResult r = runGeneration(store);
     EXPECT_EQ(r.outcome, RunOutcome::TotalTooLarge);
     EXPECT_EQ(store.nodeCount, 0);
     EXPECT_EQ(store.elementCount, 0);
@@ -137,7 +137,7 @@ TEST(MeshCompletion, ModelWithOnlyWiresHasOnlyMemberElements)
     ModelBuilder b(store);
     int w = b.seg(b.kp(0, 0), b.kp(3, 0), 3);
     store.SegmentTable[w - 1].flags = pre::segflag::Wire;
-    ASSERT_EQ(RunGeneration(store).outcome, RunOutcome::Generated);
+    ASSERT_EQ(runGeneration(store).outcome, RunOutcome::Generated);
     EXPECT_EQ(store.nodeCount, 7);
     EXPECT_EQ(store.elementCount, 3);
 }

@@ -60,7 +60,7 @@ std::vector<int> transitionGroups(int big, int small, int sigma)
 {
     std::vector<int> g;
     if (big > 3 * small || small < 1)
-        RaiseMeshError(msg::TransitionRatio);
+        raiseMeshError(msg::TransitionRatio);
     if (big < 2 * small) {
         g.insert(g.end(), big - small, 2);
         g.insert(g.end(), 2 * small - big, 1);
@@ -129,14 +129,14 @@ private:
 int Mesher::newNode()
 {
     if (m_w.nodeCount >= kRegionNodes)
-        RaiseMeshError(msg::Internal);
+        raiseMeshError(msg::Internal);
     return ++m_w.nodeCount;
 }
 
 void Mesher::placeCorner(int node, double xi, double eta)
 {
     if (int(m_w.corners.size()) >= kRegionCorners)
-        RaiseMeshError(msg::Internal);
+        raiseMeshError(msg::Internal);
     Point2 p = TransfinitePoint(m_sides, xi, eta);
     m_w.x[node - 1] = static_cast<float>(p.x);
     m_w.y[node - 1] = static_cast<float>(p.y);
@@ -159,7 +159,7 @@ int Mesher::mid(int u, int v)
 void Mesher::emit(std::initializer_list<int> cs)
 {
     if (m_w.elementCount >= kRegionElements)
-        RaiseMeshError(msg::Internal);
+        raiseMeshError(msg::Internal);
     int e = m_w.elementCount++;
     int k = int(cs.size());
     std::vector<int> c(cs);
@@ -321,7 +321,7 @@ void Mesher::run()
     int nx = std::max(S[0], S[2]), ny = std::max(S[1], S[3]);
     int min0 = std::min(S[0], S[2]), min1 = std::min(S[1], S[3]);
     if (min0 < 1 || min1 < 1 || nx > 3 * min0 || ny > 3 * min1)
-        RaiseMeshError(msg::TransitionRatio);
+        raiseMeshError(msg::TransitionRatio);
     bool tx = S[0] != S[2], ty = S[1] != S[3];
     int cx = S[0] < S[2] ? 0 : 2; // coarse side of the xi pair
     int cy = S[1] < S[3] ? 1 : 3; // coarse side of the eta pair
@@ -398,7 +398,7 @@ void Mesher::run()
                 int fn = highEnd ? fine.back() : fine.front();
                 auto it = m_mids.find(std::minmax(cn, fn));
                 if (it == m_mids.end())
-                    RaiseMeshError(msg::Internal);
+                    raiseMeshError(msg::Internal);
                 bool prepend = etaSide ? cx == 0 : cy == 3;
                 if (prepend) {
                     out.insert(out.begin(), {cn, it->second});
@@ -409,7 +409,7 @@ void Mesher::run()
             }
         }
         if (int(out.size()) != 2 * S[s] + 1)
-            RaiseMeshError(msg::Internal);
+            raiseMeshError(msg::Internal);
     }
 }
 

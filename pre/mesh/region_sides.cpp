@@ -12,14 +12,14 @@ void ComputeDivisionPoints(const pre::ModelData &store, int seg, int n, bool fro
     if (n < 1)
         return;
     // Outside [0.25, 0.75] the quadratic grading is no longer monotonic.
-    double c = std::clamp(DivisionCentreParameter(store, seg), 0.25, 0.75);
+    double c = std::clamp(divisionCentreParameter(store, seg), 0.25, 0.75);
     double h = 2.0 / n;
     for (int k = 0; k <= n; ++k) {
         int m = fromEnd ? n - k : k;
         double xi = m * h - 1.0;
         double n2 = 1.0 - xi * xi;
         double n3 = (xi + xi * xi) / 2.0;
-        out.push_back(SegmentPointAt(store, seg, c * n2 + n3));
+        out.push_back(segmentPointAt(store, seg, c * n2 + n3));
     }
 }
 

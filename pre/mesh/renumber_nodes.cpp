@@ -8,7 +8,7 @@
 
 namespace kx::mesh {
 
-int ElementNodeCount(int type)
+int elementNodeCount(int type)
 {
     static constexpr int k[7] = {0, 8, 6, 5, 3, 6, 2};
     return type >= 1 && type <= 6 ? k[type] : 0;
@@ -38,8 +38,8 @@ public:
     std::vector<int> run();
 
 private:
-    int node(int e, int c) const { return m_store.ElementAt(e, c); }
-    int type(int e) const { return m_store.ElementAt(e, 9); }
+    int node(int e, int c) const { return m_store.elementAt(e, c); }
+    int type(int e) const { return m_store.elementAt(e, 9); }
     void tick();
     void buildIncidence();
     void degrees();
@@ -71,11 +71,11 @@ void Renumberer::buildIncidence()
 {
     m_incStart.assign(m_nodes + 2, 0);
     for (int e = 0; e < m_elements; ++e) {
-        int k = ElementNodeCount(type(e));
+        int k = elementNodeCount(type(e));
         for (int c = 0; c < k; ++c) {
             int v = node(e, c);
             if (v < 1 || v > m_nodes)
-                RaiseMeshError(msg::Internal);
+                raiseMeshError(msg::Internal);
             ++m_incStart[v + 1];
         }
     }
@@ -84,7 +84,7 @@ void Renumberer::buildIncidence()
     m_inc.assign(m_incStart[m_nodes + 1], 0);
     std::vector<int> fill(m_incStart.begin(), m_incStart.end());
     for (int e = 0; e < m_elements; ++e) {
-        int k = ElementNodeCount(type(e));
+        int k = elementNodeCount(type(e));
         for (int c = 0; c < k; ++c) {
             int v = node(e, c);
             // A node twice in one element (a contact tip) lists the element once.
@@ -108,7 +108,7 @@ void Renumberer::degrees()
             int e = m_inc[i];
             if (e < 0)
                 continue;
-            int k = ElementNodeCount(type(e));
+            int k = elementNodeCount(type(e));
             for (int c = 0; c < k; ++c) {
                 int w = node(e, c);
                 if (w != v && seen[w] != v) {
@@ -130,7 +130,7 @@ std::vector<int> Renumberer::candidates() const
             if (m_degree[v] >= 8)
                 continue;
             for (int e = 0; e < m_elements && out.size() < cap; ++e) {
-                int k = ElementNodeCount(type(e));
+                int k = elementNodeCount(type(e));
                 int lo = corners ? 0 : std::max(0, k / 2 - 1), hi = corners ? k / 2 : k;
                 for (int c = lo; c < hi; ++c)
                     if (node(e, c) == v) {
@@ -163,7 +163,7 @@ template <class Fn> void Renumberer::forEdgeNeighbours(int v, Fn fn) const
         if (e < 0)
             continue;
         int t = type(e);
-        int k = ElementNodeCount(t);
+        int k = elementNodeCount(t);
         for (int c = 0; c < k; ++c)
             if (node(e, c) == v) {
                 fn(node(e, kEdge[t][c][0]));
@@ -243,7 +243,7 @@ void Renumberer::numberByLevels(int start, const std::vector<int> &order, int le
                         }
                     if (e < 0)
                         break;
-                    int k = ElementNodeCount(type(e));
+                    int k = elementNodeCount(type(e));
                     for (int c = 0; c < k; ++c) {
                         int w = node(e, c);
                         if (unnumberedTarget(w)) {
@@ -288,7 +288,7 @@ std::vector<int> Renumberer::run()
         return {};
     int levels = levelStructure(start, order, widths);
     if (int(order.size()) < m_nodes)
-        RaiseMeshError(msg::TwoBodies);
+        raiseMeshError(msg::TwoBodies);
     numberByLevels(start, order, levels);
     return m_newNumber;
 }
@@ -309,7 +309,7 @@ void RenumberNodes(pre::ModelData &store, int level, const std::function<void(in
         return;
     for (int v = 1; v <= nodes; ++v)
         if (nn[v] < 1 || nn[v] > nodes)
-            RaiseMeshError(msg::TwoBodies);
+            raiseMeshError(msg::TwoBodies);
     // A numbering that would enlarge the profile is not applied: the mesh keeps its numbers.
     if (profileWith(store, nn) > profileWith(store, {}))
         return;
@@ -317,20 +317,20 @@ void RenumberNodes(pre::ModelData &store, int level, const std::function<void(in
     // ApplyNodeNumbers.
     std::vector<float> x(nodes), y(nodes);
     for (int v = 1; v <= nodes; ++v) {
-        x[nn[v] - 1] = store.NodeX(v - 1);
-        y[nn[v] - 1] = store.NodeY(v - 1);
+        x[nn[v] - 1] = store.nodeX(v - 1);
+        y[nn[v] - 1] = store.nodeY(v - 1);
     }
     for (int v = 0; v < nodes; ++v) {
-        store.NodeX(v) = x[v];
-        store.NodeY(v) = y[v];
+        store.nodeX(v) = x[v];
+        store.nodeY(v) = y[v];
     }
     for (int e = 0; e < store.elementCount; ++e) {
-        int k = ElementNodeCount(store.ElementAt(e, 9));
+        int k = elementNodeCount(store.elementAt(e, 9));
         for (int c = 0; c < k; ++c)
-            store.ElementAt(e, c) = static_cast<int16_t>(nn[store.ElementAt(e, c)]);
+            store.elementAt(e, c) = static_cast<int16_t>(nn[store.elementAt(e, c)]);
     }
     // ApplyNodeNumbersToChains.
-    std::vector<int> use = RegionUseCounts(store);
+    std::vector<int> use = regionUseCounts(store);
     const uint16_t members = pre::segflag::Wire | pre::segflag::Beam | pre::segflag::Contact;
     for (int s = 0; s < store.segmentCount; ++s) {
         pre::segment &g = store.SegmentTable[s];
@@ -359,15 +359,15 @@ long long profileWith(const pre::ModelData &store, const std::vector<int> &map)
     for (int v = 0; v <= nodes; ++v)
         low[v] = v;
     for (int e = 0; e < store.elementCount; ++e) {
-        int k = ElementNodeCount(store.ElementAt(e, 9));
+        int k = elementNodeCount(store.elementAt(e, 9));
         int m = nodes;
         for (int c = 0; c < k; ++c) {
-            int v = store.ElementAt(e, c);
+            int v = store.elementAt(e, c);
             if (v >= 1 && v <= nodes)
                 m = std::min(m, name(v));
         }
         for (int c = 0; c < k; ++c) {
-            int v = store.ElementAt(e, c);
+            int v = store.elementAt(e, c);
             if (v >= 1 && v <= nodes)
                 low[name(v)] = std::min(low[name(v)], m);
         }
@@ -380,7 +380,7 @@ long long profileWith(const pre::ModelData &store, const std::vector<int> &map)
 
 } // namespace
 
-long long SkylineProfile(const pre::ModelData &store)
+long long skylineProfile(const pre::ModelData &store)
 {
     return profileWith(store, {});
 }

@@ -10,7 +10,7 @@
 namespace kx::mesh {
 
 // Nodes per element type 1 to 6 (0 for anything else).
-int ElementNodeCount(int type);
+int elementNodeCount(int type);
 
 // Renumbers all nodes of the store's mesh at optimisation level 1 or 2 and applies the numbers to
 // the coordinates, the elements, the node chains of region, wire, beam and contact segments and
@@ -21,6 +21,6 @@ void RenumberNodes(pre::ModelData &store, int level,
 
 // The profile of the node graph: the sum over all nodes of (node - lowest node sharing an element
 // with it). The solver's skyline (two equations per node) grows with it.
-long long SkylineProfile(const pre::ModelData &store);
+long long skylineProfile(const pre::ModelData &store);
 
 } // namespace kx::mesh

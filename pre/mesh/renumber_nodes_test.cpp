@@ -29,7 +29,7 @@ void generate(pre::ModelData &store)
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);
     ContactChainTable chains;
-    ASSERT_EQ(RunMeshGeneration(store, chains).outcome, RunOutcome::Generated);
+    ASSERT_EQ(runMeshGeneration(store, chains).outcome, RunOutcome::Generated);
 }
 
 // Renames every node v to map[v] (a permutation of 1..n) in the whole store.
@@ -38,16 +38,16 @@ void permute(pre::ModelData &store, const std::vector<int> &map)
     int n = store.nodeCount;
     std::vector<float> x(n), y(n);
     for (int v = 1; v <= n; ++v) {
-        x[map[v] - 1] = store.NodeX(v - 1);
-        y[map[v] - 1] = store.NodeY(v - 1);
+        x[map[v] - 1] = store.nodeX(v - 1);
+        y[map[v] - 1] = store.nodeY(v - 1);
     }
     for (int v = 0; v < n; ++v) {
-        store.NodeX(v) = x[v];
-        store.NodeY(v) = y[v];
+        store.nodeX(v) = x[v];
+        store.nodeY(v) = y[v];
     }
     for (int e = 0; e < store.elementCount; ++e)
-        for (int c = 0; c < ElementNodeCount(store.ElementAt(e, 9)); ++c)
-            store.ElementAt(e, c) = static_cast<int16_t>(map[store.ElementAt(e, c)]);
+        for (int c = 0; c < elementNodeCount(store.elementAt(e, 9)); ++c)
+            store.elementAt(e, c) = static_cast<int16_t>(map[store.elementAt(e, c)]);
     for (int s = 0; s < store.segmentCount; ++s) {
         auto &g = store.SegmentTable[s];
         for (int k = 0; k <= 2 * g.divisionCount; ++k)
@@ -66,9 +66,9 @@ std::vector<std::vector<std::pair<float, float>>> geometry(pre::ModelData &store
     std::vector<std::vector<std::pair<float, float>>> out;
     for (int e = 0; e < store.elementCount; ++e) {
         std::vector<std::pair<float, float>> el;
-        for (int c = 0; c < ElementNodeCount(store.ElementAt(e, 9)); ++c) {
-            int v = store.ElementAt(e, c) - 1;
-            el.push_back({store.NodeX(v), store.NodeY(v)});
+        for (int c = 0; c < elementNodeCount(store.elementAt(e, 9)); ++c) {
+            int v = store.elementAt(e, c) - 1;
+            el.push_back({store.nodeX(v), store.nodeY(v)});
         }
         out.push_back(el);
     }
@@ -92,7 +92,7 @@ TEST_P(SingleElementTest, FollowsItsEdges)
     // Give the element the numbers 1..8 in column order first.
     std::vector<int> map(9);
     for (int c = 0; c < 8; ++c)
-        map[store.ElementAt(0, c)] = c + 1;
+        map[store.elementAt(0, c)] = c + 1;
     permute(store, map);
     RenumberNodes(store, GetParam());
     // Every degree is 7: the start is node 1, the first corner. Level structure from it:
@@ -100,7 +100,7 @@ TEST_P(SingleElementTest, FollowsItsEdges)
     const std::vector<int> expected = {1, 4, 8, 5, 2, 6, 7, 3};
     std::vector<int> got(8);
     for (int c = 0; c < 8; ++c)
-        got[c] = store.ElementAt(0, c);
+        got[c] = store.elementAt(0, c);
     EXPECT_EQ(got, expected);
 }
 
@@ -122,17 +122,17 @@ TEST(RenumberNodes, IsAConsistentPermutationThatNeverEnlargesTheProfile)
             std::shuffle(map.begin() + 1, map.end(), rng);
             permute(store, map);
             auto before = geometry(store);
-            long long profile = SkylineProfile(store);
+            long long profile = skylineProfile(store);
             RenumberNodes(store, level);
             EXPECT_EQ(geometry(store), before) << "elements moved";
-            EXPECT_LE(SkylineProfile(store), profile);
+            EXPECT_LE(skylineProfile(store), profile);
             // Chains and key points still name the nodes at their places.
             for (int s = 0; s < store.segmentCount; ++s) {
                 const auto &g = store.SegmentTable[s];
                 const auto &a = store.KeyPointTable[g.startKeyPoint - 1];
                 EXPECT_EQ(g.nodeChain[0], a.nodeNumber);
-                EXPECT_FLOAT_EQ(store.NodeX(g.nodeChain[0] - 1), a.x);
-                EXPECT_FLOAT_EQ(store.NodeY(g.nodeChain[0] - 1), a.y);
+                EXPECT_FLOAT_EQ(store.nodeX(g.nodeChain[0] - 1), a.x);
+                EXPECT_FLOAT_EQ(store.nodeY(g.nodeChain[0] - 1), a.y);
             }
         }
     }
@@ -156,8 +156,8 @@ TEST(RenumberNodes, LongGridKeepsNarrowLevels)
     for (int e = 0; e < store.elementCount; ++e) {
         int lo = 1 << 30, hi = 0;
         for (int c = 0; c < 8; ++c) {
-            lo = std::min<int>(lo, store.ElementAt(e, c));
-            hi = std::max<int>(hi, store.ElementAt(e, c));
+            lo = std::min<int>(lo, store.elementAt(e, c));
+            hi = std::max<int>(hi, store.elementAt(e, c));
         }
         band = std::max(band, hi - lo);
     }
@@ -189,15 +189,15 @@ TEST(RenumberNodes, CancelLeavesTheMeshUnchanged)
     permute(store, map);
     pre::ModelData before = store;
     int percent = -1;
-    SetMeshAbortFlag(false);
+    setMeshAbortFlag(false);
     EXPECT_THROW(RenumberNodes(store, 1,
                                [&](int p) {
                                    percent = p;
                                    if (p >= 20)
-                                       SetMeshAbortFlag(true);
+                                       setMeshAbortFlag(true);
                                }),
                  UserException);
-    SetMeshAbortFlag(false);
+    setMeshAbortFlag(false);
     EXPECT_GE(percent, 20);
     EXPECT_EQ(store.ElementTable, before.ElementTable);
     EXPECT_EQ(store.NodeCoordTable, before.NodeCoordTable);

@@ -17,7 +17,7 @@ bool validEnds(const pre::ModelData &store, const pre::segment &s)
 
 } // namespace
 
-Point2 SegmentPointAt(const pre::ModelData &store, int seg, double t)
+Point2 segmentPointAt(const pre::ModelData &store, int seg, double t)
 {
     const pre::segment &s = store.SegmentTable[seg];
     if (!validEnds(store, s))
@@ -33,7 +33,7 @@ Point2 SegmentPointAt(const pre::ModelData &store, int seg, double t)
     return {p.x, p.y};
 }
 
-double DivisionCentreParameter(const pre::ModelData &store, int seg)
+double divisionCentreParameter(const pre::ModelData &store, int seg)
 {
     const pre::segment &s = store.SegmentTable[seg];
     if (!validEnds(store, s))
@@ -44,14 +44,14 @@ double DivisionCentreParameter(const pre::ModelData &store, int seg)
     return std::clamp(t, 0.0, 1.0);
 }
 
-double SegmentLength(const pre::ModelData &store, int seg)
+double segmentLength(const pre::ModelData &store, int seg)
 {
     const pre::segment &s = store.SegmentTable[seg];
     int pieces = s.isCurve() ? 64 : 1;
     double len = 0.0;
-    Point2 p = SegmentPointAt(store, seg, 0.0);
+    Point2 p = segmentPointAt(store, seg, 0.0);
     for (int i = 1; i <= pieces; ++i) {
-        Point2 q = SegmentPointAt(store, seg, double(i) / pieces);
+        Point2 q = segmentPointAt(store, seg, double(i) / pieces);
         len += std::hypot(q.x - p.x, q.y - p.y);
         p = q;
     }

@@ -106,13 +106,13 @@ BuilderStep stepFromStore(pre::ModelData &st)
     }
 
     for (int n = 0; n < st.nodeCount; ++n)
-        s.nodes.push_back({st.NodeX(n), st.NodeY(n)});
+        s.nodes.push_back({st.nodeX(n), st.nodeY(n)});
     // An element with a restrained node carries a negative type.
     for (int e = 0; e < st.elementCount; ++e) {
         std::array<int16_t, 10> rec{};
         bool held = false;
         for (int c = 0; c < 10; ++c)
-            rec[static_cast<std::size_t>(c)] = st.ElementAt(e, c);
+            rec[static_cast<std::size_t>(c)] = st.elementAt(e, c);
         for (int c = 0; c < 8; ++c)
             held = held || restrained.count(rec[static_cast<std::size_t>(c)]) > 0;
         if (held)
@@ -159,7 +159,7 @@ Written writerOutput(pre::ModelData &st)
 {
     modelfile::Bytes dat, msh;
     const pre::SolverInputResult r =
-        pre::WriteSolverInput(st, dat, msh, modelfile::ExampleView(), 7);
+        pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;
     return {toBytes(dat), toBytes(msh)};
 }
@@ -216,7 +216,7 @@ void expectSameSolverPart(const Written &writer, Written builder, int steps = 1)
 TEST(SolverInputCrossCheck, SquareExampleWithPointAndDistributedLoads)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, true);
+    modelfile::buildSquareModel(st, true);
     const Written writer = writerOutput(st); // the writer fills the load tables from the list
 
     BuilderStep step = stepFromStore(st);
@@ -232,9 +232,9 @@ TEST(SolverInputCrossCheck, MeshedAnnulusWithRollersAndPressureOnAnArc)
     HostScope scope(host);
     pre::ModelData st;
     const testing::AnnulusSpec spec;
-    const testing::AnnulusSegments segs = testing::BuildQuarterAnnulus(st, spec);
+    const testing::AnnulusSegments segs = testing::buildQuarterAnnulus(st, spec);
     ASSERT_NE(segs.innerArc, 0);
-    ASSERT_EQ(testing::MeshLikeTheProgram(st).outcome, RunOutcome::Generated);
+    ASSERT_EQ(testing::meshLikeTheProgram(st).outcome, RunOutcome::Generated);
     const Written writer = writerOutput(st);
 
     BuilderStep step = stepFromStore(st);
@@ -242,7 +242,7 @@ TEST(SolverInputCrossCheck, MeshedAnnulusWithRollersAndPressureOnAnArc)
     // chain may run either way, so the expected order follows the chain's ends.
     const pre::segment &g = st.SegmentTable[segs.innerArc - 1];
     const int first = g.nodeChain[0];
-    const bool chainFromA = std::abs(st.NodeY(first - 1)) < 1e-6f; // starts on the x axis
+    const bool chainFromA = std::abs(st.nodeY(first - 1)) < 1e-6f; // starts on the x axis
     addEdgeLoad(step, st, segs.innerArc, !chainFromA, spec.pressure, spec.pressure);
     expectSameSolverPart(writer, builderOutput(step));
 }

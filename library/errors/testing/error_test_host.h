@@ -51,8 +51,8 @@ public:
 class ErrorScope
 {
 public:
-    explicit ErrorScope(ErrorTestHost &h) : m_host(h) { CErrorHandlerList::InstallDefaults(); }
-    ~ErrorScope() { CErrorHandlerList::InstallDefaults(); }
+    explicit ErrorScope(ErrorTestHost &h) : m_host(h) { CErrorHandlerList::installDefaults(); }
+    ~ErrorScope() { CErrorHandlerList::installDefaults(); }
 
 private:
     HostScope m_host;

@@ -13,7 +13,7 @@ extern char **environ;
 
 namespace kx::cfb::test {
 
-std::vector<std::byte> Pattern(std::size_t size, std::uint32_t seed)
+std::vector<std::byte> pattern(std::size_t size, std::uint32_t seed)
 {
     std::vector<std::byte> out(size);
     std::uint32_t x = seed * 2654435761u + 12345u;
@@ -26,7 +26,7 @@ std::vector<std::byte> Pattern(std::size_t size, std::uint32_t seed)
     return out;
 }
 
-std::vector<std::byte> ReadFileBytes(const std::string &path)
+std::vector<std::byte> readFileBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -36,14 +36,14 @@ std::vector<std::byte> ReadFileBytes(const std::string &path)
     return out;
 }
 
-void WriteFileBytes(const std::string &path, const std::vector<std::byte> &bytes)
+void writeFileBytes(const std::string &path, const std::vector<std::byte> &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
 }
 
-HRESULT PutStream(Storage &stg, const std::string &name, const std::vector<std::byte> &bytes)
+HRESULT putStream(Storage &stg, const std::string &name, const std::vector<std::byte> &bytes)
 {
     std::shared_ptr<Stream> s;
     HRESULT hr = stg.CreateStream(name, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, s);
@@ -62,7 +62,7 @@ HRESULT PutStream(Storage &stg, const std::string &name, const std::vector<std::
     return S_OK;
 }
 
-std::vector<std::byte> GetStream(Storage &stg, const std::string &name)
+std::vector<std::byte> getStream(Storage &stg, const std::string &name)
 {
     std::shared_ptr<Stream> s;
     HRESULT hr = stg.OpenStream(name, STGM_READ | STGM_SHARE_EXCLUSIVE, s);
@@ -76,7 +76,7 @@ std::vector<std::byte> GetStream(Storage &stg, const std::string &name)
     return out;
 }
 
-RunResult RunProgram(const std::vector<std::string> &argv)
+RunResult runProgram(const std::vector<std::string> &argv)
 {
     RunResult r;
     int outPipe[2];
@@ -133,7 +133,7 @@ RunResult RunProgram(const std::vector<std::string> &argv)
     return r;
 }
 
-std::uint32_t Crc32(const void *data, std::size_t size)
+std::uint32_t crc32(const void *data, std::size_t size)
 {
     static const auto table = [] {
         std::vector<std::uint32_t> t(256);

@@ -19,13 +19,13 @@ namespace kx::cfb::test {
 using TempDir = kx::testing_support::TempDir;
 
 // Deterministic bytes that differ for every (size, seed).
-std::vector<std::byte> Pattern(std::size_t size, std::uint32_t seed);
-std::vector<std::byte> ReadFileBytes(const std::string &path);
-void WriteFileBytes(const std::string &path, const std::vector<std::byte> &bytes);
+std::vector<std::byte> pattern(std::size_t size, std::uint32_t seed);
+std::vector<std::byte> readFileBytes(const std::string &path);
+void writeFileBytes(const std::string &path, const std::vector<std::byte> &bytes);
 
-HRESULT PutStream(Storage &stg, const std::string &name, const std::vector<std::byte> &bytes);
+HRESULT putStream(Storage &stg, const std::string &name, const std::vector<std::byte> &bytes);
 // The whole stream, or an empty vector with a test failure when it cannot be read.
-std::vector<std::byte> GetStream(Storage &stg, const std::string &name);
+std::vector<std::byte> getStream(Storage &stg, const std::string &name);
 
 struct RunResult
 {
@@ -34,8 +34,8 @@ struct RunResult
     std::string err;
 };
 // Runs `argv` (no shell) with standard input closed.
-RunResult RunProgram(const std::vector<std::string> &argv);
+RunResult runProgram(const std::vector<std::string> &argv);
 
-std::uint32_t Crc32(const void *data, std::size_t size);
+std::uint32_t crc32(const void *data, std::size_t size);
 
 } // namespace kx::cfb::test

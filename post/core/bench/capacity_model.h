@@ -26,7 +26,7 @@ inline modelfile::Bytes fileBytes(const std::filesystem::path &p)
 }
 
 // Writes "capacity.pmxl" into `dir`; empty when the model could not be made.
-inline std::string WriteCapacityModel(const std::filesystem::path &dir)
+inline std::string writeCapacityModel(const std::filesystem::path &dir)
 {
     // 39 x 100 elements: 3900 elements and 11979 nodes, the most a block fits in both tables.
     const int nx = 39, ny = 100;
@@ -54,7 +54,7 @@ inline std::string WriteCapacityModel(const std::filesystem::path &dir)
     modelfile::writeStreamCreate(*root, "Quiva.MSH", fileBytes(dir / (base + ".MSH")), "");
     modelfile::writeStreamCreate(*root, "Quiva.RST", fileBytes(dir / (base + ".RST")), "");
     const std::string model = (dir / "capacity.pmxl").string();
-    modelfile::CommitToFile(*root, model);
+    modelfile::commitToFile(*root, model);
 
     return model;
 }

@@ -28,7 +28,7 @@ int main()
     const fs::path dir =
         fs::temp_directory_path() / ("kx-post-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    const std::string model = bench::WriteCapacityModel(dir);
+    const std::string model = bench::writeCapacityModel(dir);
     if (model.empty())
         return 1;
 
@@ -47,8 +47,8 @@ int main()
         }
         const int c = 3;
         const double lo = m.range.min[c], hi = m.range.max[c];
-        const std::vector<BandPolygon> bands = ColourBands(m, c, {lo, hi, (hi - lo) / 19, 20});
-        const std::vector<IsoSegment> iso = ContourLines(m, c, {lo, hi, (hi - lo) / 14, 15});
+        const std::vector<BandPolygon> bands = colourBands(m, c, {lo, hi, (hi - lo) / 19, 20});
+        const std::vector<IsoSegment> iso = contourLines(m, c, {lo, hi, (hi - lo) / 14, 15});
         const auto t2 = Clock::now();
         polygons = bands.size();
         lines = iso.size();

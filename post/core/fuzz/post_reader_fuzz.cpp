@@ -50,15 +50,15 @@ void exercise(kx::post::PostModel &m)
 {
     using namespace kx::post;
     const Levels l{m.range.min[2], m.range.max[2], (double(m.range.max[2]) - m.range.min[2]) / 10, 11};
-    ColourBands(m, 2, l);
-    ContourLines(m, 8, Levels{l.a, l.b, l.c, 11});
-    const YieldOutline y = BuildYieldZoneOutline(m);
+    colourBands(m, 2, l);
+    contourLines(m, 8, Levels{l.a, l.b, l.c, 11});
+    const YieldOutline y = buildYieldZoneOutline(m);
     for (const auto &chain : y.chains)
-        SmoothCurvePoints(chain);
+        smoothCurvePoints(chain);
     GetModelExtents(m);
     for (int r = 0; r < int(m.regions.size()); ++r)
         BuildRegionPolygon(m, r);
-    ChangeResultMode(m, ResultMode::Strain);
+    changeResultMode(m, ResultMode::Strain);
 }
 
 } // namespace
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int form = data[0] % 5;
     LoadOutcome r;
     if (form == 2) {
-        r = LoadCompoundBytes(*model,
+        r = loadCompoundBytes(*model,
                               std::span<const std::byte>(reinterpret_cast<const std::byte *>(in.p), in.n),
                               7);
     } else {
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Bytes dat = in.part(sizes[0]), msh = in.part(sizes[1]);
         const Bytes objects = in.part(sizes[2]), rst = in.part(std::uint32_t(in.n));
         if (form < 2) {
-            r = LoadPlainBytes(*model, form == 0 ? FileKind::PlainText : FileKind::PlainBinary,
+            r = loadPlainBytes(*model, form == 0 ? FileKind::PlainText : FileKind::PlainBinary,
                                dat, msh, rst);
         } else {
             std::shared_ptr<kx::Storage> root;
@@ -105,8 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 kx::modelfile::writeStreamCreate(*step, "Segment.DAT", objects, "");
             }
             std::vector<std::byte> file;
-            root->SaveToBytes(file);
-            r = LoadCompoundBytes(*model, file, std::uint16_t(versions[0]));
+            root->saveToBytes(file);
+            r = loadCompoundBytes(*model, file, std::uint16_t(versions[0]));
         }
     }
     if (r.loaded)

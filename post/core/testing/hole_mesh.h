@@ -20,7 +20,7 @@ struct HoleMesh
     int elements = 0;
 };
 
-inline HoleMesh BuildQuarterHoleMesh(int rings, double a, double b, double e, double nu)
+inline HoleMesh buildQuarterHoleMesh(int rings, double a, double b, double e, double nu)
 {
     namespace st = solver::testing;
     const st::GridMesh g = st::buildGrid(

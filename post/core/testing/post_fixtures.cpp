@@ -38,7 +38,7 @@ public:
 
 } // namespace
 
-std::pair<double, double> GaussPointPosition(int type, int k)
+std::pair<double, double> gaussPointPosition(int type, int k)
 {
     const double g = 1.0 / std::sqrt(3.0);
     if (type == Tri6) {
@@ -49,7 +49,7 @@ std::pair<double, double> GaussPointPosition(int type, int k)
     return {sx[k] * g, sy[k] * g};
 }
 
-PostModel GridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field)
+PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field)
 {
     PostModel m;
     std::mt19937 rng(seed);
@@ -112,8 +112,8 @@ PostModel GridModel(int nx, int ny, MeshShape shape, double jitter, unsigned see
     m.gauss.assign(std::size_t(kGaussSlots * m.continuumCount), Record{});
     for (int e = 0; e < m.continuumCount; ++e) {
         const int t = m.elements[std::size_t(e)].type;
-        for (int k = 0; k < GaussPointsOfType(t); ++k) {
-            const auto [xi, eta] = GaussPointPosition(t, k);
+        for (int k = 0; k < gaussPointsOfType(t); ++k) {
+            const auto [xi, eta] = gaussPointPosition(t, k);
             const std::vector<double> n = ShapeFunctions(t, xi, eta);
             double px = 0, py = 0;
             for (std::size_t i = 0; i < n.size(); ++i) {
@@ -133,19 +133,19 @@ PostModel GridModel(int nx, int ny, MeshShape shape, double jitter, unsigned see
     return m;
 }
 
-modelfile::Bytes FileBytes(const std::string &path)
+modelfile::Bytes fileBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
     return modelfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void WriteBytes(const std::string &path, const modelfile::Bytes &bytes)
+void writeBytes(const std::string &path, const modelfile::Bytes &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-modelfile::Bytes StreamOf(const std::string &path, const std::string &name)
+modelfile::Bytes streamOf(const std::string &path, const std::string &name)
 {
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)))
@@ -154,34 +154,34 @@ modelfile::Bytes StreamOf(const std::string &path, const std::string &name)
     return b ? *b : modelfile::Bytes{};
 }
 
-void ReplaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes)
+void replaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes)
 {
-    auto root = modelfile::LoadForUpdate(path, false);
+    auto root = modelfile::loadForUpdate(path, false);
     modelfile::writeStreamCreate(*root, name, bytes, name);
-    modelfile::CommitToFile(*root, path);
+    modelfile::commitToFile(*root, path);
 }
 
-std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
+std::string writeAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion)
 {
     store.Doc.path = path;
     store.Doc.hasFile = 0;
     modelfile::WriteOptions o;
-    o.view = modelfile::ExampleView();
+    o.view = modelfile::exampleView();
     o.create = true;
     o.writeVersion = writeVersion;
-    const modelfile::WriteResult w = modelfile::WriteModelFile(store, path, o);
+    const modelfile::WriteResult w = modelfile::writeModelFile(store, path, o);
     if (!w.ok)
         return "write: " + w.message;
-    return SolveModelFile(path, rstVersion, writeVersion);
+    return solveModelFile(path, rstVersion, writeVersion);
 }
 
-std::string SolveModelFile(const std::string &path, int rstVersion, int writeVersion)
+std::string solveModelFile(const std::string &path, int rstVersion, int writeVersion)
 {
     solver::testing::TempDir work;
     const std::string base = "~KX00001";
-    WriteBytes(work.folder() + base + ".DAT", StreamOf(path, "Quiva.DAT"));
-    WriteBytes(work.folder() + base + ".MSH", StreamOf(path, "Quiva.MSH"));
+    writeBytes(work.folder() + base + ".DAT", streamOf(path, "Quiva.DAT"));
+    writeBytes(work.folder() + base + ".MSH", streamOf(path, "Quiva.MSH"));
     std::ostringstream console;
     solver::Console out(console);
     AnsweringSink sink;
@@ -195,13 +195,13 @@ std::string SolveModelFile(const std::string &path, int rstVersion, int writeVer
     if (r != solver::RunOutcome::Solved)
         return "solve: " + console.str();
 
-    auto root = modelfile::LoadForUpdate(path, false);
-    modelfile::writeStreamCreate(*root, "Quiva.MSH", FileBytes(work.folder() + base + ".MSH"), "");
-    modelfile::writeStreamCreate(*root, "Quiva.RST", FileBytes(work.folder() + base + ".RST"), "");
+    auto root = modelfile::loadForUpdate(path, false);
+    modelfile::writeStreamCreate(*root, "Quiva.MSH", fileBytes(work.folder() + base + ".MSH"), "");
+    modelfile::writeStreamCreate(*root, "Quiva.RST", fileBytes(work.folder() + base + ".RST"), "");
     modelfile::writeStreamCreate(*root, "RSTFileVersion",
                                  {std::uint8_t(rstVersion), std::uint8_t(rstVersion >> 8)}, "");
     modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
-    modelfile::CommitToFile(*root, path);
+    modelfile::commitToFile(*root, path);
     return {};
 }
 

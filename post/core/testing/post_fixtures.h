@@ -22,25 +22,25 @@ enum class MeshShape { Quads, Triangles, Mixed };
 // An nx x ny grid over [0, nx] x [0, ny] with straight-sided elements: quadrilaterals, each cell
 // cut into two triangles, or both in a checkerboard. Interior grid points are moved by up to
 // `jitter` (seeded). Gauss-point records hold `field` at the points' true positions.
-PostModel GridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field);
+PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field);
 
 // Stored Gauss-point position (xi, eta) of point k of an element type.
-std::pair<double, double> GaussPointPosition(int type, int k);
+std::pair<double, double> gaussPointPosition(int type, int k);
 
 // Writes `store` (its current step) to `path` with the pre-processor's writer, solves it with
 // the solver and stores mesh data, results, "RSTFileVersion" and the analysed header back.
 // `rstVersion` 1 gives 44-byte records. Returns an empty string or what failed.
-std::string WriteAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
+std::string writeAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion = 7);
 
 // Solves every unsolved step of the model file at `path` and stores the results back as above.
-std::string SolveModelFile(const std::string &path, int rstVersion = 0, int writeVersion = 7);
+std::string solveModelFile(const std::string &path, int rstVersion = 0, int writeVersion = 7);
 
 // The streams of a compound file.
-modelfile::Bytes StreamOf(const std::string &path, const std::string &name);
-modelfile::Bytes FileBytes(const std::string &path);
-void WriteBytes(const std::string &path, const modelfile::Bytes &bytes);
+modelfile::Bytes streamOf(const std::string &path, const std::string &name);
+modelfile::Bytes fileBytes(const std::string &path);
+void writeBytes(const std::string &path, const modelfile::Bytes &bytes);
 // Replaces (or adds) one root stream of the compound file at `path`.
-void ReplaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes);
+void replaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes);
 
 } // namespace kx::post::testing

@@ -95,7 +95,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
-    m_docStore = std::make_unique<CPostDocStore>(PostTempFolder());
+    m_docStore = std::make_unique<CPostDocStore>(postTempFolder());
     readSettings();
     buildCommands();
     buildMenus();
@@ -109,15 +109,15 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
     // At start the deformation window is open and the other seven are icons.
     for (int n = 0; n < ResultWndCount; ++n)
-        ShowResultWnd(n, n != WndHenkei);
-    ShowResultWnd(WndHenkei);
+        showResultWnd(n, n != WndHenkei);
+    showResultWnd(WndHenkei);
     if (iniBackend().getString(VorizuIni, kIniSection, "MDIMaximized", "") == "TRUE")
         m_wnds[WndHenkei]->showMaximized();
     // The frame where the user left it, inside the screen.
     if (kx::ui::RestoreFramePlacement(this, profile(), "WindowPlacement", QSize(1200, 800)))
         setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
-    UpdateCommands();
+    updateCommands();
 }
 
 CMDIPostFrame::~CMDIPostFrame()
@@ -156,22 +156,22 @@ void CMDIPostFrame::command(int id, std::function<void()> run, std::function<voi
 
 bool CMDIPostFrame::OnCommand(int id)
 {
-    UpdateCommands();
+    updateCommands();
     QAction *a = action(id);
     if (!a || !a->isEnabled())
         return false;
     a->trigger();
-    UpdateCommands();
+    updateCommands();
     return true;
 }
 
-void CMDIPostFrame::UpdateCommands()
+void CMDIPostFrame::updateCommands()
 {
     for (auto &[id, update] : m_updates)
         update(m_actions.at(id));
     // The component and mode texts follow the active window.
     if (CPostWnd *w = GetActiveResultWnd())
-        for (const auto &[id, text] : w->MenuTexts())
+        for (const auto &[id, text] : w->menuTexts())
             if (QAction *a = action(id))
                 a->setText(text);
     if (m_resultMenu) {
@@ -208,14 +208,14 @@ void CMDIPostFrame::buildCommands()
         if (!path.isEmpty())
             OpenModel(path.toStdString());
     });
-    command(cmd::Close, [this] { CloseModel(); }, loaded);
+    command(cmd::Close, [this] { closeModel(); }, loaded);
     command(cmd::Exit, [this] { close(); });
     command(cmd::CopyVector, [this] { copyActive(true); },
             [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
     command(cmd::CopyBitmap, [this] { copyActive(false); },
             [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
     for (int n = 0; n < ResultWndCount; ++n) {
-        command(cmd::FirstResultWnd + n, [this, n] { ShowResultWnd(n); }, [this, n](QAction *a) {
+        command(cmd::FirstResultWnd + n, [this, n] { showResultWnd(n); }, [this, n](QAction *a) {
             a->setCheckable(true);
             a->setChecked(GetActiveResultWnd() && GetActiveResultWnd() == m_wnds[std::size_t(n)]);
             if (n == WndLCurve)
@@ -253,7 +253,7 @@ void CMDIPostFrame::buildCommands()
             m_overview->hide();
         } else {
             m_overview->show();
-            m_overview->Notice(notice::ViewChanged);
+            m_overview->notice(notice::ViewChanged);
         }
     }, [this](QAction *a) {
         a->setCheckable(true);
@@ -270,12 +270,12 @@ void CMDIPostFrame::buildCommands()
     }, [this](QAction *a) { a->setCheckable(true); a->setChecked(m_toolBar->property("kxTips").toBool()); });
     command(cmd::PopScreen, [this] { PopModalScreen(); });
     command(cmd::StartPre, [this] { startPreProcessor(); }, loaded);
-    command(cmd::StressMode, [this] { SetResultMode(ResultMode::Stress); }, [this](QAction *a) {
+    command(cmd::StressMode, [this] { setResultMode(ResultMode::Stress); }, [this](QAction *a) {
         a->setCheckable(true);
         a->setEnabled(isLoaded());
         a->setChecked(model().mode == ResultMode::Stress);
     });
-    command(cmd::StrainMode, [this] { SetResultMode(ResultMode::Strain); }, [this](QAction *a) {
+    command(cmd::StrainMode, [this] { setResultMode(ResultMode::Strain); }, [this](QAction *a) {
         a->setCheckable(true);
         a->setEnabled(isLoaded());
         a->setChecked(model().mode == ResultMode::Strain);
@@ -284,7 +284,7 @@ void CMDIPostFrame::buildCommands()
     command(cmd::ScaleFont, [this] { chooseFont(false); });
     command(cmd::About, [this] {
         QMessageBox::about(this, S(701), S(701) + "\n" +
-                                             QString::fromStdString(PostTempFolder()));
+                                             QString::fromStdString(postTempFolder()));
     });
     // Commands of the active result window.
     for (int id : cmd::WindowCommands)
@@ -362,7 +362,7 @@ void CMDIPostFrame::buildMenus()
         m_windowMenu->addAction(QString::fromUtf8("並べて表示(&T)"), mdiArea(), &QMdiArea::tileSubWindows);
     }
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
-        connect(m, &QMenu::aboutToShow, this, &CMDIPostFrame::UpdateCommands);
+        connect(m, &QMenu::aboutToShow, this, &CMDIPostFrame::updateCommands);
 }
 
 void CMDIPostFrame::buildBars()
@@ -447,7 +447,7 @@ CPostWnd *CMDIPostFrame::GetActiveResultWnd() const
     return w;
 }
 
-CPostWnd *CMDIPostFrame::ShowResultWnd(int number, bool minimised)
+CPostWnd *CMDIPostFrame::showResultWnd(int number, bool minimised)
 {
     if (number < 0 || number >= ResultWndCount)
         return nullptr;
@@ -480,7 +480,7 @@ void CMDIPostFrame::BroadcastToResultWnds(int message)
 {
     for (CPostWnd *w : m_wnds)
         if (w)
-            w->OnNotice(message);
+            w->onNotice(message);
     NotifyOverview(message);
 }
 
@@ -493,7 +493,7 @@ void CMDIPostFrame::onSubWindowActivated()
     if (!w->isMinimized())
         NotifyOverview(notice::WndActivated);
     UpdateStatusBar();
-    UpdateCommands();
+    updateCommands();
 }
 
 // ---------------------------------------------------------------- opening a model
@@ -525,7 +525,7 @@ bool CMDIPostFrame::SetShownStep(int step)
 
 bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
 {
-    model().limits = ReadLimits();
+    model().limits = readLimits();
     LoadOutcome outcome;
     try {
         outcome = LoadResultFile(model(), m_path, options);
@@ -533,7 +533,7 @@ bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
     } catch (const std::exception &) {
         // An unreadable file: the loader's open message, and the program goes on without a model.
         model().loaded = false;
-        host().messageBox(MessageText(msg::OpenFailed), MessageText(msg::Caption), mb::Ok | mb::IconHand);
+        host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption), mb::Ok | mb::IconHand);
     }
     // The scale references are derived again from the values now shown.
     model().largestDisplacement = 0;
@@ -565,7 +565,7 @@ bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
     BroadcastToResultWnds(notice::ModeChanged);
     NotifyOverview(notice::FileOpened);
     UpdateStatusBar();
-    UpdateCommands();
+    updateCommands();
     return outcome.loaded;
 }
 
@@ -573,11 +573,11 @@ bool CMDIPostFrame::SavePrintWorkAs(const std::string &path)
 {
     if (SavePrintWorkToFile(*m_docStore, path))
         return true;
-    host().messageBox(MessageText(msg::OpenFailed), MessageText(msg::Caption), mb::Ok | mb::IconHand);
+    host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption), mb::Ok | mb::IconHand);
     return false;
 }
 
-void CMDIPostFrame::CloseModel()
+void CMDIPostFrame::closeModel()
 {
     model().loaded = false;
     NotifyOverview(notice::ViewChanged);
@@ -590,7 +590,7 @@ void CMDIPostFrame::CloseModel()
             w->SetViewTransform(&w->view());
         }
     UpdateStatusBar();
-    UpdateCommands();
+    updateCommands();
 }
 
 void CMDIPostFrame::refreshTitle()
@@ -601,19 +601,19 @@ void CMDIPostFrame::refreshTitle()
         setWindowTitle(S(701));
 }
 
-bool CMDIPostFrame::SetResultMode(ResultMode mode)
+bool CMDIPostFrame::setResultMode(ResultMode mode)
 {
     if (!isLoaded() || model().mode == mode)
         return false;
     model().largestPrincipal = -1;
     ++m_resultReads;
-    if (!ChangeResultMode(model(), mode))
+    if (!changeResultMode(model(), mode))
         model().loaded = false;
     BroadcastToResultWnds(notice::ModeChanged);
     for (CPostWnd *w : m_wnds)
         if (w)
             w->SetViewTransform(&w->view());
-    UpdateCommands();
+    updateCommands();
     return true;
 }
 
@@ -661,7 +661,7 @@ void CMDIPostFrame::deliverOverviewNotice()
     if (m_linked)
         SyncViews(); // tells the overview too
     else if (m_overview)
-        m_overview->Notice(m_pendingNotice);
+        m_overview->notice(m_pendingNotice);
 }
 
 void CMDIPostFrame::SyncViews()
@@ -675,7 +675,7 @@ void CMDIPostFrame::SyncViews()
     // The windows' own notices of this change are answered here.
     m_overviewTimer.stop();
     if (m_overview)
-        m_overview->Notice(notice::ViewChanged);
+        m_overview->notice(notice::ViewChanged);
 }
 
 void CMDIPostFrame::setZoomMode(ZoomGesture::Mode m)
@@ -687,7 +687,7 @@ void CMDIPostFrame::setZoomMode(ZoomGesture::Mode m)
     for (CPostWnd *w : m_wnds)
         if (w)
             w->canvas()->setCursor(shape);
-    UpdateCommands();
+    updateCommands();
 }
 
 void CMDIPostFrame::gesturePress(CPostWnd *w, QPoint client)
@@ -799,7 +799,7 @@ void CMDIPostFrame::copyActive(bool vector)
         {
             QPainter p(&gen);
             p.setClipRect(QRect(QPoint(0, 0), size));
-            w->RenderCopy(p, size, DrawTarget::Vector);
+            w->renderCopy(p, size, DrawTarget::Vector);
         }
         mime->setData("image/svg+xml", svg.data());
     } else {
@@ -807,7 +807,7 @@ void CMDIPostFrame::copyActive(bool vector)
         image.fill(Qt::white);
         {
             QPainter p(&image);
-            w->RenderCopy(p, size, DrawTarget::Bitmap);
+            w->renderCopy(p, size, DrawTarget::Bitmap);
         }
         mime->setImageData(image);
     }
@@ -852,17 +852,17 @@ void CMDIPostFrame::UpdateStatusBar()
             m_modelBar->setPaneText(i, {});
         return;
     }
-    const auto texts = StatusPaneTexts(model(), w ? w->GetStatusTextId() : 0);
+    const auto texts = statusPaneTexts(model(), w ? w->GetStatusTextId() : 0);
     for (int i = 0; i < 8 && i < m_modelBar->paneCount(); ++i)
         m_modelBar->setPaneText(i, QString::fromStdString(texts[std::size_t(i)]));
 }
 
-void CMDIPostFrame::SetStatusPane(int pane, const QString &text)
+void CMDIPostFrame::setStatusPane(int pane, const QString &text)
 {
     m_promptBar->setPaneText(pane, text);
 }
 
-void CMDIPostFrame::CloseFrame()
+void CMDIPostFrame::closeFrame()
 {
     QTimer::singleShot(0, this, [this] { close(); });
 }
@@ -883,7 +883,7 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     // The first window takes most of the workspace, the overview floats at the frame's corner.
     if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(0, 0, mdiArea()->width() * 3 / 4, mdiArea()->height() * 3 / 4);
-    if (profile().ReadWindowPlacement("TotalViewWndPlace"))
+    if (profile().readWindowPlacement("TotalViewWndPlace"))
         kx::ui::RestoreFramePlacement(m_overview, profile(), "TotalViewWndPlace", m_overview->size());
     else
         m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));

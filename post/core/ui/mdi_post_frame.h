@@ -93,17 +93,17 @@ public:
     QAction *action(int id) const;
     // Runs a command as the menu would (also for tests); false when it is disabled or unknown.
     bool OnCommand(int id);
-    void UpdateCommands();
+    void updateCommands();
 
     // --- Opening a model.
     // Loads `path` as a new file: every window is reset, the model loaded (the loader shows its
     // refusals), the windows redrawn. True when the model is shown.
     bool OpenModel(const std::string &path);
-    void CloseModel();
+    void closeModel();
     const std::string &currentPath() const { return m_path; }
     // Reads of the step results since start (the load and every mode change).
     int resultReads() const { return m_resultReads; }
-    bool SetResultMode(ResultMode mode);
+    bool setResultMode(ResultMode mode);
     // Shows another analysed step (1 to the analysed count) in the current mode: the model and
     // results of that step are read once and every window redrawn with its own view.
     bool SetShownStep(int step);
@@ -118,7 +118,7 @@ public:
     CPostWnd *GetResultWnd(int number) const;
     CPostWnd *GetActiveResultWnd() const override;
     // Creates or activates window `number` as its command does.
-    CPostWnd *ShowResultWnd(int number, bool minimised = false);
+    CPostWnd *showResultWnd(int number, bool minimised = false);
     void BroadcastToResultWnds(int message);
     void NotifyOverview(int message) override;
     void SyncViews();
@@ -135,9 +135,9 @@ public:
 
     // --- Status bars and frame services.
     void UpdateStatusBar() override;
-    void SetStatusPane(int pane, const QString &text) override;
+    void setStatusPane(int pane, const QString &text) override;
     bool IsModalScreenActive() const override { return pushedCount() > 0; }
-    void CloseFrame() override;
+    void closeFrame() override;
     int PickTolerance() const override { return m_pickTolerance; }
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }

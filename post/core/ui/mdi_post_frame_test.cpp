@@ -48,9 +48,9 @@
 namespace kx::post::ui {
 namespace {
 
-using kx::post::testing::SolveModelFile;
-using kx::post::testing::FileBytes;
-using kx::post::testing::WriteBytes;
+using kx::post::testing::solveModelFile;
+using kx::post::testing::fileBytes;
+using kx::post::testing::writeBytes;
 
 // Runs the event loop for `ms` milliseconds (timers included).
 void wait(int ms)
@@ -68,18 +68,18 @@ std::string writeExcavation(const std::string &path, bool solve)
 {
     pre::ModelData st;
     modelfile::WriteOptions o;
-    o.view = modelfile::ExampleView();
-    modelfile::BuildExcavationStep(st, 1, 100.0f);
+    o.view = modelfile::exampleView();
+    modelfile::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
     st.Doc.hasFile = 0;
     o.create = true;
-    EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
-    modelfile::BuildExcavationStep(st, 2, 40.0f);
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
+    modelfile::buildExcavationStep(st, 2, 40.0f);
     st.Doc.hasFile = 1;
     o.create = false;
-    EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
     if (solve) {
-        EXPECT_EQ(SolveModelFile(path), "");
+        EXPECT_EQ(solveModelFile(path), "");
     }
     return path;
 }
@@ -190,7 +190,7 @@ TEST_F(PostFrameTest, ModeChangeReadsOnceAndRedrawsEveryWindow)
     for (int n = 0; n < ResultWndCount; ++n)
         before[std::size_t(n)] = wnd(n)->sets;
 
-    EXPECT_FALSE(frame->SetResultMode(ResultMode::Stress)); // already shown
+    EXPECT_FALSE(frame->setResultMode(ResultMode::Stress)); // already shown
     EXPECT_TRUE(frame->OnCommand(cmd::StrainMode));
     EXPECT_TRUE(frame->OnCommand(cmd::StrainMode));
     EXPECT_EQ(frame->resultReads(), reads + 1);
@@ -295,7 +295,7 @@ struct ItemState
 
 ItemState item(CMDIPostFrame &f, int id)
 {
-    f.UpdateCommands();
+    f.updateCommands();
     const QAction *a = f.action(id);
     return {a->isVisible(), a->isEnabled(), a->isChecked()};
 }
@@ -382,12 +382,12 @@ TEST_F(PostFrameTest, MailSendsTheModelWhenAMailerExists)
         testing_support::EnvScope path("PATH", tmp.file("nowhere"));
         CMDIPostFrame without;
         ASSERT_TRUE(without.OpenModel(Models::get().solved));
-        without.UpdateCommands();
+        without.updateCommands();
         EXPECT_FALSE(without.action(cmd::Mail)->isEnabled());
     }
     testing_support::EnvScope path("PATH", tmp.file("bin"));
     CMDIPostFrame with;
-    with.UpdateCommands();
+    with.updateCommands();
     EXPECT_FALSE(with.action(cmd::Mail)->isEnabled()); // no model yet
     ASSERT_TRUE(with.OpenModel(Models::get().solved));
     ASSERT_TRUE(with.OnCommand(cmd::Mail));
@@ -412,8 +412,8 @@ TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
     EXPECT_FALSE(frame->OpenModel(damaged));
     const auto shown = boxes();
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], MessageText(msg::DamagedModel));
-    EXPECT_EQ(shown[1], MessageText(msg::NotAnalysed));
+    EXPECT_EQ(shown[0], messageText(msg::DamagedModel));
+    EXPECT_EQ(shown[1], messageText(msg::NotAnalysed));
     EXPECT_FALSE(shown[2].empty());
     EXPECT_FALSE(frame->isLoaded());
     EXPECT_FALSE(frame->action(cmd::StrainMode)->isEnabled());

@@ -30,7 +30,7 @@ void CPostApp::registerStrings()
     initPostResources();
     QFile f(":/post/post_strings.txt");
     if (f.open(QIODevice::ReadOnly))
-        kx::pre::RegisterPreStrings(f.readAll().toStdString());
+        kx::pre::registerPreStrings(f.readAll().toStdString());
 }
 
 bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
@@ -40,14 +40,14 @@ bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
     m_previousHost = setHost(m_useHost ? m_useHost : &m_host);
     m_host.owner = [this]() -> QWidget * { return m_frame.get(); };
 
-    const std::string folder = PostTempFolder();
+    const std::string folder = postTempFolder();
     for (std::string &t : m_temp)
-        t = MakePostTempFile(folder);
+        t = makePostTempFile(folder);
 
     m_frame = std::make_unique<CMDIPostFrame>();
     m_host.status = [this](const std::string &text, int) {
         if (m_frame)
-            m_frame->SetStatusPane(0, QString::fromStdString(text));
+            m_frame->setStatusPane(0, QString::fromStdString(text));
     };
     if (showWindow)
         m_frame->show();

@@ -30,7 +30,7 @@ void CArrowSampleRect::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const ArrowSample s = ArrowSampleGeometry(width(), height(), m_angle, m_length);
+    const ArrowSample s = arrowSampleGeometry(width(), height(), m_angle, m_length);
     auto q = [](WorldPoint w) { return QPointF(w.x, w.y); };
     p.setPen(QPen(Qt::black, 1));
     p.drawLine(q(s.tail), q(s.shaftEnd));
@@ -42,7 +42,7 @@ CArrowSetupDlg::CArrowSetupDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName("CArrowSetupDlg");
     setWindowTitle(QString::fromUtf8("矢印の設定"));
-    const ArrowHeadSettings a = ReadArrowHead();
+    const ArrowHeadSettings a = readArrowHead();
     auto *grid = new QGridLayout(this);
     m_angle = new QSpinBox;
     m_angle->setObjectName("2603");
@@ -83,7 +83,7 @@ ArrowHeadSettings CArrowSetupDlg::settings() const
 
 void CArrowSetupDlg::accept()
 {
-    WriteArrowHead(settings());
+    writeArrowHead(settings());
     QDialog::accept();
 }
 

@@ -17,7 +17,7 @@ CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKi
     : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
       m_kind(kind), m_settingsValue(settingsValue), m_legendCommand(legendCommand)
 {
-    LoadComponentSettings(m_settings, settingsValue, kind);
+    loadComponentSettings(m_settings, settingsValue, kind);
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
     canvas()->installEventFilter(this);
 }
@@ -27,11 +27,11 @@ bool CComponentWnd::OnCommand(int id)
     if (IsComponentCommand(id)) {
         if (!document().isLoaded() || model().continuumCount == 0)
             return false;
-        SelectComponent(id - 132);
+        selectComponent(id - 132);
         return true;
     }
     if (id == m_legendCommand) {
-        ToggleLegend();
+        toggleLegend();
         return true;
     }
     return CPostWnd::OnCommand(id);
@@ -55,10 +55,10 @@ CommandUi CComponentWnd::QueryCommand(int id) const
     return CPostWnd::QueryCommand(id);
 }
 
-std::vector<std::pair<int, QString>> CComponentWnd::ComponentMenuTexts() const
+std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
 {
     std::vector<std::pair<int, QString>> out;
-    for (const auto &[id, text] : MenuTexts())
+    for (const auto &[id, text] : menuTexts())
         if (IsComponentCommand(id))
             out.emplace_back(id, text);
     // The seventh component: the Mises stress or the largest shear strain.
@@ -75,7 +75,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded() &&
         model().continuumCount > 0) {
         QMenu menu;
-        for (const auto &[id, text] : ComponentMenuTexts()) {
+        for (const auto &[id, text] : componentMenuTexts()) {
             QAction *a = menu.addAction(text);
             a->setCheckable(true);
             a->setChecked(id - 132 == component());
@@ -93,7 +93,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
 
 CComponentWnd::~CComponentWnd()
 {
-    SaveComponentSettings(m_settings, m_settingsValue);
+    saveComponentSettings(m_settings, m_settingsValue);
 }
 
 bool CComponentWnd::componentAbsent() const
@@ -103,7 +103,7 @@ bool CComponentWnd::componentAbsent() const
     return m.mode == ResultMode::Strain && std::abs(m.analysisType) < 3 && m_settings.current == 3;
 }
 
-Levels CComponentWnd::CurrentLevels() const
+Levels CComponentWnd::currentLevels() const
 {
     const auto c = std::size_t(m_settings.current);
     Levels l;
@@ -114,9 +114,9 @@ Levels CComponentWnd::CurrentLevels() const
     return l;
 }
 
-double CComponentWnd::LevelValue(int k) const
+double CComponentWnd::levelValue(int k) const
 {
-    const Levels l = CurrentLevels();
+    const Levels l = currentLevels();
     return l.a + k * l.c;
 }
 
@@ -133,7 +133,7 @@ void CComponentWnd::SetViewTransform(const PostViewTransform *v)
 {
     const PostModel &m = model();
     if (document().isLoaded() && m.continuumCount > 0)
-        UpdateRangeFromData(m_settings, m.range, fitPending() && !document().IsModalScreenActive());
+        updateRangeFromData(m_settings, m.range, fitPending() && !document().IsModalScreenActive());
     updateLegend();
     CPostWnd::SetViewTransform(v);
 }
@@ -144,9 +144,9 @@ void CComponentWnd::updateLegend()
     std::vector<LegendRow> rows;
     if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
-            rows.push_back({RowColour(k), LevelValue(k)});
+            rows.push_back({rowColour(k), levelValue(k)});
     m_legend->setRows(std::move(rows));
-    m_legend->setAllowed(loaded && LegendAllowed());
+    m_legend->setAllowed(loaded && legendAllowed());
 }
 
 int CComponentWnd::GetStatusTextId() const
@@ -168,19 +168,19 @@ QRect CComponentWnd::GetLegendRect() const
 void CComponentWnd::DrawLegend(QPainter &p, const QPoint *origin)
 {
     std::vector<LegendRow> rows = m_legend->rows();
-    PaintLegendRows(p, origin ? *origin : QPoint(0, 0), 18,
+    paintLegendRows(p, origin ? *origin : QPoint(0, 0), 18,
                     m_kind == LevelKind::Contour ? LegendStyle::Line : LegendStyle::Box, rows,
                     model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
 }
 
-void CComponentWnd::OnNotice(int message)
+void CComponentWnd::onNotice(int message)
 {
     if (message == notice::ModeChanged && model().gauss.empty() && m_settings.current == 6)
         m_settings.current = 0;
-    CPostWnd::OnNotice(message);
+    CPostWnd::onNotice(message);
 }
 
-void CComponentWnd::SelectComponent(int component)
+void CComponentWnd::selectComponent(int component)
 {
     if (component < 0 || component >= kLevelComponents)
         return;
@@ -188,10 +188,10 @@ void CComponentWnd::SelectComponent(int component)
     SetViewTransform(&view());
 }
 
-LevelCheck CComponentWnd::ApplyLevelEntry(int component, double minimum, double maximum, int count,
+LevelCheck CComponentWnd::applyLevelEntry(int component, double minimum, double maximum, int count,
                                           bool fixRange)
 {
-    const LevelCheck check = ApplyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
+    const LevelCheck check = applyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
     if (check == LevelCheck::Ok) {
         SetViewTransform(&view());
         LevelsApplied();
@@ -199,7 +199,7 @@ LevelCheck CComponentWnd::ApplyLevelEntry(int component, double minimum, double 
     return check;
 }
 
-void CComponentWnd::ToggleLegend()
+void CComponentWnd::toggleLegend()
 {
     m_legend->setWanted(!m_legend->wanted());
 }

@@ -27,40 +27,40 @@ public:
     int GetStatusTextId() const override;
     QRect GetLegendRect() const override;
     void DrawLegend(QPainter &p, const QPoint *origin) override;
-    void OnNotice(int message) override;
+    void onNotice(int message) override;
     // 132-138 (component) and the legend toggle.
     bool OnCommand(int id) override;
     CommandUi QueryCommand(int id) const override;
     // The component popup of a right click: command id -> text.
-    virtual std::vector<std::pair<int, QString>> ComponentMenuTexts() const;
+    virtual std::vector<std::pair<int, QString>> componentMenuTexts() const;
 
     const ComponentSettings &settings() const { return m_settings; }
     int component() const { return m_settings.current; }
     // Commands 132-138.
-    void SelectComponent(int component);
+    void selectComponent(int component);
     // The level dialog's OK: applied only when the entry passes its check.
-    LevelCheck ApplyLevelEntry(int component, double minimum, double maximum, int count,
+    LevelCheck applyLevelEntry(int component, double minimum, double maximum, int count,
                                bool fixRange);
     // Commands 1701 / 1303.
-    void ToggleLegend();
+    void toggleLegend();
     ResultLegend *legend() const { return m_legend; }
     // The levels of the current component as the core's iso routines take them.
-    Levels CurrentLevels() const;
+    Levels currentLevels() const;
     // Values of the legend rows, level or band k.
-    double LevelValue(int k) const;
+    double levelValue(int k) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
     void changeEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     // The colour of legend row k.
-    virtual QColor RowColour(int k) const = 0;
+    virtual QColor rowColour(int k) const = 0;
     // Items the window adds below the components in its right-click popup.
     virtual void AppendPopupItems(QMenu & /*menu*/) {}
     // The level entry was applied.
     virtual void LevelsApplied() {}
     // Whether the legend may show at all (the failure zone has none).
-    virtual bool LegendAllowed() const { return model().continuumCount > 0; }
+    virtual bool legendAllowed() const { return model().continuumCount > 0; }
     void updateLegend();
     // The window's flags narrowed to the elements chosen in the conditions window, so that a
     // copy (which selects every element) shows what the screen shows.

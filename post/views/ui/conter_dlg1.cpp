@@ -60,7 +60,7 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings,
 
 void CConterDlg1::showRange()
 {
-    const auto [lo, hi] = DisplayedRange(m_settings, m_component, m_model.range);
+    const auto [lo, hi] = displayedRange(m_settings, m_component, m_model.range);
     m_min->setText(QString::asprintf("%4.6f", double(lo)));
     m_max->setText(QString::asprintf("%4.6f", double(hi)));
 }
@@ -81,10 +81,10 @@ void CConterDlg1::accept()
     const double minimum = std::strtod(lo.c_str(), nullptr);
     const double maximum = std::strtod(hi.c_str(), nullptr);
     const int count = std::atoi(m_count->text().left(32).toStdString().c_str());
-    const LevelCheck check = ApplyLevels(m_settings, m_component, minimum, maximum, count,
+    const LevelCheck check = applyLevels(m_settings, m_component, minimum, maximum, count,
                                          m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
-        m_refusal = LevelCheckMessage(check, m_kind);
+        m_refusal = levelCheckMessage(check, m_kind);
         host().messageBox(m_refusal, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
         reject();
         return;

@@ -7,7 +7,7 @@
 
 namespace kx::post::ui {
 
-bool EditOptions(QWidget *parent, const QString &title, const std::vector<QString> &labels,
+bool editOptions(QWidget *parent, const QString &title, const std::vector<QString> &labels,
                  std::vector<bool> &on)
 {
     QDialog dialog(parent);

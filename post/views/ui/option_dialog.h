@@ -10,7 +10,7 @@ namespace kx::post::ui {
 
 // Shows one check box per label, checked by `on`; OK stores the boxes into `on` and returns
 // true, Cancel changes nothing. The dialog opens 32 pixels right of and below its default place.
-bool EditOptions(QWidget *parent, const QString &title, const std::vector<QString> &labels,
+bool editOptions(QWidget *parent, const QString &title, const std::vector<QString> &labels,
                  std::vector<bool> &on);
 
 } // namespace kx::post::ui

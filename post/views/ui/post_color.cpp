@@ -30,27 +30,27 @@ CPostColor::~CPostColor()
     schemes().save();
 }
 
-bool CPostColor::ShowsFailureZone() const
+bool CPostColor::showsFailureZone() const
 {
     const PostModel &m = model();
     return component() == 6 && m.mode == ResultMode::Stress && m.signClass > 0;
 }
 
-std::vector<Rgb> CPostColor::CurrentBandColours() const
+std::vector<Rgb> CPostColor::currentBandColours() const
 {
-    return BandColours(document().palette(), m_settings.count[std::size_t(component())],
-                       BandOrderReversed(component(), model().mode, schemes().current()));
+    return bandColours(document().palette(), m_settings.count[std::size_t(component())],
+                       bandOrderReversed(component(), model().mode, schemes().current()));
 }
 
-QColor CPostColor::RowColour(int k) const
+QColor CPostColor::rowColour(int k) const
 {
-    const std::vector<Rgb> c = CurrentBandColours();
-    return k >= 0 && k < int(c.size()) ? ToQColor(c[std::size_t(k)]) : QColor(Qt::black);
+    const std::vector<Rgb> c = currentBandColours();
+    return k >= 0 && k < int(c.size()) ? toQColor(c[std::size_t(k)]) : QColor(Qt::black);
 }
 
-bool CPostColor::LegendAllowed() const
+bool CPostColor::legendAllowed() const
 {
-    return model().continuumCount > 0 && !ShowsFailureZone();
+    return model().continuumCount > 0 && !showsFailureZone();
 }
 
 int CPostColor::GetStatusTextId() const
@@ -67,9 +67,9 @@ bool CPostColor::IsElementVisible(const DrawTarget &t, int element) const
            ef[std::size_t(element)] != 0;
 }
 
-std::vector<std::pair<int, QString>> CPostColor::ComponentMenuTexts() const
+std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const
 {
-    std::vector<std::pair<int, QString>> out = CComponentWnd::ComponentMenuTexts();
+    std::vector<std::pair<int, QString>> out = CComponentWnd::componentMenuTexts();
     if (model().mode == ResultMode::Stress && model().signClass == 1)
         for (auto &[id, text] : out)
             if (id == 138)
@@ -77,7 +77,7 @@ std::vector<std::pair<int, QString>> CPostColor::ComponentMenuTexts() const
     return out;
 }
 
-void CPostColor::SchemesChanged()
+void CPostColor::schemesChanged()
 {
     document().SetColourScheme(schemes().current());
     SetViewTransform(&view());
@@ -91,7 +91,7 @@ bool CPostColor::ChooseColourScheme()
     if (dlg.exec() != QDialog::Accepted)
         return false;
     dlg.choice().apply(schemes());
-    SchemesChanged();
+    schemesChanged();
     return true;
 }
 
@@ -112,9 +112,9 @@ void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)
     CPostWnd::Draw(p, v, mode);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResultPainter rp(p, m, v, document().colourTable());
-    if (ShowsFailureZone()) {
+    if (showsFailureZone()) {
         p.setPen(QPen(QColor(255, 0, 0), 3));
-        const YieldOutline o = BuildYieldZoneOutline(m);
+        const YieldOutline o = buildYieldZoneOutline(m);
         for (const auto &chain : o.chains) {
             QPolygon line;
             for (const WorldPoint &w : chain)
@@ -124,11 +124,11 @@ void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)
         for (const auto &[a, b] : o.boundaryEdges)
             p.drawLine(rp.toScreen(a.x, a.y), rp.toScreen(b.x, b.y));
     } else {
-        const std::vector<Rgb> colours = CurrentBandColours();
-        for (const BandPolygon &band : ColourBands(m, component() + 2, CurrentLevels(), chosenElementFlags())) {
+        const std::vector<Rgb> colours = currentBandColours();
+        for (const BandPolygon &band : colourBands(m, component() + 2, currentLevels(), chosenElementFlags())) {
             if (band.band < 0 || band.band >= int(colours.size()))
                 continue;
-            const QColor c = ToQColor(colours[std::size_t(band.band)]);
+            const QColor c = toQColor(colours[std::size_t(band.band)]);
             // The outline in the fill colour closes the seams between neighbouring pieces.
             p.setPen(QPen(c, 1));
             p.setBrush(c);

@@ -18,24 +18,24 @@ public:
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     bool IsElementVisible(const DrawTarget &t, int element) const override;
     int GetStatusTextId() const override;
-    std::vector<std::pair<int, QString>> ComponentMenuTexts() const override;
+    std::vector<std::pair<int, QString>> componentMenuTexts() const override;
 
     // The schemes (the document's); the scheme dialog's OK applies a SchemeChoice, then
-    // SchemesChanged sets the scheme and its palette.
+    // schemesChanged sets the scheme and its palette.
     PostColourSchemes &schemes() { return document().colourSchemes(); }
     const PostColourSchemes &schemes() const { return document().colourSchemes(); }
-    void SchemesChanged();
+    void schemesChanged();
     // 4524: the scheme dialog; 441 is the frame's bitmap copy.
     bool OnCommand(int id) override;
     bool ChooseColourScheme();
     // Whether component 6 shows the failure zone.
-    bool ShowsFailureZone() const;
+    bool showsFailureZone() const;
     // Band colours of the current component and scheme.
-    std::vector<Rgb> CurrentBandColours() const;
+    std::vector<Rgb> currentBandColours() const;
 
 protected:
-    QColor RowColour(int k) const override;
-    bool LegendAllowed() const override;
+    QColor rowColour(int k) const override;
+    bool legendAllowed() const override;
 };
 
 } // namespace kx::post::ui

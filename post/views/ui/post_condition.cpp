@@ -18,12 +18,12 @@ constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
 // In the profile section (PostProfileSection).
 constexpr const char *kOptionName = "PostProcesser\\ConditionWindowOption";
 
-CRegProfile Profile()
+CRegProfile profile()
 {
     return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
 }
 
-int MaterialOrder(const PostModel &m, int material)
+int materialOrder(const PostModel &m, int material)
 {
     const int i = material - 1;
     return i >= 0 && i < int(m.materialOrder.size()) ? m.materialOrder[std::size_t(i)] : std::max(0, i);
@@ -34,13 +34,13 @@ int MaterialOrder(const PostModel &m, int material)
 CPostCondition::CPostCondition(PostDocument &doc, QWidget *parent)
     : CPostWnd(doc, kTitle, kMenu, false, parent)
 {
-    m_options = ParseConditionOptions(Profile().ReadString(kOptionName, "1,1,0,0,0"));
+    m_options = parseConditionOptions(profile().ReadString(kOptionName, "1,1,0,0,0"));
     canvas()->installEventFilter(this);
 }
 
 CPostCondition::~CPostCondition()
 {
-    Profile().WriteString(kOptionName, FormatConditionOptions(m_options));
+    profile().WriteString(kOptionName, formatConditionOptions(m_options));
 }
 
 void CPostCondition::SetViewTransform(const PostViewTransform *v)
@@ -53,7 +53,7 @@ void CPostCondition::SetViewTransform(const PostViewTransform *v)
     CPostWnd::SetViewTransform(v);
 }
 
-void CPostCondition::SetOptions(const ConditionOptions &o)
+void CPostCondition::setOptions(const ConditionOptions &o)
 {
     m_options = o;
     SetViewTransform(&view());
@@ -80,26 +80,26 @@ bool CPostCondition::OnCommand(int id)
     switch (id) {
     case 402: {
         std::vector<bool> on(m_options.begin(), m_options.end());
-        if (EditOptions(this, "表示設定",
+        if (editOptions(this, "表示設定",
                         {"解析条件(&C)", "分割メッシュ(&M)", "節点番号(&N)", "要素番号(&E)", "材料番号(&T)"},
                         on))
-            SetOptions({on[0], on[1], on[2], on[3], on[4]});
+            setOptions({on[0], on[1], on[2], on[3], on[4]});
         return true;
     }
     case 421:
-        BeginSelection(RegionSelection::ByMaterial);
+        beginSelection(RegionSelection::ByMaterial);
         return true;
     case 422:
-        BeginSelection(RegionSelection::ByRegion);
+        beginSelection(RegionSelection::ByRegion);
         return true;
     case 425:
-        SelectAll();
+        selectAll();
         return true;
     case 426:
         Abort();
         return true;
     case 427:
-        Decide();
+        decide();
         return true;
     default:
         return CPostWnd::OnCommand(id);
@@ -111,7 +111,7 @@ void CPostCondition::fillMaterialRegions(ResultPainter &rp)
     const PostModel &m = model();
     QPainter &p = rp.painter();
     for (int r = 0; r < int(m.regions.size()); ++r) {
-        const QBrush brush = MaterialBrush(MaterialOrder(m, m.regions[std::size_t(r)].material));
+        const QBrush brush = materialBrush(materialOrder(m, m.regions[std::size_t(r)].material));
         p.setPen(QPen(brush.color(), 1));
         rp.FillRegion(r, brush);
         // Lines between two regions in the region's material colour.
@@ -122,7 +122,7 @@ void CPostCondition::fillMaterialRegions(ResultPainter &rp)
                     std::abs(m.segments[std::size_t(s)].useCount) == 2)
                     p.drawPolyline([&] {
                         QPolygon line;
-                        for (const WorldPoint &w : SegmentPoints(m, s))
+                        for (const WorldPoint &w : segmentPoints(m, s))
                             line << rp.toScreen(w.x, w.y);
                         return line;
                     }());
@@ -157,8 +157,8 @@ void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
         const auto &ef = document().elementFlags();
         p.setPen(QPen(document().colour(kMeshEntry), 1));
         for (int r = 0; r < int(m.regions.size()); ++r) {
-            const bool on = RegionSelection::IsSelected(m, ef, r);
-            rp.FillRegion(r, on ? MaterialBrush(MaterialOrder(m, m.regions[std::size_t(r)].material))
+            const bool on = RegionSelection::isSelected(m, ef, r);
+            rp.FillRegion(r, on ? materialBrush(materialOrder(m, m.regions[std::size_t(r)].material))
                                 : QBrush(document().colour(kUnselectedEntry)));
         }
         p.setBrush(Qt::NoBrush);
@@ -166,40 +166,40 @@ void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::restoreOverrideCursor();
 }
 
-void CPostCondition::BeginSelection(RegionSelection::Mode mode)
+void CPostCondition::beginSelection(RegionSelection::Mode mode)
 {
     if (mode == RegionSelection::None || model().continuumCount == 0)
         return;
     m_selection = mode;
     RegionSelection::Begin(model(), document().elementFlags());
-    RegionSelection::GaussFlagsFromElements(model(), document().elementFlags(),
+    RegionSelection::gaussFlagsFromElements(model(), document().elementFlags(),
                                             document().gaussFlags());
     canvas()->update();
 }
 
-bool CPostCondition::ClickRegion(QPoint client)
+bool CPostCondition::clickRegion(QPoint client)
 {
     if (m_selection == RegionSelection::None)
         return false;
     const PostModel &m = model();
-    const WorldPoint w = ScreenToWorld(client.x(), client.y(), view());
+    const WorldPoint w = screenToWorld(client.x(), client.y(), view());
     for (int r = 0; r < int(m.regions.size()); ++r) {
         if (!IsPointInPolygon(w, BuildRegionPolygon(m, r)))
             continue;
-        RegionSelection::Toggle(m, document().elementFlags(), r, m_selection);
+        RegionSelection::toggle(m, document().elementFlags(), r, m_selection);
         canvas()->update();
         return true;
     }
     return false;
 }
 
-void CPostCondition::SelectAll()
+void CPostCondition::selectAll()
 {
-    RegionSelection::SelectAll(model(), document().elementFlags());
-    Decide();
+    RegionSelection::selectAll(model(), document().elementFlags());
+    decide();
 }
 
-void CPostCondition::Decide()
+void CPostCondition::decide()
 {
     if (m_selection == RegionSelection::None)
         return;
@@ -217,7 +217,7 @@ void CPostCondition::Abort()
 
 void CPostCondition::broadcastRepaint()
 {
-    RegionSelection::GaussFlagsFromElements(model(), document().elementFlags(),
+    RegionSelection::gaussFlagsFromElements(model(), document().elementFlags(),
                                             document().gaussFlags());
     document().BroadcastToResultWnds(notice::Repaint);
     canvas()->update();
@@ -228,7 +228,7 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(e);
         if (me->button() == Qt::LeftButton && m_selection != RegionSelection::None) {
-            ClickRegion(me->position().toPoint());
+            clickRegion(me->position().toPoint());
             return true;
         }
         if (me->button() == Qt::RightButton && document().isLoaded()) {

@@ -21,18 +21,18 @@ public:
 
     // Command 402.
     const ConditionOptions &options() const { return m_options; }
-    void SetOptions(const ConditionOptions &o);
+    void setOptions(const ConditionOptions &o);
     // 402 and the selection commands 421, 422, 425, 426, 427.
     bool OnCommand(int id) override;
     CommandUi QueryCommand(int id) const override;
 
     // Commands 421 / 422: every element off, then clicks toggle regions.
     RegionSelection::Mode selectionMode() const { return m_selection; }
-    void BeginSelection(RegionSelection::Mode mode);
+    void beginSelection(RegionSelection::Mode mode);
     // A click at a client point: the region under it changes its state. False when none is hit.
-    bool ClickRegion(QPoint client);
-    void SelectAll(); // 425
-    void Decide();    // 427
+    bool clickRegion(QPoint client);
+    void selectAll(); // 425
+    void decide();    // 427
     void Abort();     // 426
 
 protected:

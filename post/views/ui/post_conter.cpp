@@ -20,14 +20,14 @@ constexpr int kPickPixels = 4;
 
 } // namespace
 
-QColor ContourColour(int k)
+QColor contourColour(int k)
 {
     static constexpr Rgb kColours[15] = {
         {0, 0, 255},   {255, 0, 0},  {255, 0, 255}, {0, 255, 0},   {0, 255, 255},
         {255, 255, 0}, {128, 128, 128}, {64, 64, 64}, {0, 0, 96},  {96, 0, 0},
         {96, 0, 96},   {0, 96, 0},   {0, 96, 96},   {96, 96, 0},   {96, 96, 96},
     };
-    return ToQColor(kColours[std::clamp(k, 0, 14)]);
+    return toQColor(kColours[std::clamp(k, 0, 14)]);
 }
 
 CPostConter::CPostConter(PostDocument &doc, QWidget *parent)
@@ -46,8 +46,8 @@ void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResultPainter rp(p, m, v, document().colourTable());
     rp.DrawOutlineSegments(2);
-    for (const IsoSegment &s : ContourLines(m, component() + 2, CurrentLevels(), chosenElementFlags())) {
-        p.setPen(QPen(ContourColour(s.level), 1));
+    for (const IsoSegment &s : contourLines(m, component() + 2, currentLevels(), chosenElementFlags())) {
+        p.setPen(QPen(contourColour(s.level), 1));
         p.drawLine(rp.toScreen(s.from.x, s.from.y), rp.toScreen(s.to.x, s.to.y));
     }
     // The tags: the value centred on its point, on the window's background.
@@ -58,7 +58,7 @@ void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
     p.setBackgroundMode(Qt::OpaqueMode);
     for (const ContourTag &t : m_tags[std::size_t(component())]) {
         const QPoint at = rp.toScreen(t.x, t.y);
-        rp.DrawLabel(at.x(), at.y(), QString::asprintf("%lf", t.value), true);
+        rp.drawLabel(at.x(), at.y(), QString::asprintf("%lf", t.value), true);
     }
     p.restore();
     QApplication::restoreOverrideCursor();
@@ -72,12 +72,12 @@ void CPostConter::SetViewTransform(const PostViewTransform *v)
         DeleteAllTags();
 }
 
-void CPostConter::OnNotice(int message)
+void CPostConter::onNotice(int message)
 {
     if (message == notice::ModeChanged &&
         (fitPending() || m_settings.step[std::size_t(component())] == kUnsetLevel))
         DeleteAllTags();
-    CComponentWnd::OnNotice(message);
+    CComponentWnd::onNotice(message);
 }
 
 bool CPostConter::OnCommand(int id)
@@ -99,8 +99,8 @@ bool CPostConter::PlaceTagAt(QPoint client)
     const PostModel &m = model();
     if (!document().isLoaded() || m.continuumCount == 0 || componentAbsent() || view().scale <= 0)
         return false;
-    const WorldPoint at = ScreenToWorld(client.x(), client.y(), view());
-    const auto tag = PickContourTag(m, component() + 2, CurrentLevels(), at,
+    const WorldPoint at = screenToWorld(client.x(), client.y(), view());
+    const auto tag = PickContourTag(m, component() + 2, currentLevels(), at,
                                     kPickPixels / double(view().scale));
     if (!tag)
         return false;

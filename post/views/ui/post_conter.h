@@ -7,7 +7,7 @@
 namespace kx::post::ui {
 
 // Line colour of contour level k (0-14).
-QColor ContourColour(int k);
+QColor contourColour(int k);
 
 class CPostConter : public CComponentWnd
 {
@@ -18,7 +18,7 @@ public:
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     // A new file (fit pending) or levels not yet derived delete every tag.
     void SetViewTransform(const PostViewTransform *v) override;
-    void OnNotice(int message) override;
+    void onNotice(int message) override;
     // 4520: the current component's tags deleted.
     bool OnCommand(int id) override;
 
@@ -30,7 +30,7 @@ public:
     void DeleteAllTags();
 
 protected:
-    QColor RowColour(int k) const override { return ContourColour(k); }
+    QColor rowColour(int k) const override { return contourColour(k); }
     bool eventFilter(QObject *watched, QEvent *e) override;
     void LevelsApplied() override { DeleteTags(component()); }
     // A separator and the tags' delete command (4520).

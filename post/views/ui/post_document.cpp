@@ -5,7 +5,7 @@
 namespace kx::post::ui {
 
 PostDocument::PostDocument()
-    : m_colours(DefaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
+    : m_colours(defaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
       m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1),
       m_profile(RegRoot::CurrentUser, PostProcessorKey)
 {

@@ -88,10 +88,10 @@ public:
     // Frame services; a document without a frame does nothing.
     virtual void NotifyOverview(int /*message*/) {}
     virtual void UpdateStatusBar() {}
-    virtual void SetStatusPane(int /*pane*/, const QString & /*text*/) {}
+    virtual void setStatusPane(int /*pane*/, const QString & /*text*/) {}
     virtual CPostWnd *GetActiveResultWnd() const { return nullptr; }
     virtual bool IsModalScreenActive() const { return false; }
-    virtual void CloseFrame() {}
+    virtual void closeFrame() {}
     // Sends a notice to the eight result windows (and the overview).
     virtual void BroadcastToResultWnds(int /*message*/) {}
     // Pick tolerance of the result windows in pixels.
@@ -101,7 +101,7 @@ private:
     PostModel m_model;
     std::array<Rgb, kColourEntries> m_colours;
     PostColourSchemes m_schemes;
-    SchemeColours m_palette = StandardScheme();
+    SchemeColours m_palette = standardScheme();
     std::vector<std::uint8_t> m_elementFlags, m_gaussFlags;
     CRegProfile m_profile;
 };

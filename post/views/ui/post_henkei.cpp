@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kTitle = 1438, kMenu = 2801;
 
-CRegProfile Profile()
+CRegProfile profile()
 {
     return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
 }
@@ -34,14 +34,14 @@ constexpr const char *kOptionName = "PostProcesser\\HenkeiWindowOption";
 CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent)
     : CPostWnd(doc, kTitle, kMenu, false, parent)
 {
-    m_options = ParseDeformationOptions(Profile().ReadString(kOptionName, "1,1"));
-    LoadMeshColours(doc.colourTable());
+    m_options = parseDeformationOptions(profile().ReadString(kOptionName, "1,1"));
+    loadMeshColours(doc.colourTable());
 }
 
 CPostHenkei::~CPostHenkei()
 {
-    Profile().WriteString(kOptionName, FormatDeformationOptions(m_options));
-    SaveMeshColours(document().colourTable());
+    profile().WriteString(kOptionName, formatDeformationOptions(m_options));
+    saveMeshColours(document().colourTable());
 }
 
 const float *CPostHenkei::GetScaleValue() const
@@ -69,7 +69,7 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
     const float value = deformationValue();
     if (m_vectorMode) {
         rp.DrawOutlineSegments(2);
-        const double c = DeformationFactor(value, m_mode.relative());
+        const double c = deformationFactor(value, m_mode.relative());
         p.setPen(QPen(Qt::black, 1));
         p.setBrush(Qt::black);
         if (c != 0)
@@ -80,15 +80,15 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
             }
         p.setBrush(Qt::NoBrush);
     } else {
-        const CRegProfile profile = Profile();
+        const CRegProfile settings = profile();
         if (m_options.conditions)
             rp.DrawLoads(true, 2);
         if (m_options.undeformedMesh)
-            rp.DrawMesh(0, m.continuumCount, 1, profile.ReadInt("PenStyles\\PreDisplaceMesh", 0));
+            rp.DrawMesh(0, m.continuumCount, 1, settings.ReadInt("PenStyles\\PreDisplaceMesh", 0));
         if (m_options.conditions)
             rp.DrawSupports();
         if (value != 0)
-            rp.DrawDeformedMesh(15, profile.ReadInt("PenStyles\\DisplacedMesh", 0), value,
+            rp.DrawDeformedMesh(15, settings.ReadInt("PenStyles\\DisplacedMesh", 0), value,
                                 m_mode.relative());
     }
     QApplication::restoreOverrideCursor();
@@ -115,7 +115,7 @@ bool CPostHenkei::OnCommand(int id)
 {
     switch (id) {
     case 148:
-        ToggleVectorMode();
+        toggleVectorMode();
         return true;
     case 131:
         ChangeDeformationValue();
@@ -125,8 +125,8 @@ bool CPostHenkei::OnCommand(int id)
         return true;
     case 402: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
-        if (EditOptions(this, "表示設定", {"解析条件", "変形前メッシュ"}, on))
-            SetOptions({on[0], on[1]});
+        if (editOptions(this, "表示設定", {"解析条件", "変形前メッシュ"}, on))
+            setOptions({on[0], on[1]});
         return true;
     }
     default:
@@ -146,16 +146,16 @@ CommandUi CPostHenkei::QueryCommand(int id) const
     }
 }
 
-bool CPostHenkei::SetDeformationValue(float value)
+bool CPostHenkei::setDeformationValue(float value)
 {
-    if (!IsScaleReferenceAllowed(value))
+    if (!isScaleReferenceAllowed(value))
         return false;
     document().model().largestDisplacement = value;
     SetViewTransform(&view());
     return true;
 }
 
-void CPostHenkei::SetRelativeScale(bool relative)
+void CPostHenkei::setRelativeScale(bool relative)
 {
     float &value = document().model().largestDisplacement;
     m_mode.dialogOpening(value);
@@ -172,7 +172,7 @@ void CPostHenkei::ChooseScaleMode()
     m_mode.dialogOpening(deformationValue());
     CHenkeiScaleOptDlg dlg(this, m_mode.relative());
     if (dlg.exec() == QDialog::Accepted)
-        SetRelativeScale(dlg.relative());
+        setRelativeScale(dlg.relative());
 }
 
 void CPostHenkei::ChangeDeformationValue()
@@ -184,17 +184,17 @@ void CPostHenkei::ChangeDeformationValue()
                      &value);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (!SetDeformationValue(value))
+    if (!setDeformationValue(value))
         host().messageBox(ScaleReferenceMessage, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
 }
 
-void CPostHenkei::ToggleVectorMode()
+void CPostHenkei::toggleVectorMode()
 {
     m_vectorMode = !m_vectorMode;
     SetViewTransform(&view());
 }
 
-void CPostHenkei::SetOptions(const DeformationOptions &o)
+void CPostHenkei::setOptions(const DeformationOptions &o)
 {
     m_options = o;
     SetViewTransform(&view());

@@ -26,21 +26,21 @@ public:
 
     // Command 131: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.
-    bool SetDeformationValue(float value);
+    bool setDeformationValue(float value);
     float deformationValue() const { return model().largestDisplacement; }
     // Command 2500: relative or multiplier mode through the mode dialog; each mode keeps its
     // own value.
     bool relativeScale() const { return m_mode.relative(); }
-    void SetRelativeScale(bool relative);
+    void setRelativeScale(bool relative);
     void ChooseScaleMode();
     // Command 131: the deformation value through the scale dialog, captioned by the mode.
     void ChangeDeformationValue();
     // Command 148.
     bool vectorMode() const { return m_vectorMode; }
-    void ToggleVectorMode();
+    void toggleVectorMode();
     // Command 402.
     const DeformationOptions &options() const { return m_options; }
-    void SetOptions(const DeformationOptions &o);
+    void setOptions(const DeformationOptions &o);
 
 private:
     DeformationOptions m_options;

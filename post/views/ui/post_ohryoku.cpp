@@ -22,16 +22,16 @@ CPostOhryoku::CPostOhryoku(PostDocument &doc, QWidget *parent)
     : CPostWnd(doc, kTitle, kMenu, true, parent)
 {}
 
-QString CPostOhryoku::TitleText() const
+QString CPostOhryoku::titleText() const
 {
     return QString::fromStdString(LoadStringFrom(model().mode == ResultMode::Strain ? 747 : 746));
 }
 
-void CPostOhryoku::OnNotice(int message)
+void CPostOhryoku::onNotice(int message)
 {
-    CPostWnd::OnNotice(message);
+    CPostWnd::onNotice(message);
     if (message == notice::ModeChanged)
-        setWindowTitle(TitleText());
+        setWindowTitle(titleText());
 }
 
 bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
@@ -50,7 +50,7 @@ bool CPostOhryoku::OnCommand(int id)
     float value = model().largestPrincipal;
     CScaleDialog dlg(this, QString::fromStdString(LoadStringFrom(1448)), &value);
     if (dlg.exec() == QDialog::Accepted)
-        SetPrincipalReference(value);
+        setPrincipalReference(value);
     return true;
 }
 
@@ -61,9 +61,9 @@ CommandUi CPostOhryoku::QueryCommand(int id) const
     return CPostWnd::QueryCommand(id);
 }
 
-bool CPostOhryoku::SetPrincipalReference(float value)
+bool CPostOhryoku::setPrincipalReference(float value)
 {
-    if (!IsScaleReferenceAllowed(value))
+    if (!isScaleReferenceAllowed(value))
         return false;
     document().model().largestPrincipal = value;
     SetViewTransform(&view());
@@ -87,7 +87,7 @@ void CPostOhryoku::DrawPrincipalCrosses(QPainter &p, const PostViewTransform &v)
 {
     PostModel &m = document().model();
     if (m.largestPrincipal <= 0)
-        m.largestPrincipal = PrincipalReference(m.range);
+        m.largestPrincipal = principalReference(m.range);
     // No principal value at all: nothing to scale by.
     const double k = m.largestPrincipal > 0 ? kReferenceLength / m.largestPrincipal : 0.0;
     const QPen tension(document().colour(kTensionEntry), 1);
@@ -106,7 +106,7 @@ void CPostOhryoku::DrawPrincipalCrosses(QPainter &p, const PostViewTransform &v)
                 continue;
             const Record &r = m.gauss[g];
             const int x = WorldToScreenX(r[0], v), y = WorldToScreenY(r[1], v);
-            for (const PrincipalBar &b : PrincipalCross(r, k, m.mode)) {
+            for (const PrincipalBar &b : principalCross(r, k, m.mode)) {
                 p.setPen(b.value > 0 ? tension : compression);
                 if (b.halfX == 0 && b.halfY == 0)
                     p.drawPoint(x, y);

@@ -17,15 +17,15 @@ public:
     bool HasScaleBar() const override { return true; }
     const float *GetScaleValue() const override { return &model().largestPrincipal; }
     bool IsElementVisible(const DrawTarget &t, int element) const override;
-    void OnNotice(int message) override;
+    void onNotice(int message) override;
     // 131 (display scale).
     bool OnCommand(int id) override;
     CommandUi QueryCommand(int id) const override;
 
     // Command 131: the value drawn 33 pixels long; 0 derives it from the ranges again.
-    bool SetPrincipalReference(float value);
+    bool setPrincipalReference(float value);
     // The window title for the result mode.
-    QString TitleText() const;
+    QString titleText() const;
 
     void DrawPrincipalCrosses(QPainter &p, const PostViewTransform &v);
 };

@@ -60,18 +60,18 @@ PostCanvas::PostCanvas(CPostWnd *owner) : QWidget(nullptr), m_owner(owner)
 void PostCanvas::paintEvent(QPaintEvent *e)
 {
     QPainter p(this);
-    m_owner->PaintClient(p, e->region());
+    m_owner->paintClient(p, e->region());
 }
 
 void PostCanvas::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
-    m_owner->ClientResized(size());
+    m_owner->clientResized(size());
 }
 
 void PostCanvas::mouseMoveEvent(QMouseEvent *e)
 {
-    m_owner->ClientMouseMoved(e->position().toPoint());
+    m_owner->clientMouseMoved(e->position().toPoint());
     QWidget::mouseMoveEvent(e);
 }
 
@@ -103,19 +103,19 @@ CPostWnd::CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGauss
         connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, horizontal](int action) {
             if (m_settingBars)
                 return;
-            ScrollBy(horizontal, requestOf(action), bar->sliderPosition());
+            scrollBy(horizontal, requestOf(action), bar->sliderPosition());
             bar->setSliderPosition(horizontal ? m_scroll.hPos : m_scroll.vPos);
         });
     }
-    ReadArrowSettings();
+    readArrowSettings();
 }
 
 CPostWnd::~CPostWnd() = default;
 
-void CPostWnd::ReadArrowSettings()
+void CPostWnd::readArrowSettings()
 {
     // One default for every reader, also after a cancelled arrow dialog.
-    const ArrowHeadSettings a = ReadArrowHead();
+    const ArrowHeadSettings a = readArrowHead();
     m_arrowAngle = a.angle;
     m_arrowLength = a.length;
 }
@@ -130,7 +130,7 @@ void CPostWnd::fitIfPending(PostViewTransform &v) const
     if (v.scale != kFitPending)
         return;
     if (const auto e = GetModelExtents(model()))
-        FitToClient(v, *e, GetLeftMargin());
+        fitToClient(v, *e, GetLeftMargin());
     else
         v.scale = 1.0f;
 }
@@ -334,7 +334,7 @@ void CPostWnd::SetZoom(int originX, int originY, float scale)
     storeExtents();
     m_view.originX = originX;
     m_view.originY = originY;
-    m_view.scale = float(ClampScale(scale, m_view));
+    m_view.scale = float(clampScale(scale, m_view));
     if (GetSelectionUnit() == 0)
         SetAllElementFlags(1);
     else
@@ -372,7 +372,7 @@ void CPostWnd::ZoomInRect(const QRect &r)
     if (!m_doc.isLoaded() || m_view.scale <= 0)
         return;
     m_history.push(m_view);
-    ZoomToRect(m_view, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    zoomToRect(m_view, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
     afterViewChange();
 }
 
@@ -385,11 +385,11 @@ void CPostWnd::ZoomOutAt(QPoint p)
     afterViewChange();
 }
 
-void CPostWnd::ScrollBy(bool horizontal, ScrollRequest r, int thumb)
+void CPostWnd::scrollBy(bool horizontal, ScrollRequest r, int thumb)
 {
-    const int units = ScrollDelta(m_scroll, horizontal, r, thumb, m_view);
+    const int units = scrollDelta(m_scroll, horizontal, r, thumb, m_view);
     if (units != 0) {
-        const int moved = ApplyScroll(m_scroll, m_view, horizontal, units);
+        const int moved = applyScroll(m_scroll, m_view, horizontal, units);
         m_canvas->scroll(horizontal ? moved : 0, horizontal ? 0 : moved);
         scrollScaleBar(horizontal ? moved : 0, horizontal ? 0 : moved);
     }
@@ -408,7 +408,7 @@ void CPostWnd::scrollScaleBar(int dx, int dy)
 
 void CPostWnd::updateScrollBars()
 {
-    m_scroll = m_doc.isLoaded() && m_view.scale > 0 ? ScrollStateFor(m_view) : ScrollState{};
+    m_scroll = m_doc.isLoaded() && m_view.scale > 0 ? scrollStateFor(m_view) : ScrollState{};
     m_settingBars = true;
     m_hBar->setRange(0, std::max(0, m_scroll.hMax));
     m_vBar->setRange(0, std::max(0, m_scroll.vMax));
@@ -419,7 +419,7 @@ void CPostWnd::updateScrollBars()
     m_settingBars = false;
 }
 
-std::vector<std::pair<int, QString>> CPostWnd::MenuTexts() const
+std::vector<std::pair<int, QString>> CPostWnd::menuTexts() const
 {
     const PostModel &m = model();
     const bool strain = m.mode == ResultMode::Strain;
@@ -444,12 +444,12 @@ bool CPostWnd::OnCommand(int id)
 {
     const QPoint centre(m_view.width / 2, m_view.height / 2);
     switch (id) {
-    case 115: Magnify(); return true;
+    case 115: magnify(); return true;
     case 147: {
         CArrowSetupDlg dlg(this);
         dlg.exec();
         // Whatever the dialog's answer: the stored values, or the one default.
-        ReadArrowSettings();
+        readArrowSettings();
         SetViewTransform(&m_view);
         return true;
     }
@@ -462,14 +462,14 @@ bool CPostWnd::OnCommand(int id)
             return true;
         for (std::size_t i = 0; i < six.size(); ++i)
             m_doc.colourTable()[std::size_t(kMeshColourEntries[i])] = dlg.colours()[i];
-        SaveMeshColours(m_doc.colourTable());
+        saveMeshColours(m_doc.colourTable());
         SetViewTransform(&m_view);
         return true;
     }
-    case 9993: ScrollBy(false, ScrollRequest::LineBack); return true;
-    case 9998: ScrollBy(false, ScrollRequest::LineForward); return true;
-    case 9997: ScrollBy(true, ScrollRequest::LineBack); return true;
-    case 9994: ScrollBy(true, ScrollRequest::LineForward); return true;
+    case 9993: scrollBy(false, ScrollRequest::LineBack); return true;
+    case 9998: scrollBy(false, ScrollRequest::LineForward); return true;
+    case 9997: scrollBy(true, ScrollRequest::LineBack); return true;
+    case 9994: scrollBy(true, ScrollRequest::LineForward); return true;
     case 9995: ZoomInAt(centre); return true;
     case 9996: ZoomOutAt(centre); return true;
     default: return false;
@@ -486,7 +486,7 @@ CommandUi CPostWnd::QueryCommand(int id) const
     }
 }
 
-bool CPostWnd::Magnify()
+bool CPostWnd::magnify()
 {
     if (!m_doc.isLoaded())
         return false;
@@ -494,7 +494,7 @@ bool CPostWnd::Magnify()
     CScaleDialog dlg(this, S(1447), &value);
     if (dlg.exec() != QDialog::Accepted)
         return false;
-    if (!IsMagnificationAllowed(value)) {
+    if (!isMagnificationAllowed(value)) {
         host().messageBox(MagnificationRangeMessage, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
         return false;
     }
@@ -504,7 +504,7 @@ bool CPostWnd::Magnify()
     return true;
 }
 
-void CPostWnd::OnNotice(int message)
+void CPostWnd::onNotice(int message)
 {
     if (message == notice::ModeChanged)
         RebuildMenu();
@@ -512,7 +512,7 @@ void CPostWnd::OnNotice(int message)
         m_canvas->update();
 }
 
-void CPostWnd::RenderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
+void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
 {
     m_view.width = size.width();
     m_view.height = size.height();
@@ -534,7 +534,7 @@ void CPostWnd::RenderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
     m_flagsStale = false;
 }
 
-void CPostWnd::PaintClient(QPainter &p, const QRegion &region)
+void CPostWnd::paintClient(QPainter &p, const QRegion &region)
 {
     p.fillRect(region.boundingRect(), m_doc.colour(9));
     if (!m_doc.isLoaded())
@@ -561,7 +561,7 @@ void CPostWnd::PaintClient(QPainter &p, const QRegion &region)
         DrawScaleBar(p, GetScaleValue(), m_canvas->rect());
 }
 
-void CPostWnd::ClientResized(QSize size)
+void CPostWnd::clientResized(QSize size)
 {
     m_view.width = size.width();
     m_view.height = size.height();
@@ -572,13 +572,13 @@ void CPostWnd::ClientResized(QSize size)
     m_doc.NotifyOverview(notice::ViewChanged);
 }
 
-void CPostWnd::ClientMouseMoved(QPoint p)
+void CPostWnd::clientMouseMoved(QPoint p)
 {
     if (!m_doc.isLoaded() || m_view.scale <= 0)
         return;
-    const WorldPoint w = ScreenToWorld(p.x(), p.y(), m_view);
-    m_doc.SetStatusPane(1, QString::asprintf("% 6.2f", w.x));
-    m_doc.SetStatusPane(2, QString::asprintf("% 6.2f", w.y));
+    const WorldPoint w = screenToWorld(p.x(), p.y(), m_view);
+    m_doc.setStatusPane(1, QString::asprintf("% 6.2f", w.x));
+    m_doc.setStatusPane(2, QString::asprintf("% 6.2f", w.y));
 }
 
 void CPostWnd::closeEvent(QCloseEvent *e)
@@ -586,7 +586,7 @@ void CPostWnd::closeEvent(QCloseEvent *e)
     // A result window lives as long as the program; closing it only minimises it.
     e->ignore();
     if (m_doc.IsModalScreenActive()) {
-        m_doc.CloseFrame();
+        m_doc.closeFrame();
         return;
     }
     showMinimized();

@@ -117,15 +117,15 @@ public:
     void ZoomInAt(QPoint p);
     void ZoomInRect(const QRect &r);
     void ZoomOutAt(QPoint p);
-    void ScrollBy(bool horizontal, ScrollRequest r, int thumb = 0);
+    void scrollBy(bool horizontal, ScrollRequest r, int thumb = 0);
     const ScrollState &scrollState() const { return m_scroll; }
     // The scale-bar rectangle of the last drawing.
     QRect scaleBarRect() const { return m_scaleBarRect; }
 
     // The menu-bar texts of this window for the analysis type and result mode: command id ->
     // text, for the component commands and items 106 and 138.
-    std::vector<std::pair<int, QString>> MenuTexts() const;
-    // Applies MenuTexts to the actions of the frame's menus.
+    std::vector<std::pair<int, QString>> menuTexts() const;
+    // Applies menuTexts to the actions of the frame's menus.
     virtual void RebuildMenu();
     // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
     // and zoom keys); false when it is not one of them.
@@ -134,23 +134,23 @@ public:
     // window commands to the active window and shows their items by this.
     virtual CommandUi QueryCommand(int id) const;
     // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
-    bool Magnify();
+    bool magnify();
     // Notices sent to every window (mode changed, repaint).
-    virtual void OnNotice(int message);
+    virtual void onNotice(int message);
 
     // Draws the window as the frame's copies do: whole client area, every element selected,
     // then the scale bar. `size` is the picture's size in pixels.
-    void RenderCopy(QPainter &p, QSize size, DrawTarget::Kind kind);
+    void renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind);
 
     // The paint cycle of the client area (called by the canvas).
-    void PaintClient(QPainter &p, const QRegion &region);
-    void ClientResized(QSize size);
-    void ClientMouseMoved(QPoint p);
+    void paintClient(QPainter &p, const QRegion &region);
+    void clientResized(QSize size);
+    void clientMouseMoved(QPoint p);
 
     // Arrow head settings as the windows read them.
     int arrowAngle() const { return m_arrowAngle; }
     int arrowLength() const { return m_arrowLength; }
-    void ReadArrowSettings();
+    void readArrowSettings();
 
     // Text metrics of the last drawing (centred labels).
     int textHeight() const { return m_textHeight; }

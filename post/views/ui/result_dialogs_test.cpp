@@ -184,8 +184,8 @@ TEST_F(ResultDialogs, MeshColoursChangeOnlyOnOkAndAreKept)
     });
     w.OnCommand(419);
     EXPECT_EQ(doc.colourTable()[15], (Rgb{1, 2, 3})); // the deformed mesh
-    ColourTable fresh = DefaultColourTable();
-    LoadMeshColours(fresh);
+    ColourTable fresh = defaultColourTable();
+    loadMeshColours(fresh);
     EXPECT_EQ(fresh[15], (Rgb{1, 2, 3}));
 }
 
@@ -210,19 +210,19 @@ TEST_F(ResultDialogs, SchemeDialogChangesNothingUntilOk)
     d.editUser();
     d.choice().apply(schemes);
     EXPECT_EQ(schemes.current(), UserSchemeIndex);
-    EXPECT_EQ(schemes.user()[0], StandardScheme()[19]);
+    EXPECT_EQ(schemes.user()[0], standardScheme()[19]);
 }
 
 TEST_F(ResultDialogs, RightClickCancelsAPendingGradation)
 {
-    CUsrdefColDlg d(nullptr, StandardScheme());
+    CUsrdefColDlg d(nullptr, standardScheme());
     d.findChild<QPushButton *>("5006")->click();
     d.press(2);
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(&d, &right);
     EXPECT_EQ(d.editor().gradation(), UserColourEditor::Gradation::None);
-    EXPECT_EQ(d.colours(), StandardScheme());
+    EXPECT_EQ(d.colours(), standardScheme());
     EXPECT_EQ(d.findChild<QLabel *>("5007")->text().toStdString(), UserColourEditor::PromptIdle);
 }
 
@@ -298,7 +298,7 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     EXPECT_TRUE(w.relativeScale());
     EXPECT_FLOAT_EQ(w.deformationValue(), 0.25f);
     // And the multiplier kept its 40.
-    w.SetRelativeScale(false);
+    w.setRelativeScale(false);
     EXPECT_FLOAT_EQ(w.deformationValue(), 40.0f);
 }
 
@@ -350,11 +350,11 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
     PostDocument doc;
     doc.model().loaded = true;
     doc.model().continuumCount = 1;
-    EXPECT_EQ(doc.palette(), StandardScheme());
+    EXPECT_EQ(doc.palette(), standardScheme());
     // Another scheme number keeps the current scheme and palette.
     doc.SetColourScheme(7);
     EXPECT_EQ(doc.colourSchemes().current(), StandardSchemeIndex);
-    EXPECT_EQ(doc.palette(), StandardScheme());
+    EXPECT_EQ(doc.palette(), standardScheme());
     {
         CPostColor w(doc);
         // The user colours edited and accepted, the scheme dialog then cancelled: the palette,
@@ -373,8 +373,8 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
             d.reject();
         });
         w.OnCommand(4524);
-        EXPECT_EQ(doc.palette(), StandardScheme());
-        EXPECT_EQ(doc.colourSchemes().user(), StandardScheme());
+        EXPECT_EQ(doc.palette(), standardScheme());
+        EXPECT_EQ(doc.colourSchemes().user(), standardScheme());
 
         // The grey scheme on OK: the palette and with it the bands and the legend turn grey.
         whenModal<CColDivProp>([](CColDivProp &d) {
@@ -383,8 +383,8 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
         });
         w.OnCommand(4524);
         EXPECT_EQ(doc.colourSchemes().current(), GreySchemeIndex);
-        EXPECT_EQ(doc.palette(), GreyScheme());
-        EXPECT_EQ(w.CurrentBandColours().front(), GreyScheme().front());
+        EXPECT_EQ(doc.palette(), greyScheme());
+        EXPECT_EQ(w.currentBandColours().front(), greyScheme().front());
 
         // The user scheme with a colour of its own.
         whenModal<CColDivProp>([](CColDivProp &d) {
@@ -398,7 +398,7 @@ TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
         });
         w.OnCommand(4524);
         EXPECT_EQ(doc.palette()[0], (Rgb{1, 2, 3}));
-        EXPECT_EQ(doc.palette()[1], StandardScheme()[1]);
+        EXPECT_EQ(doc.palette()[1], standardScheme()[1]);
     }
     // After a restart the scheme and its palette come back.
     PostDocument next;

@@ -22,7 +22,7 @@ constexpr const char *kDefaultFormat = "%10.3f";
 // The number format the legends share.
 constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
 
-QString FormatValue(const QString &format, double v)
+QString formatValue(const QString &format, double v)
 {
     std::string out;
     if (!platform::formatValue(format.toStdString(), v, out))
@@ -30,19 +30,19 @@ QString FormatValue(const QString &format, double v)
     return QString::fromStdString(out);
 }
 
-CRegProfile Profile()
+CRegProfile profile()
 {
     return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
 }
 
-std::string PlaceName(const char *value)
+std::string placeName(const char *value)
 {
     return std::string(PostProfileSection) + "\\" + value;
 }
 
 } // namespace
 
-void PaintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format)
 {
     const QFontMetrics fm = p.fontMetrics();
@@ -62,13 +62,13 @@ void PaintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle styl
         p.setPen(Qt::black);
         const int textLeft = origin.x() + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
         p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2),
-                   FormatValue(format, rows[k].value));
+                   formatValue(format, rows[k].value));
     }
 }
 
-QSize LegendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format)
+QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format)
 {
-    const int text = fm.horizontalAdvance(FormatValue(format, -88888.888888));
+    const int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
     return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, rows) * rowHeight + 4};
 }
 
@@ -78,9 +78,9 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
-    m_format = QString::fromStdString(Profile().ReadString(kFormatValue, kDefaultFormat));
+    m_format = QString::fromStdString(profile().ReadString(kFormatValue, kDefaultFormat));
     int x = 10, y = 10;
-    if (const auto v = ParseIntList(Profile().ReadString(PlaceName(placeValue), "10,10"));
+    if (const auto v = parseIntList(profile().ReadString(placeName(placeValue), "10,10"));
         v && v->size() >= 2) {
         x = (*v)[0];
         y = (*v)[1];
@@ -93,20 +93,20 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
 
 ResultLegend::~ResultLegend()
 {
-    Profile().WriteString(PlaceName(m_placeValue), JoinIntList({x(), y(), m_wanted ? 1 : 0}));
+    profile().WriteString(placeName(m_placeValue), joinIntList({x(), y(), m_wanted ? 1 : 0}));
 }
 
 void ResultLegend::setRows(std::vector<LegendRow> rows)
 {
     m_rows = std::move(rows);
-    resize(LegendRowsSize(fontMetrics(), kRowHeight, int(m_rows.size()), m_format));
+    resize(legendRowsSize(fontMetrics(), kRowHeight, int(m_rows.size()), m_format));
     update();
 }
 
 void ResultLegend::setFormat(const QString &format)
 {
     m_format = format;
-    Profile().WriteString(kFormatValue, format.toStdString());
+    profile().WriteString(kFormatValue, format.toStdString());
     setRows(m_rows);
 }
 
@@ -139,7 +139,7 @@ void ResultLegend::keepInside()
 void ResultLegend::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    PaintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
+    paintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
 }
 
 bool ResultLegend::EditFormat()

@@ -1,7 +1,7 @@
 #pragma once
 // The floating legend of the contour and colour map windows: one row per level or band, a line
 // or a colour box beside the value. The window's DrawLegend (printing) paints the same rows
-// through PaintLegendRows, so screen and print agree.
+// through paintLegendRows, so screen and print agree.
 
 #include <QColor>
 #include <QPainter>
@@ -22,10 +22,10 @@ enum class LegendStyle { Line, Box };
 
 // Rows from `origin` downwards, `rowHeight` apart; values with the printf `format` (one
 // numeric conversion, checked; "%10.3f" when it is not one).
-void PaintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format);
 // Size the rows need.
-QSize LegendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format);
+QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format);
 
 class ResultLegend : public QWidget
 {

@@ -16,24 +16,24 @@ namespace {
 constexpr int kHighlightEntry = 33;
 constexpr int kBodyEntry = 14;
 
-bool IsFreeWireOrBeam(const Segment &s)
+bool isFreeWireOrBeam(const Segment &s)
 {
     return s.useCount == 0 && (s.memberKind == 6 || s.memberKind == 8);
 }
 
-int OutlinedNodes(int type)
+int outlinedNodes(int type)
 {
-    return NodesOfType(std::abs(type));
+    return nodesOfType(std::abs(type));
 }
 
 } // namespace
 
-QColor ToQColor(Rgb c)
+QColor toQColor(Rgb c)
 {
     return QColor(c.r, c.g, c.b);
 }
 
-Qt::PenStyle PenStyleOf(int style)
+Qt::PenStyle penStyleOf(int style)
 {
     switch (style) {
     case 1:
@@ -51,7 +51,7 @@ Qt::PenStyle PenStyleOf(int style)
     }
 }
 
-QBrush MaterialBrush(int displayOrder)
+QBrush materialBrush(int displayOrder)
 {
     static constexpr Rgb kColours[14] = {
         {0, 0, 255},   {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
@@ -61,10 +61,10 @@ QBrush MaterialBrush(int displayOrder)
     static constexpr Qt::BrushStyle kStyles[5] = {Qt::SolidPattern, Qt::BDiagPattern,
                                                   Qt::HorPattern, Qt::DiagCrossPattern,
                                                   Qt::CrossPattern};
-    const int i = MaterialBrushIndex(displayOrder);
+    const int i = materialBrushIndex(displayOrder);
     const int colour = i % 14, style = i / 14;
     // The light cyan is paler when hatched, so that the pattern stays visible.
-    const QColor c = colour == 12 && style > 0 ? QColor(164, 200, 240) : ToQColor(kColours[colour]);
+    const QColor c = colour == 12 && style > 0 ? QColor(164, 200, 240) : toQColor(kColours[colour]);
     return QBrush(c, kStyles[style]);
 }
 
@@ -75,7 +75,7 @@ ResultPainter::ResultPainter(QPainter &p, const PostModel &model, const ViewTran
 
 QColor ResultPainter::colour(int entry) const
 {
-    return entry >= 0 && entry < kColourEntries ? ToQColor(m_colours[std::size_t(entry)])
+    return entry >= 0 && entry < kColourEntries ? toQColor(m_colours[std::size_t(entry)])
                                                 : QColor(Qt::black);
 }
 
@@ -120,7 +120,7 @@ void ResultPainter::DrawElementPolyline(int type, const QPoint *q)
 
 void ResultPainter::outlineElement(int e, const std::function<QPoint(int)> &place)
 {
-    const int type = m_model.element(e).type, n = OutlinedNodes(type);
+    const int type = m_model.element(e).type, n = outlinedNodes(type);
     QPoint q[8];
     for (int r = 0; r < n; ++r) {
         const int node = m_model.node(e, r);
@@ -134,31 +134,31 @@ void ResultPainter::outlineElement(int e, const std::function<QPoint(int)> &plac
 
 void ResultPainter::DrawMesh(int first, int end, int entry, int penStyle)
 {
-    m_p.setPen(QPen(colour(entry), 1, PenStyleOf(penStyle)));
+    m_p.setPen(QPen(colour(entry), 1, penStyleOf(penStyle)));
     m_p.setBrush(Qt::NoBrush);
     end = std::min(end, int(m_model.elements.size()));
     for (int e = std::max(0, first); e < end; ++e)
         if (!m_flags || (e < int(m_flags->size()) && (*m_flags)[std::size_t(e)]))
             outlineElement(e, [this](int node) { return nodeOnScreen(node); });
     for (int s = 0; s < int(m_model.segments.size()); ++s)
-        if (IsFreeWireOrBeam(m_model.segments[std::size_t(s)]))
+        if (isFreeWireOrBeam(m_model.segments[std::size_t(s)]))
             DrawSegment(s, entry);
 }
 
 void ResultPainter::DrawDeformedMesh(int entry, int penStyle, float deformationValue, bool relative)
 {
-    const double c = DeformationFactor(deformationValue, relative);
+    const double c = deformationFactor(deformationValue, relative);
     auto displaced = [&](int node) {
-        const PixelPoint p = DeformedNodeOnScreen(m_model, node, c, relative, m_view);
+        const PixelPoint p = deformedNodeOnScreen(m_model, node, c, relative, m_view);
         return QPoint(p.x, p.y);
     };
-    const QPen pen(colour(entry), 1, PenStyleOf(penStyle));
+    const QPen pen(colour(entry), 1, penStyleOf(penStyle));
     m_p.setPen(pen);
     m_p.setBrush(Qt::NoBrush);
     for (int e = 0; e < m_model.continuumCount && e < int(m_model.elements.size()); ++e)
         outlineElement(e, displaced);
     for (const Segment &s : m_model.segments) {
-        if (!IsFreeWireOrBeam(s) || s.nodes.empty())
+        if (!isFreeWireOrBeam(s) || s.nodes.empty())
             continue;
         QPolygon line;
         for (std::int16_t node : s.nodes)
@@ -171,7 +171,7 @@ void ResultPainter::DrawDeformedMesh(int entry, int penStyle, float deformationV
 std::vector<QPoint> ResultPainter::segmentPolyline(int segment) const
 {
     std::vector<QPoint> out;
-    for (const WorldPoint &w : SegmentPoints(m_model, segment))
+    for (const WorldPoint &w : segmentPoints(m_model, segment))
         out.push_back(toScreen(w.x, w.y));
     if (out.size() > 2) {
         // An arc whose ends lie within 5 pixels of each other is drawn straight.
@@ -232,7 +232,7 @@ void ResultPainter::FillRegions(int entry)
     m_p.setBrush(Qt::NoBrush);
 }
 
-void ResultPainter::DrawLabel(int x, int y, const QString &text, bool centred)
+void ResultPainter::drawLabel(int x, int y, const QString &text, bool centred)
 {
     const QFontMetrics fm(m_p.font());
     if (centred)
@@ -246,13 +246,13 @@ void ResultPainter::DrawNumbers(bool nodes, bool elements, bool materials, bool 
     if (nodes)
         for (int n = 1; n <= m_model.nodeCount; ++n) {
             const QPoint p = nodeOnScreen(n);
-            DrawLabel(p.x(), p.y(), QString::number(n), !below);
+            drawLabel(p.x(), p.y(), QString::number(n), !below);
         }
     if (!elements && !materials)
         return;
     for (int e = 0; e < int(m_model.elements.size()); ++e) {
         const Element &el = m_model.element(e);
-        const int n = OutlinedNodes(el.type);
+        const int n = outlinedNodes(el.type);
         if (n == 0)
             continue;
         long sx = 0, sy = 0;
@@ -268,9 +268,9 @@ void ResultPainter::DrawNumbers(bool nodes, bool elements, bool materials, bool 
             continue;
         const int x = int(sx / used), y = int(sy / used);
         if (elements)
-            DrawLabel(x, y, QString::number(e + 1), !below);
+            drawLabel(x, y, QString::number(e + 1), !below);
         if (materials)
-            DrawLabel(x, y, QString::number(el.material), !below);
+            drawLabel(x, y, QString::number(el.material), !below);
     }
 }
 
@@ -344,7 +344,7 @@ void ResultPainter::DrawArrowHead(QPointF from, QPointF to)
 
 void ResultPainter::DrawSupports()
 {
-    const SupportSymbols s = SupportSymbolsOf(m_model, m_view);
+    const SupportSymbols s = supportSymbolsOf(m_model, m_view);
     for (const MemberLine &line : s.lines)
         DrawSegment(line.segment, line.entry);
     for (const SupportMark &mark : s.marks)
@@ -389,7 +389,7 @@ void ResultPainter::DrawLoads(bool regionFill, int entry)
 {
     if (regionFill)
         FillRegions(kBodyEntry);
-    const LoadSymbols s = LoadSymbolsOf(m_model, m_view, regionFill);
+    const LoadSymbols s = loadSymbolsOf(m_model, m_view, regionFill);
     for (int segment : s.loadedSegments)
         DrawSegment(segment, kLoadedSegmentEntry);
     for (int segment : s.distributedSegments)

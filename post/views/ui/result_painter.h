@@ -22,11 +22,11 @@
 
 namespace kx::post::ui {
 
-QColor ToQColor(Rgb c);
+QColor toQColor(Rgb c);
 // The pen style of a stored style number 0-6 (5: no pen; 6, drawn inside a frame, solid).
-Qt::PenStyle PenStyleOf(int style);
+Qt::PenStyle penStyleOf(int style);
 // The brush of a material's display-order entry: 14 colours in 5 patterns, repeating.
-QBrush MaterialBrush(int displayOrder);
+QBrush materialBrush(int displayOrder);
 
 class ResultPainter
 {
@@ -60,7 +60,7 @@ public:
     void FillRegion(int region, const QBrush &brush);
     void DrawNumbers(bool nodes, bool elements, bool materials, bool below);
     // Text centred on (x, y), or 2 pixels below it.
-    void DrawLabel(int x, int y, const QString &text, bool centred);
+    void drawLabel(int x, int y, const QString &text, bool centred);
     // An arrow in model coordinates with the head of the arrow settings, filled with the
     // painter's brush.
     void DrawVectorArrow(WorldPoint from, WorldPoint to);

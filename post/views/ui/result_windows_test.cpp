@@ -71,13 +71,13 @@ private:
     SolvedFiles()
     {
         pre::ModelData store;
-        modelfile::BuildSquareModel(store, true, 1.0, true);
+        modelfile::buildSquareModel(store, true, 1.0, true);
         square = dir.folder() + "square.pmxl";
-        EXPECT_EQ(post::testing::WriteAndSolve(store, square, 0), "");
+        EXPECT_EQ(post::testing::writeAndSolve(store, square, 0), "");
         pre::ModelData exc;
-        modelfile::BuildExcavationStep(exc, 1, 100.0f);
+        modelfile::buildExcavationStep(exc, 1, 100.0f);
         excavation = dir.folder() + "excavation.pmxl";
-        EXPECT_EQ(post::testing::WriteAndSolve(exc, excavation, 0), "");
+        EXPECT_EQ(post::testing::writeAndSolve(exc, excavation, 0), "");
         hole = solveHole();
     }
 
@@ -88,7 +88,7 @@ private:
         constexpr double a = 1.0, b = 5.0, p0 = 6.0;
         constexpr int rings = 6;
         const post::testing::HoleMesh quarter =
-            post::testing::BuildQuarterHoleMesh(rings, a, b, 1.0e4, 0.3);
+            post::testing::buildQuarterHoleMesh(rings, a, b, 1.0e4, 0.3);
         st::BuilderStep mesh = quarter.mesh;
         const std::vector<std::int16_t> &wall = quarter.wall;
         mesh.materials.push_back(st::SolverInputBuilder::material(1.0e4f, 0.3f));
@@ -143,10 +143,10 @@ protected:
         const std::string base = SolvedFiles::get().hole;
         LoadOptions o;
         o.step = 2;
-        ASSERT_TRUE(LoadPlainBytes(doc.model(), FileKind::PlainBinary,
-                                   post::testing::FileBytes(base + ".DAT"),
-                                   post::testing::FileBytes(base + ".MSH"),
-                                   post::testing::FileBytes(base + ".RST"), true, o)
+        ASSERT_TRUE(loadPlainBytes(doc.model(), FileKind::PlainBinary,
+                                   post::testing::fileBytes(base + ".DAT"),
+                                   post::testing::fileBytes(base + ".MSH"),
+                                   post::testing::fileBytes(base + ".RST"), true, o)
                         .loaded);
     }
 
@@ -172,21 +172,21 @@ protected:
             }
             w.view().width = kPicture.width();
             w.view().height = kPicture.height();
-            FitToClient(w.view(), e);
+            fitToClient(w.view(), e);
         }
         if (newFile && zoomOut)
             ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2, w.view().scale / kZoomStep);
         QImage img(kPicture, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
-        w.RenderCopy(p, kPicture, DrawTarget::Bitmap);
+        w.renderCopy(p, kPicture, DrawTarget::Bitmap);
         if (const char *dir = std::getenv("KX_SAVE_PICTURES"))
             img.save(QString("%1/%2_%3.png").arg(dir).arg(::testing::UnitTest::GetInstance()->current_test_info()->name()).arg(++m_saved));
         return img;
     }
 
     // Whether `colour` is within `radius` pixels of (x, y).
-    static bool ColourNear(const QImage &img, int x, int y, QColor colour, int radius = 1)
+    static bool colourNear(const QImage &img, int x, int y, QColor colour, int radius = 1)
     {
         for (int dy = -radius; dy <= radius; ++dy)
             for (int dx = -radius; dx <= radius; ++dx) {
@@ -204,7 +204,7 @@ protected:
 };
 
 // The node with the largest displacement.
-int LargestDisplacementNode(const PostModel &m)
+int largestDisplacementNode(const PostModel &m)
 {
     int best = 1;
     double most = -1;
@@ -227,10 +227,10 @@ TEST_F(ResultWindows, DeformedMeshLiesWhereTheDisplacementsPutIt)
         else
             loadFile(SolvedFiles::get().square);
         CPostHenkei w(doc);
-        w.SetOptions({false, false}); // the displaced mesh alone
+        w.setOptions({false, false}); // the displaced mesh alone
         const QImage img = render(w, true, true);
         const PostModel &m = doc.model();
-        const int n = LargestDisplacementNode(m);
+        const int n = largestDisplacementNode(m);
         const auto i = std::size_t(n - 1);
         const double ux = m.disp[2 * i], uy = m.disp[2 * i + 1];
         const double u = std::hypot(ux, uy);
@@ -243,10 +243,10 @@ TEST_F(ResultWindows, DeformedMeshLiesWhereTheDisplacementsPutIt)
         const int x1 = x0 + int(std::lround(33 * ux / ref)), y1 = y0 - int(std::lround(33 * uy / ref));
         ASSERT_GT(std::hypot(x1 - x0, y1 - y0), 20);
         const QColor deformed = doc.colour(15);
-        EXPECT_TRUE(ColourNear(img, x1, y1, deformed, 2)) << x1 << "," << y1;
+        EXPECT_TRUE(colourNear(img, x1, y1, deformed, 2)) << x1 << "," << y1;
         if (!hole) {
             // (The hole's wall nodes move along the symmetry lines, which stay drawn.)
-            EXPECT_FALSE(ColourNear(img, x0, y0, deformed, 1)) << "nothing left at rest";
+            EXPECT_FALSE(colourNear(img, x0, y0, deformed, 1)) << "nothing left at rest";
         }
 
         // The hole closes in: the wall node moves towards the centre.
@@ -254,9 +254,9 @@ TEST_F(ResultWindows, DeformedMeshLiesWhereTheDisplacementsPutIt)
             EXPECT_LT(ux * m.x[i] + uy * m.y[i], 0);
         }
         // Multiplier mode: x 10 of the model coordinates.
-        w.SetRelativeScale(false);
+        w.setRelativeScale(false);
         EXPECT_FLOAT_EQ(w.deformationValue(), 10.0f);
-        w.SetRelativeScale(true);
+        w.setRelativeScale(true);
         EXPECT_FLOAT_EQ(w.deformationValue(), float(ref)) << "the relative value comes back";
         doc.model() = PostModel{};
     }
@@ -270,13 +270,13 @@ TEST_F(ResultWindows, UndeformedMeshAndConditionsUnderTheDeformedOne)
     const QImage img = render(w);
     // The undeformed mesh line x = 5, away from the symbols.
     const int x = WorldToScreenX(5, w.view()), y = WorldToScreenY(6.5, w.view());
-    EXPECT_TRUE(ColourNear(img, x, y, doc.colour(1), 1));
+    EXPECT_TRUE(colourNear(img, x, y, doc.colour(1), 1));
     // The region is filled with the body colour in the middle of an element.
     EXPECT_EQ(img.pixelColor(WorldToScreenX(1.1, w.view()), WorldToScreenY(3.7, w.view())),
               doc.colour(14));
 
     // A deformation value of 0 draws no displaced mesh; the rest stays.
-    ASSERT_TRUE(w.SetDeformationValue(0));
+    ASSERT_TRUE(w.setDeformationValue(0));
     const QImage flat = render(w, false);
     EXPECT_EQ(flat.pixelColor(WorldToScreenX(1.1, w.view()), WorldToScreenY(3.7, w.view())),
               doc.colour(14));
@@ -285,8 +285,8 @@ TEST_F(ResultWindows, UndeformedMeshAndConditionsUnderTheDeformedOne)
         for (int xx = 0; xx < flat.width() && !anyDeformed; ++xx)
             anyDeformed = flat.pixelColor(xx, yy) == doc.colour(15);
     EXPECT_FALSE(anyDeformed);
-    EXPECT_FALSE(w.SetDeformationValue(-1)) << "a negative value is refused";
-    EXPECT_FALSE(w.SetDeformationValue(std::nanf("")));
+    EXPECT_FALSE(w.setDeformationValue(-1)) << "a negative value is refused";
+    EXPECT_FALSE(w.setDeformationValue(std::nanf("")));
 }
 
 TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
@@ -315,7 +315,7 @@ TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
             for (const double side : {0.5, -0.5}) {
                 const int px = x + int(std::lround(side * half * std::cos(angle)));
                 const int py = y - int(std::lround(side * half * std::sin(angle)));
-                EXPECT_TRUE(ColourNear(img, px, py, c, 1)) << "point " << g << " at " << px << "," << py;
+                EXPECT_TRUE(colourNear(img, px, py, c, 1)) << "point " << g << " at " << px << "," << py;
             }
             ++checked;
         }
@@ -335,23 +335,23 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
 {
     loadHole();
     CPostColor w(doc);
-    w.SelectComponent(1); // σy
+    w.selectComponent(1); // σy
     const QImage img = render(w);
     const PostModel &m = doc.model();
-    const Levels l = w.CurrentLevels();
+    const Levels l = w.currentLevels();
     ASSERT_EQ(l.n, 20);
     ASSERT_LT(l.a, l.b);
-    const std::vector<Rgb> colours = w.CurrentBandColours();
+    const std::vector<Rgb> colours = w.currentBandColours();
     ASSERT_EQ(colours.size(), 20u);
     // The standard scheme in order (σy is not reversed).
     for (int k = 0; k < 20; ++k)
-        EXPECT_EQ(colours[std::size_t(k)], StandardScheme()[std::size_t(k)]);
+        EXPECT_EQ(colours[std::size_t(k)], standardScheme()[std::size_t(k)]);
     // The middle of every sub-triangle shows the band of its value there.
     int probed = 0;
     std::vector<IsoTriangle> tris;
     for (int e = 0; e < m.continuumCount; ++e) {
         tris.clear();
-        ElementSubTriangles(m, e, 3, tris);
+        elementSubTriangles(m, e, 3, tris);
         for (const IsoTriangle &t : tris) {
             const double cx = (t[0].x + t[1].x + t[2].x) / 3, cy = (t[0].y + t[1].y + t[2].y) / 3;
             const double v = (t[0].value + t[1].value + t[2].value) / 3;
@@ -360,7 +360,7 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
                 continue; // too near a band edge to tell by one pixel
             const int band = std::clamp(int(std::floor(pos)), 0, l.n - 1);
             EXPECT_EQ(img.pixelColor(WorldToScreenX(cx, w.view()), WorldToScreenY(cy, w.view())),
-                      ToQColor(colours[std::size_t(band)]))
+                      toQColor(colours[std::size_t(band)]))
                 << "element " << e << " value " << v;
             ++probed;
         }
@@ -371,36 +371,36 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
     const std::vector<LegendRow> &rows = w.legend()->rows();
     ASSERT_EQ(rows.size(), 20u);
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        EXPECT_EQ(rows[k].colour, ToQColor(colours[k]));
+        EXPECT_EQ(rows[k].colour, toQColor(colours[k]));
         if (k) {
             EXPECT_GT(rows[k].value, rows[k - 1].value);
         }
     }
     const QImage legend = w.legend()->grab().toImage();
-    EXPECT_EQ(legend.pixelColor(9, 2 + 18 * 5 + 9), ToQColor(colours[5]));
+    EXPECT_EQ(legend.pixelColor(9, 2 + 18 * 5 + 9), toQColor(colours[5]));
 
     // The grey scheme never runs backwards; the Mises component runs from the other end
     // in the standard one.
     SchemeChoice grey(w.schemes());
     grey.choose(GreySchemeIndex);
     grey.apply(w.schemes());
-    w.SchemesChanged();
-    EXPECT_EQ(w.legend()->rows()[0].colour, ToQColor(GreyScheme()[0]));
-    w.SelectComponent(6);
-    EXPECT_EQ(w.CurrentBandColours()[0], GreyScheme()[0]);
+    w.schemesChanged();
+    EXPECT_EQ(w.legend()->rows()[0].colour, toQColor(greyScheme()[0]));
+    w.selectComponent(6);
+    EXPECT_EQ(w.currentBandColours()[0], greyScheme()[0]);
     doc.SetColourScheme(StandardSchemeIndex);
-    EXPECT_EQ(w.CurrentBandColours()[0], StandardScheme()[19]);
+    EXPECT_EQ(w.currentBandColours()[0], standardScheme()[19]);
 }
 
 TEST_F(ResultWindows, ContourLinesInTheirLevelColours)
 {
     loadHole();
     CPostConter w(doc);
-    w.SelectComponent(0);
+    w.selectComponent(0);
     render(w);
-    ASSERT_EQ(w.ApplyLevelEntry(0, -12, -2, 6, true), LevelCheck::Ok);
+    ASSERT_EQ(w.applyLevelEntry(0, -12, -2, 6, true), LevelCheck::Ok);
     const QImage img = render(w, false);
-    const auto lines = ContourLines(doc.model(), 2, w.CurrentLevels());
+    const auto lines = contourLines(doc.model(), 2, w.currentLevels());
     ASSERT_FALSE(lines.empty());
     std::set<int> levelsSeen;
     for (const IsoSegment &s : lines) {
@@ -409,7 +409,7 @@ TEST_F(ResultWindows, ContourLinesInTheirLevelColours)
             continue;
         const int x = WorldToScreenX((s.from.x + s.to.x) / 2, w.view());
         const int y = WorldToScreenY((s.from.y + s.to.y) / 2, w.view());
-        EXPECT_TRUE(ColourNear(img, x, y, ContourColour(s.level), 1)) << "level " << s.level;
+        EXPECT_TRUE(colourNear(img, x, y, contourColour(s.level), 1)) << "level " << s.level;
         levelsSeen.insert(s.level);
     }
     EXPECT_GE(levelsSeen.size(), 3u);
@@ -417,9 +417,9 @@ TEST_F(ResultWindows, ContourLinesInTheirLevelColours)
     ASSERT_EQ(w.legend()->rows().size(), 6u);
     EXPECT_DOUBLE_EQ(w.legend()->rows()[0].value, -12);
     EXPECT_DOUBLE_EQ(w.legend()->rows()[5].value, -2);
-    EXPECT_EQ(w.legend()->rows()[1].colour, ContourColour(1));
+    EXPECT_EQ(w.legend()->rows()[1].colour, contourColour(1));
     // A refused entry changes nothing.
-    EXPECT_EQ(w.ApplyLevelEntry(0, -12, -2, 16, true), LevelCheck::TooManyLevels);
+    EXPECT_EQ(w.applyLevelEntry(0, -12, -2, 16, true), LevelCheck::TooManyLevels);
     EXPECT_EQ(w.legend()->rows().size(), 6u);
 }
 
@@ -427,13 +427,13 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
 {
     loadHole();
     CPostConter w(doc);
-    w.SelectComponent(0);
+    w.selectComponent(0);
     render(w);
-    ASSERT_EQ(w.ApplyLevelEntry(0, -12, -2, 6, true), LevelCheck::Ok);
+    ASSERT_EQ(w.applyLevelEntry(0, -12, -2, 6, true), LevelCheck::Ok);
     render(w, false);
     const PostViewTransform &v = w.view();
-    const Levels levels = w.CurrentLevels();
-    const auto lines = ContourLines(doc.model(), 2, levels);
+    const Levels levels = w.currentLevels();
+    const auto lines = contourLines(doc.model(), 2, levels);
     // Clicks 2 pixels beside the middle of a long segment of each level, where no other level's
     // line is within twice the pick distance.
     std::map<int, QPoint> clicks;
@@ -446,7 +446,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
         const QPoint mid = (a + b) / 2;
         const QPoint at = mid + QPoint(int(std::lround(2 * -(b.y() - a.y()) / len)),
                                        int(std::lround(2 * (b.x() - a.x()) / len)));
-        const WorldPoint wat = ScreenToWorld(at.x(), at.y(), v);
+        const WorldPoint wat = screenToWorld(at.x(), at.y(), v);
         bool alone = true;
         for (const IsoSegment &o : lines)
             if (o.level != s.level &&
@@ -468,8 +468,8 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     const QImage img = render(w, false);
     for (const ContourTag &t : w.tags(0)) {
         const int level = int(std::lround((t.value - levels.a) / levels.c));
-        EXPECT_FALSE(ColourNear(img, WorldToScreenX(t.x, v), WorldToScreenY(t.y, v),
-                                ContourColour(level), 1))
+        EXPECT_FALSE(colourNear(img, WorldToScreenX(t.x, v), WorldToScreenY(t.y, v),
+                                contourColour(level), 1))
             << "level " << level;
     }
     QBuffer svg;
@@ -479,21 +479,21 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     gen.setSize(kPicture);
     {
         QPainter p(&gen);
-        w.RenderCopy(p, kPicture, DrawTarget::Vector);
+        w.renderCopy(p, kPicture, DrawTarget::Vector);
     }
     const QString text = QString::fromUtf8(svg.data());
     for (const ContourTag &t : w.tags(0))
         EXPECT_TRUE(text.contains(QString::asprintf("%lf", t.value))) << t.value;
 
     // Tags belong to their component; the delete command, new levels and a new file end them.
-    w.SelectComponent(1);
+    w.selectComponent(1);
     EXPECT_TRUE(w.tags(1).empty());
     EXPECT_FALSE(w.tags(0).empty());
-    w.SelectComponent(0);
+    w.selectComponent(0);
     ASSERT_TRUE(w.OnCommand(4520));
     EXPECT_TRUE(w.tags(0).empty());
     ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
-    ASSERT_EQ(w.ApplyLevelEntry(0, -12, -2, 11, true), LevelCheck::Ok);
+    ASSERT_EQ(w.applyLevelEntry(0, -12, -2, 11, true), LevelCheck::Ok);
     EXPECT_TRUE(w.tags(0).empty());
     ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
     w.setFitPending(true);
@@ -548,7 +548,7 @@ TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollTo
     ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2, w.view().scale * 5);
     CTotalView o(od, nullptr);
     o.resize(240, 200);
-    ASSERT_TRUE(o.Recompute());
+    ASSERT_TRUE(o.recompute());
     const OverviewLayout layout = o.layout();
     const QRect frame(QPoint(layout.frame.left, layout.frame.top),
                       QPoint(layout.frame.right, layout.frame.bottom));
@@ -583,12 +583,12 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
 {
     loadFile(SolvedFiles::get().square);
     CPostCondition w(doc);
-    w.SetOptions({true, false, false, false, false});
+    w.setOptions({true, false, false, false, false});
     const QImage img = render(w, true, true);
     const PostModel &m = doc.model();
     const QColor restraint = doc.colour(kRestraintEntry);
 
-    const SupportSymbols supports = SupportSymbolsOf(m, w.view());
+    const SupportSymbols supports = supportSymbolsOf(m, w.view());
     ASSERT_FALSE(supports.marks.empty());
     int keyPointMarks = 0;
     for (int k = 0; k < int(m.keyPoints.size()); ++k) {
@@ -614,7 +614,7 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
 
     // Loads: the point load at key point 3 points down; the segment load's arrows touch
     // segment 3 and point into the body.
-    const LoadSymbols loads = LoadSymbolsOf(m, w.view(), false);
+    const LoadSymbols loads = loadSymbolsOf(m, w.view(), false);
     ASSERT_EQ(m.pointLoads.size(), 1u);
     const KeyPoint &loaded = m.keyPoints[std::size_t(m.pointLoads[0].number - 1)];
     const QPoint at(WorldToScreenX(loaded.x, w.view()), WorldToScreenY(loaded.y, w.view()));
@@ -637,7 +637,7 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
         for (const SymbolPoint &end : {arrow.tip, arrow.tail}) {
             if (arrow.entry != kTangentialLoadEntry && std::hypot(end.x - at.x(), end.y - at.y()) < 4)
                 continue; // under the point load's own arrow
-            EXPECT_TRUE(ColourNear(img, int(std::lround(end.x)), int(std::lround(end.y)),
+            EXPECT_TRUE(colourNear(img, int(std::lround(end.x)), int(std::lround(end.y)),
                                    doc.colour(arrow.entry), 1))
                 << "arrow in entry " << arrow.entry << " at " << end.x << "," << end.y;
         }
@@ -655,35 +655,35 @@ TEST_F(ResultWindows, SelectionInTheConditionsWindowLimitsThePrincipalCrosses)
     const QImage all = render(cond);
     const QColor unselected = doc.colour(41);
 
-    cond.BeginSelection(RegionSelection::ByRegion);
+    cond.beginSelection(RegionSelection::ByRegion);
     const Region &upper = m.regions[0].labelY > m.regions[1].labelY ? m.regions[0] : m.regions[1];
     const QPoint click(WorldToScreenX(upper.labelX, cond.view()), WorldToScreenY(upper.labelY, cond.view()));
-    ASSERT_TRUE(cond.ClickRegion(click));
+    ASSERT_TRUE(cond.clickRegion(click));
     const QImage choosing = render(cond, false);
     EXPECT_NE(choosing.pixelColor(click), unselected) << "the clicked region shows its material";
     const Region &lower = &upper == &m.regions[0] ? m.regions[1] : m.regions[0];
     EXPECT_EQ(choosing.pixelColor(WorldToScreenX(lower.labelX, cond.view()),
                                   WorldToScreenY(lower.labelY, cond.view())),
               unselected);
-    cond.Decide();
+    cond.decide();
     EXPECT_EQ(cond.selectionMode(), RegionSelection::None);
 
     // Crosses only at the Gauss points of the chosen region's elements.
     CPostOhryoku principal(doc);
     const QImage crosses = render(principal);
     EXPECT_EQ(cond.selectionMode(), RegionSelection::None);
-    const auto [first, last] = RegionSelection::ElementRange(m, int(&upper - m.regions.data()));
+    const auto [first, last] = RegionSelection::elementRange(m, int(&upper - m.regions.data()));
     const QColor c31 = doc.colour(31), c32 = doc.colour(32);
     for (int e = 0; e < m.continuumCount; ++e)
         for (int j = 0; j < 4; ++j) {
             const Record &r = m.gauss[std::size_t(4 * e + j)];
             const int x = WorldToScreenX(r[0], principal.view()), y = WorldToScreenY(r[1], principal.view());
-            const bool drawn = ColourNear(crosses, x, y, c31, 1) || ColourNear(crosses, x, y, c32, 1);
+            const bool drawn = colourNear(crosses, x, y, c31, 1) || colourNear(crosses, x, y, c32, 1);
             EXPECT_EQ(drawn, e + 1 >= first && e + 1 <= last) << "element " << e + 1;
         }
 
     // Abort selects everything again.
-    cond.BeginSelection(RegionSelection::ByMaterial);
+    cond.beginSelection(RegionSelection::ByMaterial);
     cond.Abort();
     for (int e = 0; e < m.continuumCount; ++e)
         EXPECT_EQ(doc.elementFlags()[std::size_t(e)], 1);

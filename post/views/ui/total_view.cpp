@@ -33,30 +33,30 @@ CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
     resize(200, 200);
 }
 
-void CTotalView::Notice(int /*message*/)
+void CTotalView::notice(int /*message*/)
 {
     ++m_notices;
     // A drag keeps the miniature it began with.
     if (!m_dragging)
-        Recompute();
+        recompute();
     update();
 }
 
-bool CTotalView::Recompute()
+bool CTotalView::recompute()
 {
     CPostWnd *w = m_doc.GetActiveResultWnd();
     const auto e = GetModelExtents(m_doc.model());
     m_valid = w && m_doc.isLoaded() && e && w->view().scale > 0;
     if (!m_valid)
         return false;
-    m_layout = ComputeOverview(w->view(), *e, m_doc.model().elementCount > 0, width(), height());
+    m_layout = computeOverview(w->view(), *e, m_doc.model().elementCount > 0, width(), height());
     return true;
 }
 
 void CTotalView::paintEvent(QPaintEvent *)
 {
     if (!m_dragging)
-        Recompute();
+        recompute();
     if (!m_valid)
         return;
     QPainter p(this);
@@ -74,7 +74,7 @@ void CTotalView::paintEvent(QPaintEvent *)
         const int order = mat >= 1 && mat <= int(m.materialOrder.size())
                               ? m.materialOrder[std::size_t(mat - 1)]
                               : mat;
-        rp.FillRegion(r, MaterialBrush(order));
+        rp.FillRegion(r, materialBrush(order));
     }
     // Members that belong to no region.
     for (int s = 0; s < int(m.segments.size()); ++s) {
@@ -98,7 +98,7 @@ void CTotalView::paintEvent(QPaintEvent *)
 
 void CTotalView::mousePressEvent(QMouseEvent *e)
 {
-    if (e->button() != Qt::LeftButton || !Recompute())
+    if (e->button() != Qt::LeftButton || !recompute())
         return;
     CPostWnd *w = m_doc.GetActiveResultWnd();
     // Nothing to pan when the window already shows everything.
@@ -136,7 +136,7 @@ void CTotalView::mouseReleaseEvent(QMouseEvent *e)
     if (w && !m_drag.releasedWhereItBegan(At(e))) {
         const OverviewPoint corner = m_drag.cornerInMiniature();
         int ox = 0, oy = 0;
-        OriginForOverviewCorner(m_layout, w->view(), corner.x, corner.y, ox, oy);
+        originForOverviewCorner(m_layout, w->view(), corner.x, corner.y, ox, oy);
         w->SetZoom(ox, oy, w->view().scale);
     }
     update();

@@ -21,11 +21,11 @@ public:
     CTotalView(PostDocument &doc, QWidget *owner);
 
     // A notice of the frame (0x7E8, 0x7E9, 0x7EE, 0x7EF): recompute and repaint.
-    void Notice(int message);
+    void notice(int message);
     int notices() const { return m_notices; }
     const OverviewLayout &layout() const { return m_layout; }
     // False when there is nothing to show (no model, no active result window).
-    bool Recompute();
+    bool recompute();
     bool dragging() const { return m_dragging; }
 
 protected:

@@ -91,7 +91,7 @@ int main()
     std::vector<kx::mesh::CSegDirInf> dirs;
     kx::mesh::ContactChainTable chains;
     kx::mesh::NormalizeSegmentDirections(*store, dirs);
-    const kx::mesh::RunResult mesh = kx::mesh::RunMeshGeneration(*store, chains);
+    const kx::mesh::RunResult mesh = kx::mesh::runMeshGeneration(*store, chains);
     if (mesh.outcome != kx::mesh::RunOutcome::Generated) {
         std::printf("mesh generation failed (code %d)\n", mesh.code);
         return 1;
@@ -107,7 +107,7 @@ int main()
         store->Doc.hasFile = step > 1;
         store->Doc.modified = 1;
         o.create = step == 1;
-        const auto r = kx::modelfile::WriteModelFile(*store, path, o);
+        const auto r = kx::modelfile::writeModelFile(*store, path, o);
         if (!r.ok) {
             std::printf("step %d not written: %s\n", step, r.message.c_str());
             return 1;
@@ -118,7 +118,7 @@ int main()
     std::vector<double> opens, saves;
     for (int run = 0; run < 7; ++run) {
         auto t0 = Clock::now();
-        const auto opened = kx::modelfile::OpenModelFile(*store, path);
+        const auto opened = kx::modelfile::openModelFile(*store, path);
         opens.push_back(msSince(t0));
         if (!opened.ok) {
             std::printf("open failed: %s\n", opened.message.c_str());
@@ -128,7 +128,7 @@ int main()
         o.create = false;
         o.view = opened.view;
         t0 = Clock::now();
-        const auto saved = kx::modelfile::WriteModelFile(*store, path, o);
+        const auto saved = kx::modelfile::writeModelFile(*store, path, o);
         saves.push_back(msSince(t0));
         if (!saved.ok) {
             std::printf("save failed: %s\n", saved.message.c_str());

@@ -16,14 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int i = 0; i < 6; ++i)
             AddKeyPoint(*s, {static_cast<float>(i), 0.0f});
         for (int i = 0; i < 5; ++i)
-            AddStraightSegment(*s, i, i + 1);
+            addStraightSegment(*s, i, i + 1);
         return s;
     }();
     std::size_t at = 0;
     while (at < size) {
         C2DQLoad group;
         std::size_t used = 0;
-        if (!ReadLineGroupRecord(*store, data + at, size - at, group, used) || used == 0)
+        if (!readLineGroupRecord(*store, data + at, size - at, group, used) || used == 0)
             break;
         for (const ObjRef &o : group.objects)
             if ((o.kind == kObjKeyPoint && o.index >= store->keyPointCount) ||

@@ -12,18 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     static kx::pre::ModelData *store = new kx::pre::ModelData();
     kx::modelfile::Bytes bytes(data, data + size);
-    kx::modelfile::OpenResult r = kx::modelfile::OpenModelBytes(*store, bytes);
+    kx::modelfile::OpenResult r = kx::modelfile::openModelBytes(*store, bytes);
     if (!r.ok)
         return 0;
     try {
         store->Doc.modified = 1;
         store->Doc.hasFile = 0;
-        auto root = kx::modelfile::LoadForUpdate(std::string(), true);
+        auto root = kx::modelfile::loadForUpdate(std::string(), true);
         kx::modelfile::WriteOptions o;
         o.view = r.view;
         kx::modelfile::WriteModel(*store, *root, o);
         std::vector<std::byte> out;
-        root->SaveToBytes(out);
+        root->saveToBytes(out);
     } catch (const std::exception &) {
         // Storage failures of the in-memory file are reported, not crashes.
     }

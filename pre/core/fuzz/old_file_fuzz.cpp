@@ -64,7 +64,7 @@ void convertOldSet(const std::uint8_t *data, std::size_t size)
     try {
         if (auto dest = kx::modelfile::ConvertOldModelSet(*store, dat, 2)) {
             store->StoreReset();
-            kx::modelfile::OpenModelFile(*store, *dest);
+            kx::modelfile::openModelFile(*store, *dest);
         }
     } catch (...) {
         // Damaged sets are refused, not crashes.
@@ -104,13 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         store->StoreReset();
         store->Doc.fileVersion = std::uint16_t(4 + kind % 3);
-        if (!kx::modelfile::ConvertStorageInPlace(*store, *root))
+        if (!kx::modelfile::convertStorageInPlace(*store, *root))
             return 0;
         std::vector<std::byte> out;
-        root->SaveToBytes(out);
+        root->saveToBytes(out);
         kx::modelfile::Bytes bytes(reinterpret_cast<const std::uint8_t *>(out.data()),
                                    reinterpret_cast<const std::uint8_t *>(out.data()) + out.size());
-        kx::modelfile::OpenModelBytes(*store, bytes);
+        kx::modelfile::openModelBytes(*store, bytes);
     } catch (const std::exception &) {
         // Damaged files are refused, not crashes.
     }

@@ -34,7 +34,7 @@ double NormalizeAngle(double angle)
     return angle;
 }
 
-double Distance(FPoint a, FPoint b)
+double distance(FPoint a, FPoint b)
 {
     return std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
 }
@@ -53,10 +53,10 @@ int SnapPointToSegment(FPoint a, FPoint b, FPoint &p, double tolerance)
         const double fx = (p.x + m * (p.y - c)) / (1.0 + m * m);
         f = {static_cast<float>(fx), static_cast<float>(m * fx + c)};
     }
-    const double d = Distance(p, f);
-    const double len = Distance(a, b);
-    const double da = Distance(f, a);
-    const double db = Distance(f, b);
+    const double d = distance(p, f);
+    const double len = distance(a, b);
+    const double da = distance(f, a);
+    const double db = distance(f, b);
     if (d < tolerance && da - len < tolerance && db - len < tolerance) {
         p = f;
         return 1;

@@ -24,6 +24,6 @@ double NormalizeAngle(double angle);
 int SnapPointToSegment(FPoint a, FPoint b, FPoint &p, double tolerance);
 
 // Distance in double precision.
-double Distance(FPoint a, FPoint b);
+double distance(FPoint a, FPoint b);
 
 } // namespace kx::pre

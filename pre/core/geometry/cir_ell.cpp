@@ -9,14 +9,14 @@ namespace kx::pre {
 
 namespace {
 
-float Dist(FPoint a, FPoint b)
+float dist(FPoint a, FPoint b)
 {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
 
 } // namespace
 
-FPoint KeyPointOf(const ModelData &s, int number)
+FPoint keyPointOf(const ModelData &s, int number)
 {
     const int i = std::abs(number) - 1;
     if (i < 0 || i >= kMaxKeyPoints)
@@ -31,7 +31,7 @@ CCirEll::CCirEll(const ModelData &store, CurveRef ref) : m_store(store), m_ref(r
     else if (ref.kind == CurveRef::Ellipse && ref.index >= 0 && ref.index < kMaxEllipses)
         m_ellipse = &store.EllipseTable[ref.index];
     if (m_ellipse) {
-        m_phi = AxisAngle();
+        m_phi = axisAngle();
         m_cosPhi = std::cos(m_phi);
         m_sinPhi = std::sin(m_phi);
         m_major = std::hypot(static_cast<double>(m_ellipse->axisX) - m_ellipse->cx,
@@ -39,17 +39,17 @@ CCirEll::CCirEll(const ModelData &store, CurveRef ref) : m_store(store), m_ref(r
     }
 }
 
-int16_t CCirEll::OwnerIndex() const
+int16_t CCirEll::ownerIndex() const
 {
     return m_circle ? m_circle->owner : m_ellipse ? m_ellipse->owner : int16_t(-1);
 }
 
-int16_t CCirEll::WrapFlag() const
+int16_t CCirEll::wrapFlag() const
 {
     return m_circle ? m_circle->wrap : m_ellipse ? m_ellipse->wrap : int16_t(0);
 }
 
-FPoint CCirEll::Centre() const
+FPoint CCirEll::centre() const
 {
     if (m_circle)
         return {m_circle->cx, m_circle->cy};
@@ -58,30 +58,30 @@ FPoint CCirEll::Centre() const
     return {};
 }
 
-FPoint CCirEll::StartPoint() const
+FPoint CCirEll::startPoint() const
 {
-    const int o = OwnerIndex();
+    const int o = ownerIndex();
     if (o < 0 || o >= kMaxSegments)
         return {};
-    return KeyPointOf(m_store, m_store.SegmentTable[o].startKeyPoint);
+    return keyPointOf(m_store, m_store.SegmentTable[o].startKeyPoint);
 }
 
 FPoint CCirEll::EndPoint() const
 {
-    const int o = OwnerIndex();
+    const int o = ownerIndex();
     if (o < 0 || o >= kMaxSegments)
         return {};
-    return KeyPointOf(m_store, m_store.SegmentTable[o].endKeyPoint);
+    return keyPointOf(m_store, m_store.SegmentTable[o].endKeyPoint);
 }
 
-double CCirEll::AxisAngle() const
+double CCirEll::axisAngle() const
 {
     return VectorAngle(m_ellipse->axisX - m_ellipse->cx, m_ellipse->axisY - m_ellipse->cy);
 }
 
 FPoint CCirEll::WorldToLocal(float x, float y) const
 {
-    const FPoint c = Centre();
+    const FPoint c = centre();
     const float dx = x - c.x;
     const float dy = y - c.y;
     if (!m_ellipse)
@@ -93,7 +93,7 @@ FPoint CCirEll::WorldToLocal(float x, float y) const
 
 FPoint CCirEll::LocalToWorld(float u, float v) const
 {
-    const FPoint c = Centre();
+    const FPoint c = centre();
     if (!m_ellipse)
         return {u + c.x, v + c.y};
     const double cs = m_cosPhi;
@@ -189,7 +189,7 @@ FPoint CCirEll::PointAtAngle(double angle, float offset) const
 double CCirEll::Radius() const
 {
     if (m_circle) {
-        const FPoint s = StartPoint();
+        const FPoint s = startPoint();
         return std::hypot(std::fabs(static_cast<double>(s.x) - m_circle->cx),
                           std::fabs(static_cast<double>(s.y) - m_circle->cy));
     }
@@ -237,16 +237,16 @@ double CCirEll::LengthBetween(double angle1, double angle2) const
     float sum = 0.0f;
     for (int i = 0; i < 5000; ++i) {
         const double t = angle1 + i * (angle2 - angle1) / 5000.0;
-        sum += Dist(PointAtAngle(t, 0.0f), PointAtAngle(t + h, 0.0f));
+        sum += dist(PointAtAngle(t, 0.0f), PointAtAngle(t + h, 0.0f));
     }
     return sum;
 }
 
-void CCirEll::ParametricEnds(double &ts, double &te) const
+void CCirEll::parametricEnds(double &ts, double &te) const
 {
-    ts = AngleOfPoint(StartPoint());
+    ts = AngleOfPoint(startPoint());
     te = AngleOfPoint(EndPoint());
-    if (WrapFlag() != 0) {
+    if (wrapFlag() != 0) {
         if (ts < te)
             ts += kTwoPiF;
         else
@@ -266,18 +266,18 @@ double CCirEll::ArcLength(int recompute) const
     if (recompute == 0 && m_ellipse->cachedLength > 0.0)
         return m_ellipse->cachedLength;
     double ts, te;
-    ParametricEnds(ts, te);
+    parametricEnds(ts, te);
     m_ellipse->cachedLength = LengthBetween(std::min(ts, te), std::max(ts, te));
     return m_ellipse->cachedLength;
 }
 
 int CCirEll::GetArcAngles(double &angle1, double &angle2, int order) const
 {
-    const FPoint s = StartPoint();
+    const FPoint s = startPoint();
     const FPoint e = EndPoint();
     angle1 = AngleOfXY(s.x, s.y);
     angle2 = AngleOfXY(e.x, e.y);
-    if (WrapFlag() != 0) {
+    if (wrapFlag() != 0) {
         if (angle1 < angle2)
             angle1 += kTwoPiF;
         else
@@ -291,8 +291,8 @@ int CCirEll::GetArcAngles(double &angle1, double &angle2, int order) const
 
 void CCirEll::ArcAngles(double &startAngle, double &endAngle, double *radius) const
 {
-    const FPoint c = Centre();
-    const FPoint s = StartPoint();
+    const FPoint c = centre();
+    const FPoint s = startPoint();
     const FPoint e = EndPoint();
     const double r = std::hypot(static_cast<double>(s.x) - c.x, static_cast<double>(s.y) - c.y);
     auto angle = [&](FPoint p) {
@@ -305,7 +305,7 @@ void CCirEll::ArcAngles(double &startAngle, double &endAngle, double *radius) co
     };
     startAngle = angle(s);
     endAngle = angle(e);
-    if (WrapFlag() != 0) {
+    if (wrapFlag() != 0) {
         if (startAngle < endAngle)
             startAngle += kTwoPiF;
         else
@@ -319,7 +319,7 @@ FPoint CCirEll::PointAtParam(double t) const
 {
     if (m_circle) {
         if (t <= 0.0)
-            return StartPoint();
+            return startPoint();
         if (t >= 1.0)
             return EndPoint();
         double as, ae, r;
@@ -331,12 +331,12 @@ FPoint CCirEll::PointAtParam(double t) const
     if (!m_ellipse)
         return {};
     if (t == 0.0)
-        return StartPoint();
+        return startPoint();
     if (t == 1.0)
         return EndPoint();
     const double target = t * ArcLength(0);
     double ts, te;
-    ParametricEnds(ts, te);
+    parametricEnds(ts, te);
     const double dir = te < ts ? -1.0 : 1.0;
     const double delta = std::fabs(te - ts);
     const double h = delta / 5000.0;
@@ -344,7 +344,7 @@ FPoint CCirEll::PointAtParam(double t) const
     double th = ts + dir * delta;
     for (int i = 0; i < 5000; ++i) {
         const double a = ts + dir * i * delta / 5000.0;
-        const double chord = Dist(PointAtAngle(a, 0.0f), PointAtAngle(a + dir * h, 0.0f));
+        const double chord = dist(PointAtAngle(a, 0.0f), PointAtAngle(a + dir * h, 0.0f));
         if (s + chord >= target) {
             th = a;
             break;
@@ -355,7 +355,7 @@ FPoint CCirEll::PointAtParam(double t) const
     const double fine = dir * h / 100.0;
     for (int n = 0; s < target && n < 100000; ++n) {
         th += fine;
-        const double chord = Dist(PointAtAngle(th, 0.0f), PointAtAngle(th + fine, 0.0f));
+        const double chord = dist(PointAtAngle(th, 0.0f), PointAtAngle(th + fine, 0.0f));
         if (!(chord > 0.0))
             break;
         s += chord;
@@ -365,7 +365,7 @@ FPoint CCirEll::PointAtParam(double t) const
 
 double CCirEll::GetReferenceParam() const
 {
-    const int o = OwnerIndex();
+    const int o = ownerIndex();
     if (o < 0 || o >= kMaxSegments)
         return 0.5;
     const segment &sg = m_store.SegmentTable[o];
@@ -389,9 +389,9 @@ double CCirEll::ParamOfPoint(FPoint p) const
     if (!m_ellipse)
         return 0.5;
     double ts, te;
-    ParametricEnds(ts, te);
+    parametricEnds(ts, te);
     double tp = AngleOfPoint(p);
-    if (WrapFlag() != 0 && tp < std::min(ts, te))
+    if (wrapFlag() != 0 && tp < std::min(ts, te))
         tp += kTwoPiF;
     const double len = ArcLength(0);
     if (!(len > 0.0))
@@ -409,7 +409,7 @@ int CCirEll::HitTest(FPoint &p, double tol) const
         double a = AngleOfXY(p.x, p.y);
         double a1, a2;
         GetArcAngles(a1, a2, 1);
-        if (WrapFlag() != 0 && a < a1)
+        if (wrapFlag() != 0 && a < a1)
             a += kTwoPiF;
         const double d = std::hypot(static_cast<double>(p.x) - m_circle->cx,
                                     static_cast<double>(p.y) - m_circle->cy);
@@ -430,9 +430,9 @@ int CCirEll::HitTest(FPoint &p, double tol) const
     GetArcAngles(a1, a2, 1);
     for (const FPoint c : {q1, q2}) {
         double a = VectorAngle(c.x, c.y);
-        if (WrapFlag() != 0 && a < a1)
+        if (wrapFlag() != 0 && a < a1)
             a += kTwoPiF;
-        if (Dist(c, q) <= tol && a1 <= a && a <= a2) {
+        if (dist(c, q) <= tol && a1 <= a && a <= a2) {
             p = LocalToWorld(c.x, c.y);
             return 1;
         }
@@ -444,9 +444,9 @@ double CCirEll::DirectionAt(FPoint p) const
 {
     if (m_circle) {
         double th = AngleOfPoint(p) + kHalfPiF;
-        double as = AngleOfPoint(StartPoint());
+        double as = AngleOfPoint(startPoint());
         double ae = AngleOfPoint(EndPoint());
-        if (WrapFlag() != 0) {
+        if (wrapFlag() != 0) {
             if (as < ae)
                 as += kTwoPiF;
             else
@@ -476,7 +476,7 @@ double CCirEll::DirectionAt(FPoint p) const
     else
         th = std::atan(std::tan(t) / ratio) + phi + kHalfPiF;
     double ts, te;
-    ParametricEnds(ts, te);
+    parametricEnds(ts, te);
     if (te < ts)
         th -= kPiF;
     return th;
@@ -489,13 +489,13 @@ FPoint CCirEll::Project(FPoint p) const
 
 FPoint CCirEll::PointAtXY(float x, float y, int /*mode*/) const
 {
-    const FPoint c = Centre();
-    const FPoint s = StartPoint();
+    const FPoint c = centre();
+    const FPoint s = startPoint();
     const FPoint e = EndPoint();
     double as = VectorAngle(s.x - c.x, s.y - c.y);
     double ae = VectorAngle(e.x - c.x, e.y - c.y);
     double a = VectorAngle(x - c.x, y - c.y);
-    const bool wrap = WrapFlag() != 0;
+    const bool wrap = wrapFlag() != 0;
     if (wrap) {
         if (as < ae)
             as += kTwoPiF;
@@ -519,7 +519,7 @@ FPoint CCirEll::ProjectInMiddle(FPoint &foot, FPoint &p, float f) const
     const double d = (1.0 - f) * (a2 - a1) / 2.0;
     const double lo = a1 + d;
     const double hi = a2 - d;
-    const bool wrap = WrapFlag() != 0;
+    const bool wrap = wrapFlag() != 0;
     double a = AngleOfXY(p.x, p.y);
     if (wrap && a < lo)
         a += kTwoPiF;
@@ -534,14 +534,14 @@ FPoint CCirEll::ProjectInMiddle(FPoint &foot, FPoint &p, float f) const
 
 void CCirEll::GetPoints(std::vector<FPoint> &out, unsigned flags) const
 {
-    if (!IsValid())
+    if (!isValid())
         return;
     double as, ae, r = 0.0;
     if (m_circle)
         ArcAngles(as, ae, &r);
     else
-        ParametricEnds(as, ae);
-    FPoint first = StartPoint();
+        parametricEnds(as, ae);
+    FPoint first = startPoint();
     FPoint last = EndPoint();
     double a0 = as;
     double a1 = ae;
@@ -576,16 +576,16 @@ void CCirEll::GetPoints(std::vector<FPoint> &out, unsigned flags) const
         out.push_back(last);
 }
 
-std::vector<DevicePoint> CCirEll::ArcDevicePoints(const ViewTransform &v, FPoint p1, FPoint p2,
+std::vector<DevicePoint> CCirEll::arcDevicePoints(const ViewTransform &v, FPoint p1, FPoint p2,
                                                   float offset) const
 {
     std::vector<DevicePoint> pts;
-    if (!IsValid() || !(v.scale > 0.0f))
+    if (!isValid() || !(v.scale > 0.0f))
         return pts;
     double w = offset / v.scale;
     double a1 = AngleOfPoint(p1);
     double a2 = AngleOfPoint(p2);
-    if (WrapFlag() != 0) {
+    if (wrapFlag() != 0) {
         if (a1 < a2)
             a1 += kTwoPiF;
         else
@@ -601,7 +601,7 @@ std::vector<DevicePoint> CCirEll::ArcDevicePoints(const ViewTransform &v, FPoint
         h = kTenDegreesF / k;
     // At most kMaxArcChords chords, whatever the zoom.
     h = std::max(h, (a2 - a1) / kMaxArcChords);
-    auto dev = [&](FPoint p) { return WorldToDevice(v, p); };
+    auto dev = [&](FPoint p) { return worldToDevice(v, p); };
     pts.push_back(dev(PointAtAngle(a1, static_cast<float>(w))));
     if (h > 0.0 && std::isfinite(a1) && std::isfinite(a2)) {
         for (int n = 1;; ++n) {

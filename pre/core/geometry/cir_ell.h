@@ -11,25 +11,25 @@
 namespace kx::pre {
 
 // The point of key point |number| (1-based, sign ignored); the origin when out of range.
-FPoint KeyPointOf(const ModelData &s, int number);
+FPoint keyPointOf(const ModelData &s, int number);
 
 class CCirEll
 {
 public:
     CCirEll(const ModelData &store, CurveRef ref);
 
-    bool IsCircle() const { return m_ref.kind == CurveRef::Circle; }
-    bool IsEllipse() const { return m_ref.kind == CurveRef::Ellipse; }
-    bool IsValid() const { return m_circle != nullptr || m_ellipse != nullptr; }
-    CurveRef Ref() const { return m_ref; }
+    bool isCircle() const { return m_ref.kind == CurveRef::Circle; }
+    bool isEllipse() const { return m_ref.kind == CurveRef::Ellipse; }
+    bool isValid() const { return m_circle != nullptr || m_ellipse != nullptr; }
+    CurveRef ref() const { return m_ref; }
 
     // Fields common to both records.
-    int16_t OwnerIndex() const;
-    int16_t WrapFlag() const;
-    FPoint Centre() const;
+    int16_t ownerIndex() const;
+    int16_t wrapFlag() const;
+    FPoint centre() const;
 
     // The owning segment's end key points (world coordinates).
-    FPoint StartPoint() const;
+    FPoint startPoint() const;
     FPoint EndPoint() const;
 
     // Slots.
@@ -66,12 +66,12 @@ public:
 
     // The device points of the drawn arc between p1 and p2 with an offset in pixels. The chord
     // count is capped so that an extreme zoom cannot freeze the window.
-    std::vector<DevicePoint> ArcDevicePoints(const ViewTransform &v, FPoint p1, FPoint p2,
+    std::vector<DevicePoint> arcDevicePoints(const ViewTransform &v, FPoint p1, FPoint p2,
                                              float offset) const;
 
 private:
-    double AxisAngle() const;
-    void ParametricEnds(double &ts, double &te) const;
+    double axisAngle() const;
+    void parametricEnds(double &ts, double &te) const;
 
     const ModelData &m_store;
     CurveRef m_ref;

@@ -33,11 +33,11 @@ public:
     int SegmentIndex() const { return m_segmentIndex; }
     float A() const { return m_a; }
     float B() const { return m_b; }
-    float Phi() const { return m_phi; }
-    float StartAngle() const { return m_startAngle; }
-    float EndAngle() const { return m_endAngle; }
-    float StartDirection() const { return m_startDirection; }
-    float EndDirection() const { return m_endDirection; }
+    float phi() const { return m_phi; }
+    float startAngle() const { return m_startAngle; }
+    float endAngle() const { return m_endAngle; }
+    float startDirection() const { return m_startDirection; }
+    float endDirection() const { return m_endDirection; }
 
 private:
     int16_t m_segmentIndex;

@@ -10,7 +10,7 @@ namespace kx::pre {
 
 namespace {
 
-void ExtentOfPoints(const std::vector<FPoint> &pts, FPoint &tl, FPoint &br)
+void extentOfPoints(const std::vector<FPoint> &pts, FPoint &tl, FPoint &br)
 {
     tl = br = FPoint{};
     if (pts.empty())
@@ -24,7 +24,7 @@ void ExtentOfPoints(const std::vector<FPoint> &pts, FPoint &tl, FPoint &br)
     }
 }
 
-int32_t TruncDevice(double v)
+int32_t truncDevice(double v)
 {
     if (!std::isfinite(v))
         return v > 0 ? 2147483647 : -2147483647;
@@ -45,7 +45,7 @@ int32_t ObjectKind(const ObjRef &obj)
     }
 }
 
-void RegionPoints(const ModelData &store, int r, std::vector<FPoint> &out)
+void regionPoints(const ModelData &store, int r, std::vector<FPoint> &out)
 {
     const fukur &reg = store.RegionTable[r];
     for (int l = 0; l < kRegionLoops; ++l) {
@@ -62,7 +62,7 @@ void RegionPoints(const ModelData &store, int r, std::vector<FPoint> &out)
     }
 }
 
-void RegionExtent(const ModelData &store, int r, FPoint &tl, FPoint &br)
+void regionExtent(const ModelData &store, int r, FPoint &tl, FPoint &br)
 {
     const fukur &reg = store.RegionTable[r];
     bool first = true;
@@ -94,7 +94,7 @@ void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &o
     if (obj.kind == kObjSegment && obj.index >= 0 && obj.index < kMaxSegments)
         SegmentGeom(store, obj.index).GetPoints(out, flags);
     else if (obj.kind == kObjRegion && obj.index >= 0 && obj.index < kMaxRegions)
-        RegionPoints(store, obj.index, out);
+        regionPoints(store, obj.index, out);
 }
 
 void GetExtent(const ModelData &store, const ObjRef &obj, FPoint &tl, FPoint &br)
@@ -102,11 +102,11 @@ void GetExtent(const ModelData &store, const ObjRef &obj, FPoint &tl, FPoint &br
     if (obj.kind == kObjSegment && obj.index >= 0 && obj.index < kMaxSegments) {
         SegmentGeom(store, obj.index).GetExtent(tl, br);
     } else if (obj.kind == kObjRegion && obj.index >= 0 && obj.index < kMaxRegions) {
-        RegionExtent(store, obj.index, tl, br);
+        regionExtent(store, obj.index, tl, br);
     } else {
         std::vector<FPoint> pts;
         GetPoints(store, obj, pts, 0);
-        ExtentOfPoints(pts, tl, br);
+        extentOfPoints(pts, tl, br);
     }
 }
 
@@ -115,8 +115,8 @@ DeviceRect GetDeviceRect(const ModelData &store, const ObjRef &obj, const ViewTr
 {
     if (obj.kind == kObjKeyPoint && obj.index >= 0 && obj.index < kMaxKeyPoints) {
         const CKeyPoint &k = store.KeyPointTable[obj.index];
-        const int32_t dx = TruncDevice(static_cast<double>(k.x) * v.scale + v.originX + 0.5);
-        const int32_t dy = TruncDevice(static_cast<double>(v.height - v.originY) -
+        const int32_t dx = truncDevice(static_cast<double>(k.x) * v.scale + v.originX + 0.5);
+        const int32_t dy = truncDevice(static_cast<double>(v.height - v.originY) -
                                        static_cast<double>(k.y) * v.scale + 0.5);
         const int ps = pickSize;
         return {dx - ps, dy - ps, dx + ps, dy + ps};

@@ -33,9 +33,9 @@ std::vector<DevicePoint> GetDevicePolygon(const ModelData &store, const ObjRef &
 
 // Outline of region index r: loops 0 to 3, each entry's segment without its last point
 // (reversed for a negative entry); an entry 0 ends the whole list.
-void RegionPoints(const ModelData &store, int r, std::vector<FPoint> &out);
+void regionPoints(const ModelData &store, int r, std::vector<FPoint> &out);
 // Union of the extents of the loop segments (an entry 0 takes segment 0).
-void RegionExtent(const ModelData &store, int r, FPoint &topLeft, FPoint &bottomRight);
+void regionExtent(const ModelData &store, int r, FPoint &topLeft, FPoint &bottomRight);
 
 // What the window layer implements to draw geometry objects; the core never paints.
 class GeometryPainter

@@ -14,7 +14,7 @@ namespace kx::pre {
 namespace {
 
 using testing::Line;
-using testing::Point;
+using testing::point;
 
 constexpr double kAngleTol = 1e-6;
 constexpr double kCoordTol = 1e-4;
@@ -87,9 +87,9 @@ TEST(ViewTransform, DeviceToWorldInvertsTheMapping)
     v.originY = 60;
     v.scale = 4.0f;
     const FPoint w{12.5f, -3.25f};
-    const DevicePoint d = WorldToDevice(v, w);
+    const DevicePoint d = worldToDevice(v, w);
     EXPECT_EQ(d, (DevicePoint{90, 453}));
-    const FPoint back = DeviceToWorld(v, d);
+    const FPoint back = deviceToWorld(v, d);
     EXPECT_NEAR(back.x, w.x, 0.5 / v.scale);
     EXPECT_NEAR(back.y, w.y, 0.5 / v.scale);
 }
@@ -102,7 +102,7 @@ TEST(GeometryObject, KindsAndEmptyExtent)
     EXPECT_EQ(ObjectKind({kObjOther, 0}), -1);
 
     ModelData s;
-    Point(s, 5, 5);
+    point(s, 5, 5);
     FPoint tl{9, 9}, br{9, 9};
     GetExtent(s, {kObjKeyPoint, 0}, tl, br);
     EXPECT_EQ(tl, (FPoint{0, 0}));
@@ -114,7 +114,7 @@ TEST(GeometryObject, KindsAndEmptyExtent)
 TEST(GeometryObject, KeyPointRectFollowsPickSizeNotZoom)
 {
     ModelData s;
-    Point(s, 10, 10);
+    point(s, 10, 10);
     ViewTransform v;
     v.height = 300;
     for (int pick : {2, 3, 6}) {
@@ -130,7 +130,7 @@ TEST(GeometryObject, KeyPointRectFollowsPickSizeNotZoom)
 TEST(GeometryObject, SegmentDeviceRectIsNormalised)
 {
     ModelData s;
-    Line(s, Point(s, 10, 0), Point(s, 0, 10));
+    Line(s, point(s, 10, 0), point(s, 0, 10));
     ViewTransform v;
     v.height = 100;
     v.originX = 0;
@@ -145,9 +145,9 @@ protected:
     // A (0, 0) -> B (10, 0) and a zero-length one at (5, 5).
     void SetUp() override
     {
-        Line(s, Point(s, 0, 0), Point(s, 10, 0));
-        const int p = Point(s, 5, 5);
-        const int q = Point(s, 5, 5);
+        Line(s, point(s, 0, 0), point(s, 10, 0));
+        const int p = point(s, 5, 5);
+        const int q = point(s, 5, 5);
         Line(s, p, q);
     }
     ModelData s;
@@ -187,7 +187,7 @@ TEST_F(StraightSegment, ZeroLengthHasNoDirectionShiftOrDivision)
     EXPECT_EQ(g.DirectionAt({1, 1}), 0.0);
     ViewTransform v;
     v.height = 100;
-    const auto [a, b] = g.OffsetLine(v, 3.0f);
+    const auto [a, b] = g.offsetLine(v, 3.0f);
     EXPECT_EQ(a, ToDevice({5, 5}, v));
     EXPECT_EQ(b, a);
     EXPECT_EQ(g.ParamOfPoint({9, 9}), 0.0);
@@ -198,7 +198,7 @@ TEST_F(StraightSegment, OffsetLiesRightOfTheDirectionOnScreen)
 {
     ViewTransform v;
     v.height = 100;
-    const auto [a, b] = SegmentGeom(s, 0).OffsetLine(v, 3.0f);
+    const auto [a, b] = SegmentGeom(s, 0).offsetLine(v, 3.0f);
     // Heading east, the right-hand side on screen is down (larger device y).
     EXPECT_EQ(a.y, ToDevice({0, 0}, v).y + 3);
     EXPECT_EQ(b.y, ToDevice({10, 0}, v).y + 3);
@@ -228,9 +228,9 @@ TEST_F(StraightSegment, HitTestIsStrictAtTheTolerance)
 TEST(SegmentPointAtXY, ModesAndClamping)
 {
     ModelData s;
-    Line(s, Point(s, 0, 0), Point(s, 10, 5)); // slope 0.5
-    Line(s, Point(s, 0, 9), Point(s, 3, 0));  // slope -3
-    Line(s, Point(s, 0, 0), Point(s, 3, 9));  // slope 3
+    Line(s, point(s, 0, 0), point(s, 10, 5)); // slope 0.5
+    Line(s, point(s, 0, 9), point(s, 3, 0));  // slope -3
+    Line(s, point(s, 0, 0), point(s, 3, 9));  // slope 3
     struct Case
     {
         int seg;
@@ -255,7 +255,7 @@ TEST(SegmentPointAtXY, ModesAndClamping)
 TEST(SegmentProjectInMiddle, ClampsIntoTheMiddleThird)
 {
     ModelData s;
-    Line(s, Point(s, 0, 0), Point(s, 9, 0));
+    Line(s, point(s, 0, 0), point(s, 9, 0));
     FPoint foot, p{1, 2};
     SegmentGeom(s, 0).ProjectInMiddle(foot, p, 1.0f / 3.0f);
     EXPECT_EQ(foot, (FPoint{1, 0}));
@@ -270,8 +270,8 @@ protected:
     int Arc(int wrap)
     {
         const float c = static_cast<float>(std::sqrt(0.5));
-        const int a = Point(s, c, c);
-        const int b = Point(s, -c, c);
+        const int a = point(s, c, c);
+        const int b = point(s, -c, c);
         EXPECT_TRUE(AddArcSegment(s, 0, 0, a, b, static_cast<uint16_t>(wrap)).ok());
         return s.segmentCount - 1;
     }
@@ -316,14 +316,14 @@ TEST_F(CircleArc, DirectionFollowsTheArc)
     EXPECT_NEAR(g.DirectionAt({0, 1}), kPiF, kAngleTol);
     // The same arc entered from 135 to 45 degrees runs clockwise.
     const float c = static_cast<float>(std::sqrt(0.5));
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, -c, c), Point(s, c, c), 0).ok());
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, -c, c), point(s, c, c), 0).ok());
     EXPECT_NEAR(SegmentGeom(s, s.segmentCount - 1).DirectionAt({0, 1}), 0.0, kAngleTol);
 }
 
 TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
 {
     ModelData s;
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 1, 0), Point(s, 0, 1), 0).ok());
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, 1, 0), point(s, 0, 1), 0).ok());
     std::vector<FPoint> pts;
     SegmentGeom(s, 0).GetPoints(pts, 0);
     ASSERT_EQ(pts.size(), 33u);
@@ -342,19 +342,19 @@ TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
 TEST(CircleDrawing, ChordsStayNearThirtyTwoPixelsAndAreCapped)
 {
     ModelData s;
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 100, 0), Point(s, 0, 100), 0).ok());
-    const CCirEll c = SegmentGeom(s, 0).Curve();
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, 100, 0), point(s, 0, 100), 0).ok());
+    const CCirEll c = SegmentGeom(s, 0).curve();
     ViewTransform v;
     v.height = 2000;
     v.scale = 10.0f; // k = 5.4: a step of about 1.85 degrees
-    const auto pts = c.ArcDevicePoints(v, c.StartPoint(), c.EndPoint(), 0.0f);
+    const auto pts = c.arcDevicePoints(v, c.startPoint(), c.EndPoint(), 0.0f);
     ASSERT_GE(pts.size(), 3u);
     for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
         const double chord = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
         EXPECT_NEAR(chord, 1000.0 * 0.174532949924469 / 5.4054, 1.5);
     }
     v.scale = 1e7f;
-    EXPECT_LE(c.ArcDevicePoints(v, c.StartPoint(), c.EndPoint(), 0.0f).size(),
+    EXPECT_LE(c.arcDevicePoints(v, c.startPoint(), c.EndPoint(), 0.0f).size(),
               static_cast<std::size_t>(kMaxArcChords) + 2);
 }
 
@@ -367,7 +367,7 @@ protected:
         CEllipse e{};
         e.axisX = 2;
         e.ratio = 0.5f;
-        ASSERT_TRUE(CreateEllipticArc(s, e, Point(s, 2, 0), Point(s, 0, 1), 0).ok());
+        ASSERT_TRUE(CreateEllipticArc(s, e, point(s, 2, 0), point(s, 0, 1), 0).ok());
     }
     ModelData s;
 };
@@ -386,7 +386,7 @@ TEST_F(EllipseArc, LengthAndParameter)
 
 TEST_F(EllipseArc, ParamOfExactQuarterAngleIsItself)
 {
-    const CCirEll c = SegmentGeom(s, 0).Curve();
+    const CCirEll c = SegmentGeom(s, 0).curve();
     EXPECT_EQ(c.ParamOfAngle(kHalfPiF), kHalfPiF);
     EXPECT_EQ(c.ParamOfAngle(0.0), 0.0);
     // Polar 45 degrees on a = 2, b = 1 is the parametric angle atan(2).
@@ -415,7 +415,7 @@ TEST_F(EllipseArc, HitTestSnapsOntoTheArc)
 TEST(CopyFrom, SegmentsShareTheCurveRecord)
 {
     ModelData s;
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, Point(s, 1, 0), Point(s, 0, 1), 0).ok());
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, 1, 0), point(s, 0, 1), 0).ok());
     segment copy;
     copy.CopyFrom(s.SegmentTable[0]);
     EXPECT_EQ(copy.curve, s.SegmentTable[0].curve);

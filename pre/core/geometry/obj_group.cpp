@@ -11,7 +11,7 @@ namespace {
 
 using List = std::vector<ObjRef>;
 
-bool Admitted(int32_t mask, int32_t kind)
+bool admitted(int32_t mask, int32_t kind)
 {
     switch (kind) {
     case kObjKeyPoint:
@@ -25,7 +25,7 @@ bool Admitted(int32_t mask, int32_t kind)
     }
 }
 
-int32_t HeldKindOf(int32_t kind, int32_t current)
+int32_t heldKindOf(int32_t kind, int32_t current)
 {
     switch (kind) {
     case kObjKeyPoint:
@@ -39,7 +39,7 @@ int32_t HeldKindOf(int32_t kind, int32_t current)
     }
 }
 
-bool Touch(const ModelData &s, int a, int b)
+bool touch(const ModelData &s, int a, int b)
 {
     const segment &x = s.SegmentTable[a];
     const segment &y = s.SegmentTable[b];
@@ -47,7 +47,7 @@ bool Touch(const ModelData &s, int a, int b)
            x.endKeyPoint == y.startKeyPoint || x.endKeyPoint == y.endKeyPoint;
 }
 
-bool LiveSegment(const ModelData &s, const ObjRef &o)
+bool liveSegment(const ModelData &s, const ObjRef &o)
 {
     return o.kind == kObjSegment && o.index >= 0 && o.index < s.segmentCount;
 }
@@ -58,11 +58,11 @@ struct Classes
 };
 
 // Sorts the segments of the group (and obj) into chain ends, chain middles and the rest.
-Classes Classify(const ModelData &s, const std::vector<ObjRef> &members, const ObjRef *obj)
+Classes classify(const ModelData &s, const std::vector<ObjRef> &members, const ObjRef *obj)
 {
     std::vector<char> marked(s.segmentCount, 0);
     auto mark = [&](const ObjRef &o) {
-        if (LiveSegment(s, o))
+        if (liveSegment(s, o))
             marked[o.index] = 1;
     };
     if (obj)
@@ -122,7 +122,7 @@ void BuildChains(const ModelData &s, Classes c, List nonSegments, std::vector<Li
             for (bool found = true; found;) {
                 found = false;
                 for (const ObjRef &m : c.middles) {
-                    if (!used[m.index] && Touch(s, m.index, current)) {
+                    if (!used[m.index] && touch(s, m.index, current)) {
                         l.push_back(m);
                         used[m.index] = 1;
                         current = m.index;
@@ -135,7 +135,7 @@ void BuildChains(const ModelData &s, Classes c, List nonSegments, std::vector<Li
         }
         bool endFound = false;
         for (const ObjRef &f : c.ends) {
-            if (!used[f.index] && Touch(s, f.index, l.back().index)) {
+            if (!used[f.index] && touch(s, f.index, l.back().index)) {
                 l.push_back(f);
                 used[f.index] = 1;
                 held = held == kHeldSegments ? kHeldOneChain : kHeldSegments;
@@ -170,9 +170,9 @@ void BuildChains(const ModelData &s, Classes c, List nonSegments, std::vector<Li
         held = kHeldSegments;
 }
 
-void ChainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
+void chainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
 {
-    if (l.empty() || !LiveSegment(s, l.front()) || !LiveSegment(s, l.back()))
+    if (l.empty() || !liveSegment(s, l.front()) || !liveSegment(s, l.back()))
         return;
     const segment &f = s.SegmentTable[l.front().index];
     if (l.size() == 1) {
@@ -199,9 +199,9 @@ bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
     if (m_lists.empty()) {
         if (!obj)
             return false; // nothing to rebuild
-        if (!Admitted(m_kindMask, obj->kind))
+        if (!admitted(m_kindMask, obj->kind))
             return false;
-        m_heldKind = HeldKindOf(obj->kind, m_heldKind);
+        m_heldKind = heldKindOf(obj->kind, m_heldKind);
         m_lists.push_back(List{*obj});
         UpdateChainEnds(store);
         m_chainCount = 1;
@@ -209,18 +209,18 @@ bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
     }
     if (obj && !(m_kindMask & kMaskMixed) && obj->kind != m_lists.front().front().kind)
         return false;
-    if (obj && !Admitted(m_kindMask, obj->kind))
+    if (obj && !admitted(m_kindMask, obj->kind))
         return false;
     if (obj && obj->kind != kObjSegment) {
         m_lists.front().push_back(*obj);
         return true;
     }
-    const std::vector<ObjRef> members = Objects();
+    const std::vector<ObjRef> members = objects();
     List nonSegments;
     for (const ObjRef &o : members)
         if (o.kind != kObjSegment)
             nonSegments.push_back(o);
-    BuildChains(store, Classify(store, members, obj), std::move(nonSegments), m_lists, m_heldKind,
+    BuildChains(store, classify(store, members, obj), std::move(nonSegments), m_lists, m_heldKind,
                 m_chainCount, false);
     if (m_heldKind == kHeldOneChain)
         UpdateChainEnds(store);
@@ -270,7 +270,7 @@ int C2DQObjGroup::GetCount() const
     return n;
 }
 
-std::vector<ObjRef> C2DQObjGroup::Objects() const
+std::vector<ObjRef> C2DQObjGroup::objects() const
 {
     std::vector<ObjRef> all;
     for (const List &l : m_lists)
@@ -282,23 +282,23 @@ void C2DQObjGroup::UpdateChainEnds(const ModelData &store)
 {
     if (m_heldKind != kHeldOneChain || m_lists.empty())
         return;
-    ChainEnds(store, m_lists.front(), m_firstKeyPoint, m_lastKeyPoint);
+    chainEnds(store, m_lists.front(), m_firstKeyPoint, m_lastKeyPoint);
 }
 
-bool LineGroupAdd(const ModelData &store, C2DQLoad &g, const ObjRef *obj)
+bool lineGroupAdd(const ModelData &store, C2DQLoad &g, const ObjRef *obj)
 {
     g.firstKeyPoint = g.lastKeyPoint = -1;
     if (g.objects.empty()) {
-        if (!obj || obj->kind == kObjRegion || !Admitted(g.kindMask, obj->kind))
+        if (!obj || obj->kind == kObjRegion || !admitted(g.kindMask, obj->kind))
             return false;
-        g.heldKind = HeldKindOf(obj->kind, g.heldKind);
+        g.heldKind = heldKindOf(obj->kind, g.heldKind);
         g.objects.push_back(*obj);
-        LineGroupUpdateChainEnds(store, g);
+        lineGroupUpdateChainEnds(store, g);
         return true;
     }
     if (obj && !(g.kindMask & kMaskMixed) && obj->kind != g.objects.front().kind)
         return false;
-    if (obj && (obj->kind == kObjRegion || !Admitted(g.kindMask, obj->kind)))
+    if (obj && (obj->kind == kObjRegion || !admitted(g.kindMask, obj->kind)))
         return false;
     if (obj && obj->kind != kObjSegment) {
         g.objects.push_back(*obj);
@@ -310,31 +310,31 @@ bool LineGroupAdd(const ModelData &store, C2DQLoad &g, const ObjRef *obj)
             nonSegments.push_back(o);
     std::vector<List> lists;
     int32_t chains = 0;
-    BuildChains(store, Classify(store, g.objects, obj), std::move(nonSegments), lists, g.heldKind,
+    BuildChains(store, classify(store, g.objects, obj), std::move(nonSegments), lists, g.heldKind,
                 chains, true);
     g.objects = std::move(lists.front());
     if (g.heldKind == kHeldOneChain)
-        LineGroupUpdateChainEnds(store, g);
+        lineGroupUpdateChainEnds(store, g);
     return !g.objects.empty();
 }
 
-void LineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &g)
+void lineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &g)
 {
     if (g.heldKind != kHeldOneChain)
         return;
-    ChainEnds(store, g.objects, g.firstKeyPoint, g.lastKeyPoint);
+    chainEnds(store, g.objects, g.firstKeyPoint, g.lastKeyPoint);
 }
 
-double LineGroupLength(const ModelData &store, const C2DQLoad &g)
+double lineGroupLength(const ModelData &store, const C2DQLoad &g)
 {
     double sum = 0.0;
     for (const ObjRef &o : g.objects)
-        if (LiveSegment(store, o))
+        if (liveSegment(store, o))
             sum += SegmentGeom(store, o.index).Length(0);
     return sum;
 }
 
-void WriteLineGroupRecord(const C2DQLoad &g, std::vector<uint8_t> &out)
+void writeLineGroupRecord(const C2DQLoad &g, std::vector<uint8_t> &out)
 {
     const std::size_t start = out.size();
     ByteWriter w(std::move(out));
@@ -354,7 +354,7 @@ void WriteLineGroupRecord(const C2DQLoad &g, std::vector<uint8_t> &out)
     out = w.take();
 }
 
-bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
+bool readLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
                          C2DQLoad &group, std::size_t &consumed)
 {
     constexpr std::size_t kHead = 40;
@@ -389,7 +389,7 @@ bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_
         if (!live)
             return false;
         const ObjRef o{kind, index};
-        LineGroupAdd(store, g, &o);
+        lineGroupAdd(store, g, &o);
     }
     group = std::move(g);
     consumed = static_cast<std::size_t>(len);

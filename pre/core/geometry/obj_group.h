@@ -39,15 +39,15 @@ public:
     int GetCount() const;
     bool IsEmpty() const { return GetCount() == 0; }
     // Every object, list by list.
-    std::vector<ObjRef> Objects() const;
+    std::vector<ObjRef> objects() const;
     void UpdateChainEnds(const ModelData &store);
 
-    const std::vector<List> &Lists() const { return m_lists; }
-    int32_t KindMask() const { return m_kindMask; }
-    int32_t HeldKind() const { return m_heldKind; }
-    int32_t ChainCount() const { return m_chainCount; }
-    int32_t FirstKeyPoint() const { return m_firstKeyPoint; } // 0-based, -1 none
-    int32_t LastKeyPoint() const { return m_lastKeyPoint; }
+    const std::vector<List> &lists() const { return m_lists; }
+    int32_t kindMask() const { return m_kindMask; }
+    int32_t heldKind() const { return m_heldKind; }
+    int32_t chainCount() const { return m_chainCount; }
+    int32_t firstKeyPoint() const { return m_firstKeyPoint; } // 0-based, -1 none
+    int32_t lastKeyPoint() const { return m_lastKeyPoint; }
 
 private:
     std::vector<List> m_lists;
@@ -59,18 +59,18 @@ private:
 };
 
 // The line group of a load: the same chain building on one list.
-bool LineGroupAdd(const ModelData &store, C2DQLoad &group, const ObjRef *obj);
-void LineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &group);
+bool lineGroupAdd(const ModelData &store, C2DQLoad &group, const ObjRef *obj);
+void lineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &group);
 // Sum of the segment lengths of the chain.
-double LineGroupLength(const ModelData &store, const C2DQLoad &group);
+double lineGroupLength(const ModelData &store, const C2DQLoad &group);
 
 // The line-group record: 32-bit little-endian words, length first (bytes of the whole record).
-void WriteLineGroupRecord(const C2DQLoad &group, std::vector<uint8_t> &out);
+void writeLineGroupRecord(const C2DQLoad &group, std::vector<uint8_t> &out);
 // Reads a record at data[0 .. size) into group (appending to its list, as the format requires);
 // `consumed` receives the record length. False, with group untouched, when the record is damaged:
 // a length shorter than its fields or longer than the bytes, a negative count, or an object that
 // is not a live key point or segment of the store.
-bool ReadLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
+bool readLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
                          C2DQLoad &group, std::size_t &consumed);
 
 // Empties target, then appends every object of source in order.

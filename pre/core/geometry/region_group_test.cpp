@@ -19,7 +19,7 @@ namespace {
 using kx::testing_support::operator<<;
 
 using testing::Line;
-using testing::Point;
+using testing::point;
 using testing::Region;
 
 constexpr double kCoordTol = 1e-4;
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         for (auto [x, y] : {std::pair{0, 0}, {10, 0}, {10, 10}, {0, 10}})
-            p.push_back(Point(s, static_cast<float>(x), static_cast<float>(y)));
+            p.push_back(point(s, static_cast<float>(x), static_cast<float>(y)));
         for (int i = 0; i < 4; ++i)
             Line(s, p[i], p[(i + 1) % 4]);
         for (int i = 4; i > 0; --i)
@@ -46,7 +46,7 @@ TEST_F(Square, OutlineOfOneLoopLeavesSharedPointsOnce)
 {
     const int r = Region(s, {1, 2, 3, 4});
     std::vector<FPoint> pts;
-    RegionPoints(s, r, pts);
+    regionPoints(s, r, pts);
     EXPECT_EQ(pts, (std::vector<FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
@@ -54,7 +54,7 @@ TEST_F(Square, NegativeEntryContributesReversedPoints)
 {
     const int r = Region(s, {1, 2, 3, -5}); // segment 5 runs (0,0)->(0,10); used reversed
     std::vector<FPoint> pts;
-    RegionPoints(s, r, pts);
+    regionPoints(s, r, pts);
     EXPECT_EQ(pts, (std::vector<FPoint>{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
 }
 
@@ -65,10 +65,10 @@ TEST_F(Square, ZeroEntryEndsThePointsButNotTheExtent)
     s.RegionTable[r].loopLength[1] = 1;
     s.RegionTable[r].loops[1][0] = 3;
     std::vector<FPoint> pts;
-    RegionPoints(s, r, pts);
+    regionPoints(s, r, pts);
     EXPECT_EQ(pts.size(), 2u);
     FPoint tl, br;
-    RegionExtent(s, r, tl, br);
+    regionExtent(s, r, tl, br);
     EXPECT_EQ(tl, (FPoint{0, 10})); // segment 3 counted, the 0 entry took segment 1
     EXPECT_EQ(br, (FPoint{10, 0}));
 }
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, Orientation,
 
 TEST_F(Square, RepeatedPointsDoNotChangeTheSense)
 {
-    const int q = Point(s, 10, 10.00001f);
+    const int q = point(s, 10, 10.00001f);
     Line(s, p[2], q);
     Line(s, q, p[3]);
     const int r = Region(s, {1, 2, 9, 10, 4});
@@ -148,7 +148,7 @@ protected:
             double u = a * std::cos(t), v = b * std::sin(t);
             if (turned) // axis along +y
                 std::swap(u, v), u = -u;
-            return Point(s, static_cast<float>(1 + u), static_cast<float>(1 + v));
+            return point(s, static_cast<float>(1 + u), static_cast<float>(1 + v));
         };
         const int from = at(fromDeg);
         const int to = at(toDeg);
@@ -209,14 +209,14 @@ TEST_F(EllArcTest, RatioAboveOneEqualsTheTurnedEllipse)
     EXPECT_NEAR(turned.A(), wide.A(), kCoordTol);
     EXPECT_NEAR(turned.B(), wide.B(), kCoordTol);
     // Turned by pi/2 onto the x axis (pi and 0 give the same ellipse).
-    EXPECT_NEAR(std::cos(2.0 * turned.Phi()), 1.0, kCoordTol);
+    EXPECT_NEAR(std::cos(2.0 * turned.phi()), 1.0, kCoordTol);
 }
 
 TEST_F(EllArcTest, EndDirectionsAtTheAxes)
 {
     const CEllArc arc(s, Arc(0, 90));
-    EXPECT_NEAR(arc.StartDirection(), M_PI / 2, kCoordTol); // leaves (a, 0) upwards
-    EXPECT_NEAR(arc.EndDirection(), 0.0, kCoordTol);        // back from (0, b) towards +x
+    EXPECT_NEAR(arc.startDirection(), M_PI / 2, kCoordTol); // leaves (a, 0) upwards
+    EXPECT_NEAR(arc.endDirection(), 0.0, kCoordTol);        // back from (0, b) towards +x
 }
 
 // Chains: segments 1-2-3-4 (A-B, B-C, C-D, D-E) on a line, a triangle 5-6-7 and a T of 8-9-10.
@@ -226,14 +226,14 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 5; ++i)
-            k.push_back(Point(s, static_cast<float>(i), 0));
+            k.push_back(point(s, static_cast<float>(i), 0));
         for (int i = 0; i < 4; ++i)
             Line(s, k[i], k[i + 1]);
-        const int t0 = Point(s, 0, 5), t1 = Point(s, 2, 5), t2 = Point(s, 1, 7);
+        const int t0 = point(s, 0, 5), t1 = point(s, 2, 5), t2 = point(s, 1, 7);
         Line(s, t0, t1);
         Line(s, t1, t2);
         Line(s, t2, t0);
-        const int c = Point(s, 5, 5), a = Point(s, 4, 5), b = Point(s, 6, 5), d = Point(s, 5, 6);
+        const int c = point(s, 5, 5), a = point(s, 4, 5), b = point(s, 6, 5), d = point(s, 5, 6);
         Line(s, c, a);
         Line(s, c, b);
         Line(s, c, d);
@@ -249,13 +249,13 @@ TEST_F(Chains, OpenChainInAnyOrderIsOneOrderedList)
         C2DQObjGroup g;
         for (int i : order)
             ASSERT_TRUE(g.Add(s, ObjRef{kObjSegment, i}));
-        ASSERT_EQ(g.Lists().size(), 1u);
-        EXPECT_EQ(g.HeldKind(), kHeldOneChain);
-        const auto &l = g.Lists().front();
+        ASSERT_EQ(g.lists().size(), 1u);
+        EXPECT_EQ(g.heldKind(), kHeldOneChain);
+        const auto &l = g.lists().front();
         ASSERT_EQ(l.size(), 3u);
         EXPECT_EQ(l[1].index, 1);
-        EXPECT_EQ(std::min(g.FirstKeyPoint(), g.LastKeyPoint()), k[0]);
-        EXPECT_EQ(std::max(g.FirstKeyPoint(), g.LastKeyPoint()), k[3]);
+        EXPECT_EQ(std::min(g.firstKeyPoint(), g.lastKeyPoint()), k[0]);
+        EXPECT_EQ(std::max(g.firstKeyPoint(), g.lastKeyPoint()), k[3]);
     }
 }
 
@@ -265,9 +265,9 @@ TEST_F(Chains, ClosedLoopsAndJunctionsAreLeftOvers)
         C2DQObjGroup g;
         for (int i = first; i < first + 3; ++i)
             g.Add(s, ObjRef{kObjSegment, i});
-        EXPECT_EQ(g.HeldKind(), kHeldSegments) << first;
+        EXPECT_EQ(g.heldKind(), kHeldSegments) << first;
         EXPECT_EQ(g.GetCount(), 3);
-        EXPECT_EQ(g.FirstKeyPoint(), -1);
+        EXPECT_EQ(g.firstKeyPoint(), -1);
     }
 }
 
@@ -275,25 +275,25 @@ TEST_F(Chains, MaskRefusals)
 {
     C2DQObjGroup g;
     ASSERT_TRUE(g.Add(s, ObjRef{kObjKeyPoint, 0}));
-    EXPECT_EQ(g.HeldKind(), kHeldKeyPoints);
+    EXPECT_EQ(g.heldKind(), kHeldKeyPoints);
     EXPECT_FALSE(g.Add(s, ObjRef{kObjSegment, 0})); // another kind without the mixed bit
     g.SetKindMask(6);
     EXPECT_TRUE(g.IsEmpty());
 
     C2DQLoad line;
     const ObjRef region{kObjRegion, 0};
-    EXPECT_FALSE(LineGroupAdd(s, line, &region)); // even when empty
+    EXPECT_FALSE(lineGroupAdd(s, line, &region)); // even when empty
 }
 
 TEST_F(Chains, ReAddingTheOnlySegmentLeavesItAlone)
 {
     C2DQObjGroup g;
     g.Add(s, ObjRef{kObjSegment, 0});
-    EXPECT_EQ(g.HeldKind(), kHeldOneChain);
+    EXPECT_EQ(g.heldKind(), kHeldOneChain);
     g.Add(s, ObjRef{kObjSegment, 0});
-    EXPECT_EQ(g.HeldKind(), kHeldSegments);
+    EXPECT_EQ(g.heldKind(), kHeldSegments);
     EXPECT_EQ(g.GetCount(), 1);
-    EXPECT_EQ(g.FirstKeyPoint(), -1);
+    EXPECT_EQ(g.firstKeyPoint(), -1);
 }
 
 TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
@@ -301,13 +301,13 @@ TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
     C2DQLoad line;
     for (int i : {2, 0, 1, 3}) {
         const ObjRef seg{kObjSegment, i};
-        LineGroupAdd(s, line, &seg);
+        lineGroupAdd(s, line, &seg);
     }
     line.reserved2 = 77;
     EXPECT_EQ(line.heldKind, kHeldOneChain);
-    EXPECT_NEAR(LineGroupLength(s, line), 4.0, kCoordTol);
+    EXPECT_NEAR(lineGroupLength(s, line), 4.0, kCoordTol);
     std::vector<uint8_t> bytes;
-    WriteLineGroupRecord(line, bytes);
+    writeLineGroupRecord(line, bytes);
     ASSERT_EQ(bytes.size(), 40u + 8 * 4);
 
     // A longer record: the extra bytes are skipped.
@@ -316,7 +316,7 @@ TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
     longer[0] = static_cast<uint8_t>(longer.size());
     C2DQLoad back;
     std::size_t used = 0;
-    ASSERT_TRUE(ReadLineGroupRecord(s, longer.data(), longer.size(), back, used));
+    ASSERT_TRUE(readLineGroupRecord(s, longer.data(), longer.size(), back, used));
     EXPECT_EQ(used, longer.size());
     EXPECT_EQ(back.objects, line.objects);
     EXPECT_EQ(back.reserved2, 77);
@@ -337,7 +337,7 @@ TEST_F(Chains, LineGroupRecordRoundTripAndDamage)
         bad[d.at] = d.value;
         C2DQLoad into;
         into.reserved1 = 5;
-        EXPECT_FALSE(ReadLineGroupRecord(s, bad.data(), bad.size(), into, used)) << d.what;
+        EXPECT_FALSE(readLineGroupRecord(s, bad.data(), bad.size(), into, used)) << d.what;
         EXPECT_EQ(into.reserved1, 5) << d.what; // untouched
     }
 }

@@ -10,7 +10,7 @@ namespace kx::pre {
 namespace {
 
 // Foot of p on the line a-b by slope, as the middle projection computes it.
-FPoint FootBySlope(FPoint a, float dx, float dy, FPoint p)
+FPoint footBySlope(FPoint a, float dx, float dy, FPoint p)
 {
     if (std::fabs(dx) < 0.0001f)
         return {a.x, p.y};
@@ -27,25 +27,25 @@ SegmentGeom::SegmentGeom(const ModelData &store, int index)
     : m_store(store), m_seg(&store.SegmentTable[std::clamp(index, 0, kMaxSegments - 1)])
 {}
 
-bool SegmentGeom::IsCurve() const
+bool SegmentGeom::isCurve() const
 {
     return m_seg->type == kSegmentCurve && !m_seg->curve.empty();
 }
 
 FPoint SegmentGeom::A() const
 {
-    return KeyPointOf(m_store, m_seg->startKeyPoint);
+    return keyPointOf(m_store, m_seg->startKeyPoint);
 }
 
 FPoint SegmentGeom::B() const
 {
-    return KeyPointOf(m_store, m_seg->endKeyPoint);
+    return keyPointOf(m_store, m_seg->endKeyPoint);
 }
 
 FPoint SegmentGeom::PointAt(double t) const
 {
-    if (IsCurve())
-        return Curve().PointAtParam(t);
+    if (isCurve())
+        return curve().PointAtParam(t);
     const FPoint a = A();
     const FPoint b = B();
     const float tf = static_cast<float>(t);
@@ -54,44 +54,44 @@ FPoint SegmentGeom::PointAt(double t) const
 
 double SegmentGeom::GetReferenceParam() const
 {
-    if (IsCurve())
-        return Curve().GetReferenceParam();
+    if (isCurve())
+        return curve().GetReferenceParam();
     return ParamOfPoint(GetReferencePoint());
 }
 
 double SegmentGeom::ParamOfPoint(FPoint p) const
 {
-    if (IsCurve())
-        return Curve().ParamOfPoint(p);
-    const double len = Distance(A(), B());
+    if (isCurve())
+        return curve().ParamOfPoint(p);
+    const double len = distance(A(), B());
     if (!(len > 0.0))
         return 0.0; // zero-length segment: every point is its start
-    return Distance(A(), p) / len;
+    return distance(A(), p) / len;
 }
 
 double SegmentGeom::Length(int recompute) const
 {
-    if (IsCurve())
-        return Curve().ArcLength(recompute);
-    return Distance(A(), B());
+    if (isCurve())
+        return curve().ArcLength(recompute);
+    return distance(A(), B());
 }
 
 int SegmentGeom::HitTest(FPoint &p, double tolerance) const
 {
-    if (IsCurve())
-        return Curve().HitTest(p, tolerance);
+    if (isCurve())
+        return curve().HitTest(p, tolerance);
     return SnapPointToSegment(A(), B(), p, tolerance);
 }
 
 FPoint SegmentGeom::ProjectInMiddle(FPoint &foot, FPoint &p, float f) const
 {
-    if (IsCurve())
-        return Curve().ProjectInMiddle(foot, p, f);
+    if (isCurve())
+        return curve().ProjectInMiddle(foot, p, f);
     const FPoint a = A();
     const FPoint b = B();
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
-    const FPoint fo = FootBySlope(a, dx, dy, p);
+    const FPoint fo = footBySlope(a, dx, dy, p);
     const float sx = std::fabs(dx) * (1.0f - f) / 2.0f;
     const float sy = std::fabs(dy) * (1.0f - f) / 2.0f;
     const float xlo = std::min(a.x, b.x) + sx;
@@ -100,7 +100,7 @@ FPoint SegmentGeom::ProjectInMiddle(FPoint &foot, FPoint &p, float f) const
     const float yhi = std::max(a.y, b.y) - sy;
     // The shrunk start lies on the same line, so the foot from it is the same foot.
     const FPoint shrunkStart{a.x < b.x ? xlo : xhi, a.y < b.y ? ylo : yhi};
-    FPoint q = FootBySlope(shrunkStart, dx, dy, p);
+    FPoint q = footBySlope(shrunkStart, dx, dy, p);
     q.x = std::min(std::max(q.x, xlo), xhi);
     q.y = std::min(std::max(q.y, ylo), yhi);
     p = q;
@@ -110,8 +110,8 @@ FPoint SegmentGeom::ProjectInMiddle(FPoint &foot, FPoint &p, float f) const
 
 double SegmentGeom::DirectionAt(FPoint p) const
 {
-    if (IsCurve())
-        return Curve().DirectionAt(p);
+    if (isCurve())
+        return curve().DirectionAt(p);
     const double dx = static_cast<double>(B().x) - A().x;
     const double dy = static_cast<double>(B().y) - A().y;
     if (dx == 0.0 && dy == 0.0)
@@ -121,8 +121,8 @@ double SegmentGeom::DirectionAt(FPoint p) const
 
 FPoint SegmentGeom::Project(FPoint p) const
 {
-    if (IsCurve())
-        return Curve().Project(p);
+    if (isCurve())
+        return curve().Project(p);
     const FPoint a = A();
     const double dx = static_cast<double>(B().x) - a.x;
     const double dy = static_cast<double>(B().y) - a.y;
@@ -135,8 +135,8 @@ FPoint SegmentGeom::Project(FPoint p) const
 
 FPoint SegmentGeom::PointAtXY(float x, float y, int mode) const
 {
-    if (IsCurve())
-        return Curve().PointAtXY(x, y, mode);
+    if (isCurve())
+        return curve().PointAtXY(x, y, mode);
     const FPoint a = A();
     const FPoint b = B();
     const float dx = a.x - b.x;
@@ -167,8 +167,8 @@ FPoint SegmentGeom::PointAtXY(float x, float y, int mode) const
 
 void SegmentGeom::GetPoints(std::vector<FPoint> &out, unsigned flags) const
 {
-    if (IsCurve()) {
-        Curve().GetPoints(out, flags);
+    if (isCurve()) {
+        curve().GetPoints(out, flags);
         return;
     }
     FPoint first = A();
@@ -183,9 +183,9 @@ void SegmentGeom::GetPoints(std::vector<FPoint> &out, unsigned flags) const
 
 void SegmentGeom::GetExtent(FPoint &tl, FPoint &br) const
 {
-    if (IsCurve()) {
+    if (isCurve()) {
         std::vector<FPoint> pts;
-        Curve().GetPoints(pts, 0);
+        curve().GetPoints(pts, 0);
         tl = br = FPoint{};
         if (!pts.empty()) {
             tl = br = pts.front();
@@ -204,7 +204,7 @@ void SegmentGeom::GetExtent(FPoint &tl, FPoint &br) const
     br = {std::max(a.x, b.x), std::min(a.y, b.y)};
 }
 
-std::pair<DevicePoint, DevicePoint> SegmentGeom::OffsetLine(const ViewTransform &v,
+std::pair<DevicePoint, DevicePoint> SegmentGeom::offsetLine(const ViewTransform &v,
                                                             float offset) const
 {
     const FPoint a = A();

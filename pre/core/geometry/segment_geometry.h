@@ -17,8 +17,8 @@ public:
     SegmentGeom(const ModelData &store, int index);
 
     const segment &Record() const { return *m_seg; }
-    bool IsCurve() const;
-    CCirEll Curve() const { return CCirEll(m_store, m_seg->curve); }
+    bool isCurve() const;
+    CCirEll curve() const { return CCirEll(m_store, m_seg->curve); }
     FPoint A() const; // start key point
     FPoint B() const; // end key point
 
@@ -35,7 +35,7 @@ public:
     void GetPoints(std::vector<FPoint> &out, unsigned flags) const;
     void GetExtent(FPoint &topLeft, FPoint &bottomRight) const;
     // End points of the straight line drawn `offset` pixels to the right of A -> B on screen.
-    std::pair<DevicePoint, DevicePoint> OffsetLine(const ViewTransform &v, float offset) const;
+    std::pair<DevicePoint, DevicePoint> offsetLine(const ViewTransform &v, float offset) const;
 
 private:
     const ModelData &m_store;

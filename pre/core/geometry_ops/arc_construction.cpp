@@ -11,17 +11,17 @@ namespace kx::pre {
 
 namespace {
 
-bool ValidKeyPoint(const ModelData &s, int i)
+bool validKeyPoint(const ModelData &s, int i)
 {
     return i >= 0 && i < s.keyPointCount;
 }
 
-Outcome Combine(Outcome a, Outcome b)
+Outcome combine(Outcome a, Outcome b)
 {
     return a.ok() ? b : a;
 }
 
-int RoundHalfUp(double v)
+int roundHalfUp(double v)
 {
     double ip;
     const double frac = std::modf(v, &ip);
@@ -31,9 +31,9 @@ int RoundHalfUp(double v)
 
 } // namespace
 
-Outcome AddStraightSegment(ModelData &s, int a, int b)
+Outcome addStraightSegment(ModelData &s, int a, int b)
 {
-    if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
+    if (!validKeyPoint(s, a) || !validKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
     const Outcome cap = CheckSegmentCapacity(s, 1);
     if (!cap.ok())
@@ -52,11 +52,11 @@ Outcome AddStraightSegment(ModelData &s, int a, int b)
 
 Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b, uint16_t wrap)
 {
-    if (!IsStorableFloat(cx) || !IsStorableFloat(cy))
+    if (!isStorableFloat(cx) || !isStorableFloat(cy))
         return Outcome::Refused(kRefusedBadValue);
-    if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
+    if (!validKeyPoint(s, a) || !validKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
-    const Outcome cap = Combine(CheckSegmentCapacity(s, 1), CheckCircleCapacity(s, 1));
+    const Outcome cap = combine(CheckSegmentCapacity(s, 1), CheckCircleCapacity(s, 1));
     if (!cap.ok())
         return cap;
     const CKeyPoint &ka = s.KeyPointTable[a];
@@ -87,15 +87,15 @@ Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b, uint16_t w
 Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b, uint16_t wrap)
 {
     for (float v : {record.cx, record.cy, record.axisX, record.axisY, record.ratio})
-        if (!IsStorableFloat(v))
+        if (!isStorableFloat(v))
             return Outcome::Refused(kRefusedBadValue);
-    if (!ValidKeyPoint(s, a) || !ValidKeyPoint(s, b) || a == b)
+    if (!validKeyPoint(s, a) || !validKeyPoint(s, b) || a == b)
         return Outcome::Refused(kRefusedDegenerate);
     if (record.axisX == record.cx && record.axisY == record.cy)
         return Outcome::Refused(kRefusedDegenerate);
     if (!(record.ratio > 0.0f))
         return Outcome::Refused(kRefusedDegenerate);
-    const Outcome cap = Combine(CheckSegmentCapacity(s, 1), CheckEllipseCapacity(s, 1));
+    const Outcome cap = combine(CheckSegmentCapacity(s, 1), checkEllipseCapacity(s, 1));
     if (!cap.ok())
         return cap;
     const int i = s.segmentCount;
@@ -124,12 +124,12 @@ Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b, ui
 
 Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
 {
-    if (!IsStorableFloat(cx) || !IsStorableFloat(cy) || !IsStorableFloat(r))
+    if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r))
         return Outcome::Refused(kRefusedBadValue);
     if (!(r > 0.0f))
         return Outcome::Refused(kRefusedDegenerate);
-    Outcome cap = Combine(CheckKeyPointCapacity(s, 4), CheckSegmentCapacity(s, 4));
-    cap = Combine(cap, CheckCircleCapacity(s, 4));
+    Outcome cap = combine(CheckKeyPointCapacity(s, 4), CheckSegmentCapacity(s, 4));
+    cap = combine(cap, CheckCircleCapacity(s, 4));
     if (!cap.ok())
         return cap;
     static const float kAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
@@ -137,7 +137,7 @@ Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
     for (float a : kAngles) {
         const FPoint p{static_cast<float>(std::cos(a) * r + cx),
                        static_cast<float>(std::sin(a) * r + cy)};
-        if (!IsStorableFloat(p.x) || !IsStorableFloat(p.y)) {
+        if (!isStorableFloat(p.x) || !isStorableFloat(p.y)) {
             // Undo the points already added.
             while (s.keyPointCount > k0)
                 s.KeyPointTable[--s.keyPointCount].Init();
@@ -245,8 +245,8 @@ Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
     Outcome cap = CheckSegmentCapacity(s, 1);
     const bool curved = g.type == kSegmentCurve && !g.curve.empty();
     if (curved)
-        cap = Combine(cap, g.curve.kind == CurveRef::Circle ? CheckCircleCapacity(s, 1)
-                                                            : CheckEllipseCapacity(s, 1));
+        cap = combine(cap, g.curve.kind == CurveRef::Circle ? CheckCircleCapacity(s, 1)
+                                                            : checkEllipseCapacity(s, 1));
     if (!cap.ok())
         return cap;
     // Every loop that will take the new segment must have room.
@@ -266,13 +266,13 @@ Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
     const FPoint a = geom.A();
     const FPoint b = geom.B();
     const FPoint kp = s.KeyPointTable[k - 1].point();
-    const double len = Distance(a, b);
+    const double len = distance(a, b);
     if (!(len > 0.0))
         return Outcome::Refused(kRefusedDegenerate);
-    const double l = Distance(a, kp);
+    const double l = distance(a, kp);
     const int n = std::abs(static_cast<int>(g.divisionCount));
-    const int d1 = RoundHalfUp(n * l / len);
-    const int d2 = RoundHalfUp(n * (1.0 - l / len));
+    const int d1 = roundHalfUp(n * l / len);
+    const int d2 = roundHalfUp(n * (1.0 - l / len));
     // Angles of the wrap redistribution, taken before the ends change.
     double angA = 0, angB = 0, angC = 0;
     if (curved) {
@@ -294,7 +294,7 @@ Outcome SplitSegmentAtKeyPoint(ModelData &s, int segNumber, int k)
     ng.flags &= 0xFFD0;
     if (curved) {
         int16_t w1 = 0, w2 = 0;
-        const int16_t oldWrap = CCirEll(s, g.curve).WrapFlag();
+        const int16_t oldWrap = CCirEll(s, g.curve).wrapFlag();
         if (oldWrap != 0) {
             if (angA >= angB) {
                 if (angA > angC) {

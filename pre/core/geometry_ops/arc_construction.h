@@ -13,7 +13,7 @@ constexpr uint16_t kComputeWrap = 0xFFFF;
 
 // Appends a straight segment between key-point indices a and b (0-based), reference point at 0.5.
 // Kind-1 change notice.
-Outcome AddStraightSegment(ModelData &s, int a, int b);
+Outcome addStraightSegment(ModelData &s, int a, int b);
 // Appends a circular-arc segment from key point a to b (0-based) about (cx, cy). Kind-1 notice.
 Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b,
                       uint16_t wrap = kComputeWrap);

@@ -14,12 +14,12 @@ namespace {
 // Drops the records whose |number| is `removed` (1-based) and moves the numbers above it one step
 // toward zero.
 template <class Table, class Field>
-void RemoveAndRenumber(Table &table, int16_t &count, int removed, Field field)
+void removeAndRenumber(Table &table, int16_t &count, int removed, Field field)
 {
     for (int r = std::min<int>(count, static_cast<int>(table.size())) - 1; r >= 0; --r) {
         const int v = table[r].*field;
         if (std::abs(v) == removed)
-            RemoveRecord(table, count, r);
+            removeRecord(table, count, r);
     }
     for (int r = 0; r < count; ++r) {
         int16_t &v = table[r].*field;
@@ -32,7 +32,7 @@ void RemoveAndRenumber(Table &table, int16_t &count, int removed, Field field)
 
 // The list loads follow a removed object: the object leaves every chain, indices above it move
 // down, a load whose chain becomes empty is deleted.
-void RemapLoadList(ModelData &s, int32_t kind, int removed)
+void remapLoadList(ModelData &s, int32_t kind, int removed)
 {
     auto &loads = s.LoadList.loads;
     for (auto &load : loads) {
@@ -55,12 +55,12 @@ void RemapLoadList(ModelData &s, int32_t kind, int removed)
                 loads.end());
 }
 
-void RemoveKeyPointAndConditions(ModelData &s, Selection &selection, int i)
+void removeKeyPointAndConditions(ModelData &s, Selection &selection, int i)
 {
-    RemoveAndRenumber(s.PointRestraintTable, s.pointRestraintCount, i + 1,
+    removeAndRenumber(s.PointRestraintTable, s.pointRestraintCount, i + 1,
                       &PointRestraintRecord::keyPoint);
-    RemoveAndRenumber(s.PointLoadTable, s.pointLoadCount, i + 1, &PointLoadRecord::keyPoint);
-    RemapLoadList(s, kObjKeyPoint, i);
+    removeAndRenumber(s.PointLoadTable, s.pointLoadCount, i + 1, &PointLoadRecord::keyPoint);
+    remapLoadList(s, kObjKeyPoint, i);
     DeleteKeyPointAt(s, i);
     auto &sel = selection.keyPoints;
     sel.erase(std::remove(sel.begin(), sel.end(), static_cast<int16_t>(i)), sel.end());
@@ -70,7 +70,7 @@ void RemoveKeyPointAndConditions(ModelData &s, Selection &selection, int i)
 }
 
 // Points every segment's curve reference at its record again after a table was compacted.
-void RelinkCurves(ModelData &s)
+void relinkCurves(ModelData &s)
 {
     for (int j = 0; j < s.circleCount; ++j) {
         const int o = s.CircleTable[j].owner;
@@ -84,7 +84,7 @@ void RelinkCurves(ModelData &s)
     }
 }
 
-bool RegionNamesSegment(const ModelData &s, int i)
+bool regionNamesSegment(const ModelData &s, int i)
 {
     for (int r = 0; r < s.regionCount; ++r) {
         const fukur &reg = s.RegionTable[r];
@@ -96,9 +96,9 @@ bool RegionNamesSegment(const ModelData &s, int i)
     return false;
 }
 
-bool FiniteShift(float v, float d)
+bool finiteShift(float v, float d)
 {
-    return IsStorableFloat(static_cast<double>(v) + d);
+    return isStorableFloat(static_cast<double>(v) + d);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
 {
     if (mode != kMoveSelection && mode != kCopySelection)
         return Outcome::Done();
-    if (!IsStorableFloat(dx) || !IsStorableFloat(dy))
+    if (!isStorableFloat(dx) || !isStorableFloat(dy))
         return Outcome::Refused(kRefusedBadValue);
     // Valid selection entries only; anything else would index past the tables.
     std::vector<int> segs;
@@ -135,7 +135,7 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
     // Every coordinate that moves must stay finite.
     auto pointOk = [&](int k) {
         return k < 0 || k >= s.keyPointCount ||
-               (FiniteShift(s.KeyPointTable[k].x, dx) && FiniteShift(s.KeyPointTable[k].y, dy));
+               (finiteShift(s.KeyPointTable[k].x, dx) && finiteShift(s.KeyPointTable[k].y, dy));
     };
     for (int k : handled)
         if (!pointOk(k))
@@ -145,16 +145,16 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
             return Outcome::Refused(kRefusedBadValue);
     for (int j : segs) {
         const segment &g = s.SegmentTable[j];
-        if (!FiniteShift(g.refX, dx) || !FiniteShift(g.refY, dy))
+        if (!finiteShift(g.refX, dx) || !finiteShift(g.refY, dy))
             return Outcome::Refused(kRefusedBadValue);
         if (g.type == kSegmentCurve && !g.curve.empty()) {
             const CCirEll c(s, g.curve);
-            const FPoint ce = c.Centre();
-            if (!FiniteShift(ce.x, dx) || !FiniteShift(ce.y, dy))
+            const FPoint ce = c.centre();
+            if (!finiteShift(ce.x, dx) || !finiteShift(ce.y, dy))
                 return Outcome::Refused(kRefusedBadValue);
-            if (c.IsEllipse()) {
+            if (c.isEllipse()) {
                 const CEllipse &e = s.EllipseTable[g.curve.index];
-                if (!FiniteShift(e.axisX, dx) || !FiniteShift(e.axisY, dy))
+                if (!finiteShift(e.axisX, dx) || !finiteShift(e.axisY, dy))
                     return Outcome::Refused(kRefusedBadValue);
             }
         }
@@ -166,7 +166,7 @@ Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float 
         if (o.ok())
             o = CheckCircleCapacity(s, circles);
         if (o.ok())
-            o = CheckEllipseCapacity(s, ellipses);
+            o = checkEllipseCapacity(s, ellipses);
         if (!o.ok())
             return o;
     }
@@ -269,7 +269,7 @@ Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
 {
     if (i < 0 || i >= s.segmentCount)
         return Outcome::Refused(kRefusedDegenerate);
-    if (RegionNamesSegment(s, i))
+    if (regionNamesSegment(s, i))
         return Outcome::Refused(msg::RegionSegmentUndeletable);
     const segment gone = s.SegmentTable[i];
     int k1 = gone.startKeyPoint;
@@ -277,12 +277,12 @@ Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
     const bool sameEnds = k1 == k2;
 
     // Conditions and loads laid on the segment go with it; the numbers above it move down.
-    RemoveAndRenumber(s.SurfaceRestraintTable, s.surfaceRestraintCount, i + 1,
+    removeAndRenumber(s.SurfaceRestraintTable, s.surfaceRestraintCount, i + 1,
                       &SurfaceRestraintRecord::segment);
-    RemoveAndRenumber(s.SegmentLoadTable, s.segmentLoadCount, i + 1, &SegmentLoadRecord::segment);
-    RemoveAndRenumber(s.ArbitraryLoadTable, s.arbitraryLoadCount, i + 1,
+    removeAndRenumber(s.SegmentLoadTable, s.segmentLoadCount, i + 1, &SegmentLoadRecord::segment);
+    removeAndRenumber(s.ArbitraryLoadTable, s.arbitraryLoadCount, i + 1,
                       &ArbitraryLoadRecord::segment);
-    RemapLoadList(s, kObjSegment, i);
+    remapLoadList(s, kObjSegment, i);
 
     // 1. Compact the segment table.
     const int n = s.segmentCount;
@@ -332,24 +332,24 @@ Outcome DeleteSegment(ModelData &s, Selection &selection, int i)
     for (int j = 0; j < s.ellipseCount; ++j)
         if (s.EllipseTable[j].owner >= i)
             --s.EllipseTable[j].owner;
-    RelinkCurves(s);
+    relinkCurves(s);
     // 5. End key points that no segment uses any more.
     if (k1 >= 1 && k1 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k1) == 0) {
-        RemoveKeyPointAndConditions(s, selection, k1 - 1);
+        removeKeyPointAndConditions(s, selection, k1 - 1);
         if (k1 < k2)
             --k2;
     }
     if (!sameEnds && k2 >= 1 && k2 <= s.keyPointCount && FindSegmentWithKeyPoint(s, k2) == 0)
-        RemoveKeyPointAndConditions(s, selection, k2 - 1);
+        removeKeyPointAndConditions(s, selection, k2 - 1);
     s.noteChange(ChangeKind::Geometry);
     return Outcome::Done();
 }
 
-Outcome DeleteFreeKeyPoint(ModelData &s, Selection &selection, int i)
+Outcome deleteFreeKeyPoint(ModelData &s, Selection &selection, int i)
 {
     if (i < 0 || i >= s.keyPointCount || FindSegmentWithKeyPoint(s, i + 1) != 0)
         return Outcome::Refused(kRefusedDegenerate);
-    RemoveKeyPointAndConditions(s, selection, i);
+    removeKeyPointAndConditions(s, selection, i);
     return Outcome::Done();
 }
 
@@ -369,7 +369,7 @@ std::vector<int> SelectedSegments(const ModelData &s, const Selection &sel)
 
 // Removes every selected key point that no segment uses, largest index first (the selection
 // follows each removal).
-void RemoveSelectedFreeKeyPoints(ModelData &s, Selection &sel)
+void removeSelectedFreeKeyPoints(ModelData &s, Selection &sel)
 {
     for (;;) {
         int best = -1;
@@ -378,7 +378,7 @@ void RemoveSelectedFreeKeyPoints(ModelData &s, Selection &sel)
                 best = std::max<int>(best, k);
         if (best < 0)
             break;
-        RemoveKeyPointAndConditions(s, sel, best);
+        removeKeyPointAndConditions(s, sel, best);
     }
 }
 
@@ -388,7 +388,7 @@ Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
 {
     if (result)
         *result = 1;
-    if (!IsStorableFloat(x) || !IsStorableFloat(y))
+    if (!isStorableFloat(x) || !isStorableFloat(y))
         return Outcome::Refused(kRefusedBadValue);
     struct Collected
     {
@@ -447,7 +447,7 @@ Outcome CollapseSelectionToPoint(ModelData &s, Selection &sel, float x, float y,
     for (auto it = segs.rbegin(); it != segs.rend(); ++it)
         DeleteSegment(s, sel, *it);
     // Then the selected free key points, largest index first (the list follows each removal).
-    RemoveSelectedFreeKeyPoints(s, sel);
+    removeSelectedFreeKeyPoints(s, sel);
     sel.clear();
     s.noteChange(ChangeKind::Geometry);
     if (result)
@@ -476,7 +476,7 @@ void DeleteSelection(ModelData &s, Selection &selection)
     for (int k : kept)
         sel.push_back(static_cast<int16_t>(k));
     // Every selected key point that is still free, largest index first.
-    RemoveSelectedFreeKeyPoints(s, selection);
+    removeSelectedFreeKeyPoints(s, selection);
     selection.keyPoints.clear();
 }
 
@@ -489,7 +489,7 @@ void DeleteAllFreeData(ModelData &s, Selection &selection)
             DeleteSegment(s, selection, j);
     for (int k = s.keyPointCount - 1; k >= 0; --k)
         if (k < s.keyPointCount && FindSegmentWithKeyPoint(s, k + 1) == 0)
-            RemoveKeyPointAndConditions(s, selection, k);
+            removeKeyPointAndConditions(s, selection, k);
 }
 
 } // namespace kx::pre

@@ -23,7 +23,7 @@ Outcome DeleteSegment(ModelData &s, Selection &sel, int i);
 
 // Removes key point index i (no segment may use it) with its point restraint, point load and the
 // list loads laid on it; the numbers above it move down.
-Outcome DeleteFreeKeyPoint(ModelData &s, Selection &sel, int i);
+Outcome deleteFreeKeyPoint(ModelData &s, Selection &sel, int i);
 
 // Gathers the selection into a new key point at (x, y). Result 1 (nothing changed) when a curved
 // segment would have to be re-attached; refused (5) when the key-point table is full.

@@ -16,27 +16,27 @@ namespace kx::pre {
 namespace {
 
 using testing::Line;
-using testing::Point;
+using testing::point;
 using testing::Region;
 using testing::Snapshot;
 
 constexpr double kCoordTol = 1e-4;
 
-int PointAtDegrees(ModelData &s, double deg, float r = 1.0f)
+int pointAtDegrees(ModelData &s, double deg, float r = 1.0f)
 {
     const double a = deg * M_PI / 180.0;
-    return Point(s, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
+    return point(s, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)));
 }
 
 TEST(Constructions, ArcWrapComputedFromTheEndAngles)
 {
     ModelData s;
-    const int a = PointAtDegrees(s, 350), b = PointAtDegrees(s, 10);
+    const int a = pointAtDegrees(s, 350), b = pointAtDegrees(s, 10);
     ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
     EXPECT_EQ(s.CircleTable[0].wrap, 1);
     ASSERT_TRUE(AddArcSegment(s, 0, 0, b, a).ok());
     EXPECT_EQ(s.CircleTable[1].wrap, 0);
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST(Constructions, FullCircle)
@@ -53,7 +53,7 @@ TEST(Constructions, FullCircle)
     }
     EXPECT_EQ(s.SegmentTable[3].refX, 3.0f); // the fourth at angle 2 pi
     EXPECT_TRUE(s.takePendingChanges().contains(ChangeKind::Geometry));
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST(Constructions, CircleFromPoints)
@@ -85,18 +85,18 @@ TEST(Split, DivisionsRoundHalfUp)
         {10, 2.5f, 3, 8}, {1, 3.0f, 1, 1}, {1, 9.0f, 1, 1}, {10, 5.0f, 5, 5}, {-4, 1.0f, 1, 4}};
     for (const Case &c : cases) {
         ModelData s;
-        Line(s, Point(s, 0, 0), Point(s, 10, 0));
+        Line(s, point(s, 0, 0), point(s, 10, 0));
         s.SegmentTable[0].divisionCount = c.divisions;
         s.SegmentTable[0].flags =
             segflag::Restraint | segflag::Pin | segflag::Beam | segflag::Marked;
-        const int k = Point(s, c.at, 0);
+        const int k = point(s, c.at, 0);
         ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 1, k + 1).ok());
         EXPECT_EQ(s.SegmentTable[0].divisionCount, c.first) << c.at;
         EXPECT_EQ(s.SegmentTable[1].divisionCount, c.second) << c.at;
         EXPECT_EQ(s.SegmentTable[0].endKeyPoint, k + 1);
         EXPECT_EQ(s.SegmentTable[1].startKeyPoint, k + 1);
         EXPECT_EQ(s.SegmentTable[1].flags, segflag::Beam | segflag::Marked);
-        EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+        EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
     }
 }
 
@@ -109,16 +109,16 @@ TEST(Split, WrapFlagGoesWithThePartThatCrossesZero)
     } cases[] = {{350, 0, 1}, {10, 1, 0}};
     for (const Case &c : cases) {
         ModelData s;
-        const int a = PointAtDegrees(s, 315), b = PointAtDegrees(s, 45);
+        const int a = pointAtDegrees(s, 315), b = pointAtDegrees(s, 45);
         ASSERT_TRUE(AddArcSegment(s, 0, 0, a, b).ok());
         ASSERT_EQ(s.CircleTable[0].wrap, 1);
-        const int k = PointAtDegrees(s, c.at);
+        const int k = pointAtDegrees(s, c.at);
         ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 1, k + 1).ok());
         EXPECT_EQ(s.CircleTable[0].wrap, c.first) << c.at;
         EXPECT_EQ(s.CircleTable[1].wrap, c.second) << c.at;
         // Both parts together still cover the quarter through angle 0.
         EXPECT_NEAR(SegmentGeom(s, 0).Length(0) + SegmentGeom(s, 1).Length(0), M_PI / 2, 1e-3);
-        EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+        EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
     }
 }
 
@@ -126,10 +126,10 @@ TEST(Split, NewSegmentEntersTheRegionLoops)
 {
     ModelData s;
     for (int i = 0; i < 8; ++i)
-        Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
+        Line(s, point(s, static_cast<float>(i), 0), point(s, static_cast<float>(i), 1));
     const int r1 = Region(s, {3, -7, 5});
     const int r2 = Region(s, {-7, 2});
-    const int k = Point(s, 6, 0.5f);
+    const int k = point(s, 6, 0.5f);
     ASSERT_TRUE(SplitSegmentAtKeyPoint(s, 7, k + 1).ok());
     EXPECT_EQ(s.RegionTable[r1].loopLength[0], 4);
     EXPECT_EQ(s.RegionTable[r1].loops[0][1], -9); // before the reversed entry
@@ -137,9 +137,9 @@ TEST(Split, NewSegmentEntersTheRegionLoops)
     EXPECT_EQ(s.RegionTable[r2].loops[0][0], -9);
     // After a positive entry.
     ModelData t;
-    Line(t, Point(t, 0, 0), Point(t, 2, 0));
+    Line(t, point(t, 0, 0), point(t, 2, 0));
     const int r = Region(t, {1});
-    ASSERT_TRUE(SplitSegmentAtKeyPoint(t, 1, Point(t, 1, 0) + 1).ok());
+    ASSERT_TRUE(SplitSegmentAtKeyPoint(t, 1, point(t, 1, 0) + 1).ok());
     EXPECT_EQ(t.RegionTable[r].loops[0][0], 1);
     EXPECT_EQ(t.RegionTable[r].loops[0][1], 2);
 }
@@ -149,13 +149,13 @@ TEST(Split, RefusalsLeaveTheStoreUnchanged)
     // A full loop, a full table, a zero-length segment, an end key point.
     ModelData s;
     for (int i = 0; i < 21; ++i)
-        Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
+        Line(s, point(s, static_cast<float>(i), 0), point(s, static_cast<float>(i), 1));
     std::vector<int16_t> loop;
     for (int i = 1; i <= kLoopCapacity; ++i)
         loop.push_back(static_cast<int16_t>(i));
     Region(s, loop);
-    const int mid = Point(s, 0, 0.5f);
-    const int p = Point(s, 50, 50), q = Point(s, 50, 50);
+    const int mid = point(s, 0, 0.5f);
+    const int p = point(s, 50, 50), q = point(s, 50, 50);
     Line(s, p, q);
     const int zeroLength = s.segmentCount;
 
@@ -182,7 +182,7 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
 {
     ModelData s;
     Selection sel;
-    const int a = Point(s, 0, 0), b = Point(s, 1, 0);
+    const int a = point(s, 0, 0), b = point(s, 1, 0);
     Line(s, a, b);
     sel.segments = {0};
     struct Case
@@ -201,7 +201,7 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
         CEllipse e{};
         e.axisX = 1;
         e.ratio = 0.5f;
-        const Outcome results[] = {AddStraightSegment(t, a, b), AddArcSegment(t, 0, 0, a, b),
+        const Outcome results[] = {addStraightSegment(t, a, b), AddArcSegment(t, 0, 0, a, b),
                                    CreateEllipticArc(t, e, a, b), CreateCircleSegments(t, 0, 0, 1),
                                    MoveOrCopySelection(t, sel, kCopySelection, 5, 5)};
         int refused = 0;
@@ -217,7 +217,7 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
     // Key points: every construction that needs one is refused (the gathering needs one for
     // the neighbour it re-attaches).
     ModelData t = s;
-    Line(t, b, Point(t, 2, 0));
+    Line(t, b, point(t, 2, 0));
     t.keyPointCount = kMaxKeyPoints;
     const auto before = Snapshot(t, sel);
     EXPECT_EQ(CreateCircleSegments(t, 0, 0, 1).messageId, msg::CapacityExceeded);
@@ -230,7 +230,7 @@ TEST(BadValues, NonFiniteOrHugeNumbersAreRefused)
 {
     ModelData s;
     Selection sel;
-    const int a = Point(s, 3e38f, 0), b = Point(s, 1, 0);
+    const int a = point(s, 3e38f, 0), b = point(s, 1, 0);
     Line(s, a, b);
     sel.segments = {0};
     const auto before = Snapshot(s, sel);
@@ -249,10 +249,10 @@ TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
 {
     ModelData s;
     Selection sel;
-    const int a = Point(s, 0, 0), b = Point(s, 1, 0), c = Point(s, 2, 0);
+    const int a = point(s, 0, 0), b = point(s, 1, 0), c = point(s, 2, 0);
     Line(s, a, b);
     ASSERT_TRUE(AddArcSegment(s, 1.5f, 0, b, c).ok());
-    const int free = Point(s, 9, 9);
+    const int free = point(s, 9, 9);
     sel.segments = {0, 1};
     sel.keyPoints = {static_cast<int16_t>(free)};
     ASSERT_TRUE(MoveOrCopySelection(s, sel, kCopySelection, 0, 5).ok());
@@ -263,14 +263,14 @@ TEST(MoveCopy, CopySharesTheMiddlePointAndCopiesCurves)
     EXPECT_EQ(s.CircleTable[1].cy, 5.0f);
     EXPECT_EQ(s.KeyPointTable[7].point(), (FPoint{9, 14}));
     EXPECT_NEAR(SegmentGeom(s, 3).Length(0), SegmentGeom(s, 1).Length(0), kCoordTol);
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST(MoveCopy, MoveShiftsSharedPointsOnceAndStretchesNeighbours)
 {
     ModelData s;
     Selection sel;
-    const int a = Point(s, 0, 0), b = Point(s, 1, 0), c = Point(s, 2, 0), d = Point(s, 3, 0);
+    const int a = point(s, 0, 0), b = point(s, 1, 0), c = point(s, 2, 0), d = point(s, 3, 0);
     Line(s, a, b);
     Line(s, b, c);
     Line(s, c, d); // not selected
@@ -290,7 +290,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 10; ++i)
-            Line(s, Point(s, static_cast<float>(i), 0), Point(s, static_cast<float>(i), 1));
+            Line(s, point(s, static_cast<float>(i), 0), point(s, static_cast<float>(i), 1));
     }
     ModelData s;
     Selection sel;
@@ -310,7 +310,7 @@ TEST_F(Deletion, NumbersAboveMoveDownAndBelowStay)
     EXPECT_EQ(s.SurfaceRestraintTable[1].segment, -3);
     EXPECT_EQ(s.segmentCount, 9);
     EXPECT_EQ(s.keyPointCount, 18); // both free end points went with it
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST_F(Deletion, ConditionsAndLoadsOnTheDeletedObjectsGoWithThem)
@@ -356,16 +356,16 @@ TEST_F(Deletion, ConditionsAndLoadsOnTheDeletedObjectsGoWithThem)
               (std::vector<ObjRef>{{kObjSegment, 3}, {kObjSegment, 4}}));
     EXPECT_EQ(s.LoadList.loads[0].values.size(), 1u);
     EXPECT_EQ(s.LoadList.loads[1].objects, (std::vector<ObjRef>{{kObjKeyPoint, 9}}));
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
 {
     const int shared = s.SegmentTable[0].endKeyPoint - 1;
-    Line(s, shared, Point(s, 5, 5));
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, PointAtDegrees(s, 10, 50), PointAtDegrees(s, 80, 50)).ok());
+    Line(s, shared, point(s, 5, 5));
+    ASSERT_TRUE(AddArcSegment(s, 0, 0, pointAtDegrees(s, 10, 50), pointAtDegrees(s, 80, 50)).ok());
     ASSERT_TRUE(
-        AddArcSegment(s, 0, 0, PointAtDegrees(s, 100, 50), PointAtDegrees(s, 170, 50)).ok());
+        AddArcSegment(s, 0, 0, pointAtDegrees(s, 100, 50), pointAtDegrees(s, 170, 50)).ok());
     const int before = s.keyPointCount;
     ASSERT_TRUE(DeleteSegment(s, sel, 0).ok());
     EXPECT_EQ(s.keyPointCount, before - 1); // only the start point was free
@@ -373,7 +373,7 @@ TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
     EXPECT_EQ(s.circleCount, 1);
     EXPECT_EQ(s.CircleTable[0].owner, 10);
     EXPECT_EQ(s.SegmentTable[10].curve, (CurveRef{CurveRef::Circle, 0}));
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST_F(Deletion, RegionSegmentIsRefused)
@@ -388,7 +388,7 @@ TEST_F(Deletion, DeleteSelectionKeepsRegionSegmentsSelected)
 {
     Region(s, {4});
     s.SegmentTable[3].regionUse = 1;
-    const int free = Point(s, 20, 20);
+    const int free = point(s, 20, 20);
     sel.segments = {1, 3, 6};
     sel.keyPoints = {static_cast<int16_t>(free)};
     DeleteSelection(s, sel);
@@ -397,7 +397,7 @@ TEST_F(Deletion, DeleteSelectionKeepsRegionSegmentsSelected)
     EXPECT_EQ(s.RegionTable[0].loops[0][0], 3);
     EXPECT_FALSE(sel.empty());
     EXPECT_EQ(s.keyPointCount, 16);
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST(DeleteAllFree, FreePointsAreRenumbered)
@@ -405,7 +405,7 @@ TEST(DeleteAllFree, FreePointsAreRenumbered)
     ModelData s;
     Selection sel;
     for (int i = 0; i < 9; ++i)
-        Point(s, static_cast<float>(i), 0);
+        point(s, static_cast<float>(i), 0);
     // Segments use every key point but 3 and 7.
     Line(s, 0, 1);
     Line(s, 2, 4);
@@ -422,7 +422,7 @@ TEST(DeleteAllFree, FreePointsAreRenumbered)
     EXPECT_EQ(s.SegmentTable[3].startKeyPoint, 7); // 9 -> 7
     EXPECT_EQ(s.PointRestraintTable[0].keyPoint, 7);
     EXPECT_EQ(s.KeyPointTable[6].x, 8.0f);
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 class Gathering : public ::testing::Test
@@ -431,11 +431,11 @@ protected:
     // Two parallel selected segments a-b and c-d; an unselected segment e-b... joins b and d.
     void SetUp() override
     {
-        a = Point(s, 0, 0);
-        b = Point(s, 1, 0);
-        c = Point(s, 0, 1);
-        d = Point(s, 1, 1);
-        e = Point(s, 5, 0);
+        a = point(s, 0, 0);
+        b = point(s, 1, 0);
+        c = point(s, 0, 1);
+        d = point(s, 1, 1);
+        e = point(s, 5, 0);
         Line(s, a, b);
         Line(s, c, d);
         Line(s, b, e);
@@ -459,12 +459,12 @@ TEST_F(Gathering, NeighboursJoinTheNewPointAndDuplicatesGo)
     EXPECT_EQ(g.A(), (FPoint{0.5f, 0.5f}));
     EXPECT_EQ(g.B(), (FPoint{5, 0}));
     EXPECT_TRUE(sel.segments.empty());
-    EXPECT_TRUE(CheckStore(s).ok()) << CheckStore(s).text();
+    EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
 TEST_F(Gathering, AnUnselectedArcBlocksTheGathering)
 {
-    ASSERT_TRUE(AddArcSegment(s, 0.5f, -1, a, Point(s, 1, -2)).ok());
+    ASSERT_TRUE(AddArcSegment(s, 0.5f, -1, a, point(s, 1, -2)).ok());
     const auto before = Snapshot(s, sel);
     int result = -1;
     ASSERT_TRUE(CollapseSelectionToPoint(s, sel, 0.5f, 0.5f, &result).ok());

@@ -12,13 +12,13 @@ namespace kx::pre {
 
 namespace {
 
-Outcome CapacityCheck(int count, int n, int capacity)
+Outcome capacityCheck(int count, int n, int capacity)
 {
     return count + n > capacity ? Outcome::Refused(msg::CapacityExceeded) : Outcome::Done();
 }
 
 template <class Table, class Field>
-int FindByMagnitude(const Table &table, int count, int index, Field field)
+int findByMagnitude(const Table &table, int count, int index, Field field)
 {
     const int n = std::min<int>(count, static_cast<int>(table.size()));
     for (int r = 0; r < n; ++r)
@@ -31,19 +31,19 @@ int FindByMagnitude(const Table &table, int count, int index, Field field)
 
 Outcome CheckSegmentCapacity(const ModelData &s, int n)
 {
-    return CapacityCheck(s.segmentCount, n, kMaxSegments);
+    return capacityCheck(s.segmentCount, n, kMaxSegments);
 }
 Outcome CheckKeyPointCapacity(const ModelData &s, int n)
 {
-    return CapacityCheck(s.keyPointCount, n, kMaxKeyPoints);
+    return capacityCheck(s.keyPointCount, n, kMaxKeyPoints);
 }
 Outcome CheckCircleCapacity(const ModelData &s, int n)
 {
-    return CapacityCheck(s.circleCount, n, kMaxCircles);
+    return capacityCheck(s.circleCount, n, kMaxCircles);
 }
-Outcome CheckEllipseCapacity(const ModelData &s, int n)
+Outcome checkEllipseCapacity(const ModelData &s, int n)
 {
-    return CapacityCheck(s.ellipseCount, n, kMaxEllipses);
+    return capacityCheck(s.ellipseCount, n, kMaxEllipses);
 }
 
 Outcome IsSegmentUnlocked(const ModelData &s, int i)
@@ -85,9 +85,9 @@ int BeepMessage(const std::string &text)
     return 1;
 }
 
-Outcome AddKeyPointChecked(ModelData &s, double x, double y, int *number)
+Outcome addKeyPointChecked(ModelData &s, double x, double y, int *number)
 {
-    if (!IsStorableFloat(x) || !IsStorableFloat(y))
+    if (!isStorableFloat(x) || !isStorableFloat(y))
         return Outcome::Refused(kRefusedBadValue);
     const Outcome cap = CheckKeyPointCapacity(s, 1);
     if (!cap.ok())
@@ -98,9 +98,9 @@ Outcome AddKeyPointChecked(ModelData &s, double x, double y, int *number)
     return Outcome::Done();
 }
 
-Outcome SetKeyPointChecked(ModelData &s, int i, double x, double y)
+Outcome setKeyPointChecked(ModelData &s, int i, double x, double y)
 {
-    if (!IsStorableFloat(x) || !IsStorableFloat(y))
+    if (!isStorableFloat(x) || !isStorableFloat(y))
         return Outcome::Refused(kRefusedBadValue);
     if (i < 0 || i >= s.keyPointCount)
         return Outcome::Refused(kRefusedDegenerate);
@@ -227,34 +227,34 @@ int32_t CountLineElements(const ModelData &s, uint16_t mask)
 
 int FindSurfaceRestraint(const ModelData &s, int segIndex)
 {
-    return FindByMagnitude(s.SurfaceRestraintTable, s.surfaceRestraintCount, segIndex,
+    return findByMagnitude(s.SurfaceRestraintTable, s.surfaceRestraintCount, segIndex,
                            &SurfaceRestraintRecord::segment);
 }
 int FindSegmentLoad(const ModelData &s, int segIndex)
 {
-    return FindByMagnitude(s.SegmentLoadTable, s.segmentLoadCount, segIndex,
+    return findByMagnitude(s.SegmentLoadTable, s.segmentLoadCount, segIndex,
                            &SegmentLoadRecord::segment);
 }
 int FindArbitraryLoad(const ModelData &s, int segIndex)
 {
-    return FindByMagnitude(s.ArbitraryLoadTable, s.arbitraryLoadCount, segIndex,
+    return findByMagnitude(s.ArbitraryLoadTable, s.arbitraryLoadCount, segIndex,
                            &ArbitraryLoadRecord::segment);
 }
-int FindPointRestraint(const ModelData &s, int kpIndex)
+int findPointRestraint(const ModelData &s, int kpIndex)
 {
-    return FindByMagnitude(s.PointRestraintTable, s.pointRestraintCount, kpIndex,
+    return findByMagnitude(s.PointRestraintTable, s.pointRestraintCount, kpIndex,
                            &PointRestraintRecord::keyPoint);
 }
-int FindPointLoad(const ModelData &s, int kpIndex)
+int findPointLoad(const ModelData &s, int kpIndex)
 {
-    return FindByMagnitude(s.PointLoadTable, s.pointLoadCount, kpIndex, &PointLoadRecord::keyPoint);
+    return findByMagnitude(s.PointLoadTable, s.pointLoadCount, kpIndex, &PointLoadRecord::keyPoint);
 }
 
 void RemovePointRestraintAt(ModelData &s, int i)
 {
     CKeyPoint &k = s.KeyPointTable[i];
     if (k.flags & kpflag::Restraint)
-        RemoveRecord(s.PointRestraintTable, s.pointRestraintCount, FindPointRestraint(s, i));
+        removeRecord(s.PointRestraintTable, s.pointRestraintCount, findPointRestraint(s, i));
     k.flags &= static_cast<uint16_t>(~kpflag::Restraint);
 }
 
@@ -262,7 +262,7 @@ void RemovePointLoadAt(ModelData &s, int i)
 {
     CKeyPoint &k = s.KeyPointTable[i];
     if (k.flags & kpflag::PointLoad)
-        RemoveRecord(s.PointLoadTable, s.pointLoadCount, FindPointLoad(s, i));
+        removeRecord(s.PointLoadTable, s.pointLoadCount, findPointLoad(s, i));
     auto &loads = s.LoadList.loads;
     const ObjRef me{kObjKeyPoint, i};
     for (auto it = loads.begin(); it != loads.end(); ++it) {
@@ -276,13 +276,13 @@ void RemovePointLoadAt(ModelData &s, int i)
 
 bool IsWithinPickTolerance(FPoint a, FPoint b, const ViewTransform &v, int pickSize)
 {
-    return Distance(a, b) < PickTolerance(v, pickSize);
+    return distance(a, b) < PickTolerance(v, pickSize);
 }
 
 int HitKeyPointInTable(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform &v,
                        int pickSize)
 {
-    const FPoint w = DeviceToWorld(v, {dx, dy});
+    const FPoint w = deviceToWorld(v, {dx, dy});
     for (int j = 0; j < s.keyPointCount; ++j)
         if (IsWithinPickTolerance(s.KeyPointTable[j].point(), w, v, pickSize))
             return j + 1;
@@ -312,7 +312,7 @@ int HitKeyPoint(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform 
         const int k = HitKeyPointInTable(s, dx, dy, v, pickSize);
         return k == 0 ? kNone : k - 1;
     }
-    const FPoint w = DeviceToWorld(v, {dx, dy});
+    const FPoint w = deviceToWorld(v, {dx, dy});
     for (int j = 0; j < s.keyPointCount; ++j)
         if (s.KeyPointTable[j].x == w.x && s.KeyPointTable[j].y == w.y)
             return j;
@@ -333,7 +333,7 @@ bool IsEndPointOfSegment(const ModelData &s, const ViewTransform &v, int pickSiz
 {
     const double t = PickTolerance(v, pickSize);
     for (int j = 0; j < s.keyPointCount; ++j) {
-        if (Distance(s.KeyPointTable[j].point(), {x, y}) < t) {
+        if (distance(s.KeyPointTable[j].point(), {x, y}) < t) {
             const segment &g = s.SegmentTable[i];
             return g.startKeyPoint == j + 1 || g.endKeyPoint == j + 1;
         }
@@ -412,8 +412,8 @@ int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int
 {
     if (std::abs(x1 - x2) < 5 || std::abs(y1 - y2) < 5)
         return 0;
-    const FPoint a = DeviceToWorld(v, {x1, y1});
-    const FPoint b = DeviceToWorld(v, {x2, y2});
+    const FPoint a = deviceToWorld(v, {x1, y1});
+    const FPoint b = deviceToWorld(v, {x2, y2});
     const float xmin = std::min(a.x, b.x), xmax = std::max(a.x, b.x);
     const float ymin = std::min(a.y, b.y), ymax = std::max(a.y, b.y);
     auto inside = [&](int number) {
@@ -449,7 +449,7 @@ SelectionBox SelectionExtent(const ModelData &s, const Selection &sel, const Vie
         if (index < 0 || index >= s.keyPointCount)
             return;
         const CKeyPoint &k = s.KeyPointTable[index];
-        const DevicePoint d = WorldToDevice(v, k.point());
+        const DevicePoint d = worldToDevice(v, k.point());
         sx += d.x;
         sy += d.y;
         ++n;

@@ -15,7 +15,7 @@
 namespace kx::pre {
 
 // Removes record r of a table in use up to `count`, closing the gap and clearing the last slot.
-template <class Table> void RemoveRecord(Table &table, int16_t &count, int r)
+template <class Table> void removeRecord(Table &table, int16_t &count, int r)
 {
     const int n = std::min<int>(count, static_cast<int>(table.size()));
     if (r < 0 || r >= n)
@@ -52,7 +52,7 @@ struct Outcome
 Outcome CheckSegmentCapacity(const ModelData &s, int n);
 Outcome CheckKeyPointCapacity(const ModelData &s, int n);
 Outcome CheckCircleCapacity(const ModelData &s, int n);
-Outcome CheckEllipseCapacity(const ModelData &s, int n);
+Outcome checkEllipseCapacity(const ModelData &s, int n);
 Outcome IsSegmentUnlocked(const ModelData &s, int i);
 Outcome SelectionUnlocked(const ModelData &s, const Selection &sel);
 // Refused (32) as soon as one point hits a locked segment.
@@ -67,8 +67,8 @@ int BeepMessage(const std::string &text);
 int AddKeyPoint(ModelData &s, FPoint p);
 // The checked entry for coordinates typed or read from outside: refused (kRefusedBadValue)
 // unless both are finite and within float range, refused (5) when the table is full.
-Outcome AddKeyPointChecked(ModelData &s, double x, double y, int *number = nullptr);
-Outcome SetKeyPointChecked(ModelData &s, int i, double x, double y);
+Outcome addKeyPointChecked(ModelData &s, double x, double y, int *number = nullptr);
+Outcome setKeyPointChecked(ModelData &s, int i, double x, double y);
 // Removes key point i (no segment may use it); later points move down, segment ends follow.
 // Point conditions are renumbered by the caller.
 void DeleteKeyPointAt(ModelData &s, int i);
@@ -90,8 +90,8 @@ int32_t CountLineElements(const ModelData &s, uint16_t mask);
 int FindSurfaceRestraint(const ModelData &s, int segIndex);
 int FindSegmentLoad(const ModelData &s, int segIndex);
 int FindArbitraryLoad(const ModelData &s, int segIndex);
-int FindPointRestraint(const ModelData &s, int kpIndex);
-int FindPointLoad(const ModelData &s, int kpIndex);
+int findPointRestraint(const ModelData &s, int kpIndex);
+int findPointLoad(const ModelData &s, int kpIndex);
 
 // Removes the point restraint (or point load) of key point i with its flag bits.
 void RemovePointRestraintAt(ModelData &s, int i);

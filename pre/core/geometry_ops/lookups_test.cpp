@@ -12,9 +12,9 @@ namespace kx::pre {
 namespace {
 
 using testing::Line;
-using testing::Point;
+using testing::point;
 
-ViewTransform UnitView()
+ViewTransform unitView()
 {
     ViewTransform v;
     v.originX = 0;
@@ -38,7 +38,7 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
     } cases[] = {{CheckSegmentCapacity, 2, 0},   {CheckSegmentCapacity, 3, 5},
                  {CheckKeyPointCapacity, 0, 0},  {CheckKeyPointCapacity, 1, 5},
                  {CheckCircleCapacity, 1, 0},    {CheckCircleCapacity, 2, 5},
-                 {CheckEllipseCapacity, 800, 0}, {CheckEllipseCapacity, 801, 5}};
+                 {checkEllipseCapacity, 800, 0}, {checkEllipseCapacity, 801, 5}};
     for (const Case &c : cases)
         EXPECT_EQ(c.check(s, c.n).messageId, c.message) << c.n;
     EXPECT_EQ(AddKeyPoint(s, {1, 1}), -1);
@@ -61,22 +61,22 @@ TEST(OutsideValues, CheckedEntryRefusesWhatAFloatCannotHold)
     for (const Case &c : cases) {
         const auto before = testing::Snapshot(s);
         int n = 0;
-        const Outcome o = AddKeyPointChecked(s, c.x, c.y, &n);
+        const Outcome o = addKeyPointChecked(s, c.x, c.y, &n);
         EXPECT_EQ(o.messageId, c.message) << c.x << "," << c.y;
         if (!o.ok()) {
             EXPECT_EQ(testing::Snapshot(s), before);
         }
-        EXPECT_EQ(SetKeyPointChecked(s, 0, c.x, c.y).messageId, c.message);
+        EXPECT_EQ(setKeyPointChecked(s, 0, c.x, c.y).messageId, c.message);
     }
-    EXPECT_EQ(SetKeyPointChecked(s, 99, 0, 0).messageId, kRefusedDegenerate);
+    EXPECT_EQ(setKeyPointChecked(s, 99, 0, 0).messageId, kRefusedDegenerate);
 }
 
 TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
 {
     ModelData s;
     Selection sel;
-    Line(s, Point(s, 0, 0), Point(s, 10, 0));
-    Line(s, Point(s, 0, 5), Point(s, 10, 5));
+    Line(s, point(s, 0, 0), point(s, 10, 0));
+    Line(s, point(s, 0, 5), point(s, 10, 5));
     EXPECT_TRUE(IsSegmentUnlocked(s, 0).ok());
     s.SegmentTable[0].divisionLock = 1;
     EXPECT_EQ(IsSegmentUnlocked(s, 0).messageId, msg::SegmentLocked);
@@ -86,7 +86,7 @@ TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
     EXPECT_EQ(SelectionUnlocked(s, sel).messageId, msg::SelectionLocked);
     s.SegmentTable[1].regionUse = 2; // an inner boundary between two regions may be selected
     EXPECT_TRUE(SelectionUnlocked(s, sel).ok());
-    const ViewTransform v = UnitView();
+    const ViewTransform v = unitView();
     EXPECT_EQ(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 0}}).messageId, msg::SegmentLocked);
     EXPECT_TRUE(PointsAvoidLockedSegments(s, v, 3, {{5, 5}, {5, 20}}).ok());
 }
@@ -95,7 +95,7 @@ TEST(Searches, SegmentsByEnds)
 {
     ModelData s;
     for (int i = 0; i < 5; ++i)
-        Point(s, static_cast<float>(i), 0);
+        point(s, static_cast<float>(i), 0);
     Line(s, 0, 1);
     Line(s, 2, 4); // 3 -> 5 in 1-based numbers
     EXPECT_EQ(FindSegmentByEnds0(s, 2, 4), 1);
@@ -123,7 +123,7 @@ TEST(Searches, MemberSetsAndLineElements)
 {
     ModelData s;
     for (int i = 0; i < 4; ++i)
-        Line(s, Point(s, 0, static_cast<float>(i)), Point(s, 1, static_cast<float>(i)));
+        Line(s, point(s, 0, static_cast<float>(i)), point(s, 1, static_cast<float>(i)));
     s.SegmentTable[0].flags = segflag::Wire;
     s.SegmentTable[0].memberSet = 4;
     s.SegmentTable[0].divisionCount = 3;
@@ -143,9 +143,9 @@ constexpr int kPick = 3; // pixels
 TEST(PickTests, StrictlyInsideTheTolerance)
 {
     ModelData s;
-    const ViewTransform v = UnitView(); // tolerance 3 world units
-    Point(s, 100, 997);                 // device (100, 3)
-    Point(s, 100, 900);
+    const ViewTransform v = unitView(); // tolerance 3 world units
+    point(s, 100, 997);                 // device (100, 3)
+    point(s, 100, 900);
     EXPECT_EQ(HitKeyPointInTable(s, 103, 3, v, kPick), 0); // exactly 3 away
     EXPECT_EQ(HitKeyPointInTable(s, 100, 5, v, kPick), 1); // 2 away
     EXPECT_EQ(HitKeyPoint(s, 100, 100, v, kPick, 0), 1);
@@ -158,9 +158,9 @@ TEST(PickTests, StrictlyInsideTheTolerance)
 TEST(PickTests, SegmentsInARange)
 {
     ModelData s;
-    const ViewTransform v = UnitView();
-    Line(s, Point(s, 0, 0), Point(s, 10, 0));
-    Line(s, Point(s, 0, 1), Point(s, 10, 1));
+    const ViewTransform v = unitView();
+    Line(s, point(s, 0, 0), point(s, 10, 0));
+    Line(s, point(s, 0, 1), point(s, 10, 1));
     FPoint p{5, 2};
     EXPECT_EQ(HitSegmentInRange(s, 0, 0, p, v, kPick), 0); // empty range: no hit, point unchanged
     EXPECT_EQ(p, (FPoint{5, 2}));
@@ -194,9 +194,9 @@ TEST(PointInPolygon, SquareEdgesAndVertices)
 TEST(Conditions, ContactMeetingsAndPointRecords)
 {
     ModelData s;
-    const int k = Point(s, 0, 0);
-    Line(s, k, Point(s, 1, 0));
-    Line(s, k, Point(s, 0, 1));
+    const int k = point(s, 0, 0);
+    Line(s, k, point(s, 1, 0));
+    Line(s, k, point(s, 0, 1));
     EXPECT_FALSE(ContactMeetsAtKeyPoint(s, k + 1));
     s.SegmentTable[0].flags = segflag::Contact;
     EXPECT_FALSE(ContactMeetsAtKeyPoint(s, k + 1));
@@ -224,10 +224,10 @@ class DrawingSelection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Line(s, Point(s, 10, 10), Point(s, 20, 10));
-        Point(s, 30, 10); // free key point 2
-        Line(s, Point(s, 20, 20), Point(s, 60, 20));
-        v = UnitView();
+        Line(s, point(s, 10, 10), point(s, 20, 10));
+        point(s, 30, 10); // free key point 2
+        Line(s, point(s, 20, 20), point(s, 60, 20));
+        v = unitView();
     }
     ModelData s;
     Selection sel;

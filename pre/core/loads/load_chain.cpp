@@ -51,7 +51,7 @@ std::pair<double, double> PointAt(const pre::ModelData &st, const C2DQLoad &load
         return keyPoint(st, load.firstKeyPoint);
     if (position >= 1.0)
         return keyPoint(st, load.lastKeyPoint);
-    const double total = pre::LineGroupLength(st, load);
+    const double total = pre::lineGroupLength(st, load);
     double before = 0.0, sum = 0.0;
     int reached = load.firstKeyPoint;
     for (const pre::ObjRef &o : load.objects) {
@@ -79,7 +79,7 @@ pre::FPoint PointAtCoordinate(const pre::ModelData &st, const C2DQLoad &load, fl
     double bestDistance = std::numeric_limits<double>::max();
     double bestPosition = 0.0;
     bool matched = false;
-    const double total = pre::LineGroupLength(st, load);
+    const double total = pre::lineGroupLength(st, load);
     double accumulated = 0.0;
     int reached = load.firstKeyPoint;
     for (const pre::ObjRef &o : load.objects) {

@@ -25,14 +25,14 @@ using modelfile::Bytes;
 class SquareChain : public ::testing::Test
 {
 protected:
-    void SetUp() override { modelfile::BuildSquareModel(*st, false); }
+    void SetUp() override { modelfile::buildSquareModel(*st, false); }
 
     C2DQLoad chainOf(std::initializer_list<int> segments)
     {
         C2DQLoad l;
         for (int s : segments) {
             const pre::ObjRef o{pre::kObjSegment, s};
-            EXPECT_TRUE(pre::LineGroupAdd(*st, l, &o));
+            EXPECT_TRUE(pre::lineGroupAdd(*st, l, &o));
         }
         return l;
     }
@@ -86,7 +86,7 @@ TEST_F(SquareChain, ChainWithoutSegmentsIsAnInvalidArgument)
     C2DQLoad empty;
     EXPECT_THROW(PointAt(*st, empty, 0.5), std::invalid_argument);
     EXPECT_THROW(PointAtCoordinate(*st, empty, 1.0f, 1.0f, 0), std::invalid_argument);
-    EXPECT_THROW(PointAt(*st, MakeKeyPointLoad(1), 0.5), std::invalid_argument);
+    EXPECT_THROW(PointAt(*st, makeKeyPointLoad(1), 0.5), std::invalid_argument);
 }
 
 TEST_F(SquareChain, AssignCopiesValuesAndSettingsButNotTheChain)
@@ -112,7 +112,7 @@ TEST_F(SquareChain, AssignCopiesValuesAndSettingsButNotTheChain)
 TEST_F(SquareChain, FindAndRemoveActOnTheFirstLoadHoldingTheObject)
 {
     C2DQLoadList list;
-    list.loads = {MakeKeyPointLoad(2), chainOf({0, 1}), chainOf({1})};
+    list.loads = {makeKeyPointLoad(2), chainOf({0, 1}), chainOf({1})};
     C2DQLoad *found = FindLoadOn(list, {pre::kObjSegment, 1});
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found, &list.loads[1]);
@@ -135,7 +135,7 @@ TEST_F(SquareChain, StoredListIsReadThroughTheLineGroup)
     std::swap(shuffled.objects[0], shuffled.objects[2]); // stored out of chain order
     shuffled.firstKeyPoint = shuffled.lastKeyPoint = 1;  // and with stale ends
     list.loads.push_back(shuffled);
-    C2DQLoad empty = MakeKeyPointLoad(0);
+    C2DQLoad empty = makeKeyPointLoad(0);
     empty.objects.clear();
     list.loads.push_back(empty);
     ByteWriter w;
@@ -153,7 +153,7 @@ TEST_F(SquareChain, StoredListIsReadThroughTheLineGroup)
     EXPECT_EQ(back.loads[1].values.size(), 1u);
     // A kept empty chain acts nowhere: the solver input is still written.
     st->LoadList = back;
-    EXPECT_EQ(CheckLoadsForSolverInput(*st), "");
+    EXPECT_EQ(checkLoadsForSolverInput(*st), "");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ double chainLength(const pre::ModelData &st, const C2DQLoad &l)
     double len = 0.0;
     for (const pre::ObjRef &o : l.objects)
         if (o.kind == pre::kObjSegment)
-            len += SegmentLength(st, o.index);
+            len += segmentLength(st, o.index);
     return len;
 }
 
@@ -82,7 +82,7 @@ C2DQLoadValue ValueAt(const C2DQLoad &load, double position)
     return r;
 }
 
-C2DQLoad MakeKeyPointLoad(int keyPoint)
+C2DQLoad makeKeyPointLoad(int keyPoint)
 {
     C2DQLoad l;
     l.objects.push_back({pre::kObjKeyPoint, keyPoint});
@@ -94,12 +94,12 @@ C2DQLoad MakeKeyPointLoad(int keyPoint)
     return l;
 }
 
-C2DQLoad MakeSegmentLoad(const pre::ModelData &st, int segment)
+C2DQLoad makeSegmentLoad(const pre::ModelData &st, int segment)
 {
-    return MakeChainLoad(st, {segment});
+    return makeChainLoad(st, {segment});
 }
 
-C2DQLoad MakeChainLoad(const pre::ModelData &st, const std::vector<int> &segments)
+C2DQLoad makeChainLoad(const pre::ModelData &st, const std::vector<int> &segments)
 {
     C2DQLoad l;
     for (int s : segments)
@@ -141,7 +141,7 @@ std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &st, const C2DQLo
         const pre::ObjRef &o = load.objects[i];
         if (o.kind != pre::kObjSegment)
             continue;
-        const double len = SegmentLength(st, o.index);
+        const double len = segmentLength(st, o.index);
         // A chain of zero length spreads its values evenly over its segments.
         double s1 = total > 0.0 ? (acc + len) / total : double(i + 1) / double(n);
         if (i + 1 == n)
@@ -271,7 +271,7 @@ void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
         in.seek(chainBase);
         const std::string chain = in.bytes(chainEnd - chainBase);
         std::size_t used = 0;
-        if (!pre::ReadLineGroupRecord(st, reinterpret_cast<const std::uint8_t *>(chain.data()),
+        if (!pre::readLineGroupRecord(st, reinterpret_cast<const std::uint8_t *>(chain.data()),
                                       chain.size(), l, used))
             in.fail("damaged chain of load " + std::to_string(i + 1));
         l.setting1 = in.i32();
@@ -303,7 +303,7 @@ void ConvertOldLoadTables(pre::ModelData &st)
         int kp = std::abs(r.keyPoint) - 1;
         if (kp < 0 || kp >= st.keyPointCount)
             continue;
-        C2DQLoad l = MakeKeyPointLoad(kp);
+        C2DQLoad l = makeKeyPointLoad(kp);
         l.values[0].value1 = r.fx;
         l.values[0].value2 = r.fy;
         st.LoadList.loads.push_back(std::move(l));
@@ -314,7 +314,7 @@ void ConvertOldLoadTables(pre::ModelData &st)
         int s = std::abs(r.segment) - 1;
         if (s < 0 || s >= st.segmentCount)
             continue;
-        C2DQLoad l = MakeSegmentLoad(st, s);
+        C2DQLoad l = makeSegmentLoad(st, s);
         // Value 1 is the shear, value 2 the normal component.
         l.values[0].value1 = r.v2Start;
         l.values[0].value2 = r.v1Start;
@@ -325,7 +325,7 @@ void ConvertOldLoadTables(pre::ModelData &st)
     st.segmentLoadCount = 0;
 }
 
-std::string CheckLoadsForSolverInput(const pre::ModelData &st)
+std::string checkLoadsForSolverInput(const pre::ModelData &st)
 {
     int points = st.pointLoadCount, segments = st.segmentLoadCount;
     int n = 0;
@@ -406,7 +406,7 @@ int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
     for (int i = 0; i < 2; ++i) {
         const double P = l.values[i].value1, Q = l.values[i].value2;
         if (global) {
-            const double a = incl - SegmentDirection(st, seg, i);
+            const double a = incl - segmentDirection(st, seg, i);
             const double c = std::cos(a), s = std::sin(a);
             normal[i] = static_cast<float>((P * s + Q * c) * factor);
             shear[i] = static_cast<float>((P * c - Q * s) * factor);

@@ -18,27 +18,27 @@ using pre::C2DQLoadValue;
 enum Shape { ShapeNone = -1, ShapePoint = 0, ShapeLinear = 1, ShapeArbitrary = 2 };
 
 // Field names of the load part of a C2DQLoad record.
-inline std::int32_t &CoordinateMode(C2DQLoad &l)
+inline std::int32_t &coordinateMode(C2DQLoad &l)
 {
     return l.setting1;
 } // 0 local, 1 global
-inline std::int32_t &Interpolation(C2DQLoad &l)
+inline std::int32_t &interpolation(C2DQLoad &l)
 {
     return l.setting2;
 } // 0 linear, 1 spline
-inline double &Inclination(C2DQLoad &l)
+inline double &inclination(C2DQLoad &l)
 {
     return l.setting3;
 } // degrees
-inline std::int32_t CoordinateMode(const C2DQLoad &l)
+inline std::int32_t coordinateMode(const C2DQLoad &l)
 {
     return l.setting1;
 }
-inline std::int32_t Interpolation(const C2DQLoad &l)
+inline std::int32_t interpolation(const C2DQLoad &l)
 {
     return l.setting2;
 }
-inline double Inclination(const C2DQLoad &l)
+inline double inclination(const C2DQLoad &l)
 {
     return l.setting3;
 }
@@ -49,10 +49,10 @@ C2DQLoadValue ValueAt(const C2DQLoad &load, double position);
 
 // A load as the load editors make it from a one-object selection: a key point (one value point
 // at 0) or a segment (value points at 0 and 1); local mode, spline, inclination 0.
-C2DQLoad MakeKeyPointLoad(int keyPoint);
-C2DQLoad MakeSegmentLoad(const pre::ModelData &store, int segment);
+C2DQLoad makeKeyPointLoad(int keyPoint);
+C2DQLoad makeSegmentLoad(const pre::ModelData &store, int segment);
 // A distributed load over an ordered run of touching segments (0-based).
-C2DQLoad MakeChainLoad(const pre::ModelData &store, const std::vector<int> &segments);
+C2DQLoad makeChainLoad(const pre::ModelData &store, const std::vector<int> &segments);
 
 // One load per segment of the load's chain, values interpolated at the segment boundaries.
 std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &store, const C2DQLoad &load);
@@ -70,7 +70,7 @@ void ConvertOldLoadTables(pre::ModelData &store);
 // Empty when every load of the list can go into the solver input; else a message naming the
 // first load that cannot (an arbitrary load, a full table, a chain that names no geometry).
 // Checked before anything of a save is written.
-std::string CheckLoadsForSolverInput(const pre::ModelData &store);
+std::string checkLoadsForSolverInput(const pre::ModelData &store);
 
 // Appends the loads of the list to the point and segment load tables (and the per-step segment
 // load table). A distributed load over several segments gives one record per segment.

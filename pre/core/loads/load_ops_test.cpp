@@ -30,7 +30,7 @@ Bytes written(const C2DQLoadList &l)
 TEST(LoadList, RecordSizesFollowTheLayout)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     C2DQLoadList l;
     EXPECT_EQ(written(l).size(), 24u);
     struct Case
@@ -38,9 +38,9 @@ TEST(LoadList, RecordSizesFollowTheLayout)
         C2DQLoad load;
         std::uint32_t chain, length;
     } cases[] = {
-        {MakeKeyPointLoad(0), 48, 100},
-        {MakeSegmentLoad(st, 0), 48, 132},
-        {MakeChainLoad(st, {0, 1, 2}), 64, 148},
+        {makeKeyPointLoad(0), 48, 100},
+        {makeSegmentLoad(st, 0), 48, 132},
+        {makeChainLoad(st, {0, 1, 2}), 64, 148},
     };
     for (const Case &c : cases) {
         C2DQLoadList one;
@@ -58,12 +58,12 @@ TEST(LoadList, RecordSizesFollowTheLayout)
 TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     C2DQLoadList l;
     l.name = "荷重";
     l.factor = 0.5;
-    l.loads.push_back(MakeSegmentLoad(st, 2));
-    l.loads.push_back(MakeKeyPointLoad(1));
+    l.loads.push_back(makeSegmentLoad(st, 2));
+    l.loads.push_back(makeKeyPointLoad(1));
     // Grow the first load's chain block by 8 bytes and the load record by 12.
     Bytes b = written(l);
     ByteReader r(b, "list");
@@ -99,9 +99,9 @@ TEST(LoadList, ReadSkipsBytesThatLaterWritersAppend)
 TEST(LoadList, DamagedRecordsAreFormatErrors)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     C2DQLoadList l;
-    l.loads.push_back(MakeSegmentLoad(st, 2));
+    l.loads.push_back(makeSegmentLoad(st, 2));
     const Bytes good = written(l);
     struct Case
     {
@@ -126,7 +126,7 @@ TEST(LoadList, DamagedRecordsAreFormatErrors)
             b[c.at + k] = std::uint8_t(c.value >> (8 * k));
         ByteReader in(b, "bad");
         C2DQLoadList back;
-        back.loads.push_back(MakeKeyPointLoad(0));
+        back.loads.push_back(makeKeyPointLoad(0));
         EXPECT_THROW(ReadLoadList(in, back, st), FormatError);
         EXPECT_EQ(back.loads.size(), 1u) << "the list is replaced only by a whole record";
     }
@@ -151,12 +151,12 @@ TEST(LoadValues, ValueAtInterpolatesBetweenNeighbours)
 TEST(LoadValues, SplittingFollowsTheRunningDirectionOfEachSegment)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     // S1 (K1→K2) then S2 (K2→K3): both forward. Then the same run with S2 turned round.
     for (bool turned : {false, true}) {
         if (turned)
             std::swap(st.SegmentTable[1].startKeyPoint, st.SegmentTable[1].endKeyPoint);
-        C2DQLoad l = MakeChainLoad(st, {0, 1});
+        C2DQLoad l = makeChainLoad(st, {0, 1});
         l.values[0].value2 = 0;
         l.values[1].value2 = 10;
         auto pieces = SplitLoadPerSegment(st, l);
@@ -187,10 +187,10 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
     for (const RecordCase &c : cases) {
         SCOPED_TRACE(c.name);
         pre::ModelData st;
-        modelfile::BuildSquareModel(st, false);
+        modelfile::buildSquareModel(st, false);
         st.LoadList.loads.clear();
         st.SegmentTable[0].flags = c.reversed ? pre::segflag::Reversed : 0;
-        C2DQLoad l = MakeSegmentLoad(st, 0); // S1 runs in +x
+        C2DQLoad l = makeSegmentLoad(st, 0); // S1 runs in +x
         l.setting1 = c.mode;
         l.setting3 = c.inclination;
         for (auto &v : l.values) {
@@ -214,9 +214,9 @@ TEST(LoadRecords, SegmentRecordsFollowModeAndSide)
 TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     st.LoadList.loads.clear();
-    C2DQLoad l = MakeKeyPointLoad(1);
+    C2DQLoad l = makeKeyPointLoad(1);
     l.values[0].value1 = 1;
     l.setting3 = 90;
     st.LoadList.loads.push_back(l);
@@ -229,30 +229,30 @@ TEST(LoadRecords, PointLoadIsTurnedByItsInclinationWithTheProgramsPi)
 TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     // A distributed load over three segments: one record per segment.
     st.LoadList.loads.clear();
-    st.LoadList.loads.push_back(MakeChainLoad(st, {0, 1, 2}));
-    EXPECT_EQ(CheckLoadsForSolverInput(st), "");
+    st.LoadList.loads.push_back(makeChainLoad(st, {0, 1, 2}));
+    EXPECT_EQ(checkLoadsForSolverInput(st), "");
     ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
     EXPECT_EQ(st.segmentLoadCount, 3);
     // A load with an inner value point cannot be written: refused with a message.
     st.segmentLoadCount = 0;
-    C2DQLoad arbitrary = MakeSegmentLoad(st, 0);
+    C2DQLoad arbitrary = makeSegmentLoad(st, 0);
     arbitrary.values.insert(arbitrary.values.begin() + 1, {0.5, 0, 1, 0});
     st.LoadList.loads.push_back(arbitrary);
-    EXPECT_NE(CheckLoadsForSolverInput(st).find("load 2"), std::string::npos);
+    EXPECT_NE(checkLoadsForSolverInput(st).find("load 2"), std::string::npos);
     // A full table is refused before anything is written, not cut short.
     st.LoadList.loads.clear();
     for (int i = 0; i <= st.M_0(); ++i)
-        st.LoadList.loads.push_back(MakeKeyPointLoad(0));
-    EXPECT_NE(CheckLoadsForSolverInput(st), "");
+        st.LoadList.loads.push_back(makeKeyPointLoad(0));
+    EXPECT_NE(checkLoadsForSolverInput(st), "");
 }
 
 TEST(LoadRecords, OldTablesBecomeListLoads)
 {
     pre::ModelData st;
-    modelfile::BuildSquareModel(st, false);
+    modelfile::buildSquareModel(st, false);
     st.LoadList.loads.clear();
     st.PointLoadTable[0] = {3, 1.5f, -2.0f};
     st.pointLoadCount = 1;

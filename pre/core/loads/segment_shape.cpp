@@ -105,7 +105,7 @@ void ellipseArc(const Ends &e, const pre::CEllipse &el, const EllipseFrame &f, d
 
 } // namespace
 
-double SegmentLength(const pre::ModelData &st, int index)
+double segmentLength(const pre::ModelData &st, int index)
 {
     if (index < 0 || index >= st.segmentCount)
         return 0.0;
@@ -136,7 +136,7 @@ double SegmentLength(const pre::ModelData &st, int index)
     return std::hypot(e.xe - e.xs, e.ye - e.ys);
 }
 
-double SegmentDirection(const pre::ModelData &st, int index, double param)
+double segmentDirection(const pre::ModelData &st, int index, double param)
 {
     if (index < 0 || index >= st.segmentCount)
         return 0.0;

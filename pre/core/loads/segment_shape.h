@@ -7,8 +7,8 @@
 namespace kx::loads {
 
 // Length of segment `index` (0-based) in model units.
-double SegmentLength(const pre::ModelData &store, int index);
+double segmentLength(const pre::ModelData &store, int index);
 // Direction angle (radians, world y upwards) of the segment at parameter 0 (start) or 1 (end).
-double SegmentDirection(const pre::ModelData &store, int index, double param);
+double segmentDirection(const pre::ModelData &store, int index, double param);
 
 } // namespace kx::loads

@@ -206,10 +206,10 @@ MeshExportResult conditionRecords(const ModelData &store, const std::vector<int>
 {
     // The loads of the list go into the load tables of a copy, as for the solver input.
     auto copy = std::make_unique<ModelData>(store);
-    if (std::string why = loads::CheckLoadsForSolverInput(*copy); !why.empty())
+    if (std::string why = loads::checkLoadsForSolverInput(*copy); !why.empty())
         return {false, "荷重を出力できません: " + why};
     loads::WriteLoadsToSolverInput(*copy);
-    if (std::string why = CheckConditionReferences(*copy); !why.empty())
+    if (std::string why = checkConditionReferences(*copy); !why.empty())
         return {false, why};
     CMemfile m;
     WriteRestraintRecords(m, *copy, nodeMap);
@@ -245,12 +245,12 @@ MeshExportResult conditionRecords(const ModelData &store, const std::vector<int>
 
 } // namespace
 
-const char *MeshExportKindText(int kind)
+const char *meshExportKindText(int kind)
 {
     return kind >= 0 && kind < kExportKinds ? kKindText[kind] : "";
 }
 
-MeshExportFormats DefaultMeshExportFormats(MeshExportForm form)
+MeshExportFormats defaultMeshExportFormats(MeshExportForm form)
 {
     MeshExportFormats f;
     f.preset = presetOf(form);
@@ -262,7 +262,7 @@ MeshExportFormats DefaultMeshExportFormats(MeshExportForm form)
     return f;
 }
 
-std::string CheckMeshExportFormats(const MeshExportFormats &f)
+std::string checkMeshExportFormats(const MeshExportFormats &f)
 {
     for (int kind : f.order) {
         if (kind < 0 || kind >= kExportKinds)
@@ -280,9 +280,9 @@ std::string CheckMeshExportFormats(const MeshExportFormats &f)
     return {};
 }
 
-MeshExportFormats LoadMeshExportFormats(MeshExportForm form)
+MeshExportFormats loadMeshExportFormats(MeshExportForm form)
 {
-    MeshExportFormats f = DefaultMeshExportFormats(form);
+    MeshExportFormats f = defaultMeshExportFormats(form);
     IniBackend &ini = iniBackend();
     const std::string sec = section(f.preset);
     std::array<int, kExportKinds> order{};
@@ -303,7 +303,7 @@ MeshExportFormats LoadMeshExportFormats(MeshExportForm form)
     return f;
 }
 
-void SaveMeshExportFormats(const MeshExportFormats &f)
+void saveMeshExportFormats(const MeshExportFormats &f)
 {
     IniBackend &ini = iniBackend();
     const std::string sec = section(f.preset);
@@ -316,7 +316,7 @@ void SaveMeshExportFormats(const MeshExportFormats &f)
     }
 }
 
-MeshExportResult BuildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out)
+MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out)
 {
     out = MeshExportData{};
     if (store.elementCount <= 0 || store.nodeCount <= 0)
@@ -325,7 +325,7 @@ MeshExportResult BuildMeshExport(const ModelData &store, MeshExportForm form, Me
     std::vector<Row> rows(std::size_t(elements), Row{});
     for (int e = 0; e < elements; ++e)
         for (int k = 0; k < 10; ++k)
-            rows[e][k] = std::int16_t(std::abs(store.ElementAt(e, k)));
+            rows[e][k] = std::int16_t(std::abs(store.elementAt(e, k)));
     out.nodes.resize(std::size_t(std::min<int>(store.nodeCount, kMaxNodes)));
     for (std::size_t n = 0; n < out.nodes.size(); ++n)
         out.nodes[n] = {store.NodeCoordTable[n], store.NodeCoordTable[kMaxNodes + n]};
@@ -403,10 +403,10 @@ MeshExportResult BuildMeshExport(const ModelData &store, MeshExportForm form, Me
     return conditionRecords(store, form == MeshExportForm::QuadTri ? &nodeMap : nullptr, out);
 }
 
-MeshExportResult WriteMeshText(const MeshExportFormats &f, const MeshExportData &data,
+MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData &data,
                                std::string &text)
 {
-    if (std::string why = CheckMeshExportFormats(f); !why.empty())
+    if (std::string why = checkMeshExportFormats(f); !why.empty())
         return {false, why};
     // Nodes of the distributed loads, each once with the values of its first division.
     struct NodeValues
@@ -475,14 +475,14 @@ MeshExportResult WriteMeshText(const MeshExportFormats &f, const MeshExportData 
     return {};
 }
 
-MeshExportResult ExportMeshText(const ModelData &store, MeshExportForm form,
+MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
                                 const MeshExportFormats &formats, const std::string &path)
 {
     MeshExportData data;
-    if (MeshExportResult r = BuildMeshExport(store, form, data); !r.ok)
+    if (MeshExportResult r = buildMeshExport(store, form, data); !r.ok)
         return r;
     std::string text;
-    if (MeshExportResult r = WriteMeshText(formats, data, text); !r.ok)
+    if (MeshExportResult r = writeMeshText(formats, data, text); !r.ok)
         return r;
     const std::string bytes = platform::utf8ToCp932(text);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

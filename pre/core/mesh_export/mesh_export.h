@@ -45,18 +45,18 @@ struct MeshExportFormats
 };
 
 // The list text of a record kind ("要素構成節点番号", ...).
-const char *MeshExportKindText(int kind);
-MeshExportFormats DefaultMeshExportFormats(MeshExportForm form);
+const char *meshExportKindText(int kind);
+MeshExportFormats defaultMeshExportFormats(MeshExportForm form);
 // What OK checks, in list order: the first refused format ("%sの書式指定が間違っています") or
 // records-per-line value ("%sの行内レコード数が不正です"); empty when everything passes.
-std::string CheckMeshExportFormats(const MeshExportFormats &formats);
+std::string checkMeshExportFormats(const MeshExportFormats &formats);
 
 // The stored settings of the form's preset (ini "VORIZU.INI", section "MESHOUTFORMAT" + preset:
 // "JUN" + i, "NUMELEMINLINE" + i, "FORMAT" + i). A stored value that the dialog would refuse
 // (a format that does not fit its pattern, a count outside 1..10, an order that is not a
 // permutation) gives the default instead.
-MeshExportFormats LoadMeshExportFormats(MeshExportForm form);
-void SaveMeshExportFormats(const MeshExportFormats &formats);
+MeshExportFormats loadMeshExportFormats(MeshExportForm form);
+void saveMeshExportFormats(const MeshExportFormats &formats);
 
 // The export's copy of the mesh in the chosen form: what the hand-off between the form's
 // writer and the text writer holds.
@@ -93,16 +93,16 @@ struct MeshExportResult
 
 // Builds the export data of the current step of `store` in `form`. Refused when there is no
 // mesh, when a load cannot be applied, or when form 3 would pass the node limit (string 4606).
-MeshExportResult BuildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out);
+MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out);
 
 // The text file's contents (UTF-8 header texts; CR LF line ends): five header lines, then every
 // kind in list order. Refused when a format does not fit its pattern.
-MeshExportResult WriteMeshText(const MeshExportFormats &formats, const MeshExportData &data,
+MeshExportResult writeMeshText(const MeshExportFormats &formats, const MeshExportData &data,
                                std::string &text);
 
 // The whole export: data, text, and the file at `path` (replaced when it exists; the header
 // texts in CP932). Nothing is written when anything is refused.
-MeshExportResult ExportMeshText(const ModelData &store, MeshExportForm form,
+MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
                                 const MeshExportFormats &formats, const std::string &path);
 
 } // namespace kx::pre

@@ -34,21 +34,21 @@ namespace {
 // The base (key points 1 to 2) is fixed in y, key point 1 also held by a point restraint;
 // the slope 5-8-11 carries a distributed load of 10 to 30; key point 3 (node 11) a point load
 // of -100; the top 11-10-9 is a beam.
-void BuildTwoElementModel(ModelData &st)
+void buildTwoElementModel(ModelData &st)
 {
     st.StoreReset();
     const float xy[11][2] = {{0, 0},  {5, 0},  {10, 0}, {15, 0}, {20, 0}, {0, 5},
                              {10, 5}, {15, 5}, {0, 10}, {5, 10}, {10, 10}};
     for (int n = 0; n < 11; ++n) {
-        st.NodeX(n) = xy[n][0];
-        st.NodeY(n) = xy[n][1];
+        st.nodeX(n) = xy[n][0];
+        st.nodeY(n) = xy[n][1];
     }
     st.nodeCount = 11;
     const std::int16_t elements[2][10] = {{1, 3, 11, 9, 2, 7, 10, 6, 1, 1},
                                           {3, 5, 11, 4, 8, 7, 0, 0, 2, 2}};
     for (int e = 0; e < 2; ++e)
         for (int k = 0; k < 10; ++k)
-            st.ElementAt(e, k) = elements[e][k];
+            st.elementAt(e, k) = elements[e][k];
     st.elementCount = 2;
     auto keyPoint = [&](float x, float y, std::uint16_t node, std::uint16_t flags) {
         CKeyPoint &k = st.KeyPointTable[st.keyPointCount++];
@@ -83,10 +83,10 @@ void BuildTwoElementModel(ModelData &st)
     st.surfaceRestraintCount = 1;
     st.PointRestraintTable[0] = {1, 0.0f, 0.0f};
     st.pointRestraintCount = 1;
-    C2DQLoad point = loads::MakeKeyPointLoad(2);
+    C2DQLoad point = loads::makeKeyPointLoad(2);
     point.values[0].value2 = -100.0;
     st.LoadList.loads.push_back(point);
-    C2DQLoad dist = loads::MakeSegmentLoad(st, 1);
+    C2DQLoad dist = loads::makeSegmentLoad(st, 1);
     dist.values[0].value2 = 10.0;
     dist.values[1].value2 = 30.0;
     st.LoadList.loads.push_back(dist);
@@ -166,16 +166,16 @@ TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
 {
     const GoldenCase &c = GetParam();
     auto st = std::make_unique<ModelData>();
-    BuildTwoElementModel(*st);
+    buildTwoElementModel(*st);
     auto before = std::make_unique<ModelData>(*st);
     modelfile::testing::TempDir dir;
     const std::string path = dir.file("mesh.txt");
-    const MeshExportResult r = ExportMeshText(*st, c.form, DefaultMeshExportFormats(c.form), path);
+    const MeshExportResult r = exportMeshText(*st, c.form, defaultMeshExportFormats(c.form), path);
     ASSERT_TRUE(r.ok) << r.message;
     std::ifstream in(path, std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     EXPECT_EQ(platform::cp932ToUtf8(written), c.expected);
-    modelfile::testing::ExpectSameModel(*before, *st);
+    modelfile::testing::expectSameModel(*before, *st);
     EXPECT_EQ(st->pointLoadCount, 0);
     EXPECT_EQ(st->segmentLoadCount, 0);
     EXPECT_EQ(st->nodeCount, 11);
@@ -221,17 +221,17 @@ class RecordFormat : public ::testing::TestWithParam<FormatCase>
 TEST_P(RecordFormat, WritesOrRefusesAsTheDialogTableSays)
 {
     const FormatCase &c = GetParam();
-    MeshExportFormats f = DefaultMeshExportFormats(MeshExportForm::Generated);
+    MeshExportFormats f = defaultMeshExportFormats(MeshExportForm::Generated);
     f.format[c.kind] = c.format;
     MeshExportData d;
     d.restraints.push_back({1, 2, 0.5f, -12.5f});
     d.pointLoads.push_back({1, 12.5f, -0.000125f});
     std::string text;
-    const MeshExportResult r = WriteMeshText(f, d, text);
+    const MeshExportResult r = writeMeshText(f, d, text);
     if (!c.record) {
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.message,
-                  std::string(MeshExportKindText(c.kind)) + "の書式指定が間違っています");
+                  std::string(meshExportKindText(c.kind)) + "の書式指定が間違っています");
         return;
     }
     ASSERT_TRUE(r.ok) << r.message;
@@ -245,10 +245,10 @@ INSTANTIATE_TEST_SUITE_P(Table, RecordFormat, ::testing::ValuesIn(kFormats),
 TEST(MeshExport, NumberedRecordsAndRecordsPerLine)
 {
     auto st = std::make_unique<ModelData>();
-    BuildTwoElementModel(*st);
+    buildTwoElementModel(*st);
     MeshExportData d;
-    ASSERT_TRUE(BuildMeshExport(*st, MeshExportForm::Generated, d).ok);
-    MeshExportFormats f = DefaultMeshExportFormats(MeshExportForm::Generated);
+    ASSERT_TRUE(buildMeshExport(*st, MeshExportForm::Generated, d).ok);
+    MeshExportFormats f = defaultMeshExportFormats(MeshExportForm::Generated);
     f.elementNumbers = true;
     f.nodeNumbers = true;
     f.perLine[kExportElements] = 2;
@@ -256,7 +256,7 @@ TEST(MeshExport, NumberedRecordsAndRecordsPerLine)
     f.order = {kExportNodes, kExportElements, kExportRestraints, kExportPointLoads,
                kExportDistributedLoads};
     std::string text;
-    ASSERT_TRUE(WriteMeshText(f, d, text).ok);
+    ASSERT_TRUE(writeMeshText(f, d, text).ok);
     const std::string nodes = lines(
         {"[1]      0.000     0.000   [2]      5.000     0.000   [3]     10.000     0.000   "
          "[4]     15.000     0.000   ",
@@ -273,37 +273,37 @@ TEST(MeshExport, NumberedRecordsAndRecordsPerLine)
 
 TEST(MeshExport, DialogChecksNameTheKind)
 {
-    MeshExportFormats f = DefaultMeshExportFormats(MeshExportForm::Triangles);
-    EXPECT_EQ(CheckMeshExportFormats(f), "");
+    MeshExportFormats f = defaultMeshExportFormats(MeshExportForm::Triangles);
+    EXPECT_EQ(checkMeshExportFormats(f), "");
     f.perLine[kExportNodes] = 11;
-    EXPECT_EQ(CheckMeshExportFormats(f), "節点座標の行内レコード数が不正です");
+    EXPECT_EQ(checkMeshExportFormats(f), "節点座標の行内レコード数が不正です");
     f.format[kExportElements] = "10I5"; // form 2 has four values
-    EXPECT_EQ(CheckMeshExportFormats(f), "要素構成節点番号の書式指定が間違っています");
-    f = DefaultMeshExportFormats(MeshExportForm::Triangles);
+    EXPECT_EQ(checkMeshExportFormats(f), "要素構成節点番号の書式指定が間違っています");
+    f = defaultMeshExportFormats(MeshExportForm::Triangles);
     f.order = {0, 1, 1, 3, 4};
-    EXPECT_EQ(CheckMeshExportFormats(f), "出力順序が不正です。");
+    EXPECT_EQ(checkMeshExportFormats(f), "出力順序が不正です。");
 }
 
 TEST(MeshExport, StoredSettingsRoundTripAndRefusedValuesFallBack)
 {
     MemoryIni ini;
     IniBackendScope scope(ini);
-    MeshExportFormats f = DefaultMeshExportFormats(MeshExportForm::QuadTri);
+    MeshExportFormats f = defaultMeshExportFormats(MeshExportForm::QuadTri);
     f.order = {4, 3, 2, 1, 0};
     f.perLine = {2, 4, 6, 8, 10};
     f.format[kExportNodes] = "2F15.6";
-    SaveMeshExportFormats(f);
+    saveMeshExportFormats(f);
     EXPECT_EQ(ini.getString(VorizuIni, "MESHOUTFORMAT2", "JUN0", ""), "4");
-    const MeshExportFormats back = LoadMeshExportFormats(MeshExportForm::QuadTri);
+    const MeshExportFormats back = loadMeshExportFormats(MeshExportForm::QuadTri);
     EXPECT_EQ(back.order, f.order);
     EXPECT_EQ(back.perLine, f.perLine);
     EXPECT_EQ(back.format, f.format);
-    EXPECT_EQ(LoadMeshExportFormats(MeshExportForm::Generated).order,
+    EXPECT_EQ(loadMeshExportFormats(MeshExportForm::Generated).order,
               (std::array<int, 5>{0, 1, 2, 3, 4}))
         << "each form has its own section";
 
     // Hand-edited values the dialog would refuse.
-    const MeshExportFormats defaults = DefaultMeshExportFormats(MeshExportForm::Generated);
+    const MeshExportFormats defaults = defaultMeshExportFormats(MeshExportForm::Generated);
     const char *sec = "MESHOUTFORMAT0";
     ini.writeString(VorizuIni, sec, "JUN0", "3");
     ini.writeString(VorizuIni, sec, "JUN1", "3");
@@ -313,36 +313,36 @@ TEST(MeshExport, StoredSettingsRoundTripAndRefusedValuesFallBack)
     ini.writeString(VorizuIni, sec, "FORMAT1", "2F10.0");
     ini.writeString(VorizuIni, sec, "FORMAT2", ("2I5,2F10.3," + std::string(60, 'X')).c_str());
     ini.writeString(VorizuIni, sec, "FORMAT3", "I5,2E12.4,//");
-    const MeshExportFormats loaded = LoadMeshExportFormats(MeshExportForm::Generated);
+    const MeshExportFormats loaded = loadMeshExportFormats(MeshExportForm::Generated);
     EXPECT_EQ(loaded.order, defaults.order);
     EXPECT_EQ(loaded.perLine, defaults.perLine);
     EXPECT_EQ(loaded.format[0], defaults.format[0]);
     EXPECT_EQ(loaded.format[1], defaults.format[1]);
     EXPECT_EQ(loaded.format[2], defaults.format[2]);
     EXPECT_EQ(loaded.format[3], "I5,2E12.4,//");
-    EXPECT_EQ(CheckMeshExportFormats(loaded), "");
+    EXPECT_EQ(checkMeshExportFormats(loaded), "");
 }
 
 TEST(MeshExport, QuadTriFormStopsAtTheNodeLimit)
 {
     auto st = std::make_unique<ModelData>();
-    BuildTwoElementModel(*st);
+    buildTwoElementModel(*st);
     // The first quadrilateral's centre node reaches the limit; the next element is refused.
     st->nodeCount = kMaxExportNodes - 1;
     for (int k = 0; k < 10; ++k)
-        st->ElementAt(1, k) = st->ElementAt(0, k);
+        st->elementAt(1, k) = st->elementAt(0, k);
     MeshExportData d;
-    const MeshExportResult r = BuildMeshExport(*st, MeshExportForm::QuadTri, d);
+    const MeshExportResult r = buildMeshExport(*st, MeshExportForm::QuadTri, d);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, "総節点数が許容範囲を越えています。");
-    EXPECT_TRUE(BuildMeshExport(*st, MeshExportForm::Generated, d).ok);
+    EXPECT_TRUE(buildMeshExport(*st, MeshExportForm::Generated, d).ok);
 }
 
 TEST(MeshExport, RefusesWithoutAMesh)
 {
     auto st = std::make_unique<ModelData>();
     MeshExportData d;
-    EXPECT_FALSE(BuildMeshExport(*st, MeshExportForm::Generated, d).ok);
+    EXPECT_FALSE(buildMeshExport(*st, MeshExportForm::Generated, d).ok);
 }
 
 // The command-line export takes the dialog's values and writes what the export function writes
@@ -352,10 +352,10 @@ TEST(MeshExportTool, WritesTheDialogValuesOfAnOpenedModel)
     modelfile::testing::TempDir dir;
     const std::string model = dir.file("square.pmxl");
     auto st = std::make_unique<ModelData>();
-    modelfile::BuildSquareModel(*st, true, 1.0, true);
+    modelfile::buildSquareModel(*st, true, 1.0, true);
     st->Doc.path = model;
     st->Doc.modified = 1;
-    modelfile::testing::WriteOrFail(*st, model, true);
+    modelfile::testing::writeOrFail(*st, model, true);
 
     const std::string tool = std::string(KX_BIN_DIR) + "/meshexport";
     auto run = [&](std::vector<std::string> args) {
@@ -367,12 +367,12 @@ TEST(MeshExportTool, WritesTheDialogValuesOfAnOpenedModel)
     ASSERT_EQ(run({model, dir.file("out.txt"), "--form", "3", "--order", "1,0,2,3,4", "--per-line",
                    "2,5,1,1,1", "--format", "1=2F12.4", "--node-numbers"}),
               0);
-    MeshExportFormats f = DefaultMeshExportFormats(MeshExportForm::QuadTri);
+    MeshExportFormats f = defaultMeshExportFormats(MeshExportForm::QuadTri);
     f.order = {1, 0, 2, 3, 4};
     f.perLine = {2, 5, 1, 1, 1};
     f.format[1] = "2F12.4";
     f.nodeNumbers = true;
-    ASSERT_TRUE(ExportMeshText(*st, MeshExportForm::QuadTri, f, dir.file("expected.txt")).ok);
+    ASSERT_TRUE(exportMeshText(*st, MeshExportForm::QuadTri, f, dir.file("expected.txt")).ok);
     auto bytes = [](const std::string &path) {
         std::ifstream in(path, std::ios::binary);
         return std::string{std::istreambuf_iterator<char>(in), {}};

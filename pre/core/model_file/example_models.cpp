@@ -36,8 +36,8 @@ void line(ModelData &st, int a, int b, int div, std::initializer_list<std::uint1
 
 void node(ModelData &st, int n, float x, float y)
 {
-    st.NodeX(n - 1) = x;
-    st.NodeY(n - 1) = y;
+    st.nodeX(n - 1) = x;
+    st.nodeY(n - 1) = y;
 }
 
 void element(ModelData &st, std::initializer_list<std::int16_t> nodes, int material, int type)
@@ -45,9 +45,9 @@ void element(ModelData &st, std::initializer_list<std::int16_t> nodes, int mater
     int e = st.elementCount++;
     int k = 0;
     for (std::int16_t n : nodes)
-        st.ElementAt(e, k++) = n;
-    st.ElementAt(e, 8) = std::int16_t(material);
-    st.ElementAt(e, 9) = std::int16_t(type);
+        st.elementAt(e, k++) = n;
+    st.elementAt(e, 8) = std::int16_t(material);
+    st.elementAt(e, 9) = std::int16_t(type);
 }
 
 void material(ModelData &st, const char *name, float e, float nu, float weight, float c, float phi)
@@ -66,7 +66,7 @@ void material(ModelData &st, const char *name, float e, float nu, float weight, 
 
 } // namespace
 
-SolverView ExampleView()
+SolverView exampleView()
 {
     SolverView v;
     v.originX = 50;
@@ -81,7 +81,7 @@ SolverView ExampleView()
     return v;
 }
 
-void BuildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseRoller)
+void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseRoller)
 {
     st.StoreReset();
     const bool m = withMesh;
@@ -122,10 +122,10 @@ void BuildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
         st.surfaceRestraintCount = 1;
     }
 
-    C2DQLoad point = loads::MakeKeyPointLoad(2);
+    C2DQLoad point = loads::makeKeyPointLoad(2);
     point.values[0].value2 = -100.0;
     st.LoadList.loads.push_back(point);
-    C2DQLoad dist = loads::MakeSegmentLoad(st, 2);
+    C2DQLoad dist = loads::makeSegmentLoad(st, 2);
     dist.values[0].value2 = 10.0 * loadScale;
     dist.values[1].value2 = 30.0 * loadScale;
     st.LoadList.loads.push_back(dist);
@@ -152,7 +152,7 @@ void BuildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
     st.Doc.modified = 1;
 }
 
-void BuildExcavationStep(ModelData &st, int step, float releasePercent)
+void buildExcavationStep(ModelData &st, int step, float releasePercent)
 {
     st.StoreReset();
     // Key points: 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5), 5 (10,10), 6 (0,10).

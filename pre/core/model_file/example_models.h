@@ -11,16 +11,16 @@
 namespace kx::modelfile {
 
 // The view every example carries in its model part.
-pre::SolverView ExampleView();
+pre::SolverView exampleView();
 
 // The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
 // With `baseRoller` the base also rests on rollers, so that the model can be solved.
-void BuildSquareModel(pre::ModelData &store, bool withMesh, double loadScale = 1.0,
+void buildSquareModel(pre::ModelData &store, bool withMesh, double loadScale = 1.0,
                       bool baseRoller = false);
 
 // A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
 // the upper layer is excavated: its elements are gone and the top of the lower layer is the
 // excavation surface (marked), released by `releasePercent`.
-void BuildExcavationStep(pre::ModelData &store, int step, float releasePercent);
+void buildExcavationStep(pre::ModelData &store, int step, float releasePercent);
 
 } // namespace kx::modelfile

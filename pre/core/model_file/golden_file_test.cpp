@@ -32,15 +32,15 @@ TEST_P(GoldenFile, EveryElementMatchesTheHandWorkedBytes)
 {
     TempDir dir;
     pre::ModelData st;
-    BuildSquareModel(st, GetParam().withMesh);
+    buildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
-    WriteOrFail(st, path, true);
-    const auto expected = ReadFixture(GetParam().name);
-    const auto written = ReadAllElements(path);
+    writeOrFail(st, path, true);
+    const auto expected = readFixture(GetParam().name);
+    const auto written = readAllElements(path);
     for (const auto &[name, bytes] : expected) {
         auto it = written.find(name);
         ASSERT_NE(it, written.end()) << name << " not written";
-        EXPECT_EQ(FirstDifference(bytes, it->second), "") << name;
+        EXPECT_EQ(firstDifference(bytes, it->second), "") << name;
     }
     for (const auto &[name, bytes] : written) {
         if (name.back() != '/') {
@@ -53,26 +53,26 @@ TEST_P(GoldenFile, ReadBackGivesTheSameModelAndTheSameBytes)
 {
     TempDir dir;
     pre::ModelData st;
-    BuildSquareModel(st, GetParam().withMesh);
+    buildSquareModel(st, GetParam().withMesh);
     const std::string first = dir.file("first.pmxl");
-    WriteOrFail(st, first, true);
+    writeOrFail(st, first, true);
 
     pre::ModelData back;
-    OpenResult r = OpenModelFile(back, first);
+    OpenResult r = openModelFile(back, first);
     ASSERT_TRUE(r.ok) << r.message;
-    ExpectSameModel(st, back);
-    EXPECT_EQ(r.view, ExampleView());
+    expectSameModel(st, back);
+    EXPECT_EQ(r.view, exampleView());
     EXPECT_EQ(back.Doc.hasFile, 1);
     EXPECT_EQ(back.Doc.modified, 0);
 
     back.Doc.modified = 1;
     const std::string second = dir.file("second.pmxl");
-    WriteOrFail(back, second, true);
-    const auto a = ReadAllElements(first), b = ReadAllElements(second);
+    writeOrFail(back, second, true);
+    const auto a = readAllElements(first), b = readAllElements(second);
     ASSERT_EQ(a.size(), b.size());
     for (const auto &[name, bytes] : a) {
         ASSERT_TRUE(b.count(name)) << name;
-        EXPECT_EQ(FirstDifference(bytes, b.at(name)), "") << name;
+        EXPECT_EQ(firstDifference(bytes, b.at(name)), "") << name;
     }
 }
 
@@ -92,10 +92,10 @@ TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
 {
     TempDir dir;
     pre::ModelData st;
-    BuildSquareModel(st, GetParam().withMesh);
+    buildSquareModel(st, GetParam().withMesh);
     const std::string path = dir.file("square.pmxl");
-    WriteOrFail(st, path, true);
-    const auto expected = ReadFixture(GetParam().name);
+    writeOrFail(st, path, true);
+    const auto expected = readFixture(GetParam().name);
 
     const std::string py =
         run("/usr/bin/python3 -c \"import olefile,sys\n"

@@ -53,22 +53,22 @@ TEST_P(MaterialName, OpenAndSaveKeepTheBytes)
     const std::string path = dir.file("square.pmxl");
     {
         pre::ModelData st;
-        BuildSquareModel(st, false);
-        WriteOrFail(st, path, true);
+        buildSquareModel(st, false);
+        writeOrFail(st, path, true);
     }
     {
-        auto root = LoadForUpdate(path, false);
+        auto root = loadForUpdate(path, false);
         auto ms = openOrCreateStorage(*root, "Extended Material Data", path);
         writeStreamCreate(*ms, "DataEntry.No0", materialStream(GetParam().cp932), path);
         ms.reset();
         std::vector<std::byte> b;
-        ASSERT_EQ(root->SaveToBytes(b), S_OK);
+        ASSERT_EQ(root->saveToBytes(b), S_OK);
         std::ofstream(path, std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char *>(b.data()), std::streamsize(b.size()));
     }
 
     pre::ModelData st;
-    OpenResult r = OpenModelBytes(st, fileOf(path));
+    OpenResult r = openModelBytes(st, fileOf(path));
     ASSERT_TRUE(r.ok) << r.message;
     if (GetParam().utf8) {
         EXPECT_EQ(st.MaterialNames[0].name, GetParam().utf8);
@@ -76,8 +76,8 @@ TEST_P(MaterialName, OpenAndSaveKeepTheBytes)
 
     st.Doc.modified = 1;
     const std::string again = dir.file("again.pmxl");
-    WriteOrFail(st, again, true);
-    EXPECT_EQ(FirstDifference(materialStream(GetParam().cp932), ReadAllElements(again)[kMaterial]),
+    writeOrFail(st, again, true);
+    EXPECT_EQ(firstDifference(materialStream(GetParam().cp932), readAllElements(again)[kMaterial]),
               "");
 }
 

@@ -70,7 +70,7 @@ class ModelCheck : public ::testing::TestWithParam<CheckCase>
 TEST_P(ModelCheck, StopsOrWarnsAsTheModelRequires)
 {
     pre::ModelData st;
-    BuildSquareModel(st, true);
+    buildSquareModel(st, true);
     GetParam().change(st);
     ScriptedHost h;
     h.boxAnswers.assign(4, id::Ok);
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModelCheck, ::testing::ValuesIn(kCases),
 TEST(ModelCheckMembers, EveryMemberCheckRunsWhateverTheOthersFound)
 {
     pre::ModelData st;
-    BuildSquareModel(st, true);
+    buildSquareModel(st, true);
     int runs = 0;
     ConstantChecks c;
     c.wires = [&](const pre::ModelData &) { return ++runs, false; };

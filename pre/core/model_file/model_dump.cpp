@@ -158,7 +158,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         if (!(off >= 0) || double(off) > double(d.size()))
             in.fail("step " + std::to_string(s) + ": offset outside the stream");
         in.seek(std::size_t(off));
-        const StepBlock b = DecodeStepBlock(in, layout, storeLimits());
+        const StepBlock b = decodeStepBlock(in, layout, storeLimits());
         o << "  step " << s << " at " << std::size_t(off) << ":\n    header:";
         for (std::int16_t v : b.header)
             o << ' ' << v;
@@ -288,7 +288,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 
 void dumpSegmentObjects(std::ostream &o, const Bytes &b)
 {
-    const auto objects = DecodeSegmentObjects(
+    const auto objects = decodeSegmentObjects(
         b, {pre::kMaxKeyPoints, pre::kMaxSegments, pre::kMaxCircles, pre::kMaxEllipses,
             pre::kMaxDivisions});
     if (!objects) {
@@ -424,7 +424,7 @@ struct Node
 
 } // namespace
 
-bool DumpModelFile(const std::string &path, std::ostream &out, std::ostream &err)
+bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err)
 {
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
@@ -501,13 +501,13 @@ bool DumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
             throw FormatError("no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
         // Every step must open as the pre-processor opens it.
         pre::ModelData store;
-        OpenResult last = OpenModelFile(store, path);
+        OpenResult last = openModelFile(store, path);
         if (!last.ok)
             throw FormatError(last.message);
         const int steps = store.StepCount;
         for (int s = 1; s < steps; ++s) {
             pre::ModelData st;
-            OpenResult r = OpenModelFile(st, path, ReadOptions{s, false});
+            OpenResult r = openModelFile(st, path, ReadOptions{s, false});
             if (!r.ok)
                 throw FormatError("step " + std::to_string(s) + ": " + r.message);
         }

@@ -9,6 +9,6 @@
 namespace kx::modelfile {
 
 // False (with the reason on `err`) when the file cannot be read or is damaged.
-bool DumpModelFile(const std::string &path, std::ostream &out, std::ostream &err);
+bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err);
 
 } // namespace kx::modelfile

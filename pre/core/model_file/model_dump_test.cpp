@@ -19,12 +19,12 @@ TEST(ModelDump, DecodesEveryElementOfAMultiStepModel)
     TempDir dir;
     const std::string path = dir.file("excavation.pmxl");
     pre::ModelData st;
-    BuildExcavationStep(st, 1, 100.0f);
-    WriteOrFail(st, path, true);
-    BuildExcavationStep(st, 2, 40.0f);
-    WriteOrFail(st, path, false);
+    buildExcavationStep(st, 1, 100.0f);
+    writeOrFail(st, path, true);
+    buildExcavationStep(st, 2, 40.0f);
+    writeOrFail(st, path, false);
     std::ostringstream out, err;
-    ASSERT_TRUE(DumpModelFile(path, out, err)) << err.str();
+    ASSERT_TRUE(dumpModelFile(path, out, err)) << err.str();
     const std::string text = out.str();
     for (const char *expected :
          {"record 0: steps 2", "step 2: elements@", "T_open 40", "step 2 open nodes: 8 7 6",
@@ -39,8 +39,8 @@ TEST(ModelDump, TheToolFailsOnADamagedFile)
     TempDir dir;
     const std::string good = dir.file("square.pmxl");
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, good, true);
+    buildSquareModel(st, true);
+    writeOrFail(st, good, true);
     const std::string tool = std::string(KX_BIN_DIR) + "/pmxldump";
     EXPECT_EQ(std::system((tool + " " + good + " > " + dir.file("out.txt")).c_str()), 0);
 

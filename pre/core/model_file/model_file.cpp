@@ -77,12 +77,12 @@ Bytes buildSegmentObjects(const ModelData &st)
             o.axisY = e.axisY;
         }
     }
-    return EncodeSegmentObjects(objects);
+    return encodeSegmentObjects(objects);
 }
 
 void readSegmentObjects(ModelData &st, const Bytes &b)
 {
-    const auto objects = DecodeSegmentObjects(
+    const auto objects = decodeSegmentObjects(
         b, {st.keyPointCount, kMaxSegments, kMaxCircles, kMaxEllipses, kMaxDivisions});
     if (!objects)
         return;
@@ -352,7 +352,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
 
 } // namespace
 
-OpenResult OpenModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
+OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
 {
     VersionGateResult gate;
     try {
@@ -383,7 +383,7 @@ OpenResult OpenModelFile(ModelData &st, const std::string &path, const ReadOptio
     return r;
 }
 
-OpenResult OpenModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &opt)
+OpenResult openModelBytes(ModelData &st, const Bytes &bytes, const ReadOptions &opt)
 {
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorageOnMemory(
@@ -516,13 +516,13 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
         writeStreamCreate(*sp, L::kLoadList, w.data(), sub);
         // The extract always follows the load list being saved.
         LoadExtract x;
-        if (BuildLoadExtract(st, x))
+        if (buildLoadExtract(st, x))
             writeStreamCreate(*sp, L::kLoadExtract, buildLoadExtract(x), sub);
     }
     return WriteResult::done();
 }
 
-std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)
+std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate)
 {
     std::shared_ptr<Storage> root;
     std::error_code ec;
@@ -540,21 +540,21 @@ std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate)
     return root;
 }
 
-void CommitToFile(Storage &root, const std::string &path)
+void commitToFile(Storage &root, const std::string &path)
 {
-    if (HRESULT hr = root.CommitAs(path); Failed(hr))
+    if (HRESULT hr = root.commitAs(path); Failed(hr))
         throw StorageFailure(path, hr);
 }
 
-WriteResult WriteModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)
+WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)
 {
     try {
         const bool useExisting = st.Doc.hasFile && !opt.create;
-        auto root = LoadForUpdate(useExisting ? path : std::string(), true);
+        auto root = loadForUpdate(useExisting ? path : std::string(), true);
         WriteResult r = WriteModel(st, *root, opt);
         if (!r.ok)
             return r;
-        CommitToFile(*root, path);
+        commitToFile(*root, path);
         return r;
     } catch (const InputError &e) {
         return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};

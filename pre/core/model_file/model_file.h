@@ -48,10 +48,10 @@ void ReadModel(pre::ModelData &store, Storage &root, const ReadOptions &options,
 // Opens the model file at `path` as an open does: version gate (which may convert the file),
 // reset, read, document record set. On any failure the store is an empty new model and the
 // message says why.
-OpenResult OpenModelFile(pre::ModelData &store, const std::string &path,
+OpenResult openModelFile(pre::ModelData &store, const std::string &path,
                          const ReadOptions &options = {});
 // The same from bytes in memory (fuzzing, tests).
-OpenResult OpenModelBytes(pre::ModelData &store, const Bytes &bytes,
+OpenResult openModelBytes(pre::ModelData &store, const Bytes &bytes,
                           const ReadOptions &options = {});
 
 struct WriteOptions
@@ -84,14 +84,14 @@ WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions 
 
 // Reads the file at `path` into an in-memory compound file open for writing (an empty one when
 // the file does not exist and `mayCreate`).
-std::shared_ptr<Storage> LoadForUpdate(const std::string &path, bool mayCreate);
+std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate);
 // Serialises `root` and replaces the file at `path` through the compound-file commit (locked,
 // written aside, synced, renamed; a symbolic link stays).
-void CommitToFile(Storage &root, const std::string &path);
+void commitToFile(Storage &root, const std::string &path);
 
 // One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
 // unless it returns ok. The document record is not touched (the callers clear the flags).
-WriteResult WriteModelFile(pre::ModelData &store, const std::string &path,
+WriteResult writeModelFile(pre::ModelData &store, const std::string &path,
                            const WriteOptions &options);
 
 } // namespace kx::modelfile

@@ -18,7 +18,7 @@ using namespace testing;
 Bytes fileBytes(Storage &root)
 {
     std::vector<std::byte> b;
-    EXPECT_EQ(root.SaveToBytes(b), S_OK);
+    EXPECT_EQ(root.saveToBytes(b), S_OK);
     Bytes out(b.size());
     std::memcpy(out.data(), b.data(), b.size());
     return out;
@@ -30,15 +30,15 @@ protected:
     void SetUp() override
     {
         pre::ModelData st;
-        BuildSquareModel(st, true);
+        buildSquareModel(st, true);
         path = dir.file("square.pmxl");
-        WriteOrFail(st, path, true);
-        elements = ReadAllElements(path);
+        writeOrFail(st, path, true);
+        elements = readAllElements(path);
     }
     // The file with one stream replaced (storage/stream path with "/").
     Bytes withStream(const std::string &name, const Bytes &content)
     {
-        auto root = LoadForUpdate(path, false);
+        auto root = loadForUpdate(path, false);
         std::shared_ptr<Storage> stg = root;
         std::string leaf = name;
         if (auto slash = name.find('/'); slash != std::string::npos) {
@@ -53,7 +53,7 @@ protected:
     void expectRefused(const Bytes &file, const std::string &what)
     {
         pre::ModelData &st = scratch;
-        OpenResult r = OpenModelBytes(st, file);
+        OpenResult r = openModelBytes(st, file);
         EXPECT_FALSE(r.ok) << what;
         EXPECT_FALSE(r.message.empty()) << what;
         EXPECT_EQ(st.segmentCount, 0) << what;
@@ -123,7 +123,7 @@ TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
 TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
 {
     pre::ModelData st;
-    OpenResult r = OpenModelFile(st, path, ReadOptions{7, false});
+    OpenResult r = openModelFile(st, path, ReadOptions{7, false});
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(st.CurrentStep, 1);
 }
@@ -132,10 +132,10 @@ TEST(ModelReader, ArbitraryBytesAreNotAModel)
 {
     for (const Bytes &b : {Bytes{}, Bytes(512, 0), Bytes{0xd0, 0xcf, 0x11, 0xe0}}) {
         pre::ModelData st;
-        EXPECT_FALSE(OpenModelBytes(st, b).ok);
+        EXPECT_FALSE(openModelBytes(st, b).ok);
     }
     pre::ModelData st;
-    EXPECT_FALSE(OpenModelFile(st, "/nonexistent/model.pmxl").ok);
+    EXPECT_FALSE(openModelFile(st, "/nonexistent/model.pmxl").ok);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ using Fault = platform::testing::ReplaceFault;
 
 using kx::testing_support::folderListing;
 
-std::string FileBytes(const std::string &p)
+std::string fileBytes(const std::string &p)
 {
     return kx::testing_support::readBytes(p);
 }
@@ -40,7 +40,7 @@ struct SaveFaultCase
 class ModelSaveFault : public ::testing::TestWithParam<SaveFaultCase>
 {
 protected:
-    void TearDown() override { platform::testing::InjectReplaceFault(Fault::None); }
+    void TearDown() override { platform::testing::injectReplaceFault(Fault::None); }
 };
 
 TEST_P(ModelSaveFault, LeavesTheOldFileByteIdentical)
@@ -48,23 +48,23 @@ TEST_P(ModelSaveFault, LeavesTheOldFileByteIdentical)
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, path, true);
-    const std::string before = FileBytes(path);
+    buildSquareModel(st, true);
+    writeOrFail(st, path, true);
+    const std::string before = fileBytes(path);
 
-    BuildSquareModel(st, true, 2.0); // other loads: a different file
+    buildSquareModel(st, true, 2.0); // other loads: a different file
     WriteOptions o;
-    o.view = ExampleView();
-    platform::testing::InjectReplaceFault(GetParam().fault, GetParam().afterBytes);
-    const WriteResult r = WriteModelFile(st, path, o);
+    o.view = exampleView();
+    platform::testing::injectReplaceFault(GetParam().fault, GetParam().afterBytes);
+    const WriteResult r = writeModelFile(st, path, o);
     EXPECT_FALSE(r.ok);
     EXPECT_FALSE(r.message.empty());
-    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"model.pmxl"});
 
     // Nothing was lost on the way: the next save writes the model.
-    ASSERT_TRUE(WriteModelFile(st, path, o).ok);
-    EXPECT_NE(FileBytes(path), before);
+    ASSERT_TRUE(writeModelFile(st, path, o).ok);
+    EXPECT_NE(fileBytes(path), before);
 }
 
 const SaveFaultCase kSaveFaults[] = {
@@ -84,21 +84,21 @@ TEST(ModelSave, ThroughASymbolicLinkKeepsTheLink)
     const fs::path target = dir.path() / "real" / "model.pmxl";
     const fs::path link = dir.path() / "link.pmxl";
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, target.string(), true);
+    buildSquareModel(st, true);
+    writeOrFail(st, target.string(), true);
     fs::create_symlink(fs::path("real") / "model.pmxl", link);
 
-    BuildSquareModel(st, true, 2.0);
-    WriteOrFail(st, link.string(), false);
+    buildSquareModel(st, true, 2.0);
+    writeOrFail(st, link.string(), false);
 
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(fs::read_symlink(link), fs::path("real") / "model.pmxl");
     EXPECT_EQ(folderListing(dir.path()), (std::vector<std::string>{"link.pmxl", "real"}));
     EXPECT_EQ(folderListing(dir.path() / "real"), std::vector<std::string>{"model.pmxl"});
     pre::ModelData back;
-    const OpenResult r = OpenModelFile(back, link.string());
+    const OpenResult r = openModelFile(back, link.string());
     ASSERT_TRUE(r.ok) << r.message;
-    ExpectSameModel(st, back);
+    expectSameModel(st, back);
 }
 
 TEST(ModelSave, KeepsTheFileMode)
@@ -106,10 +106,10 @@ TEST(ModelSave, KeepsTheFileMode)
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, path, true);
+    buildSquareModel(st, true);
+    writeOrFail(st, path, true);
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    WriteOrFail(st, path, false);
+    writeOrFail(st, path, false);
     EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }

@@ -57,7 +57,7 @@ void writeSignature(Storage &root, const char *text)
 
 } // namespace
 
-std::uint32_t DetectStoredModelFileVersion(const std::string &path)
+std::uint32_t detectStoredModelFileVersion(const std::string &path)
 {
     if (StgIsStorageFile(path) != S_OK)
         return plainSetVersion(firstLine(path));
@@ -76,7 +76,7 @@ std::uint32_t DetectModelFileVersion(const std::string &path)
     const std::int32_t forced = PreForcedReadVer.value();
     if (forced != -1)
         return std::uint16_t(forced);
-    return DetectStoredModelFileVersion(path);
+    return detectStoredModelFileVersion(path);
 }
 
 void WriteHeaderSignature(Storage &root)
@@ -84,7 +84,7 @@ void WriteHeaderSignature(Storage &root)
     writeSignature(root, L::kSignatureNotAnalysed);
 }
 
-void WriteAnalysedHeaderSignature(Storage &root)
+void writeAnalysedHeaderSignature(Storage &root)
 {
     writeSignature(root, L::kSignatureAnalysed);
 }

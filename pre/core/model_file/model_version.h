@@ -28,7 +28,7 @@ inline constexpr std::uint32_t kCurrentModelVersion = 7;
 std::uint32_t DetectModelFileVersion(const std::string &path);
 
 // The same without the ini override: what the file itself says.
-std::uint32_t DetectStoredModelFileVersion(const std::string &path);
+std::uint32_t detectStoredModelFileVersion(const std::string &path);
 
 // Replaces the root stream "CSelFileDlg.Header" with "PKT4" and a zero byte: the model was
 // changed, so results in the file no longer belong to it. Every save of a modified model calls
@@ -36,6 +36,6 @@ std::uint32_t DetectStoredModelFileVersion(const std::string &path);
 void WriteHeaderSignature(Storage &root);
 
 // Writes the analysed form "TKP4" (after a solver run, or an old set that was analysed).
-void WriteAnalysedHeaderSignature(Storage &root);
+void writeAnalysedHeaderSignature(Storage &root);
 
 } // namespace kx::modelfile

@@ -31,12 +31,12 @@ struct DetectCase
 
 std::function<void(const std::string &)> plain(const char *signature)
 {
-    return [signature](const std::string &p) { testing::WritePlainSetFixture(p, signature); };
+    return [signature](const std::string &p) { testing::writePlainSetFixture(p, signature); };
 }
 
 std::function<void(const std::string &)> compound(int version)
 {
-    return [version](const std::string &p) { testing::WriteCompoundFixture(p, version); };
+    return [version](const std::string &p) { testing::writeCompoundFixture(p, version); };
 }
 
 class DetectVersion : public ::testing::TestWithParam<DetectCase>
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"CompoundVersion7", compound(7), 7},
         DetectCase{"CompoundVersion8", compound(8), 8},
         DetectCase{"VersionElementIsStorage",
-                   [](const std::string &p) { testing::WriteVersionStorageFixture(p); }, 4}),
+                   [](const std::string &p) { testing::writeVersionStorageFixture(p); }, 4}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DetectVersionOverride, IniValueWinsWithoutOpeningTheFile)
@@ -87,18 +87,18 @@ TEST(HeaderSignature, ChangedSaveReplacesAnalysedMark)
 {
     TempDir dir;
     const std::string path = dir.file("m.pmxl");
-    testing::WriteCompoundFixture(path, 7);
+    testing::writeCompoundFixture(path, 7);
     {
-        auto root = LoadForUpdate(path, false);
-        WriteAnalysedHeaderSignature(*root);
-        CommitToFile(*root, path);
+        auto root = loadForUpdate(path, false);
+        writeAnalysedHeaderSignature(*root);
+        commitToFile(*root, path);
     }
-    EXPECT_EQ(testing::ReadAllElements(path).at(layout::kHeaderSignature),
+    EXPECT_EQ(testing::readAllElements(path).at(layout::kHeaderSignature),
               Bytes({'T', 'K', 'P', '4', 0}));
-    auto root = LoadForUpdate(path, false);
+    auto root = loadForUpdate(path, false);
     WriteHeaderSignature(*root);
-    CommitToFile(*root, path);
-    EXPECT_EQ(testing::ReadAllElements(path).at(layout::kHeaderSignature),
+    commitToFile(*root, path);
+    EXPECT_EQ(testing::readAllElements(path).at(layout::kHeaderSignature),
               Bytes({'P', 'K', 'T', '4', 0}));
 }
 

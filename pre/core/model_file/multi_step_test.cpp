@@ -18,7 +18,7 @@ using namespace testing;
 // release ratio.
 void buildStep(pre::ModelData &st, int n)
 {
-    BuildSquareModel(st, true, n);
+    buildSquareModel(st, true, n);
     st.T_open = 100.0f - n;
     st.CurrentStep = n;
     st.StepCount = n;
@@ -29,14 +29,14 @@ void writeSteps(const std::string &path, int steps)
     pre::ModelData st;
     for (int n = 1; n <= steps; ++n) {
         buildStep(st, n);
-        WriteOrFail(st, path, n == 1);
+        writeOrFail(st, path, n == 1);
     }
 }
 
 pre::ModelData openStep(const std::string &path, int step)
 {
     pre::ModelData st;
-    OpenResult r = OpenModelFile(st, path, ReadOptions{step, false});
+    OpenResult r = openModelFile(st, path, ReadOptions{step, false});
     EXPECT_TRUE(r.ok) << r.message;
     return st;
 }
@@ -62,8 +62,8 @@ protected:
         h.boxAnswers.push_back(answer);
         HostScope scope(h);
         SaveRequest req;
-        req.view = ExampleView();
-        ASSERT_EQ(SaveModel(st, req), SaveOutcome::Saved);
+        req.view = exampleView();
+        ASSERT_EQ(saveModel(st, req), SaveOutcome::Saved);
         ASSERT_EQ(h.shown.size(), 2u); // the question's beep and box
         EXPECT_EQ(h.shown[1].text, kKeepLaterSteps);
         EXPECT_EQ(st.Doc.modified, 0);
@@ -86,7 +86,7 @@ TEST_F(FourSteps, KeepingRewritesTheLaterStepsUnchanged)
     for (int n : {3, 4}) {
         SCOPED_TRACE(n);
         pre::ModelData later = openStep(path, n);
-        ExpectSameModel(*before[n], later);
+        expectSameModel(*before[n], later);
     }
 }
 
@@ -94,17 +94,17 @@ TEST_F(FourSteps, DroppingLeavesExactlyTheStepsUpToTheCurrentOne)
 {
     saveStep2(id::No);
     EXPECT_EQ(after->StepCount, 2);
-    const auto elements = ReadAllElements(path);
+    const auto elements = readAllElements(path);
     for (const char *gone : {"Step_3/", "Step_4/", "StepData_3/", "StepData_4/",
                              "ExtendPmodelInfo.3", "ExtendPmodelInfo.4"})
         EXPECT_FALSE(elements.count(gone)) << gone;
     for (const char *kept : {"Step_1/", "Step_2/", "StepData_1/", "StepData_2/"})
         EXPECT_TRUE(elements.count(kept)) << kept;
     pre::ModelData last;
-    ASSERT_TRUE(OpenModelFile(last, path).ok);
+    ASSERT_TRUE(openModelFile(last, path).ok);
     EXPECT_EQ(last.StepCount, 2);
     EXPECT_EQ(last.LoadList.loads[1].values[1].value2, 99.0);
-    ExpectSameModel(*before[1], openStep(path, 1));
+    expectSameModel(*before[1], openStep(path, 1));
     // "Quiva.DAT" ends where step 3 would begin.
     const Bytes &msh = elements.at("Quiva.MSH");
     ByteReader r(msh, "msh");
@@ -117,15 +117,15 @@ TEST(StepLimits, StepTwentyIsWrittenWithoutTouchingStepOne)
     TempDir dir;
     const std::string path = dir.file("twenty.pmxl");
     writeSteps(path, 20);
-    const auto first = ReadAllElements(path);
+    const auto first = readAllElements(path);
     pre::ModelData st = openStep(path, 20);
     st.Doc.modified = 1;
-    WriteOrFail(st, path, false);
-    const auto second = ReadAllElements(path);
+    writeOrFail(st, path, false);
+    const auto second = readAllElements(path);
     for (const auto &[name, bytes] : first)
-        EXPECT_EQ(FirstDifference(bytes, second.at(name)), "") << name;
+        EXPECT_EQ(firstDifference(bytes, second.at(name)), "") << name;
     for (int n : {1, 19, 20})
-        EXPECT_TRUE(OpenModelFile(st, path, ReadOptions{n, false}).ok) << n;
+        EXPECT_TRUE(openModelFile(st, path, ReadOptions{n, false}).ok) << n;
 }
 
 TEST(StepLimits, ATwentyFirstStepIsRefusedAndTheFileStaysAsItWas)
@@ -133,15 +133,15 @@ TEST(StepLimits, ATwentyFirstStepIsRefusedAndTheFileStaysAsItWas)
     TempDir dir;
     const std::string path = dir.file("one.pmxl");
     writeSteps(path, 1);
-    const auto before = ReadAllElements(path);
+    const auto before = readAllElements(path);
     pre::ModelData st;
     buildStep(st, 21);
     st.Doc.path = path;
     st.Doc.hasFile = 1;
-    WriteResult r = WriteModelFile(st, path, WriteOptions{});
+    WriteResult r = writeModelFile(st, path, WriteOptions{});
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("21"), std::string::npos);
-    EXPECT_EQ(ReadAllElements(path), before);
+    EXPECT_EQ(readAllElements(path), before);
 }
 
 TEST(StepLimits, AStepAfterAMissingOneIsRefused)
@@ -149,13 +149,13 @@ TEST(StepLimits, AStepAfterAMissingOneIsRefused)
     TempDir dir;
     const std::string path = dir.file("gap.pmxl");
     writeSteps(path, 1);
-    const auto before = ReadAllElements(path);
+    const auto before = readAllElements(path);
     pre::ModelData st;
     buildStep(st, 3);
     st.Doc.path = path;
     st.Doc.hasFile = 1;
-    EXPECT_FALSE(WriteModelFile(st, path, WriteOptions{}).ok);
-    EXPECT_EQ(ReadAllElements(path), before);
+    EXPECT_FALSE(writeModelFile(st, path, WriteOptions{}).ok);
+    EXPECT_EQ(readAllElements(path), before);
 }
 
 } // namespace

@@ -134,12 +134,12 @@ void setFloatWord(Bytes &msh, int record, int word, float v)
 
 } // namespace
 
-std::string BackupPathOf(const std::string &path)
+std::string backupPathOf(const std::string &path)
 {
     return std::filesystem::path(path).replace_extension(".bak").string();
 }
 
-bool ConvertStorageInPlace(ModelData &st, Storage &root, const std::function<void()> &beforeWrite)
+bool convertStorageInPlace(ModelData &st, Storage &root, const std::function<void()> &beforeWrite)
 {
     const auto written = [&beforeWrite] {
         if (beforeWrite)
@@ -189,7 +189,7 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
     host().beep(mb::IconAsterisk);
     if (!host().fileConversionDialog(kConvertInPlaceText, kConvertCaption, nullptr))
         return false;
-    const std::string backup = BackupPathOf(path);
+    const std::string backup = backupPathOf(path);
     if (std::filesystem::exists(backup))
         return refuse(kNoBackupText);
 
@@ -203,18 +203,18 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
     if (Failed(hr) || !root)
         throw StorageFailure(path, hr);
     WriteCounter writes(options);
-    if (!ConvertStorageInPlace(st, *root, [&writes] { writes.next(); }))
+    if (!convertStorageInPlace(st, *root, [&writes] { writes.next(); }))
         return refuse(kTooManyStepsText);
     writes.next();
     if (!writeNewFile(backup, original))
         return refuse(kNoBackupText);
     writes.next();
-    CommitToFile(*root, path);
+    commitToFile(*root, path);
     st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
     return true;
 }
 
-OldSetNames OldSetNamesOf(const std::string &dataPath)
+OldSetNames oldSetNamesOf(const std::string &dataPath)
 {
     return {siblingWithExtension(dataPath, ".MSH"), siblingWithExtension(dataPath, ".RST"),
             std::filesystem::path(dataPath).replace_extension(".2DQ").string()};
@@ -237,7 +237,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
                                               std::uint32_t version,
                                               const ConversionOptions &options)
 {
-    const OldSetNames names = OldSetNamesOf(dataPath);
+    const OldSetNames names = oldSetNamesOf(dataPath);
     // Without its mesh file there is no old set to convert: a file of another kind, not a
     // question about a destination.
     std::error_code missing;
@@ -296,10 +296,10 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
                 st.RegionTable[r - 1].turningSense = std::int16_t(OrientRegionSegments(st, r));
         // The loads stay in the tables of the model part: an old set has no load list, and the
         // open turns the tables into list loads.
-        const SolverInputResult check = CheckSolverInput(st, msh);
+        const SolverInputResult check = checkSolverInput(st, msh);
         if (!check.ok)
             throw FormatError("step " + std::to_string(k) + ": " + check.message);
-        StepShape shape = ShapeOfStep(st);
+        StepShape shape = shapeOfStep(st);
         shape.openNodes = values.openNodes;
         std::string why;
         if (!WriteStepInput(dat, st, shape, view, L::kWriteVersion, why))
@@ -316,7 +316,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     if (HRESULT hr = StgCreateDocfileInMemory(root); Failed(hr))
         throw StorageFailure(destination, hr);
     if (version & kAnalysedOldSet)
-        WriteAnalysedHeaderSignature(*root);
+        writeAnalysedHeaderSignature(*root);
     else
         WriteHeaderSignature(*root);
     ByteWriter fileVersion;
@@ -336,7 +336,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
         if (!rst.bad())
             writeStreamCreate(*root, L::kResults, results, destination);
     }
-    CommitToFile(*root, destination);
+    commitToFile(*root, destination);
     st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
     return destination;
 }

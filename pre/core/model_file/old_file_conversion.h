@@ -32,7 +32,7 @@ struct OldSetNames
 {
     std::string mesh, results, destination;
 };
-OldSetNames OldSetNamesOf(const std::string &dataPath);
+OldSetNames oldSetNamesOf(const std::string &dataPath);
 
 // The comment of an old data file: its second line, at most 199 bytes, without the line end.
 std::string ReadOldModelComment(const std::string &dataPath);
@@ -50,11 +50,11 @@ std::optional<std::string> ConvertOldModelSet(pre::ModelData &store, const std::
 // Rewrites the solver input of the compound file `root` (layout `store.Doc.fileVersion`) step by
 // step in the current layout and sets "FileVersion"; everything else in it stays. False, with
 // nothing changed, for a model of more than 20 steps. Throws FormatError on a damaged file.
-bool ConvertStorageInPlace(pre::ModelData &store, Storage &root,
+bool convertStorageInPlace(pre::ModelData &store, Storage &root,
                            const std::function<void()> &beforeWrite = {});
 
 // The backup name: `path` with its extension replaced by ".bak".
-std::string BackupPathOf(const std::string &path);
+std::string backupPathOf(const std::string &path);
 
 // Converts the file at `path`, whose layout is `store.Doc.fileVersion`, in place. Asks first
 // (Cancel: false). The backup is a new file holding the original bytes (false, with a message,

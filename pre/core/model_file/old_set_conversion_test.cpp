@@ -68,7 +68,7 @@ protected:
 TEST_F(OldSet, ConvertsIntoTheDefaultDestinationWithEveryRootStream)
 {
     const std::string data = dir.file("A.dat");
-    testing::WritePlainSetFixture(data, "TKP2", 3, "result bytes", "second line");
+    testing::writePlainSetFixture(data, "TKP2", 3, "result bytes", "second line");
     const auto before = setBytes(data);
     dialogs.boxAnswers = {id::Ok};
     const VersionGateResult r = CheckModelVersionOnOpen(*store, data);
@@ -76,16 +76,16 @@ TEST_F(OldSet, ConvertsIntoTheDefaultDestinationWithEveryRootStream)
     EXPECT_FALSE(r.readOnly);
     EXPECT_EQ(setBytes(data), before);
 
-    const auto elements = testing::ReadAllElements(r.path);
+    const auto elements = testing::readAllElements(r.path);
     EXPECT_EQ(text(elements.at(layout::kHeaderSignature)), std::string("TKP4", 5));
     EXPECT_EQ(text(elements.at(layout::kComment)), std::string("second line", 12));
     EXPECT_EQ(text(elements.at(layout::kResults)), "result bytes");
-    EXPECT_EQ(DetectStoredModelFileVersion(r.path), 7u);
+    EXPECT_EQ(detectStoredModelFileVersion(r.path), 7u);
     EXPECT_EQ(elements.size(), 6u) << "only the streams of a converted set";
 
     // Step k of the new solver input starts where step k - 1 ended; step 4 is prepared.
     const Bytes &msh = elements.at(layout::kMesh);
-    const std::vector<float> offsets = testing::StepOffsets(msh, 4);
+    const std::vector<float> offsets = testing::stepOffsets(msh, 4);
     EXPECT_EQ(offsets[0], 0.0f);
     EXPECT_LT(offsets[1], offsets[2]);
     EXPECT_LT(offsets[2], offsets[3]);
@@ -103,7 +103,7 @@ TEST_F(OldSet, ConvertsIntoTheDefaultDestinationWithEveryRootStream)
 TEST_F(OldSet, ConvertedStepsReadAsTheSetDirectlyAndAsTheModelSavedNew)
 {
     const std::string data = dir.file("s.dat");
-    testing::WritePlainSetFixture(data, "PKT3", 2);
+    testing::writePlainSetFixture(data, "PKT3", 2);
     for (int step = 1; step <= 2; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         auto direct = std::make_unique<pre::ModelData>();
@@ -113,7 +113,7 @@ TEST_F(OldSet, ConvertedStepsReadAsTheSetDirectlyAndAsTheModelSavedNew)
             Cfile in(data, fmode::Read | fmode::Binary);
             pre::SolverView view;
             ReadStepData(*direct, in, data, fileBytes(dir.file("s.MSH")), 4, &view);
-            EXPECT_EQ(view.scale, ExampleView().scale);
+            EXPECT_EQ(view.scale, exampleView().scale);
         }
         loads::ConvertOldLoadTables(*direct);
 
@@ -121,35 +121,35 @@ TEST_F(OldSet, ConvertedStepsReadAsTheSetDirectlyAndAsTheModelSavedNew)
         dialogs.boxAnswers = {id::Ok};
         ReadOptions o;
         o.step = step;
-        const OpenResult r = OpenModelFile(*store, data, o);
+        const OpenResult r = openModelFile(*store, data, o);
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(store->Doc.path, dir.file("s.2DQ"));
         EXPECT_EQ(store->Doc.fileVersion, 7);
-        testing::ExpectSameModel(*direct, *store);
+        testing::expectSameModel(*direct, *store);
     }
     // The same model saved new opens alike, but for the material names, which an old set
     // does not hold (they are numbered).
-    testing::WriteCompoundFixture(dir.file("new.pmxl"), 7, 2);
+    testing::writeCompoundFixture(dir.file("new.pmxl"), 7, 2);
     for (int step = 1; step <= 2; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         ReadOptions o;
         o.step = step;
         auto savedNew = std::make_unique<pre::ModelData>();
-        ASSERT_TRUE(OpenModelFile(*savedNew, dir.file("new.pmxl"), o).ok);
-        ASSERT_TRUE(OpenModelFile(*store, dir.file("s.2DQ"), o).ok);
+        ASSERT_TRUE(openModelFile(*savedNew, dir.file("new.pmxl"), o).ok);
+        ASSERT_TRUE(openModelFile(*store, dir.file("s.2DQ"), o).ok);
         for (std::size_t m = 0; m < savedNew->MaterialNames.size(); ++m)
             savedNew->MaterialNames[m].name = std::to_string(m + 1);
-        testing::ExpectSameModel(*savedNew, *store);
+        testing::expectSameModel(*savedNew, *store);
     }
 }
 
 TEST_F(OldSet, WithoutResultsAndNotAnalysedGivesNoResultStream)
 {
     const std::string data = dir.file("n.dat");
-    testing::WritePlainSetFixture(data, "PKT2");
+    testing::writePlainSetFixture(data, "PKT2");
     dialogs.boxAnswers = {id::Ok};
     const VersionGateResult r = CheckModelVersionOnOpen(*store, data);
-    const auto elements = testing::ReadAllElements(r.path);
+    const auto elements = testing::readAllElements(r.path);
     EXPECT_EQ(text(elements.at(layout::kHeaderSignature)), std::string("PKT4", 5));
     EXPECT_EQ(elements.count(layout::kResults), 0u);
 }
@@ -157,7 +157,7 @@ TEST_F(OldSet, WithoutResultsAndNotAnalysedGivesNoResultStream)
 TEST_F(OldSet, ChosenDestinationIsWrittenAndOpened)
 {
     const std::string data = dir.file("c.dat");
-    testing::WritePlainSetFixture(data, "PKT2");
+    testing::writePlainSetFixture(data, "PKT2");
     ConversionOptions o;
     std::string offered;
     o.chooseDestination = [&](const std::string &d) -> std::optional<std::string> {
@@ -193,7 +193,7 @@ public:
 TEST_F(OldSet, DestinationTypedInTheConversionWindowIsWrittenAndOpened)
 {
     const std::string data = dir.file("w.dat");
-    testing::WritePlainSetFixture(data, "PKT2");
+    testing::writePlainSetFixture(data, "PKT2");
     TypingHost window;
     window.typed = dir.file("typed.pmxl");
     HostScope scope(window);
@@ -207,7 +207,7 @@ TEST_F(OldSet, DestinationTypedInTheConversionWindowIsWrittenAndOpened)
 TEST_F(OldSet, RefusalsWriteNothing)
 {
     const std::string data = dir.file("r.dat");
-    testing::WritePlainSetFixture(data, "PKT2", 1, "rst");
+    testing::writePlainSetFixture(data, "PKT2", 1, "rst");
     const auto before = setBytes(data);
     struct Row
     {
@@ -236,20 +236,20 @@ TEST_F(OldSet, RefusalsWriteNothing)
 TEST_F(OldSet, ExistingDestinationIsReplacedOnlyWhenConfirmed)
 {
     const std::string data = dir.file("e.dat");
-    testing::WritePlainSetFixture(data, "PKT2");
+    testing::writePlainSetFixture(data, "PKT2");
     std::ofstream(dir.file("e.2DQ")) << "keep me";
     dialogs.boxAnswers = {id::Ok, id::Cancel};
     EXPECT_THROW(CheckModelVersionOnOpen(*store, data), UserException);
     EXPECT_EQ(text(fileBytes(dir.file("e.2DQ"))), "keep me");
     dialogs.boxAnswers = {id::Ok, id::Ok};
     EXPECT_EQ(CheckModelVersionOnOpen(*store, data).path, dir.file("e.2DQ"));
-    EXPECT_EQ(DetectStoredModelFileVersion(dir.file("e.2DQ")), 7u);
+    EXPECT_EQ(detectStoredModelFileVersion(dir.file("e.2DQ")), 7u);
 }
 
 TEST_F(OldSet, MoreThanTwentyStepsAreRefused)
 {
     const std::string data = dir.file("m.dat");
-    testing::WritePlainSetFixture(data, "PKT2", 2);
+    testing::writePlainSetFixture(data, "PKT2", 2);
     {
         std::fstream f(dir.file("m.MSH"), std::ios::in | std::ios::out | std::ios::binary);
         f.put(char(21)); // the step count word of record 0
@@ -262,7 +262,7 @@ TEST_F(OldSet, MoreThanTwentyStepsAreRefused)
 TEST_F(OldSet, DamagedDataFileIsRefusedWithoutADestination)
 {
     const std::string data = dir.file("d.dat");
-    testing::WritePlainSetFixture(data, "PKT2");
+    testing::writePlainSetFixture(data, "PKT2");
     const Bytes whole = fileBytes(data);
     // Cut inside the step: the read stops as a damaged file, which the open reports.
     std::ofstream(data, std::ios::binary | std::ios::trunc)

@@ -23,7 +23,7 @@ void showFailure(const std::string &text)
 std::shared_ptr<Storage> readOnlyCopy(Storage &root)
 {
     std::vector<std::byte> bytes;
-    HRESULT hr = root.SaveToBytes(bytes);
+    HRESULT hr = root.saveToBytes(bytes);
     if (Failed(hr))
         throw StorageFailure("(copy)", hr);
     std::shared_ptr<Storage> copy;
@@ -56,7 +56,7 @@ void rereadAfterSave(ModelData &st, const std::string &path, int step)
 {
     const CPreDoc doc = st.Doc;
     const int openFlag = st.openFlag;
-    OpenResult r = OpenModelFile(st, path, ReadOptions{openFlag == 0 ? 0 : step, false});
+    OpenResult r = openModelFile(st, path, ReadOptions{openFlag == 0 ? 0 : step, false});
     st.openFlag = openFlag;
     st.Doc.path = doc.path;
     st.Doc.printFile = doc.printFile;
@@ -66,17 +66,17 @@ void rereadAfterSave(ModelData &st, const std::string &path, int step)
 
 } // namespace
 
-WriteResult WriteSteps(ModelData &st, const std::string &source, const std::string &target,
+WriteResult writeSteps(ModelData &st, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request)
 {
     const int step = st.CurrentStep;
     const int steps = st.StepCount;
     try {
-        auto root = LoadForUpdate(source, true);
+        auto root = loadForUpdate(source, true);
         if (step >= steps || source.empty()) {
             WriteResult r = WriteModel(st, *root, optionsFor(request));
             if (r.ok)
-                CommitToFile(*root, target);
+                commitToFile(*root, target);
             return r;
         }
         if (keepLater) {
@@ -102,7 +102,7 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
                     return r;
                 }
             }
-            CommitToFile(*root, target);
+            commitToFile(*root, target);
             return WriteResult::done();
         }
         // Drop the later steps: every per-step element goes, locks are lowered.
@@ -132,7 +132,7 @@ WriteResult WriteSteps(ModelData &st, const std::string &source, const std::stri
         try {
             r = WriteModel(st, *root, o);
             if (r.ok)
-                CommitToFile(*root, target);
+                commitToFile(*root, target);
         } catch (const InputError &e) {
             // Keeps the path and code of the failure.
             r.ok = false;
@@ -178,15 +178,15 @@ SaveOutcome saveTo(ModelData &st, const std::string &source, const std::string &
         const int answer =
             host().messageBox(kKeepLaterSteps, kSaveCaption, mb::YesNo | mb::IconQuestion);
         const bool keep = answer == id::Yes;
-        WriteResult r = WriteSteps(st, source, target, keep, request);
+        WriteResult r = writeSteps(st, source, target, keep, request);
         return finishSave(st, r, target, keep, step);
     }
-    return finishSave(st, WriteSteps(st, source, target, true, request), target, false, step);
+    return finishSave(st, writeSteps(st, source, target, true, request), target, false, step);
 }
 
 } // namespace
 
-SaveOutcome SaveModel(ModelData &st, const SaveRequest &request)
+SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
 {
     if (!st.Doc.hasFile) {
         if (st.segmentCount > 0)
@@ -198,7 +198,7 @@ SaveOutcome SaveModel(ModelData &st, const SaveRequest &request)
     return saveTo(st, st.Doc.path, st.Doc.path, request);
 }
 
-SaveOutcome SaveModelAs(ModelData &st, const std::string &path, const SaveRequest &request)
+SaveOutcome saveModelAs(ModelData &st, const std::string &path, const SaveRequest &request)
 {
     if (!st.Doc.hasFile && st.segmentCount == 0) {
         host().beep(0);
@@ -212,12 +212,12 @@ SaveOutcome SaveModelAs(ModelData &st, const std::string &path, const SaveReques
     return saveTo(st, source, path, request);
 }
 
-bool WriteModelSnapshot(ModelData &st, const std::string &snapshotPath, const SaveRequest &request,
+bool writeModelSnapshot(ModelData &st, const std::string &snapshotPath, const SaveRequest &request,
                         std::string *message)
 {
     const CPreDoc doc = st.Doc;
     const std::string source = st.Doc.hasFile ? st.Doc.path : std::string();
-    WriteResult r = WriteSteps(st, source, snapshotPath, true, request);
+    WriteResult r = writeSteps(st, source, snapshotPath, true, request);
     st.Doc = doc;
     if (!r.ok && message)
         *message = r.message;

@@ -28,19 +28,19 @@ enum class [[nodiscard]] SaveOutcome {
 };
 
 // Save (command 4105). At an earlier step asks string 359 (Yes keeps later steps, No drops).
-SaveOutcome SaveModel(pre::ModelData &store, const SaveRequest &request);
+SaveOutcome saveModel(pre::ModelData &store, const SaveRequest &request);
 // Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
 // same question as Save.
-SaveOutcome SaveModelAs(pre::ModelData &store, const std::string &path,
+SaveOutcome saveModelAs(pre::ModelData &store, const std::string &path,
                         const SaveRequest &request);
 // The undo snapshot: the model as it stands into `snapshotPath`, later steps kept, no question,
 // the document record untouched. Returns false after a failure (nothing shown).
-bool WriteModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
+bool writeModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
                         const SaveRequest &request, std::string *message = nullptr);
 
 // Keeps (true) or drops (false) the steps after the current one while writing the current step
 // from `source` (the existing file, empty for none) into `target`.
-WriteResult WriteSteps(pre::ModelData &store, const std::string &source, const std::string &target,
+WriteResult writeSteps(pre::ModelData &store, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request);
 
 // Texts of the questions and messages.

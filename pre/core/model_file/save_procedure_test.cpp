@@ -17,7 +17,7 @@ using namespace testing;
 SaveRequest request()
 {
     SaveRequest r;
-    r.view = ExampleView();
+    r.view = exampleView();
     return r;
 }
 
@@ -25,10 +25,10 @@ SaveRequest request()
 // segment of `wireDivisions`, with the element table full (4000 elements).
 void buildLargeModel(pre::ModelData &st, int beamSegments, int wireDivisions)
 {
-    BuildSquareModel(st, true);
+    buildSquareModel(st, true);
     for (int e = st.elementCount; e < pre::kMaxElements; ++e)
         for (int k = 0; k < pre::kElementColumns; ++k)
-            st.ElementAt(e, k) = st.ElementAt(0, k);
+            st.elementAt(e, k) = st.elementAt(0, k);
     st.elementCount = pre::kMaxElements;
     auto add = [&](std::uint16_t flag, int div) {
         pre::segment &s = st.SegmentTable[st.segmentCount++];
@@ -54,8 +54,8 @@ TEST(SaveProcedure, ElementLimitIsCheckedBeforeAnythingIsWritten)
     const std::string path = dir.file("limit.pmxl");
     pre::ModelData st;
     buildLargeModel(st, 100, 0); // 4000 + 2000 = 6000 elements: accepted
-    WriteOrFail(st, path, true);
-    const auto before = ReadAllElements(path);
+    writeOrFail(st, path, true);
+    const auto before = readAllElements(path);
 
     buildLargeModel(st, 100, 1); // 6001: refused
     st.Doc.path = path;
@@ -63,11 +63,11 @@ TEST(SaveProcedure, ElementLimitIsCheckedBeforeAnythingIsWritten)
     ScriptedHost h;
     h.boxAnswers.push_back(id::Ok);
     HostScope scope(h);
-    EXPECT_EQ(SaveModel(st, request()), SaveOutcome::Failed);
+    EXPECT_EQ(saveModel(st, request()), SaveOutcome::Failed);
     ASSERT_FALSE(h.shown.empty());
     EXPECT_EQ(h.shown.back().text, "要素数は設定上限を越えました。\n 少し減らしてください。");
     EXPECT_EQ(st.Doc.modified, 1);
-    EXPECT_EQ(ReadAllElements(path), before);
+    EXPECT_EQ(readAllElements(path), before);
 }
 
 TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
@@ -75,18 +75,18 @@ TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
     TempDir dir;
     const std::string path = dir.file("model.pmxl");
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, path, true);
-    const auto before = ReadAllElements(path);
+    buildSquareModel(st, true);
+    writeOrFail(st, path, true);
+    const auto before = readAllElements(path);
     st.Doc.modified = 1;
     ScriptedHost h;
     h.boxAnswers.push_back(id::Ok);
     HostScope scope(h);
     // The target folder does not exist: the commit fails.
-    EXPECT_EQ(SaveModelAs(st, dir.file("missing/other.pmxl"), request()), SaveOutcome::Failed);
+    EXPECT_EQ(saveModelAs(st, dir.file("missing/other.pmxl"), request()), SaveOutcome::Failed);
     EXPECT_EQ(st.Doc.modified, 1);
     EXPECT_EQ(st.Doc.path, path);
-    EXPECT_EQ(ReadAllElements(path), before);
+    EXPECT_EQ(readAllElements(path), before);
 }
 
 TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)
@@ -94,16 +94,16 @@ TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)
     pre::ModelData st;
     ScriptedHost h;
     HostScope scope(h);
-    EXPECT_EQ(SaveModel(st, request()), SaveOutcome::NothingToSave);
+    EXPECT_EQ(saveModel(st, request()), SaveOutcome::NothingToSave);
     ASSERT_EQ(h.shown.size(), 2u);
     EXPECT_EQ(h.shown[1].text, kNothingToSave);
-    BuildSquareModel(st, false);
-    EXPECT_EQ(SaveModel(st, request()), SaveOutcome::NeedsPath);
+    buildSquareModel(st, false);
+    EXPECT_EQ(saveModel(st, request()), SaveOutcome::NeedsPath);
 }
 
 Bytes element(const std::string &path, const std::string &name)
 {
-    return ReadAllElements(path).at(name);
+    return readAllElements(path).at(name);
 }
 
 TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
@@ -111,21 +111,21 @@ TEST(SaveProcedure, SignatureFollowsTheModelNotTheSave)
     TempDir dir;
     const std::string path = dir.file("analysed.pmxl");
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, path, true);
+    buildSquareModel(st, true);
+    writeOrFail(st, path, true);
     {
-        auto root = LoadForUpdate(path, false);
+        auto root = loadForUpdate(path, false);
         writeStreamCreate(*root, layout::kHeaderSignature, Bytes{'T', 'K', 'P', '4', 0}, path);
-        CommitToFile(*root, path);
+        commitToFile(*root, path);
     }
     pre::ModelData opened;
-    ASSERT_TRUE(OpenModelFile(opened, path).ok);
+    ASSERT_TRUE(openModelFile(opened, path).ok);
     ScriptedHost h;
     HostScope scope(h);
-    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved); // unmodified
+    ASSERT_EQ(saveModel(opened, request()), SaveOutcome::Saved); // unmodified
     EXPECT_EQ(element(path, layout::kHeaderSignature), (Bytes{'T', 'K', 'P', '4', 0}));
     opened.Doc.modified = 1;
-    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved);
+    ASSERT_EQ(saveModel(opened, request()), SaveOutcome::Saved);
     EXPECT_EQ(element(path, layout::kHeaderSignature), (Bytes{'P', 'K', 'T', '4', 0}));
 }
 
@@ -134,22 +134,22 @@ TEST(SaveProcedure, LoadExtractDescribesTheLoadsOfTheSavedModel)
     TempDir dir;
     const std::string path = dir.file("loads.pmxl");
     pre::ModelData st;
-    BuildSquareModel(st, true);
-    WriteOrFail(st, path, true);
+    buildSquareModel(st, true);
+    writeOrFail(st, path, true);
     const Bytes extract = element(path, "Step_1/Load.EXT");
 
     // A fresh program opens the model and saves without a change: the extract stays.
     pre::ModelData opened;
-    ASSERT_TRUE(OpenModelFile(opened, path).ok);
+    ASSERT_TRUE(openModelFile(opened, path).ok);
     ScriptedHost h;
     HostScope scope(h);
-    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved);
+    ASSERT_EQ(saveModel(opened, request()), SaveOutcome::Saved);
     EXPECT_EQ(element(path, "Step_1/Load.EXT"), extract);
 
     // Without its distributed load the extract holds the point load alone.
     opened.LoadList.loads.pop_back();
     opened.Doc.modified = 1;
-    ASSERT_EQ(SaveModel(opened, request()), SaveOutcome::Saved);
+    ASSERT_EQ(saveModel(opened, request()), SaveOutcome::Saved);
     const Bytes after = element(path, "Step_1/Load.EXT");
     ByteReader r(after, "Load.EXT");
     EXPECT_EQ(r.i16(), 1);
@@ -163,21 +163,21 @@ TEST(SaveProcedure, SnapshotAtAnEarlierStepKeepsLaterStepsAndTheDocument)
     const std::string path = dir.file("model.pmxl");
     pre::ModelData st;
     for (int n = 1; n <= 3; ++n) {
-        BuildSquareModel(st, true, n);
+        buildSquareModel(st, true, n);
         st.CurrentStep = st.StepCount = n;
-        WriteOrFail(st, path, n == 1);
+        writeOrFail(st, path, n == 1);
     }
     pre::ModelData one;
-    ASSERT_TRUE(OpenModelFile(one, path, ReadOptions{1, false}).ok);
+    ASSERT_TRUE(openModelFile(one, path, ReadOptions{1, false}).ok);
     one.Doc.modified = 1;
     const pre::CPreDoc doc = one.Doc;
     std::string message;
     const std::string snap = dir.file("~CurrDat.pmxl");
-    ASSERT_TRUE(WriteModelSnapshot(one, snap, request(), &message)) << message;
+    ASSERT_TRUE(writeModelSnapshot(one, snap, request(), &message)) << message;
     EXPECT_EQ(one.Doc.path, doc.path);
     EXPECT_EQ(one.Doc.modified, 1);
     pre::ModelData last;
-    ASSERT_TRUE(OpenModelFile(last, snap).ok);
+    ASSERT_TRUE(openModelFile(last, snap).ok);
     EXPECT_EQ(last.StepCount, 3);
     EXPECT_EQ(last.LoadList.loads[1].values[1].value2, 90.0);
 }

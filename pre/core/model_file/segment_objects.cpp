@@ -65,7 +65,7 @@ SegmentObject decodeObject(ByteReader &in, std::int16_t kind, const SegmentObjec
 
 } // namespace
 
-std::optional<std::vector<SegmentObject>> DecodeSegmentObjects(const Bytes &b,
+std::optional<std::vector<SegmentObject>> decodeSegmentObjects(const Bytes &b,
                                                                const SegmentObjectLimits &lim)
 {
     ByteReader in(b, "StepData / Segment.DAT");
@@ -101,7 +101,7 @@ std::optional<std::vector<SegmentObject>> DecodeSegmentObjects(const Bytes &b,
     return out;
 }
 
-Bytes EncodeSegmentObjects(const std::vector<SegmentObject> &objects)
+Bytes encodeSegmentObjects(const std::vector<SegmentObject> &objects)
 {
     ByteWriter body;
     for (const SegmentObject &o : objects) {

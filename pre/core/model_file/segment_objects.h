@@ -46,8 +46,8 @@ struct SegmentObjectLimits
 
 // The objects of the last segment block; none when the stream holds no such block (the tables
 // then stay as the solver input left them). Throws FormatError.
-std::optional<std::vector<SegmentObject>> DecodeSegmentObjects(const Bytes &stream,
+std::optional<std::vector<SegmentObject>> decodeSegmentObjects(const Bytes &stream,
                                                                const SegmentObjectLimits &limits);
-Bytes EncodeSegmentObjects(const std::vector<SegmentObject> &objects);
+Bytes encodeSegmentObjects(const std::vector<SegmentObject> &objects);
 
 } // namespace kx::modelfile

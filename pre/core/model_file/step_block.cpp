@@ -239,7 +239,7 @@ ModelPart decodeModelPart(DatValues &src, int layout, bool withMesh, const StepB
 
 } // namespace
 
-StepBlock DecodeStepBlock(DatValues &src, int layout, const StepBlockLimits &lim)
+StepBlock decodeStepBlock(DatValues &src, int layout, const StepBlockLimits &lim)
 {
     StepBlock b;
     for (std::int16_t &v : b.header)

@@ -163,6 +163,6 @@ struct StepBlock
 
 // Decodes the block at the source's position. `layout` is the model's format version (below 5,
 // 5, 6 and above). Throws FormatError.
-StepBlock DecodeStepBlock(DatValues &source, int layout, const StepBlockLimits &limits);
+StepBlock decodeStepBlock(DatValues &source, int layout, const StepBlockLimits &limits);
 
 } // namespace kx::modelfile

@@ -27,9 +27,9 @@ struct WrittenStep
 WrittenStep squareStep()
 {
     pre::ModelData st;
-    BuildSquareModel(st, true);
+    buildSquareModel(st, true);
     WrittenStep w;
-    const pre::SolverInputResult r = pre::WriteSolverInput(st, w.dat, w.msh, ExampleView());
+    const pre::SolverInputResult r = pre::WriteSolverInput(st, w.dat, w.msh, exampleView());
     EXPECT_TRUE(r.ok) << r.message;
     return w;
 }
@@ -49,7 +49,7 @@ std::string asText(const WrittenStep &w)
     src.seek(stepOffset(w.msh));
     StepBlockLimits big{1000, 20, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
                         1000, 1000};
-    DecodeStepBlock(src, 7, big);
+    decodeStepBlock(src, 7, big);
     std::string t;
     const char *gaps[] = {" ", "\t", "\r\n", "  \n"};
     for (std::size_t i = 0; i < trace.size(); ++i) {
@@ -67,7 +67,7 @@ std::string asText(const WrittenStep &w)
 Bytes rewritten(pre::ModelData &st)
 {
     Bytes dat, msh;
-    const pre::SolverInputResult r = pre::WriteSolverInput(st, dat, msh, ExampleView());
+    const pre::SolverInputResult r = pre::WriteSolverInput(st, dat, msh, exampleView());
     EXPECT_TRUE(r.ok) << r.message;
     return dat;
 }
@@ -153,7 +153,7 @@ TEST(SegmentObjects, RoundTripAndSkipsWhatItDoesNotKnow)
     arc.axisX = 2;
     const std::vector<SegmentObject> objects = {lineObject(layout::kObjLine), arc};
     const SegmentObjectLimits lim{2, 10, 10, 10, 23};
-    const auto back = DecodeSegmentObjects(EncodeSegmentObjects(objects), lim);
+    const auto back = decodeSegmentObjects(encodeSegmentObjects(objects), lim);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, objects);
 
@@ -162,13 +162,13 @@ TEST(SegmentObjects, RoundTripAndSkipsWhatItDoesNotKnow)
     w.i16(9);
     w.i32(3);
     w.bytes("abc", 3);
-    Bytes unknown = EncodeSegmentObjects({lineObject(7), lineObject(layout::kObjLine)});
+    Bytes unknown = encodeSegmentObjects({lineObject(7), lineObject(layout::kObjLine)});
     const std::size_t sizeAt = 6 + 2;
     unknown[sizeAt] = std::uint8_t(unknown[sizeAt] + 2);
     unknown.insert(unknown.begin() + std::ptrdiff_t(sizeAt + 2 + layout::segmentObjectSize(1, 7)),
                    {0xEE, 0xEE});
     w.bytes(unknown.data(), unknown.size());
-    const auto skipped = DecodeSegmentObjects(w.take(), lim);
+    const auto skipped = decodeSegmentObjects(w.take(), lim);
     ASSERT_TRUE(skipped);
     ASSERT_EQ(skipped->size(), 2u);
     EXPECT_EQ((*skipped)[1], lineObject(layout::kObjLine));
@@ -176,9 +176,9 @@ TEST(SegmentObjects, RoundTripAndSkipsWhatItDoesNotKnow)
     // Without a block of objects the tables stay as they are.
     ByteWriter none;
     none.i16(layout::kTagEnd);
-    EXPECT_FALSE(DecodeSegmentObjects(none.take(), lim));
+    EXPECT_FALSE(decodeSegmentObjects(none.take(), lim));
     // More objects than the table holds.
-    EXPECT_THROW(DecodeSegmentObjects(EncodeSegmentObjects(objects), {2, 1, 10, 10, 23}),
+    EXPECT_THROW(decodeSegmentObjects(encodeSegmentObjects(objects), {2, 1, 10, 10, 23}),
                  FormatError);
 }
 

@@ -100,7 +100,7 @@ std::uint16_t segmentFlags(const dat::SegmentRecord &r)
 void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView *view)
 {
     if (view)
-        *view = ToSolverView(p.view);
+        *view = toSolverView(p.view);
 
     st.keyPointCount = std::int16_t(p.keyPoints.size());
     for (int i = 0; i < st.keyPointCount; ++i) {
@@ -247,7 +247,7 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
 void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nodes, int step)
 {
     ByteReader chk(mi.m, "Quiva.MSH");
-    const int freeLine = FreeLineElements(st);
+    const int freeLine = freeLineElements(st);
     const int solid = totalElements - freeLine;
     if (solid < 0)
         chk.fail("element count below the line elements of the segments");
@@ -269,27 +269,27 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
                 x = std::int16_t(std::abs(x));
             if (k < 8 && std::abs(int(x)) > nodes)
                 chk.fail("element node " + std::to_string(x) + " beyond the node count");
-            st.ElementAt(e, k) = x;
+            st.elementAt(e, k) = x;
         }
-        if (st.ElementAt(e, 9) > msh::kTypeBeam)
-            chk.fail("element type " + std::to_string(st.ElementAt(e, 9)));
+        if (st.elementAt(e, 9) > msh::kTypeBeam)
+            chk.fail("element type " + std::to_string(st.elementAt(e, 9)));
     }
     auto append = [&](const segment &s, int a, int b, int c, int type) {
         if (e >= kMaxElements)
             chk.fail("more elements than the table holds");
         for (int k = 0; k < 10; ++k)
-            st.ElementAt(e, k) = 0;
-        st.ElementAt(e, 0) = std::int16_t(s.nodeChain[a]);
-        st.ElementAt(e, 1) = std::int16_t(s.nodeChain[b]);
+            st.elementAt(e, k) = 0;
+        st.elementAt(e, 0) = std::int16_t(s.nodeChain[a]);
+        st.elementAt(e, 1) = std::int16_t(s.nodeChain[b]);
         if (c >= 0)
-            st.ElementAt(e, 2) = std::int16_t(s.nodeChain[c]);
-        st.ElementAt(e, 8) = std::int16_t(s.memberSet);
-        st.ElementAt(e, 9) = std::int16_t(type);
+            st.elementAt(e, 2) = std::int16_t(s.nodeChain[c]);
+        st.elementAt(e, 8) = std::int16_t(s.memberSet);
+        st.elementAt(e, 9) = std::int16_t(type);
         ++e;
     };
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
-        if (!IsWireSegment(s))
+        if (!isWireSegment(s))
             continue;
         for (int d = 0; d < s.divisionCount; ++d) {
             std::int16_t v[20];
@@ -300,7 +300,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
     }
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
-        if (!IsBeamSegment(s))
+        if (!isBeamSegment(s))
             continue;
         for (int k = 0; k < 2 * s.divisionCount; ++k) {
             std::int16_t v[20];
@@ -366,7 +366,7 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
     lim.arbitraryPoints = kArbitraryLoadPoints;
     lim.groups = kMaxGroups;
     lim.groupMembers = kMaxGroups;
-    const StepBlock b = DecodeStepBlock(in, docVersion, lim);
+    const StepBlock b = decodeStepBlock(in, docVersion, lim);
     const auto &h = b.header;
 
     st.ProblemType = h[dat::kNType];

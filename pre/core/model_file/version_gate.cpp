@@ -31,7 +31,7 @@ int leadingNumber(const std::string &text)
 
 } // namespace
 
-int MinimumDirectVersion()
+int minimumDirectVersion()
 {
     return leadingNumber(PreProcessorSettings().ForcedReadVer.value());
 }
@@ -53,7 +53,7 @@ VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string 
     const PreProcessorSettings settings;
     const bool forced = settings.ForcedConvert.value();
     // Forcing converts compound files in place; an old plain set has its own conversion below.
-    if (version >= int(kFirstCompoundVersion) && (version < MinimumDirectVersion() || forced)) {
+    if (version >= int(kFirstCompoundVersion) && (version < minimumDirectVersion() || forced)) {
         bool converted = false;
         try {
             converted = ConvertModelFileInPlace(st, path, conversion);
@@ -85,7 +85,7 @@ VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string 
     return result;
 }
 
-ModelFileOverrides ReadModelFileOverrides()
+ModelFileOverrides readModelFileOverrides()
 {
     ModelFileOverrides o;
     const int write = PreForcedWriteVer.value();
@@ -100,13 +100,13 @@ ModelFileOverrides ReadModelFileOverrides()
     return o;
 }
 
-void ApplyOverrides(const ModelFileOverrides &o, ReadOptions &options)
+void applyOverrides(const ModelFileOverrides &o, ReadOptions &options)
 {
     options.step = o.readStep;
     options.layoutVersion = o.readVersion;
 }
 
-void ApplyOverrides(const ModelFileOverrides &o, WriteOptions &options)
+void applyOverrides(const ModelFileOverrides &o, WriteOptions &options)
 {
     options.writeVersion = o.writeVersion;
 }

@@ -19,7 +19,7 @@ struct VersionGateResult
 
 // The lowest version read without conversion: the leading decimal digits of the registry text
 // `ForcedReadVer` ("7" by default; empty or not a number: 0).
-int MinimumDirectVersion();
+int minimumDirectVersion();
 
 // Detects the version (kept in the document record), announces a version above 7 (Continue
 // reads it read-only, Cancel throws), converts in place when the version is 4 or more and below
@@ -39,8 +39,8 @@ struct ModelFileOverrides
     int readVersion = -1; // -1: the file's own
     int readStep = 0;     // 0: the last step
 };
-ModelFileOverrides ReadModelFileOverrides();
-void ApplyOverrides(const ModelFileOverrides &overrides, ReadOptions &options);
-void ApplyOverrides(const ModelFileOverrides &overrides, WriteOptions &options);
+ModelFileOverrides readModelFileOverrides();
+void applyOverrides(const ModelFileOverrides &overrides, ReadOptions &options);
+void applyOverrides(const ModelFileOverrides &overrides, WriteOptions &options);
 
 } // namespace kx::modelfile

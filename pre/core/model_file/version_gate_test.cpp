@@ -88,9 +88,9 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
     const GateCase &c = GetParam();
     const std::string path = dir.file(c.signature ? "old.dat" : "model.pmxl");
     if (c.signature)
-        testing::WritePlainSetFixture(path, c.signature);
+        testing::writePlainSetFixture(path, c.signature);
     else
-        testing::WriteCompoundFixture(path, c.version);
+        testing::writeCompoundFixture(path, c.version);
     if (c.iniReadVer) {
         ASSERT_TRUE(ini.writeString(VorizuIni, "PreProcessor", "ForcedReadVer", c.iniReadVer));
     }
@@ -106,11 +106,11 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
     try {
         const VersionGateResult r = CheckModelVersionOnOpen(*store, path);
         got = r.readOnly ? Outcome::ReadOnly : Outcome::Read;
-        if (r.path == dir.file("old.2DQ") && DetectStoredModelFileVersion(r.path) == 7)
+        if (r.path == dir.file("old.2DQ") && detectStoredModelFileVersion(r.path) == 7)
             got = Outcome::ConvertedSet;
         else
             EXPECT_EQ(r.path, path);
-        if (std::filesystem::exists(BackupPathOf(path)))
+        if (std::filesystem::exists(backupPathOf(path)))
             got = Outcome::Converted;
     } catch (const UserException &) {
         got = dialogs.shown.empty() || (dialogs.shown.back().kind == "box" &&
@@ -124,11 +124,11 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
     EXPECT_TRUE(dialogs.boxAnswers.empty() && dialogs.errorAnswers.empty())
         << "an expected dialog was not shown";
     if (c.outcome == Outcome::Converted) {
-        EXPECT_EQ(fileBytes(BackupPathOf(path)), before);
-        EXPECT_EQ(DetectStoredModelFileVersion(path), 7u);
+        EXPECT_EQ(fileBytes(backupPathOf(path)), before);
+        EXPECT_EQ(detectStoredModelFileVersion(path), 7u);
     } else {
         EXPECT_EQ(fileBytes(path), before);
-        EXPECT_FALSE(std::filesystem::exists(BackupPathOf(path)));
+        EXPECT_FALSE(std::filesystem::exists(backupPathOf(path)));
         if (c.outcome != Outcome::Refused && c.outcome != Outcome::Abandoned) {
             EXPECT_EQ(store->Doc.fileVersion, c.docVersion);
         }
@@ -184,9 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
 {
     const std::string path = dir.file("three.pmxl");
-    testing::WriteCompoundFixture(path, 5, 3);
+    testing::writeCompoundFixture(path, 5, 3);
     for (int step = 1; step <= 3; ++step) {
-        std::filesystem::remove(BackupPathOf(path));
+        std::filesystem::remove(backupPathOf(path));
         std::filesystem::copy_file(path, dir.file("copy.pmxl"),
                                    std::filesystem::copy_options::overwrite_existing);
         auto direct = std::make_unique<pre::ModelData>();
@@ -197,15 +197,15 @@ TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
             MemorySettings noMinimum; // read version 5 as it stands
             SettingsBackendScope s(noMinimum);
             PreProcessorSettings().ForcedReadVer.setValue("5");
-            ASSERT_TRUE(OpenModelFile(*direct, dir.file("copy.pmxl"), old).ok);
+            ASSERT_TRUE(openModelFile(*direct, dir.file("copy.pmxl"), old).ok);
         }
         dialogs.boxAnswers = {Ok};
         ReadOptions current;
         current.step = step;
-        const OpenResult r = OpenModelFile(*store, dir.file("copy.pmxl"), current);
+        const OpenResult r = openModelFile(*store, dir.file("copy.pmxl"), current);
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(store->Doc.fileVersion, 7);
-        testing::ExpectSameModel(*direct, *store);
+        testing::expectSameModel(*direct, *store);
         std::filesystem::remove(dir.file("copy.bak"));
     }
 }
@@ -213,12 +213,12 @@ TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
 TEST_F(GateTest, ConversionRewritesTheStepOffsets)
 {
     const std::string path = dir.file("three.pmxl");
-    testing::WriteCompoundFixture(path, 5, 3);
+    testing::writeCompoundFixture(path, 5, 3);
     dialogs.boxAnswers = {Ok};
     CheckModelVersionOnOpen(*store, path);
-    const auto elements = testing::ReadAllElements(path);
+    const auto elements = testing::readAllElements(path);
     const Bytes &msh = elements.at(layout::kMesh);
-    const std::vector<float> offsets = testing::StepOffsets(msh, 4);
+    const std::vector<float> offsets = testing::stepOffsets(msh, 4);
     EXPECT_EQ(offsets[0], 0.0f);
     EXPECT_LT(offsets[1], offsets[2]);
     EXPECT_LT(offsets[2], offsets[3]);
@@ -228,28 +228,28 @@ TEST_F(GateTest, ConversionRewritesTheStepOffsets)
 TEST_F(GateTest, ExistingBackupRefusesAndChangesNothing)
 {
     const std::string path = dir.file("b.pmxl");
-    testing::WriteCompoundFixture(path, 5);
-    std::ofstream(BackupPathOf(path)) << "earlier backup";
+    testing::writeCompoundFixture(path, 5);
+    std::ofstream(backupPathOf(path)) << "earlier backup";
     const Bytes before = fileBytes(path);
     dialogs.boxAnswers = {Ok, Ok};
     EXPECT_THROW(CheckModelVersionOnOpen(*store, path), UserException);
     EXPECT_EQ(dialogs.shown.back().text, "バックアップが作成できませんでした。\n変換を中止します。");
     EXPECT_EQ(fileBytes(path), before);
-    std::ifstream bak(BackupPathOf(path));
+    std::ifstream bak(backupPathOf(path));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bak), {}), "earlier backup");
 }
 
 TEST_F(GateTest, InterruptedConversionLeavesTheOriginal)
 {
     const std::string path = dir.file("i.pmxl");
-    testing::WriteCompoundFixture(path, 5, 2);
+    testing::writeCompoundFixture(path, 5, 2);
     const Bytes before = fileBytes(path);
     struct Interrupted
     {
     };
     for (int at = 0;; ++at) {
         SCOPED_TRACE("interrupted at write " + std::to_string(at));
-        std::filesystem::remove(BackupPathOf(path));
+        std::filesystem::remove(backupPathOf(path));
         dialogs.boxAnswers = {Ok};
         ConversionOptions o;
         o.beforeWrite = [at](int write) {
@@ -259,8 +259,8 @@ TEST_F(GateTest, InterruptedConversionLeavesTheOriginal)
         store->Doc.fileVersion = 5;
         try {
             ConvertModelFileInPlace(*store, path, o);
-            EXPECT_EQ(DetectStoredModelFileVersion(path), 7u); // ran out of writes to break
-            EXPECT_EQ(fileBytes(BackupPathOf(path)), before);
+            EXPECT_EQ(detectStoredModelFileVersion(path), 7u); // ran out of writes to break
+            EXPECT_EQ(fileBytes(backupPathOf(path)), before);
             break;
         } catch (const Interrupted &) {
         }
@@ -271,19 +271,19 @@ TEST_F(GateTest, InterruptedConversionLeavesTheOriginal)
 TEST_F(GateTest, MoreThanTwentyStepsAreRefused)
 {
     const std::string path = dir.file("many.pmxl");
-    testing::WriteCompoundFixture(path, 5, 2);
+    testing::writeCompoundFixture(path, 5, 2);
     {
-        auto root = LoadForUpdate(path, false);
+        auto root = loadForUpdate(path, false);
         Bytes msh = *readStream(*root, layout::kMesh, path);
         msh[0] = 21; // the step count word of record 0
         writeStreamCreate(*root, layout::kMesh, msh, path);
-        CommitToFile(*root, path);
+        commitToFile(*root, path);
     }
     const Bytes before = fileBytes(path);
     dialogs.boxAnswers = {Ok, Ok};
     EXPECT_THROW(CheckModelVersionOnOpen(*store, path), UserException);
     EXPECT_EQ(fileBytes(path), before);
-    EXPECT_FALSE(std::filesystem::exists(BackupPathOf(path)));
+    EXPECT_FALSE(std::filesystem::exists(backupPathOf(path)));
 }
 
 TEST_F(GateTest, OverridesComeFromIniAndSettingsWithinRange)
@@ -311,14 +311,14 @@ TEST_F(GateTest, OverridesComeFromIniAndSettingsWithinRange)
             rowIni.writeString(VorizuIni, "PreProcessor", "ForcedReadVer", row.readVer);
         if (row.readStep)
             PreProcessorSettings().ForcedReadStep.setValue(row.readStep);
-        const ModelFileOverrides o = ReadModelFileOverrides();
+        const ModelFileOverrides o = readModelFileOverrides();
         EXPECT_EQ(o.writeVersion, row.expected.writeVersion) << row.writeVer;
         EXPECT_EQ(o.readVersion, row.expected.readVersion) << row.readVer;
         EXPECT_EQ(o.readStep, row.expected.readStep) << row.readStep;
         ReadOptions r;
         WriteOptions w;
-        ApplyOverrides(o, r);
-        ApplyOverrides(o, w);
+        applyOverrides(o, r);
+        applyOverrides(o, w);
         EXPECT_EQ(r.step, o.readStep);
         EXPECT_EQ(r.layoutVersion, o.readVersion);
         EXPECT_EQ(w.writeVersion, o.writeVersion);

@@ -61,7 +61,7 @@ bool keyPointOk(const ModelData &st, int signedKeyPoint)
 
 } // namespace
 
-std::string CheckConditionReferences(const ModelData &st)
+std::string checkConditionReferences(const ModelData &st)
 {
     for (int i = 0; i < st.pointRestraintCount; ++i)
         if (!keyPointOk(st, st.PointRestraintTable[i].keyPoint))

@@ -15,7 +15,7 @@ namespace kx::pre {
 
 // Empty when every condition and load refers to an existing key point or segment; otherwise a
 // message naming the first record that does not. The writers below require this.
-std::string CheckConditionReferences(const ModelData &store);
+std::string checkConditionReferences(const ModelData &store);
 
 // Restraint records (pair table, surface restraints node by node, point restraints), ended by
 // a record of zeros.

@@ -128,7 +128,7 @@ OpenNodes CollectOpenNodes(const ModelData &st)
     return r;
 }
 
-bool AnyMarked(const ModelData &st)
+bool anyMarked(const ModelData &st)
 {
     for (int i = 0; i < st.segmentCount; ++i)
         if (st.SegmentTable[i].flags & segflag::Marked)
@@ -139,13 +139,13 @@ bool AnyMarked(const ModelData &st)
     return false;
 }
 
-std::vector<ElementValues> MarkedElements(const ModelData &st, int tableElements,
+std::vector<ElementValues> markedElements(const ModelData &st, int tableElements,
                                           const OpenNodes &open)
 {
     std::vector<ElementValues> el(std::size_t(std::max(tableElements, 0)));
     for (int e = 0; e < tableElements; ++e)
         for (int k = 0; k < 10; ++k)
-            el[e][k] = st.ElementAt(e, k);
+            el[e][k] = st.elementAt(e, k);
     std::set<int> restrained;
     for (int i = 0; i < std::min<int>(st.pairCount, kMaxPairs); ++i)
         restrained.insert(std::abs(st.PairTable[i]));
@@ -201,7 +201,7 @@ void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int ste
     };
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &sg = st.SegmentTable[i];
-        if (!IsWireSegment(sg))
+        if (!isWireSegment(sg))
             continue;
         for (int j = 0; j < sg.divisionCount; ++j) {
             std::array<std::int16_t, 20> rec{};
@@ -215,7 +215,7 @@ void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int ste
     }
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &sg = st.SegmentTable[i];
-        if (!IsBeamSegment(sg))
+        if (!isBeamSegment(sg))
             continue;
         const bool pin = sg.flags & segflag::Pin;
         auto pinned = [&](int kp) {
@@ -297,7 +297,7 @@ int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const M
         }
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &sg = st.SegmentTable[i];
-        if (!IsWireSegment(sg))
+        if (!isWireSegment(sg))
             continue;
         out.f32Record({float(sg.memberNumber), float(first + 1), float(first + sg.divisionCount),
                        msh::kGroupWire});
@@ -306,7 +306,7 @@ int WriteGroupRecords(MeshRecordCursor &out, MeshImage &image, int step, const M
     }
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &sg = st.SegmentTable[i];
-        if (!IsBeamSegment(sg))
+        if (!isBeamSegment(sg))
             continue;
         out.f32Record({float(sg.memberNumber), float(first + 1),
                        float(first + 2 * sg.divisionCount), msh::kGroupBeam});

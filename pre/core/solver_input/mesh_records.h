@@ -69,12 +69,12 @@ struct OpenNodes
     bool overflow = false; // more than the format holds
 };
 OpenNodes CollectOpenNodes(const ModelData &store);
-bool AnyMarked(const ModelData &store);
+bool anyMarked(const ModelData &store);
 
 // The first `tableElements` elements of the element table with the solver's marks: type
 // negative for an element with a restrained node, node 1 negative for the elements of a region
 // with a negative number, material negative for an element of type 1 to 4 with an open node.
-std::vector<ElementValues> MarkedElements(const ModelData &store, int tableElements,
+std::vector<ElementValues> markedElements(const ModelData &store, int tableElements,
                                           const OpenNodes &open);
 
 // Element records (the marked table elements, then wire and beam elements of the member

@@ -83,7 +83,7 @@ template <class Record> void writeSegmentValues(PartWriter &out, const Record &r
 }
 } // namespace
 
-SolverView ToSolverView(const ViewTransform &v)
+SolverView toSolverView(const ViewTransform &v)
 {
     SolverView s;
     s.originX = v.originX;
@@ -97,7 +97,7 @@ SolverView ToSolverView(const ViewTransform &v)
     s.scale = v.scale;
     return s;
 }
-ViewTransform ToViewTransform(const SolverView &s)
+ViewTransform toViewTransform(const SolverView &s)
 {
     ViewTransform v;
     v.originX = s.originX;
@@ -114,7 +114,7 @@ ViewTransform ToViewTransform(const SolverView &s)
     return v;
 }
 
-dat::ViewRecord ToViewRecord(const SolverView &s)
+dat::ViewRecord toViewRecord(const SolverView &s)
 {
     dat::ViewRecord r;
     r.originX = std::int16_t(s.originX);
@@ -129,7 +129,7 @@ dat::ViewRecord ToViewRecord(const SolverView &s)
     return r;
 }
 
-SolverView ToSolverView(const dat::ViewRecord &r)
+SolverView toSolverView(const dat::ViewRecord &r)
 {
     SolverView s;
     s.originX = r.originX;
@@ -149,7 +149,7 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
 {
     // The view's integers are written in the width of its reals.
     PartWriter out(file, 10, 3, false, 10);
-    const dat::ViewRecord v = ToViewRecord(view);
+    const dat::ViewRecord v = toViewRecord(view);
     out.record(v);
     out.end();
 

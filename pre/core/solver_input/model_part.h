@@ -23,11 +23,11 @@ struct SolverView
 };
 
 // The stored fields of a window's view and back (height, width and the grid flag stay 0).
-SolverView ToSolverView(const ViewTransform &v);
-ViewTransform ToViewTransform(const SolverView &s);
+SolverView toSolverView(const ViewTransform &v);
+ViewTransform toViewTransform(const SolverView &s);
 // The view record as the model part stores it (origins in 16 bits) and back.
-dat::ViewRecord ToViewRecord(const SolverView &s);
-SolverView ToSolverView(const dat::ViewRecord &r);
+dat::ViewRecord toViewRecord(const SolverView &s);
+SolverView toSolverView(const dat::ViewRecord &r);
 
 // `withChains`: the segments' node chains are written (the step has a mesh).
 void WriteModelPart(Cfile &out, const ModelData &store, const SolverView &view, int layoutVersion,

@@ -158,7 +158,7 @@ Bytes contents(CMemfile &f)
 
 } // namespace
 
-SolverInputResult CheckSolverInput(const ModelData &st, const Bytes &m)
+SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
 {
     SolverInputResult r;
     auto refuse = [&](int id, std::string text) {
@@ -177,22 +177,22 @@ SolverInputResult CheckSolverInput(const ModelData &st, const Bytes &m)
                                  " は書き込めません。");
     }
     if (st.elementCount != 0 && hasAnalysisDomain(st)) {
-        LineElementCounts c = CountStepElements(st);
+        LineElementCounts c = countStepElements(st);
         if (c.total > dat::kMaxElements)
             return refuse(378, "要素数は設定上限を越えました。\n 少し減らしてください。");
         if (c.freeLine > st.elementCount)
             return refuse(0,
                           "メッシュと線部材の要素数が一致しません。メッシュを作り直してください。");
-        if (AnyMarked(st) && CollectOpenNodes(st).overflow)
+        if (anyMarked(st) && CollectOpenNodes(st).overflow)
             return refuse(379, "掘削面積が大きすぎます。");
-        std::string loads = loads::CheckLoadsForSolverInput(st);
+        std::string loads = loads::checkLoadsForSolverInput(st);
         if (!loads.empty())
             return refuse(0, "荷重を解析データに書き込めません: " + loads);
         for (int i = 0; i < st.segmentCount; ++i)
             if (st.SegmentTable[i].divisionCount < 0 ||
                 st.SegmentTable[i].divisionCount > kMaxDivisions)
                 return refuse(0, "線分 " + std::to_string(i + 1) + " の分割数が範囲外です。");
-        for (const std::string &bad : {CheckConditionReferences(st), checkGroupMembers(st)})
+        for (const std::string &bad : {checkConditionReferences(st), checkGroupMembers(st)})
             if (!bad.empty())
                 return refuse(0, "解析データに書き込めません: " + bad);
     }
@@ -201,12 +201,12 @@ SolverInputResult CheckSolverInput(const ModelData &st, const Bytes &m)
     return r;
 }
 
-StepShape ShapeOfStep(const ModelData &st)
+StepShape shapeOfStep(const ModelData &st)
 {
     StepShape shape;
     // Without regions and member sets there is no mesh; the conditions stay in the model.
     const bool domain = hasAnalysisDomain(st);
-    shape.counts = CountStepElements(st);
+    shape.counts = countStepElements(st);
     shape.mesh = domain && st.elementCount != 0;
     shape.nodeCount = domain ? st.nodeCount : 0;
     shape.wireSets = std::min<std::int16_t>(st.wireSetCount, dat::kMaxMemberSets);
@@ -226,7 +226,7 @@ bool WriteStepInput(Cfile &out, ModelData &st, const StepShape &shape, const Sol
         const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount,
                                        st.arbitraryLoadCount};
         loads::WriteLoadsToSolverInput(st); // checked beforehand: every load fits
-        message = CheckConditionReferences(st);
+        message = checkConditionReferences(st);
         if (!message.empty())
             return false;
         WriteLoadRecords(out, st, nullptr);
@@ -245,10 +245,10 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
                                    const SolverView &view, int version)
 {
     const int s = st.CurrentStep;
-    SolverInputResult check = CheckSolverInput(st, mshImage);
+    SolverInputResult check = checkSolverInput(st, mshImage);
     if (!check.ok)
         return check;
-    StepShape shape = ShapeOfStep(st);
+    StepShape shape = shapeOfStep(st);
     const LineElementCounts &c = shape.counts;
 
     MeshImage m(s == 1 ? Bytes{} : mshImage); // step 1 starts the mesh stream anew
@@ -270,11 +270,11 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
 
     int groupRecords = 0;
     if (shape.mesh) {
-        const OpenNodes open = AnyMarked(st) ? CollectOpenNodes(st) : OpenNodes{};
+        const OpenNodes open = anyMarked(st) ? CollectOpenNodes(st) : OpenNodes{};
         shape.openNodes = int(open.list.size());
         MeshRecordCursor rw(m, cursor);
         WriteElementAndNodeRecords(
-            rw, m, s, st, MarkedElements(st, st.elementCount - c.freeLine, open), shape.nodeCount);
+            rw, m, s, st, markedElements(st, st.elementCount - c.freeLine, open), shape.nodeCount);
         groupRecords = WriteGroupRecords(rw, m, s, st, st.elementCount - c.contact - c.freeLine);
         WriteOpenNodeRecords(rw, m, s, open.list);
         cursor = rw.record();

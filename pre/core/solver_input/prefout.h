@@ -25,7 +25,7 @@ struct SolverInputResult
 };
 
 // Checks everything that would refuse the current step, without writing.
-SolverInputResult CheckSolverInput(const ModelData &store, const Bytes &msh);
+SolverInputResult checkSolverInput(const ModelData &store, const Bytes &msh);
 
 // What the writer decided about the step before writing it.
 struct StepShape
@@ -36,7 +36,7 @@ struct StepShape
     int openNodes = 0; // NOPEN
     std::int16_t wireSets = 0, beamSets = 0, contactSets = 0; // limited to the format's 20
 };
-StepShape ShapeOfStep(const ModelData &store);
+StepShape shapeOfStep(const ModelData &store);
 
 // The step's section of "Quiva.DAT" at the file's position: header, materials, member sets,
 // extra values, increments, then (with a mesh) the restraint and load records with the global

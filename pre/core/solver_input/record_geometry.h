@@ -2,7 +2,7 @@
 // Geometry the solver-input record writers share: node and key point positions, the
 // interpolation parameter along a segment, the segments' orientation from the region loops and
 // the spline of arbitrary loads. References are checked before any writer runs
-// (CheckConditionReferences); these helpers assume valid ones.
+// (checkConditionReferences); these helpers assume valid ones.
 
 #include "platform/formats/solver_input_layout.h"
 #include "pre/core/loads/load_interpolation.h"

@@ -7,36 +7,36 @@
 
 namespace kx::pre {
 
-int FreeLineElements(const ModelData &st)
+int freeLineElements(const ModelData &st)
 {
     int n = 0;
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
         if (s.regionUse != 0)
             continue;
-        if (IsWireSegment(s))
+        if (isWireSegment(s))
             n += s.divisionCount;
-        else if (IsBeamSegment(s))
+        else if (isBeamSegment(s))
             n += 2 * s.divisionCount;
     }
     return n;
 }
 
-LineElementCounts CountStepElements(const ModelData &st)
+LineElementCounts countStepElements(const ModelData &st)
 {
     LineElementCounts c;
     for (int i = 0; i < st.segmentCount; ++i) {
         const segment &s = st.SegmentTable[i];
         if (s.regionUse == 0)
             continue;
-        if (IsBeamSegment(s))
+        if (isBeamSegment(s))
             c.beam += 2 * s.divisionCount;
-        else if (IsWireSegment(s))
+        else if (isWireSegment(s))
             c.wire += s.divisionCount;
-        else if (IsContactSegment(s))
+        else if (isContactSegment(s))
             c.contact += s.divisionCount;
     }
-    c.freeLine = FreeLineElements(st);
+    c.freeLine = freeLineElements(st);
     c.total = st.elementCount + c.beam + c.wire;
     return c;
 }
@@ -66,10 +66,10 @@ int NumberRegionsAndMembers(ModelData &st)
         if (st.GroupCountTable[g] > 0)
             n += st.GroupCountTable[g];
     for (int i = 0; i < st.segmentCount; ++i)
-        if (IsWireSegment(st.SegmentTable[i]))
+        if (isWireSegment(st.SegmentTable[i]))
             st.SegmentTable[i].memberNumber = std::uint16_t(++n);
     for (int i = 0; i < st.segmentCount; ++i)
-        if (IsBeamSegment(st.SegmentTable[i]))
+        if (isBeamSegment(st.SegmentTable[i]))
             st.SegmentTable[i].memberNumber = std::uint16_t(++n);
     if (st.T_open0 == 100.0f) {
         for (int i = 0; i < st.segmentCount; ++i)
@@ -81,9 +81,9 @@ int NumberRegionsAndMembers(ModelData &st)
     return n;
 }
 
-bool BuildLoadExtract(ModelData &st, LoadExtract &out)
+bool buildLoadExtract(ModelData &st, LoadExtract &out)
 {
-    if (!loads::CheckLoadsForSolverInput(st).empty())
+    if (!loads::checkLoadsForSolverInput(st).empty())
         return false;
     const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount, st.arbitraryLoadCount};
     loads::WriteLoadsToSolverInput(st);

@@ -20,20 +20,20 @@ struct LineElementCounts
     int total = 0;    // element count + B + W
 };
 
-LineElementCounts CountStepElements(const ModelData &store);
+LineElementCounts countStepElements(const ModelData &store);
 // Wire divisions plus twice the beam divisions over the member segments that no region uses:
 // the line elements that the element table holds at its end.
-int FreeLineElements(const ModelData &store);
+int freeLineElements(const ModelData &store);
 
-inline bool IsWireSegment(const segment &s)
+inline bool isWireSegment(const segment &s)
 {
     return (s.flags & segflag::MemberMask) == segflag::Wire;
 }
-inline bool IsBeamSegment(const segment &s)
+inline bool isBeamSegment(const segment &s)
 {
     return (s.flags & segflag::MemberMask) == segflag::Beam;
 }
-inline bool IsContactSegment(const segment &s)
+inline bool isContactSegment(const segment &s)
 {
     return (s.flags & segflag::MemberMask) == segflag::Contact;
 }
@@ -55,7 +55,7 @@ struct LoadExtract
     std::vector<ArbitraryLoadRecord> arbitrary;
 };
 // Splits the load list as the writer does (store counts restored afterwards). False when a load
-// cannot be split (the message of CheckLoadsForSolverInput applies).
-bool BuildLoadExtract(ModelData &store, LoadExtract &out);
+// cannot be split (the message of checkLoadsForSolverInput applies).
+bool buildLoadExtract(ModelData &store, LoadExtract &out);
 
 } // namespace kx::pre

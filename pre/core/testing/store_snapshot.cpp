@@ -137,7 +137,7 @@ std::vector<uint8_t> Snapshot(const ModelData &s, const Selection &selection)
     return out;
 }
 
-int Point(ModelData &s, float x, float y)
+int point(ModelData &s, float x, float y)
 {
     const int n = AddKeyPoint(s, {x, y});
     if (n < 0)
@@ -147,7 +147,7 @@ int Point(ModelData &s, float x, float y)
 
 int Line(ModelData &s, int a, int b)
 {
-    if (!AddStraightSegment(s, a, b).ok())
+    if (!addStraightSegment(s, a, b).ok())
         throw std::runtime_error("segment refused");
     return s.segmentCount - 1;
 }

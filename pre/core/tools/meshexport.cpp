@@ -98,7 +98,7 @@ int main(int argc, char **argv)
         return usage();
     const auto exportForm = static_cast<MeshExportForm>(form);
     MeshExportFormats formats =
-        stored ? LoadMeshExportFormats(exportForm) : DefaultMeshExportFormats(exportForm);
+        stored ? loadMeshExportFormats(exportForm) : defaultMeshExportFormats(exportForm);
     for (std::size_t i = 0; i < settings.size(); ++i) {
         const std::string &a = settings[i];
         if (a == "--element-numbers")
@@ -122,12 +122,12 @@ int main(int argc, char **argv)
     auto store = std::make_unique<ModelData>();
     kx::modelfile::ReadOptions read;
     read.step = step;
-    const kx::modelfile::OpenResult opened = kx::modelfile::OpenModelFile(*store, model, read);
+    const kx::modelfile::OpenResult opened = kx::modelfile::openModelFile(*store, model, read);
     if (!opened.ok) {
         std::cerr << (opened.cancelled ? "the model file was not opened" : opened.message) << '\n';
         return 1;
     }
-    const MeshExportResult r = ExportMeshText(*store, exportForm, formats, output);
+    const MeshExportResult r = exportMeshText(*store, exportForm, formats, output);
     if (!r.ok) {
         std::cerr << r.message << '\n';
         return 1;

@@ -65,7 +65,7 @@ TEST_F(FileOverrides, SaveWritesTheForcedLayout)
     }
     frame()->runCommand(cmd::Save);
     EXPECT_EQ(app->store().doc().modified, 0);
-    EXPECT_EQ(modelfile::DetectStoredModelFileVersion(model), 5u);
+    EXPECT_EQ(modelfile::detectStoredModelFileVersion(model), 5u);
 }
 
 } // namespace

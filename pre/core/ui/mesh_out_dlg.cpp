@@ -27,7 +27,7 @@ QString u(const char *text)
 } // namespace
 
 CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
-    : QDialog(parent), m_formats(DefaultMeshExportFormats(MeshExportForm(preset + 1)))
+    : QDialog(parent), m_formats(defaultMeshExportFormats(MeshExportForm(preset + 1)))
 {
     setObjectName("6402");
     setWindowTitle(u("出力書式の設定"));
@@ -109,7 +109,7 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
 
 void CMshOutDlg::LoadFormats()
 {
-    MeshExportFormats stored = LoadMeshExportFormats(form());
+    MeshExportFormats stored = loadMeshExportFormats(form());
     stored.elementNumbers = m_formats.elementNumbers;
     stored.nodeNumbers = m_formats.nodeNumbers;
     m_formats = std::move(stored);
@@ -142,7 +142,7 @@ void CMshOutDlg::fillList()
     m_refreshing = true;
     m_list->clear();
     for (int kind : m_formats.order)
-        m_list->addItem(u(MeshExportKindText(kind)));
+        m_list->addItem(u(meshExportKindText(kind)));
     m_refreshing = false;
     if (row >= 0)
         m_list->setCurrentRow(row);
@@ -184,7 +184,7 @@ void CMshOutDlg::moveEntry(int step)
     m_refreshing = true;
     m_list->clear();
     for (int kind : m_formats.order)
-        m_list->addItem(u(MeshExportKindText(kind)));
+        m_list->addItem(u(meshExportKindText(kind)));
     m_refreshing = false;
     m_list->setCurrentRow(to);
     refresh();
@@ -192,7 +192,7 @@ void CMshOutDlg::moveEntry(int step)
 
 void CMshOutDlg::resetDefaults()
 {
-    const MeshExportFormats defaults = DefaultMeshExportFormats(form());
+    const MeshExportFormats defaults = defaultMeshExportFormats(form());
     m_formats.format = defaults.format;
     m_formats.perLine = {1, 3, 1, 1, 1};
     refresh();
@@ -202,12 +202,12 @@ void CMshOutDlg::accept()
 {
     m_formats.elementNumbers = m_elementNumbers->isChecked();
     m_formats.nodeNumbers = m_nodeNumbers->isChecked();
-    const std::string refused = CheckMeshExportFormats(m_formats);
+    const std::string refused = checkMeshExportFormats(m_formats);
     if (!refused.empty()) {
         MessageBoxBeep(refused, "Error", mb::Ok | mb::IconExclamation, true);
         return;
     }
-    SaveMeshExportFormats(m_formats);
+    saveMeshExportFormats(m_formats);
     QDialog::accept();
 }
 

@@ -99,7 +99,7 @@ std::array<StepWindowFactory, kStepWindowCount> &stepFactories()
 
 } // namespace
 
-void SetStepWindowFactory(int index, StepWindowFactory factory)
+void setStepWindowFactory(int index, StepWindowFactory factory)
 {
     stepFactories().at(index) = std::move(factory);
 }
@@ -206,7 +206,7 @@ void CPreMainWnd::readSettings()
     m_execPostAfterSolv = s.ExecPostAfterSolv.value();
     m_trueUpZoomRate = s.TrueUpZoomRate.value();
     m_enableOnGrid = s.EnableOnGrid.value();
-    m_overrides = modelfile::ReadModelFileOverrides();
+    m_overrides = modelfile::readModelFileOverrides();
 }
 
 void CPreMainWnd::restorePlacement()
@@ -215,7 +215,7 @@ void CPreMainWnd::restorePlacement()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     auto apply = [&](QWidget *w, const char *name, QSize fallback) {
         bool maximised = false;
-        w->setGeometry(kx::ui::PlacementRect(s.profile().ReadWindowPlacement(name), screen,
+        w->setGeometry(kx::ui::PlacementRect(s.profile().readWindowPlacement(name), screen,
                                              fallback, &maximised));
         return maximised;
     };
@@ -223,7 +223,7 @@ void CPreMainWnd::restorePlacement()
                                              std::min(800, screen.height()))))
         setWindowState(Qt::WindowMaximized);
     apply(m_overview, "TotalViewWndPlace", m_overview->size());
-    if (auto state = s.profile().ReadBinary("CtrlBar State"))
+    if (auto state = s.profile().readBinary("CtrlBar State"))
         restoreState(QByteArray(reinterpret_cast<const char *>(state->data()), int(state->size())));
     m_toolBar->setVisible(s.ToolBar.value());
     m_promptBar->setVisible(s.StatusBar.value());
@@ -252,7 +252,7 @@ void CPreMainWnd::SaveSettings()
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
     if (!isMinimized()) {
         const QByteArray st = saveState();
-        s.profile().WriteBinary("CtrlBar State",
+        s.profile().writeBinary("CtrlBar State",
                                 std::span<const uint8_t>(
                                     reinterpret_cast<const uint8_t *>(st.constData()), st.size()));
     }
@@ -626,14 +626,14 @@ void CPreMainWnd::showCoordinates(const std::string &x, const std::string &y)
 
 void CPreMainWnd::UpdateModelStatusBar()
 {
-    const auto texts = ModelStatusTexts(m_store.data());
+    const auto texts = modelStatusTexts(m_store.data());
     for (int i = 0; i < 6; ++i)
         m_modelBar->setPaneText(i, QString::fromStdString(texts[i]));
 }
 
 void CPreMainWnd::UpdateTitle()
 {
-    setWindowTitle(QString::fromStdString(ModelWindowTitle(m_store.doc(), m_appTitle.toStdString())));
+    setWindowTitle(QString::fromStdString(modelWindowTitle(m_store.doc(), m_appTitle.toStdString())));
 }
 
 // ---------------------------------------------------------------- change notification
@@ -722,9 +722,9 @@ modelfile::SaveRequest CPreMainWnd::saveRequest() const
     modelfile::SaveRequest r;
     r.writeVersion = m_overrides.writeVersion;
     if (CSubWnd *w = activeModelWindow())
-        r.view = ToSolverView(w->view().transform());
+        r.view = toSolverView(w->view().transform());
     else
-        r.view = ToSolverView(m_steps[0]->view().transform());
+        r.view = toSolverView(m_steps[0]->view().transform());
     return r;
 }
 
@@ -753,8 +753,8 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
     for (;;) {
         m_editor.clearModelState();
         modelfile::ReadOptions options;
-        modelfile::ApplyOverrides(m_overrides, options);
-        r = modelfile::OpenModelFile(m_store.fileAccess(), path, options);
+        modelfile::applyOverrides(m_overrides, options);
+        r = modelfile::openModelFile(m_store.fileAccess(), path, options);
         if (r.ok)
             break;
         QApplication::restoreOverrideCursor();
@@ -774,7 +774,7 @@ bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
             w->ZoomAt(0, 0, r.view.scale);
             w->SetOrigin(r.view.originX, r.view.originY);
         } else if (w) {
-            w->FitModel();
+            w->fitModel();
         }
         if (w && m_trueUpZoomRate)
             SyncViews();
@@ -827,7 +827,7 @@ void CPreMainWnd::mailCommand()
 void CPreMainWnd::saveCommand()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o = modelfile::SaveModel(m_store.fileAccess(), saveRequest());
+    const modelfile::SaveOutcome o = modelfile::saveModel(m_store.fileAccess(), saveRequest());
     QApplication::restoreOverrideCursor();
     if (o == modelfile::SaveOutcome::NeedsPath) {
         saveAsCommand();
@@ -851,7 +851,7 @@ void CPreMainWnd::saveAsCommand()
     if (path.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o = modelfile::SaveModelAs(m_store.fileAccess(), path, saveRequest());
+    const modelfile::SaveOutcome o = modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
     QApplication::restoreOverrideCursor();
     if (o == modelfile::SaveOutcome::Saved) {
         AddToRecentFiles(m_store.doc().path);
@@ -1203,7 +1203,7 @@ bool CPreMainWnd::analysisEnabled() const
     m.pairs = st.pairCount;
     m.pointRestraints = st.pointRestraintCount;
     m.surfaceRestraints = st.surfaceRestraintCount;
-    return run::AnalysisCommandEnabled(m);
+    return run::analysisCommandEnabled(m);
 }
 
 void CPreMainWnd::startAnalysis()
@@ -1221,12 +1221,12 @@ void CPreMainWnd::startAnalysis()
         m_benchmarkStart = clock();
     }
     const std::optional<bool> ran =
-        kx::ui::RunAnalysisDialogs(this, m_store.doc().path, m_execPostAfterSolv);
+        kx::ui::runAnalysisDialogs(this, m_store.doc().path, m_execPostAfterSolv);
     if (ran)
-        OnSolvFinished(*ran);
+        onSolvFinished(*ran);
 }
 
-void CPreMainWnd::OnSolvFinished(bool succeeded)
+void CPreMainWnd::onSolvFinished(bool succeeded)
 {
     if (!succeeded) {
         host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
@@ -1284,7 +1284,7 @@ void CPreMainWnd::showViewRange()
     CViewRangeDlg dlg(this, r.xMin, r.yMin, r.xMax, r.yMax);
     if (dlg.exec() != QDialog::Accepted)
         return;
-    if (w->ShowRange(dlg.GetRange()) && m_trueUpZoomRate)
+    if (w->showRange(dlg.GetRange()) && m_trueUpZoomRate)
         SyncViews();
 }
 

@@ -79,7 +79,7 @@ constexpr int kStepWindowCount = 6;
 // Makes the step window of one index when an editor area supplies its own class (the frame
 // makes a plain model window otherwise). Set before the frame is built.
 using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, ModelStore &)>;
-void SetStepWindowFactory(int index, StepWindowFactory factory);
+void setStepWindowFactory(int index, StepWindowFactory factory);
 
 class CPreMainWnd : public kx::ui::CKXMDIFrame
 {
@@ -159,7 +159,7 @@ public:
     void startAnalysis();
     // The run has ended (the solver-finished notice): the outcome's text, then the
     // post-processor when the start question asked for it.
-    void OnSolvFinished(bool succeeded);
+    void onSolvFinished(bool succeeded);
     // The command's enable rule over the current model.
     bool analysisEnabled() const;
 

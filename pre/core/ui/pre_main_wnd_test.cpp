@@ -47,18 +47,18 @@ std::string writeExample(const TempDir &tmp, const std::string &name, bool twoSt
     const std::string path = tmp.file(name);
     ModelData st;
     if (!twoSteps) {
-        modelfile::BuildSquareModel(st, true);
+        modelfile::buildSquareModel(st, true);
         st.Doc.path = path;
-        EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+        EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
         return path;
     }
-    modelfile::BuildExcavationStep(st, 1, 100.0f);
+    modelfile::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
-    EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
     st.CurrentStep = st.StepCount = 2;
-    modelfile::BuildExcavationStep(st, 2, 40.0f);
+    modelfile::buildExcavationStep(st, 2, 40.0f);
     st.Doc.hasFile = 1;
-    EXPECT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
     return path;
 }
 
@@ -288,7 +288,7 @@ TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
     EXPECT_EQ(store().doc().hasFile, 0);
     // The saved copy holds the change.
     ModelData check;
-    ASSERT_TRUE(modelfile::OpenModelFile(check, copy).ok);
+    ASSERT_TRUE(modelfile::openModelFile(check, copy).ok);
     EXPECT_EQ(check.segmentCount, segments);
     // Save of an empty new model: nothing to save, no dialog.
     host.shown.clear();
@@ -345,12 +345,12 @@ TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
     frame()->runCommand(cmd::SaveAs);
     EXPECT_EQ(store().doc().modified, 0);
     ModelData check;
-    ASSERT_TRUE(modelfile::OpenModelFile(check, path).ok);
+    ASSERT_TRUE(modelfile::openModelFile(check, path).ok);
     EXPECT_EQ(check.StepCount, 2);
     EXPECT_EQ(check.segmentCount, store().data().segmentCount);
     modelfile::ReadOptions first;
     first.step = 1;
-    ASSERT_TRUE(modelfile::OpenModelFile(check, path, first).ok);
+    ASSERT_TRUE(modelfile::openModelFile(check, path, first).ok);
     EXPECT_GT(check.elementCount, 0);
 }
 
@@ -530,7 +530,7 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
     EXPECT_FALSE(frame()->modelBar()->isVisibleTo(frame()));
     EXPECT_EQ(frame()->editor().pickSize, 6);
     PreProcessorSettings s;
-    const auto p = s.profile().ReadWindowPlacement("WindowPlacement");
+    const auto p = s.profile().readWindowPlacement("WindowPlacement");
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->right - p->left, 900);
     EXPECT_EQ(p->bottom - p->top, 650);

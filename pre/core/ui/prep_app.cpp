@@ -38,7 +38,7 @@ void CPrepApp::registerStrings()
     initPreResources();
     QFile f(":/pre/pre_strings.txt");
     if (f.open(QIODevice::ReadOnly))
-        RegisterPreStrings(f.readAll().toStdString());
+        registerPreStrings(f.readAll().toStdString());
 }
 
 bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)

@@ -7,7 +7,7 @@
 
 namespace kx::pre::ui {
 
-QColor ColourRef(uint32_t c)
+QColor colourRef(uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
@@ -57,10 +57,10 @@ void QtGeometryPainter::DrawHighlighted(const ModelData &store, const ObjRef &ob
                                         const ViewTransform &v)
 {
     m_p.save();
-    QPen pen(ColourRef(m_editor.colours[15]), 3);
+    QPen pen(colourRef(m_editor.colours[15]), 3);
     m_p.setPen(pen);
     if (obj.kind == kObjRegion)
-        m_p.setBrush(QBrush(ColourRef(m_editor.colours[15]), Qt::BDiagPattern));
+        m_p.setBrush(QBrush(colourRef(m_editor.colours[15]), Qt::BDiagPattern));
     else
         m_p.setBrush(Qt::NoBrush);
     outline(store, obj, v);
@@ -97,19 +97,19 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
             const int material = store.RegionTable[r].materialNumber;
             const uint32_t c =
                 editor.memberSetColours[std::abs(material) % int(editor.memberSetColours.size())];
-            p.setBrush(QColor(ColourRef(c).lighter(170)));
+            p.setBrush(QColor(colourRef(c).lighter(170)));
             g.Draw(store, ObjRef{kObjRegion, r}, v);
         }
     }
     if ((what & paint::Mesh) && store.elementCount > 0) {
-        p.setPen(QPen(ColourRef(editor.colours[6]), 0));
+        p.setPen(QPen(colourRef(editor.colours[6]), 0));
         p.setBrush(Qt::NoBrush);
         for (int e = 0; e < store.elementCount; ++e) {
             // Corners first, then the mid-side nodes: the outline alternates them.
             int nodes[8];
             int count = 0;
             for (int c = 0; c < 8; ++c) {
-                const int n = store.ElementAt(e, c);
+                const int n = store.elementAt(e, c);
                 if (n > 0 && n <= store.nodeCount)
                     nodes[count++] = n;
             }
@@ -127,12 +127,12 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
                 p.drawPolygon(poly);
         }
     }
-    p.setPen(QPen(ColourRef(editor.colours[2]), 0));
+    p.setPen(QPen(colourRef(editor.colours[2]), 0));
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < store.segmentCount; ++s)
         g.Draw(store, ObjRef{kObjSegment, s}, v);
     if ((what & paint::KeyPoints) && editor.showKeyPoints) {
-        p.setPen(QPen(ColourRef(editor.colours[3]), 0));
+        p.setPen(QPen(colourRef(editor.colours[3]), 0));
         for (int k = 0; k < store.keyPointCount; ++k)
             g.Draw(store, ObjRef{kObjKeyPoint, k}, v);
     }

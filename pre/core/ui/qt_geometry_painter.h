@@ -13,7 +13,7 @@ namespace kx::pre::ui {
 
 // A colour-table value as a QColor. The tables hold colour references as the store keeps them:
 // red in the low byte, blue in the third (0x00BBGGRR).
-QColor ColourRef(uint32_t colorRef);
+QColor colourRef(uint32_t colorRef);
 
 class QtGeometryPainter : public GeometryPainter
 {

@@ -137,7 +137,7 @@ void CSubWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
 
 void CSubWnd::paintCanvas(QPainter &p)
 {
-    p.fillRect(m_canvas->rect(), ColourRef(editor().colours[14]));
+    p.fillRect(m_canvas->rect(), colourRef(editor().colours[14]));
     OnDraw(p, m_view.transform(), 0);
     if (!m_band.isNull()) {
         p.setPen(QPen(Qt::black, 0, Qt::DotLine));
@@ -146,7 +146,7 @@ void CSubWnd::paintCanvas(QPainter &p)
     }
     const auto &zoom = m_frame->zoomMode();
     if (zoom.bandVisible() && m_frame->activeModelWindow() == this) {
-        p.setPen(QPen(ColourRef(editor().colours[4]).darker(300), 0, Qt::DotLine));
+        p.setPen(QPen(colourRef(editor().colours[4]).darker(300), 0, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
         const DevicePoint a = zoom.anchor(), c = zoom.corner();
         p.drawRect(QRect(QPoint(a.x, a.y), QPoint(c.x, c.y)).normalized());
@@ -272,7 +272,7 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
     m_frame->postViewChanged();
 }
 
-bool CSubWnd::ShowRange(const WorldRange &r)
+bool CSubWnd::showRange(const WorldRange &r)
 {
     if (!m_view.showRange(r))
         return false;
@@ -280,7 +280,7 @@ bool CSubWnd::ShowRange(const WorldRange &r)
     return true;
 }
 
-void CSubWnd::FitModel()
+void CSubWnd::fitModel()
 {
     if (m_fitted && m_view.fitModel(m_store.data()))
         viewMoved();

@@ -80,9 +80,9 @@ public:
     void GoBack();
     void SetOrigin(int32_t x, int32_t y);
     // Shows a world range whole (history first); false, nothing changed, when it is unordered.
-    bool ShowRange(const WorldRange &r);
+    bool showRange(const WorldRange &r);
     // Fits the model into the window, now and at each resize until the view is moved.
-    void FitModel();
+    void fitModel();
     float GetScale() const { return m_view.transform().scale; }
     void SetScrollRanges();
     // Scroll codes as the scroll bars and keys give them.

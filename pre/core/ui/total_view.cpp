@@ -27,7 +27,7 @@ OverviewPoint At(const QMouseEvent *e)
 
 } // namespace
 
-OverviewFit FitOverview(const ModelData &store, const ViewTransform &a, int clientW, int clientH)
+OverviewFit fitOverview(const ModelData &store, const ViewTransform &a, int clientW, int clientH)
 {
     OverviewFit f;
     ModelExtent(store, f.min, f.max);
@@ -98,7 +98,7 @@ void CTotalView::paintEvent(QPaintEvent *)
     if (!active)
         return;
     if (!m_dragging)
-        m_fit = FitOverview(m_store.data(), active->view().transform(), width(), height());
+        m_fit = fitOverview(m_store.data(), active->view().transform(), width(), height());
     ViewTransform miniature = m_fit.view;
     QRect range = m_fit.range;
     if (m_dragging) {

@@ -27,7 +27,7 @@ struct OverviewFit
 };
 
 // `active`: the active model window's view; `clientW`, `clientH`: the overview's client size.
-OverviewFit FitOverview(const ModelData &store, const ViewTransform &active, int clientW,
+OverviewFit fitOverview(const ModelData &store, const ViewTransform &active, int clientW,
                         int clientH);
 
 class CTotalView : public QWidget

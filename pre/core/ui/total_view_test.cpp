@@ -37,9 +37,9 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     const std::string path = tmp.file("square.pmxl");
     {
         ModelData st;
-        modelfile::BuildSquareModel(st, true);
+        modelfile::buildSquareModel(st, true);
         st.Doc.path = path;
-        ASSERT_TRUE(modelfile::WriteModelFile(st, path, {}).ok);
+        ASSERT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
     }
     CPrepApp app(&host);
     ASSERT_TRUE(app.InitInstance({QString::fromStdString(path)}, false));

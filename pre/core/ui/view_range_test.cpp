@@ -40,11 +40,11 @@ protected:
     {
         const std::string path = tmp.file("square.pmxl");
         ModelData st;
-        modelfile::BuildSquareModel(st, true);
+        modelfile::buildSquareModel(st, true);
         st.Doc.path = path;
         modelfile::WriteOptions o;
-        o.view = ToSolverView(ViewTransform{}); // the default view of a new window
-        EXPECT_TRUE(modelfile::WriteModelFile(st, path, o).ok);
+        o.view = toSolverView(ViewTransform{}); // the default view of a new window
+        EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
         return path;
     }
     // The share of the window's shorter side that the model's extent covers.

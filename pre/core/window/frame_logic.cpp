@@ -10,7 +10,7 @@
 
 namespace kx::pre {
 
-std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
+std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
 {
     std::string name;
     if (!doc.hasFile || doc.path.empty() || doc.path == kNewModelPath)
@@ -25,7 +25,7 @@ std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
     return t;
 }
 
-std::array<std::string, 6> ModelStatusTexts(const ModelData &store)
+std::array<std::string, 6> modelStatusTexts(const ModelData &store)
 {
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)

@@ -27,10 +27,10 @@ constexpr int SolverFinished = 0x84C;
 } // namespace msg
 
 // "<file title> - <application title>" with "(更新)" when modified.
-std::string ModelWindowTitle(const CPreDoc &doc, const std::string &appTitle);
+std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle);
 
 // The six panes of the model status bar.
-std::array<std::string, 6> ModelStatusTexts(const ModelData &model);
+std::array<std::string, 6> modelStatusTexts(const ModelData &model);
 
 // The question before a command that replaces, sends or closes the model. `save` runs the Save
 // command; Yes is answered only when the model is saved afterwards (a failed or abandoned save

@@ -23,18 +23,18 @@ protected:
         std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
         std::stringstream ss;
         ss << in.rdbuf();
-        ASSERT_GT(RegisterPreStrings(ss.str()), 40);
+        ASSERT_GT(registerPreStrings(ss.str()), 40);
     }
     ModelData store;
 };
 
 TEST_F(FrameLogic, TitleAndStatusBarOfANewModel)
 {
-    EXPECT_EQ(ModelWindowTitle(store.Doc, "プリ"), "(新規) - プリ");
+    EXPECT_EQ(modelWindowTitle(store.Doc, "プリ"), "(新規) - プリ");
     store.Doc.path = "/data/models/dam.pmxl";
     store.Doc.hasFile = 1;
-    EXPECT_EQ(ModelWindowTitle(store.Doc, "プリ"), "dam - プリ");
-    const auto p = ModelStatusTexts(store);
+    EXPECT_EQ(modelWindowTitle(store.Doc, "プリ"), "dam - プリ");
+    const auto p = modelStatusTexts(store);
     EXPECT_EQ(p[0], "弾性");
     EXPECT_EQ(p[1], "平面歪み");
     EXPECT_EQ(p[2], " ");
@@ -44,7 +44,7 @@ TEST_F(FrameLogic, TitleAndStatusBarOfANewModel)
     store.MaterialModel = 1;
     store.ProblemType = -3;
     store.stepKindBits = 3;
-    const auto q = ModelStatusTexts(store);
+    const auto q = modelStatusTexts(store);
     EXPECT_EQ(q[0], "弾塑性");
     EXPECT_EQ(q[1], "軸対称");
     EXPECT_EQ(q[2], "掘削");

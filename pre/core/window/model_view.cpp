@@ -280,7 +280,7 @@ PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyF
         r.removed = m_selection;
         m_selection.clear();
     }
-    const FPoint w = DeviceToWorld(m_view, p);
+    const FPoint w = deviceToWorld(m_view, p);
     const double tol = PickTolerance(m_view, pickSize);
     bool hit = false;
     if (m_pickMask & pick::KeyPoints) {
@@ -337,7 +337,7 @@ PickResult ModelView::pickInRect(const ModelData &store, int pickSize, unsigned 
                 offer(keyFlags, ObjRef{kObjSegment, i}, r);
     if ((m_pickMask & pick::KeyPoints) && r.added.empty())
         for (int i = 0; i < store.keyPointCount; ++i)
-            if (inside(rect, WorldToDevice(m_view, store.KeyPointTable[i].point())))
+            if (inside(rect, worldToDevice(m_view, store.KeyPointTable[i].point())))
                 offer(keyFlags, ObjRef{kObjKeyPoint, i}, r);
     return r;
 }

@@ -28,17 +28,17 @@ TEST(ModelView, NewWindowShowsAbout110UnitsFromMinusTen)
     EXPECT_EQ(v.transform().originX, 40);
     EXPECT_EQ(v.transform().originY, 40);
     // World (-10, -10) lands on the lower left corner of the client area.
-    EXPECT_EQ(WorldToDevice(v.transform(), FPoint{-10.0f, -10.0f}), (DevicePoint{0, 440}));
+    EXPECT_EQ(worldToDevice(v.transform(), FPoint{-10.0f, -10.0f}), (DevicePoint{0, 440}));
 }
 
 TEST(ModelView, ZoomInMovesThePointToTheCentreAndBackRestoresExactly)
 {
     ModelView v = viewOf(400, 300);
     const ViewTransform first = v.transform();
-    const FPoint under = DeviceToWorld(first, DevicePoint{100, 80});
+    const FPoint under = deviceToWorld(first, DevicePoint{100, 80});
     v.zoomIn(DevicePoint{100, 80});
     // The world point under the click is now at the client centre.
-    const FPoint centre = DeviceToWorld(v.transform(), DevicePoint{200, 150});
+    const FPoint centre = deviceToWorld(v.transform(), DevicePoint{200, 150});
     // Within the two pixels that the truncations of the mapping may cost.
     const double twoPixels = 2.0 / v.transform().scale;
     EXPECT_NEAR(centre.x, under.x, twoPixels);
@@ -137,7 +137,7 @@ TEST(ModelView, FarFromTheOriginNothingWraps)
     v.setOrigin(-100000, -50000);
     v.zoomIn(DevicePoint{200, 150});
     EXPECT_LT(v.transform().originX, -100000);
-    const FPoint c = DeviceToWorld(v.transform(), DevicePoint{200, 150});
+    const FPoint c = deviceToWorld(v.transform(), DevicePoint{200, 150});
     EXPECT_NEAR(c.x, 10020.0f, 1.0f);
     v.scrollHorizontal(scroll::LineDown);
     EXPECT_LT(v.transform().originX, -100000);
@@ -159,7 +159,7 @@ TEST(ViewRange, ShowsTheWholeRangeWithItsLowerLeftAtTheLowerLeft)
         ModelView v = viewOf(400, 400);
         ASSERT_TRUE(v.showRange(c.range)) << c.name;
         EXPECT_FLOAT_EQ(v.transform().scale, c.scale) << c.name;
-        const DevicePoint ll = WorldToDevice(v.transform(), FPoint{c.range.xMin, c.range.yMin});
+        const DevicePoint ll = worldToDevice(v.transform(), FPoint{c.range.xMin, c.range.yMin});
         EXPECT_NEAR(ll.x, 0, 1) << c.name;
         EXPECT_NEAR(ll.y, 400, 1) << c.name;
         const WorldRange shown = v.visibleRange();
@@ -195,13 +195,13 @@ TEST(ViewRange, VisibleRangeOfTheNewWindow)
 TEST(ModelFit, ASmallModelFillsTheWindowCentred)
 {
     ModelData store;
-    modelfile::BuildSquareModel(store, false);
+    modelfile::buildSquareModel(store, false);
     FPoint min, max;
     ASSERT_TRUE(ModelExtent(store, min, max));
     ModelView v = viewOf(600, 400);
     ASSERT_TRUE(v.fitModel(store));
-    const DevicePoint a = WorldToDevice(v.transform(), min);
-    const DevicePoint b = WorldToDevice(v.transform(), max);
+    const DevicePoint a = worldToDevice(v.transform(), min);
+    const DevicePoint b = worldToDevice(v.transform(), max);
     // The shorter side is nearly filled; the model is inside and centred.
     EXPECT_GT(a.y - b.y, 400 * 0.85);
     EXPECT_GE(a.x, 0);
@@ -222,13 +222,13 @@ class Picking : public ::testing::Test
 protected:
     void SetUp() override
     {
-        modelfile::BuildSquareModel(store, false);
+        modelfile::buildSquareModel(store, false);
         view = viewOf(400, 400);
         // 8 pixels per unit, the square [0, 10] x [0, 10] in the middle of the window.
         view.transform().scale = 8.0f;
         view.setOrigin(120, 120);
     }
-    DevicePoint at(float x, float y) const { return WorldToDevice(view.transform(), FPoint{x, y}); }
+    DevicePoint at(float x, float y) const { return worldToDevice(view.transform(), FPoint{x, y}); }
 
     ModelData store;
     ModelView view;

@@ -9,7 +9,7 @@
 
 namespace kx::pre {
 
-int RegisterPreStrings(const std::string &tableText)
+int registerPreStrings(const std::string &tableText)
 {
     // The registration keeps pointers: the texts live as long as the program.
     static std::deque<std::string> texts;
@@ -44,7 +44,7 @@ int RegisterPreStrings(const std::string &tableText)
     }
     for (std::size_t i = 0; i < entries.size(); ++i)
         entries[i].text = texts[i].c_str();
-    RegisterStringTable(ProgramModule, entries.data(), entries.size());
+    registerStringTable(ProgramModule, entries.data(), entries.size());
     return static_cast<int>(entries.size());
 }
 

@@ -9,6 +9,6 @@ namespace kx::pre {
 
 // Parses the table text and registers it as the program's module (replacing an earlier one).
 // Returns the number of strings; malformed lines are skipped.
-int RegisterPreStrings(const std::string &tableText);
+int registerPreStrings(const std::string &tableText);
 
 } // namespace kx::pre

@@ -87,7 +87,7 @@ bool UndoSnapshots::save(ModelData &store, const modelfile::SaveRequest &request
         fs::remove(previousPath(), ec);
         fs::rename(currentPath(), previousPath(), ec);
     }
-    if (!modelfile::WriteModelSnapshot(store, currentPath().string(), request))
+    if (!modelfile::writeModelSnapshot(store, currentPath().string(), request))
         return false;
     restart();
     return true;
@@ -119,13 +119,13 @@ bool UndoSnapshots::undo(ModelData &store, modelfile::OpenResult *opened)
     auto scratch = std::make_unique<ModelData>(store.limits());
     modelfile::ReadOptions options;
     options.step = store.CurrentStep;
-    modelfile::OpenResult r = modelfile::OpenModelFile(*scratch, previousPath().string(), options);
+    modelfile::OpenResult r = modelfile::openModelFile(*scratch, previousPath().string(), options);
     if (opened)
         *opened = r;
     if (!r.ok)
         return false;
     const CPreDoc doc = store.Doc;
-    ReplaceModel(store, std::move(*scratch));
+    replaceModel(store, std::move(*scratch));
     store.Doc = doc;
     store.Doc.modified = 1;
     renameIfExists(previousPath(), m_folder / kIntermediateSnapshot);
@@ -136,7 +136,7 @@ bool UndoSnapshots::undo(ModelData &store, modelfile::OpenResult *opened)
     return true;
 }
 
-void ReplaceModel(ModelData &to, ModelData &&from)
+void replaceModel(ModelData &to, ModelData &&from)
 {
     auto hooks = std::move(to.resetHooks);
     to = std::move(from);

@@ -77,6 +77,6 @@ private:
 };
 
 // Puts the model `from` in place of `to`, keeping `to`'s reset hooks.
-void ReplaceModel(ModelData &to, ModelData &&from);
+void replaceModel(ModelData &to, ModelData &&from);
 
 } // namespace kx::pre

@@ -25,15 +25,15 @@ protected:
         // A two-step model on disk, opened at its last step.
         modelPath = tmp.file("two.pmxl");
         ModelData st;
-        modelfile::BuildExcavationStep(st, 1, 100.0f);
+        modelfile::buildExcavationStep(st, 1, 100.0f);
         st.Doc.path = modelPath;
-        ASSERT_TRUE(modelfile::WriteModelFile(st, modelPath, {}).ok);
+        ASSERT_TRUE(modelfile::writeModelFile(st, modelPath, {}).ok);
         st.CurrentStep = 2;
         st.StepCount = 2;
-        modelfile::BuildExcavationStep(st, 2, 40.0f);
+        modelfile::buildExcavationStep(st, 2, 40.0f);
         st.Doc.hasFile = 1;
-        ASSERT_TRUE(modelfile::WriteModelFile(st, modelPath, {}).ok);
-        ASSERT_TRUE(modelfile::OpenModelFile(store, modelPath).ok);
+        ASSERT_TRUE(modelfile::writeModelFile(st, modelPath, {}).ok);
+        ASSERT_TRUE(modelfile::openModelFile(store, modelPath).ok);
         ASSERT_EQ(store.StepCount, 2);
     }
     void edit(float x)
@@ -104,7 +104,7 @@ TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
     ModelData snap;
     modelfile::ReadOptions o;
     o.step = 1;
-    ASSERT_TRUE(modelfile::OpenModelFile(snap, undo->previousPath().string(), o).ok);
+    ASSERT_TRUE(modelfile::openModelFile(snap, undo->previousPath().string(), o).ok);
     EXPECT_EQ(snap.StepCount, 2);
     EXPECT_EQ(snap.CurrentStep, 1);
 }

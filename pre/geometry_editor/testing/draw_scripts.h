@@ -3,7 +3,7 @@
 // headless drawing controller, or the real drawing window under a test platform. Each script
 // names the geometry it leaves and the refusals it shows, so both targets check the same facts.
 //
-// Scripts work in the view ScriptView(): 400 x 400 pixels, world origin at the lower left,
+// Scripts work in the view scriptView(): 400 x 400 pixels, world origin at the lower left,
 // 1 pixel per world unit (world x = device x, world y = 400 - device y), grid pitch 10.
 
 #include <cstddef>
@@ -24,7 +24,7 @@
 
 namespace kx::pre::draw::testing {
 
-inline ViewTransform ScriptView()
+inline ViewTransform scriptView()
 {
     ViewTransform v;
     v.originX = 0;
@@ -149,7 +149,7 @@ public:
 };
 
 // Plays the events in order; `afterEach` (may be empty) runs after every event with its index.
-inline void RunScript(const DrawScript &script, ScriptTarget &target,
+inline void runScript(const DrawScript &script, ScriptTarget &target,
                       const std::function<void(std::size_t)> &afterEach = {})
 {
     for (std::size_t i = 0; i < script.events.size(); ++i) {
@@ -207,7 +207,7 @@ namespace internal {
 
 // Setup goes through the store's own operations; what they note as changed is dropped, since a
 // setup stands for the model as it was opened.
-inline int AddPoint(ModelData &s, float x, float y)
+inline int addPoint(ModelData &s, float x, float y)
 {
     const int number = AddKeyPoint(s, {x, y});
     if (number < 0)
@@ -217,9 +217,9 @@ inline int AddPoint(ModelData &s, float x, float y)
 }
 
 // A straight segment between key points ka and kb (0-based); returns its index.
-inline int AddLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
+inline int addLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
 {
-    if (!AddStraightSegment(s, ka, kb).ok())
+    if (!addStraightSegment(s, ka, kb).ok())
         throw std::logic_error("script setup: segment refused");
     s.SegmentTable[s.segmentCount - 1].divisionLock = lock;
     s.takePendingChanges();
@@ -227,44 +227,44 @@ inline int AddLineBetween(ModelData &s, int ka, int kb, int16_t lock = 0)
 }
 
 // A straight segment between two new key points; returns its index.
-inline int AddLine(ModelData &s, FPoint a, FPoint b, int16_t lock = 0)
+inline int addLine(ModelData &s, FPoint a, FPoint b, int16_t lock = 0)
 {
-    const int ka = AddPoint(s, a.x, a.y);
-    const int kb = AddPoint(s, b.x, b.y);
-    return AddLineBetween(s, ka, kb, lock);
+    const int ka = addPoint(s, a.x, a.y);
+    const int kb = addPoint(s, b.x, b.y);
+    return addLineBetween(s, ka, kb, lock);
 }
 
 // Segments up to `count` far outside the view: a zigzag of key points, each joined to the next
 // two, so no two segments join the same pair.
-inline void FillSegments(ModelData &s, int count)
+inline void fillSegments(ModelData &s, int count)
 {
     const int first = s.keyPointCount;
     int k = first;
     while (s.segmentCount < count) {
         if (k + 2 >= s.keyPointCount) {
-            AddPoint(s, 1000.0f + s.keyPointCount, 1000.0f + s.keyPointCount % 2);
+            addPoint(s, 1000.0f + s.keyPointCount, 1000.0f + s.keyPointCount % 2);
             continue;
         }
-        AddLineBetween(s, k, k + 1);
+        addLineBetween(s, k, k + 1);
         if (s.segmentCount < count)
-            AddLineBetween(s, k, k + 2);
+            addLineBetween(s, k, k + 2);
         ++k;
     }
 }
 
 // Free key points up to `count`, far outside the view.
-inline void FillKeyPoints(ModelData &s, int count)
+inline void fillKeyPoints(ModelData &s, int count)
 {
     while (s.keyPointCount < count)
-        AddPoint(s, 1000.0f + s.keyPointCount, 1000.0f);
+        addPoint(s, 1000.0f + s.keyPointCount, 1000.0f);
 }
 
 // Two lines, (100, 100)-(200, 100) and (100, 200)-(200, 200), and a free key point (300, 300).
 inline void TwoLinesAndAPoint(ModelData &s)
 {
-    AddLine(s, {100, 100}, {200, 100});
-    AddLine(s, {100, 200}, {200, 200});
-    AddPoint(s, 300, 300);
+    addLine(s, {100, 100}, {200, 100});
+    addLine(s, {100, 200}, {200, 200});
+    addPoint(s, 300, 300);
 }
 inline std::vector<FPoint> TwoLinesAndAPointKeyPoints()
 {
@@ -297,7 +297,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"EndPointOnSegmentSplitsIt",
          [](ModelData &s) {
-             AddLine(s, {0, 100}, {200, 100});
+             addLine(s, {0, 100}, {200, 100});
          },
          false,
          {Command(cmd::EndPoint), Click(100, 301)},
@@ -307,7 +307,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"EndPointOnLockedSegmentRefused",
          [](ModelData &s) {
-             AddLine(s, {0, 100}, {200, 100}, 1);
+             addLine(s, {0, 100}, {200, 100}, 1);
          },
          false,
          {Command(cmd::EndPoint), Click(100, 300)},
@@ -316,7 +316,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {text::SegmentLocked}},
         {"EndPointWithFullTableRefused",
-         [](ModelData &s) { FillKeyPoints(s, kMaxKeyPoints); },
+         [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints); },
          false,
          {Command(cmd::EndPoint), Click(100, 300)},
          {},
@@ -351,7 +351,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"SegmentAlreadyJoinedAddsNothing",
          [](ModelData &s) {
-             AddLine(s, {100, 100}, {200, 100});
+             addLine(s, {100, 100}, {200, 100});
          },
          false,
          {Command(cmd::Segment), Click(100, 300), Click(200, 300), Cancel()},
@@ -361,7 +361,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"SegmentAcrossSegmentIsNotSplit",
          [](ModelData &s) {
-             AddLine(s, {200, 50}, {200, 350});
+             addLine(s, {200, 50}, {200, 350});
          },
          false,
          {Command(cmd::Segment), Click(100, 200), Click(300, 200), Cancel()},
@@ -371,7 +371,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"SegmentEndOnSegmentSplitsIt",
          [](ModelData &s) {
-             AddLine(s, {200, 50}, {200, 350});
+             addLine(s, {200, 50}, {200, 350});
          },
          false,
          {Command(cmd::Segment), Click(100, 200), Click(201, 200), Cancel()},
@@ -422,7 +422,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"SegmentStartOnLockedSegmentRefused",
          [](ModelData &s) {
-             AddLine(s, {0, 100}, {200, 100}, 1);
+             addLine(s, {0, 100}, {200, 100}, 1);
          },
          false,
          {Command(cmd::Segment), Click(100, 300)},
@@ -431,7 +431,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          0,
          {text::SegmentLocked}},
         {"SegmentWithRoomForOneKeyPointRefused",
-         [](ModelData &s) { FillKeyPoints(s, kMaxKeyPoints - 1); },
+         [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
          false,
          {Command(cmd::Segment), Click(100, 300)},
          {},
@@ -456,7 +456,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          1,
          {}},
         {"BoxCornerNearKeyPointGoesToIt",
-         [](ModelData &s) { AddPoint(s, 202, 202); },
+         [](ModelData &s) { addPoint(s, 202, 202); },
          false,
          {Command(cmd::Box), Click(100, 300), Click(200, 200)},
          {{202, 202}, {100, 100}, {200, 100}, {100, 200}},
@@ -465,7 +465,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {}},
         {"BoxCornerOnLockedSegmentMakesNothing",
          [](ModelData &s) {
-             AddLine(s, {150, 100}, {250, 100}, 1);
+             addLine(s, {150, 100}, {250, 100}, 1);
          },
          false,
          {Command(cmd::Box), Click(100, 300), Click(200, 150)},
@@ -541,7 +541,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          mode::LineGuideLine},
         {"GuideLineStartOnSegmentSplitsIt",
          [](ModelData &s) {
-             AddLine(s, {0, 100}, {200, 100});
+             addLine(s, {0, 100}, {200, 100});
          },
          false,
          {Command(cmd::Segment), Click(100, 301), Click(100, 350)},
@@ -554,7 +554,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {LengthAngle{30, 0}}},
         {"GuideLineOnLockedSegmentRefused",
          [](ModelData &s) {
-             AddLine(s, {0, 100}, {200, 100}, 1);
+             addLine(s, {0, 100}, {200, 100}, 1);
          },
          false,
          {Command(cmd::Segment), Click(100, 300)},

@@ -14,7 +14,7 @@
 
 namespace kx::pre::draw::testing {
 
-inline void ExpectScriptResult(const DrawScript &script, const ModelData &s, int step,
+inline void expectScriptResult(const DrawScript &script, const ModelData &s, int step,
                                const ScriptedHost &host, const Selection &selection = {})
 {
     if (script.selection) {

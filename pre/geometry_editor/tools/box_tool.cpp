@@ -30,7 +30,7 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
     TakenPoint taken{p.world, p.device, false};
     ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
 
-    if (p.device == WorldToDevice(env.view, m_anchor))
+    if (p.device == worldToDevice(env.view, m_anchor))
         return ToolOutcome::ignored();
     taken = secondCorner(env, taken);
     const double tol = env.tolerance();
@@ -43,7 +43,7 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
     if (const Outcome o =
             PointsAvoidLockedSegments(model, env.view, env.pickSize, {c.begin(), c.end()});
         !o.ok()) {
-        BeepMessageId(o.messageId);
+        beepMessageId(o.messageId);
         return ToolOutcome::refused(o.messageId);
     }
 
@@ -51,7 +51,7 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
     std::array<int, 4> keys{};
     TakenPoint third;
     for (int i = 0; i < 4; ++i) {
-        TakenPoint corner{c[i], WorldToDevice(env.view, c[i]), false};
+        TakenPoint corner{c[i], worldToDevice(env.view, c[i]), false};
         SnapRecord rec;
         int refusal = 0;
         if (SnapOrAddKeyPoint(model, env, corner, rec, true, false, false, &refusal) ==
@@ -66,8 +66,8 @@ ToolOutcome BoxTool::acceptPoint(ModelData &model, const DrawEnv &env, const Poi
         const int b = keys[(i + 1) % 4];
         if (a == b || FindSegmentByEnds0(model, a, b) != kNone)
             continue;
-        if (const Outcome o = AddStraightSegment(model, a, b); !o.ok()) {
-            BeepMessageId(o.messageId);
+        if (const Outcome o = addStraightSegment(model, a, b); !o.ok()) {
+            beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
         }
     }
@@ -87,8 +87,8 @@ Preview BoxTool::preview(const ModelData &, const DrawEnv &env) const
     Preview pv;
     if (m_step == 0 || !m_moved)
         return pv;
-    const DevicePoint s = WorldToDevice(env.view, m_anchor);
-    const TakenPoint end = secondCorner(env, {DeviceToWorld(env.view, m_cursor), m_cursor, false});
+    const DevicePoint s = worldToDevice(env.view, m_anchor);
+    const TakenPoint end = secondCorner(env, {deviceToWorld(env.view, m_cursor), m_cursor, false});
     pv.shapes.push_back({PreviewShape::Kind::Rect, s, end.device, brush::KeyPoint});
     return pv;
 }

@@ -49,7 +49,7 @@ ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, con
         return takeStart(model, env, p, rec, m_guide.first);
     }
     // A second point on the first gives no direction.
-    if (Distance(p.world, m_guide.first) < env.tolerance())
+    if (distance(p.world, m_guide.first) < env.tolerance())
         return ToolOutcome::ignored();
     TakenPoint second{p.world, p.device, false};
     SnapRecord rec;
@@ -70,7 +70,7 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
     cancel();
     if (!answer || answer->length == 0.0)
         return ToolOutcome::ignored();
-    if (!IsStorableFloat(answer->length) || !std::isfinite(answer->angle))
+    if (!isStorableFloat(answer->length) || !std::isfinite(answer->angle))
         return refuseBadValue();
 
     double a = VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y) +
@@ -82,18 +82,18 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
     FPoint end;
     PointAtDistanceAngle(end.x, end.y, g.first.x, g.first.y, static_cast<float>(answer->length),
                          a);
-    if (!IsStorableFloat(end.x) || !IsStorableFloat(end.y))
+    if (!isStorableFloat(end.x) || !isStorableFloat(end.y))
         return refuseBadValue();
 
     // Computed points: never moved to the grid.
     const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
     int refusal = 0;
-    TakenPoint start{g.first, WorldToDevice(env.view, g.first), false};
+    TakenPoint start{g.first, worldToDevice(env.view, g.first), false};
     SnapRecord startSnap;
     if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
         Take::Refused)
         return ToolOutcome::refused(refusal);
-    TakenPoint stop{end, WorldToDevice(env.view, end), false};
+    TakenPoint stop{end, worldToDevice(env.view, end), false};
     SnapRecord endSnap;
     if (SnapOrAddKeyPoint(model, noGrid, stop, endSnap, false, false, true, &refusal) ==
         Take::Refused)
@@ -101,8 +101,8 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
     const int ka = startSnap.keyPoint;
     const int kb = endSnap.keyPoint;
     if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
-        if (const Outcome o = AddStraightSegment(model, ka, kb); !o.ok()) {
-            BeepMessageId(o.messageId);
+        if (const Outcome o = addStraightSegment(model, ka, kb); !o.ok()) {
+            beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
         }
     }
@@ -128,14 +128,14 @@ Preview GuideLineTool::preview(const ModelData &, const DrawEnv &env) const
     Preview pv;
     if (m_step == 0)
         return pv;
-    const DevicePoint s = WorldToDevice(env.view, m_guide.first);
+    const DevicePoint s = worldToDevice(env.view, m_guide.first);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
     if (m_moved) {
-        const FPoint p = DeviceToWorld(env.view, m_cursor);
+        const FPoint p = deviceToWorld(env.view, m_cursor);
         // Through the pointer itself: a pointer on the first point gives no line.
         if (!(p == m_guide.first)) {
-            const DeviceLine l = GuideLineAcross(env.view, m_guide.first, p);
+            const DeviceLine l = guideLineAcross(env.view, m_guide.first, p);
             pv.shapes.push_back(
                 {PreviewShape::Kind::Line, {l.x1, l.y1}, {l.x2, l.y2}, brush::GuidePoint});
         }

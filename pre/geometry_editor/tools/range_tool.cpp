@@ -18,7 +18,7 @@ constexpr int kCurveChords = 16;
 void AddMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
                        const Selection &sel, float dx, float dy)
 {
-    auto device = [&](FPoint p) { return WorldToDevice(env.view, FPoint{p.x + dx, p.y + dy}); };
+    auto device = [&](FPoint p) { return worldToDevice(env.view, FPoint{p.x + dx, p.y + dy}); };
     for (int16_t k : sel.keyPoints) {
         if (k < 0 || k >= model.keyPointCount)
             continue;
@@ -30,7 +30,7 @@ void AddMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
         if (j < 0 || j >= model.segmentCount)
             continue;
         const SegmentGeom g(model, j);
-        if (!g.IsCurve()) {
+        if (!g.isCurve()) {
             pv.shapes.push_back({PreviewShape::Kind::Line, device(g.A()), device(g.B()),
                                  brush::KeyPoint, PreviewShape::Pen::Selection});
             continue;
@@ -63,7 +63,7 @@ void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selectio
     m_step = 1;
     m_pressDevice = d;
     m_cursor = d;
-    m_anchor = DeviceToWorld(env.view, d);
+    m_anchor = deviceToWorld(env.view, d);
     if (const int k = HitKeyPointInTable(model, d.x, d.y, env.view, env.pickSize); k > 0) {
         m_pressedKind = Pressed::KeyPoint;
         m_pressed = k - 1;
@@ -109,7 +109,7 @@ RangeRelease RangeTool::release(const ModelData &model, const DrawEnv &env, Sele
 {
     if (m_step == 0)
         return {};
-    const FPoint end = DeviceToWorld(env.view, d);
+    const FPoint end = deviceToWorld(env.view, d);
     const double t = env.tolerance();
     const double dx = double(end.x) - m_anchor.x;
     const double dy = double(end.y) - m_anchor.y;
@@ -148,7 +148,7 @@ Preview RangeTool::preview(const ModelData &model, const DrawEnv &env) const
                              PreviewShape::Pen::RangeDots});
         return pv;
     }
-    const FPoint p = DeviceToWorld(env.view, m_cursor);
+    const FPoint p = deviceToWorld(env.view, m_cursor);
     AddMovedSelection(pv, model, env, m_dragged, p.x - m_anchor.x, p.y - m_anchor.y);
     return pv;
 }

@@ -14,7 +14,7 @@ TakenPoint SegmentTool::legEnd(const DrawEnv &env, TakenPoint p, bool shift) con
         SnapToGrid(env, p);
     if (shift) {
         p.world = ConstrainToOctant(m_anchor.x, m_anchor.y, p.world.x, p.world.y);
-        p.device = WorldToDevice(env.view, p.world);
+        p.device = worldToDevice(env.view, p.world);
     }
     return p;
 }
@@ -34,7 +34,7 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
 
     ++m_step;
     taken = legEnd(env, taken, p.shift);
-    const DevicePoint startDevice = WorldToDevice(env.view, m_anchor);
+    const DevicePoint startDevice = worldToDevice(env.view, m_anchor);
     // In 64 bits: device points of far-away points saturate at the ends of the int range.
     const int64_t ddx = static_cast<int64_t>(taken.device.x) - startDevice.x;
     const int64_t ddy = static_cast<int64_t>(taken.device.y) - startDevice.y;
@@ -56,8 +56,8 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
     const int b = endSnap.keyPoint;
     // Both ends on one key point make no segment; the polyline goes on from there.
     if (a != b && FindSegmentByEnds0(model, a, b) == kNone) {
-        if (const Outcome o = AddStraightSegment(model, a, b); !o.ok()) {
-            BeepMessageId(o.messageId);
+        if (const Outcome o = addStraightSegment(model, a, b); !o.ok()) {
+            beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
         }
     }
@@ -83,12 +83,12 @@ Preview SegmentTool::preview(const ModelData &, const DrawEnv &env) const
     Preview pv;
     if (m_step == 0)
         return pv;
-    const DevicePoint s = WorldToDevice(env.view, m_anchor);
+    const DevicePoint s = worldToDevice(env.view, m_anchor);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::KeyPoint});
     if (m_moved) {
         const TakenPoint end =
-            legEnd(env, {DeviceToWorld(env.view, m_cursor), m_cursor, false}, m_shift);
+            legEnd(env, {deviceToWorld(env.view, m_cursor), m_cursor, false}, m_shift);
         pv.shapes.push_back({PreviewShape::Kind::Line, s, end.device, brush::KeyPoint});
     }
     return pv;

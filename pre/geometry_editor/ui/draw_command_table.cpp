@@ -77,12 +77,12 @@ constexpr std::array kPalette = {
 
 } // namespace
 
-std::span<const DrawCommand> DrawCommands()
+std::span<const DrawCommand> drawCommands()
 {
     return kCommands;
 }
 
-const DrawCommand *FindDrawCommand(int id)
+const DrawCommand *findDrawCommand(int id)
 {
     for (const DrawCommand &c : kCommands)
         if (c.id == id)
@@ -90,12 +90,12 @@ const DrawCommand *FindDrawCommand(int id)
     return nullptr;
 }
 
-std::span<const int> PaletteButtons()
+std::span<const int> paletteButtons()
 {
     return kPalette;
 }
 
-CommandState EvaluateCommand(const DrawCommand &c, const CommandFacts &f)
+CommandState evaluateCommand(const DrawCommand &c, const CommandFacts &f)
 {
     CommandState s;
     const bool current = f.current == c.id;

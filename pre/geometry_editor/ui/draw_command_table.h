@@ -62,12 +62,12 @@ struct CommandState
 };
 
 // The whole table in menu order.
-std::span<const DrawCommand> DrawCommands();
+std::span<const DrawCommand> drawCommands();
 // The entry of `id`, nullptr when it is not a drawing command.
-const DrawCommand *FindDrawCommand(int id);
+const DrawCommand *findDrawCommand(int id);
 // The palette buttons in their order.
-std::span<const int> PaletteButtons();
+std::span<const int> paletteButtons();
 
-CommandState EvaluateCommand(const DrawCommand &c, const CommandFacts &f);
+CommandState evaluateCommand(const DrawCommand &c, const CommandFacts &f);
 
 } // namespace kx::pre::ui

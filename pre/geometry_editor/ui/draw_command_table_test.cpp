@@ -24,7 +24,7 @@ void registerStrings()
     std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream text;
     text << in.rdbuf();
-    ASSERT_GT(RegisterPreStrings(text.str()), 0);
+    ASSERT_GT(registerPreStrings(text.str()), 0);
 }
 
 TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)
@@ -35,7 +35,7 @@ TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)
                                     4048, 4046, 4015, 4038, 4021, 4022, 4018, 4024, 4111, 4032,
                                     4027, 4026, 4023, 4033, 4030, 4031, 4044};
     std::set<int> seen;
-    for (const DrawCommand &c : DrawCommands()) {
+    for (const DrawCommand &c : drawCommands()) {
         EXPECT_TRUE(seen.insert(c.id).second) << c.id << " listed twice";
         // Delete key and DXF import have no prompt of their own.
         if (c.id != cmd::DeleteKey && c.id != cmd::DxfImport) {
@@ -45,19 +45,19 @@ TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(LoadStringFrom(cmd::Segment), "線分を描く");
     EXPECT_EQ(LoadStringFrom(cmd::CancelLastAction), "前動作解消");
-    EXPECT_EQ(std::string(FindDrawCommand(cmd::Box)->menuText), "ＢＯＸ(&B)");
-    EXPECT_EQ(FindDrawCommand(9999), nullptr);
+    EXPECT_EQ(std::string(findDrawCommand(cmd::Box)->menuText), "ＢＯＸ(&B)");
+    EXPECT_EQ(findDrawCommand(9999), nullptr);
 }
 
 TEST(DrawCommandTable, PaletteHasItsButtonsInOrder)
 {
-    const std::vector<int> order(PaletteButtons().begin(), PaletteButtons().end());
+    const std::vector<int> order(paletteButtons().begin(), paletteButtons().end());
     EXPECT_EQ(order, (std::vector<int>{4001, 4002, 4003, 4004, 4005, 4045, 4006, 4007, 4008,
                                        4009, 4010, 4011, 4012, 4013, 4019, 4014, 4016, 4017,
                                        4037, 4046, 4048, 4021, 4038, 4022, 4015, 4020, 4033}));
     for (int id : order)
-        EXPECT_TRUE(FindDrawCommand(id)->palette) << id;
-    for (const DrawCommand &c : DrawCommands())
+        EXPECT_TRUE(findDrawCommand(id)->palette) << id;
+    for (const DrawCommand &c : drawCommands())
         if (c.palette) {
             EXPECT_NE(std::find(order.begin(), order.end(), c.id), order.end()) << c.id;
         }
@@ -66,7 +66,7 @@ TEST(DrawCommandTable, PaletteHasItsButtonsInOrder)
 TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
 {
     std::set<int> available;
-    for (const DrawCommand &c : DrawCommands())
+    for (const DrawCommand &c : drawCommands())
         if (c.available)
             available.insert(c.id);
     EXPECT_EQ(available, (std::set<int>{cmd::EndPoint, cmd::Segment, cmd::Box, cmd::RangeSelect,
@@ -79,9 +79,9 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
     all.selectedSegments = 1;
     all.keyPoints = all.segments = 10;
     all.clipboardHasDrawing = true;
-    for (const DrawCommand &c : DrawCommands())
+    for (const DrawCommand &c : drawCommands())
         if (!c.available) {
-            EXPECT_FALSE(EvaluateCommand(c, all).enabled) << c.id;
+            EXPECT_FALSE(evaluateCommand(c, all).enabled) << c.id;
         }
 }
 
@@ -157,7 +157,7 @@ TEST_P(CommandRules, EnableAndCheck)
 {
     const RuleCase &c = GetParam();
     const DrawCommand command{kSelf, nullptr, nullptr, nullptr, false, c.rule, true};
-    const CommandState s = EvaluateCommand(command, c.facts);
+    const CommandState s = evaluateCommand(command, c.facts);
     EXPECT_EQ(s.enabled, c.expected.enabled);
     EXPECT_EQ(s.checkable, c.expected.checkable);
     EXPECT_EQ(s.checked, c.expected.checked);
@@ -169,12 +169,12 @@ TEST(CommandRules, PaletteAndGridTogglesCheckTheirState)
 {
     CommandFacts f;
     f.paletteVisible = true;
-    EXPECT_TRUE(EvaluateCommand(*FindDrawCommand(cmd::TogglePalette), f).checked);
-    EXPECT_FALSE(EvaluateCommand(*FindDrawCommand(cmd::ToggleGrid), f).checked);
+    EXPECT_TRUE(evaluateCommand(*findDrawCommand(cmd::TogglePalette), f).checked);
+    EXPECT_FALSE(evaluateCommand(*findDrawCommand(cmd::ToggleGrid), f).checked);
     f.gridOn = true;
     f.paletteVisible = false;
-    EXPECT_FALSE(EvaluateCommand(*FindDrawCommand(cmd::TogglePalette), f).checked);
-    EXPECT_TRUE(EvaluateCommand(*FindDrawCommand(cmd::ToggleGrid), f).checked);
+    EXPECT_FALSE(evaluateCommand(*findDrawCommand(cmd::TogglePalette), f).checked);
+    EXPECT_TRUE(evaluateCommand(*findDrawCommand(cmd::ToggleGrid), f).checked);
 }
 
 } // namespace

@@ -28,7 +28,7 @@
 
 namespace kx::pre::ui {
 
-using draw::ComputeGridLines;
+using draw::computeGridLines;
 using draw::GridLines;
 
 namespace {
@@ -75,7 +75,7 @@ public:
 
 void CDrawWnd::Register()
 {
-    SetStepWindowFactory(0, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(0, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
         return new CDrawWnd(frame, store);
     });
 }
@@ -106,13 +106,13 @@ CDrawWnd::~CDrawWnd() = default;
 void CDrawWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
-    for (const DrawCommand &c : DrawCommands()) {
+    for (const DrawCommand &c : drawCommands()) {
         const int id = c.id;
         std::function<void()> run = [this, id] { runDrawCommand(id); };
         auto update = [this, id](QAction *a) {
-            const DrawCommand *cmd = FindDrawCommand(id);
+            const DrawCommand *cmd = findDrawCommand(id);
             // Outside the drawing window its commands rest.
-            const CommandState st = EvaluateCommand(*cmd, commandFacts());
+            const CommandState st = evaluateCommand(*cmd, commandFacts());
             a->setCheckable(st.checkable);
             a->setChecked(st.checked);
             a->setEnabled(st.enabled && m_active);
@@ -139,7 +139,7 @@ bool CDrawWnd::eventFilter(QObject *watched, QEvent *e)
     }
     if (watched == canvas() && e->type() == QEvent::KeyPress) {
         const QKeySequence key(static_cast<QKeyEvent *>(e)->keyCombination());
-        for (const DrawCommand &c : DrawCommands()) {
+        for (const DrawCommand &c : drawCommands()) {
             if (c.shortcut && key == QKeySequence(QString::fromUtf8(c.shortcut))) {
                 frame()->runCommand(c.id);
                 return true;
@@ -165,7 +165,7 @@ void CDrawWnd::buildMenus()
     };
     QMenu *draw = nullptr;
     std::map<QMenu *, bool> separated;
-    for (const DrawCommand &c : DrawCommands()) {
+    for (const DrawCommand &c : drawCommands()) {
         if (!c.popup || !c.menuText)
             continue;
         const QString title = QString::fromUtf8(c.popup);
@@ -221,7 +221,7 @@ void CDrawWnd::buildPalette()
     column->addLayout(grid);
     column->addStretch(1);
     int n = 0;
-    for (int id : PaletteButtons()) {
+    for (int id : paletteButtons()) {
         auto *b = new QToolButton;
         b->setObjectName(QString("palette%1").arg(id));
         b->setDefaultAction(commandAction(id));
@@ -286,7 +286,7 @@ CommandFacts CDrawWnd::commandFacts() const
 
 void CDrawWnd::runDrawCommand(int id)
 {
-    const DrawCommand *c = FindDrawCommand(id);
+    const DrawCommand *c = findDrawCommand(id);
     if (!c || !c->available)
         return;
     switch (id) {
@@ -551,15 +551,15 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     if (!picture) {
-        p.fillRect(QRect(0, 0, v.width, v.height), ColourRef(ed.colours[colour::Background]));
+        p.fillRect(QRect(0, 0, v.width, v.height), colourRef(ed.colours[colour::Background]));
         if (m_gridOn) {
-            const GridLines g = ComputeGridLines(v);
-            p.setPen(QPen(ColourRef(ed.colours[colour::GridDots]), 0, Qt::DotLine));
+            const GridLines g = computeGridLines(v);
+            p.setPen(QPen(colourRef(ed.colours[colour::GridDots]), 0, Qt::DotLine));
             for (int32_t x : g.vertical)
                 p.drawLine(x, 0, x, v.height);
             for (int32_t y : g.horizontal)
                 p.drawLine(0, y, v.width, y);
-            p.setPen(QPen(ColourRef(ed.colours[colour::Axes]), 0));
+            p.setPen(QPen(colourRef(ed.colours[colour::Axes]), 0));
             if (g.yAxis)
                 p.drawLine(g.axisX, 0, g.axisX, v.height);
             if (g.xAxis)
@@ -569,7 +569,7 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
             const int h = ed.pickSize;
             for (int k = 0; k < d.keyPointCount; ++k) {
                 const bool selected = IsKeyPointSelected(d, ed.selection, k);
-                const QColor c = ColourRef(ed.colours[colour::FirstBrush + (selected ? 1 : 0)]);
+                const QColor c = colourRef(ed.colours[colour::FirstBrush + (selected ? 1 : 0)]);
                 const DevicePoint q = ToDevice(d.KeyPointTable[k].point(), v);
                 p.fillRect(QRect(q.x - h, q.y - h, 2 * h, 2 * h), c);
             }
@@ -579,7 +579,7 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < d.segmentCount; ++s) {
         const bool selected = !picture && IsSegmentSelected(ed.selection, s);
-        p.setPen(QPen(selected ? QColor(kSelectedSegment) : ColourRef(ed.colours[colour::Segment]),
+        p.setPen(QPen(selected ? QColor(kSelectedSegment) : colourRef(ed.colours[colour::Segment]),
                       0));
         g.Draw(d, ObjRef{kObjSegment, s}, v);
     }
@@ -637,14 +637,14 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
     for (const draw::PreviewShape &s : pv.shapes) {
         if (s.kind != draw::PreviewShape::Kind::Marker)
             continue;
-        const QColor c = ColourRef(ed.colours[colour::FirstBrush + std::clamp(s.brush, 0, 3)]);
+        const QColor c = colourRef(ed.colours[colour::FirstBrush + std::clamp(s.brush, 0, 3)]);
         p.fillRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h), c);
     }
     // Rubber bands invert what lies under them, as the XOR pen did.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setBrush(Qt::NoBrush);
-    const QPen rubber(ColourRef(ed.colours[colour::Xor]), 0);
-    const QPen rangeDots(ColourRef(ed.colours[colour::Xor]), 0, Qt::DotLine);
+    const QPen rubber(colourRef(ed.colours[colour::Xor]), 0);
+    const QPen rangeDots(colourRef(ed.colours[colour::Xor]), 0, Qt::DotLine);
     const QPen selectionDots(QColor(kSelectionDots), 0, Qt::DotLine);
     for (const draw::PreviewShape &s : pv.shapes) {
         switch (s.pen) {

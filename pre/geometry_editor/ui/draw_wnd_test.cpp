@@ -46,9 +46,9 @@ using draw::testing::DrawScript;
 using testing_support::TempDir;
 using kx::testing_support::operator<<;
 
-QRgb ColourRefRgb(uint32_t c)
+QRgb colourRefRgb(uint32_t c)
 {
-    return ColourRef(c).rgb() & 0xFFFFFF;
+    return colourRef(c).rgb() & 0xFFFFFF;
 }
 
 class DrawWindow : public ::testing::Test
@@ -84,7 +84,7 @@ public:
     void TearDown() override
     {
         app.reset();
-        SetStepWindowFactory(0, {});
+        setStepWindowFactory(0, {});
     }
 
     CPreMainWnd *frame() { return app->frame(); }
@@ -221,25 +221,25 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     });
     answering.start(5);
     WindowTarget target(*this, *wnd);
-    draw::testing::RunScript(script, target, [&](std::size_t i) {
-        const StoreCheck check = CheckStore(store().data(), frame()->editor().selection);
+    draw::testing::runScript(script, target, [&](std::size_t i) {
+        const StoreCheck check = checkStore(store().data(), frame()->editor().selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
     answering.stop();
     EXPECT_EQ(asked, script.answers.size());
 
-    draw::testing::ExpectScriptResult(script, store().data(), wnd->controller().step(), host,
+    draw::testing::expectScriptResult(script, store().data(), wnd->controller().step(), host,
                                       frame()->editor().selection);
     // The mouse stays captured exactly while a sequence is open.
     EXPECT_EQ(QWidget::mouseGrabber() == canvas(), script.step > 0);
     // What a person sees: every segment in view is inked at its middle.
     const QImage g = grab();
-    const QRgb background = ColourRefRgb(frame()->editor().colours[14]);
+    const QRgb background = colourRefRgb(frame()->editor().colours[14]);
     const ModelData &d = store().data();
     for (int i = 0; i < d.segmentCount; ++i) {
         const FPoint a = d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point();
         const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
-        const DevicePoint m = WorldToDevice(wnd->view().transform(),
+        const DevicePoint m = worldToDevice(wnd->view().transform(),
                                             FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
         if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399) {
             EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
@@ -342,15 +342,15 @@ TEST_F(DrawWindow, GridHidesBelowOnePixelPerStepWhileTheAxesStay)
 {
     wnd->ZoomAt(0, 0, 3.6f);
     wnd->SetOrigin(50, 50);
-    const QRgb grey = ColourRefRgb(frame()->editor().colours[0]);
+    const QRgb grey = colourRefRgb(frame()->editor().colours[0]);
     ViewTransform &v = wnd->view().transform();
     EXPECT_GT(gridDots(grab(), v, grey), 100); // spacing 10: 36 pixels
     v.gridSpacingX = v.gridSpacingY = 0.05f;   // 0.18 pixels
     const QImage fine = grab();
     EXPECT_EQ(gridDots(fine, v, grey), 0);
     const int ax = 50, ay = v.height - 50;
-    EXPECT_EQ(fine.pixel(ax, 10) & 0xFFFFFF, ColourRefRgb(frame()->editor().colours[1]));
-    EXPECT_EQ(fine.pixel(10, ay) & 0xFFFFFF, ColourRefRgb(frame()->editor().colours[1]));
+    EXPECT_EQ(fine.pixel(ax, 10) & 0xFFFFFF, colourRefRgb(frame()->editor().colours[1]));
+    EXPECT_EQ(fine.pixel(10, ay) & 0xFFFFFF, colourRefRgb(frame()->editor().colours[1]));
     // The grid switch hides the paper altogether.
     v.gridSpacingX = v.gridSpacingY = 10.0f;
     wnd->commandAction(dcmd::ToggleGrid)->trigger();
@@ -364,9 +364,9 @@ TEST_F(DrawWindow, PicturesHoldSegmentsWithoutGridOrMarks)
     click(QPoint(100, 100));
     click(QPoint(200, 200));
     ASSERT_EQ(store().data().segmentCount, 4);
-    const QRgb background = ColourRefRgb(frame()->editor().colours[14]);
-    const QRgb ink = ColourRefRgb(frame()->editor().colours[2]);
-    const QRgb mark = ColourRefRgb(frame()->editor().colours[15]);
+    const QRgb background = colourRefRgb(frame()->editor().colours[14]);
+    const QRgb ink = colourRefRgb(frame()->editor().colours[2]);
+    const QRgb mark = colourRefRgb(frame()->editor().colours[15]);
     const QImage screen = grab();
     EXPECT_EQ(screen.pixel(98, 98) & 0xFFFFFF, mark); // inside the corner's mark, off the sides
     QImage picture(400, 400, QImage::Format_RGB32);
@@ -377,7 +377,7 @@ TEST_F(DrawWindow, PicturesHoldSegmentsWithoutGridOrMarks)
     }
     EXPECT_EQ(picture.pixel(98, 98) & 0xFFFFFF, background);
     EXPECT_EQ(picture.pixel(150, 100) & 0xFFFFFF, ink); // a side of the box
-    const QRgb grey = ColourRefRgb(frame()->editor().colours[0]);
+    const QRgb grey = colourRefRgb(frame()->editor().colours[0]);
     int greys = 0;
     for (int y = 0; y < 400; ++y)
         for (int x = 0; x < 400; ++x)
@@ -567,7 +567,7 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
         EXPECT_EQ(reopened[i].a, drawn[i].a) << i;
         EXPECT_EQ(reopened[i].b, drawn[i].b) << i;
     }
-    EXPECT_TRUE(CheckStore(d).ok());
+    EXPECT_TRUE(checkStore(d).ok());
     EXPECT_EQ(wnd->controller().command(), 0); // opening leaves no command current
     EXPECT_EQ(frame()->editor().cadCommand, 4000); // the overview draws the geometry
 }
@@ -575,10 +575,10 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
 TEST_F(DrawWindow, KeyPointMarksAreBlueAndSelectedOnesRed)
 {
     // The colour table holds colour references (red in the low byte), as the store keeps them.
-    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[15]), 0x0000FFu);
-    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[16]), 0xFF0000u);
-    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[18]), 0x00FF00u);
-    EXPECT_EQ(ColourRefRgb(frame()->editor().colours[3]), 0xFF0000u); // selected restraints
+    EXPECT_EQ(colourRefRgb(frame()->editor().colours[15]), 0x0000FFu);
+    EXPECT_EQ(colourRefRgb(frame()->editor().colours[16]), 0xFF0000u);
+    EXPECT_EQ(colourRefRgb(frame()->editor().colours[18]), 0x00FF00u);
+    EXPECT_EQ(colourRefRgb(frame()->editor().colours[3]), 0xFF0000u); // selected restraints
     wnd->commandAction(dcmd::Segment)->trigger();
     click(QPoint(100, 100));
     click(QPoint(300, 100));

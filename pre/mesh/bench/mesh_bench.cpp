@@ -76,17 +76,17 @@ int main()
             kx::mesh::ContactChainTable chains;
             auto t0 = Clock::now();
             kx::mesh::NormalizeSegmentDirections(store, dirs);
-            kx::mesh::RunResult r = kx::mesh::RunMeshGeneration(store, chains);
+            kx::mesh::RunResult r = kx::mesh::runMeshGeneration(store, chains);
             double genMs = msSince(t0);
             if (r.outcome != kx::mesh::RunOutcome::Generated) {
                 std::printf("%s: generation failed (code %d)\n", m.name, r.code);
                 return 1;
             }
-            long long before = kx::mesh::SkylineProfile(store);
+            long long before = kx::mesh::skylineProfile(store);
             auto t1 = Clock::now();
             kx::mesh::RenumberNodes(store, level);
             double renMs = msSince(t1);
-            long long after = kx::mesh::SkylineProfile(store);
+            long long after = kx::mesh::skylineProfile(store);
             std::printf("%s, level %d: %d nodes, %d elements (node limit %d)\n", m.name, level,
                         store.nodeCount, store.elementCount, kx::mesh::GetNodeLimit());
             std::printf("  mesh generation   %8.2f ms\n", genMs);

@@ -28,7 +28,7 @@ bool addMaterial(pre::ModelData &st, const AnnulusSpec &spec)
 
 } // namespace
 
-AnnulusSegments BuildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
+AnnulusSegments buildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
 {
     st.StoreReset();
     const float a = spec.inner, b = spec.outer;
@@ -40,13 +40,13 @@ AnnulusSegments BuildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
         return {};
 
     AnnulusSegments s;
-    if (!pre::AddStraightSegment(st, kA, kB).ok())
+    if (!pre::addStraightSegment(st, kA, kB).ok())
         return {};
     s.bottom = st.segmentCount;
     if (!pre::AddArcSegment(st, 0.0f, 0.0f, kB, kC).ok())
         return {};
     s.outerArc = st.segmentCount;
-    if (!pre::AddStraightSegment(st, kC, kD).ok())
+    if (!pre::addStraightSegment(st, kC, kD).ok())
         return {};
     s.left = st.segmentCount;
     // Drawn counter-clockwise from A to D; the region walks it backwards.
@@ -84,7 +84,7 @@ AnnulusSegments BuildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
 
     // The pressure as the load editor makes it: local axes, normal component constant.
     seg(s.innerArc).flags |= pre::segflag::LinearLoad;
-    pre::C2DQLoad load = loads::MakeSegmentLoad(st, s.innerArc - 1);
+    pre::C2DQLoad load = loads::makeSegmentLoad(st, s.innerArc - 1);
     load.values[0].value2 = spec.pressure;
     load.values[1].value2 = spec.pressure;
     st.LoadList.loads.push_back(load);
@@ -94,12 +94,12 @@ AnnulusSegments BuildQuarterAnnulus(pre::ModelData &st, const AnnulusSpec &spec)
     return s;
 }
 
-RunResult MeshLikeTheProgram(pre::ModelData &st)
+RunResult meshLikeTheProgram(pre::ModelData &st)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(st, dirs);
     ContactChainTable chains;
-    const RunResult r = RunMeshGeneration(st, chains);
+    const RunResult r = runMeshGeneration(st, chains);
     if (r.outcome == RunOutcome::Generated) {
         RenumberNodes(st, 1);
         st.meshGenerated = 1;
@@ -107,7 +107,7 @@ RunResult MeshLikeTheProgram(pre::ModelData &st)
     return r;
 }
 
-double LameRadialDisplacement(const AnnulusSpec &spec, double r)
+double lameRadialDisplacement(const AnnulusSpec &spec, double r)
 {
     const double a = spec.inner, b = spec.outer, nu = spec.poisson;
     return (1.0 + nu) * spec.pressure * a * a / (spec.modulus * (b * b - a * a)) *

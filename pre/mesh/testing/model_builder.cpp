@@ -121,21 +121,21 @@ double ny(const pre::ModelData &s, int node)
 }
 } // namespace
 
-double CornerArea(const pre::ModelData &store, int e)
+double cornerArea(const pre::ModelData &store, int e)
 {
-    int type = store.ElementAt(e, 9);
+    int type = store.elementAt(e, 9);
     int k = type == 1 ? 4 : 3;
     double a = 0.0;
     for (int j = 0; j < k; ++j) {
-        int p = store.ElementAt(e, j), q = store.ElementAt(e, (j + 1) % k);
+        int p = store.elementAt(e, j), q = store.elementAt(e, (j + 1) % k);
         a += nx(store, p) * ny(store, q) - nx(store, q) * ny(store, p);
     }
     return a;
 }
 
-double MinJacobian(const pre::ModelData &store, int e)
+double minJacobian(const pre::ModelData &store, int e)
 {
-    int type = store.ElementAt(e, 9);
+    int type = store.elementAt(e, 9);
     double best = 1e300;
     if (type == 1) {
         const double g = 1.0 / std::sqrt(3.0);
@@ -158,7 +158,7 @@ double MinJacobian(const pre::ModelData &store, int e)
                     ds = a * (1 - t * t) / 2;
                     dt = -t * (1 + a * s);
                 }
-                int node = store.ElementAt(e, i);
+                int node = store.elementAt(e, i);
                 dxs += ds * nx(store, node);
                 dxt += dt * nx(store, node);
                 dys += ds * ny(store, node);
@@ -176,7 +176,7 @@ double MinJacobian(const pre::ModelData &store, int e)
                 {4 * (L1 - L2), -4 * L2},       {4 * L3, 4 * L2}, {-4 * L3, 4 * (L1 - L3)}};
             double dxs = 0, dxt = 0, dys = 0, dyt = 0;
             for (int i = 0; i < 6; ++i) {
-                int node = store.ElementAt(e, i);
+                int node = store.elementAt(e, i);
                 dxs += dN[i][0] * nx(store, node);
                 dxt += dN[i][1] * nx(store, node);
                 dys += dN[i][0] * ny(store, node);
@@ -188,12 +188,12 @@ double MinJacobian(const pre::ModelData &store, int e)
     return best;
 }
 
-RunResult RunGeneration(pre::ModelData &store)
+RunResult runGeneration(pre::ModelData &store)
 {
     std::vector<CSegDirInf> dirs;
     NormalizeSegmentDirections(store, dirs);
     ContactChainTable chains;
-    return RunMeshGeneration(store, chains);
+    return runMeshGeneration(store, chains);
 }
 
 } // namespace kx::mesh::testing

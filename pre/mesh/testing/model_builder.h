@@ -34,12 +34,12 @@ struct ModelBuilder
 };
 
 // Signed area (twice) of the corner polygon of element e.
-double CornerArea(const pre::ModelData &store, int e);
+double cornerArea(const pre::ModelData &store, int e);
 // Smallest Jacobian determinant of element e (types 1 and 2) over its 2x2 Gauss points (for
 // triangles: its three mid-side points).
-double MinJacobian(const pre::ModelData &store, int e);
+double minJacobian(const pre::ModelData &store, int e);
 
 // Orients the segments and runs the generation as the program's mesh command does.
-RunResult RunGeneration(pre::ModelData &store);
+RunResult runGeneration(pre::ModelData &store);
 
 } // namespace kx::mesh::testing

@@ -18,7 +18,7 @@
 namespace kx::mesh::testing {
 
 // The status word of a step in the mesh file (0 not analysed or not converged).
-inline int32_t MeshStepStatus(const std::string &meshPath, int step)
+inline int32_t meshStepStatus(const std::string &meshPath, int step)
 {
     std::ifstream in(meshPath, std::ios::binary);
     in.seekg(static_cast<std::streamoff>(
@@ -29,7 +29,7 @@ inline int32_t MeshStepStatus(const std::string &meshPath, int step)
 }
 
 inline std::optional<std::vector<std::array<double, 2>>>
-ReadStepDisplacements(const std::string &path, int recordLength, int step, int nodeCount)
+readStepDisplacements(const std::string &path, int recordLength, int step, int nodeCount)
 {
     namespace R = solver::io::result_layout;
     std::ifstream in(path, std::ios::binary);

@@ -82,7 +82,7 @@ void parseInto(const std::string &name, std::map<std::string, Bytes> &out, std::
 
 } // namespace
 
-std::map<std::string, Bytes> ReadFixture(const std::string &name)
+std::map<std::string, Bytes> readFixture(const std::string &name)
 {
     std::map<std::string, Bytes> out;
     std::string current;
@@ -90,7 +90,7 @@ std::map<std::string, Bytes> ReadFixture(const std::string &name)
     return out;
 }
 
-std::map<std::string, Bytes> ReadAllElements(const std::string &path)
+std::map<std::string, Bytes> readAllElements(const std::string &path)
 {
     std::map<std::string, Bytes> out;
     std::shared_ptr<Storage> root;
@@ -126,7 +126,7 @@ std::map<std::string, Bytes> ReadAllElements(const std::string &path)
     return out;
 }
 
-std::string FirstDifference(const Bytes &e, const Bytes &a)
+std::string firstDifference(const Bytes &e, const Bytes &a)
 {
     for (std::size_t i = 0; i < std::min(e.size(), a.size()); ++i)
         if (e[i] != a[i]) {
@@ -156,18 +156,18 @@ TempDir::~TempDir()
     }
 }
 
-void WriteOrFail(pre::ModelData &st, const std::string &path, bool create)
+void writeOrFail(pre::ModelData &st, const std::string &path, bool create)
 {
     st.Doc.path = path;
     st.Doc.hasFile = create ? 0 : 1;
     WriteOptions o;
-    o.view = ExampleView();
+    o.view = exampleView();
     o.create = create;
-    WriteResult r = WriteModelFile(st, path, o);
+    WriteResult r = writeModelFile(st, path, o);
     ASSERT_TRUE(r.ok) << r.message;
 }
 
-void ExpectSameModel(const pre::ModelData &a, const pre::ModelData &b)
+void expectSameModel(const pre::ModelData &a, const pre::ModelData &b)
 {
     using namespace kx::pre;
     ASSERT_EQ(a.keyPointCount, b.keyPointCount);
@@ -206,7 +206,7 @@ void ExpectSameModel(const pre::ModelData &a, const pre::ModelData &b)
     ASSERT_EQ(a.nodeCount, b.nodeCount);
     for (int e = 0; e < a.elementCount; ++e)
         for (int k = 0; k < kElementColumns; ++k)
-            EXPECT_EQ(a.ElementAt(e, k), b.ElementAt(e, k)) << "element " << e << " column " << k;
+            EXPECT_EQ(a.elementAt(e, k), b.elementAt(e, k)) << "element " << e << " column " << k;
     for (int n = 0; n < a.nodeCount; ++n) {
         EXPECT_EQ(a.NodeCoordTable[n], b.NodeCoordTable[n]);
         EXPECT_EQ(a.NodeCoordTable[kMaxNodes + n], b.NodeCoordTable[kMaxNodes + n]);
@@ -271,7 +271,7 @@ void ExpectSameModel(const pre::ModelData &a, const pre::ModelData &b)
     EXPECT_EQ(a.groupCount, b.groupCount);
 }
 
-std::vector<float> StepOffsets(const Bytes &msh, int count)
+std::vector<float> stepOffsets(const Bytes &msh, int count)
 {
     std::vector<float> offsets;
     for (int k = 1; k <= count; ++k) {

@@ -18,41 +18,41 @@
 namespace kx::modelfile::testing {
 namespace L = layout;
 
-void WriteCompoundFixture(const std::string &path, int version, int steps)
+void writeCompoundFixture(const std::string &path, int version, int steps)
 {
     auto store = std::make_unique<pre::ModelData>();
     for (int k = 1; k <= steps; ++k) {
         store->StoreReset();
-        BuildSquareModel(*store, true, double(k), true);
+        buildSquareModel(*store, true, double(k), true);
         store->StepCount = k;
         store->CurrentStep = k;
         store->Doc.path = path;
         store->Doc.hasFile = k > 1 ? 1 : 0;
         store->Doc.modified = 1;
         WriteOptions o;
-        o.view = ExampleView();
+        o.view = exampleView();
         o.create = k == 1;
         o.writeVersion = version;
-        const WriteResult r = WriteModelFile(*store, path, o);
+        const WriteResult r = writeModelFile(*store, path, o);
         if (!r.ok)
             throw std::runtime_error("fixture not written: " + r.message);
     }
     if (version <= int(L::kVersionWithoutStream)) {
-        auto root = LoadForUpdate(path, false);
+        auto root = loadForUpdate(path, false);
         destroyElement(*root, L::kFileVersion, path);
-        CommitToFile(*root, path);
+        commitToFile(*root, path);
     }
 }
 
-void WriteVersionStorageFixture(const std::string &path)
+void writeVersionStorageFixture(const std::string &path)
 {
-    WriteCompoundFixture(path, 4);
-    auto root = LoadForUpdate(path, false);
+    writeCompoundFixture(path, 4);
+    auto root = loadForUpdate(path, false);
     openOrCreateStorage(*root, L::kFileVersion, path);
-    CommitToFile(*root, path);
+    commitToFile(*root, path);
 }
 
-void WritePlainSetFixture(const std::string &dataPath, const std::string &signature, int steps,
+void writePlainSetFixture(const std::string &dataPath, const std::string &signature, int steps,
                           const std::string &results, const std::string &comment)
 {
     auto store = std::make_unique<pre::ModelData>();
@@ -65,22 +65,22 @@ void WritePlainSetFixture(const std::string &dataPath, const std::string &signat
         text << signature << kx::endl << comment << kx::endl;
         for (int k = 1; k <= steps; ++k) {
             store->StoreReset();
-            BuildSquareModel(*store, true, double(k), true);
+            buildSquareModel(*store, true, double(k), true);
             store->StepCount = k;
             store->CurrentStep = k;
             // The binary writer lays out the mesh file; the text form of the same writer gives
             // the data file.
             const pre::SolverInputResult r =
-                pre::WriteSolverInput(*store, dat, msh, ExampleView(), L::kVersionWithoutStream);
+                pre::WriteSolverInput(*store, dat, msh, exampleView(), L::kVersionWithoutStream);
             if (!r.ok)
                 throw std::runtime_error("fixture not written: " + r.message);
             // The old sets kept loads in the load tables of the model part (no load list).
             loads::WriteLoadsToSolverInput(*store);
             store->LoadList.loads.clear();
             offsets.push_back(text.Tell());
-            pre::StepShape shape = pre::ShapeOfStep(*store);
+            pre::StepShape shape = pre::shapeOfStep(*store);
             std::string why;
-            if (!pre::WriteStepInput(text, *store, shape, ExampleView(), L::kVersionWithoutStream,
+            if (!pre::WriteStepInput(text, *store, shape, exampleView(), L::kVersionWithoutStream,
                                      why))
                 throw std::runtime_error("fixture not written: " + why);
         }

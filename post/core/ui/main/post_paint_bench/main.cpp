@@ -29,7 +29,7 @@ int main(int argc, char **argv)
     const fs::path dir =
         fs::temp_directory_path() / ("kx-post-paint-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir);
-    const std::string model = bench::WriteCapacityModel(dir);
+    const std::string model = bench::writeCapacityModel(dir);
     if (model.empty())
         return 1;
 
@@ -49,12 +49,12 @@ int main(int argc, char **argv)
             status = 1;
             break;
         }
-        w.ClientResized(w.canvas()->size());
+        w.clientResized(w.canvas()->size());
         w.setFitPending(true);
         w.SetViewTransform(&w.view());
         {
             QPainter p(&picture);
-            w.PaintClient(p, QRegion(picture.rect()));
+            w.paintClient(p, QRegion(picture.rect()));
         }
         const auto t2 = Clock::now();
         loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
