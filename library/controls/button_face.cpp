@@ -25,7 +25,7 @@ unsigned BmpButtonState::faceState(bool pushed) const
     return (m_check ? face::Checked : face::Pressed) | face::CutCorners;
 }
 
-FacePoint BitmapOrigin(const FaceRect &face, int bitmapWidth, int bitmapHeight, unsigned state)
+FacePoint bitmapOrigin(const FaceRect &face, int bitmapWidth, int bitmapHeight, unsigned state)
 {
     FacePoint p{face.left + (face.width() - bitmapWidth) / 2,
                 face.top + (face.height() - bitmapHeight) / 2};
@@ -36,7 +36,7 @@ FacePoint BitmapOrigin(const FaceRect &face, int bitmapWidth, int bitmapHeight, 
     return p;
 }
 
-std::array<FrameLine, 4> ButtonFrameLines(const FaceRect &f, bool pressed)
+std::array<FrameLine, 4> buttonFrameLines(const FaceRect &f, bool pressed)
 {
     const int l = f.left, t = f.top, r = f.right, b = f.bottom;
     using C = FaceColour;
@@ -48,7 +48,7 @@ std::array<FrameLine, 4> ButtonFrameLines(const FaceRect &f, bool pressed)
     }};
 }
 
-FaceRect CaptionRect(const FaceRect &face, unsigned state)
+FaceRect captionRect(const FaceRect &face, unsigned state)
 {
     FaceRect c{face.left + 2, face.top + 2, face.right - 2, face.bottom - 2};
     if (state & (face::Pushed | face::Checked)) {

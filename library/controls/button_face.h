@@ -52,7 +52,7 @@ struct FacePoint
 
 // Where a bitmap of the given size is placed on a face: centred, one pixel right and down
 // when the face is pushed or checked.
-FacePoint BitmapOrigin(const FaceRect &face, int bitmapWidth, int bitmapHeight, unsigned state);
+FacePoint bitmapOrigin(const FaceRect &face, int bitmapWidth, int bitmapHeight, unsigned state);
 
 // The colours of the frame lines.
 enum class FaceColour { Frame, Highlight, Shadow, Face };
@@ -68,10 +68,10 @@ struct FrameLine
 // The four lines of the 3-D frame around (l, t, r, b), drawn in this order after the rectangle
 // is filled with the face colour: raised, the highlight is at the top and left and the frame
 // colour at the bottom and right; pressed, they swap.
-std::array<FrameLine, 4> ButtonFrameLines(const FaceRect &r, bool pressed);
+std::array<FrameLine, 4> buttonFrameLines(const FaceRect &r, bool pressed);
 
 // The caption's rectangle on a face: shrunk by two pixels, shifted by one right and down when
 // the face is pushed or checked.
-FaceRect CaptionRect(const FaceRect &face, unsigned state);
+FaceRect captionRect(const FaceRect &face, unsigned state);
 
 } // namespace kx

@@ -51,18 +51,18 @@ TEST(ButtonFace, BitmapAndCaptionAreCentredAndShiftWhenDown)
         {face::Checked | face::CutCorners, {8, 4}, {3, 3, 30, 20}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(BitmapOrigin(f, 16, 15, c.state), c.bitmap) << c.state;
-        EXPECT_EQ(CaptionRect(f, c.state), c.caption) << c.state;
+        EXPECT_EQ(bitmapOrigin(f, 16, 15, c.state), c.bitmap) << c.state;
+        EXPECT_EQ(captionRect(f, c.state), c.caption) << c.state;
     }
     // A bitmap larger than the face is centred too, overhanging both sides.
-    EXPECT_EQ(BitmapOrigin(f, 41, 31, face::Pressed), (FacePoint{-5, -5}));
+    EXPECT_EQ(bitmapOrigin(f, 41, 31, face::Pressed), (FacePoint{-5, -5}));
 }
 
 TEST(ButtonFace, PressedFrameSwapsLightAndDarkSides)
 {
     const FaceRect f{2, 3, 20, 15};
-    const auto raised = ButtonFrameLines(f, false);
-    const auto pressed = ButtonFrameLines(f, true);
+    const auto raised = buttonFrameLines(f, false);
+    const auto pressed = buttonFrameLines(f, true);
     // The outer right-bottom line and the outer left-top line.
     EXPECT_EQ(raised[0].from, (FacePoint{20, 3}));
     EXPECT_EQ(raised[0].via, (FacePoint{20, 15}));

@@ -4,7 +4,7 @@
 
 namespace kx {
 
-double GaugeFraction(int minimum, int maximum, int position)
+double gaugeFraction(int minimum, int maximum, int position)
 {
     if (maximum == minimum)
         return 0.0;
@@ -12,14 +12,14 @@ double GaugeFraction(int minimum, int maximum, int position)
     return std::clamp(f, 0.0, 1.0);
 }
 
-int GaugePercent(int minimum, int maximum, int position)
+int gaugePercent(int minimum, int maximum, int position)
 {
-    return int((GaugeFraction(minimum, maximum, position) + 0.005) * 100);
+    return int((gaugeFraction(minimum, maximum, position) + 0.005) * 100);
 }
 
-int GaugeBarWidth(int clientWidth, int minimum, int maximum, int position)
+int gaugeBarWidth(int clientWidth, int minimum, int maximum, int position)
 {
-    return int(clientWidth * GaugeFraction(minimum, maximum, position));
+    return int(clientWidth * gaugeFraction(minimum, maximum, position));
 }
 
 } // namespace kx

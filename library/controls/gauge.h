@@ -5,10 +5,10 @@
 namespace kx {
 
 // The fraction of the range reached, 0 when the range is empty, within 0 to 1.
-double GaugeFraction(int minimum, int maximum, int position);
+double gaugeFraction(int minimum, int maximum, int position);
 // The whole percentage, rounded half up.
-int GaugePercent(int minimum, int maximum, int position);
+int gaugePercent(int minimum, int maximum, int position);
 // The bar's width in a client area of the width (truncated).
-int GaugeBarWidth(int clientWidth, int minimum, int maximum, int position);
+int gaugeBarWidth(int clientWidth, int minimum, int maximum, int position);
 
 } // namespace kx

@@ -140,7 +140,7 @@ void CGridCore::GetCells(void *destination) const
         std::memcpy(destination, m_records, size);
 }
 
-GridPlace GridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page)
+GridPlace gridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page)
 {
     const int rows = grid.rowCount();
     if (rows <= 0)
@@ -201,13 +201,13 @@ GridPlace GridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page
     return at;
 }
 
-bool GridCellHighlighted(unsigned style, bool hasFocus, bool selected)
+bool gridCellHighlighted(unsigned style, bool hasFocus, bool selected)
 {
     return selected &&
            ((style & gridstyle::RowSelect) || (hasFocus && !(style & gridstyle::NoCursor)));
 }
 
-bool GridClickMovesCursor(const CGridCore &grid, int column)
+bool gridClickMovesCursor(const CGridCore &grid, int column)
 {
     const unsigned style = grid.style();
     return !(style & (gridstyle::RowSelect | gridstyle::NoCursor)) && column >= 0 &&

@@ -74,12 +74,12 @@ class CGridCore;
 // A key: with the cell cursor the row moves (a page is `page` - 1 rows) and is then scrolled into
 // view; with gridstyle::NoCursor the keys scroll instead. Left and Right move to the nearest
 // editable shown column in that direction, or stay. The top never passes the last full page.
-GridPlace GridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page);
+GridPlace gridKeyMove(const CGridCore &grid, GridPlace at, GridKey key, int page);
 // Whether a cell is drawn highlighted. `selected`: in row selection the row is selected,
 // otherwise the cell is the current cell.
-bool GridCellHighlighted(unsigned style, bool hasFocus, bool selected);
+bool gridCellHighlighted(unsigned style, bool hasFocus, bool selected);
 // Whether a click on a column moves the cell cursor there (not in row selection).
-bool GridClickMovesCursor(const CGridCore &grid, int column);
+bool gridClickMovesCursor(const CGridCore &grid, int column);
 
 class CGridCore : public GridTable
 {

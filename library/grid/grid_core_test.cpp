@@ -204,7 +204,7 @@ TEST_P(GridKeyTable, MovesTheCursorOrScrolls)
     std::vector<unsigned char> records(20 * 12);
     CGridCore grid;
     ASSERT_TRUE(grid.SetTable(records.data(), 20, "3n|8.2f|5d!|6d", c.style));
-    const GridPlace got = GridKeyMove(grid, c.at, c.key, 5);
+    const GridPlace got = gridKeyMove(grid, c.at, c.key, 5);
     EXPECT_EQ(got.row, c.expected.row);
     EXPECT_EQ(got.column, c.expected.column);
     EXPECT_EQ(got.top, c.expected.top);
@@ -250,7 +250,7 @@ TEST(GridCore, HighlightFollowsTheCursorStyle)
              Case{gridstyle::RowSelect, false, true, true},    // a selected row, even unfocused
              Case{gridstyle::RowSelect, true, false, false},   // a row not selected
          }) {
-        EXPECT_EQ(GridCellHighlighted(c.style, c.focus, c.selected), c.highlighted)
+        EXPECT_EQ(gridCellHighlighted(c.style, c.focus, c.selected), c.highlighted)
             << "style " << c.style << " focus " << c.focus << " selected " << c.selected;
     }
 }
@@ -260,12 +260,12 @@ TEST(GridCore, ClickMovesTheCursorOnlyToEditableColumnsInCellMode)
     int32_t records[2] = {};
     CGridCore grid;
     ASSERT_TRUE(grid.SetTable(records, 2, "3n|5d|5d!", 0));
-    EXPECT_FALSE(GridClickMovesCursor(grid, 0)); // the row number
-    EXPECT_TRUE(GridClickMovesCursor(grid, 1));
-    EXPECT_FALSE(GridClickMovesCursor(grid, 2));
+    EXPECT_FALSE(gridClickMovesCursor(grid, 0)); // the row number
+    EXPECT_TRUE(gridClickMovesCursor(grid, 1));
+    EXPECT_FALSE(gridClickMovesCursor(grid, 2));
     for (unsigned style : {gridstyle::NoCursor, gridstyle::RowSelect}) {
         ASSERT_TRUE(grid.SetTable(records, 2, "3n|5d|5d!", style));
-        EXPECT_FALSE(GridClickMovesCursor(grid, 1)) << style;
+        EXPECT_FALSE(gridClickMovesCursor(grid, 1)) << style;
     }
 }
 

@@ -43,7 +43,7 @@ Pagination paginate(const PrintDeviceMetrics &device, const PrintLayout &layout,
     return p;
 }
 
-PicturePlan PlanPicture(int rows, int rowHeight, int totalWidth, unsigned gridStyle)
+PicturePlan planPicture(int rows, int rowHeight, int totalWidth, unsigned gridStyle)
 {
     PicturePlan plan;
     const bool header = gridStyle & gxstyle::CopyHeader;

@@ -56,7 +56,7 @@ struct PicturePlan
     Pagination pages;
     unsigned style = 0;
 };
-PicturePlan PlanPicture(int rows, int rowHeight, int totalWidth, unsigned gridStyle);
+PicturePlan planPicture(int rows, int rowHeight, int totalWidth, unsigned gridStyle);
 
 // The list rows a page holds: [first, first + count).
 struct PageRows

@@ -124,7 +124,7 @@ TEST(PicturePlan, OnePageOfEveryRowWithTheCopyHeader)
     for (const Case &c : {Case{gxstyle::CopyHeader, 45, 1, 46 * 20, gxstyle::PrintHeader},
                           Case{gxstyle::PrintHeader | gxstyle::PrintPageNumbers, 45, 1, 45 * 20, 0},
                           Case{gxstyle::CopyHeader, 0, 0, 20, gxstyle::PrintHeader}}) {
-        const PicturePlan plan = PlanPicture(c.rows, 20, 300, c.style);
+        const PicturePlan plan = planPicture(c.rows, 20, 300, c.style);
         EXPECT_EQ(plan.pages.pages, c.pages);
         EXPECT_EQ(plan.pages.box.bottom - plan.pages.box.top, c.height);
         EXPECT_EQ(plan.pages.box.right - plan.pages.box.left, 300);

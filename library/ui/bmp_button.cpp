@@ -51,7 +51,7 @@ void DrawButtonFace(QPainter &p, const QPalette &pal, int l, int t, int r, int b
 {
     p.save();
     p.fillRect(QRect(QPoint(l, t), QPoint(r, b)), pal.color(QPalette::Button));
-    for (const FrameLine &line : ButtonFrameLines({l, t, r, b}, pressed)) {
+    for (const FrameLine &line : buttonFrameLines({l, t, r, b}, pressed)) {
         p.setPen(QPen(colourOf(pal, line.colour), 0));
         const QPoint from(line.from.x, line.from.y), via(line.via.x, line.via.y);
         const QPoint end = shortOf(line.via, line.to);
@@ -62,7 +62,7 @@ void DrawButtonFace(QPainter &p, const QPalette &pal, int l, int t, int r, int b
     p.restore();
 }
 
-void DrawFace(QPainter &p, const QPalette &pal, const FaceRect &r, unsigned state)
+void drawFace(QPainter &p, const QPalette &pal, const FaceRect &r, unsigned state)
 {
     DrawButtonFace(p, pal, r.left, r.top, r.right, r.bottom,
                    (state & (face::Pushed | face::Checked)) != 0);
@@ -153,13 +153,13 @@ void CBmpButton::paintEvent(QPaintEvent *)
         p.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
         r = {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     }
-    DrawFace(p, pal, r, state);
+    drawFace(p, pal, r, state);
     if (!m_bitmap.isNull()) {
-        const FacePoint o = BitmapOrigin(r, m_bitmap.width(), m_bitmap.height(), state);
+        const FacePoint o = bitmapOrigin(r, m_bitmap.width(), m_bitmap.height(), state);
         p.drawPixmap(o.x, o.y, m_bitmap);
         return;
     }
-    const FaceRect c = CaptionRect(r, state);
+    const FaceRect c = captionRect(r, state);
     const QRect box(QPoint(c.left, c.top), QPoint(c.right - 1, c.bottom - 1));
     p.setPen(isEnabled() ? pal.color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80));
     p.drawText(box, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, text());

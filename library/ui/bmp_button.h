@@ -16,7 +16,7 @@ namespace kx::ui {
 void DrawButtonFace(QPainter &p, const QPalette &pal, int l, int t, int r, int b, bool pressed);
 // The face of a button in a face state (face:: bits): the frame, and when checked the inside
 // dithered in the face and highlight colours.
-void DrawFace(QPainter &p, const QPalette &pal, const FaceRect &r, unsigned state);
+void drawFace(QPainter &p, const QPalette &pal, const FaceRect &r, unsigned state);
 
 class CBmpButton : public QAbstractButton
 {

@@ -6,7 +6,7 @@
 
 namespace kx::ui {
 
-QRect PlacementRect(const std::optional<WindowPlacement> &stored, const QRect &screen,
+QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &screen,
                     QSize fallback, bool *maximised)
 {
     if (maximised)
@@ -23,16 +23,16 @@ QRect PlacementRect(const std::optional<WindowPlacement> &stored, const QRect &s
     return r;
 }
 
-bool RestoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback)
+bool restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
     bool maximised = false;
-    w->setGeometry(PlacementRect(profile.readWindowPlacement(name), area, fallback, &maximised));
+    w->setGeometry(placementRect(profile.readWindowPlacement(name), area, fallback, &maximised));
     return maximised;
 }
 
-void SaveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name)
+void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name)
 {
     WindowPlacement p;
     const QRect r = w->normalGeometry().isValid() ? w->normalGeometry() : w->geometry();

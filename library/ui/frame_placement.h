@@ -14,12 +14,12 @@ namespace kx::ui {
 
 // The rectangle to give a window from a stored placement on `screen` (available area); the
 // fallback size is centred when nothing usable is stored. `maximised` tells the stored state.
-QRect PlacementRect(const std::optional<WindowPlacement> &stored, const QRect &screen,
+QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &screen,
                     QSize fallback, bool *maximised = nullptr);
 
 // Restores `w` from the value `name`; true when it was stored maximised (the caller maximises).
-bool RestoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback);
+bool restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback);
 // Writes `w`'s normal rectangle and whether it is maximised to the value `name`.
-void SaveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name);
+void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name);
 
 } // namespace kx::ui

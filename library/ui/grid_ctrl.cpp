@@ -39,7 +39,7 @@ public:
         const bool focus = m_grid->hasFocus();
         QStyleOptionViewItem o(option);
         o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        if (GridCellHighlighted(style, focus, selected))
+        if (gridCellHighlighted(style, focus, selected))
             o.state |= QStyle::State_Selected | QStyle::State_Active;
         // The focus frame marks the cell cursor of an enabled grid.
         if (!rowSelect && selected && focus && m_grid->isEnabled() &&
@@ -178,7 +178,7 @@ void CGrid::keyPressEvent(QKeyEvent *event)
     }
     GridPlace at{std::max(0, before.row()), std::max(0, before.column()),
                  verticalScrollBar()->value()};
-    const GridPlace to = GridKeyMove(*m_core, at, key, pageRows());
+    const GridPlace to = gridKeyMove(*m_core, at, key, pageRows());
     if (to.row != at.row || to.column != at.column) {
         selectionModel()->setCurrentIndex(m_model->index(to.row, to.column),
                                           QItemSelectionModel::NoUpdate);
@@ -207,7 +207,7 @@ void CGrid::mousePressEvent(QMouseEvent *event)
     GridView::mousePressEvent(event);
     if (!(m_core->style() & gridstyle::RowSelect)) {
         const QModelIndex keep =
-            hit.isValid() && GridClickMovesCursor(*m_core, hit.column()) ? hit : before;
+            hit.isValid() && gridClickMovesCursor(*m_core, hit.column()) ? hit : before;
         selectionModel()->setCurrentIndex(keep, QItemSelectionModel::NoUpdate);
     }
     viewport()->update();

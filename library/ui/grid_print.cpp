@@ -173,7 +173,7 @@ GridPicture::GridPicture(const CGridExCore &grid, std::vector<int> widths, int r
     int total = 0;
     for (int w : m_widths)
         total += w;
-    m_plan = PlanPicture(grid.rowCount(), rowHeight, total, grid.GetStyle());
+    m_plan = planPicture(grid.rowCount(), rowHeight, total, grid.GetStyle());
 }
 
 QSize GridPicture::size() const

@@ -24,7 +24,7 @@ QString resourceText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
-std::vector<ResourceMenu> ParseResourceMenus(const QString &text)
+std::vector<ResourceMenu> parseResourceMenus(const QString &text)
 {
     std::vector<ResourceMenu> menus;
     for (QString line : text.split('\n')) {
@@ -55,7 +55,7 @@ std::vector<ResourceMenu> ParseResourceMenus(const QString &text)
 std::vector<QMenu *> ResourceMenuBuilder::build(QMenuBar *bar, const QString &text) const
 {
     std::vector<QMenu *> made;
-    for (const ResourceMenu &m : ParseResourceMenus(text)) {
+    for (const ResourceMenu &m : parseResourceMenus(text)) {
         QMenu *menu = bar->addMenu(m.title);
         made.push_back(menu);
         if (popupMade)

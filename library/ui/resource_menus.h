@@ -37,7 +37,7 @@ struct ResourceMenu
 };
 
 // The menus of a menu text; items before the first popup line belong to no menu and are left out.
-std::vector<ResourceMenu> ParseResourceMenus(const QString &text);
+std::vector<ResourceMenu> parseResourceMenus(const QString &text);
 
 // Builds menus from a menu text into a menu bar. Each command item takes the action that
 // `actionFor` gives for its id (none: the item is left out) and gets the item's text, shortcut

@@ -28,7 +28,7 @@ const char *kText = "# comment\n"
 
 TEST(ResourceMenus, ParsesPopupsItemsAndSeparators)
 {
-    const auto menus = ParseResourceMenus(QString::fromUtf8(kText));
+    const auto menus = parseResourceMenus(QString::fromUtf8(kText));
     ASSERT_EQ(menus.size(), 2u);
     EXPECT_EQ(menus[0].title, QString::fromUtf8("ファイル(&F)"));
     ASSERT_EQ(menus[0].items.size(), 3u);

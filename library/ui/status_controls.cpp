@@ -61,7 +61,7 @@ void CGauge::SetPos(int position)
 
 QString CGauge::text() const
 {
-    return QString("%1%").arg(GaugePercent(m_min, m_max, m_pos));
+    return QString("%1%").arg(gaugePercent(m_min, m_max, m_pos));
 }
 
 QSize CGauge::sizeHint() const
@@ -78,7 +78,7 @@ void CGauge::paintEvent(QPaintEvent *e)
     p.fillRect(area, Qt::white);
     p.setPen(blue);
     p.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, text());
-    const int w = GaugeBarWidth(area.width(), m_min, m_max, m_pos);
+    const int w = gaugeBarWidth(area.width(), m_min, m_max, m_pos);
     const QRect bar = QRect(area.left(), area.top(), w, area.height()).adjusted(1, 1, -1, -1);
     if (bar.width() > 0 && bar.height() > 0) {
         p.fillRect(bar, blue);
@@ -106,10 +106,10 @@ bool CWMFlabel::LoadMetafile(const QString &name)
         update();
         return false;
     }
-    return LoadPicture(f.readAll());
+    return loadPicture(f.readAll());
 }
 
-bool CWMFlabel::LoadPicture(const QByteArray &svg)
+bool CWMFlabel::loadPicture(const QByteArray &svg)
 {
     auto r = std::make_unique<QSvgRenderer>(svg);
     if (!r->isValid()) {
@@ -178,20 +178,20 @@ void CPathLabel::resizeEvent(QResizeEvent *e)
 void PlaceWindowAtCursor(QWidget *w)
 {
     const QPoint c = QCursor::pos();
-    moveFrameTo(w, PlaceRectAtCursor(toPlace(w->frameGeometry()), c.x(), c.y(),
+    moveFrameTo(w, placeRectAtCursor(toPlace(w->frameGeometry()), c.x(), c.y(),
                                      toPlace(screenOf(w)->availableGeometry())));
 }
 
 void MoveWindowOutOfRect(QWidget *w, const QRect &avoid)
 {
-    moveFrameTo(w, MoveRectOutOfRect(toPlace(w->frameGeometry()), toPlace(avoid),
+    moveFrameTo(w, moveRectOutOfRect(toPlace(w->frameGeometry()), toPlace(avoid),
                                      toPlace(screenOf(w)->availableGeometry())));
 }
 
 void CenterWindowOnScreen(QWidget *w)
 {
     const QRect f = w->frameGeometry();
-    moveFrameTo(w, CenterRectOnScreen(f.width(), f.height(),
+    moveFrameTo(w, centerRectOnScreen(f.width(), f.height(),
                                       toPlace(screenOf(w)->availableGeometry())));
 }
 

@@ -46,7 +46,7 @@ public:
     // False, the label left empty, when there is no such picture.
     bool LoadMetafile(const QString &name);
     // The same from SVG text (pictures built by the program).
-    bool LoadPicture(const QByteArray &svg);
+    bool loadPicture(const QByteArray &svg);
     bool hasPicture() const { return m_picture != nullptr; }
     bool scalesToFit() const { return m_scaled; }
 

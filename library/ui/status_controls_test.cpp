@@ -44,8 +44,8 @@ TEST(PictureLabel, FillsWithAViewBoxAndKeepsItsSizeWithout)
     CWMFlabel scaled, plain;
     for (CWMFlabel *l : {&scaled, &plain})
         l->resize(60, 40);
-    ASSERT_TRUE(scaled.LoadPicture(QString(kRedSquare).arg(" viewBox=\"0 0 10 10\"").toUtf8()));
-    ASSERT_TRUE(plain.LoadPicture(QString(kRedSquare).arg("").toUtf8()));
+    ASSERT_TRUE(scaled.loadPicture(QString(kRedSquare).arg(" viewBox=\"0 0 10 10\"").toUtf8()));
+    ASSERT_TRUE(plain.loadPicture(QString(kRedSquare).arg("").toUtf8()));
     EXPECT_TRUE(scaled.scalesToFit());
     EXPECT_FALSE(plain.scalesToFit());
     const QImage a = grab(&scaled), b = grab(&plain);

@@ -2,7 +2,7 @@
 
 namespace kx {
 
-OverviewEdgeStep OverviewEdgeScroll(OverviewPoint at, int clientWidth, int clientHeight, int step)
+OverviewEdgeStep overviewEdgeScroll(OverviewPoint at, int clientWidth, int clientHeight, int step)
 {
     OverviewEdgeStep s;
     s.cursor = at;
@@ -35,7 +35,7 @@ void OverviewDrag::begin(OverviewPoint press, OverviewPoint frameTopLeft)
 
 OverviewEdgeStep OverviewDrag::move(OverviewPoint at, int clientWidth, int clientHeight, int step)
 {
-    const OverviewEdgeStep s = OverviewEdgeScroll(at, clientWidth, clientHeight, step);
+    const OverviewEdgeStep s = overviewEdgeScroll(at, clientWidth, clientHeight, step);
     if (s.atEdge) {
         // The picture moved under the frame: the frame now covers what lay the other way.
         m_scroll.x += s.originDx;

@@ -25,7 +25,7 @@ struct OverviewEdgeStep
 
 // Edges are tested left, right, bottom, top; the first that holds wins. A point beyond an edge
 // counts as on it: the cursor cannot be confined to the window on every platform.
-OverviewEdgeStep OverviewEdgeScroll(OverviewPoint at, int clientWidth, int clientHeight, int step);
+OverviewEdgeStep overviewEdgeScroll(OverviewPoint at, int clientWidth, int clientHeight, int step);
 
 class OverviewDrag
 {

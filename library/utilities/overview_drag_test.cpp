@@ -28,7 +28,7 @@ class EdgeScroll : public ::testing::TestWithParam<EdgeCase>
 TEST_P(EdgeScroll, MovesTheMiniatureAndTheCursorInward)
 {
     const EdgeCase &c = GetParam();
-    const OverviewEdgeStep s = OverviewEdgeScroll(c.at, kW, kH, kStep);
+    const OverviewEdgeStep s = overviewEdgeScroll(c.at, kW, kH, kStep);
     EXPECT_EQ(s.atEdge, c.atEdge);
     EXPECT_EQ(s.originDx, c.originDx);
     EXPECT_EQ(s.originDy, c.originDy);

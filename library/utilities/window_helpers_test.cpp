@@ -31,7 +31,7 @@ TEST(WindowPlacement, AtTheCursorStaysOnTheScreen)
          {0, 0, 1100, 800}, 512, 384, {-76, -32, 1024, 768}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PlaceRectAtCursor(c.window, c.x, c.y, kScreen), c.placed) << c.what;
+        EXPECT_EQ(placeRectAtCursor(c.window, c.x, c.y, kScreen), c.placed) << c.what;
 }
 
 TEST(WindowPlacement, OutOfARectangleTakesTheSideThatFits)
@@ -56,7 +56,7 @@ TEST(WindowPlacement, OutOfARectangleTakesTheSideThatFits)
          {500, 0, 600, 768}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MoveRectOutOfRect(c.window, c.avoid, kScreen), c.moved) << c.what;
+        EXPECT_EQ(moveRectOutOfRect(c.window, c.avoid, kScreen), c.moved) << c.what;
 }
 
 TEST(WindowPlacement, CentredInARectangleAndOnTheScreen)
@@ -65,7 +65,7 @@ TEST(WindowPlacement, CentredInARectangleAndOnTheScreen)
     // Signed division: a larger rectangle overhangs evenly.
     EXPECT_EQ(CenterRectInRect({0, 0, 103, 50}, {0, 0, 100, 40}), (PlaceRect{-1, -5, 102, 45}));
     // (1024 - 300) / 2 = 362; + 4 = 366 with bits 2 and 4 cleared = 360.
-    EXPECT_EQ(CenterRectOnScreen(300, 200, kScreen), (PlaceRect{360, 284, 660, 484}));
+    EXPECT_EQ(centerRectOnScreen(300, 200, kScreen), (PlaceRect{360, 284, 660, 484}));
 }
 
 // Every character 1 unit wide (multi-byte characters count once).

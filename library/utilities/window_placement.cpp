@@ -4,7 +4,7 @@
 
 namespace kx {
 
-PlaceRect PlaceRectAtCursor(const PlaceRect &w, int cx, int cy, const PlaceRect &screen)
+PlaceRect placeRectAtCursor(const PlaceRect &w, int cx, int cy, const PlaceRect &screen)
 {
     int left = cx - w.width() / 2;
     int top = cy - w.height() / 2;
@@ -46,7 +46,7 @@ PlaceRect horizontal(const PlaceRect &w, const PlaceRect &r, const PlaceRect &s)
 
 } // namespace
 
-PlaceRect MoveRectOutOfRect(const PlaceRect &w, const PlaceRect &r, const PlaceRect &screen)
+PlaceRect moveRectOutOfRect(const PlaceRect &w, const PlaceRect &r, const PlaceRect &screen)
 {
     if (!w.intersects(r))
         return w;
@@ -62,7 +62,7 @@ PlaceRect CenterRectInRect(const PlaceRect &a, const PlaceRect &b)
     return a.movedTo(b.left + (b.width() - a.width()) / 2, b.top + (b.height() - a.height()) / 2);
 }
 
-PlaceRect CenterRectOnScreen(int width, int height, const PlaceRect &s)
+PlaceRect centerRectOnScreen(int width, int height, const PlaceRect &s)
 {
     const int y = s.top + (s.height() - height) / 2;
     const int x = s.left + (((s.width() - width) / 2 + 4) & ~6);

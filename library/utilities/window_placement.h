@@ -21,14 +21,14 @@ struct PlaceRect
 // The window of its present size centred on the cursor (half sizes rounded toward zero), then
 // shifted back onto the screen: top, left, bottom, right in this order, so a window larger
 // than the screen keeps its bottom-right corner on it.
-PlaceRect PlaceRectAtCursor(const PlaceRect &window, int cursorX, int cursorY,
+PlaceRect placeRectAtCursor(const PlaceRect &window, int cursorX, int cursorY,
                             const PlaceRect &screen);
 
 // A window that overlaps `avoid` moved beside it: vertically first when `avoid` is at least as
 // wide as tall, else horizontally first, the second direction only when it still overlaps.
 // Each move takes the side whose shortfall (the move needed minus the move the screen allows)
 // is smaller, up or left on a tie.
-PlaceRect MoveRectOutOfRect(const PlaceRect &window, const PlaceRect &avoid,
+PlaceRect moveRectOutOfRect(const PlaceRect &window, const PlaceRect &avoid,
                             const PlaceRect &screen);
 
 // A keeps its size and is centred in B (signed division).
@@ -36,6 +36,6 @@ PlaceRect CenterRectInRect(const PlaceRect &a, const PlaceRect &b);
 
 // A dialog of the size centred on the screen, its left edge on the dialog grid (x + 4 with the
 // bits 2 and 4 cleared).
-PlaceRect CenterRectOnScreen(int width, int height, const PlaceRect &screen);
+PlaceRect centerRectOnScreen(int width, int height, const PlaceRect &screen);
 
 } // namespace kx

@@ -202,7 +202,7 @@ std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPo
     return WorldPoint{a.x + t * dx, a.y + t * dy};
 }
 
-std::optional<ContourTag> PickContourTag(const PostModel &model, int component, const Levels &levels,
+std::optional<ContourTag> pickContourTag(const PostModel &model, int component, const Levels &levels,
                                          WorldPoint at, double tolerance)
 {
     // Outline orders: corners and mid-side nodes around the element.

@@ -76,7 +76,7 @@ std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPo
 // element's sub-triangles and then of the levels, within `tolerance` (world units) of the
 // point. The tag lies on that segment with its level's value. None when the click is in no
 // element or near no line of its element.
-std::optional<ContourTag> PickContourTag(const PostModel &model, int component, const Levels &levels,
+std::optional<ContourTag> pickContourTag(const PostModel &model, int component, const Levels &levels,
                                          WorldPoint at, double tolerance);
 
 } // namespace kx::post

@@ -249,7 +249,7 @@ TEST_P(ContourTagPick, OnTheLineNearTheClick)
     });
     SmoothNodalValues(m);
     const Levels l{0, 2, 0.1, 15};
-    const auto tag = PickContourTag(m, 2, l, c.click, c.tolerance);
+    const auto tag = pickContourTag(m, 2, l, c.click, c.tolerance);
     ASSERT_EQ(tag.has_value(), c.expected.has_value());
     if (tag) {
         // (Node values are single precision.)
@@ -281,9 +281,9 @@ TEST(ContourTagPick, LevelsOutsideTheElementsValuesGiveNone)
     });
     SmoothNodalValues(m);
     // Levels from 5 up: no line crosses the mesh.
-    EXPECT_FALSE(PickContourTag(m, 2, Levels{5, 6, 0.1, 11}, {0.5, 0.5}, 0.5));
+    EXPECT_FALSE(pickContourTag(m, 2, Levels{5, 6, 0.1, 11}, {0.5, 0.5}, 0.5));
     // An unusable level set (one level, no step) draws no line and places no tag.
-    EXPECT_FALSE(PickContourTag(m, 2, Levels{0.5, 0.5, 0, 1}, {0.5, 0.5}, 0.5));
+    EXPECT_FALSE(pickContourTag(m, 2, Levels{0.5, 0.5, 0, 1}, {0.5, 0.5}, 0.5));
 }
 
 } // namespace

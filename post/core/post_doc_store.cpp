@@ -115,10 +115,10 @@ int RestorePrintWork(Storage &model, CPostDocStore &store)
     return 1;
 }
 
-int RestorePrintWorkOnOpen(CPostDocStore &store, const std::string &path)
+int restorePrintWorkOnOpen(CPostDocStore &store, const std::string &path)
 {
     store.Reset();
-    store.SetDocumentPath(path);
+    store.setDocumentPath(path);
     store.image().clear();
     store.GetPrintDocFile(kPrintOleStorage);
     std::shared_ptr<Storage> model;
@@ -132,7 +132,7 @@ int RestorePrintWorkOnOpen(CPostDocStore &store, const std::string &path)
     }
 }
 
-bool SavePrintWorkToFile(CPostDocStore &store, const std::string &path)
+bool savePrintWorkToFile(CPostDocStore &store, const std::string &path)
 {
     std::error_code ec;
     std::shared_ptr<Storage> root;

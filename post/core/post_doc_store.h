@@ -29,7 +29,7 @@ public:
 
     // No document: the path becomes the "new" text and the temporary file is deleted.
     void Reset();
-    void SetDocumentPath(const std::string &path) { m_path = path; }
+    void setDocumentPath(const std::string &path) { m_path = path; }
     const std::string &documentPath() const { return m_path; }
     bool hasDocument() const;
 
@@ -62,11 +62,11 @@ int RestorePrintWork(Storage &model, CPostDocStore &store);
 // What opening a model does: the store is reset to `path`, the page's items are fetched into the
 // temporary file and the image restored. Storage errors leave an empty page (and are not fatal
 // to the model, whose results were read already). 1 when an image was restored.
-int RestorePrintWorkOnOpen(CPostDocStore &store, const std::string &path);
+int restorePrintWorkOnOpen(CPostDocStore &store, const std::string &path);
 
 // The save command's work on the chosen file: an existing compound file is updated, a missing one
 // created; an existing file that is no compound file is left alone (false). False also on a
 // storage error; nothing is then written.
-bool SavePrintWorkToFile(CPostDocStore &store, const std::string &path);
+bool savePrintWorkToFile(CPostDocStore &store, const std::string &path);
 
 } // namespace kx::post

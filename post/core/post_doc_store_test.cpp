@@ -101,7 +101,7 @@ TEST_P(PrintWorkRoundTrip, RestoredOnOpenAndSavedIntoANewFile)
     writeModel(model, &entry, &item);
 
     CPostDocStore store(dir.path().string());
-    ASSERT_EQ(RestorePrintWorkOnOpen(store, model), 1);
+    ASSERT_EQ(restorePrintWorkOnOpen(store, model), 1);
     EXPECT_EQ(store.documentPath(), model);
     EXPECT_EQ(store.image(), image);
     // The page's items wait in the temporary file.
@@ -109,13 +109,13 @@ TEST_P(PrintWorkRoundTrip, RestoredOnOpenAndSavedIntoANewFile)
     EXPECT_EQ(readAt(store.tempFile(), "Item1", "", "Contents"), item);
 
     const std::string saved = dir.file("work.pmx");
-    ASSERT_TRUE(SavePrintWorkToFile(store, saved));
+    ASSERT_TRUE(savePrintWorkToFile(store, saved));
     EXPECT_EQ(rootNames(saved), (std::vector<std::string>{kPrintDocStorage, kPrintOleStorage}));
     EXPECT_EQ(readAt(saved, kPrintDocStorage, "", kPrintDocStream), entry);
     EXPECT_EQ(readAt(saved, kPrintOleStorage, "Item1", "Contents"), item);
 
     // Saved into the model itself, its own streams stay.
-    ASSERT_TRUE(SavePrintWorkToFile(store, model));
+    ASSERT_TRUE(savePrintWorkToFile(store, model));
     EXPECT_EQ(readAt(model, "", "", "Quiva.DAT"), pattern(40));
     EXPECT_EQ(readAt(model, kPrintDocStorage, "", kPrintDocStream), entry);
 }
@@ -137,15 +137,15 @@ TEST(PrintWork, NothingIsTakenFromAModelWithoutItOrWithALaterVersion)
 
     CPostDocStore store(dir.path().string());
     store.image() = pattern(5); // from an earlier model
-    EXPECT_EQ(RestorePrintWorkOnOpen(store, plain), 0);
+    EXPECT_EQ(restorePrintWorkOnOpen(store, plain), 0);
     EXPECT_TRUE(store.image().empty());
     // The temporary file exists and is empty: the page opens blank.
     EXPECT_EQ(std::filesystem::file_size(store.tempFile()), 0u);
-    EXPECT_EQ(RestorePrintWorkOnOpen(store, newer), 0);
+    EXPECT_EQ(restorePrintWorkOnOpen(store, newer), 0);
     EXPECT_TRUE(store.image().empty());
 
     // An empty image writes nothing into an existing model.
-    ASSERT_TRUE(SavePrintWorkToFile(store, plain));
+    ASSERT_TRUE(savePrintWorkToFile(store, plain));
     EXPECT_EQ(rootNames(plain), std::vector<std::string>{"Quiva.DAT"});
 }
 
@@ -174,7 +174,7 @@ TEST(PrintWork, AnotherKindOfFileIsNotReplaced)
     std::ofstream(other) << "not a model";
     CPostDocStore store(dir.path().string());
     store.image() = pattern(20);
-    EXPECT_FALSE(SavePrintWorkToFile(store, other));
+    EXPECT_FALSE(savePrintWorkToFile(store, other));
     std::ifstream in(other);
     std::string text;
     std::getline(in, text);

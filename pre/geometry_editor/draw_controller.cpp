@@ -264,7 +264,7 @@ RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
         return pending; // only the selection changed: no edit of the model
     EditScope edit(*m_store);
     ModelData before = edit.data();
-    const RangeRelease out = DropSelection(edit.data(), sel, copy, pending.dx, pending.dy);
+    const RangeRelease out = dropSelection(edit.data(), sel, copy, pending.dx, pending.dy);
     if (out.result == RangeRelease::Result::Refused) {
         edit.data() = std::move(before);
         // A drag that would tear an arc is told in a box as well; a full table only beeps.

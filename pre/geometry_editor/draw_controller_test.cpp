@@ -86,7 +86,7 @@ private:
 };
 
 // Answers the length-and-angle questions from a script's list; a question beyond it fails.
-AskLengthAngle ScriptedAnswers(std::vector<std::optional<LengthAngle>> answers, int &asked)
+AskLengthAngle scriptedAnswers(std::vector<std::optional<LengthAngle>> answers, int &asked)
 {
     return [answers = std::move(answers), &asked](double) -> std::optional<LengthAngle> {
         if (asked >= static_cast<int>(answers.size())) {
@@ -112,7 +112,7 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
     d.controller.settings().gridSnapEnabled = script.gridSnap;
     d.controller.settings().lineInputMode = script.lineInputMode;
     int asked = 0;
-    d.controller.setAskLengthAngle(ScriptedAnswers(script.answers, asked));
+    d.controller.setAskLengthAngle(scriptedAnswers(script.answers, asked));
     ControllerTarget target(d.controller);
     testing::runScript(script, target, [&](std::size_t i) {
         const StoreCheck check = checkStore(d.data(), d.editor.selection);
@@ -347,7 +347,7 @@ TEST(GuideLineKinds, EqualCoordinatesGiveVerticalOrHorizontal)
         {{-1, 3}, {1, -1}, 0, -2, 1},    // y = -2x + 1
     };
     for (const Case &c : cases) {
-        const GuideLine g = MakeGuideLine(c.a, c.b);
+        const GuideLine g = makeGuideLine(c.a, c.b);
         EXPECT_EQ(g.kind, c.kind) << c.a.x << "," << c.a.y;
         EXPECT_FLOAT_EQ(g.slope, c.slope) << c.a.x << "," << c.a.y;
         EXPECT_FLOAT_EQ(g.constant, c.constant) << c.a.x << "," << c.a.y;
@@ -417,7 +417,7 @@ class RangeSelection : public DrawControllerTest
 protected:
     void SetUp() override
     {
-        testing::internal::TwoLinesAndAPoint(d.model());
+        testing::internal::twoLinesAndAPoint(d.model());
         d.controller.selectCommand(cmd::RangeSelect);
     }
     void clickAt(DevicePoint p, bool copy = false)

@@ -114,7 +114,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     if (iniBackend().getString(VorizuIni, kIniSection, "MDIMaximized", "") == "TRUE")
         m_wnds[WndHenkei]->showMaximized();
     // The frame where the user left it, inside the screen.
-    if (kx::ui::RestoreFramePlacement(this, profile(), "WindowPlacement", QSize(1200, 800)))
+    if (kx::ui::restoreFramePlacement(this, profile(), "WindowPlacement", QSize(1200, 800)))
         setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
     updateCommands();
@@ -293,15 +293,15 @@ void CMDIPostFrame::buildCommands()
                 w->OnCommand(id);
         }, [this, id](QAction *a) {
             const CPostWnd *w = GetActiveResultWnd();
-            const CommandUi ui = w ? w->QueryCommand(id) : CommandUi{};
+            const CommandUi ui = w ? w->queryCommand(id) : CommandUi{};
             a->setVisible(ui.handled);
             a->setEnabled(ui.enabled);
             a->setCheckable(ui.checkable);
             a->setChecked(ui.checked);
         });
-    command(cmd::PreviousStep, [this] { SetShownStep(model().shownStep - 1); },
+    command(cmd::PreviousStep, [this] { setShownStep(model().shownStep - 1); },
             [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep > 1); });
-    command(cmd::NextStep, [this] { SetShownStep(model().shownStep + 1); },
+    command(cmd::NextStep, [this] { setShownStep(model().shownStep + 1); },
             [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep < model().analysedSteps); });
     command(cmd::ChooseStep, [this] {
         QStringList steps;
@@ -311,7 +311,7 @@ void CMDIPostFrame::buildCommands()
         const QString chosen = QInputDialog::getItem(this, S(701), QString::fromUtf8("表示するステップ"),
                                                      steps, model().shownStep - 1, false, &ok);
         if (ok && steps.contains(chosen))
-            SetShownStep(int(steps.indexOf(chosen)) + 1);
+            setShownStep(int(steps.indexOf(chosen)) + 1);
     }, [this](QAction *a) { a->setEnabled(isLoaded() && model().analysedSteps > 1); });
     command(cmd::Mail, [this] {
         if (isLoaded() && m_mail.IsAvailable())
@@ -335,7 +335,7 @@ void CMDIPostFrame::buildCommands()
         dlg.setAcceptMode(QFileDialog::AcceptSave);
         dlg.setDefaultSuffix("pmx");
         if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            SavePrintWorkAs(dlg.selectedFiles().first().toStdString());
+            savePrintWorkAs(dlg.selectedFiles().first().toStdString());
     }, loaded);
 }
 
@@ -382,7 +382,7 @@ void CMDIPostFrame::buildBars()
     m_stepBox->setObjectName("stepBox");
     m_stepBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_stepBox->setMinimumContentsLength(8);
-    connect(m_stepBox, &QComboBox::activated, this, [this](int index) { SetShownStep(index + 1); });
+    connect(m_stepBox, &QComboBox::activated, this, [this](int index) { setShownStep(index + 1); });
     m_toolBar->addWidget(m_stepBox);
     m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
     m_promptBar->setObjectName("promptStatusBar");
@@ -426,9 +426,9 @@ void CMDIPostFrame::readSettings()
 void CMDIPostFrame::writeSettings()
 {
     if (!isMinimized())
-        kx::ui::SaveFramePlacement(this, profile(), "WindowPlacement");
+        kx::ui::saveFramePlacement(this, profile(), "WindowPlacement");
     if (m_overview)
-        kx::ui::SaveFramePlacement(m_overview, profile(), "TotalViewWndPlace");
+        kx::ui::saveFramePlacement(m_overview, profile(), "TotalViewWndPlace");
     profile().WriteInt(app("MDIMaximized"), GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
     profile().WriteInt(app("TrueUpZoomRate"), m_linked);
     profile().WriteInt(app("ToolTips"), m_toolBar->property("kxTips").toBool());
@@ -512,7 +512,7 @@ bool CMDIPostFrame::OpenModel(const std::string &path)
     return loadModel(true, {});
 }
 
-bool CMDIPostFrame::SetShownStep(int step)
+bool CMDIPostFrame::setShownStep(int step)
 {
     if (!isLoaded() || step == model().shownStep || step < 1 || step > model().analysedSteps)
         return false;
@@ -542,10 +542,10 @@ bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
     if (newFile) {
         // The print page's work state belongs to the file just opened.
         if (outcome.loaded && model().kind == FileKind::Compound) {
-            RestorePrintWorkOnOpen(*m_docStore, m_path);
+            restorePrintWorkOnOpen(*m_docStore, m_path);
         } else {
             m_docStore->Reset();
-            m_docStore->SetDocumentPath(m_path);
+            m_docStore->setDocumentPath(m_path);
             m_docStore->image().clear();
         }
     }
@@ -569,9 +569,9 @@ bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
     return outcome.loaded;
 }
 
-bool CMDIPostFrame::SavePrintWorkAs(const std::string &path)
+bool CMDIPostFrame::savePrintWorkAs(const std::string &path)
 {
-    if (SavePrintWorkToFile(*m_docStore, path))
+    if (savePrintWorkToFile(*m_docStore, path))
         return true;
     host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption), mb::Ok | mb::IconHand);
     return false;
@@ -884,7 +884,7 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(0, 0, mdiArea()->width() * 3 / 4, mdiArea()->height() * 3 / 4);
     if (profile().readWindowPlacement("TotalViewWndPlace"))
-        kx::ui::RestoreFramePlacement(m_overview, profile(), "TotalViewWndPlace", m_overview->size());
+        kx::ui::restoreFramePlacement(m_overview, profile(), "TotalViewWndPlace", m_overview->size());
     else
         m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
     m_overview->show();

@@ -70,7 +70,7 @@ inline constexpr int PreviousStep = 5390;
 inline constexpr int NextStep = 5391;
 inline constexpr int ChooseStep = 5392;
 // Commands of the result windows: the frame passes them to the active window, whose answer to
-// QueryCommand shows, enables and checks their items.
+// queryCommand shows, enables and checks their items.
 inline constexpr std::array<int, 25> WindowCommands = {
     115, 147, 419,                          // every window: magnification, arrows, mesh colours
     131, 148, 2500, 402,                    // display scale, vectors, scale mode, display settings
@@ -106,11 +106,11 @@ public:
     bool setResultMode(ResultMode mode);
     // Shows another analysed step (1 to the analysed count) in the current mode: the model and
     // results of that step are read once and every window redrawn with its own view.
-    bool SetShownStep(int step);
+    bool setShownStep(int step);
 
     // --- The print page's work state of the model (command 405 writes it into a chosen file).
     CPostDocStore &docStore() { return *m_docStore; }
-    bool SavePrintWorkAs(const std::string &path);
+    bool savePrintWorkAs(const std::string &path);
     // The mail sender (command 529), bound when the frame is made.
     CMapiMail &mail() { return m_mail; }
 

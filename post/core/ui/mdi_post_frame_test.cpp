@@ -229,7 +229,7 @@ TEST_F(PostFrameTest, StepChangeReadsOnceKeepsTheModeAndRedrawsEveryWindow)
     EXPECT_EQ(wnd(WndHenkei)->view().originX, view.originX);
     // The last analysed step is the end; the step box shows the step.
     EXPECT_FALSE(frame->action(cmd::NextStep)->isEnabled());
-    EXPECT_FALSE(frame->SetShownStep(3));
+    EXPECT_FALSE(frame->setShownStep(3));
     EXPECT_EQ(frame->resultReads(), reads + 1);
     auto *box = frame->findChild<QComboBox *>("stepBox");
     ASSERT_NE(box, nullptr);
@@ -257,7 +257,7 @@ TEST_F(PostFrameTest, PrintWorkStateFollowsTheOpenedFile)
                                std::filesystem::copy_options::overwrite_existing);
     const modelfile::Bytes image(9000, std::uint8_t{0x5A});
     frame->docStore().image() = image;
-    ASSERT_TRUE(frame->SavePrintWorkAs(copy));
+    ASSERT_TRUE(frame->savePrintWorkAs(copy));
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
     EXPECT_TRUE(frame->docStore().image().empty());
     ASSERT_TRUE(frame->OpenModel(copy));

@@ -37,7 +37,7 @@ bool CComponentWnd::OnCommand(int id)
     return CPostWnd::OnCommand(id);
 }
 
-CommandUi CComponentWnd::QueryCommand(int id) const
+CommandUi CComponentWnd::queryCommand(int id) const
 {
     const PostModel &m = model();
     const bool shown = document().isLoaded() && m.continuumCount > 0;
@@ -52,7 +52,7 @@ CommandUi CComponentWnd::QueryCommand(int id) const
     }
     if (id == m_legendCommand)
         return {true, shown, true, m_legend->wanted()};
-    return CPostWnd::QueryCommand(id);
+    return CPostWnd::queryCommand(id);
 }
 
 std::vector<std::pair<int, QString>> CComponentWnd::componentMenuTexts() const
@@ -84,7 +84,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
                             std::abs(model().analysisType) < 3));
             connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
         }
-        AppendPopupItems(menu);
+        appendPopupItems(menu);
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
         return true;
     }
@@ -194,7 +194,7 @@ LevelCheck CComponentWnd::applyLevelEntry(int component, double minimum, double 
     const LevelCheck check = applyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
     if (check == LevelCheck::Ok) {
         SetViewTransform(&view());
-        LevelsApplied();
+        levelsApplied();
     }
     return check;
 }

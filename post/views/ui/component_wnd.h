@@ -30,7 +30,7 @@ public:
     void onNotice(int message) override;
     // 132-138 (component) and the legend toggle.
     bool OnCommand(int id) override;
-    CommandUi QueryCommand(int id) const override;
+    CommandUi queryCommand(int id) const override;
     // The component popup of a right click: command id -> text.
     virtual std::vector<std::pair<int, QString>> componentMenuTexts() const;
 
@@ -56,9 +56,9 @@ protected:
     // The colour of legend row k.
     virtual QColor rowColour(int k) const = 0;
     // Items the window adds below the components in its right-click popup.
-    virtual void AppendPopupItems(QMenu & /*menu*/) {}
+    virtual void appendPopupItems(QMenu & /*menu*/) {}
     // The level entry was applied.
-    virtual void LevelsApplied() {}
+    virtual void levelsApplied() {}
     // Whether the legend may show at all (the failure zone has none).
     virtual bool legendAllowed() const { return model().continuumCount > 0; }
     void updateLegend();

@@ -83,7 +83,7 @@ void CPostColor::schemesChanged()
     SetViewTransform(&view());
 }
 
-bool CPostColor::ChooseColourScheme()
+bool CPostColor::chooseColourScheme()
 {
     if (!document().isLoaded() || model().continuumCount == 0)
         return false;
@@ -98,7 +98,7 @@ bool CPostColor::ChooseColourScheme()
 bool CPostColor::OnCommand(int id)
 {
     if (id == 4524) {
-        ChooseColourScheme();
+        chooseColourScheme();
         return true;
     }
     return CComponentWnd::OnCommand(id);

@@ -27,7 +27,7 @@ public:
     void schemesChanged();
     // 4524: the scheme dialog; 441 is the frame's bitmap copy.
     bool OnCommand(int id) override;
-    bool ChooseColourScheme();
+    bool chooseColourScheme();
     // Whether component 6 shows the failure zone.
     bool showsFailureZone() const;
     // Band colours of the current component and scheme.

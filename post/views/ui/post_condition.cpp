@@ -59,7 +59,7 @@ void CPostCondition::setOptions(const ConditionOptions &o)
     SetViewTransform(&view());
 }
 
-CommandUi CPostCondition::QueryCommand(int id) const
+CommandUi CPostCondition::queryCommand(int id) const
 {
     const bool loaded = document().isLoaded();
     const bool regions = loaded && model().continuumCount > 0 && model().materialCount > 0;
@@ -71,7 +71,7 @@ CommandUi CPostCondition::QueryCommand(int id) const
     case 425:
     case 427: return {true, choosing};
     case 426: return {true, loaded};
-    default: return CPostWnd::QueryCommand(id);
+    default: return CPostWnd::queryCommand(id);
     }
 }
 

@@ -24,7 +24,7 @@ public:
     void setOptions(const ConditionOptions &o);
     // 402 and the selection commands 421, 422, 425, 426, 427.
     bool OnCommand(int id) override;
-    CommandUi QueryCommand(int id) const override;
+    CommandUi queryCommand(int id) const override;
 
     // Commands 421 / 422: every element off, then clicks toggle regions.
     RegionSelection::Mode selectionMode() const { return m_selection; }

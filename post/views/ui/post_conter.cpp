@@ -69,21 +69,21 @@ void CPostConter::SetViewTransform(const PostViewTransform *v)
     const bool newFile = fitPending();
     CComponentWnd::SetViewTransform(v);
     if (newFile || m_settings.step[std::size_t(component())] == kUnsetLevel)
-        DeleteAllTags();
+        deleteAllTags();
 }
 
 void CPostConter::onNotice(int message)
 {
     if (message == notice::ModeChanged &&
         (fitPending() || m_settings.step[std::size_t(component())] == kUnsetLevel))
-        DeleteAllTags();
+        deleteAllTags();
     CComponentWnd::onNotice(message);
 }
 
 bool CPostConter::OnCommand(int id)
 {
     if (id == 4520) {
-        DeleteTags(component());
+        deleteTags(component());
         return true;
     }
     return CComponentWnd::OnCommand(id);
@@ -94,13 +94,13 @@ const std::vector<ContourTag> &CPostConter::tags(int component) const
     return m_tags[std::size_t(std::clamp(component, 0, kLevelComponents - 1))];
 }
 
-bool CPostConter::PlaceTagAt(QPoint client)
+bool CPostConter::placeTagAt(QPoint client)
 {
     const PostModel &m = model();
     if (!document().isLoaded() || m.continuumCount == 0 || componentAbsent() || view().scale <= 0)
         return false;
     const WorldPoint at = screenToWorld(client.x(), client.y(), view());
-    const auto tag = PickContourTag(m, component() + 2, currentLevels(), at,
+    const auto tag = pickContourTag(m, component() + 2, currentLevels(), at,
                                     kPickPixels / double(view().scale));
     if (!tag)
         return false;
@@ -109,7 +109,7 @@ bool CPostConter::PlaceTagAt(QPoint client)
     return true;
 }
 
-void CPostConter::DeleteTags(int component)
+void CPostConter::deleteTags(int component)
 {
     if (component < 0 || component >= kLevelComponents)
         return;
@@ -117,14 +117,14 @@ void CPostConter::DeleteTags(int component)
     canvas()->update();
 }
 
-void CPostConter::DeleteAllTags()
+void CPostConter::deleteAllTags()
 {
     for (auto &t : m_tags)
         t.clear();
     canvas()->update();
 }
 
-void CPostConter::AppendPopupItems(QMenu &menu)
+void CPostConter::appendPopupItems(QMenu &menu)
 {
     menu.addSeparator();
     connect(menu.addAction(QString::fromStdString(LoadStringFrom(4521))), &QAction::triggered, this,
@@ -135,7 +135,7 @@ bool CPostConter::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
-        PlaceTagAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        placeTagAt(static_cast<QMouseEvent *>(e)->position().toPoint());
         return true;
     }
     return CComponentWnd::eventFilter(watched, e);

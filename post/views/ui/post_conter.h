@@ -25,16 +25,16 @@ public:
     // Value tags pinned on the lines, per component (world point and level value).
     const std::vector<ContourTag> &tags(int component) const;
     // A left click at a client point: a tag on the line within 4 pixels, if any.
-    bool PlaceTagAt(QPoint client);
-    void DeleteTags(int component);
-    void DeleteAllTags();
+    bool placeTagAt(QPoint client);
+    void deleteTags(int component);
+    void deleteAllTags();
 
 protected:
     QColor rowColour(int k) const override { return contourColour(k); }
     bool eventFilter(QObject *watched, QEvent *e) override;
-    void LevelsApplied() override { DeleteTags(component()); }
+    void levelsApplied() override { deleteTags(component()); }
     // A separator and the tags' delete command (4520).
-    void AppendPopupItems(QMenu &menu) override;
+    void appendPopupItems(QMenu &menu) override;
 
 private:
     std::array<std::vector<ContourTag>, kLevelComponents> m_tags;

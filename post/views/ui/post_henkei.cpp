@@ -118,10 +118,10 @@ bool CPostHenkei::OnCommand(int id)
         toggleVectorMode();
         return true;
     case 131:
-        ChangeDeformationValue();
+        changeDeformationValue();
         return true;
     case 2500:
-        ChooseScaleMode();
+        chooseScaleMode();
         return true;
     case 402: {
         std::vector<bool> on{m_options.conditions, m_options.undeformedMesh};
@@ -134,7 +134,7 @@ bool CPostHenkei::OnCommand(int id)
     }
 }
 
-CommandUi CPostHenkei::QueryCommand(int id) const
+CommandUi CPostHenkei::queryCommand(int id) const
 {
     const bool loaded = document().isLoaded();
     switch (id) {
@@ -142,7 +142,7 @@ CommandUi CPostHenkei::QueryCommand(int id) const
     case 2500:
     case 402: return {true, loaded};
     case 148: return {true, loaded, true, m_vectorMode};
-    default: return CPostWnd::QueryCommand(id);
+    default: return CPostWnd::queryCommand(id);
     }
 }
 
@@ -165,7 +165,7 @@ void CPostHenkei::setRelativeScale(bool relative)
     SetViewTransform(&view());
 }
 
-void CPostHenkei::ChooseScaleMode()
+void CPostHenkei::chooseScaleMode()
 {
     if (!document().isLoaded())
         return;
@@ -175,7 +175,7 @@ void CPostHenkei::ChooseScaleMode()
         setRelativeScale(dlg.relative());
 }
 
-void CPostHenkei::ChangeDeformationValue()
+void CPostHenkei::changeDeformationValue()
 {
     if (!document().isLoaded())
         return;

@@ -22,7 +22,7 @@ public:
     void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
     // 131 (display scale), 148 (vectors), 2500 (scale mode) and 402 (display settings).
     bool OnCommand(int id) override;
-    CommandUi QueryCommand(int id) const override;
+    CommandUi queryCommand(int id) const override;
 
     // Command 131: a new deformation value from the scale dialog; false (nothing changes)
     // for a value the drawing cannot use.
@@ -32,9 +32,9 @@ public:
     // own value.
     bool relativeScale() const { return m_mode.relative(); }
     void setRelativeScale(bool relative);
-    void ChooseScaleMode();
+    void chooseScaleMode();
     // Command 131: the deformation value through the scale dialog, captioned by the mode.
-    void ChangeDeformationValue();
+    void changeDeformationValue();
     // Command 148.
     bool vectorMode() const { return m_vectorMode; }
     void toggleVectorMode();

@@ -54,11 +54,11 @@ bool CPostOhryoku::OnCommand(int id)
     return true;
 }
 
-CommandUi CPostOhryoku::QueryCommand(int id) const
+CommandUi CPostOhryoku::queryCommand(int id) const
 {
     if (id == 131)
         return {true, document().isLoaded()};
-    return CPostWnd::QueryCommand(id);
+    return CPostWnd::queryCommand(id);
 }
 
 bool CPostOhryoku::setPrincipalReference(float value)

@@ -20,7 +20,7 @@ public:
     void onNotice(int message) override;
     // 131 (display scale).
     bool OnCommand(int id) override;
-    CommandUi QueryCommand(int id) const override;
+    CommandUi queryCommand(int id) const override;
 
     // Command 131: the value drawn 33 pixels long; 0 derives it from the ranges again.
     bool setPrincipalReference(float value);

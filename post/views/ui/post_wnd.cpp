@@ -476,7 +476,7 @@ bool CPostWnd::OnCommand(int id)
     }
 }
 
-CommandUi CPostWnd::QueryCommand(int id) const
+CommandUi CPostWnd::queryCommand(int id) const
 {
     switch (id) {
     case 115:

@@ -132,7 +132,7 @@ public:
     virtual bool OnCommand(int id);
     // Whether the window has command `id` and its enabling and check mark; the frame routes the
     // window commands to the active window and shows their items by this.
-    virtual CommandUi QueryCommand(int id) const;
+    virtual CommandUi queryCommand(int id) const;
     // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
     bool magnify();
     // Notices sent to every window (mode changed, repaint).

@@ -316,7 +316,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
             d.findChild<CIntEdit *>("1011")->SetInt(6);
             d.reject();
         });
-        EXPECT_FALSE(legend.EditFormat());
+        EXPECT_FALSE(legend.editFormat());
         EXPECT_EQ(legend.format().toStdString(), "%10.3f");
 
         // The right-click popup's one command opens the library's number-format dialog.

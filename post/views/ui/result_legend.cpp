@@ -142,7 +142,7 @@ void ResultLegend::paintEvent(QPaintEvent *)
     paintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
 }
 
-bool ResultLegend::EditFormat()
+bool ResultLegend::editFormat()
 {
     CNumFormatDlg dlg(QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)),
                       this);
@@ -158,7 +158,7 @@ void ResultLegend::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::RightButton) {
         QMenu menu(this);
         connect(menu.addAction(QString::fromUtf8("書式設定(&F)")), &QAction::triggered, this,
-                [this] { EditFormat(); });
+                [this] { editFormat(); });
         menu.exec(e->globalPosition().toPoint());
         return;
     }

@@ -47,7 +47,7 @@ public:
     void keepInside();
     // The format command of its right-click popup ("書式設定"): the library's number-format
     // dialog on the legend's format; OK stores the format, for this legend and the next runs.
-    bool EditFormat();
+    bool editFormat();
 
 protected:
     void paintEvent(QPaintEvent *e) override;

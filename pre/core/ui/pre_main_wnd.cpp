@@ -215,7 +215,7 @@ void CPreMainWnd::restorePlacement()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     auto apply = [&](QWidget *w, const char *name, QSize fallback) {
         bool maximised = false;
-        w->setGeometry(kx::ui::PlacementRect(s.profile().readWindowPlacement(name), screen,
+        w->setGeometry(kx::ui::placementRect(s.profile().readWindowPlacement(name), screen,
                                              fallback, &maximised));
         return maximised;
     };
@@ -236,11 +236,11 @@ void CPreMainWnd::restorePlacement()
 void CPreMainWnd::SaveSettings()
 {
     PreProcessorSettings s;
-    kx::ui::SaveFramePlacement(this, s.profile(), "WindowPlacement");
+    kx::ui::saveFramePlacement(this, s.profile(), "WindowPlacement");
     s.ToolBar.setValue(!m_toolBar->isHidden());
     s.StatusBar.setValue(!m_promptBar->isHidden());
     s.StatusBar2.setValue(!m_modelBar->isHidden());
-    kx::ui::SaveFramePlacement(m_overview, s.profile(), "TotalViewWndPlace");
+    kx::ui::saveFramePlacement(m_overview, s.profile(), "TotalViewWndPlace");
     CSubWnd *active = activeModelWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);
     s.Sensitive.setValue(m_editor.pickSize);
@@ -1066,7 +1066,7 @@ void CPreMainWnd::applyAccelerators()
     if (m_closing)
         return;
     CSubWnd *active = activeModelWindow();
-    const int table = FrameAcceleratorTable(m_zoom.active(), active ? active->GetAccelId() : 0);
+    const int table = frameAcceleratorTable(m_zoom.active(), active ? active->GetAccelId() : 0);
     if (table == m_accelTable)
         return;
     m_accelTable = table;

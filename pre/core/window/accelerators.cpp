@@ -32,7 +32,7 @@ std::vector<AccelKey> AcceleratorTable(int id)
     return keys;
 }
 
-int AcceleratorCommand(int id, std::string_view keys)
+int acceleratorCommand(int id, std::string_view keys)
 {
     for (const AccelKey &k : AcceleratorTable(id))
         if (keys == k.keys)
@@ -40,7 +40,7 @@ int AcceleratorCommand(int id, std::string_view keys)
     return 0;
 }
 
-int FrameAcceleratorTable(bool zoomArmed, int activeWindowTable)
+int frameAcceleratorTable(bool zoomArmed, int activeWindowTable)
 {
     if (zoomArmed)
         return accel::Zoom;

@@ -35,9 +35,9 @@ struct AccelKey
 // The keys of a table; a step window's table without keys of its own is the frame's table.
 std::vector<AccelKey> AcceleratorTable(int id);
 // The command of a key in a table; 0 when the table does not hold the key.
-int AcceleratorCommand(int id, std::string_view keys);
+int acceleratorCommand(int id, std::string_view keys);
 // The table the frame carries: the zoom mode's while it is armed, else the active step
 // window's, else (no step window active, a screen pushed) the frame's own.
-int FrameAcceleratorTable(bool zoomArmed, int activeWindowTable);
+int frameAcceleratorTable(bool zoomArmed, int activeWindowTable);
 
 } // namespace kx::pre

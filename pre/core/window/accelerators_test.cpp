@@ -33,14 +33,14 @@ TEST(Accelerators, EachTableMapsItsKeys)
         {accel::Zoom, "Ctrl+N", 0}, // the zoom mode's table replaces the others
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AcceleratorCommand(c.table, c.keys), c.command) << c.table << " " << c.keys;
+        EXPECT_EQ(acceleratorCommand(c.table, c.keys), c.command) << c.table << " " << c.keys;
 }
 
 TEST(Accelerators, TheFrameTakesZoomThenTheActiveWindowThenItsOwn)
 {
-    EXPECT_EQ(FrameAcceleratorTable(true, accel::DrawWnd), accel::Zoom);
-    EXPECT_EQ(FrameAcceleratorTable(false, accel::FukWnd), accel::FukWnd);
-    EXPECT_EQ(FrameAcceleratorTable(false, 0), accel::Frame);
+    EXPECT_EQ(frameAcceleratorTable(true, accel::DrawWnd), accel::Zoom);
+    EXPECT_EQ(frameAcceleratorTable(false, accel::FukWnd), accel::FukWnd);
+    EXPECT_EQ(frameAcceleratorTable(false, 0), accel::Frame);
 }
 
 TEST(ZoomMode, CursorFollowsTheArmedDirection)

@@ -260,13 +260,13 @@ inline void fillKeyPoints(ModelData &s, int count)
 }
 
 // Two lines, (100, 100)-(200, 100) and (100, 200)-(200, 200), and a free key point (300, 300).
-inline void TwoLinesAndAPoint(ModelData &s)
+inline void twoLinesAndAPoint(ModelData &s)
 {
     addLine(s, {100, 100}, {200, 100});
     addLine(s, {100, 200}, {200, 200});
     addPoint(s, 300, 300);
 }
-inline std::vector<FPoint> TwoLinesAndAPointKeyPoints()
+inline std::vector<FPoint> twoLinesAndAPointKeyPoints()
 {
     return {{100, 100}, {200, 100}, {100, 200}, {200, 200}, {300, 300}};
 }
@@ -566,10 +566,10 @@ inline const std::vector<DrawScript> &DrawScripts()
          mode::LineGuideLine},
         // Range selection: two lines and a free key point.
         {"RangeClickSelectsTheSegmentUnderIt",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300)},
-         TwoLinesAndAPointKeyPoints(),
+         twoLinesAndAPointKeyPoints(),
          {{0, 1}, {2, 3}},
          0,
          {},
@@ -578,11 +578,11 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{{0}, {}}},
         {"RangeClickOnNothingDropsTheSelection",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(50, 50),
           Release(50, 50)},
-         TwoLinesAndAPointKeyPoints(),
+         twoLinesAndAPointKeyPoints(),
          {{0, 1}, {2, 3}},
          0,
          {},
@@ -591,12 +591,12 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{}},
         {"RangeCtrlClickAddsAndTakesAway",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(300, 100),
           CtrlRelease(300, 100), Press(150, 200), CtrlRelease(150, 200), Press(151, 301),
           CtrlRelease(151, 301)},
-         TwoLinesAndAPointKeyPoints(),
+         twoLinesAndAPointKeyPoints(),
          {{0, 1}, {2, 3}},
          0,
          {},
@@ -605,10 +605,10 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{{1}, {4}}},
         {"RangeClickOnAnEndPointSelectsNoKeyPoint",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(100, 300), Release(100, 300)},
-         TwoLinesAndAPointKeyPoints(),
+         twoLinesAndAPointKeyPoints(),
          {{0, 1}, {2, 3}},
          0,
          {},
@@ -617,11 +617,11 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{}},
         {"RangeRectangleSelectsWhatLiesInside",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(90, 80), Drag(200, 150), Drag(310, 210),
           Release(310, 210)},
-         TwoLinesAndAPointKeyPoints(),
+         twoLinesAndAPointKeyPoints(),
          {{0, 1}, {2, 3}},
          0,
          {},
@@ -630,7 +630,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{{1}, {4}}},
         {"RangeDragMovesTheSelection",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(150, 300),
           Drag(150, 280), Drag(150, 250), Release(150, 250)},
@@ -643,7 +643,7 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{{0}, {}}},
         {"RangeCtrlDragCopiesTheSelection",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(150, 300), Release(150, 300), Press(100, 300),
           Drag(110, 250), CtrlRelease(110, 250)},
@@ -656,10 +656,10 @@ inline const std::vector<DrawScript> &DrawScripts()
          {},
          Selection{{0}, {}}},
         {"ReleaseRangeDropsTheSelection",
-         TwoLinesAndAPoint,
+         twoLinesAndAPoint,
          false,
          {Command(cmd::RangeSelect), Press(90, 80), Release(310, 310), Command(cmd::ReleaseRange)},
-         TwoLinesAndAPointKeyPoints(),
+         twoLinesAndAPointKeyPoints(),
          {{0, 1}, {2, 3}},
          0,
          {},

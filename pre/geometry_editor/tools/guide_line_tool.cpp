@@ -23,7 +23,7 @@ ToolOutcome refuseBadValue()
 
 } // namespace
 
-GuideLine MakeGuideLine(FPoint a, FPoint b)
+GuideLine makeGuideLine(FPoint a, FPoint b)
 {
     GuideLine g{a, b};
     if (a.x == b.x) {
@@ -54,7 +54,7 @@ ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, con
     TakenPoint second{p.world, p.device, false};
     SnapRecord rec;
     SnapClickPoint(model, env, second, rec, true, false);
-    m_guide = MakeGuideLine(m_guide.first, second.world);
+    m_guide = makeGuideLine(m_guide.first, second.world);
     // The click that completes the guide line is also the line's own click.
     return lineFromGuideLine(model, env, p.world);
 }

@@ -32,7 +32,7 @@ struct GuideLine
     float constant = 0.0f;
 };
 // Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
-GuideLine MakeGuideLine(FPoint a, FPoint b);
+GuideLine makeGuideLine(FPoint a, FPoint b);
 
 class GuideLineTool final : public Tool
 {

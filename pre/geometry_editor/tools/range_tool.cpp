@@ -15,7 +15,7 @@ constexpr int kCurveChords = 16;
 
 } // namespace
 
-void AddMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
                        const Selection &sel, float dx, float dy)
 {
     auto device = [&](FPoint p) { return worldToDevice(env.view, FPoint{p.x + dx, p.y + dy}); };
@@ -86,7 +86,7 @@ void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selectio
         m_dragged = sel;
 }
 
-RangeRelease DropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy)
+RangeRelease dropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy)
 {
     // Moving would tear an arc outside the range off it; a copy leaves the originals alone.
     if (!copy && !CanTransformRange(model, sel))
@@ -149,7 +149,7 @@ Preview RangeTool::preview(const ModelData &model, const DrawEnv &env) const
         return pv;
     }
     const FPoint p = deviceToWorld(env.view, m_cursor);
-    AddMovedSelection(pv, model, env, m_dragged, p.x - m_anchor.x, p.y - m_anchor.y);
+    addMovedSelection(pv, model, env, m_dragged, p.x - m_anchor.x, p.y - m_anchor.y);
     return pv;
 }
 

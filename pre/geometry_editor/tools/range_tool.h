@@ -19,7 +19,7 @@ struct RangeRelease
     enum class Result {
         None,      // the button was not pressed under this tool
         Selection, // the selection changed (or stayed), the model did not
-        Drag,      // the selection was dragged by (dx, dy): DropSelection carries it out
+        Drag,      // the selection was dragged by (dx, dy): dropSelection carries it out
         Moved,     // the selection was moved
         Copied,    // a displaced copy of the selection was appended
         Refused,   // the drag was refused with `messageId`; nothing changed
@@ -70,12 +70,12 @@ private:
 // that would tear an arc outside the range off it is refused (message 30), a copy without room
 // in the tables too (5); a refusal may leave the model part-changed, so the caller runs this in
 // an edit it can take back.
-RangeRelease DropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy);
+RangeRelease dropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy);
 
 // The selection displaced by (dx, dy) world units as the preview draws it: a square about every
 // selected free key point, every selected segment as its line or, for a curve, as short chords
 // along it.
-void AddMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
                        const Selection &sel, float dx, float dy);
 
 } // namespace kx::pre::draw
