@@ -48,12 +48,14 @@ inline void keyClicks(QWidget *w, const QString &text)
     }
 }
 
+// The left button: pressed, moved with it held, released. A move names no button of its own.
 inline void mouse(QWidget *w, QEvent::Type type, QPoint at)
 {
     const QPointF global = w->mapToGlobal(QPointF(at));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held =
         type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), global, Qt::LeftButton, held, Qt::NoModifier);
+    QMouseEvent e(type, QPointF(at), global, button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
 

@@ -16,6 +16,7 @@
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/testing/input_events.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/hole_mesh.h"
@@ -457,12 +458,12 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     }
     ASSERT_GE(clicks.size(), 3u);
     for (const auto &[level, at] : clicks) {
-        ASSERT_TRUE(w.PlaceTagAt(at)) << "level " << level;
+        ASSERT_TRUE(w.placeTagAt(at)) << "level " << level;
         EXPECT_DOUBLE_EQ(w.tags(0).back().value, levels.a + level * levels.c);
     }
     ASSERT_EQ(w.tags(0).size(), clicks.size());
     // A click outside the model places nothing.
-    EXPECT_FALSE(w.PlaceTagAt(QPoint(kPicture.width() - 2, 2)));
+    EXPECT_FALSE(w.placeTagAt(QPoint(kPicture.width() - 2, 2)));
 
     // The picture: each tag's label hides its line at the tag; the vector copy holds the texts.
     const QImage img = render(w, false);
@@ -492,16 +493,16 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
     w.selectComponent(0);
     ASSERT_TRUE(w.OnCommand(4520));
     EXPECT_TRUE(w.tags(0).empty());
-    ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
+    ASSERT_TRUE(w.placeTagAt(clicks.begin()->second));
     ASSERT_EQ(w.applyLevelEntry(0, -12, -2, 11, true), LevelCheck::Ok);
     EXPECT_TRUE(w.tags(0).empty());
-    ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
+    ASSERT_TRUE(w.placeTagAt(clicks.begin()->second));
     w.setFitPending(true);
     w.SetViewTransform(&w.view());
     EXPECT_TRUE(w.tags(0).empty());
 
     // The right-click popup ends with the delete command.
-    ASSERT_TRUE(w.PlaceTagAt(clicks.begin()->second));
+    ASSERT_TRUE(w.placeTagAt(clicks.begin()->second));
     QString last;
     QTimer::singleShot(0, [&] {
         if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
@@ -524,13 +525,7 @@ struct OverviewDocument : PostDocument
     CPostWnd *GetActiveResultWnd() const override { return active; }
 };
 
-void SendMouse(QWidget *w, QEvent::Type type, QPoint at)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
+using kx::testing_input::mouse;
 
 TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollToo)
 {
@@ -559,15 +554,15 @@ TEST_F(ResultWindows, OverviewDragAtTheEdgeScrollsAndTheReleasePansByTheScrollTo
     const float scale = v.scale;
     const double left = -v.originX / double(scale), top = (v.height - v.originY) / double(scale);
     const QPoint press = frame.center();
-    SendMouse(&o, QEvent::MouseButtonPress, press);
+    mouse(&o, QEvent::MouseButtonPress, press);
     ASSERT_TRUE(o.dragging());
     // Two moves at the top edge and one above it: the picture scrolls, the drag goes on.
     const int step = o.fontMetrics().height();
     for (int y : {0, 0, -25})
-        SendMouse(&o, QEvent::MouseMove, QPoint(press.x(), y));
+        mouse(&o, QEvent::MouseMove, QPoint(press.x(), y));
     EXPECT_TRUE(o.dragging());
-    SendMouse(&o, QEvent::MouseMove, press + QPoint(0, 1));
-    SendMouse(&o, QEvent::MouseButtonRelease, press + QPoint(0, 1));
+    mouse(&o, QEvent::MouseMove, press + QPoint(0, 1));
+    mouse(&o, QEvent::MouseButtonRelease, press + QPoint(0, 1));
     EXPECT_FALSE(o.dragging());
 
     // The frame ends one pixel below where it began, over a picture moved three steps down:

@@ -5,6 +5,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/testing/input_events.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
@@ -20,13 +21,7 @@
 namespace kx::pre::ui {
 namespace {
 
-void Send(QWidget *w, QEvent::Type type, QPoint at)
-{
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
+using kx::testing_input::mouse;
 
 TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
 {
@@ -67,15 +62,15 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     const float scaleBefore = v.scale;
     const float leftBefore = -v.originX / v.scale, topBefore = (v.height - v.originY) / v.scale;
     const QPoint press = fit.range.center();
-    Send(o, QEvent::MouseButtonPress, press);
+    mouse(o, QEvent::MouseButtonPress, press);
     ASSERT_TRUE(o->dragging());
     // Three moves against the left edge, one beyond it: the picture scrolls, the drag goes on.
     const int step = o->fontMetrics().height();
     for (int x : {0, 0, -30})
-        Send(o, QEvent::MouseMove, QPoint(x, press.y()));
+        mouse(o, QEvent::MouseMove, QPoint(x, press.y()));
     EXPECT_TRUE(o->dragging());
-    Send(o, QEvent::MouseMove, press + QPoint(1, 0));
-    Send(o, QEvent::MouseButtonRelease, press + QPoint(1, 0));
+    mouse(o, QEvent::MouseMove, press + QPoint(1, 0));
+    mouse(o, QEvent::MouseButtonRelease, press + QPoint(1, 0));
     EXPECT_FALSE(o->dragging());
 
     // The frame ends one pixel right of where it began, over a picture moved three steps right:
@@ -89,11 +84,11 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     o->repaint();
     const int ox = v.originX, oy = v.originY;
     const QPoint again = o->fit().range.center();
-    Send(o, QEvent::MouseButtonPress, again);
+    mouse(o, QEvent::MouseButtonPress, again);
     ASSERT_TRUE(o->dragging());
-    Send(o, QEvent::MouseMove, QPoint(again.x(), o->height() - 1));
-    Send(o, QEvent::MouseMove, again);
-    Send(o, QEvent::MouseButtonRelease, again);
+    mouse(o, QEvent::MouseMove, QPoint(again.x(), o->height() - 1));
+    mouse(o, QEvent::MouseMove, again);
+    mouse(o, QEvent::MouseButtonRelease, again);
     EXPECT_EQ(v.originX, ox);
     EXPECT_EQ(v.originY, oy);
 }
