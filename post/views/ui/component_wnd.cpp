@@ -1,6 +1,7 @@
 #include "post/views/ui/component_wnd.h"
 
 #include "library/strings/string_table.h"
+#include "post/views/ui/conter_dlg1.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -34,7 +35,29 @@ bool CComponentWnd::OnCommand(int id)
         toggleLegend();
         return true;
     }
+    if (id == levelsCommand()) {
+        if (!document().isLoaded() || model().continuumCount == 0)
+            return false;
+        editLevels();
+        return true;
+    }
     return CPostWnd::OnCommand(id);
+}
+
+int CComponentWnd::levelsCommand() const
+{
+    return m_kind == LevelKind::Contour ? 1700 : 1302;
+}
+
+void CComponentWnd::editLevels()
+{
+    // The dialog checks the entry on its own copy; a cancel leaves the window's levels alone.
+    CConterDlg1 dlg(this, m_settings, model(), m_kind);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_settings = dlg.settings();
+    SetViewTransform(&view());
+    levelsApplied();
 }
 
 CommandUi CComponentWnd::queryCommand(int id) const
@@ -52,6 +75,8 @@ CommandUi CComponentWnd::queryCommand(int id) const
     }
     if (id == m_legendCommand)
         return {true, shown, true, m_legend->wanted()};
+    if (id == levelsCommand())
+        return {true, shown};
     return CPostWnd::queryCommand(id);
 }
 

@@ -59,6 +59,9 @@ protected:
     virtual void appendPopupItems(QMenu & /*menu*/) {}
     // The level entry was applied.
     virtual void levelsApplied() {}
+    // The level dialog of the window (1700 for contour lines, 1302 for colour bands).
+    int levelsCommand() const;
+    void editLevels();
     // Whether the legend may show at all (the failure zone has none).
     virtual bool legendAllowed() const { return model().continuumCount > 0; }
     void updateLegend();

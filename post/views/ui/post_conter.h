@@ -21,6 +21,7 @@ public:
     void onNotice(int message) override;
     // 4520: the current component's tags deleted.
     bool OnCommand(int id) override;
+    CommandUi queryCommand(int id) const override;
 
     // Value tags pinned on the lines, per component (world point and level value).
     const std::vector<ContourTag> &tags(int component) const;

@@ -6,6 +6,7 @@
 #include "post/views/ui/conter_dlg1.h"
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 #include "post/views/ui/post_color.h"
+#include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/post_wnd.h"
@@ -343,6 +344,47 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
     // Kept for the next run, for both legends.
     ResultLegend again(LegendStyle::Box, "ColorSamplePos", &parent);
     EXPECT_EQ(again.format().toStdString(), "%8.1f");
+}
+
+// The level dialog from each window's own command: OK takes the entry, Cancel keeps the levels.
+TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().continuumCount = 1;
+    CPostConter contour(doc);
+    CPostColor colour(doc);
+    struct Window
+    {
+        CComponentWnd *w;
+        int command;
+        const char *count;
+    };
+    for (const Window &c : {Window{&contour, 1700, "7"}, Window{&colour, 1302, "12"}}) {
+        SCOPED_TRACE(c.command);
+        const CommandUi ui = c.w->queryCommand(c.command);
+        EXPECT_TRUE(ui.handled);
+        EXPECT_TRUE(ui.enabled);
+        const std::size_t k = std::size_t(c.w->component());
+        const ComponentSettings before = c.w->settings();
+        auto enter = [&c](CConterDlg1 &d) {
+            d.findChild<QLineEdit *>("1800")->setText("-5");
+            d.findChild<QLineEdit *>("1801")->setText("5");
+            d.findChild<QLineEdit *>("1802")->setText(c.count);
+        };
+        whenModal<CConterDlg1>([&enter](CConterDlg1 &d) {
+            enter(d);
+            d.reject();
+        });
+        ASSERT_TRUE(c.w->OnCommand(c.command));
+        EXPECT_EQ(c.w->settings().count, before.count);
+        whenModal<CConterDlg1>([&enter](CConterDlg1 &d) {
+            enter(d);
+            d.accept();
+        });
+        ASSERT_TRUE(c.w->OnCommand(c.command));
+        EXPECT_EQ(c.w->settings().count[k], std::atoi(c.count));
+    }
 }
 
 TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
