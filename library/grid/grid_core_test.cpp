@@ -257,7 +257,7 @@ TEST(GridCore, HighlightFollowsTheCursorStyle)
 
 TEST(GridCore, ClickMovesTheCursorOnlyToEditableColumnsInCellMode)
 {
-    int32_t records[2] = {};
+    int32_t records[4] = {}; // two rows of two integers
     CGridCore grid;
     ASSERT_TRUE(grid.SetTable(records, 2, "3n|5d|5d!", 0));
     EXPECT_FALSE(gridClickMovesCursor(grid, 0)); // the row number
