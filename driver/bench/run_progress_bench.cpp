@@ -7,24 +7,29 @@
 // results are ready. "handling" is followed against ignored: the cost of following the progress;
 // "cpu" is the controller's added CPU time per ignored run, the same cost measured by the clock
 // that a busy machine does not disturb; "messages" is ignored against alone: the cost of the
-// protocol's round trips themselves.
+// protocol's round trips themselves, also given per message ("per msg", in microseconds), and
+// "ratio" is followed against alone: what a watched analysis costs over the solver alone. The
+// load of the machine is printed before and after, as the figures depend on it.
 
 #include "driver/run/solver_run.h"
 #include "platform/compound_file/compound_file.h"
-#include "solver/protocol/solver_protocol.h"
+#include "platform/ipc/message_server.h"
+#include "platform/ipc/window_message.h"
 #include "platform/process/process.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/storage_access.h"
+#include "solver/protocol/solver_protocol.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <sys/resource.h>
@@ -79,6 +84,28 @@ double controllerCpuSeconds()
            1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
 }
 
+std::string loadAverage()
+{
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The bare round trip: one thread sends to a window served by this process, as the solver does.
+double roundTripMicroseconds(int messages)
+{
+    kx::ipc::MessageServer server([](uint32_t, int32_t w, int32_t) { return w; });
+    if (!server.bind())
+        return -1;
+    kx::ipc::WindowConnection window(server.handle());
+    const auto t0 = Clock::now();
+    for (int i = 0; i < messages; ++i)
+        if (window.send(kx::solver::protocol::WM_SOLV_PROGRESS, i, 0) != i)
+            return -1;
+    return 1e6 * std::chrono::duration<double>(Clock::now() - t0).count() / messages;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -95,9 +122,13 @@ int main(int argc, char **argv)
     fs::create_directories(dir / "work");
     const std::string solver = std::string(KX_BIN_DIR) + "/Solver";
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    std::printf("%d interleaved rounds, medians\n", rounds);
-    std::printf("%4s %7s %10s %11s %11s %11s %9s %9s %9s\n", "N", "NELEM", "refreshes",
-                "followed", "ignored", "alone", "handling", "cpu", "messages");
+    std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
+                loadAverage().c_str(), std::thread::hardware_concurrency());
+    std::printf("round trip between two threads of one process: %.1f us\n",
+                roundTripMicroseconds(20000));
+    std::printf("%4s %7s %8s %10s %11s %11s %11s %9s %9s %9s %8s %6s\n", "N", "NELEM", "msgs",
+                "refreshes", "followed", "ignored", "alone", "handling", "cpu", "messages",
+                "per msg", "ratio");
     int status = 0;
     for (int n : {10, 25, 50}) {
         kx::solver::testing::SolverInputBuilder b;
@@ -108,7 +139,7 @@ int main(int argc, char **argv)
         const std::string model = (dir / ("block" + std::to_string(n) + ".pmxl")).string();
 
         std::vector<double> followed, ignored, without, followedCpu, ignoredCpu;
-        long refreshes = 0;
+        long refreshes = 0, messages = 0;
         for (int round = 0; round < rounds; ++round) {
             // The same controller run twice: following the progress, and answering the progress
             // messages without counting or showing them.
@@ -125,7 +156,9 @@ int main(int argc, char **argv)
                 CountingObserver seen;
                 const double c0 = controllerCpuSeconds();
                 const auto t0 = Clock::now();
-                const kx::run::RunResult r = kx::run::runSolver(s, &seen);
+                kx::run::SolverRun run(s, &seen);
+                const kx::run::RunResult r = run.start() ? run.wait() : run.result();
+                messages = run.messagesHandled();
                 (follow ? followed : ignored)
                     .push_back(std::chrono::duration<double>(seen.ready - t0).count());
                 (follow ? followedCpu : ignoredCpu).push_back(controllerCpuSeconds() - c0);
@@ -152,10 +185,12 @@ int main(int argc, char **argv)
         }
         const double mf = median(followed), mi = median(ignored), mw = median(without);
         const double cf = median(followedCpu), ci = median(ignoredCpu);
-        std::printf("%4d %7d %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%% %8.1f%%\n", n, n * n,
-                    refreshes, mf, mi, mw, 100.0 * (mf - mi) / mi, 100.0 * (cf - ci) / mi,
-                    100.0 * (mi - mw) / mw);
+        std::printf(
+            "%4d %7d %8ld %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%% %8.1f%% %6.1fus %6.2f\n", n,
+            n * n, messages, refreshes, mf, mi, mw, 100.0 * (mf - mi) / mi, 100.0 * (cf - ci) / mi,
+            100.0 * (mi - mw) / mw, 1e6 * (mi - mw) / double(messages), mf / mw);
     }
+    std::printf("load average after: %s\n", loadAverage().c_str());
     fs::remove_all(dir);
     return status;
 }

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cstdlib>
 #include <filesystem>
-#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -35,8 +35,8 @@ protected:
 
     void SetUp() override
     {
-        const std::string cmd = binProgram("make_examples") + " " + dir.path().string() +
-                                " > /dev/null";
+        const std::string cmd =
+            binProgram("make_examples") + " " + dir.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         std::filesystem::create_directory(dir.file("work"));
     }
@@ -79,6 +79,54 @@ TEST_P(RealSolverTest, StoresTheSolversResultsInTheToldLayout)
     EXPECT_EQ(again.errorCode, 157);
     EXPECT_EQ(readModelStream(model, layout::kResults), results);
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+}
+
+int16_t fileVersionOf(const std::string &model)
+{
+    const auto v = readModelStream(model, layout::kFileVersion);
+    return v && v->size() >= 2 ? static_cast<int16_t>(uint8_t((*v)[0]) | uint8_t((*v)[1]) << 8)
+                               : int16_t(4);
+}
+
+// The messages as the solver sends them and the controller answers them, seen in between.
+TEST_F(RealSolverTest, KeepsTheProtocolsOrderAndRepliesAndStopsOnTheAnswerAfterAStop)
+{
+    namespace P = solver::protocol;
+    const std::string model = dir.file("excavation.pmxl");
+    const std::string untouched = testing_support::readBytes(model);
+    RunSettings s;
+    s.kind = ControllerKind::Driver;
+    s.modelPath = model;
+    s.workFolder = dir.file("work");
+    s.resultLayoutSetting = 0;
+    {
+        MessageProxy proxy(dir, binProgram("Solver"));
+        s.solverProgram = proxy.program();
+        SolverRun run(s, nullptr);
+        // The user's stop, once the solver is well into the run.
+        proxy.onMessage = [&](const MessageProxy::Message &) {
+            if (run.messagesHandled() == 60)
+                run.requestStop();
+        };
+        ASSERT_TRUE(run.start());
+        EXPECT_EQ(run.wait().outcome, RunOutcome::Stopped);
+        const auto messages = proxy.messages();
+        ASSERT_GT(messages.size(), 60u);
+        EXPECT_EQ(messages.back().reply, 1);
+        EXPECT_GE(messages.back().msg, P::WM_SOLV_SETSTEPS);
+        EXPECT_LE(messages.back().msg, P::WM_SOLV_PROGRESS);
+        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+            EXPECT_TRUE(i < 60 || messages[i].msg < P::WM_SOLV_SETSTEPS ||
+                        messages[i].msg > P::WM_SOLV_PROGRESS)
+                << "a progress message after the stop was answered 0: " << i;
+        EXPECT_EQ(testing_support::readBytes(model), untouched);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
+    }
+    MessageProxy proxy(dir, binProgram("Solver"));
+    s.solverProgram = proxy.program();
+    const RunResult r = runSolver(s);
+    ASSERT_EQ(r.outcome, RunOutcome::Succeeded) << r.detail << " code " << r.errorCode;
+    EXPECT_EQ(protocolFault(proxy.messages(), 0, fileVersionOf(model)), "");
 }
 
 using kx::testing_support::operator<<;

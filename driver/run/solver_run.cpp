@@ -40,7 +40,11 @@ private:
 SolverRun::SolverRun(RunSettings settings, RunObserver *observer)
     : m_settings(std::move(settings)), m_observer(observer ? observer : &m_silent),
       m_layout(normalResultLayout(m_settings.resultLayoutSetting)),
-      m_server([this](uint32_t msg, int32_t w, int32_t l) { return handleMessage(msg, w, l); })
+      m_server([this](uint32_t msg, int32_t w, int32_t l) { return handleMessage(msg, w, l); },
+               [this](int pid) {
+                   if (pid == m_process.pid())
+                       m_linkBroken = true;
+               })
 {}
 
 SolverRun::~SolverRun()
@@ -75,13 +79,12 @@ bool SolverRun::start()
         m_ended = true;
         return false;
     };
-    std::optional<WorkSet> work = WorkSet::make(
-        m_settings.kind == ControllerKind::Driver ? DriverWorkNames : PreWorkNames,
-        m_settings.workFolder);
+    std::optional<WorkSet> work =
+        WorkSet::make(m_settings.kind == ControllerKind::Driver ? DriverWorkNames : PreWorkNames,
+                      m_settings.workFolder);
     if (!work)
-        return fail(RunOutcome::NoWorkName,
-                    "no work folder could be made in " +
-                        workParentFolder(m_settings.workFolder).string());
+        return fail(RunOutcome::NoWorkName, "no work folder could be made in " +
+                                                workParentFolder(m_settings.workFolder).string());
     m_work = std::move(*work);
     try {
         m_copy = copyOutSolverInput(m_settings.modelPath, m_work, m_layout);
@@ -90,7 +93,7 @@ bool SolverRun::start()
     }
     if (m_settings.convertOnly) {
         m_success = m_results = m_layoutAnswered = true;
-        m_waiter = std::thread([this] { finish(0, false, false); });
+        m_waiter = std::thread([this] { finish(0, false, RunOutcome::SolverEnded); });
         return true;
     }
     // The window is bound before the solver starts, so that the solver can always reach it: a
@@ -116,7 +119,7 @@ void SolverRun::requestStop()
 void SolverRun::follow()
 {
     bool killed = false;
-    bool hung = false;
+    RunOutcome failure = RunOutcome::SolverEnded; // the outcome a kill gives, unless stopped
     std::optional<int> exit;
     for (;;) {
         exit = m_process.wait(20ms);
@@ -124,10 +127,14 @@ void SolverRun::follow()
             break;
         const int64_t now = nowMs();
         const int64_t stopAt = m_stopAt.load();
-        if (m_abort && stopAt != 0 && now - stopAt > m_settings.stopGrace.count()) {
+        if (m_linkBroken) {
+            killed = true;
+            failure = RunOutcome::LinkBroken;
+        } else if (m_abort && stopAt != 0 && now - stopAt > m_settings.stopGrace.count()) {
             killed = true;
         } else if (!m_inHandler && now - m_lastActivity.load() > m_settings.hangTimeout.count()) {
-            killed = hung = true;
+            killed = true;
+            failure = RunOutcome::Hung;
         }
         if (killed) {
             m_process.terminate(1s);
@@ -135,10 +142,10 @@ void SolverRun::follow()
             break;
         }
     }
-    finish(exit, killed, hung);
+    finish(exit, killed, failure);
 }
 
-void SolverRun::finish(std::optional<int> exit, bool killed, bool hung)
+void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
 {
     // No more messages: a solver that is gone cannot be waiting for an answer.
     m_server.close();
@@ -148,8 +155,8 @@ void SolverRun::finish(std::optional<int> exit, bool killed, bool hung)
     const bool endedByItself = !killed && exit && *exit < 128;
     if (m_success && endedByItself)
         r.outcome = RunOutcome::Succeeded;
-    else if (hung)
-        r.outcome = RunOutcome::Hung;
+    else if (failure != RunOutcome::SolverEnded)
+        r.outcome = failure;
     else if (r.errorCode != 0)
         r.outcome = RunOutcome::SolverError;
     else if (m_abort)
@@ -207,6 +214,7 @@ void SolverRun::refresh()
 int32_t SolverRun::handleMessage(uint32_t msg, int32_t wParam, int32_t lParam)
 {
     ActivityScope activity(m_inHandler, m_lastActivity, nowMs());
+    m_messages.fetch_add(1, std::memory_order_relaxed);
     switch (msg) {
     case P::WM_SOLV_TEMPFILE: {
         // The path cannot be handed back across processes; the file is made in the work set,
@@ -280,6 +288,17 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
         return "解析結果をモデルファイルに保存できませんでした。\n" + result.detail;
     case RunOutcome::Hung:
         return "ソルバーが応答しないため終了させました。";
+    case RunOutcome::LinkBroken:
+        return "ソルバーとの通信が途中で途切れたため、ソルバーを終了させました。";
+    case RunOutcome::SolverEnded:
+        // Nothing the solver said explains the end: say how the process ended.
+        if (!result.exitStatus)
+            return {};
+        if (*result.exitStatus >= 128)
+            return "ソルバーが異常終了しました。(シグナル " +
+                   std::to_string(*result.exitStatus - 128) + ")";
+        return "ソルバーが解析を終えずに終了しました。(終了コード " +
+               std::to_string(*result.exitStatus) + ")";
     default:
         return {};
     }

@@ -5,8 +5,11 @@
 // the model file and the work set removed. Both the pre-processor's run dialog and the driver
 // use it; the windows only show what the observer is told.
 //
-// Threads: the solver's messages are answered on the message server's thread (the solver waits
-// in each of them until the handler returns); a wait thread follows the process. The results are
+// Threads: the solver's messages are answered on the thread of its connection, which waits on
+// the socket (the solver waits in each message until the handler returns, so the answer never
+// waits for a window's event loop: windows see the run through the observer and publish what
+// the answers need, the stop request, in atomics); a wait thread follows the process. A solver
+// that breaks off in the middle of a message is ended as a hung one is. The results are
 // stored only after the process has ended by itself, so nothing is copied while the solver may
 // still write. A stop request is answered to the solver's next progress message, so the solver
 // ends through its own end routine; only when it does not end in time is it killed, and a
@@ -36,9 +39,9 @@ struct RunSettings
     ControllerKind kind = ControllerKind::Driver;
     std::string modelPath;
     std::string solverProgram;
-    std::string workFolder;           // preferred folder of the work set; empty: system temp
-    int32_t resultLayoutSetting = 1;  // the setting of the result layout version
-    bool debug = false;               // the solver's console goes to ours instead of a log
+    std::string workFolder;          // preferred folder of the work set; empty: system temp
+    int32_t resultLayoutSetting = 1; // the setting of the result layout version
+    bool debug = false;              // the solver's console goes to ours instead of a log
     // No solver runs: the copied-out results are stored straight back, re-laid to the layout.
     bool convertOnly = false;
     // A solver that sends nothing for this long (while no answer of ours is pending) is hung.
@@ -51,25 +54,26 @@ struct RunSettings
 };
 
 enum class RunOutcome {
-    Succeeded,    // the solver reported success and ended; results stored, model analysed
-    SolverError,  // the solver reported an error code and ended
-    Stopped,      // ended on the user's request
-    SolverEnded,  // the solver ended (or crashed) without success and without an error code
-    Hung,         // the solver stopped answering and was killed
-    NoWorkName,   // no work set could be made
-    InputFailed,  // the solver input could not be copied out of the model file
-    StartFailed,  // the solver program could not be started
-    StoreFailed,  // the results could not be stored back into the model file
+    Succeeded,   // the solver reported success and ended; results stored, model analysed
+    SolverError, // the solver reported an error code and ended
+    Stopped,     // ended on the user's request
+    SolverEnded, // the solver ended (or crashed) without success and without an error code
+    Hung,        // the solver stopped answering and was killed
+    LinkBroken,  // the solver broke off in the middle of a message and was killed
+    NoWorkName,  // no work set could be made
+    InputFailed, // the solver input could not be copied out of the model file
+    StartFailed, // the solver program could not be started
+    StoreFailed, // the results could not be stored back into the model file
 };
 
 struct [[nodiscard]] RunResult
 {
     RunOutcome outcome = RunOutcome::StartFailed;
-    int errorCode = 0;              // the last code the solver reported, 0 for none
-    bool storedBack = false;        // results written into the model file
-    bool markedAnalysed = false;    // the analysed signature written
-    std::optional<int> exitStatus;  // the solver's exit status (128 + signal when killed)
-    std::string detail;             // what failed, for the outcomes the controller words itself
+    int errorCode = 0;             // the last code the solver reported, 0 for none
+    bool storedBack = false;       // results written into the model file
+    bool markedAnalysed = false;   // the analysed signature written
+    std::optional<int> exitStatus; // the solver's exit status (128 + signal when killed)
+    std::string detail;            // what failed, for the outcomes the controller words itself
 
     bool succeeded() const { return outcome == RunOutcome::Succeeded; }
 };
@@ -121,13 +125,15 @@ public:
     // The percentage last shown; -1 before the first refresh.
     int shownPercent() const { return m_shown.load(); }
     bool abortRequested() const { return m_abort.load(); }
+    // Messages answered so far (the benchmark's count of round trips).
+    long messagesHandled() const { return m_messages.load(std::memory_order_relaxed); }
     // The command line's arguments after the program (for the driver's log and tests).
     std::vector<std::string> solverArguments() const;
 
 private:
     void refresh();
     void follow();
-    void finish(std::optional<int> exit, bool killed, bool hung);
+    void finish(std::optional<int> exit, bool killed, RunOutcome failure);
     int64_t nowMs() const;
 
     RunSettings m_settings;
@@ -151,6 +157,8 @@ private:
     std::atomic<int64_t> m_lastActivity{0};
     std::atomic<int64_t> m_stopAt{0};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_linkBroken{false};
+    std::atomic<long> m_messages{0};
     int m_extraFiles = 0;
 
     mutable std::mutex m_mutex;

@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <csignal>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <thread>
-#include <future>
-#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -29,8 +29,8 @@ std::string successScript(int late = 0)
     std::string s = msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
                     msg(P::WM_SOLV_GETEXTPMODEL, 0, 1) + msg(P::WM_SOLV_GETEXTPMODEL, 1, 1) +
                     msg(P::WM_SOLV_GETFILEVER) + msg(P::WM_SOLV_SETINCS, 2) +
-                    msg(P::WM_SOLV_NEXTINC) + msg(P::WM_SOLV_SETITERS, 0, 10) +
-                    "repeat 10 " + std::to_string(P::WM_SOLV_PROGRESS) + " 0 0;" +
+                    msg(P::WM_SOLV_NEXTINC) + msg(P::WM_SOLV_SETITERS, 0, 10) + "repeat 10 " +
+                    std::to_string(P::WM_SOLV_PROGRESS) + " 0 0;" +
                     "append .RST 44 7;append .MSH 4 9;" + msg(P::WM_SOLV_RESULTSOUT) +
                     msg(P::WmCommand, P::IDM_SUCCESSSOLV);
     if (late > 0) // the solver still writes after it reported success
@@ -126,7 +126,8 @@ TEST_F(SolverRunTest, TheSolverIsToldTheModelsFileVersionAndTheLayoutThatIsStore
 }
 
 class SolverErrorCodeTest : public SolverRunTest, public ::testing::WithParamInterface<int>
-{};
+{
+};
 
 TEST_P(SolverErrorCodeTest, ReachesTheControllerWithItsTextAndNeverMarksTheModel)
 {
@@ -176,8 +177,8 @@ TEST_F(SolverRunTest, AStopDuringAProgressMessageIsTheAnswerToThatMessage)
 {
     FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
                                    msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_SETITERS, 0, 100) +
-                                   "repeat 100 " + std::to_string(P::WM_SOLV_PROGRESS) +
-                                   " 0 0;" + msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+                                   "repeat 100 " + std::to_string(P::WM_SOLV_PROGRESS) + " 0 0;" +
+                                   msg(P::WmCommand, P::IDM_SUCCESSSOLV));
     for (ControllerKind kind : {ControllerKind::PreProcessor, ControllerKind::Driver}) {
         RecordingObserver seen;
         SolverRun run(settings(kind), &seen);
@@ -210,7 +211,8 @@ struct EndCase
 };
 
 class SolverEndTest : public SolverRunTest, public ::testing::WithParamInterface<EndCase>
-{};
+{
+};
 
 // Each solver reported results first: none of them may reach the model.
 TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
@@ -243,14 +245,19 @@ TEST_P(SolverEndTest, EndsTheRunWithoutStoringAndRemovesTheWorkSet)
     EXPECT_FALSE(r.storedBack);
     EXPECT_FALSE(readModelStream(model, layout::kResults));
     EXPECT_TRUE(workFolderEmpty());
+    // A failure the user did not ask for is never silent.
+    EXPECT_EQ(outcomeText(r, s).empty(), r.outcome == RunOutcome::Stopped) << outcomeText(r, s);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ends, SolverEndTest,
-    ::testing::Values(EndCase{"Crashes", "crash", RunOutcome::SolverEnded, 128 + SIGABRT},
-                      EndCase{"HangsAndIsKilled", "ignoreterm;hang", RunOutcome::Hung, 128 + SIGKILL},
-                      EndCase{"HangsThenEndsOnTerm", "hang", RunOutcome::Hung, 128 + SIGTERM},
-                      EndCase{"StopIgnored", "ignoreterm;hang", RunOutcome::Stopped, 128 + SIGKILL}),
+    ::testing::Values(
+        EndCase{"Crashes", "crash", RunOutcome::SolverEnded, 128 + SIGABRT},
+        EndCase{"HangsAndIsKilled", "ignoreterm;hang", RunOutcome::Hung, 128 + SIGKILL},
+        EndCase{"HangsThenEndsOnTerm", "hang", RunOutcome::Hung, 128 + SIGTERM},
+        EndCase{"StopIgnored", "ignoreterm;hang", RunOutcome::Stopped, 128 + SIGKILL},
+        // Half a message and then silence: cut off long before the hang time.
+        EndCase{"HalfRecord", "halfrecord;hang", RunOutcome::LinkBroken, 128 + SIGTERM}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SolverRunTest, AMissingSolverProgramIsReportedWithBothPaths)
@@ -260,10 +267,21 @@ TEST_F(SolverRunTest, AMissingSolverProgramIsReportedWithBothPaths)
     const RunResult r = runSolver(s);
     EXPECT_EQ(r.outcome, RunOutcome::StartFailed);
     EXPECT_EQ(outcomeText(r, s), "ソルバーの起動に失敗しました。以下のファイルを確認してください。"
-                                 "\nSolver：" + s.solverProgram + "\nData:" + model);
+                                 "\nSolver：" +
+                                     s.solverProgram + "\nData:" + model);
     s.kind = ControllerKind::Driver;
     EXPECT_EQ(outcomeText(r, s), "Solver の起動に失敗しました。");
     EXPECT_TRUE(workFolderEmpty());
+}
+
+TEST(OutcomeText, SaysHowASolverEndedThatGaveNoReason)
+{
+    RunResult r;
+    r.outcome = RunOutcome::SolverEnded;
+    r.exitStatus = 128 + SIGSEGV;
+    EXPECT_EQ(outcomeText(r, {}), "ソルバーが異常終了しました。(シグナル 11)");
+    r.exitStatus = 1;
+    EXPECT_EQ(outcomeText(r, {}), "ソルバーが解析を終えずに終了しました。(終了コード 1)");
 }
 
 TEST_F(SolverRunTest, AModelWithoutSolverInputStartsNoSolver)

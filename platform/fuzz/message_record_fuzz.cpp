@@ -1,5 +1,5 @@
 // Sends arbitrary bytes to a message server as one peer would: every whole 16-byte record is one
-// message, a flag asks for the handler's reply, a trailing partial record ends the connection.
+// message, a flag asks for the handler's reply, a trailing partial record breaks the connection.
 // The server must answer exactly the records that ask, with the handler's value, and survive.
 
 #include "platform/ipc/local_socket.h"
@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     std::vector<int32_t> replies;
     std::array<unsigned char, ReplySize> reply;
-    while (readAll(fd, reply.data(), reply.size()))
+    while (readRecord(fd, reply.data(), reply.size(), std::chrono::microseconds(0)) ==
+           ReadStatus::Complete)
         replies.push_back(decodeReply(reply));
     ::close(fd);
     if (replies != expected)

@@ -4,6 +4,7 @@
 
 #include "platform/ipc/window_message.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,10 +15,29 @@ namespace kx::ipc {
 
 // Fills `addr` with the abstract name of the handle and returns the address length.
 socklen_t socketAddressFor(WindowHandle hwnd, sockaddr_un &addr);
-// Anyone may bind or connect to an abstract name: a peer of another user is refused.
-bool peerIsThisUser(int fd);
+// Anyone may bind or connect to an abstract name: a peer of another user is refused. `pid`, when
+// given, receives the peer's process id.
+bool peerIsThisUser(int fd, int *pid = nullptr);
 
-bool readAll(int fd, unsigned char *p, std::size_t n);
+// A synchronous message costs two wake-ups when each side sleeps while the other works. Both
+// sides first poll the socket for this long: the solver sends its next message a few
+// microseconds after the reply, and the controller answers most messages at once.
+inline constexpr std::chrono::microseconds kSpinBeforeSleep{100};
+// Once the first byte of a record has arrived the rest follows at once; a peer that stops in the
+// middle of a record has broken the connection and is not waited for longer than this.
+inline constexpr std::chrono::milliseconds kRestOfRecord{2000};
+
+enum class ReadStatus {
+    Complete, // n bytes read
+    Closed,   // the peer closed the connection between records
+    Broken,   // the peer closed or stopped in the middle of a record, or the socket failed
+};
+
+// Reads exactly n bytes: polls for `spin` first, then sleeps without limit until the first byte
+// and at most `rest` for the others.
+ReadStatus readRecord(int fd, unsigned char *p, std::size_t n,
+                      std::chrono::microseconds spin = kSpinBeforeSleep,
+                      std::chrono::milliseconds rest = kRestOfRecord);
 bool writeAll(int fd, const unsigned char *p, std::size_t n);
 
 } // namespace kx::ipc

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include <poll.h>
 #include <unistd.h>
 
 namespace kx::ipc {
@@ -19,25 +20,60 @@ socklen_t socketAddressFor(WindowHandle hwnd, sockaddr_un &addr)
     return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
 }
 
-bool peerIsThisUser(int fd)
+bool peerIsThisUser(int fd, int *pid)
 {
     ucred cred{};
     socklen_t len = sizeof cred;
-    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == ::getuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != ::getuid())
+        return false;
+    if (pid)
+        *pid = cred.pid;
+    return true;
 }
 
-bool readAll(int fd, unsigned char *p, std::size_t n)
+ReadStatus readRecord(int fd, unsigned char *p, std::size_t n, std::chrono::microseconds spin,
+                      std::chrono::milliseconds rest)
 {
+    using Clock = std::chrono::steady_clock;
+    const std::size_t total = n;
+    static const long envSpin =
+    if (envSpin >= 0 && spin == kSpinBeforeSleep)
+    const auto spinUntil = Clock::now() + spin;
+    Clock::time_point restUntil{};
     while (n > 0) {
-        const ssize_t k = ::recv(fd, p, n, 0);
-        if (k < 0 && errno == EINTR)
+        const ssize_t k = ::recv(fd, p, n, MSG_DONTWAIT);
+        if (k > 0) {
+            if (n == total)
+                restUntil = Clock::now() + rest;
+            p += k;
+            n -= static_cast<std::size_t>(k);
             continue;
-        if (k <= 0)
-            return false;
-        p += k;
-        n -= static_cast<std::size_t>(k);
+        }
+        if (k == 0)
+            return n == total ? ReadStatus::Closed : ReadStatus::Broken;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return ReadStatus::Broken;
+        if (Clock::now() < spinUntil)
+            continue;
+        // Nothing yet and the spin is over: sleep until bytes come, with a limit mid-record.
+        int timeout = -1;
+        if (n != total) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(restUntil - Clock::now());
+            if (left.count() <= 0)
+                return ReadStatus::Broken;
+            timeout = static_cast<int>(left.count());
+        }
+        pollfd pfd{fd, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, timeout);
+        if (r < 0 && errno != EINTR)
+            return ReadStatus::Broken;
+        if (r == 0)
+            return ReadStatus::Broken;
     }
-    return true;
+    return ReadStatus::Complete;
 }
 
 bool writeAll(int fd, const unsigned char *p, std::size_t n)

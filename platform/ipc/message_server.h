@@ -1,13 +1,16 @@
 #pragma once
 // The receiving side of window messages: binds a handle and answers every message with a
-// handler. Messages from all connections are handled one at a time on the server's thread, in
-// the order they arrive on each connection.
+// handler. Each connection is served on a thread of its own that waits on the socket, so that a
+// sender's round trip never waits for another connection or for a window's event loop; the
+// handlers of all connections still run one at a time, in the order the messages arrive on each
+// connection.
 
 #include "platform/ipc/window_message.h"
 
 #include <atomic>
 #include <functional>
-#include <memory>
+#include <list>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -17,8 +20,11 @@ class MessageServer
 {
 public:
     using Handler = std::function<int32_t(uint32_t msg, int32_t wParam, int32_t lParam)>;
+    // Told, on the connection's thread, of a peer that stopped in the middle of a record: its
+    // process id. The connection is closed; the messages before it were handled.
+    using BrokenPeer = std::function<void(int pid)>;
 
-    explicit MessageServer(Handler handler);
+    explicit MessageServer(Handler handler, BrokenPeer brokenPeer = {});
     ~MessageServer();
     MessageServer(const MessageServer &) = delete;
     MessageServer &operator=(const MessageServer &) = delete;
@@ -26,19 +32,34 @@ public:
     // Binds the given handle, or the first free one from a per-process start when hwnd is 0.
     // Returns false when the handle is taken or the socket cannot be made.
     bool bind(WindowHandle hwnd = 0);
+    // Ends every connection (a sender waiting for a reply gets 0) and frees the handle.
     void close();
 
     WindowHandle handle() const { return m_handle; }
     bool isBound() const { return m_listenFd >= 0; }
 
 private:
-    void serve();
+    struct Connection
+    {
+        int fd;
+        int pid;
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+    void acceptLoop();
+    void serve(Connection &c);
+    void reapEnded();
 
     Handler m_handler;
+    BrokenPeer m_brokenPeer;
+    std::mutex m_handling; // one handler at a time
     WindowHandle m_handle = 0;
     int m_listenFd = -1;
     int m_wakeFd[2] = {-1, -1};
-    std::thread m_thread;
+    std::thread m_acceptor;
+    std::mutex m_connectionsMutex;
+    std::list<Connection> m_connections;
+    std::atomic<bool> m_closing{false};
 };
 
 // The socket name of a handle for the current user (abstract namespace, leading NUL omitted).

@@ -1,4 +1,4 @@
-// Receiving side of window messages: one thread polls the listening socket and every connection.
+// Receiving side of window messages: one thread accepts, one thread per connection serves it.
 
 #include "platform/ipc/message_server.h"
 
@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,7 +39,9 @@ int bindName(WindowHandle hwnd)
 
 } // namespace
 
-MessageServer::MessageServer(Handler handler) : m_handler(std::move(handler)) {}
+MessageServer::MessageServer(Handler handler, BrokenPeer brokenPeer)
+    : m_handler(std::move(handler)), m_brokenPeer(std::move(brokenPeer))
+{}
 
 MessageServer::~MessageServer()
 {
@@ -71,7 +72,8 @@ bool MessageServer::bind(WindowHandle hwnd)
     }
     m_listenFd = fd;
     m_handle = hwnd;
-    m_thread = std::thread([this] { serve(); });
+    m_closing = false;
+    m_acceptor = std::thread([this] { acceptLoop(); });
     return true;
 }
 
@@ -79,10 +81,23 @@ void MessageServer::close()
 {
     if (m_listenFd < 0)
         return;
+    m_closing = true;
     const char c = 0;
     [[maybe_unused]] const ssize_t k = ::write(m_wakeFd[1], &c, 1);
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    // No new connections now; wake every connection's thread out of its wait on the socket.
+    std::list<Connection> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        connections.swap(m_connections);
+    }
+    for (Connection &conn : connections)
+        ::shutdown(conn.fd, SHUT_RDWR);
+    for (Connection &conn : connections) {
+        conn.thread.join();
+        ::close(conn.fd);
+    }
     ::close(m_listenFd);
     ::close(m_wakeFd[0]);
     ::close(m_wakeFd[1]);
@@ -91,59 +106,77 @@ void MessageServer::close()
     m_handle = 0;
 }
 
-void MessageServer::serve()
+void MessageServer::reapEnded()
 {
-    std::vector<int> clients;
+    std::lock_guard<std::mutex> lock(m_connectionsMutex);
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if (it->done) {
+            it->thread.join();
+            ::close(it->fd);
+            it = m_connections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void MessageServer::acceptLoop()
+{
     for (;;) {
-        std::vector<pollfd> fds;
-        fds.push_back({m_wakeFd[0], POLLIN, 0});
-        fds.push_back({m_listenFd, POLLIN, 0});
-        for (int c : clients)
-            fds.push_back({c, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        pollfd fds[2] = {{m_wakeFd[0], POLLIN, 0}, {m_listenFd, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
         }
         if (fds[0].revents != 0)
             break;
-        int accepted = -1;
-        if (fds[1].revents & POLLIN) {
-            const int c = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (c >= 0) {
-                if (peerIsThisUser(c))
-                    accepted = c;
-                else
-                    ::close(c);
-            }
+        if (!(fds[1].revents & POLLIN))
+            continue;
+        const int c = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            continue;
+        int pid = 0;
+        if (!peerIsThisUser(c, &pid)) {
+            ::close(c);
+            continue;
         }
-        std::vector<int> keep;
-        for (std::size_t i = 2; i < fds.size(); ++i) {
-            const int c = fds[i].fd;
-            bool alive = true;
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-                std::array<unsigned char, MessageRecordSize> rec;
-                alive = readAll(c, rec.data(), rec.size());
-                if (alive) {
-                    const MessageRecord m = decodeMessage(rec);
-                    const int32_t reply = m_handler ? m_handler(m.msg, m.wParam, m.lParam) : 0;
-                    if (m.wantsReply) {
-                        const auto out = encodeReply(reply);
-                        alive = writeAll(c, out.data(), out.size());
-                    }
-                }
-            }
-            if (alive)
-                keep.push_back(c);
-            else
-                ::close(c);
-        }
-        if (accepted >= 0)
-            keep.push_back(accepted);
-        clients.swap(keep);
+        reapEnded();
+        std::lock_guard<std::mutex> lock(m_connectionsMutex);
+        Connection &conn = m_connections.emplace_back();
+        conn.fd = c;
+        conn.pid = pid;
+        conn.thread = std::thread([this, &conn] { serve(conn); });
     }
-    for (int c : clients)
-        ::close(c);
+}
+
+void MessageServer::serve(Connection &c)
+{
+    std::array<unsigned char, MessageRecordSize> rec;
+    for (;;) {
+        const ReadStatus got = readRecord(c.fd, rec.data(), rec.size());
+        if (got != ReadStatus::Complete) {
+            if (got == ReadStatus::Broken && !m_closing && m_brokenPeer)
+                m_brokenPeer(c.pid);
+            break;
+        }
+        const MessageRecord m = decodeMessage(rec);
+        int32_t reply = 0;
+        if (m_handler) {
+            std::lock_guard<std::mutex> lock(m_handling);
+            reply = m_handler(m.msg, m.wParam, m.lParam);
+        }
+        if (m.wantsReply) {
+            const auto out = encodeReply(reply);
+            if (!writeAll(c.fd, out.data(), out.size()))
+                break;
+        }
+    }
+    // The peer learns at once that the connection has ended; the socket itself is closed by
+    // whoever joins this thread, so that its number is never reused while close() may still shut
+    // it down.
+    ::shutdown(c.fd, SHUT_RDWR);
+    c.done = true;
 }
 
 } // namespace kx::ipc

@@ -3,6 +3,7 @@
 // MessageServer bound to a handle (1..65535); senders reach it through an abstract local socket
 // whose name holds the user id and the handle. Only peers of the same user are served.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kx::ipc {
@@ -24,6 +25,39 @@ bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam
 
 // True when some process of this user holds the handle.
 bool IsWindow(WindowHandle hwnd);
+
+struct MessageRecord;
+
+// One sender's connection to a window, made at the first message and kept for every later one:
+// what a program that talks to one window for a long time (the solver) uses. A handle that
+// nobody holds answers 0 and is tried again at the next message; a connection that was made and
+// then broke (the holder ended, or stopped in the middle of a reply) is lost for good.
+class WindowConnection
+{
+public:
+    explicit WindowConnection(WindowHandle hwnd) : m_hwnd(hwnd) {}
+    ~WindowConnection();
+    WindowConnection(const WindowConnection &) = delete;
+    WindowConnection &operator=(const WindowConnection &) = delete;
+
+    // As SendMessage and PostMessage.
+    int32_t send(uint32_t msg, int32_t wParam, int32_t lParam);
+    bool post(uint32_t msg, int32_t wParam, int32_t lParam);
+    // Connects when not connected yet; true when the window is reachable.
+    bool reachable();
+    // The window was reached once and the connection has broken since.
+    bool lost() const { return m_lost; }
+
+    enum class Outcome { Done, NoWindow, NotWritten, NoReply };
+    // One message; `reply` is set when it was answered. NotWritten means nothing reached the
+    // window, so the message may be sent again on a new connection.
+    Outcome transmit(const MessageRecord &m, int32_t *reply);
+
+private:
+    WindowHandle m_hwnd;
+    int m_fd = -1;
+    bool m_lost = false;
+};
 
 // Drops this process's cached connections (after a controller has gone away, or in tests).
 void resetConnections();

@@ -1,13 +1,12 @@
-// Sender side of window messages over abstract local sockets, one cached connection per handle.
+// Sender side of window messages over abstract local sockets, one kept connection per handle.
 
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/message_record.h"
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
-#include <cerrno>
-#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include <sys/socket.h>
@@ -18,12 +17,11 @@ namespace kx::ipc {
 
 namespace {
 
-std::mutex g_mutex;
-std::map<WindowHandle, int> g_connections;
-
 // Connects and makes sure the holder of the name is this user: anyone may bind an abstract name.
 int connectTo(WindowHandle hwnd)
 {
+    if (hwnd == 0 || hwnd > MaxHandle)
+        return -1;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -36,57 +34,79 @@ int connectTo(WindowHandle hwnd)
     return fd;
 }
 
-// Returns the cached connection or a new one; -1 when nobody holds the handle.
-int connectionFor(WindowHandle hwnd, bool fresh)
+} // namespace
+
+WindowConnection::~WindowConnection()
 {
-    auto it = g_connections.find(hwnd);
-    if (it != g_connections.end()) {
-        if (!fresh)
-            return it->second;
-        ::close(it->second);
-        g_connections.erase(it);
-    }
-    const int fd = connectTo(hwnd);
-    if (fd >= 0)
-        g_connections[hwnd] = fd;
-    return fd;
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
-void dropConnection(WindowHandle hwnd)
+bool WindowConnection::reachable()
 {
-    auto it = g_connections.find(hwnd);
-    if (it != g_connections.end()) {
-        ::close(it->second);
-        g_connections.erase(it);
-    }
+    if (m_fd < 0 && !m_lost)
+        m_fd = connectTo(m_hwnd);
+    return m_fd >= 0;
 }
 
-bool transmit(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam, bool wantsReply,
-              int32_t *reply)
+WindowConnection::Outcome WindowConnection::transmit(const MessageRecord &m, int32_t *reply)
+{
+    if (!reachable())
+        return Outcome::NoWindow;
+    const auto breakOff = [this](Outcome o) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_lost = true;
+        return o;
+    };
+    const auto rec = encodeMessage(m);
+    if (!writeAll(m_fd, rec.data(), rec.size()))
+        return breakOff(Outcome::NotWritten);
+    if (!m.wantsReply)
+        return Outcome::Done;
+    std::array<unsigned char, ReplySize> buf;
+    if (readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete)
+        return breakOff(Outcome::NoReply);
+    *reply = decodeReply(buf);
+    return Outcome::Done;
+}
+
+int32_t WindowConnection::send(uint32_t msg, int32_t wParam, int32_t lParam)
+{
+    int32_t reply = 0;
+    return transmit({msg, wParam, lParam, true}, &reply) == Outcome::Done ? reply : 0;
+}
+
+bool WindowConnection::post(uint32_t msg, int32_t wParam, int32_t lParam)
+{
+    return transmit({msg, wParam, lParam, false}, nullptr) == Outcome::Done;
+}
+
+namespace {
+
+std::mutex g_mutex;
+std::map<WindowHandle, std::unique_ptr<WindowConnection>> g_connections;
+
+// The cached connection, or a new one when there is none or the cached one is lost.
+WindowConnection &connectionFor(WindowHandle hwnd, bool fresh)
+{
+    auto &slot = g_connections[hwnd];
+    if (!slot || fresh || slot->lost())
+        slot = std::make_unique<WindowConnection>(hwnd);
+    return *slot;
+}
+
+bool transmit(WindowHandle hwnd, const MessageRecord &m, int32_t *reply)
 {
     if (hwnd == 0 || hwnd > MaxHandle)
         return false;
-    const auto rec = encodeMessage({msg, wParam, lParam, wantsReply});
     std::lock_guard<std::mutex> lock(g_mutex);
     // A cached connection may belong to a window that has gone; retry once on a new one. The
     // retry happens only when the record could not be written, so no message is handled twice.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = connectionFor(hwnd, attempt > 0);
-        if (fd < 0)
-            return false;
-        if (!writeAll(fd, rec.data(), rec.size())) {
-            dropConnection(hwnd);
-            continue;
-        }
-        if (!wantsReply)
-            return true;
-        std::array<unsigned char, ReplySize> buf;
-        if (!readAll(fd, buf.data(), buf.size())) {
-            dropConnection(hwnd);
-            return false;
-        }
-        *reply = decodeReply(buf);
-        return true;
+        const auto outcome = connectionFor(hwnd, attempt > 0).transmit(m, reply);
+        if (outcome != WindowConnection::Outcome::NotWritten)
+            return outcome == WindowConnection::Outcome::Done;
     }
     return false;
 }
@@ -96,14 +116,12 @@ bool transmit(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam, b
 int32_t SendMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam)
 {
     int32_t reply = 0;
-    if (!transmit(hwnd, msg, wParam, lParam, true, &reply))
-        return 0;
-    return reply;
+    return transmit(hwnd, {msg, wParam, lParam, true}, &reply) ? reply : 0;
 }
 
 bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam)
 {
-    return transmit(hwnd, msg, wParam, lParam, false, nullptr);
+    return transmit(hwnd, {msg, wParam, lParam, false}, nullptr);
 }
 
 bool IsWindow(WindowHandle hwnd)
@@ -111,14 +129,12 @@ bool IsWindow(WindowHandle hwnd)
     if (hwnd == 0 || hwnd > MaxHandle)
         return false;
     std::lock_guard<std::mutex> lock(g_mutex);
-    return connectionFor(hwnd, false) >= 0;
+    return connectionFor(hwnd, false).reachable();
 }
 
 void resetConnections()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto &entry : g_connections)
-        ::close(entry.second);
     g_connections.clear();
 }
 

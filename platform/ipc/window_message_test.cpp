@@ -1,6 +1,9 @@
 // Window messages reach the holder of a handle and bring back its reply; messages to nobody are
-// dropped with the reply 0, and a handle has only one holder.
+// dropped with the reply 0, and a handle has only one holder. A peer that stops in the middle of
+// a record or of a reply breaks the connection within seconds instead of holding either side.
 
+#include "platform/ipc/local_socket.h"
+#include "platform/ipc/message_record.h"
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
@@ -8,9 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kx::ipc {
 namespace {
@@ -128,6 +134,114 @@ TEST(WindowMessage, ConcurrentSendersAreServedOneAtATime)
         th.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_FALSE(overlap.load());
+}
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+int rawConnection(WindowHandle hwnd)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr;
+    const socklen_t len = socketAddressFor(hwnd, addr);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), len), 0);
+    return fd;
+}
+
+struct HalfRecordCase
+{
+    const char *name;
+    bool closeAfterwards; // the peer ends instead of going silent
+};
+
+class HalfRecordTest : public ::testing::TestWithParam<HalfRecordCase>
+{
+};
+
+// The server's thread used to wait for the rest of the record for ever, and every other sender
+// with it.
+TEST_P(HalfRecordTest, IsReportedWithThePeersIdWhileOthersAreStillServed)
+{
+    std::promise<int> broken;
+    MessageServer server([](uint32_t, int32_t w, int32_t) { return w; },
+                         [&](int pid) { broken.set_value(pid); });
+    ASSERT_TRUE(server.bind());
+    const int fd = rawConnection(server.handle());
+    const auto first = encodeMessage({0x8B8, 1, 0, true});
+    ASSERT_TRUE(writeAll(fd, first.data(), first.size()));
+    std::array<unsigned char, ReplySize> reply;
+    ASSERT_EQ(readRecord(fd, reply.data(), reply.size()), ReadStatus::Complete);
+    EXPECT_EQ(decodeReply(reply), 1);
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(writeAll(fd, first.data(), MessageRecordSize / 2));
+    if (GetParam().closeAfterwards)
+        ::shutdown(fd, SHUT_WR);
+
+    EXPECT_EQ(SendMessage(server.handle(), 0x8B8, 42, 0), 42);
+    auto pid = broken.get_future();
+    ASSERT_EQ(pid.wait_for(kRestOfRecord + 5s), std::future_status::ready);
+    EXPECT_LT(Clock::now() - t0, kRestOfRecord + 2s);
+    EXPECT_EQ(pid.get(), ::getpid());
+    // The broken connection is closed: its sender learns it.
+    EXPECT_EQ(readRecord(fd, reply.data(), reply.size()), ReadStatus::Closed);
+    ::close(fd);
+    EXPECT_EQ(SendMessage(server.handle(), 0x8B8, 43, 0), 43);
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, HalfRecordTest,
+                         ::testing::Values(HalfRecordCase{"GoesSilent", false},
+                                           HalfRecordCase{"Ends", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(WindowConnection, KnowsAWindowThatHasGoneFromOneThatWasNeverThere)
+{
+    WindowConnection nobody(MaxHandle + 1);
+    EXPECT_EQ(nobody.send(0x8BB, 0, 0), 0);
+    EXPECT_FALSE(nobody.lost());
+
+    auto server = std::make_unique<MessageServer>([](uint32_t, int32_t w, int32_t) { return w; });
+    ASSERT_TRUE(server->bind());
+    const WindowHandle h = server->handle();
+    WindowConnection window(h);
+    EXPECT_EQ(window.send(0x8B8, 5, 0), 5);
+    EXPECT_FALSE(window.lost());
+    server.reset();
+    EXPECT_EQ(window.send(0x8B8, 6, 0), 0);
+    EXPECT_TRUE(window.lost());
+    // A new holder of the handle is not the window this connection talked to.
+    MessageServer again([](uint32_t, int32_t, int32_t) { return 9; });
+    ASSERT_TRUE(again.bind(h));
+    EXPECT_EQ(window.send(0x8B8, 7, 0), 0);
+    EXPECT_TRUE(window.lost());
+}
+
+// A holder that stops in the middle of its reply: the sender must not wait for the rest.
+TEST(WindowConnection, AHalfReplyLosesTheConnectionWithinSeconds)
+{
+    const WindowHandle h = MaxHandle - 7;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr;
+    const socklen_t len = socketAddressFor(h, addr);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&addr), len), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    std::thread holder([&] {
+        const int c = ::accept(listener, nullptr, nullptr);
+        std::array<unsigned char, MessageRecordSize> rec;
+        readRecord(c, rec.data(), rec.size());
+        const auto reply = encodeReply(1234);
+        writeAll(c, reply.data(), 2);
+        // Silent until the sender has given up.
+        std::array<unsigned char, 1> rest;
+        readRecord(c, rest.data(), rest.size());
+        ::close(c);
+    });
+    WindowConnection window(h);
+    const auto t0 = Clock::now();
+    EXPECT_EQ(window.send(0x8BB, 0, 0), 0);
+    EXPECT_LT(Clock::now() - t0, kRestOfRecord + 2s);
+    EXPECT_TRUE(window.lost());
+    holder.join();
+    ::close(listener);
 }
 
 } // namespace

@@ -18,9 +18,19 @@ uint32_t GETHWND(const std::string &argument)
     return value;
 }
 
+int32_t ControllerLink::ask(uint32_t msg, int32_t w, int32_t l)
+{
+    const int32_t reply = m_sink.send(msg, w, l);
+    if (m_sink.controllerLost()) {
+        m_stop = true;
+        throw RunEnd(0, "the controller has gone");
+    }
+    return reply;
+}
+
 void ControllerLink::progress(uint32_t msg, int32_t w, int32_t l)
 {
-    if (m_sink.send(msg, w, l) != 0) {
+    if (ask(msg, w, l) != 0) {
         m_stop = true;
         throw RunEnd(0, "stopped by the controller");
     }
@@ -33,7 +43,7 @@ void ControllerLink::SENDERR(int16_t code)
 
 int32_t ControllerLink::MSGBOX(int textId, int captionId, int style)
 {
-    return m_sink.send(P::WM_SOLV_MSGBOX, style, captionId * 65536 + textId);
+    return ask(P::WM_SOLV_MSGBOX, style, captionId * 65536 + textId);
 }
 
 void ControllerLink::SETNSTP(int32_t steps)
@@ -75,41 +85,42 @@ void ControllerLink::PRGSET()
 
 void ControllerLink::SETRES()
 {
-    m_sink.send(P::WM_SOLV_RESULTSOUT, 0, 0);
+    ask(P::WM_SOLV_RESULTSOUT, 0, 0);
 }
 
 int16_t ControllerLink::GETFVER()
 {
-    const auto v = static_cast<int16_t>(m_sink.send(P::WM_SOLV_GETFILEVER, 0, 0));
+    const auto v = static_cast<int16_t>(ask(P::WM_SOLV_GETFILEVER, 0, 0));
     m_console.line("Ver.", v);
     return v;
 }
 
 int16_t ControllerLink::GETRVER()
 {
-    return static_cast<int16_t>(m_sink.send(P::WM_SOLV_GETRSTVER, 0, 0));
+    return static_cast<int16_t>(ask(P::WM_SOLV_GETRSTVER, 0, 0));
 }
 
 bool ControllerLink::EXTINF1(int32_t step)
 {
-    return m_sink.send(P::WM_SOLV_GETEXTPMODEL, 1, step) != 0;
+    return ask(P::WM_SOLV_GETEXTPMODEL, 1, step) != 0;
 }
 
 bool ControllerLink::EXTINF2(int32_t step)
 {
-    return m_sink.send(P::WM_SOLV_GETEXTPMODEL, 0, step) != 0;
+    return ask(P::WM_SOLV_GETEXTPMODEL, 0, step) != 0;
 }
 
 void ControllerLink::SendSuccess()
 {
-    m_sink.send(P::WmCommand, P::IDM_SUCCESSSOLV, 0);
+    ask(P::WmCommand, P::IDM_SUCCESSSOLV, 0);
 }
 
 bool ControllerLink::tick()
 {
     if (m_stop)
         return false;
-    if (m_sink.send(P::WM_SOLV_PROGRESS, m_miter != 1 && m_iiter == 1 ? m_miter : 0, 0) != 0)
+    if (m_sink.send(P::WM_SOLV_PROGRESS, m_miter != 1 && m_iiter == 1 ? m_miter : 0, 0) != 0 ||
+        m_sink.controllerLost())
         m_stop = true;
     return !m_stop;
 }

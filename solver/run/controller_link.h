@@ -1,6 +1,7 @@
 #pragma once
 // The solver's message routines: each sends one message of the protocol to the controller through
-// the ProgressSink. A non-zero reply to a progress message ends the run (RunEnd without a code).
+// the ProgressSink. A non-zero reply to a progress message ends the run (RunEnd without a code),
+// and so does a controller that has gone: nobody would store what the run computes.
 
 #include "solver/io/console.h"
 #include "solver/io/input_reader.h"
@@ -56,8 +57,10 @@ public:
     // asked the run to stop.
     bool tick() override;
     bool stopRequested() const { return m_stop; }
+    bool controllerLost() const { return m_sink.controllerLost(); }
 
 private:
+    int32_t ask(uint32_t msg, int32_t w, int32_t l);
     void progress(uint32_t msg, int32_t w, int32_t l);
 
     ProgressSink &m_sink;

@@ -3,6 +3,8 @@
 // return value is the controller's reply. The program sends them as window messages; tests
 // record them.
 
+#include "platform/ipc/window_message.h"
+
 #include <cstdint>
 
 namespace kx::solver {
@@ -12,6 +14,8 @@ class ProgressSink
 public:
     virtual ~ProgressSink() = default;
     virtual int32_t send(uint32_t msg, int32_t wParam, int32_t lParam) = 0;
+    // The controller was reached and has gone since: nobody waits for the run any more.
+    virtual bool controllerLost() const { return false; }
 };
 
 // No controller (window handle 0): every message is dropped and answered 0.
@@ -21,15 +25,19 @@ public:
     int32_t send(uint32_t, int32_t, int32_t) override { return 0; }
 };
 
-// Window messages to the controller's handle.
+// Window messages to the controller's handle, on one connection kept for the run.
 class WindowProgressSink final : public ProgressSink
 {
 public:
-    explicit WindowProgressSink(uint32_t hwnd) : m_hwnd(hwnd) {}
-    int32_t send(uint32_t msg, int32_t wParam, int32_t lParam) override;
+    explicit WindowProgressSink(uint32_t hwnd) : m_window(hwnd) {}
+    int32_t send(uint32_t msg, int32_t wParam, int32_t lParam) override
+    {
+        return m_window.send(msg, wParam, lParam);
+    }
+    bool controllerLost() const override { return m_window.lost(); }
 
 private:
-    uint32_t m_hwnd;
+    ipc::WindowConnection m_window;
 };
 
 } // namespace kx::solver

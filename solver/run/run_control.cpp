@@ -14,6 +14,7 @@
 #include "solver/run/float_mode.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <new>
@@ -23,6 +24,26 @@ namespace kx::solver {
 namespace perr = protocol::err;
 
 namespace {
+
+// Every file of the run (base name and any extension) and then the folder, when that leaves it
+// empty: a controller gives each run a folder of its own, but a shared folder keeps the rest.
+void removeWorkSet(const std::string &folder, const std::string &base)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path dir = folder.empty() ? fs::path(".") : fs::path(folder);
+    std::vector<fs::path> files;
+    for (const fs::directory_entry &e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > base.size() && name.compare(0, base.size(), base) == 0 &&
+            name[base.size()] == '.')
+            files.push_back(e.path());
+    }
+    for (const fs::path &f : files)
+        fs::remove(f, ec);
+    if (!folder.empty())
+        fs::remove(dir, ec); // only an empty folder goes
+}
 
 std::string trimRight(std::string s)
 {
@@ -384,10 +405,14 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
 
     RunOutcome outcome = RunOutcome::Solved;
     std::unique_ptr<io::WorkFiles> files;
+    std::string workFolder, workBase; // set once the command line has been checked
     const auto endRun = [&] {
         if (files)
             files->closeAtEnd();
         console.line(hwnd, protocol::WmCommand, protocol::IDM_ENDSOLV, 0);
+        // The controller that made the work set would have removed it; it has gone.
+        if (link.controllerLost() && !workBase.empty())
+            removeWorkSet(workFolder, workBase);
     };
 
     if (arg(1) != protocol::StartToken) {
@@ -403,6 +428,8 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
             throw RunEnd(perr::CannotOpen, "bad work base name");
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
+        workFolder = folder;
+        workBase = base;
         const io::DataFileInfo info = io::readDataFileInfo(folder + base + ".MSH", console);
         files = std::make_unique<io::WorkFiles>(folder + base, folder);
         int rstVersion = 0;

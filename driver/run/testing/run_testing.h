@@ -4,9 +4,17 @@
 
 #include "driver/run/solver_run.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/ipc/message_server.h"
+#include "platform/ipc/window_message.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/storage_access.h"
+#include "solver/testing/solver_input_builder.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
 
 #include <map>
 #include <optional>
@@ -105,7 +113,10 @@ public:
         if (onProgress)
             onProgress(percent);
     }
-    void solverError(int code, const std::string &text) override { errors.emplace_back(code, text); }
+    void solverError(int code, const std::string &text) override
+    {
+        errors.emplace_back(code, text);
+    }
     void resultsReady(const WorkSet &work) override
     {
         if (onResultsReady)
@@ -113,6 +124,142 @@ public:
     }
     void finished(const RunResult &) override { ++finishedCalls; }
 };
+
+// A model holding the solver input of an n x n block: the real solver takes a while on it.
+inline std::map<std::string, std::string> blockModel(const TempDir &dir, int n)
+{
+    solver::testing::SolverInputBuilder b;
+    b.steps.push_back(solver::testing::SolverInputBuilder::block(n, n, 10.0f, 10.0f));
+    b.write(dir.file("block.DAT"), dir.file("block.MSH"));
+    return {{layout::kSolverData, testing_support::readBytes(dir.file("block.DAT"))},
+            {layout::kMesh, testing_support::readBytes(dir.file("block.MSH"))},
+            {layout::kFileVersion, int16Bytes(7)}};
+}
+
+// Stands between a controller and a solver program: the controller starts program(), a script
+// that runs the solver with this proxy's window handle in place of the controller's. Every
+// message is passed on to the controller and recorded with its reply.
+class MessageProxy
+{
+public:
+    struct Message
+    {
+        uint32_t msg;
+        int32_t w, l, reply;
+        bool operator==(const Message &) const = default;
+    };
+
+    MessageProxy(const TempDir &dir, const std::string &solver)
+        : m_handleFile(dir.file("controller-handle")), m_program(dir.file("through-proxy.sh"))
+    {
+        EXPECT_TRUE(m_server.bind());
+        testing_support::writeBytes(m_program, "#!/bin/sh\necho \"$3\" > '" + m_handleFile +
+                                                   "'\nexec '" + solver + "' \"$1\" \"$2\" " +
+                                                   std::to_string(m_server.handle()) + " \"$4\"\n");
+        std::filesystem::permissions(m_program, std::filesystem::perms::owner_all);
+    }
+    const std::string &program() const { return m_program; }
+    std::vector<Message> messages() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_messages;
+    }
+    // Called with each message after the controller's reply, before the solver gets it.
+    std::function<void(const Message &)> onMessage;
+
+private:
+    int32_t forward(uint32_t msg, int32_t w, int32_t l)
+    {
+        if (!m_controller)
+            m_controller = std::make_unique<ipc::WindowConnection>(static_cast<ipc::WindowHandle>(
+                std::stoul(testing_support::readBytes(m_handleFile))));
+        const Message m{msg, w, l, m_controller->send(msg, w, l)};
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_messages.push_back(m);
+        }
+        if (onMessage)
+            onMessage(m);
+        return m.reply;
+    }
+
+    std::string m_handleFile, m_program;
+    mutable std::mutex m_mutex;
+    std::vector<Message> m_messages;
+    std::unique_ptr<ipc::WindowConnection> m_controller;
+    ipc::MessageServer m_server{
+        [this](uint32_t m, int32_t w, int32_t l) { return forward(m, w, l); }};
+};
+
+// What breaks the protocol's order or replies in the messages of one successful run that solves
+// every step of its model; empty when nothing does.
+inline std::string protocolFault(const std::vector<MessageProxy::Message> &ms, int32_t layout,
+                                 int32_t fileVersion)
+{
+    namespace P = solver::protocol;
+    const auto fault = [](std::size_t i, const std::string &what) {
+        return "message " + std::to_string(i) + ": " + what;
+    };
+    if (ms.size() < 3)
+        return "too few messages";
+    int steps = -1, incsLeft = 0, stepsEnded = 0, stepsStarted = 0, nextSteps = 0;
+    for (std::size_t i = 0; i < ms.size(); ++i) {
+        const MessageProxy::Message &m = ms[i];
+        const int32_t expected = m.msg == P::WM_SOLV_GETRSTVER    ? layout
+                                 : m.msg == P::WM_SOLV_GETFILEVER ? fileVersion
+                                                                  : 0;
+        // The extended values depend on the model; the run's own tests check them.
+        if (m.msg != P::WM_SOLV_GETEXTPMODEL && m.reply != expected)
+            return fault(i, "reply " + std::to_string(m.reply) + " to " + std::to_string(m.msg));
+        switch (m.msg) {
+        case P::WM_SOLV_SETSTEPS:
+            if (steps != -1 || stepsStarted > 0)
+                return fault(i, "SETSTEPS again or late");
+            steps = m.w;
+            break;
+        case P::WM_SOLV_SETINCS:
+            if (steps < 0 || incsLeft != 0)
+                return fault(i, "SETINCS before SETSTEPS or within a step's increments");
+            ++stepsStarted;
+            incsLeft = m.w;
+            break;
+        case P::WM_SOLV_NEXTINC:
+            if (incsLeft-- <= 0)
+                return fault(i, "more NEXTINC than SETINCS announced");
+            if (i + 1 >= ms.size() || ms[i + 1].msg != P::WM_SOLV_SETITERS)
+                return fault(i, "NEXTINC not followed by SETITERS");
+            break;
+        case P::WM_SOLV_RESULTSOUT:
+            if (stepsStarted > 0 && ++stepsEnded != stepsStarted)
+                return fault(i, "RESULTSOUT without a step");
+            break;
+        case P::WM_SOLV_NEXTSTEP:
+            if (stepsEnded != stepsStarted || ++nextSteps != stepsEnded)
+                return fault(i, "NEXTSTEP outside the end of a step");
+            break;
+        case P::WmCommand:
+            if (m.w != P::IDM_SUCCESSSOLV || i + 1 != ms.size())
+                return fault(i, "a command other than success, or not last");
+            break;
+        case P::WM_SOLV_GETRSTVER:
+        case P::WM_SOLV_GETFILEVER:
+        case P::WM_SOLV_GETEXTPMODEL:
+        case P::WM_SOLV_SETITERS:
+        case P::WM_SOLV_PROGRESS:
+            break;
+        default:
+            return fault(i, "unexpected message " + std::to_string(m.msg));
+        }
+    }
+    if (ms.front().msg != P::WM_SOLV_GETRSTVER)
+        return "the first message is not GETRSTVER";
+    if (ms.back().msg != P::WmCommand || ms[ms.size() - 2].msg != P::WM_SOLV_RESULTSOUT)
+        return "the run does not end with RESULTSOUT and success";
+    if (stepsStarted != steps || stepsEnded != steps || nextSteps != steps - 1)
+        return "steps announced " + std::to_string(steps) + ", started " +
+               std::to_string(stepsStarted) + ", ended " + std::to_string(stepsEnded);
+    return {};
+}
 
 // Message numbers as the fake solver's script writes them.
 inline std::string msg(uint32_t m, int32_t w = 0, int32_t l = 0)

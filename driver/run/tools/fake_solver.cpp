@@ -6,9 +6,13 @@
 //                       message (0x8B3 to 0x8B8) ends the run as the solver's end routine does
 //   repeat N MSG W L    the same message N times
 //   append EXT N BYTE   appends N bytes of value BYTE to the work file BASE + EXT
+//   halfrecord          the first half of a message record on a connection of its own, then
+//                       nothing more
 //   sleep MS | hang | crash | ignoreterm | exit STATUS
 // Every message and its answer is appended to the file KX_FAKE_SOLVER_LOG when that is set.
 
+#include "platform/ipc/local_socket.h"
+#include "platform/ipc/message_record.h"
 #include "platform/ipc/window_message.h"
 
 #include <chrono>
@@ -20,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +89,16 @@ int main(int argc, char **argv)
             in >> ext >> n >> byte;
             std::ofstream out(folder + base + ext, std::ios::binary | std::ios::app);
             out << std::string(static_cast<std::size_t>(n), static_cast<char>(byte));
+        } else if (op == "halfrecord") {
+            // Left open on purpose: the controller must not wait for the rest.
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un addr;
+            const socklen_t len = kx::ipc::socketAddressFor(hwnd, addr);
+            const auto rec = kx::ipc::encodeMessage({0x8B8, 0, 0, true});
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), len) == 0)
+                kx::ipc::writeAll(fd, rec.data(), rec.size() / 2);
+            if (g_log.is_open())
+                g_log << "half record" << std::endl;
         } else if (op == "sleep") {
             long ms = 0;
             in >> ms;

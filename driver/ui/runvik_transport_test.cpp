@@ -1,0 +1,157 @@
+// The driver program and the real solver as a user runs them: the driver answers the same
+// messages in the same order as the run of the pre-processor does, a solver that dies or breaks
+// off mid-message ends the driver with a text that says so, and a driver that dies ends its
+// solver within about a second, with the work folder gone and the model as it was.
+
+#include "driver/run/testing/run_testing.h"
+#include "driver/ui/driver_frame.h"
+#include "platform/ipc/local_socket.h"
+#include "platform/process/process.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <sys/types.h>
+
+namespace kx::ui {
+namespace {
+
+using namespace run::testing;
+namespace P = solver::protocol;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds limit = 60s)
+{
+    const auto until = Clock::now() + limit;
+    while (!done()) {
+        if (Clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(2ms);
+    }
+    return true;
+}
+
+// A process that has ended (a zombie that nobody has reaped yet counts as ended).
+bool processGone(int pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const auto close = line.rfind(')');
+    return close == std::string::npos || line.substr(close + 2, 1) == "Z";
+}
+
+// The driver started as a user starts it; its console goes to a file, its work set to tmp/.
+class RunvikTransportTest : public ::testing::Test
+{
+protected:
+    TempDir dir;
+    EnvScope config{"XDG_CONFIG_HOME", dir.file("config")};
+    EnvScope tmp{"TMPDIR", dir.file("tmp")};
+    std::string model = dir.file("m.pmxl");
+    std::string console = dir.file("console.txt");
+    fs::path work = fs::path(dir.file("tmp")) / "~KX00000";
+    process::Process runvik;
+
+    void SetUp() override { fs::create_directory(dir.file("tmp")); }
+
+    void start(const std::string &solver)
+    {
+        ASSERT_TRUE(runvik.start(binProgram("Runvik"), {model, "0", solver}, console));
+    }
+    // The solver's process id, once it has opened its work files and computes.
+    int computingSolver()
+    {
+        int pid = 0;
+        EXPECT_TRUE(waitFor([&] {
+            std::ifstream children("/proc/" + std::to_string(runvik.pid()) + "/task/" +
+                                   std::to_string(runvik.pid()) + "/children");
+            return (children >> pid) && fs::exists(work / "~KX00000.001");
+        }));
+        return pid;
+    }
+    std::string consoleText() const { return testing_support::readBytes(console); }
+};
+
+TEST_F(RunvikTransportTest, AnswersTheSameMessagesAsTheSharedRun)
+{
+    ASSERT_EQ(
+        std::system(
+            (binProgram("make_examples") + " " + dir.path().string() + " > /dev/null").c_str()),
+        0);
+    fs::copy_file(dir.file("excavation.pmxl"), model);
+    std::vector<MessageProxy::Message> seenByRunvik;
+    {
+        MessageProxy proxy(dir, binProgram("Solver"));
+        start(proxy.program());
+        EXPECT_EQ(runvik.wait(60s), DriverSucceeded) << consoleText();
+        seenByRunvik = proxy.messages();
+    }
+    EXPECT_EQ(protocolFault(seenByRunvik, 1, 7), "");
+
+    MessageProxy proxy(dir, binProgram("Solver"));
+    run::RunSettings s;
+    s.modelPath = dir.file("excavation.pmxl");
+    s.solverProgram = proxy.program();
+    ASSERT_TRUE(run::runSolver(s).succeeded());
+    EXPECT_EQ(proxy.messages(), seenByRunvik);
+}
+
+TEST_F(RunvikTransportTest, ASolverKilledMidRunEndsTheDriverWithACrashText)
+{
+    writeModel(model, blockModel(dir, 90));
+    const std::string before = testing_support::readBytes(model);
+    start(binProgram("Solver"));
+    const int solver = computingSolver();
+    ASSERT_GT(solver, 0);
+    ASSERT_EQ(::kill(solver, SIGKILL), 0);
+    const auto t0 = Clock::now();
+    EXPECT_EQ(runvik.wait(30s), DriverFailed);
+    EXPECT_LT(Clock::now() - t0, 2s);
+    EXPECT_NE(consoleText().find("ソルバーが異常終了しました。(シグナル 9)"), std::string::npos)
+        << consoleText();
+    EXPECT_EQ(testing_support::readBytes(model), before);
+    EXPECT_FALSE(fs::exists(work));
+}
+
+TEST_F(RunvikTransportTest, ADriverKilledMidRunEndsItsSolverAndTheWorkFolder)
+{
+    writeModel(model, blockModel(dir, 90));
+    const std::string before = testing_support::readBytes(model);
+    start(binProgram("Solver"));
+    const int solver = computingSolver();
+    ASSERT_GT(solver, 0);
+    ASSERT_EQ(::kill(runvik.pid(), SIGKILL), 0);
+    runvik.wait();
+    const auto t0 = Clock::now();
+    ASSERT_TRUE(waitFor([&] { return processGone(solver); }, 30s));
+    const auto took = Clock::now() - t0;
+    EXPECT_LT(took, 1s) << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_EQ(testing_support::readBytes(model), before);
+}
+
+TEST_F(RunvikTransportTest, HalfAMessageEndsTheRunWithinSeconds)
+{
+    writeModel(model, plainModel());
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "halfrecord;hang");
+    const auto t0 = Clock::now();
+    start(binProgram("fake_solver"));
+    EXPECT_EQ(runvik.wait(60s), DriverFailed);
+    EXPECT_LT(Clock::now() - t0, ipc::kRestOfRecord + 5s);
+    EXPECT_NE(consoleText().find("ソルバーとの通信が途中で途切れた"), std::string::npos)
+        << consoleText();
+    EXPECT_NE(testing_support::readBytes(model).size(), 0u);
+    EXPECT_FALSE(fs::exists(work));
+}
+
+} // namespace
+} // namespace kx::ui
