@@ -165,8 +165,9 @@ int main(int argc, char **argv)
                 if (follow)
                     refreshes = seen.refreshes;
                 if (!r.succeeded()) {
-                    std::fprintf(stderr, "N = %d: the run did not succeed (code %d)\n", n,
-                                 r.errorCode);
+                    std::fprintf(stderr,
+                                 "N = %d: the run did not succeed (outcome %d, code %d) %s\n", n,
+                                 int(r.outcome), r.errorCode, r.detail.c_str());
                     status = 1;
                 }
             }

@@ -20,9 +20,11 @@ socklen_t socketAddressFor(WindowHandle hwnd, sockaddr_un &addr);
 bool peerIsThisUser(int fd, int *pid = nullptr);
 
 // A synchronous message costs two wake-ups when each side sleeps while the other works. Both
-// sides first poll the socket for this long: the solver sends its next message a few
-// microseconds after the reply, and the controller answers most messages at once.
-inline constexpr std::chrono::microseconds kSpinBeforeSleep{100};
+// sides first poll the socket for this long, yielding the processor between polls: the solver
+// sends its next message a few microseconds after the reply, and the controller answers most
+// messages at once. A busy poll without yielding made round trips slower on a loaded machine,
+// where the peer then waits for the poller's processor.
+inline constexpr std::chrono::microseconds kSpinBeforeSleep{50};
 // Once the first byte of a record has arrived the rest follows at once; a peer that stops in the
 // middle of a record has broken the connection and is not waited for longer than this.
 inline constexpr std::chrono::milliseconds kRestOfRecord{2000};

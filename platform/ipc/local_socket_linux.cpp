@@ -7,6 +7,7 @@
 #include <string>
 
 #include <poll.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace kx::ipc {
@@ -36,8 +37,6 @@ ReadStatus readRecord(int fd, unsigned char *p, std::size_t n, std::chrono::micr
 {
     using Clock = std::chrono::steady_clock;
     const std::size_t total = n;
-    static const long envSpin =
-    if (envSpin >= 0 && spin == kSpinBeforeSleep)
     const auto spinUntil = Clock::now() + spin;
     Clock::time_point restUntil{};
     while (n > 0) {
@@ -55,8 +54,11 @@ ReadStatus readRecord(int fd, unsigned char *p, std::size_t n, std::chrono::micr
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             return ReadStatus::Broken;
-        if (Clock::now() < spinUntil)
+        if (Clock::now() < spinUntil) {
+            // Gives the core to the peer when the machine is busy; returns at once when not.
+            ::sched_yield();
             continue;
+        }
         // Nothing yet and the spin is over: sleep until bytes come, with a limit mid-record.
         int timeout = -1;
         if (n != total) {
