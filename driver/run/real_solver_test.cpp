@@ -103,22 +103,27 @@ TEST_F(RealSolverTest, KeepsTheProtocolsOrderAndRepliesAndStopsOnTheAnswerAfterA
         MessageProxy proxy(dir, binProgram("Solver"));
         s.solverProgram = proxy.program();
         SolverRun run(s, nullptr);
-        // The user's stop, once the solver is well into the run.
-        proxy.onMessage = [&](const MessageProxy::Message &) {
-            if (run.messagesHandled() == 60)
+        // The user's stop, once the solver has reported progress within the first step.
+        std::size_t stopAfter = 0;
+        proxy.onMessage = [&](const MessageProxy::Message &m) {
+            if (m.msg == P::WM_SOLV_SETITERS && stopAfter == 0) {
+                stopAfter = proxy.messages().size();
                 run.requestStop();
+            }
         };
         ASSERT_TRUE(run.start());
         EXPECT_EQ(run.wait().outcome, RunOutcome::Stopped);
         const auto messages = proxy.messages();
-        ASSERT_GT(messages.size(), 60u);
+        ASSERT_GT(stopAfter, 0u);
+        ASSERT_GT(messages.size(), stopAfter);
+        // The first progress message after the stop is answered 1, and the solver says no more.
+        const auto isProgress = [](uint32_t m) {
+            return m >= P::WM_SOLV_SETSTEPS && m <= P::WM_SOLV_PROGRESS;
+        };
+        EXPECT_TRUE(isProgress(messages.back().msg));
         EXPECT_EQ(messages.back().reply, 1);
-        EXPECT_GE(messages.back().msg, P::WM_SOLV_SETSTEPS);
-        EXPECT_LE(messages.back().msg, P::WM_SOLV_PROGRESS);
-        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-            EXPECT_TRUE(i < 60 || messages[i].msg < P::WM_SOLV_SETSTEPS ||
-                        messages[i].msg > P::WM_SOLV_PROGRESS)
-                << "a progress message after the stop was answered 0: " << i;
+        for (std::size_t i = stopAfter; i + 1 < messages.size(); ++i)
+            EXPECT_FALSE(isProgress(messages[i].msg)) << "answered 0 after the stop: " << i;
         EXPECT_EQ(testing_support::readBytes(model), untouched);
         EXPECT_TRUE(std::filesystem::is_empty(dir.file("work")));
     }
