@@ -14,17 +14,16 @@
 
 int main(int argc, char **argv)
 {
-    // 1. Application, classic numbers, the host of the library's questions.
+    // 1. Application, classic numbers and Japanese Qt texts, the host of the library's questions.
     QApplication app(argc, argv);
-    kx::ui::useClassicNumbers();
+    kx::ui::initApplication();
     kx::ui::QtHost host;
     kx::setHost(&host);
 
     // 2. The gallery window, with the mesh export's dialogs of the pre-processor.
     kx::ControlGallery gallery;
-    gallery.addDialog(QString::fromUtf8("メッシュ出力の書式..."), [](QWidget *parent) {
-        return new kx::pre::ui::CMshOutDlg(parent, 0);
-    });
+    gallery.addDialog(QString::fromUtf8("メッシュ出力の書式..."),
+                      [](QWidget *parent) { return new kx::pre::ui::CMshOutDlg(parent, 0); });
     gallery.addDialog(QString::fromUtf8("他ソルバー用に出力..."), [](QWidget *parent) {
         return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
     });
