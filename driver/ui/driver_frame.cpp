@@ -29,6 +29,14 @@ void CDriverFrame::start()
         if (m_run)
             m_run->requestStop();
     });
+    // Queued: the dialog is deleted only after its question has returned into it.
+    connect(
+        m_dialog.get(), &CDriverProgressDlg::questionClosed, this,
+        [this] {
+            if (m_ended)
+                close();
+        },
+        Qt::QueuedConnection);
     m_dialog->show();
     m_run = std::make_unique<run::SolverRun>(m_settings, &m_bridge);
     if (!m_run->start())
@@ -41,6 +49,22 @@ void CDriverFrame::end(const run::RunResult &result)
         return;
     m_ended = true;
     m_result = result;
+    // A stop question still open closes first; its box returns into the dialog, so the rest
+    // waits for it. Its answer no longer counts: the result is what the run did.
+    if (m_dialog) {
+        m_dialog->runEnded();
+        if (m_dialog->asking())
+            return;
+    }
+    close();
+}
+
+void CDriverFrame::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    const run::RunResult &result = m_result;
     if (m_dialog && result.succeeded())
         m_dialog->setProgress(100);
     const std::string text = run::outcomeText(result, m_settings);

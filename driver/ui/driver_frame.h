@@ -37,6 +37,7 @@ signals:
 
 private:
     void end(const run::RunResult &result);
+    void close();
 
     run::RunSettings m_settings;
     uint32_t m_caller;
@@ -45,6 +46,7 @@ private:
     std::unique_ptr<CDriverProgressDlg> m_dialog;
     run::RunResult m_result;
     bool m_ended = false;
+    bool m_closed = false;
 };
 
 } // namespace kx::ui

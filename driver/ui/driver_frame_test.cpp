@@ -8,8 +8,14 @@
 #include "driver/run/testing/run_testing.h"
 #include "driver/ui/testing/ui_run_testing.h"
 #include "library/host/scripted_host.h"
+#include "library/ui/qt_host.h"
 #include "platform/ipc/message_server.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -111,11 +117,139 @@ TEST_F(DriverFrameTest, CancelAnsweredYesStopsTheRunWithoutMarkingTheModel)
     int status = -1;
     QObject::connect(&frame, &CDriverFrame::closed, [&](int s) { status = s; });
     frame.start();
-    ASSERT_TRUE(testing::waitUntil([&] { return frame.progressDialog() &&
-                                                frame.progressDialog()->progress() > 0; }));
+    ASSERT_TRUE(testing::waitUntil(
+        [&] { return frame.progressDialog() && frame.progressDialog()->progress() > 0; }));
     frame.progressDialog()->reject();
     ASSERT_TRUE(testing::waitUntil([&] { return status != -1; }));
     EXPECT_EQ(status, DriverFailed);
+    EXPECT_EQ(frame.result().outcome, run::RunOutcome::Stopped);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
+}
+
+// The stop question as the program shows it: a real box in a live event loop, owned by the
+// progress dialog, answered by a timer while the stand-in solver goes on or ends.
+class DriverStopQuestionTest : public DriverFrameTest
+{
+protected:
+    QtHost qtHost;
+    HostScope qtScope{qtHost};
+
+    // A solver that waits a little before it runs, so the question is open when it ends.
+    static std::string lateSuccess(int waitMs)
+    {
+        return "sleep " + std::to_string(waitMs) + ";" + msg(P::WM_SOLV_GETRSTVER) +
+               msg(P::WM_SOLV_SETSTEPS, 1) + msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_NEXTINC) +
+               "append .RST 44 1;" + msg(P::WM_SOLV_RESULTSOUT) +
+               msg(P::WmCommand, P::IDM_SUCCESSSOLV);
+    }
+    static QMessageBox *openQuestion()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        return box && box->isVisible() && box->text() == QStringLiteral("解析を中止しますか？")
+                   ? box
+                   : nullptr;
+    }
+
+    struct Observed
+    {
+        int status = -1;
+        bool boxOpenAtClose = false;      // a box was still open when the frame said it ended
+        bool closedAfterRunEnded = false; // the question returned only once the run had ended
+        int gaugeAtYes = -1;              // the gauge right after Yes was taken
+    };
+
+    // Starts the frame, opens the stop question at once and runs until the frame has ended.
+    // `answer` is asked every few milliseconds while the question is open and may click it.
+    Observed runWithQuestion(CDriverFrame &frame, const std::function<void(QMessageBox *)> &answer)
+    {
+        Observed o;
+        qtHost.owner = [&frame]() -> QWidget * { return frame.progressDialog(); };
+        QObject::connect(&frame, &CDriverFrame::closed, [&](int s) {
+            o.status = s;
+            o.boxOpenAtClose = QApplication::activeModalWidget() != nullptr;
+        });
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            QMessageBox *box = openQuestion();
+            if (!box)
+                return;
+            answer(box);
+        });
+        // A question nobody closes must fail the test, not hang it.
+        QTimer::singleShot(15000, [] {
+            if (QMessageBox *box = openQuestion())
+                box->done(QMessageBox::No);
+        });
+        frame.start();
+        CDriverProgressDlg *dlg = frame.progressDialog();
+        EXPECT_NE(dlg, nullptr);
+        QObject::connect(dlg, &CDriverProgressDlg::cancelConfirmed,
+                         [&o, dlg] { o.gaugeAtYes = dlg->progress(); });
+        QObject::connect(dlg, &CDriverProgressDlg::questionClosed, [&o, &frame] {
+            o.closedAfterRunEnded = frame.solverRun() && frame.solverRun()->ended();
+        });
+        poll.start();
+        QTimer::singleShot(0, dlg, &CDriverProgressDlg::reject);
+        EXPECT_TRUE(testing::waitUntil([&] { return o.status != -1; }));
+        return o;
+    }
+};
+
+TEST_F(DriverStopQuestionTest, TheRunEndingUnderTheOpenQuestionClosesItAndReportsItsOutcome)
+{
+    FakeSolverScript fake(dir, lateSuccess(300));
+    CDriverFrame frame(settings(), 0);
+    const Observed o = runWithQuestion(frame, [](QMessageBox *) {});
+    EXPECT_TRUE(o.closedAfterRunEnded);
+    EXPECT_FALSE(o.boxOpenAtClose);
+    EXPECT_EQ(o.status, DriverSucceeded);
+    EXPECT_EQ(frame.result().outcome, run::RunOutcome::Succeeded);
+    EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    EXPECT_EQ(frame.progressDialog(), nullptr);
+}
+
+// Yes given around the moment the solver ends, from just before to well after: the solver had
+// finished, so no stop took place and the run's own outcome is reported.
+TEST_F(DriverStopQuestionTest, AYesInTheLastMomentsClaimsNoStop)
+{
+    for (int delayMs : {0, 1, 2, 5, 10, 20, 40, 80}) {
+        SCOPED_TRACE(delayMs);
+        writeModel(model, plainModel());
+        FakeSolverScript fake(dir, lateSuccess(150));
+        CDriverFrame frame(settings(), 0);
+        QElapsedTimer sinceEnd;
+        const Observed o = runWithQuestion(frame, [&](QMessageBox *box) {
+            if (!frame.solverRun() || !frame.solverRun()->ended())
+                return;
+            if (!sinceEnd.isValid())
+                sinceEnd.start();
+            if (sinceEnd.elapsed() >= delayMs)
+                box->button(QMessageBox::Yes)->click();
+        });
+        EXPECT_FALSE(o.boxOpenAtClose);
+        EXPECT_EQ(o.status, DriverSucceeded);
+        EXPECT_EQ(frame.result().outcome, run::RunOutcome::Succeeded);
+        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+    }
+}
+
+TEST_F(DriverStopQuestionTest, YesStopsARunningSolverAndLeavesTheGaugeWhereItWas)
+{
+    std::string script = msg(P::WM_SOLV_GETRSTVER) + msg(P::WM_SOLV_SETSTEPS, 1) +
+                         msg(P::WM_SOLV_SETINCS, 1) + msg(P::WM_SOLV_SETITERS, 0, 400);
+    for (int i = 0; i < 40; ++i)
+        script += "repeat 10 " + std::to_string(P::WM_SOLV_PROGRESS) + " 0 0;sleep 50;";
+    FakeSolverScript fake(dir, script + msg(P::WmCommand, P::IDM_SUCCESSSOLV));
+    CDriverFrame frame(settings(), 0);
+    const Observed o = runWithQuestion(frame, [&](QMessageBox *box) {
+        if (frame.progressDialog()->progress() > 0)
+            box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_GT(o.gaugeAtYes, 0);
+    EXPECT_LT(o.gaugeAtYes, 100);
+    EXPECT_FALSE(o.boxOpenAtClose);
+    EXPECT_EQ(o.status, DriverFailed);
     EXPECT_EQ(frame.result().outcome, run::RunOutcome::Stopped);
     EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("PKT4", 5));
 }

@@ -3,11 +3,13 @@
 #include "driver/ui/compact_path.h"
 #include "library/host/host.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,13 +68,30 @@ void CDriverProgressDlg::closeEvent(QCloseEvent *event)
 
 void CDriverProgressDlg::reject()
 {
-    host().beep(mb::IconQuestion);
-    const int answer = host().messageBox("解析を中止しますか？", DriverTitle,
-                                         mb::YesNo | mb::IconQuestion | mb::DefButton2);
-    if (answer != id::Yes)
+    if (m_asking || m_runEnded)
         return;
-    setProgress(100);
-    emit cancelConfirmed();
+    m_asking = true;
+    host().beep(mb::IconQuestion);
+    const int answer = host().messageBox(DriverStopQuestion, DriverTitle,
+                                         mb::YesNo | mb::IconQuestion | mb::DefButton2);
+    m_asking = false;
+    if (answer == id::Yes && !m_runEnded)
+        emit cancelConfirmed();
+    emit questionClosed();
+}
+
+void CDriverProgressDlg::runEnded()
+{
+    m_runEnded = true;
+    if (!m_asking)
+        return;
+    // The box belongs to the host; it is found by its text among the open windows.
+    const QString question = QString::fromUtf8(DriverStopQuestion);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (box && box->isVisible() && box->text() == question)
+            box->done(QMessageBox::No);
+    }
 }
 
 void CDriverProgressDlg::resizeEvent(QResizeEvent *event)
@@ -83,8 +102,8 @@ void CDriverProgressDlg::resizeEvent(QResizeEvent *event)
 
 void CDriverProgressDlg::showPath()
 {
-    m_pathLabel->setText(CompactPathToFit(m_path, m_pathLabel->fontMetrics(),
-                                          std::max(m_pathLabel->width(), 320)));
+    m_pathLabel->setText(
+        CompactPathToFit(m_path, m_pathLabel->fontMetrics(), std::max(m_pathLabel->width(), 320)));
     m_pathLabel->setToolTip(m_path);
 }
 

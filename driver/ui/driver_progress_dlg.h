@@ -1,7 +1,8 @@
 #pragma once
 // The driver's only visible window during a run: the model being analysed, a gauge with the
-// percentage and Cancel. It cannot be closed by the system; only its frame destroys it. Cancel
-// asks first; on Yes the gauge goes to 100 and the frame is told.
+// percentage and Cancel. It cannot be closed by the system; only its frame destroys it, and never
+// while the stop question is open. Cancel asks first; on Yes the frame is told (the gauge keeps
+// showing how far the run got).
 
 #include <QDialog>
 #include <QString>
@@ -12,6 +13,7 @@ class QProgressBar;
 namespace kx::ui {
 
 inline constexpr const char *DriverTitle = "Plumera 2D Solver";
+inline constexpr const char *DriverStopQuestion = "解析を中止しますか？";
 
 class CDriverProgressDlg : public QDialog
 {
@@ -24,8 +26,17 @@ public:
     QString shownPath() const;
     void reject() override; // Escape and the Cancel button: asks first
 
+    // The stop question's box is open (the dialog must not be deleted now).
+    bool asking() const { return m_asking; }
+    // The run has ended: an open stop question closes unanswered, an answer that comes after
+    // this stops nothing, and Cancel no longer asks.
+    void runEnded();
+
 signals:
+    // Yes while the run was still going.
     void cancelConfirmed();
+    // The stop question has returned, answered or closed by the run's end.
+    void questionClosed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -37,6 +48,8 @@ private:
     QString m_path;
     QLabel *m_pathLabel = nullptr;
     QProgressBar *m_gauge = nullptr;
+    bool m_asking = false;
+    bool m_runEnded = false;
 };
 
 } // namespace kx::ui

@@ -1,9 +1,15 @@
 // The driver's progress window: a long model path shows its tail, the system cannot close it,
-// and Cancel stops the run only when the question is answered Yes.
+// Cancel stops the run only when the question is answered Yes, and the run's end closes an open
+// question without a stop.
 
 #include "driver/ui/driver_progress_dlg.h"
 #include "library/host/scripted_host.h"
+#include "library/ui/qt_host.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kx::ui {
@@ -45,13 +51,55 @@ TEST(DriverProgressDlgTest, CancelStopsOnlyOnYes)
         QObject::connect(&dlg, &CDriverProgressDlg::cancelConfirmed, [&] { ++confirmed; });
         dlg.reject();
         EXPECT_EQ(confirmed, answer == id::Yes ? 1 : 0);
-        EXPECT_EQ(dlg.progress(), answer == id::Yes ? 100 : 40);
+        EXPECT_EQ(dlg.progress(), 40); // Yes stops the run; it does not finish it
         EXPECT_TRUE(dlg.isVisible());
         ASSERT_EQ(host.shown.size(), 2u);
         EXPECT_EQ(host.shown[0].kind, "beep");
         EXPECT_EQ(host.shown[1].text, "解析を中止しますか？");
         EXPECT_EQ(host.shown[1].style, mb::YesNo | mb::IconQuestion | mb::DefButton2);
     }
+}
+
+// A real box in a live event loop: the run ends while it is open, then Yes is clicked too late.
+TEST(DriverProgressDlgTest, TheRunsEndClosesAnOpenQuestionAndALateYesStopsNothing)
+{
+    QtHost host;
+    HostScope scope(host);
+    CDriverProgressDlg dlg(QStringLiteral("/tmp/m.pmxl"));
+    host.owner = [&dlg]() -> QWidget * { return &dlg; };
+    dlg.show();
+    int confirmed = 0;
+    int closed = 0;
+    QObject::connect(&dlg, &CDriverProgressDlg::cancelConfirmed, [&] { ++confirmed; });
+    QObject::connect(&dlg, &CDriverProgressDlg::questionClosed, [&] { ++closed; });
+    bool askingWhileOpen = false;
+    QTimer ending;
+    ending.setInterval(5);
+    QObject::connect(&ending, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        askingWhileOpen = dlg.asking();
+        dlg.runEnded();
+        // The answer that arrives after the end: the box may already be closing.
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+            yes->click();
+        ending.stop();
+    });
+    ending.start();
+    QTimer::singleShot(10000, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::No);
+    });
+    dlg.reject(); // returns when the box has closed
+    EXPECT_TRUE(askingWhileOpen);
+    EXPECT_FALSE(dlg.asking());
+    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    dlg.reject(); // the run has ended: no second question
+    EXPECT_EQ(closed, 1);
 }
 
 } // namespace

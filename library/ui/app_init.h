@@ -7,4 +7,12 @@ namespace kx::ui {
 // formats must not follow a comma-decimal locale, so numbers go back to the classic form.
 void useClassicNumbers();
 
+// Qt's own texts (file and font dialogs, the standard buttons of message boxes and button boxes)
+// in Japanese like every other text of the programs, whatever the user's locale. Installed once
+// per application; false when Qt's Japanese catalogue is not installed (the texts stay English).
+bool useJapaneseQtTexts();
+
+// What every window program does right after making its QApplication.
+void initApplication();
+
 } // namespace kx::ui

@@ -1,6 +1,14 @@
-// Window programs keep the classic decimal point whatever the user's locale.
+// Window programs keep the classic decimal point whatever the user's locale, and Qt's own buttons
+// read in Japanese like the rest of the programs.
 #include "library/ui/app_init.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,4 +18,31 @@ TEST(AppInit, NumbersStayClassicUnderTheApplication)
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
     EXPECT_STREQ(text, "1.5");
+}
+
+TEST(AppInit, QtsOwnButtonsReadInJapaneseAfterTheStartUp)
+{
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
+    if (!QFile::exists(catalogue))
+        GTEST_SKIP() << "Qt's Japanese catalogue is not installed: " << catalogue.toStdString();
+    kx::ui::initApplication();
+    kx::ui::initApplication(); // a second start-up adds no second catalogue
+    EXPECT_TRUE(kx::ui::useJapaneseQtTexts());
+
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QStringLiteral("はい(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QStringLiteral("いいえ(&N)"));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+
+    // The other tests of this program expect Qt's own texts.
+    const auto installed = qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(installed.size(), 1);
+    for (QTranslator *t : installed) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }

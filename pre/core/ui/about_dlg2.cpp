@@ -22,7 +22,7 @@ QString CAboutDlg2::versionText(const QString &version)
 
 QString CAboutDlg2::freeSpaceText(double bytes)
 {
-    return QString::asprintf("%.1f MB", bytes / (1024.0 * 1024.0));
+    return QString::asprintf("%.1f MB 使用可能", bytes / (1024.0 * 1024.0));
 }
 
 CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(parent)
@@ -42,7 +42,7 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     const QString folder =
         tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
     QStorageInfo info(folder);
-    auto *space = new QLabel(QString::fromUtf8("空きディスク容量: ") +
+    auto *space = new QLabel(QString::fromUtf8("作業用ドライブ：") +
                              freeSpaceText(double(info.bytesAvailable())));
     space->setObjectName("freeSpace");
     l->addWidget(space);

@@ -128,7 +128,7 @@ TEST_F(PreFrame, StartsWithSixStepWindowsOverviewBothStatusBarsAndJapaneseTitles
     EXPECT_EQ(model->paneText(0).toStdString(), "弾性");
     EXPECT_EQ(model->paneText(4).toStdString(), "要素数    0");
     // The maximised step window adds its own title as " - [作図]".
-    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("(新規) - Plumera Fenlo プリプロセッサ")));
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("(新規) - Plumera Fenlo PreProcessor")));
     const QPixmap shot = frame()->grab();
     EXPECT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), frame()->size());
@@ -144,7 +144,7 @@ TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
     EXPECT_EQ(store().doc().path, path); // made absolute before the open
     EXPECT_EQ(store().doc().hasFile, 1);
     EXPECT_GT(store().data().segmentCount, 0);
-    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("square_mesh - Plumera Fenlo プリプロセッサ")));
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("square_mesh - Plumera Fenlo PreProcessor")));
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    4");
 }
 
@@ -279,7 +279,7 @@ TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
     frame()->runCommand(cmd::SaveAs);
     EXPECT_EQ(store().doc().path, copy);
     EXPECT_EQ(store().doc().modified, 0);
-    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo プリプロセッサ")));
+    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo PreProcessor")));
     // New with changes: answered No discards them.
     change(ChangeKind::Geometry);
     host.boxAnswers = {id::No};

@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     if (argc < 2)
         return kx::ui::DriverUsage;
     QApplication app(argc, argv);
-    kx::ui::useClassicNumbers();
+    kx::ui::initApplication();
     // Every box also goes to the console; without a screen nobody could answer one, so a run
     // from a script takes each box's Escape answer and ends with its status.
     kx::ui::QtHost host;
@@ -33,7 +33,8 @@ int main(int argc, char **argv)
     const kx::CRegProfile settings(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\Plumera\\2D");
     kx::run::RunSettings s;
     s.modelPath = argv[1];
-    const uint32_t caller = argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 0;
+    const uint32_t caller =
+        argc > 2 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 0;
     s.solverProgram = argc > 3 ? std::string(argv[3])
                                : QDir(QCoreApplication::applicationDirPath())
                                      .filePath(QStringLiteral("Solver"))
@@ -44,10 +45,16 @@ int main(int argc, char **argv)
     const std::string convert =
         kx::CRegProfile(kx::RegRoot::CurrentUser, "Software\\Calbrendo\\vorizu\\Solver")
             .ReadString("ConvertOnly", "FALSE");
-    s.convertOnly = QString::fromStdString(convert).compare(QStringLiteral("TRUE"),
-                                                            Qt::CaseInsensitive) == 0;
+    s.convertOnly =
+        QString::fromStdString(convert).compare(QStringLiteral("TRUE"), Qt::CaseInsensitive) == 0;
 
     kx::ui::CDriverFrame frame(s, caller);
+    // The run's boxes, the stop question among them, belong to the progress dialog.
+    host.owner = [&frame]() -> QWidget * {
+        if (QWidget *dialog = frame.progressDialog())
+            return dialog;
+        return QApplication::activeWindow();
+    };
     int status = kx::ui::DriverFailed;
     QObject::connect(&frame, &kx::ui::CDriverFrame::closed, &app, [&](int st) {
         status = st;

@@ -14,9 +14,9 @@
 
 int main(int argc, char **argv)
 {
-    // 1. Application, classic numbers, the host of the library's questions.
+    // 1. Application, classic numbers and Japanese Qt texts, the host of the library's questions.
     QApplication app(argc, argv);
-    kx::ui::useClassicNumbers();
+    kx::ui::initApplication();
     kx::ui::QtHost host;
     kx::setHost(&host);
 

@@ -7,7 +7,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    kx::ui::useClassicNumbers();
+    kx::ui::initApplication();
     QApplication::setApplicationName("Post");
 
     kx::post::ui::CPostApp post;

@@ -7,9 +7,9 @@
 
 int main(int argc, char **argv)
 {
-    // 1. The application object; numbers keep the classic decimal point.
+    // 1. The application object; classic numbers, Qt's own texts in Japanese.
     QApplication app(argc, argv);
-    kx::ui::useClassicNumbers();
+    kx::ui::initApplication();
     QApplication::setApplicationName("pre");
 
     // 2. Start-up: texts, settings, store, frame, the model of the command line. The editor
