@@ -101,24 +101,41 @@ def process_alive(pid):
         return False
 
 
+MENU_ROLES = ("menu item", "check menu item", "radio menu item", "menu")
+
 # The roles the windows' drawing areas have on the bus (a plain widget with a name).
 DRAWING_ROLES = ("filler", "panel", "drawing area", "canvas", "unknown", "client")
-
-_KEY_POINT = re.compile(r"^\s+key point \d+:")
-_SEGMENT = re.compile(r"^\s+segment \d+:")
-
 
 def model_part(dump):
     """A model dump without the lines that name the file itself."""
     return [l for l in dump.splitlines() if not re.search(r"\.pmxl\b", l)]
 
 
-def model_key_points(dump):
-    return [l.strip() for l in dump.splitlines() if _KEY_POINT.match(l)]
+def dump_streams(dump):
+    """A model dump (pmxldump's text) as {element name: its lines}."""
+    streams, lines = {}, None
+    for line in dump.splitlines():
+        m = re.match(r"^\[(?:stream|storage)\] (.+?)(?: \(\d+ bytes\))?$", line)
+        if m:
+            lines = streams.setdefault(m.group(1), [])
+        elif lines is not None:
+            lines.append(line)
+    return streams
 
 
-def model_segments(dump):
-    return [l.strip() for l in dump.splitlines() if _SEGMENT.match(l)]
+def step_count(dump, step, table):
+    """The count a step's flag table holds (table "KeyPoint" or "Segment")."""
+    lines = dump_streams(dump).get(f"Step_{step}/{table}.DAT", [])
+    m = re.search(r"count (\d+)", "".join(lines[:1]))
+    check(m, f"the model has no {table} table in step {step}")
+    return int(m.group(1))
+
+
+def step_segment_ends(dump, step):
+    """The key points at the ends of each of a step's segments: [(a, b), ...]."""
+    lines = dump_streams(dump).get(f"StepData_{step}/Segment.DAT", [])
+    return [tuple(map(int, m.groups())) for l in lines
+            if (m := re.search(r"keys (\d+) (\d+)", l))]
 
 
 def first_difference(a, b):
@@ -477,7 +494,7 @@ class Session:
         """Opens a menu path by clicking each item at its place on the screen; the last click
         may open a modal box, which the caller then finds in the tree."""
         bar = self.find(frame, "menu bar")
-        item = self.find(bar, "menu", path[0])
+        item = self.find(bar, MENU_ROLES, path[0])
         self.click(item)
         for name in path[1:]:
             popup_item = wait_until(f"menu item {name!r}",
@@ -490,7 +507,7 @@ class Session:
             w = app.getChildAtIndex(i)
             if w is None or not self.showing(w):
                 continue
-            hits = self.find_all(w, ("menu item", "check menu item", "menu"), name)
+            hits = self.find_all(w, MENU_ROLES, name)
             hits = [h for h in hits if h.getState().contains(self.atspi.STATE_ENABLED)
                     and self.extents(h)[2] > 0]
             if hits:
@@ -501,10 +518,9 @@ class Session:
         """A menu item read from the tree without opening its menu (to see whether it is
         enabled or checked)."""
         bar = self.find(frame, "menu bar")
-        node = self.find(bar, "menu", path[0])
+        node = self.find(bar, MENU_ROLES, path[0])
         for name in path[1:]:
-            node = self.find(node, ("menu item", "check menu item", "radio menu item", "menu"),
-                             name, showing=False)
+            node = self.find(node, MENU_ROLES, name, showing=False)
         return node
 
     def has_state(self, acc, state):
@@ -535,8 +551,18 @@ class Session:
         self.key("ctrl+a")
         self.type_text(path)
         wait_until("the typed path", lambda: self.text_of(field) == path)
-        self.click(self.find(dlg, "push button", accept))
-        wait_until("the file dialog to close", lambda: not self.showing(dlg))
+        button = self.find(dlg, "push button", accept)
+        # The name field's completion list, while it shows, takes the first click away; a
+        # second click reaches the button.
+        for attempt in range(2):
+            self.click(button)
+            try:
+                wait_until("the file dialog to close", lambda: not self.showing(dlg),
+                           timeout=None if attempt else 5)
+                return
+            except Failure:
+                if attempt:
+                    raise
 
     # -- evidence
 
@@ -577,7 +603,7 @@ class Session:
             out.write("  " * depth + f"[{acc.getRoleName()}] {acc.name!r}"
                       f" {self.extents(acc) if depth else ''}"
                       f"{'' if self.showing(acc) or not depth else ' (hidden)'}\n")
-            if depth < limit:
+            if depth < limit and (depth == 0 or self.showing(acc)):
                 for i in range(acc.childCount):
                     c = acc.getChildAtIndex(i)
                     if c is not None:

@@ -12,7 +12,7 @@ def scenario(s):
     before = kxaccept.run_tool("pmxldump", model)
     pre = s.start("pre", model)
     frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "excavation.pmxl" in frame.name)
+    wait_until("the model in pre's title", lambda: "excavation -" in frame.name)
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
     s.click(area)  # the drawing window has the focus, as after any drawing
     s.menu(frame, "編集(&E)", "全削除(&A)")

@@ -2,7 +2,6 @@
 # Runvik's stop question answered Yes at the last moment of a run (the solver has finished while
 # the question was open): Runvik ends cleanly with a failure status and the model is unchanged.
 import hashlib
-import os
 
 import kxaccept
 from kxaccept import check, wait_until

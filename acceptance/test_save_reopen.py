@@ -19,9 +19,9 @@ def scenario(s):
 
     pre = s.start("pre", model)
     frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "excavation.pmxl" in frame.name)
+    wait_until("the model in pre's title", lambda: "excavation -" in frame.name)
     save_as(s, pre, frame, first)
-    wait_until("the saved name in pre's title", lambda: "first.pmxl" in frame.name)
+    wait_until("the saved name in pre's title", lambda: "first -" in frame.name)
     s.menu(frame, "ファイル(&F)", "終了(&X)")
     check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode}")
 
@@ -29,7 +29,7 @@ def scenario(s):
     frame = pre.window(role="frame")
     s.menu(frame, "ファイル(&F)", "開く(&O)...")
     s.file_dialog(pre, first, "Open")
-    wait_until("the saved model in pre's title", lambda: "first.pmxl" in frame.name)
+    wait_until("the saved model in pre's title", lambda: "first -" in frame.name)
     save_as(s, pre, frame, second)
     a = kxaccept.model_part(kxaccept.run_tool("pmxldump", first))
     b = kxaccept.model_part(kxaccept.run_tool("pmxldump", second))
