@@ -38,12 +38,15 @@ def binary(name):
 
 def wait_until(what, condition, timeout=None):
     """Polls `condition` until it returns something true; fails naming `what` after the timeout."""
-    deadline = time.monotonic() + (timeout or TIMEOUT)
+    started = time.monotonic()
+    deadline = started + (timeout or TIMEOUT)
     last_error = None
     while True:
         try:
             value = condition()
             if value:
+                if time.monotonic() - started > 2:
+                    print(f"waited {time.monotonic() - started:.1f} s for {what}", file=sys.stderr)
                 return value
         except Exception as e:  # an object that vanished while it was read: try again
             last_error = e
@@ -464,31 +467,35 @@ class Session:
     def value_of(self, acc):
         return acc.queryValue().currentValue
 
-    # -- mouse and keys (as a user: at points of the screen, to the focused window)
+    # -- mouse and keys (as a user: at points of the screen, to the focused window), generated
+    # through the accessibility registry's XTest events: a process per event costs a second or
+    # more on a busy machine.
 
-    def xdotool(self, *args):
-        subprocess.run(["xdotool", *map(str, args)], check=True, timeout=30)
+    KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "Delete": 0xFFFF}
 
     def click_at(self, x, y, button=1):
-        self.xdotool("mousemove", "--sync", x, y, "click", button)
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), f"b{button}c")
 
     def click(self, acc, button=1):
         x, y = self.centre(acc)
         self.click_at(x, y, button)
 
     def drag(self, start, end, steps=8):
-        self.xdotool("mousemove", "--sync", *start, "mousedown", 1)
+        gen = self.atspi.Registry.generateMouseEvent
+        gen(*start, "abs")
+        gen(*start, "b1p")
         for k in range(1, steps + 1):
-            x = start[0] + (end[0] - start[0]) * k // steps
-            y = start[1] + (end[1] - start[1]) * k // steps
-            self.xdotool("mousemove", "--sync", x, y)
-        self.xdotool("mouseup", 1)
+            gen(start[0] + (end[0] - start[0]) * k // steps,
+                start[1] + (end[1] - start[1]) * k // steps, "abs")
+        gen(*end, "b1r")
 
-    def key(self, *keys):
-        self.xdotool("key", "--clearmodifiers", *keys)
+    def key(self, name):
+        """One key by its X name (Escape, Return, Tab, Delete)."""
+        self.atspi.Registry.generateKeyboardEvent(self.KEYSYMS[name], None, self.atspi.KEY_SYM)
 
     def type_text(self, text):
-        self.xdotool("type", "--delay", 5, text)
+        self.atspi.Registry.generateKeyboardEvent(0, text, self.atspi.KEY_STRING)
 
     def menu(self, frame, *path):
         """Opens a menu path by clicking each item at its place on the screen; the last click
@@ -541,28 +548,19 @@ class Session:
         wait_until("the box to close", lambda: not self.showing(box) or not program.running())
         return said
 
-    def file_dialog(self, program, path, accept):
-        """Types a path into the shown file dialog's name field and presses its accept button."""
+    def file_dialog(self, program, path):
+        """Types a path into the shown file dialog's name field and accepts it with Return."""
         dlg = program.window(role="dialog")
         field = wait_until("the file name field", lambda: next(
             (t for t in self.find_all(dlg, "text") if t.getState().contains(
                 self.atspi.STATE_EDITABLE) and self.extents(t)[2] > 0), None))
         self.click(field)
-        self.key("ctrl+a")
+        check(self.text_of(field) == "", f"the name field holds {self.text_of(field)!r}")
         self.type_text(path)
         wait_until("the typed path", lambda: self.text_of(field) == path)
-        button = self.find(dlg, "push button", accept)
-        # The name field's completion list, while it shows, takes the first click away; a
-        # second click reaches the button.
-        for attempt in range(2):
-            self.click(button)
-            try:
-                wait_until("the file dialog to close", lambda: not self.showing(dlg),
-                           timeout=None if attempt else 5)
-                return
-            except Failure:
-                if attempt:
-                    raise
+        # Return, as the name field's completion list, while it shows, takes a click away.
+        self.key("Return")
+        wait_until("the file dialog to close", lambda: not self.showing(dlg))
 
     # -- evidence
 

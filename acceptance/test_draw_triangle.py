@@ -25,7 +25,7 @@ def scenario(s):
 
     saved = s.path("triangle.pmxl")
     s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, saved, "Save")
+    s.file_dialog(pre, saved)
     s.wait_for_file(saved)
     dump = kxaccept.run_tool("pmxldump", saved)
     keys = kxaccept.step_count(dump, 1, "KeyPoint")

@@ -22,7 +22,7 @@ def scenario(s):
     # Still usable: the File menu opens and the model saves unchanged.
     saved = s.path("after-box.pmxl")
     s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, saved, "Save")
+    s.file_dialog(pre, saved)
     s.wait_for_file(saved)
     check(kxaccept.model_part(kxaccept.run_tool("pmxldump", saved)) ==
           kxaccept.model_part(before), f"declining {said!r} changed the model")

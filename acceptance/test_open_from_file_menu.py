@@ -12,7 +12,7 @@ def scenario(s):
     frame = pre.window(role="frame")
     check("excavation" not in frame.name, f"a new pre already names the model: {frame.name!r}")
     s.menu(frame, "ファイル(&F)", "開く(&O)...")
-    s.file_dialog(pre, model, "Open")
+    s.file_dialog(pre, model)
     wait_until("the model's name in pre's title", lambda: "excavation -" in frame.name)
     # The drawing window shows the model's segments: its drawing area is no longer blank.
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)

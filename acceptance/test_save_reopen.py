@@ -9,7 +9,7 @@ from kxaccept import check, wait_until
 
 def save_as(s, pre, frame, path):
     s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, path, "Save")
+    s.file_dialog(pre, path)
     s.wait_for_file(path)
 
 
@@ -28,7 +28,7 @@ def scenario(s):
     pre = s.start("pre")
     frame = pre.window(role="frame")
     s.menu(frame, "ファイル(&F)", "開く(&O)...")
-    s.file_dialog(pre, first, "Open")
+    s.file_dialog(pre, first)
     wait_until("the saved model in pre's title", lambda: "first -" in frame.name)
     save_as(s, pre, frame, second)
     a = kxaccept.model_part(kxaccept.run_tool("pmxldump", first))
