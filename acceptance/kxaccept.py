@@ -167,6 +167,14 @@ def count_unlike(image, colour):
     return sum(1 for c in _colours(image) if c != colour)
 
 
+def crop(image, fx, fy, fw, fh):
+    """The part of a picture at fractions of its size."""
+    w, h, rgb = image
+    x0, y0, cw, ch = int(w * fx), int(h * fy), int(w * fw), int(h * fh)
+    rows = [rgb[((y0 + j) * w + x0) * 3:((y0 + j) * w + x0 + cw) * 3] for j in range(ch)]
+    return cw, ch, b"".join(rows)
+
+
 def count_changed(a, b):
     check(a[:2] == b[:2], "the two pictures differ in size")
     return sum(1 for x, y in zip(_colours(a), _colours(b)) if x != y)

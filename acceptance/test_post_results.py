@@ -18,6 +18,20 @@ def largest_displacement(model, step):
     return float(re.search(r"largest displacement (\S+),", text).group(1))
 
 
+def set_options(s, post, frame, wanted):
+    """Sets check boxes of the deformation window's display settings and closes with OK."""
+    s.menu(frame, "図(&G)", "表示設定(&S)...")
+    dialog = post.window(role="dialog")
+    for name, on in wanted.items():
+        box = s.find(dialog, "check box", name)
+        if s.has_state(box, s.atspi.STATE_CHECKED) != on:
+            s.click(box)
+            wait_until(f"{name} {'on' if on else 'off'}",
+                       lambda: s.has_state(box, s.atspi.STATE_CHECKED) == on)
+    s.click(s.find(dialog, "push button", "OK"))
+    wait_until("the settings dialog to close", lambda: not s.showing(dialog))
+
+
 def scenario(s):
     model = s.path("excavation.pmxl")
     shutil.copy(os.path.join(s.examples(), "excavation.pmxl"), model)
@@ -41,23 +55,19 @@ def scenario(s):
           f"the deformation window's scale is {scale}, the largest displacement of step "
           f"{shown} is {expected}")
 
-    # The deformed outline lies apart from the undeformed one: hiding the undeformed mesh
-    # removes pixels, and what stays (the deformed mesh) is drawn.
+    # The deformed outline lies apart from the undeformed one. Without the conditions' symbols
+    # the drawing is the two meshes; without the undeformed mesh too, the deformed one stays.
     box = s.extents(deformation)
-    both = s.pixels(box)
-    s.menu(frame, "図(&G)", "表示設定(&S)...")
-    dialog = post.window(role="dialog")
-    undeformed = s.find(dialog, "check box", "変形前メッシュ")
-    check(undeformed.getState().contains(s.atspi.STATE_CHECKED),
-          "the undeformed mesh is not shown by default")
-    s.click(undeformed)
-    s.click(s.find(dialog, "push button", "OK"))
-    deformed_only = wait_until("the drawing without the undeformed mesh",
-                               lambda: (lambda p: p if p != both else None)(s.pixels(box)))
+    set_options(s, post, frame, {"解析条件": False})
+    both = wait_until("the drawing without conditions", lambda: s.pixels(box))
+    set_options(s, post, frame, {"変形前メッシュ": False})
+    deformed = wait_until("the drawing without the undeformed mesh",
+                          lambda: (lambda p: p if p != both else None)(s.pixels(box)))
     s.screenshot("deformed-only")
-    background = kxaccept.commonest_colour(both)
-    drawn = kxaccept.count_unlike(deformed_only, background)
-    gone = kxaccept.count_changed(both, deformed_only)
+    # The scale bar keeps its corner; the mesh is drawn in the middle.
+    middle = kxaccept.crop(deformed, 0.1, 0.1, 0.8, 0.8)
+    drawn = kxaccept.count_unlike(middle, kxaccept.commonest_colour(deformed))
+    gone = kxaccept.count_changed(both, deformed)
     check(drawn > 50, f"the deformed mesh is not drawn ({drawn} pixels)")
     check(gone > 50, f"the undeformed outline coincides with the deformed one ({gone} pixels)")
 

@@ -14,7 +14,7 @@ def digest(path):
 
 def scenario(s):
     model = s.path("block.pmxl")
-    kxaccept.run_tool("block_model", 40, model)
+    kxaccept.run_tool("block_model", 80, model)
     before = digest(model)
     runvik = s.start("Runvik", model)
     progress = runvik.window(name="Plumera 2D Solver", role="dialog")
@@ -23,9 +23,14 @@ def scenario(s):
     s.click(stop)
     box = runvik.window(role="alert")
     s.find(box, "label", "解析を中止しますか？")
+    check(kxaccept.process_alive(solver),
+          "the run ended before the stop question opened: the model is too small to stop")
     # The user waits with the question open until the run is at its end.
     wait_until("the solver to finish", lambda: not kxaccept.process_alive(solver), timeout=120)
     s.screenshot("question-at-end")
+    check(runvik.running() and s.showing(box),
+          f"Runvik ended ({runvik.proc.returncode}, a signal when negative) while its stop "
+          f"question was still open; its output:\n{runvik.output()[-2000:]}")
     s.click(s.find(box, "push button", "Yes"))
     status = runvik.wait_exit()
     check(status == 1, f"Runvik ended with {status} after the run was stopped, not 1 "
