@@ -287,11 +287,12 @@ class Program:
         with open(self.out_path, errors="replace") as f:
             return f.read()
 
-    def check_running(self):
+    def check_running(self, while_="running"):
         code = self.proc.poll()
         if code is not None:
             how = f"by signal {-code}" if code < 0 else f"with status {code}"
-            raise Failure(f"{self.name} ended {how}; its output:\n{self.output()[-3000:]}")
+            raise Failure(f"{self.name} ended {how} while {while_}; its output:\n"
+                          f"{self.output()[-3000:]}")
 
     def app(self):
         """The program's accessible application (found by its process id)."""

@@ -28,9 +28,9 @@ def scenario(s):
     # The user waits with the question open until the run is at its end.
     wait_until("the solver to finish", lambda: not kxaccept.process_alive(solver), timeout=120)
     s.screenshot("question-at-end")
-    check(runvik.running() and s.showing(box),
-          f"Runvik ended ({runvik.proc.returncode}, a signal when negative) while its stop "
-          f"question was still open; its output:\n{runvik.output()[-2000:]}")
+    runvik.check_running("its stop question was open")
+    check(s.showing(box), "Runvik's stop question closed by itself, unanswered, at the end of "
+          "the run")
     s.click(s.find(box, "push button", "Yes"))
     status = runvik.wait_exit()
     check(status == 1, f"Runvik ended with {status} after the run was stopped, not 1 "
