@@ -228,8 +228,7 @@ def _outer(script):
         xvfb, display = _start_xvfb(log)
         try:
             env.update(DISPLAY=display, KX_ACCEPT_WORK=work, KX_ACCEPT_INNER="1",
-                       KX_BIN_DIR=BIN_DIR, LANG="C.UTF-8", LC_ALL="C.UTF-8",
-                       NO_AT_BRIDGE="0", GTK_MODULES="")
+                       KX_BIN_DIR=BIN_DIR, LANG="C.UTF-8", LC_ALL="C.UTF-8")
             inner = subprocess.run(["dbus-run-session", "--", sys.executable, script], env=env)
             return inner.returncode
         finally:
@@ -457,24 +456,12 @@ class Session:
         x, y, w, h = self.extents(acc)
         return x + w // 2, y + h // 2
 
-    def press(self, acc):
-        """An action that opens no modal box (the call returns when the action has run)."""
-        action = acc.queryAction()
-        for i in range(action.nActions):
-            if action.getName(i) in ("press", "click", "activate", "Press", "Toggle"):
-                action.doAction(i)
-                return
-        action.doAction(0)
-
     def text_of(self, acc):
         try:
             t = acc.queryText()
             return t.getText(0, t.characterCount)
         except NotImplementedError:
             return acc.name
-
-    def value_of(self, acc):
-        return acc.queryValue().currentValue
 
     # -- mouse and keys (as a user: at points of the screen, to the focused window), generated
     # through the accessibility registry's XTest events: a process per event costs a second or
