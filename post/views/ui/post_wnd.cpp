@@ -90,6 +90,8 @@ CPostWnd::CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGauss
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     m_canvas = new PostCanvas(this);
+    // Screen readers and the acceptance scripts find the result drawing by the window's name.
+    m_canvas->setAccessibleName(windowTitle());
     m_hBar = new QScrollBar(Qt::Horizontal);
     m_vBar = new QScrollBar(Qt::Vertical);
     m_hBar->setObjectName("hscroll");

@@ -86,6 +86,8 @@ CSubWnd::CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId,
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
     m_canvas = new ModelCanvas(this);
+    // Screen readers and the acceptance scripts find the drawing area by the window's name.
+    m_canvas->setAccessibleName(windowTitle());
     m_h = new QScrollBar(Qt::Horizontal);
     m_v = new QScrollBar(Qt::Vertical);
     m_h->setObjectName("hscroll");

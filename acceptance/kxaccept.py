@@ -1,0 +1,621 @@
+"""Harness of the acceptance scripts: the real programs on a private X display inside their own
+D-Bus session, driven only through what a user has (menus, buttons, dialog fields and keys found
+by accessible role and name, mouse clicks at points of a window, typed text). Files on disk and
+screenshots are the evidence.
+
+A script defines `scenario(s)` and ends with `kxaccept.main(scenario)`. Run as a plain process
+it starts Xvfb, then runs itself again under dbus-run-session with a private HOME,
+XDG_CONFIG_HOME and TMPDIR; that inner run drives the programs. Environment:
+  KX_BIN_DIR        the build's bin folder (CMake gives it; default build/release/bin)
+  KX_ACCEPT_WORK    the script's work folder, emptied at the start and kept for a look afterwards
+                    (screenshots, the programs' output, the accessible tree at a failure)
+  KX_ACCEPT_TIMEOUT seconds one wait may take before the script fails (default 30)
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN_DIR = os.environ.get("KX_BIN_DIR") or os.path.join(SOURCE_DIR, "build", "release", "bin")
+TIMEOUT = float(os.environ.get("KX_ACCEPT_TIMEOUT", "30"))
+POLL = 0.05
+
+
+class Failure(AssertionError):
+    pass
+
+
+def binary(name):
+    return os.path.join(BIN_DIR, name)
+
+
+def wait_until(what, condition, timeout=None):
+    """Polls `condition` until it returns something true; fails naming `what` after the timeout."""
+    started = time.monotonic()
+    deadline = started + (timeout or TIMEOUT)
+    last_error = None
+    while True:
+        try:
+            value = condition()
+            if value:
+                if time.monotonic() - started > 2:
+                    print(f"waited {time.monotonic() - started:.1f} s for {what}", file=sys.stderr)
+                return value
+        except Exception as e:  # an object that vanished while it was read: try again
+            last_error = e
+        if time.monotonic() > deadline:
+            extra = f" (last error: {last_error!r})" if last_error else ""
+            raise Failure(f"timed out waiting for {what}{extra}")
+        time.sleep(POLL)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def run_tool(*args):
+    """Runs one of the build's console tools and returns its standard output."""
+    r = subprocess.run([binary(args[0]), *map(str, args[1:])], capture_output=True, text=True,
+                       timeout=120)
+    check(r.returncode == 0, f"{args[0]} failed ({r.returncode}): {r.stderr.strip()}")
+    return r.stdout
+
+
+def run_offscreen(*args):
+    """Runs a window program without a screen (its boxes go to standard error); returns its
+    status."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    r = subprocess.run([binary(args[0]), *map(str, args[1:])], env=env, capture_output=True,
+                       text=True, timeout=120)
+    check(r.returncode == 0, f"{args[0]} failed ({r.returncode}): {r.stderr.strip()[-2000:]}")
+    return r.returncode
+
+
+def child_named(pid, name):
+    """The id of a running child process of `pid` with that program name, or None."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/children") as f:
+            children = f.read().split()
+    except OSError:
+        return None
+    for c in children:
+        try:
+            with open(f"/proc/{c}/comm") as f:
+                if f.read().strip() == name:
+                    return int(c)
+        except OSError:
+            continue
+    return None
+
+
+def process_alive(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().split(") ")[-1][0] not in "ZX"
+    except OSError:
+        return False
+
+
+MENU_ROLES = ("menu item", "check menu item", "radio menu item", "menu")
+
+# The roles the windows' drawing areas have on the bus (a plain widget with a name).
+DRAWING_ROLES = ("filler", "panel", "drawing area", "canvas", "unknown", "client")
+
+def model_part(dump):
+    """A model dump without the lines that name the file itself."""
+    return [l for l in dump.splitlines() if not re.search(r"\.pmxl\b", l)]
+
+
+def dump_streams(dump):
+    """A model dump (pmxldump's text) as {element name: its lines}."""
+    streams, lines = {}, None
+    for line in dump.splitlines():
+        m = re.match(r"^\[(?:stream|storage)\] (.+?)(?: \(\d+ bytes\))?$", line)
+        if m:
+            lines = streams.setdefault(m.group(1), [])
+        elif lines is not None:
+            lines.append(line)
+    return streams
+
+
+def step_count(dump, step, table):
+    """The count a step's flag table holds (table "KeyPoint" or "Segment")."""
+    lines = dump_streams(dump).get(f"Step_{step}/{table}.DAT", [])
+    m = re.search(r"count (\d+)", "".join(lines[:1]))
+    check(m, f"the model has no {table} table in step {step}")
+    return int(m.group(1))
+
+
+def step_segment_ends(dump, step):
+    """The key points at the ends of each of a step's segments: [(a, b), ...]."""
+    lines = dump_streams(dump).get(f"StepData_{step}/Segment.DAT", [])
+    return [tuple(map(int, m.groups())) for l in lines
+            if (m := re.search(r"keys (\d+) (\d+)", l))]
+
+
+def first_difference(a, b):
+    for i, (x, y) in enumerate(zip(a, b)):
+        if x != y:
+            return f"line {i + 1}:\n  {x}\n  {y}"
+    return f"{len(a)} lines against {len(b)}"
+
+
+# -- pixels: (width, height, rgb bytes) as Session.pixels gives them
+
+
+def _colours(image):
+    rgb = image[2]
+    return [rgb[i:i + 3] for i in range(0, len(rgb), 3)]
+
+
+def commonest_colour(image):
+    counts = {}
+    for c in _colours(image):
+        counts[c] = counts.get(c, 0) + 1
+    return max(counts, key=counts.get)
+
+
+def count_unlike(image, colour):
+    return sum(1 for c in _colours(image) if c != colour)
+
+
+def crop(image, fx, fy, fw, fh):
+    """The part of a picture at fractions of its size."""
+    w, h, rgb = image
+    x0, y0, cw, ch = int(w * fx), int(h * fy), int(w * fw), int(h * fh)
+    rows = [rgb[((y0 + j) * w + x0) * 3:((y0 + j) * w + x0 + cw) * 3] for j in range(ch)]
+    return cw, ch, b"".join(rows)
+
+
+def count_changed(a, b):
+    check(a[:2] == b[:2], "the two pictures differ in size")
+    return sum(1 for x, y in zip(_colours(a), _colours(b)) if x != y)
+
+
+def plain(text):
+    """An accessible name as compared: without accelerator marks and the dialog ellipsis."""
+    return (text or "").replace("&", "").replace("...", "").strip()
+
+
+# ------------------------------------------------------------------------------------------
+# The outer run: display, private folders, D-Bus session.
+
+
+def _start_xvfb(log):
+    r, w = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24",
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(w,), stdout=log,
+                            stderr=subprocess.STDOUT)
+    os.close(w)
+    number = b""
+    deadline = time.monotonic() + TIMEOUT
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    if not number.strip():
+        proc.kill()
+        raise Failure("Xvfb did not start")
+    return proc, ":" + number.decode().strip()
+
+
+def _outer(script):
+    name = os.path.splitext(os.path.basename(script))[0]
+    work = os.environ.get("KX_ACCEPT_WORK") or os.path.join(tempfile.gettempdir(),
+                                                            "kx-accept-" + name)
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    env = dict(os.environ)
+    for key in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR",
+                "XDG_RUNTIME_DIR"):
+        path = os.path.join(work, "private", key.lower())
+        os.makedirs(path, mode=0o700)
+        env[key] = path
+    for key in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY",
+                "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+        env.pop(key, None)
+    with open(os.path.join(work, "xvfb.log"), "w") as log:
+        xvfb, display = _start_xvfb(log)
+        try:
+            env.update(DISPLAY=display, KX_ACCEPT_WORK=work, KX_ACCEPT_INNER="1",
+                       KX_BIN_DIR=BIN_DIR, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+            inner = subprocess.run(["dbus-run-session", "--", sys.executable, script], env=env)
+            return inner.returncode
+        finally:
+            xvfb.terminate()
+            try:
+                xvfb.wait(10)
+            except subprocess.TimeoutExpired:
+                xvfb.kill()
+
+
+def main(scenario):
+    if os.environ.get("KX_ACCEPT_INNER") != "1":
+        sys.exit(_outer(os.path.abspath(sys.argv[0])))
+    session = Session(os.environ["KX_ACCEPT_WORK"])
+    started = time.monotonic()
+    try:
+        scenario(session)
+    except BaseException as e:
+        print(f"FAILED: {e}", file=sys.stderr)
+        traceback.print_exc()
+        session.record_failure()
+        session.close()
+        sys.exit(1)
+    session.close()
+    print(f"passed in {time.monotonic() - started:.1f} s")
+
+
+# ------------------------------------------------------------------------------------------
+# The inner run: programs and their accessible trees.
+
+
+class Program:
+    """One started program: its process, output files and accessible application."""
+
+    def __init__(self, session, name, args, cwd):
+        self.session = session
+        self.name = name
+        self.out_path = os.path.join(session.work, f"{name}-{len(session.programs)}.log")
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   QT_QPA_PLATFORM="xcb")
+        env.pop("KX_ACCEPT_INNER", None)
+        self._out = open(self.out_path, "w")
+        self.proc = subprocess.Popen([binary(name), *map(str, args)], cwd=cwd or session.work,
+                                     env=env, stdout=self._out, stderr=subprocess.STDOUT)
+        self._app = None
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def output(self):
+        with open(self.out_path, errors="replace") as f:
+            return f.read()
+
+    def check_running(self, while_="running"):
+        code = self.proc.poll()
+        if code is not None:
+            how = f"by signal {-code}" if code < 0 else f"with status {code}"
+            raise Failure(f"{self.name} ended {how} while {while_}; its output:\n"
+                          f"{self.output()[-3000:]}")
+
+    def app(self):
+        """The program's accessible application (found by its process id)."""
+        def find():
+            self.check_running()
+            desktop = self.session.atspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                if a is not None and a.get_process_id() == self.pid and a.childCount > 0:
+                    return a
+            return None
+        if self._app is None:
+            self._app = wait_until(f"{self.name} on the accessibility bus", find)
+        return self._app
+
+    def window(self, name=None, role=None, timeout=None):
+        """A shown top-level window of the program (frame, dialog, message box)."""
+        def find():
+            self.check_running()
+            app = self.app()
+            for i in range(app.childCount):
+                w = app.getChildAtIndex(i)
+                if w is None or not self.session.showing(w):
+                    continue
+                if role and w.getRoleName() not in _roles(role):
+                    continue
+                if name and not _matches(w.name, name):
+                    continue
+                return w
+            return None
+        return wait_until(f"{self.name}'s window {name or ''} {role or ''}".strip(), find, timeout)
+
+    def windows(self):
+        app = self.app()
+        return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount))
+                if w is not None and self.session.showing(w)]
+
+    def wait_exit(self, timeout=None):
+        wait_until(f"{self.name} to end", lambda: not self.running(), timeout)
+        return self.proc.returncode
+
+    def stop(self):
+        if self.running():
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self._out.close()
+
+
+def _roles(role):
+    return role if isinstance(role, (tuple, list, set)) else (role,)
+
+
+def _matches(actual, wanted):
+    if wanted is None:
+        return True
+    if isinstance(wanted, re.Pattern):
+        return bool(wanted.search(actual or ""))
+    return plain(actual) == plain(wanted)
+
+
+class Session:
+    def __init__(self, work):
+        import pyatspi  # only inside the D-Bus session
+        self.atspi = pyatspi
+        self.work = work
+        self.programs = []
+        self.foreign = set()  # programs that ours started, ended with them
+        self.shots = 0
+
+    # -- programs
+
+    def start(self, name, *args, cwd=None):
+        p = Program(self, name, args, cwd)
+        self.programs.append(p)
+        return p
+
+    def close(self):
+        for p in self.programs:
+            p.stop()
+        for pid in self.foreign:
+            try:
+                os.kill(pid, signal.SIGTERM)
+            except OSError:
+                pass
+
+    def path(self, *parts):
+        return os.path.join(self.work, *parts)
+
+    def examples(self):
+        """The bundled example models, written afresh into the work folder."""
+        folder = self.path("examples")
+        if not os.path.isdir(folder):
+            run_tool("make_examples", folder)
+        return folder
+
+    def other_application(self, program_name, timeout=None):
+        """The accessible application of a program that another one started (its process id
+        is not ours to know): found by its program name on this session's bus."""
+        ours = {p.pid for p in self.programs}
+
+        def find():
+            desktop = self.atspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                a = desktop.getChildAtIndex(i)
+                if a is None or a.childCount == 0:
+                    continue
+                pid = a.get_process_id()
+                if pid in ours:
+                    continue
+                try:
+                    with open(f"/proc/{pid}/comm") as f:
+                        if f.read().strip() == program_name:
+                            self.foreign.add(pid)
+                            return a
+                except OSError:
+                    continue
+            return None
+        return wait_until(f"{program_name} on the accessibility bus", find, timeout)
+
+    # -- the accessible tree
+
+    def showing(self, acc):
+        try:
+            return acc.getState().contains(self.atspi.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def find_all(self, root, role=None, name=None, showing=True, depth=40):
+        """Every object under `root` with that role and name; hidden subtrees are skipped."""
+        found = []
+        stack = [(root, 0)]
+        while stack:
+            acc, d = stack.pop()
+            for i in range(acc.childCount):
+                c = acc.getChildAtIndex(i)
+                if c is None:
+                    continue
+                if showing and not self.showing(c):
+                    continue
+                if (role is None or c.getRoleName() in _roles(role)) and _matches(c.name, name):
+                    found.append(c)
+                if d < depth:
+                    stack.append((c, d + 1))
+        return found
+
+    def find(self, root, role=None, name=None, timeout=None, showing=True):
+        """The first shown object under `root` with that role and name, waiting for it."""
+        def first():
+            hits = self.find_all(root, role, name, showing)
+            return hits[0] if hits else None
+        return wait_until(f"{role or 'object'} {name!r}", first, timeout)
+
+    def extents(self, acc):
+        e = acc.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
+        return e.x, e.y, e.width, e.height
+
+    def centre(self, acc):
+        x, y, w, h = self.extents(acc)
+        return x + w // 2, y + h // 2
+
+    def text_of(self, acc):
+        try:
+            t = acc.queryText()
+            return t.getText(0, t.characterCount)
+        except NotImplementedError:
+            return acc.name
+
+    # -- mouse and keys (as a user: at points of the screen, to the focused window), generated
+    # through the accessibility registry's XTest events: a process per event costs a second or
+    # more on a busy machine.
+
+    KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "Delete": 0xFFFF}
+
+    def click_at(self, x, y, button=1):
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), f"b{button}c")
+
+    def click(self, acc, button=1):
+        x, y = self.centre(acc)
+        self.click_at(x, y, button)
+
+    def drag(self, start, end, steps=8):
+        gen = self.atspi.Registry.generateMouseEvent
+        gen(*start, "abs")
+        gen(*start, "b1p")
+        for k in range(1, steps + 1):
+            gen(start[0] + (end[0] - start[0]) * k // steps,
+                start[1] + (end[1] - start[1]) * k // steps, "abs")
+        gen(*end, "b1r")
+
+    def key(self, name):
+        """One key by its X name (Escape, Return, Tab, Delete)."""
+        self.atspi.Registry.generateKeyboardEvent(self.KEYSYMS[name], None, self.atspi.KEY_SYM)
+
+    def type_text(self, text):
+        self.atspi.Registry.generateKeyboardEvent(0, text, self.atspi.KEY_STRING)
+
+    def menu(self, frame, *path):
+        """Opens a menu path by clicking each item at its place on the screen; the last click
+        may open a modal box, which the caller then finds in the tree."""
+        bar = self.find(frame, "menu bar")
+        item = self.find(bar, MENU_ROLES, path[0])
+        self.click(item)
+        for name in path[1:]:
+            popup_item = wait_until(f"menu item {name!r}",
+                                    lambda: self._popup_item(frame, name))
+            self.click(popup_item)
+
+    def _popup_item(self, frame, name):
+        app = frame.getApplication()
+        for i in range(app.childCount):
+            w = app.getChildAtIndex(i)
+            if w is None or not self.showing(w):
+                continue
+            hits = self.find_all(w, MENU_ROLES, name)
+            hits = [h for h in hits if h.getState().contains(self.atspi.STATE_ENABLED)
+                    and self.extents(h)[2] > 0]
+            if hits:
+                return hits[0]
+        return None
+
+    def menu_item(self, frame, *path):
+        """A menu item read from the tree without opening its menu (to see whether it is
+        enabled or checked)."""
+        bar = self.find(frame, "menu bar")
+        node = self.find(bar, MENU_ROLES, path[0])
+        for name in path[1:]:
+            node = self.find(node, MENU_ROLES, name, showing=False)
+        return node
+
+    def has_state(self, acc, state):
+        return acc.getState().contains(state)
+
+    # -- boxes and dialogs
+
+    def answer_box(self, program, button, text=None, timeout=None):
+        """Finds the program's message box and clicks one of its buttons with the mouse; returns
+        the box's text."""
+        box = program.window(role=("alert", "dialog"), timeout=timeout)
+        if text is not None:
+            wait_until(f"the box saying {text!r}",
+                       lambda: any(_matches(self.text_of(l), text)
+                                   for l in self.find_all(box, "label")))
+        said = " / ".join(self.text_of(l) for l in self.find_all(box, "label"))
+        self.click(self.find(box, "push button", button))
+        wait_until("the box to close", lambda: not self.showing(box) or not program.running())
+        return said
+
+    def file_dialog(self, program, path):
+        """Types a path into the shown file dialog's name field and accepts it with Return."""
+        dlg = program.window(role="dialog")
+        field = wait_until("the file name field", lambda: next(
+            (t for t in self.find_all(dlg, "text") if t.getState().contains(
+                self.atspi.STATE_EDITABLE) and self.extents(t)[2] > 0), None))
+        self.click(field)
+        check(self.text_of(field) == "", f"the name field holds {self.text_of(field)!r}")
+        self.type_text(path)
+        wait_until("the typed path", lambda: self.text_of(field) == path)
+        # Return, as the name field's completion list, while it shows, takes a click away.
+        self.key("Return")
+        wait_until("the file dialog to close", lambda: not self.showing(dlg))
+
+    # -- evidence
+
+    def screenshot(self, label):
+        """The whole screen as PNG in the work folder (import sees Post's own overview window,
+        which xwd shows black)."""
+        self.shots += 1
+        path = self.path(f"shot-{self.shots:02d}-{label}.png")
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=60)
+        return path
+
+    def pixels(self, box):
+        """The screen's pixels inside box (x, y, w, h): (width, height, rgb bytes)."""
+        x, y, w, h = box
+        r = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage",
+                            "-depth", "8", "rgb:-"], check=True, capture_output=True, timeout=60)
+        check(len(r.stdout) == w * h * 3, "the screenshot has the wrong size")
+        return w, h, r.stdout
+
+    def wait_for_file(self, path, newer_than=0.0, timeout=None):
+        """Waits until the file exists, is newer than `newer_than` and has stopped growing."""
+        last = [None]
+
+        def settled():
+            if not os.path.exists(path):
+                return False
+            st = os.stat(path)
+            sig = (st.st_mtime, st.st_size)
+            if st.st_mtime <= newer_than or st.st_size == 0:
+                return False
+            stable = sig == last[0]
+            last[0] = sig
+            return stable
+        wait_until(f"the file {path}", settled, timeout)
+
+    def dump_tree(self, acc, out, depth=0, limit=12):
+        try:
+            out.write("  " * depth + f"[{acc.getRoleName()}] {acc.name!r}"
+                      f" {self.extents(acc) if depth else ''}"
+                      f"{'' if self.showing(acc) or not depth else ' (hidden)'}\n")
+            if depth < limit and (depth == 0 or self.showing(acc)):
+                for i in range(acc.childCount):
+                    c = acc.getChildAtIndex(i)
+                    if c is not None:
+                        self.dump_tree(c, out, depth + 1, limit)
+        except Exception as e:
+            out.write("  " * depth + f"<{e!r}>\n")
+
+    def record_failure(self):
+        try:
+            self.screenshot("failure")
+        except Exception as e:
+            print(f"no screenshot: {e!r}", file=sys.stderr)
+        with open(self.path("failure-tree.txt"), "w") as out:
+            for p in self.programs:
+                out.write(f"== {p.name} (pid {p.pid}, running {p.running()})\n")
+                if p.running() and p._app is not None:
+                    self.dump_tree(p._app, out)
+        for p in self.programs:
+            if not p.running():
+                print(f"{p.name} ended with {p.proc.returncode}", file=sys.stderr)
+        print(f"work folder: {self.work}", file=sys.stderr)
