@@ -86,6 +86,7 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
     setWindowTitle(QString::fromStdString(LoadStringFrom(draw::cmd::DrawingModes)));
     auto *layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
+    m_pages->setUsesScrollButtons(false); // every page's title in view
     for (const Page &p : sheetPages()) {
         auto *w = new QWidget;
         auto *column = new QVBoxLayout(w);
@@ -96,6 +97,7 @@ COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int
             b->setObjectName(QString::number(c.id));
             group->addButton(b, c.id);
             b->setChecked(modes.*p.value == c.id);
+            column->addWidget(b);
         }
         column->addStretch(1);
         m_pages->addTab(w, QString::fromUtf8(p.title));

@@ -788,6 +788,19 @@ TEST_F(DrawWindow, GuideLineModeAndGridSnapAreReachedThroughTheirDialogs)
         openedOn = sheet->pages()->currentIndex();
         sheet->findChild<QRadioButton *>("1039")->click();
         sheet->findChild<QRadioButton *>("1037")->click();
+        // Every page shows its buttons whole, one below the other.
+        for (int i = 0; i < sheet->pages()->count(); ++i) {
+            sheet->pages()->setCurrentIndex(i);
+            QWidget *page = sheet->pages()->widget(i);
+            page->layout()->activate();
+            const auto radios = page->findChildren<QRadioButton *>();
+            ASSERT_GE(radios.size(), 2);
+            for (int a = 0; a < radios.size(); ++a) {
+                EXPECT_GE(radios[a]->width(), radios[a]->sizeHint().width()) << i;
+                for (int b = a + 1; b < radios.size(); ++b)
+                    EXPECT_FALSE(radios[a]->geometry().intersects(radios[b]->geometry())) << i;
+            }
+        }
         sheet->reject();
     });
     frame()->runCommand(dcmd::DrawingModes);
