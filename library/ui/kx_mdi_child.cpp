@@ -9,12 +9,14 @@ CKXMDIChild::CKXMDIChild(QWidget *parent) : QMdiSubWindow(parent) {}
 
 void CKXMDIChild::gesturePress(QMouseEvent *e)
 {
-    if (!m_gestures || m_button != Qt::NoButton)
+    if (!m_gestures)
         return;
     if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton)
         return;
+    // A press during a gesture (the other button, or a double click's second press) starts anew.
     m_button = e->button();
     m_down = e->position().toPoint();
+    m_downTime = e->timestamp();
     m_dragging = false;
 }
 
@@ -25,7 +27,9 @@ void CKXMDIChild::gestureMove(QMouseEvent *e)
     const QPoint p = e->position().toPoint();
     const bool left = m_button == Qt::LeftButton;
     if (!m_dragging) {
-        if ((p - m_down).manhattanLength() < QApplication::startDragDistance())
+        // Held long enough and moved far enough: a quick flick of the mouse is still a click.
+        if (e->timestamp() - m_downTime <= kDragDelayMs ||
+            (p - m_down).manhattanLength() < QApplication::startDragDistance())
             return;
         m_dragging = true;
         left ? OnLDragStart(e->modifiers(), m_down) : OnRDragStart(e->modifiers(), m_down);
@@ -43,7 +47,7 @@ void CKXMDIChild::gestureRelease(QMouseEvent *e)
     if (m_dragging)
         left ? OnLDragEnd(e->modifiers(), p) : OnRDragEnd(e->modifiers(), p);
     else
-        left ? OnLClick(e->modifiers(), p) : OnRClick(e->modifiers(), p);
+        left ? OnLClick(e->modifiers(), m_down) : OnRClick(e->modifiers(), m_down);
     m_button = Qt::NoButton;
     m_dragging = false;
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The MDI child base with mouse gestures: a press and release without movement is a click; a
-// press followed by a move beyond the drag distance starts a drag, further moves continue it and
-// the release ends it. Subclasses override the gesture hooks they need.
+// The MDI child base with mouse gestures: a press and its release are a click at the press
+// point; a move that comes after the button has been held longer than the drag delay and lies
+// beyond the drag distance starts a drag, further moves continue it and the release ends it. A
+// second button pressed during a gesture starts a new one. Subclasses override the gesture hooks
+// they need.
 
 #include <QMdiSubWindow>
 #include <QPoint>
+
+#include <cstdint>
 
 class QMouseEvent;
 
@@ -18,6 +22,8 @@ public:
 
     // Gestures are off until a subclass switches them on.
     void setGesturesEnabled(bool on) { m_gestures = on; }
+    // How long a button is held before a move drags (milliseconds of the events' time stamps).
+    static constexpr uint64_t kDragDelayMs = 200;
 
     // Feeds the mouse events of the child's view widget (client coordinates).
     void gesturePress(QMouseEvent *e);
@@ -38,6 +44,7 @@ private:
     bool m_gestures = false;
     Qt::MouseButton m_button = Qt::NoButton; // the button of the gesture in progress
     QPoint m_down;
+    uint64_t m_downTime = 0;
     bool m_dragging = false;
 };
 

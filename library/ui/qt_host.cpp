@@ -22,6 +22,13 @@ QString q(const std::string &s)
     return QString::fromStdString(s);
 }
 
+// A window holding the mouse (a drag, a drawing sequence) would keep the box's buttons from it.
+void releaseMouseGrab()
+{
+    if (QWidget *w = QWidget::mouseGrabber())
+        w->releaseMouse();
+}
+
 } // namespace
 
 CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned set,
@@ -126,6 +133,7 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
     echo(text, caption);
     if (unattended)
         return escapeAnswer(style);
+    releaseMouseGrab();
     QMessageBox box(boxOwner());
     box.setText(q(text));
     box.setWindowTitle(q(caption));
@@ -179,6 +187,7 @@ int QtHost::errorDialog(const std::string &text, const std::string &caption, uns
     echo(text, caption);
     if (unattended)
         return unattendedErrorAnswer(set);
+    releaseMouseGrab();
     CErrorDialog dlg(q(text), q(caption), set, boxOwner());
     dlg.exec();
     return dlg.answer();
@@ -190,6 +199,7 @@ bool QtHost::fileConversionDialog(const std::string &text, const std::string &ca
     echo(destination ? text + "\n" + *destination : text, caption);
     if (unattended)
         return false;
+    releaseMouseGrab();
     const QString start = destination ? q(*destination) : QString();
     CFConvDlg dlg(boxOwner(), q(text), q(caption), destination ? &start : nullptr);
     if (dlg.exec() != QDialog::Accepted)

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
 
@@ -118,36 +121,117 @@ public:
     std::vector<std::string> calls;
 
 protected:
-    void OnLClick(Qt::KeyboardModifiers, QPoint) override { calls.push_back("LClick"); }
-    void OnLDragStart(Qt::KeyboardModifiers, QPoint) override { calls.push_back("LDragStart"); }
-    void OnLDragEnd(Qt::KeyboardModifiers, QPoint) override { calls.push_back("LDragEnd"); }
-    void OnRClick(Qt::KeyboardModifiers, QPoint) override { calls.push_back("RClick"); }
+    void OnLClick(Qt::KeyboardModifiers, QPoint p) override { note("LClick", p); }
+    void OnLDragStart(Qt::KeyboardModifiers, QPoint p) override { note("LDragStart", p); }
+    void OnLDragMove(Qt::KeyboardModifiers, QPoint p) override { note("LDragMove", p); }
+    void OnLDragEnd(Qt::KeyboardModifiers, QPoint p) override { note("LDragEnd", p); }
+    void OnRClick(Qt::KeyboardModifiers, QPoint p) override { note("RClick", p); }
+    void OnRDragStart(Qt::KeyboardModifiers, QPoint p) override { note("RDragStart", p); }
+
+private:
+    void note(const char *what, QPoint p)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(p.x()) + "," +
+                        std::to_string(p.y()));
+    }
 };
+
+// One mouse event of a gesture: what, which button, where, when (ms).
+struct Step
+{
+    char kind; // 'p' press, 'm' move, 'r' release
+    Qt::MouseButton button;
+    QPoint at;
+    uint64_t time;
+};
+
+void play(Recorder &r, const std::vector<Step> &steps)
+{
+    for (const Step &s : steps) {
+        const QEvent::Type t = s.kind == 'p'   ? QEvent::MouseButtonPress
+                               : s.kind == 'm' ? QEvent::MouseMove
+                                               : QEvent::MouseButtonRelease;
+        const Qt::MouseButton b = s.kind == 'm' ? Qt::NoButton : s.button;
+        QMouseEvent e(t, QPointF(s.at), QPointF(s.at), b, b, Qt::NoModifier);
+        e.setTimestamp(s.time);
+        if (s.kind == 'p')
+            r.gesturePress(&e);
+        else if (s.kind == 'm')
+            r.gestureMove(&e);
+        else
+            r.gestureRelease(&e);
+    }
+}
 
 TEST(MdiChild, GestureEndsOnlyWithItsOwnButton)
 {
     Recorder r;
     r.setGesturesEnabled(true);
-    auto ev = [](QEvent::Type t, Qt::MouseButton b, QPoint p) {
-        return QMouseEvent(t, QPointF(p), QPointF(p), b, b, Qt::NoModifier);
-    };
+    constexpr auto L = Qt::LeftButton;
+    constexpr auto R = Qt::RightButton;
     // A release without its press (the press went to another window) does nothing.
-    auto up = ev(QEvent::MouseButtonRelease, Qt::LeftButton, {5, 5});
-    r.gestureRelease(&up);
+    play(r, {{'r', L, {5, 5}, 0}});
     EXPECT_TRUE(r.calls.empty());
-    auto down = ev(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5});
-    r.gesturePress(&down);
-    auto rup = ev(QEvent::MouseButtonRelease, Qt::RightButton, {5, 5});
-    r.gestureRelease(&rup); // another button's release
+    // Another button's release leaves the gesture running.
+    play(r, {{'p', L, {5, 5}, 10}, {'r', R, {5, 5}, 20}});
     EXPECT_TRUE(r.calls.empty());
-    r.gestureRelease(&up);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"LClick"}));
-    r.gesturePress(&down);
-    auto move = ev(QEvent::MouseMove, Qt::NoButton, {60, 5});
-    r.gestureMove(&move);
-    auto far = ev(QEvent::MouseButtonRelease, Qt::LeftButton, {60, 5});
-    r.gestureRelease(&far);
-    EXPECT_EQ(r.calls, (std::vector<std::string>{"LClick", "LDragStart", "LDragEnd"}));
+    play(r, {{'r', L, {5, 5}, 30}});
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"LClick 5,5"}));
+}
+
+// Held longer than the delay and moved beyond the drag distance: a drag; anything less a click
+// at the press point. A second button's press starts its own gesture.
+TEST(MdiChild, GesturesAreDecidedByDelayAndDistance)
+{
+    constexpr auto L = Qt::LeftButton;
+    constexpr auto R = Qt::RightButton;
+    struct Case
+    {
+        const char *name;
+        std::vector<Step> steps;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"QuickFlickIsAClickAtThePress",
+         {{'p', L, {5, 5}, 1000}, {'m', L, {105, 5}, 1100}, {'r', L, {105, 5}, 1150}},
+         {"LClick 5,5"}},
+        {"HeldStillIsAClick", {{'p', L, {5, 5}, 1000}, {'r', L, {5, 5}, 1300}}, {"LClick 5,5"}},
+        {"HeldAndJiggledIsAClick",
+         {{'p', L, {5, 5}, 1000}, {'m', L, {6, 5}, 1300}, {'r', L, {6, 5}, 1350}},
+         {"LClick 5,5"}},
+        {"HeldThenMovedDrags",
+         {{'p', L, {5, 5}, 1000},
+          {'m', L, {60, 5}, 1300},
+          {'m', L, {70, 8}, 1320},
+          {'r', L, {72, 9}, 1350}},
+         {"LDragStart 5,5", "LDragMove 60,5", "LDragMove 70,8", "LDragEnd 72,9"}},
+        {"MovesBeforeTheDelayAreIgnored",
+         {{'p', L, {5, 5}, 1000},
+          {'m', L, {60, 5}, 1100},
+          {'m', L, {61, 5}, 1250},
+          {'r', L, {61, 5}, 1260}},
+         {"LDragStart 5,5", "LDragMove 61,5", "LDragEnd 61,5"}},
+        {"SecondButtonRestartsTheGesture",
+         {{'p', L, {5, 5}, 1000},
+          {'p', R, {20, 20}, 1100},
+          {'r', R, {25, 20}, 1150},
+          {'r', L, {25, 20}, 1160}},
+         {"RClick 20,20"}},
+        {"SecondButtonDuringADragStartsItsOwn",
+         {{'p', L, {5, 5}, 1000},
+          {'m', L, {60, 5}, 1300},
+          {'p', R, {60, 5}, 1350},
+          {'m', L, {90, 5}, 1400},
+          {'r', R, {90, 5}, 1420}},
+         {"LDragStart 5,5", "LDragMove 60,5", "RClick 60,5"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder r;
+        r.setGesturesEnabled(true);
+        play(r, c.steps);
+        EXPECT_EQ(r.calls, c.calls);
+    }
 }
 
 } // namespace

@@ -59,6 +59,14 @@ constexpr int EllipseCorners = 1076;
 constexpr int EllipseAxisEnds = 1077;
 constexpr int EllipseCentreAxes = 1078;
 constexpr int EllipseDialog = 1079;
+constexpr int ValuesOnDrawing = 1040;
+constexpr int ValuesInDialog = 1041;
+constexpr int PointEditShowAll = 1042;
+constexpr int PointEditShowNothing = 1045;
+constexpr int OnLineMoveAlongX = 1046;
+constexpr int OnLineMoveShortest = 1048;
+constexpr int RangeDefaultReference = 1049;
+constexpr int RangeGivenReference = 1050;
 } // namespace mode
 
 // String ids the drawing commands show (the prompt of a command is the string of its own id).

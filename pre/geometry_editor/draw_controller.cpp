@@ -267,6 +267,8 @@ RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
     const RangeRelease out = dropSelection(edit.data(), sel, copy, pending.dx, pending.dy);
     if (out.result == RangeRelease::Result::Refused) {
         edit.data() = std::move(before);
+        // The box runs the event loop (timers, file commands): no edit may stay open under it.
+        edit.finish();
         // A drag that would tear an arc is told in a box as well; a full table only beeps.
         if (out.messageId == kRangeArcAttached)
             MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);

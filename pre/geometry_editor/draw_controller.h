@@ -17,10 +17,23 @@
 
 namespace kx::pre::draw {
 
-struct DrawSettings
+// The drawing modes are the ids of the radio buttons that choose them; they start at their
+// defaults whenever a model is opened.
+struct DrawingModes
+{
+    int lineInputMode = mode::LineNormal;
+    int arcInputMode = mode::ArcTwoPointsCentre;
+    int ellipseInputMode = mode::EllipseCorners;
+    int valueDisplayMode = mode::ValuesOnDrawing;
+    int pointEditDisplayMode = mode::PointEditShowAll;
+    int onLineMoveDirection = mode::OnLineMoveAlongX;
+    int rangeReferenceMode = mode::RangeDefaultReference;
+    friend bool operator==(const DrawingModes &, const DrawingModes &) = default;
+};
+
+struct DrawSettings : DrawingModes
 {
     bool gridSnapEnabled = false; // settings "EnableOnGrid": clicks go to the grid
-    int lineInputMode = mode::LineNormal;
 };
 
 class DrawController

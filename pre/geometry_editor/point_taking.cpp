@@ -19,6 +19,33 @@ bool movesCursor(const DrawEnv &env)
     return env.command != cmd::Arc && env.command != cmd::CrossingArc;
 }
 
+// The segment a picked point lies on, with the point moved onto it; kNoIndex for none. When the
+// foot lies within the pick distance of a key point that key point is given in `keyPoint`
+// instead: splitting beside it would leave a sliver, and the hit test's tolerance past a
+// segment's end would put the split outside the segment.
+int segmentUnderPoint(const ModelData &s, const DrawEnv &env, FPoint &world, int &keyPoint)
+{
+    keyPoint = kNoIndex;
+    FPoint foot = world;
+    const int seg = HitSegment(s, 0, s.segmentCount, foot, env.view, env.pickSize, 0);
+    if (seg == kNoIndex)
+        return kNoIndex;
+    for (int k = 0; k < s.keyPointCount; ++k) {
+        if (IsWithinPickTolerance(s.KeyPointTable[k].point(), foot, env.view, env.pickSize)) {
+            keyPoint = k;
+            return kNoIndex;
+        }
+    }
+    const SegmentGeom g(s, seg);
+    if (!g.isCurve()) {
+        const double len = distance(g.A(), g.B());
+        if (!(distance(foot, g.A()) < len && distance(foot, g.B()) < len))
+            return kNoIndex;
+    }
+    world = foot;
+    return seg;
+}
+
 } // namespace
 
 void beepMessageId(int id)
@@ -59,8 +86,15 @@ Take SnapClickPoint(const ModelData &s, const DrawEnv &env, TakenPoint &p, SnapR
         p.moveCursor = p.moveCursor || movesCursor(env);
         return Take::Existing;
     }
-    rec.segment =
-        exact ? kNoIndex : HitSegment(s, 0, s.segmentCount, p.world, env.view, env.pickSize, 0);
+    int nearKey = kNoIndex;
+    rec.segment = exact ? kNoIndex : segmentUnderPoint(s, env, p.world, nearKey);
+    if (nearKey != kNoIndex) {
+        rec.keyPoint = nearKey;
+        p.world = s.KeyPointTable[nearKey].point();
+        p.device = worldToDevice(env.view, p.world);
+        p.moveCursor = p.moveCursor || movesCursor(env);
+        return Take::Existing;
+    }
     rec.keyPoint = s.keyPointCount;
     if (rec.segment != kNoIndex) {
         p.device = worldToDevice(env.view, p.world);
@@ -91,12 +125,13 @@ Take SnapOrAddKeyPoint(ModelData &s, const DrawEnv &env, TakenPoint &p, SnapReco
     Take result = Take::NewPlace;
     rec.keyPoint = HitKeyPoint(s, p.device.x, p.device.y, env.view, env.pickSize, exact ? 1 : 0);
     rec.segment = kNoIndex;
+    if (rec.keyPoint == kNoIndex)
+        rec.segment = segmentUnderPoint(s, env, p.world, rec.keyPoint);
     if (rec.keyPoint != kNoIndex) {
         p.world = s.KeyPointTable[rec.keyPoint].point();
         snapped = true;
         result = Take::Existing;
     } else {
-        rec.segment = HitSegment(s, 0, s.segmentCount, p.world, env.view, env.pickSize, 0);
         if (rec.segment != kNoIndex) {
             if (const Outcome o = IsSegmentUnlocked(s, rec.segment); !o.ok())
                 return refuse(o.messageId);

@@ -112,6 +112,52 @@ TEST_F(Snapping, PointOnASegmentSplitsIt)
     EXPECT_TRUE(checkStore(s).ok()) << checkStore(s).text();
 }
 
+// Clicks around the segment (0, 50)-(100, 50) at one pixel a unit with a pick distance of 3: a
+// key point within the pick distance of the click or of its foot on the segment is taken, and a
+// segment is split only strictly between its ends.
+TEST_F(Snapping, KeyPointNearTheFootWinsAndNoSplitLandsOutsideTheSegment)
+{
+    struct Row
+    {
+        const char *name;
+        FPoint click;
+        int keyPoint;  // the key point taken; 2 is a new one
+        FPoint placed; // where the taken point lies
+        int segments;  // segments afterwards: 2 when the click split the segment
+    };
+    const Row rows[] = {
+        {"OnTheEnd", {101, 51}, 1, {100, 50}, 1},
+        {"PastTheEndDiagonally", {102.5f, 52.5f}, 1, {100, 50}, 1},
+        {"BeforeTheStartDiagonally", {-2.5f, 47.5f}, 0, {0, 50}, 1},
+        {"BesideTheEndOnTheSegment", {98, 52.9f}, 1, {100, 50}, 1},
+        {"NearTheMiddle", {50, 52}, 2, {50, 50}, 2},
+        {"OffTheLine", {50, 54}, 2, {50, 54}, 1},
+        {"PastTheEndBeyondThePickDistance", {104, 50}, 2, {104, 50}, 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelData m;
+        addLine(m, {0, 50}, {100, 50});
+        SnapRecord rec;
+        TakenPoint preview = at(row.click.x, row.click.y);
+        SnapClickPoint(m, env, preview, rec, true, false);
+        EXPECT_EQ(preview.world, row.placed);
+        rec.clear();
+        TakenPoint p = at(row.click.x, row.click.y);
+        ASSERT_NE(SnapOrAddKeyPoint(m, env, p, rec, true, false, true), Take::Refused);
+        EXPECT_EQ(rec.keyPoint, row.keyPoint);
+        EXPECT_EQ(p.world, row.placed);
+        EXPECT_EQ(m.segmentCount, row.segments);
+        for (int i = 0; i < m.segmentCount; ++i) {
+            for (int end : {m.SegmentTable[i].startKeyPoint, m.SegmentTable[i].endKeyPoint}) {
+                const FPoint k = m.KeyPointTable[end - 1].point();
+                EXPECT_TRUE(k.x >= 0 && k.x <= 100 && k.y == 50) << "segment " << i;
+            }
+        }
+        EXPECT_TRUE(checkStore(m).ok()) << checkStore(m).text();
+    }
+}
+
 TEST_F(Snapping, LockedSegmentAndFullSegmentTableRefuse)
 {
     addLine(s, {0, 50}, {100, 50}, 1);

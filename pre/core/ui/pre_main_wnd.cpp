@@ -172,8 +172,10 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
             self->OnModelChange(c);
     });
     m_store.setSnapshotRequest([self] {
-        if (self)
+        if (self) {
             self->m_undo->noteChange();
+            self->wakeUndoTimer();
+        }
     });
     m_undo->deleteFiles();
     RestartUndoTimer();
@@ -362,15 +364,12 @@ void CPreMainWnd::buildCommands()
                 });
     }
     command(cmd::Confirm, [this] {
-        CSubWnd *from = activeModelWindow();
+        // The window has not the size of the one it was asked from (it may never have been
+        // shown): that window's scale and origin would put the model in a corner of it.
         CSubWnd *conf = m_steps[5];
-        if (from && from != conf) {
-            const auto &v = from->view().transform();
-            conf->ZoomAt(0, 0, v.scale);
-            conf->SetOrigin(v.originX, v.originY);
-        }
         conf->show();
         ActivateStepWnd(5);
+        conf->fitModel();
     });
     command(cmd::ZoomIn, [this] { armZoom(true); }, [this](QAction *a) {
         a->setCheckable(true);
@@ -1166,10 +1165,26 @@ void CPreMainWnd::RestartUndoTimer()
 
 void CPreMainWnd::OnUndoTimer()
 {
+    // A box or dialog inside a command runs the event loop with the command's edit open: the
+    // snapshot waits for the edit to end rather than write a half-made change.
+    if (m_store.editOpen()) {
+        m_undoTimer.start(kUndoShortIntervalMs);
+        return;
+    }
     const int next = m_undo->onTimer(m_store.fileAccess(), saveRequest());
-    if (m_undoTimer.interval() != next)
+    if (next == 0)
+        m_undoTimer.stop();
+    else if (m_undoTimer.interval() != next || !m_undoTimer.isActive())
         m_undoTimer.start(next);
     updateCommands();
+}
+
+void CPreMainWnd::wakeUndoTimer()
+{
+    if (m_undoTimer.isActive())
+        return;
+    if (const int next = m_undo->wakeInterval())
+        m_undoTimer.start(next);
 }
 
 void CPreMainWnd::OnUndo()
@@ -1272,6 +1287,7 @@ void CPreMainWnd::showUndoSettings()
         PreProcessorSettings s;
         s.UndoMode.setValue(m_undo->mode);
         s.UndoTime.setValue(m_undo->time);
+        wakeUndoTimer(); // a change that undo off left unwritten
     }
 }
 

@@ -184,6 +184,9 @@ public:
     UndoSnapshots &undo() { return *m_undo; }
     void RestartUndoTimer();
     void OnUndoTimer();
+    // A change arrived: a resting timer ticks again so that the snapshot follows.
+    void wakeUndoTimer();
+    bool undoTimerActive() const { return m_undoTimer.isActive(); }
     void OnUndo();
 
 signals:

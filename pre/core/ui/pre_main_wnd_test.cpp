@@ -259,6 +259,36 @@ TEST_F(PreFrame, TrueUpZoomRateGivesEveryWindowTheActiveScaleAndOrigin)
     }
 }
 
+// The confirmation command shows the model across its window, whichever window it was asked
+// from and whatever that window's size and zoom.
+TEST_F(PreFrame, ConfirmationFitsTheModelToItsWindow)
+{
+    const std::string model = writeExample(tmp, "excavation.pmxl", true);
+    start();
+    frame()->chooseFile = [&](bool) { return model; };
+    frame()->runCommand(cmd::Open);
+    ASSERT_EQ(store().doc().path, model);
+    // Asked from a drawing window zoomed far out.
+    frame()->GetStepWnd(0)->ZoomAt(0, 0, 0.01f);
+    frame()->runCommand(cmd::Confirm);
+    QApplication::processEvents();
+    CSubWnd *conf = frame()->GetStepWnd(5);
+    ASSERT_EQ(frame()->activeModelWindow(), conf);
+    const ViewTransform &v = conf->view().transform();
+    ASSERT_GT(v.width, 100);
+    FPoint lo, hi;
+    ASSERT_TRUE(ModelExtent(store().data(), lo, hi));
+    const DevicePoint a = worldToDevice(v, lo), b = worldToDevice(v, hi);
+    // Inside the window, and filling it in at least one direction.
+    EXPECT_GE(std::min(a.x, b.x), 0);
+    EXPECT_LE(std::max(a.x, b.x), v.width);
+    EXPECT_GE(std::min(a.y, b.y), 0);
+    EXPECT_LE(std::max(a.y, b.y), v.height);
+    EXPECT_TRUE(std::abs(b.x - a.x) > v.width * 3 / 4 || std::abs(b.y - a.y) > v.height * 3 / 4)
+        << "model " << std::abs(b.x - a.x) << " x " << std::abs(b.y - a.y) << " in " << v.width
+        << " x " << v.height;
+}
+
 TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
 {
     const std::string square = writeExample(tmp, "square_mesh.pmxl");

@@ -157,6 +157,11 @@ void CSubWnd::paintCanvas(QPainter &p)
 
 void CSubWnd::canvasPress(QMouseEvent *e)
 {
+    // A press during a band drag starts a new gesture: the band's drag will not end.
+    if (!m_band.isNull()) {
+        m_band = QRect();
+        m_canvas->update();
+    }
     gesturePress(e);
 }
 

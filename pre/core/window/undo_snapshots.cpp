@@ -75,7 +75,13 @@ int UndoSnapshots::onTimer(ModelData &store, const modelfile::SaveRequest &reque
     shortInterval = true;
     if (changedSinceSnapshot && save(store, request))
         return restart();
-    return kUndoShortIntervalMs;
+    // Nothing to write (or undo is off): no tick until a change asks for one.
+    return 0;
+}
+
+int UndoSnapshots::wakeInterval() const
+{
+    return shortInterval && changedSinceSnapshot ? kUndoShortIntervalMs : 0;
 }
 
 bool UndoSnapshots::save(ModelData &store, const modelfile::SaveRequest &request)

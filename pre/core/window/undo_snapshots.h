@@ -57,8 +57,12 @@ public:
 
     // Clears the flags; returns the first interval of the timer in ms.
     int restart();
-    // One tick of the timer; returns the interval for the timer from now on.
+    // One tick of the timer; returns the interval for the timer from now on, 0 when it may rest
+    // until the next change (wakeInterval starts it again).
     int onTimer(ModelData &store, const modelfile::SaveRequest &request);
+    // After a change: the interval to start a resting timer with, 0 while the long interval
+    // still runs (its tick will see the change).
+    int wakeInterval() const;
     // Writes the model into the newest snapshot (the older one is kept as the previous).
     // False when undo is not allowed or the write failed.
     bool save(ModelData &store, const modelfile::SaveRequest &request);

@@ -51,20 +51,32 @@ protected:
     std::unique_ptr<UndoSnapshots> undo = std::make_unique<UndoSnapshots>(tmp.path().string());
 };
 
-TEST_F(Undo, TimerWaitsTheLongIntervalThenTicksEvery100Ms)
+TEST_F(Undo, TimerWaitsTheLongIntervalThenRestsUntilAChange)
 {
     undo->time = 0;
     EXPECT_EQ(undo->restart(), 100);
     undo->time = 60;
     EXPECT_EQ(undo->restart(), 60100);
     undo->mode = undomode::EveryStep;
-    // No change: the timer goes on ticking quickly and writes nothing.
-    EXPECT_EQ(undo->onTimer(store, {}), 100);
+    // A change inside the long interval waits for its tick.
+    edit(0.5f);
+    EXPECT_EQ(undo->wakeInterval(), 0);
+    undo->restart();
+    // No change: the timer rests and writes nothing.
+    EXPECT_EQ(undo->onTimer(store, {}), 0);
     EXPECT_FALSE(std::filesystem::exists(undo->currentPath()));
+    EXPECT_EQ(undo->wakeInterval(), 0);
+    // The first change after the long interval is written within the short one.
     edit(1.0f);
+    EXPECT_EQ(undo->wakeInterval(), 100);
     EXPECT_EQ(undo->onTimer(store, {}), 60100);
     EXPECT_TRUE(std::filesystem::exists(undo->currentPath()));
     EXPECT_FALSE(undo->changedSinceSnapshot);
+    // With undo off a change finds nothing to write: the timer rests again.
+    undo->mode = undomode::Off;
+    undo->onTimer(store, {});
+    edit(2.0f);
+    EXPECT_EQ(undo->onTimer(store, {}), 0);
 }
 
 TEST_F(Undo, FirstStepModeWritesNothingInStepTwo)

@@ -9,6 +9,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 
 #include <QAction>
 #include <QCursor>
@@ -300,6 +301,12 @@ void CDrawWnd::runDrawCommand(int id)
         m_paletteShown = !m_paletteShown;
         ShowPalette();
         break;
+    case draw::cmd::GridSettings:
+        showGridSettings();
+        break;
+    case draw::cmd::DrawingModes:
+        showDrawingModes();
+        break;
     case draw::cmd::ReleaseRange:
         m_controller->releaseRange();
         updateCapture();
@@ -309,6 +316,37 @@ void CDrawWnd::runDrawCommand(int id)
     default: selectCommand(id); break;
     }
     frame()->updateCommands();
+}
+
+void CDrawWnd::showGridSettings()
+{
+    ViewTransform &v = view().transform();
+    draw::DrawSettings &set = m_controller->settings();
+    CGridSet dlg(this, v.gridSpacingX, v.gridSpacingY, m_gridOn, set.gridSnapEnabled);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    // A pitch of 0 (or less) would give no grid to draw or snap to: nothing is taken.
+    if (!(dlg.pitchX() > 0.0f) || !(dlg.pitchY() > 0.0f))
+        return;
+    m_gridOn = dlg.showGrid();
+    v.gridSpacingX = dlg.pitchX();
+    v.gridSpacingY = dlg.pitchY();
+    set.gridSnapEnabled = dlg.alongGrid();
+    canvas()->update();
+}
+
+void CDrawWnd::showDrawingModes()
+{
+    draw::DrawSettings &set = m_controller->settings();
+    COptionSheet sheet(this, set, COptionSheet::pageFor(m_controller->command()));
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    const draw::DrawingModes before = set;
+    static_cast<draw::DrawingModes &>(set) = sheet.modes();
+    // The current command takes its points the new way from its next click on.
+    if (!(before == set) && m_controller->command() != draw::cmd::None)
+        selectCommand(m_controller->command());
+    canvas()->update();
 }
 
 void CDrawWnd::selectCommand(int id)
@@ -530,6 +568,7 @@ void CDrawWnd::onModelReplaced()
     ++m_modelGeneration;
     frame()->editor().cadCommand = kCadViewMarker;
     m_controller->reset();
+    static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
     updateCapture();
     CSubWnd::onModelReplaced();
 }
@@ -539,6 +578,8 @@ bool CDrawWnd::SaveSettings()
     DrawWindowSettings s;
     s.DrawPalette.setValue(m_paletteShown);
     s.DrawGrid.setValue(m_gridOn);
+    // After the frame's own values: the grid dialog may have changed it since the start.
+    PreProcessorSettings().EnableOnGrid.setValue(m_controller->settings().gridSnapEnabled);
     return true;
 }
 

@@ -72,6 +72,8 @@ private:
     void buildPalette();
     void activated(bool active);
     void selectCommand(int id);
+    void showGridSettings();
+    void showDrawingModes();
     void cancelLastAction();
     void deleteAll();
     void afterInput(const draw::ToolOutcome &o);

@@ -10,8 +10,10 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
@@ -19,24 +21,32 @@
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDockWidget>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace kx::pre::ui {
 namespace {
@@ -672,6 +682,173 @@ TEST_F(DrawWindow, CtrlShowsTheCopyCursorAndReleasingWithItCopiesTheRange)
     EXPECT_TRUE(wnd->commandAction(dcmd::ReleaseRange)->isEnabled());
     wnd->commandAction(dcmd::ReleaseRange)->trigger();
     EXPECT_TRUE(frame()->editor().selection.empty());
+}
+
+// Box 30 comes while the drag's command runs, in a live event loop: the undo timer ticks under it
+// (a change is pending), the box has the mouse, and once answered the segment is where it was.
+TEST_F(DrawWindow, ArcBoxDuringADragLeavesTheModelTheMouseAndUndoToTheUser)
+{
+    {
+        // The segment (100, 100)-(200, 100) and an arc from its start to a key point outside.
+        ModelData &s = store().fileAccess();
+        const int a = draw::testing::internal::addPoint(s, 100, 100);
+        const int b = draw::testing::internal::addPoint(s, 200, 100);
+        draw::testing::internal::addLineBetween(s, a, b);
+        const int k = draw::testing::internal::addPoint(s, 50, 150);
+        ASSERT_TRUE(AddArcSegment(s, 100, 150, a, k).ok());
+        s.takePendingChanges();
+    }
+    frame()->BroadcastToStepWnds(0x7E9);
+    frame()->undo().mode = undomode::EveryStep;
+    frame()->undo().time = 0; // the first tick 100 ms after the restart
+    frame()->RestartUndoTimer();
+    {
+        EditScope edit(store()); // a change the next tick is to write
+        edit.changed(ChangeKind::DataOnly);
+    }
+    const std::vector<CKeyPoint> before(store().data().KeyPointTable.begin(),
+                                        store().data().KeyPointTable.begin() + 3);
+    HostScope real(app->qtHost());
+
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    click(QPoint(150, 300));
+    ASSERT_EQ(frame()->editor().selection.segments.size(), 1u);
+
+    int boxes = 0;
+    QString text;
+    QWidget *grabberUnderBox = canvas();
+    QElapsedTimer clock;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!clock.isValid()) {
+            clock.start();
+            ++boxes;
+            text = box->text();
+            grabberUnderBox = QWidget::mouseGrabber();
+        }
+        // Answered once the undo timer has written the pending change under the box.
+        if (!std::filesystem::exists(frame()->undo().currentPath()) && clock.elapsed() < 5000)
+            return;
+        box->button(QMessageBox::Ok)->click();
+    });
+    answering.start(10);
+    send(QEvent::MouseButtonPress, QPoint(150, 300), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(QWidget::mouseGrabber(), canvas());
+    send(QEvent::MouseMove, QPoint(150, 200), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(150, 200), Qt::LeftButton, Qt::NoButton);
+    answering.stop();
+
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(text.toStdString(), LoadStringFrom(30));
+    EXPECT_EQ(grabberUnderBox, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(frame()->undo().currentPath()));
+    EXPECT_FALSE(store().editOpen());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(store().data().KeyPointTable[i].point(), before[i].point()) << i;
+    }
+    EXPECT_TRUE(checkStore(store().data(), frame()->editor().selection).ok());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    // With nothing left to write the timer rests instead of ticking every 100 ms.
+    frame()->OnUndoTimer();
+    EXPECT_FALSE(frame()->undoTimerActive());
+}
+
+// Answers the next modal dialog of type D, while it is open, with `answer`.
+template <class D> void answerNextDialog(QTimer &timer, std::function<void(D *)> answer)
+{
+    timer.disconnect();
+    QObject::connect(&timer, &QTimer::timeout, [&timer, answer] {
+        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
+            timer.stop();
+            answer(d);
+        }
+    });
+    timer.start(5);
+}
+
+// The guide-line input and grid snapping are reached through the settings dialogs of the
+// drawing window, as a user reaches them; Cancel changes nothing, a new model resets the modes.
+TEST_F(DrawWindow, GuideLineModeAndGridSnapAreReachedThroughTheirDialogs)
+{
+    frame()->updateCommands();
+    ASSERT_TRUE(wnd->commandAction(dcmd::DrawingModes)->isEnabled());
+    ASSERT_TRUE(wnd->commandAction(dcmd::GridSettings)->isEnabled());
+    auto *button = frame()->findChild<QToolButton *>(QString("palette%1").arg(dcmd::DrawingModes));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    wnd->commandAction(dcmd::Segment)->trigger();
+
+    QTimer answering;
+    int openedOn = -1;
+    answerNextDialog<COptionSheet>(answering, [&](COptionSheet *sheet) {
+        openedOn = sheet->pages()->currentIndex();
+        sheet->findChild<QRadioButton *>("1039")->click();
+        sheet->findChild<QRadioButton *>("1037")->click();
+        // Every page shows its buttons whole, one below the other.
+        for (int i = 0; i < sheet->pages()->count(); ++i) {
+            sheet->pages()->setCurrentIndex(i);
+            QWidget *page = sheet->pages()->widget(i);
+            page->layout()->activate();
+            const auto radios = page->findChildren<QRadioButton *>();
+            ASSERT_GE(radios.size(), 2);
+            for (int a = 0; a < radios.size(); ++a) {
+                EXPECT_GE(radios[a]->width(), radios[a]->sizeHint().width()) << i;
+                for (int b = a + 1; b < radios.size(); ++b)
+                    EXPECT_FALSE(radios[a]->geometry().intersects(radios[b]->geometry())) << i;
+            }
+        }
+        sheet->reject();
+    });
+    frame()->runCommand(dcmd::DrawingModes);
+    EXPECT_EQ(openedOn, 0) << "the line page while drawing segments";
+    EXPECT_EQ(static_cast<const draw::DrawingModes &>(wnd->controller().settings()),
+              draw::DrawingModes{});
+
+    answerNextDialog<COptionSheet>(answering, [&](COptionSheet *sheet) {
+        EXPECT_TRUE(sheet->findChild<QRadioButton *>("1038")->isChecked());
+        sheet->findChild<QRadioButton *>("1039")->click();
+        sheet->accept();
+    });
+    frame()->runCommand(dcmd::DrawingModes);
+    EXPECT_EQ(wnd->controller().settings().lineInputMode, draw::mode::LineGuideLine);
+    click(QPoint(100, 300));
+    EXPECT_EQ(frame()->currentPrompt(), 4040) << "the guide line's second point";
+    escape();
+
+    answerNextDialog<CGridSet>(answering, [&](CGridSet *dlg) {
+        EXPECT_EQ(dlg->pitchX(), 10.0f);
+        EXPECT_TRUE(dlg->showBox()->isChecked());
+        EXPECT_FALSE(dlg->alongBox()->isChecked());
+        dlg->pitchXEdit()->setText("25");
+        dlg->pitchYEdit()->setText("25");
+        dlg->alongBox()->click();
+        dlg->accept();
+    });
+    frame()->runCommand(dcmd::GridSettings);
+    EXPECT_TRUE(wnd->controller().settings().gridSnapEnabled);
+    EXPECT_EQ(wnd->view().transform().gridSpacingX, 25.0f);
+    wnd->commandAction(dcmd::EndPoint)->trigger();
+    click(QPoint(113, 400 - 62));
+    ASSERT_EQ(store().data().keyPointCount, 1);
+    EXPECT_EQ(store().data().KeyPointTable[0].point(), (FPoint{125, 50}));
+
+    // A pitch of 0 is not taken.
+    answerNextDialog<CGridSet>(answering, [&](CGridSet *dlg) {
+        dlg->pitchXEdit()->setText("0");
+        dlg->alongBox()->click();
+        dlg->accept();
+    });
+    frame()->runCommand(dcmd::GridSettings);
+    EXPECT_TRUE(wnd->controller().settings().gridSnapEnabled);
+    EXPECT_EQ(wnd->view().transform().gridSpacingX, 25.0f);
+
+    frame()->BroadcastToStepWnds(0x7E9); // another model
+    EXPECT_EQ(wnd->controller().settings().lineInputMode, draw::mode::LineNormal);
+    EXPECT_TRUE(wnd->controller().settings().gridSnapEnabled) << "a setting, not a mode";
 }
 
 TEST_F(DrawWindow, GuideLineRunsAcrossTheWindowUntilCancelled)

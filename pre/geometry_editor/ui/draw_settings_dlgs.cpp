@@ -1,0 +1,207 @@
+#include "pre/geometry_editor/ui/draw_settings_dlgs.h"
+
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+#include <vector>
+
+namespace kx::pre::ui {
+
+namespace {
+
+struct Choice
+{
+    int id;
+    const char *text;
+};
+
+struct Page
+{
+    const char *title;
+    int draw::DrawingModes::*value;
+    std::vector<Choice> choices;
+};
+
+const std::vector<Page> &sheetPages()
+{
+    using M = draw::DrawingModes;
+    static const std::vector<Page> pages = {
+        {"線分入力",
+         &M::lineInputMode,
+         {{1038, "通常描画モード (&W)"}, {1039, "線基準使用モード (&J)"}}},
+        {"円弧入力",
+         &M::arcInputMode,
+         {{1034, "2点中心モード (&N)"},
+          {1035, "2角中心モード (&K)"},
+          {1036, "基準線、半径、回転角モード (&L)"},
+          {1037, "中心2端点モード (&R)"}}},
+        {"楕円入力",
+         &M::ellipseInputMode,
+         {{1076, "左上と右下モード (&1)"},
+          {1078, "中心、長短軸モード (&2)"},
+          {1077, "両端点モード (&3)"},
+          {1079, "ダイアログモード (&4)"}}},
+        {"値表示", &M::valueDisplayMode, {{1040, "直接表示 (&T)"}, {1041, "ダイアログ表示 (&D)"}}},
+        {"点修正時表示",
+         &M::pointEditDisplayMode,
+         {{1042, "全部表示 (&Z)"},
+          {1043, "円弧値表示 (&E)"},
+          {1044, "線分長表示 (&S)"},
+          {1045, "表示無し (&U)"}}},
+        {"線上移動",
+         &M::onLineMoveDirection,
+         {{1046, "Ｘ方向移動 (&X)"}, {1047, "Ｙ方向移動 (&Y)"}, {1048, "最短方向移動 (&V)"}}},
+        {"範囲移動",
+         &M::rangeReferenceMode,
+         {{1049, "デフォルト参照点 (&F)"}, {1050, "指定参照点 (&U)"}}},
+    };
+    return pages;
+}
+
+QDialogButtonBox *okCancel(QDialog *dlg, const char *cancelText)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+    return buttons;
+}
+
+} // namespace
+
+COptionSheet::COptionSheet(QWidget *parent, const draw::DrawingModes &modes, int page)
+    : QDialog(parent)
+{
+    setObjectName("COptionSheet");
+    setWindowTitle(QString::fromStdString(LoadStringFrom(draw::cmd::DrawingModes)));
+    auto *layout = new QVBoxLayout(this);
+    m_pages = new QTabWidget(this);
+    m_pages->setUsesScrollButtons(false); // every page's title in view
+    for (const Page &p : sheetPages()) {
+        auto *w = new QWidget;
+        auto *column = new QVBoxLayout(w);
+        auto *group = new QButtonGroup(w);
+        group->setObjectName("group");
+        for (const Choice &c : p.choices) {
+            auto *b = new QRadioButton(QString::fromUtf8(c.text), w);
+            b->setObjectName(QString::number(c.id));
+            group->addButton(b, c.id);
+            b->setChecked(modes.*p.value == c.id);
+            column->addWidget(b);
+        }
+        column->addStretch(1);
+        m_pages->addTab(w, QString::fromUtf8(p.title));
+    }
+    if (page > 0 && page <= m_pages->count())
+        m_pages->setCurrentIndex(page - 1);
+    layout->addWidget(m_pages);
+    layout->addWidget(okCancel(this, "キャンセル"));
+}
+
+draw::DrawingModes COptionSheet::modes() const
+{
+    draw::DrawingModes m;
+    const std::vector<Page> &pages = sheetPages();
+    for (int i = 0; i < m_pages->count(); ++i) {
+        const auto *group = m_pages->widget(i)->findChild<QButtonGroup *>("group");
+        if (group && group->checkedId() > 0)
+            m.*pages[i].value = group->checkedId();
+    }
+    return m;
+}
+
+int COptionSheet::pageFor(int command)
+{
+    namespace c = draw::cmd;
+    switch (command) {
+    case c::Segment:
+    case c::CrossingLine:
+    case c::CrossingLineInRange:
+        return 1;
+    case c::Arc:
+    case c::CrossingArc:
+    case c::ArcCentrePhase:
+    case c::CrossingArcCentrePhase:
+        return 2;
+    case c::Ellipse:
+        return 3;
+    case c::ShowValues:
+        return 4;
+    case c::ModifyEndPoint:
+    case c::Extend:
+        return 5;
+    case c::MoveOntoGuideLine:
+        return 6;
+    case c::RangeSelect:
+    case c::DeleteRange:
+    case c::MoveRange:
+    case c::CopyRange:
+    case c::ReleaseRange:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
+CGridSet::CGridSet(QWidget *parent, float pitchX, float pitchY, bool show, bool alongGrid)
+    : QDialog(parent)
+{
+    setObjectName("CGridSet");
+    setWindowTitle(QString::fromUtf8("方眼紙設定"));
+    auto *layout = new QVBoxLayout(this);
+    m_show = new QCheckBox(QString::fromUtf8("方眼紙を表示する(&V)"), this);
+    m_show->setObjectName("1030");
+    m_show->setChecked(show);
+    layout->addWidget(m_show);
+    auto *form = new QFormLayout;
+    auto pitchEdit = [this](int id, float value) {
+        auto *e = new kx::CFloatEdit(this);
+        e->setObjectName(QString::number(id));
+        e->setControlId(id);
+        e->SetRange(0.0f, std::numeric_limits<float>::max());
+        e->SetFloat(value);
+        return e;
+    };
+    m_x = pitchEdit(1010, pitchX);
+    m_y = pitchEdit(1011, pitchY);
+    form->addRow(QString::fromUtf8("Ｘ方向方眼紙目盛長(&X)"), m_x);
+    form->addRow(QString::fromUtf8("Ｙ方向方眼紙目盛長(&Y)"), m_y);
+    layout->addLayout(form);
+    m_along = new QCheckBox(QString::fromUtf8("方眼紙に沿って作図する(&A)"), this);
+    m_along->setObjectName("1082");
+    m_along->setChecked(alongGrid);
+    layout->addWidget(m_along);
+    layout->addWidget(okCancel(this, "ｷｬﾝｾﾙ"));
+}
+
+float CGridSet::pitchX() const
+{
+    return m_x->GetFloat();
+}
+
+float CGridSet::pitchY() const
+{
+    return m_y->GetFloat();
+}
+
+bool CGridSet::showGrid() const
+{
+    return m_show->isChecked();
+}
+
+bool CGridSet::alongGrid() const
+{
+    return m_along->isChecked();
+}
+
+} // namespace kx::pre::ui
