@@ -125,13 +125,19 @@ bool printAnswering(CGridEx &g, const QString &file, int *printed)
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dlg || !dlg->isVisible())
             return;
-        poll.stop();
         asked = true;
         if (file.isEmpty()) {
+            poll.stop();
             dlg->reject();
             return;
         }
-        dlg->selectFile(file);
+        // The dialog reads its folder in the background and may put its first name back: the
+        // answer goes in once the dialog holds it.
+        if (dlg->selectedFiles().value(0) != file) {
+            dlg->selectFile(file);
+            return;
+        }
+        poll.stop();
         static_cast<QDialog *>(dlg)->accept(); // public as a QDialog
     });
     poll.start();

@@ -1,6 +1,7 @@
 // The seeds of the solver-input fuzz target reach the extended-mode readers: run as the target
 // runs them, some seed converts stresses from an extended step file and some from a
-// member-change file, so mutations of those files are fuzzed.
+// member-change file, so mutations of those files are fuzzed (a seed may also end with the error
+// a reader reports, as the one with joint rows for a model without joints does).
 
 #include "solver/fuzz/solver_input_seed.h"
 #include "solver/testing/program_run.h"
@@ -20,7 +21,8 @@ namespace fs = std::filesystem;
 
 TEST(SolverFuzzSeeds, ReachTheExtendedStepAndMemberChangeReaders)
 {
-    const fs::path corpus = fs::path(KX_TESTDATA) / ".." / "fuzz" / "solver_input_fuzz_corpus";
+    const fs::path corpus =
+        fs::path(KX_SOURCE_DIR) / "solver" / "fuzz" / "solver_input_fuzz_corpus";
     ASSERT_TRUE(fs::is_directory(corpus)) << corpus;
     std::vector<std::string> extended, memberChange;
     for (const auto &entry : fs::directory_iterator(corpus)) {
@@ -34,7 +36,6 @@ TEST(SolverFuzzSeeds, ReachTheExtendedStepAndMemberChangeReaders)
         const testing::ProgramRun r =
             testing::runProgram(dir, controller, std::string(protocol::StartToken), fuzz::kBase);
         const std::string name = entry.path().filename().string();
-        EXPECT_EQ(r.outcome, RunOutcome::Solved) << name << "\n" << r.console;
         if (r.console.find("Enter ELSTRS") != std::string::npos)
             extended.push_back(name);
         if (r.console.find("Enter STPRES") != std::string::npos)

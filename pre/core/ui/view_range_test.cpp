@@ -160,8 +160,9 @@ TEST_F(StepWindowView, ViewRangeDialogOpensAtThePointerWhollyOnTheScreen)
         inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
             const QRect f = dlg->frameGeometry();
             EXPECT_TRUE(screen.contains(f)) << at.x() << "," << at.y();
-            if (at == screen.center())
+            if (at == screen.center()) {
                 EXPECT_LE((f.center() - at).manhattanLength(), 2);
+            }
         });
     }
 }
