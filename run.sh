@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source .ci/ensure-packages.sh
 kx_ensure_packages
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+kx_configure_release >/dev/null
 cmake --build build/release -j "$(nproc)"
 
 bin=build/release/bin

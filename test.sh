@@ -8,7 +8,7 @@ kx_ensure_packages
 kx_ensure_locale
 jobs=$(nproc)
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_WERROR=ON
+kx_configure_release
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs" -LE fuzz
 

@@ -1,5 +1,5 @@
 # Sourced by run.sh and test.sh: installs the missing packages of .ci/packages when run as root,
-# otherwise names the one command that does.
+# otherwise names the one command that does; and configures the release build both share.
 kx_ensure_packages() {
     local list missing=() p
     list=$(dirname "${BASH_SOURCE[0]}")/packages
@@ -24,4 +24,9 @@ kx_ensure_locale() {
     [ "$(id -u)" -eq 0 ] || { echo "The de_DE.UTF-8 locale is missing; tests that need it are skipped." >&2; return 0; }
     sed -i 's/^# *de_DE.UTF-8/de_DE.UTF-8/' /etc/locale.gen
     locale-gen >/dev/null
+}
+# The one configuration of build/release: run.sh and test.sh both build there, so a second
+# configure with other options would rebuild everything.
+kx_configure_release() {
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKX_WERROR=ON
 }

@@ -1,6 +1,6 @@
 #include "library/ui/file_conv_dlg.h"
 
-#include "library/ui/window_place.h"
+#include "library/ui/status_controls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,7 +59,7 @@ void CFConvDlg::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        PlaceWindowAtCursor(this);
+        ui::PlaceWindowAtCursor(this);
 }
 
 } // namespace kx

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -55,9 +54,8 @@ CGridEx::CGridEx(std::unique_ptr<CGridExCore> core, QWidget *parent)
     m_core->setNotify([this](int code) { emit notified(code); });
     m_core->printFont = logFontOf(font());
     if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer on this system: grids print to a PDF file.
+        // No printer on this system: grids print to a PDF file, asked for when first printed.
         m_printer->setOutputFormat(QPrinter::PdfFormat);
-        m_printer->setOutputFileName(QDir::home().filePath("grid.pdf"));
     }
 }
 
@@ -259,6 +257,9 @@ int CGridEx::Print(bool countOnly)
 {
     if (countOnly)
         return paginateGrid(*m_core, *m_printer).pages;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty() &&
+        !choosePdfFile(*m_printer, this))
+        return 0;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int pages = 0;
     const bool ok = printGrid(*m_core, *m_printer, &pages);

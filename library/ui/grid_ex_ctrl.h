@@ -59,7 +59,8 @@ public:
     int CopyOptionsDialog(QWidget *parent);
     int FormatColumnDialog(int column, QWidget *parent);
     int PrintDialog(QWidget *parent, int flags);
-    // The page count; prints unless asked only to count. -1 when printing failed (reported).
+    // The page count; prints unless asked only to count. -1 when printing failed (reported); 0
+    // when the PDF file asked for (no printer on the system) was not given.
     int Print(bool countOnly);
     QPrinter &printer() { return *m_printer; }
 

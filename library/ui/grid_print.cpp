@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QSvgGenerator>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -141,6 +142,20 @@ void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination 
                 QRect(QPoint(box.left, box.bottom - plan.rowHeight), QPoint(box.right, box.bottom)),
                 Qt::AlignCenter, QString::fromStdString(pageFooter(page + 1)));
     }
+}
+
+bool choosePdfFile(QPrinter &printer, QWidget *parent)
+{
+    const QString start = printer.outputFileName().isEmpty()
+                              ? QDir::home().filePath(QStringLiteral("grid.pdf"))
+                              : printer.outputFileName();
+    const QString file =
+        QFileDialog::getSaveFileName(parent, QString(), start, QString::fromUtf8("PDF (*.pdf)"));
+    if (file.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
 }
 
 bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages)
@@ -293,12 +308,7 @@ CGridPrnDlg::CGridPrnDlg(CGridExCore &grid, QPrinter &printer, int flags, QWidge
     connect(printerButton, &QPushButton::clicked, this, [this] {
         if (QPrinterInfo::availablePrinters().isEmpty()) {
             // No printer on this system: the grid goes to a PDF file.
-            const QString file = QFileDialog::getSaveFileName(
-                this, QString(), m_printer.outputFileName(), QString::fromUtf8("PDF (*.pdf)"));
-            if (!file.isEmpty()) {
-                m_printer.setOutputFormat(QPrinter::PdfFormat);
-                m_printer.setOutputFileName(file);
-            }
+            choosePdfFile(m_printer, this);
         } else {
             QPrintDialog dlg(&m_printer, this);
             dlg.setOptions(QAbstractPrintDialog::PrintDialogOptions());

@@ -16,6 +16,7 @@
 class QLabel;
 class QPainter;
 class QPrinter;
+class QWidget;
 class QCheckBox;
 
 namespace kx {
@@ -29,6 +30,9 @@ LogFont logFontOf(const QFont &font);
 
 // The page plan of a grid on a printer.
 Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer);
+// Asks where the PDF goes (a save dialog) and makes the printer write it there; false, the
+// printer unchanged, on Cancel.
+bool choosePdfFile(QPrinter &printer, QWidget *parent);
 // Prints; false (with nothing claimed as printed) when the printer could not be started.
 bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages = nullptr);
 // Draws pages [0, plan.pages) with `newPage` called between them; `widths` are the printed

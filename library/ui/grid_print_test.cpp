@@ -1,6 +1,6 @@
 // A grid printed to PDF has exactly the pages its pagination counts, the captions on every page
 // and the page number at the foot of each; a printer that cannot start is reported, not
-// counted as printed.
+// counted as printed; without a printer the PDF goes where the user names it.
 #include "library/ui/grid_ex_ctrl.h"
 
 #include "library/host/scripted_host.h"
@@ -9,9 +9,14 @@
 #include "library/ui/grid_print.h"
 #include "platform/testing/temp_dir.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -41,16 +46,20 @@ protected:
     {
         for (int i = 0; i < 45; ++i)
             rows.push_back({1000.0f + static_cast<float>(i), 0.3f});
-        grid.SetColumns({{coltype::RowNumber, 0, 3, 0, 0, 0, "No"},
-                         {coltype::Float, offsetof(Row, e), 10, 1, 0, 0, "弾性係数"},
-                         {coltype::Float, offsetof(Row, nu), 8, 3, 0, 0, "Poisson"},
-                         {coltype::End, sizeof(Row), 0, 0, 0, 0, ""}});
-        grid.SetData(rows.data(), static_cast<int>(rows.size()), false);
-        grid.core().SetStyle(gxstyle::Default); // header and page numbers on
-        grid.core().printFont.setFaceNameUtf8("IPAGothic");
-        grid.core().printFont.height = 100;
+        fill(grid);
+    }
+    void fill(CGridEx &g)
+    {
+        g.SetColumns({{coltype::RowNumber, 0, 3, 0, 0, 0, "No"},
+                      {coltype::Float, offsetof(Row, e), 10, 1, 0, 0, "弾性係数"},
+                      {coltype::Float, offsetof(Row, nu), 8, 3, 0, 0, "Poisson"},
+                      {coltype::End, sizeof(Row), 0, 0, 0, 0, ""}});
+        g.SetData(rows.data(), static_cast<int>(rows.size()), false);
+        g.core().SetStyle(gxstyle::Default); // header and page numbers on
+        g.core().printFont.setFaceNameUtf8("IPAGothic");
+        g.core().printFont.height = 100;
         // A wide line gap gives room for about 20 rows an A4 page.
-        grid.core().printLayout = {22, 20, 20, 20};
+        g.core().printLayout = {22, 20, 20, 20};
     }
 
     ScriptedHost host;
@@ -103,6 +112,67 @@ TEST_F(GridPrint, PrinterThatCannotStartIsReported)
     EXPECT_EQ(grid.Print(false), -1);
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0].text, LoadStringFrom(libstr::PrintFailed, LibraryModule));
+}
+
+// Answers the save dialog that printing opens: the file, or Cancel when empty. False when no
+// save dialog came up.
+bool printAnswering(CGridEx &g, const QString &file, int *printed)
+{
+    bool asked = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible())
+            return;
+        asked = true;
+        if (file.isEmpty()) {
+            poll.stop();
+            dlg->reject();
+            return;
+        }
+        // The dialog reads its folder in the background and may put its first name back: the
+        // answer goes in once the dialog holds it.
+        if (dlg->selectedFiles().value(0) != file) {
+            dlg->selectFile(file);
+            return;
+        }
+        poll.stop();
+        static_cast<QDialog *>(dlg)->accept(); // public as a QDialog
+    });
+    poll.start();
+    *printed = g.Print(false);
+    return asked;
+}
+
+// Without a printer the grid is printed to a PDF the user names; Cancel writes nothing, and no
+// file in the home folder is written or overwritten.
+TEST_F(GridPrint, WithoutAPrinterThePdfGoesWhereTheUserSays)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a printer is installed";
+    testing_support::TempDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.path().string()));
+    const QString inHome = QString::fromStdString((home.path() / "grid.pdf").string());
+    {
+        CGridEx g;
+        fill(g);
+        g.printer().setPageSize(QPageSize(QPageSize::A4));
+        int printed = -1;
+        EXPECT_TRUE(printAnswering(g, QString(), &printed));
+        EXPECT_EQ(printed, 0);
+        EXPECT_FALSE(QFileInfo::exists(inHome));
+
+        testing_support::TempDir out;
+        const QString file = QString::fromStdString((out.path() / "table.pdf").string());
+        EXPECT_TRUE(printAnswering(g, file, &printed));
+        EXPECT_EQ(printed, 3);
+        EXPECT_TRUE(QFileInfo(file).size() > 0);
+        EXPECT_FALSE(QFileInfo::exists(inHome));
+        EXPECT_TRUE(host.shown.empty());
+    }
+    qputenv("HOME", oldHome);
 }
 
 } // namespace

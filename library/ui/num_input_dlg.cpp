@@ -1,7 +1,7 @@
 #include "library/ui/num_input_dlg.h"
 
 #include "library/host/host.h"
-#include "library/ui/window_place.h"
+#include "library/ui/status_controls.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -189,7 +189,7 @@ void CNumInpDlg::showEvent(QShowEvent *event)
     if (m_placed)
         return;
     m_placed = true;
-    PlaceWindowAtCursor(this);
+    ui::PlaceWindowAtCursor(this);
     m_field->setFocus();
     if (m_firstChar)
         character(static_cast<unsigned char>(m_firstChar));

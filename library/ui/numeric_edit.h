@@ -24,8 +24,14 @@ public:
     using Filter = std::function<bool(std::string_view)>;
     explicit CFilterEdit(QWidget *parent = nullptr);
     void SetFilter(Filter filter) { m_filter = std::move(filter); }
-    // The id that names the field in the settings (the control id of its dialog).
-    void setControlId(int id) { m_controlId = id; }
+    // The id that names the field in the settings (the control id of its dialog) and, in
+    // decimal, as an object. Set it before the field shows a value: each field of a dialog keeps
+    // its own number format under it.
+    void setControlId(int id)
+    {
+        m_controlId = id;
+        setObjectName(QString::number(id));
+    }
     int controlId() const { return m_controlId; }
 
 private:

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -33,7 +34,7 @@ void releaseMouseGrab()
 
 CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned set,
                            QWidget *parent)
-    : QDialog(parent), m_set(set)
+    : QDialog(parent)
 {
     setObjectName("CErrorDialog");
     setWindowTitle(caption);
@@ -80,13 +81,21 @@ CErrorDialog::CErrorDialog(const QString &text, const QString &caption, unsigned
         ++index;
     }
     layout->addLayout(buttons);
-    m_answer = (set & Cancel) ? errans::Cancel : errans::Continue;
 }
 
 void CErrorDialog::reject()
 {
-    m_answer = (m_set & Cancel) ? errans::Cancel : errans::Continue;
+    // Escape answers Cancel whatever the set offers; the error framework takes an answer of a
+    // button that was not shown as the end of the dialog.
+    m_answer = errans::Cancel;
     done(m_answer);
+}
+
+void CErrorDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        host().beep(mb::IconExclamation);
 }
 
 bool QtHost::displayIsHeadless()

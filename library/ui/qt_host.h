@@ -16,8 +16,8 @@ class QWidget;
 namespace kx::ui {
 
 // The error dialog: the message and up to four buttons (Quit, Retry, Continue, Cancel) as the
-// button set asks; its result is the errans:: answer of the button pressed. Closing the dialog
-// counts as Cancel when Cancel is offered, else as Continue.
+// button set asks; its result is the errans:: answer of the button pressed. Escape or the close
+// box answers Cancel, offered or not. Showing it sounds the exclamation beep.
 class CErrorDialog : public QDialog
 {
     Q_OBJECT
@@ -35,9 +35,11 @@ public:
     // Escape or the close box.
     void reject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     int m_answer = errans::Cancel;
-    unsigned m_set = 0;
 };
 
 class QtHost : public Host

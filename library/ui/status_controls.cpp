@@ -177,9 +177,11 @@ void CPathLabel::resizeEvent(QResizeEvent *e)
 
 void PlaceWindowAtCursor(QWidget *w)
 {
+    // Wholly on the screen the pointer is on, which need not be the window's.
     const QPoint c = QCursor::pos();
+    const QScreen *s = QGuiApplication::screenAt(c);
     moveFrameTo(w, placeRectAtCursor(toPlace(w->frameGeometry()), c.x(), c.y(),
-                                     toPlace(screenOf(w)->availableGeometry())));
+                                     toPlace((s ? s : screenOf(w))->availableGeometry())));
 }
 
 void MoveWindowOutOfRect(QWidget *w, const QRect &avoid)

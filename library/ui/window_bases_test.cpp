@@ -1,15 +1,21 @@
-// The library's window bases: the error dialog offers exactly the buttons of its set and answers
-// with the pressed one; an unattended host answers every box at once, never with Retry; a pushed screen covers the workspace until it agrees to be popped; a
-// gesture ends only with the release of the button that began it.
+// The library's window bases: the error dialog offers exactly the buttons of its set, answers
+// with the pressed one and Escape with Cancel; an unattended host answers every box at once, never
+// with Retry; a pushed screen covers the workspace until it agrees to be popped; a gesture ends
+// only with the release of the button that began it.
+#include "library/host/scripted_host.h"
 #include "library/ui/kx_mdi_child.h"
 #include "library/ui/kx_mdi_frame.h"
 #include "library/ui/qt_host.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -55,14 +61,31 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"ContinueCancel", 0xC, {"continue", "cancel"}, "continue", errans::Continue}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ErrorDialog, ClosingAnswersCancelOrElseContinue)
+// Escape answers Cancel whether or not Cancel is offered; showing the dialog beeps once.
+TEST(ErrorDialog, EscapeAnswersCancelWhateverTheSetAndShowingBeeps)
 {
-    CErrorDialog withCancel("x", "y", 0xE);
-    withCancel.reject();
-    EXPECT_EQ(withCancel.answer(), errans::Cancel);
-    CErrorDialog without("x", "y", 0x5);
-    without.reject();
-    EXPECT_EQ(without.answer(), errans::Continue);
+    for (const unsigned set : {0xEu, 0x5u, 0x1u, 0x45u}) {
+        ScriptedHost beeps;
+        HostScope scope(beeps);
+        CErrorDialog dlg("読み込みエラー", "エラー", set);
+        bool pressed = false;
+        std::function<void()> press = [&] {
+            if (QApplication::activeModalWidget() != &dlg) {
+                QTimer::singleShot(10, press);
+                return;
+            }
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dlg.focusWidget() ? dlg.focusWidget() : &dlg, &escape);
+            pressed = true;
+        };
+        QTimer::singleShot(0, press);
+        EXPECT_EQ(dlg.exec(), errans::Cancel) << set;
+        EXPECT_TRUE(pressed) << set;
+        EXPECT_EQ(dlg.answer(), errans::Cancel) << set;
+        ASSERT_EQ(beeps.shown.size(), 1u) << set;
+        EXPECT_EQ(beeps.shown[0].kind, "beep");
+        EXPECT_EQ(beeps.shown[0].style, unsigned(mb::IconExclamation));
+    }
 }
 
 TEST(QtHostUnattended, AnswersAtOnceAsEscapeWouldAndNeverRetries)

@@ -2,9 +2,10 @@
 // extended-mode lists hold, a run ends with an outcome (an error code for damaged input) and
 // leaves none of its private work files behind.
 //
-// Input layout: three little-endian 16-bit lengths (mesh file, ".EXT", ".EMA"), then those files'
-// bytes, then the data file (the rest). A length of 0xFFFF leaves that file out.
+// Input layout: see solver_input_seed.h. The seeds are written by the program
+// solver_fuzz_seeds from the test-side writers.
 
+#include "solver/fuzz/solver_input_seed.h"
 #include "solver/io/console.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/progress_sink.h"
@@ -55,33 +56,17 @@ const fs::path &workFolder()
     return dir;
 }
 
-void put(const fs::path &path, const std::uint8_t *data, std::size_t size)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    if (size < 6)
-        return 0;
+    namespace F = kx::solver::fuzz;
     const fs::path &dir = workFolder();
     for (const auto &entry : fs::directory_iterator(dir))
         fs::remove_all(entry.path());
-    const std::string base = "~FUZ0001";
-    std::size_t at = 6;
-    const char *const extensions[] = {".MSH", ".EXT", ".EMA"};
-    for (int i = 0; i < 3; ++i) {
-        const std::size_t len = std::size_t(data[2 * i]) | std::size_t(data[2 * i + 1]) << 8;
-        if (len == 0xFFFF)
-            continue;
-        const std::size_t n = std::min(len, size - at);
-        put(dir / (base + extensions[i]), data + at, n);
-        at += n;
-    }
-    put(dir / (base + ".DAT"), data + at, size - at);
+    if (!F::unpackSeed(data, size, dir))
+        return 0;
+    const std::string base = F::kBase;
 
     std::ostringstream out;
     kx::solver::Console console(out);

@@ -1,8 +1,9 @@
 // The program's run path meets closed forms: a thick cylinder under internal pressure meets
-// Lame, every modulus option keeps a confined column in equilibrium with its load, a thermal
-// strain in a block held on all sides gives the restrained thermal stress in every component, a
-// biaxial Mohr-Coulomb test peaks at its closed form (extended strength tables included), a
-// joint sheared under pressure sticks or slips by friction, the ground placed in the first step weighs once, and the run flushes denormals.
+// Lame, every modulus option keeps a confined column in equilibrium with its load and settles it
+// as the closed form of its modulus, a thermal strain in a block held on all sides gives the
+// restrained thermal stress in every component, a biaxial Mohr-Coulomb test peaks at its closed
+// form (extended strength tables included), a joint sheared under pressure sticks or slips by
+// friction, the ground placed in the first step weighs once, and the run flushes denormals.
 
 #include "solver/io/byte_order.h"
 #include "solver/io/record_file.h"
@@ -12,10 +13,12 @@
 #include "solver/testing/extended_input_writer.h"
 #include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
+#include "solver/testing/stored_results.h"
 #include "solver/update/test_mesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -76,18 +79,64 @@ BuilderStep oedometer(float q)
     return s;
 }
 
+// The constrained modulus of plane strain: the stiffness of a column held at its sides.
+double constrainedModulus(double e, double nu)
+{
+    return e * (1.0 - nu) / ((1.0 + nu) * (1.0 - 2.0 * nu));
+}
+
+// The hyperbolic tangent modulus at an in-plane stress (sxx, syy, no shear).
+double hyperbolicModulus(const std::array<float, 20> &m, double sxx, double syy)
+{
+    const double pa = std::fabs(m[13]);
+    const double s1 = std::max(sxx, syy), s3 = std::min(sxx, syy);
+    if (s1 == 0.0 && s3 == 0.0)
+        return m[11] * pa;
+    const double phi = m[5] * 3.1415927410125732 / 180.0;
+    const double level =
+        (1.0 - std::sin(phi)) * (s1 - s3) / (2.0 * (m[4] * std::cos(phi) - s1 * std::sin(phi)));
+    return m[11] * std::pow(1.0 - m[10] * level, 2.0) * pa * std::pow(std::fabs(s1 / pa), m[12]);
+}
+
 struct ModulusCase
 {
     const char *name;
     int16_t option;
+    // The settlement of the column's top under the load q, in closed form.
+    double (*settlement)(const std::array<float, 20> &m, double q);
 };
 
 class ModulusOptionRun : public ::testing::TestWithParam<ModulusCase>
 {};
 
-TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoad)
+// The column stays uniform, so its settlement is the load over the constrained modulus of the
+// stress the stiffness is formed at. Options 1 and 2 load in one increment at zero stress: the
+// power law's strength ratio has a zero denominator there (no tensile strength), which gives the
+// final modulus; nothing is mobilised yet for option 2, which gives the initial one. Option 3
+// loads in five increments of a fifth, each on the tangent modulus of the stress it starts at
+// (horizontal stress nu / (1 - nu) of the vertical one).
+const ModulusCase ModulusCases[] = {
+    {"PowerLaw", 1,
+     [](const std::array<float, 20> &m, double q) { return q / constrainedModulus(m[10], m[11]); }},
+    {"MobilisedStrength", 2,
+     [](const std::array<float, 20> &m, double q) { return q / constrainedModulus(m[0], m[1]); }},
+    {"Hyperbolic", 3,
+     [](const std::array<float, 20> &m, double q) {
+         const double nu = m[1], step = 0.2 * q;
+         double syy = 0.0, settlement = 0.0;
+         for (int k = 0; k < 5; ++k) {
+             const double e = hyperbolicModulus(m, syy * nu / (1.0 - nu), syy);
+             settlement += step / constrainedModulus(e, nu);
+             syy -= step;
+         }
+         return settlement;
+     }},
+};
+
+TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoadAndSettlesAsTheClosedForm)
 {
-    BuilderStep s = oedometer(50.0f);
+    constexpr float q = 50.0f;
+    BuilderStep s = oedometer(q);
     s.modulusOption = GetParam().option;
     auto &m = s.materials[0];
     m[0] = 2000.0f; // E (option 3 takes the modulus number instead)
@@ -109,18 +158,23 @@ TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoad)
     const auto stresses = storedStresses(dir, 1, 4);
     ASSERT_EQ(stresses.size(), 4u);
     for (const auto &p : stresses) {
-        EXPECT_NEAR(p[1], -50.0, 50.0 * 1e-4);
+        EXPECT_NEAR(p[1], -q, q * 1e-4);
         EXPECT_NEAR(p[2], 0.0, 1e-3);
         EXPECT_LT(p[0], 0.0);
+    }
+    const double settlement = GetParam().settlement(m, q);
+    for (const int top : {6, 7, 8}) {
+        EXPECT_NEAR(testing::storedDisplacement(dir, 1, top, 1), -settlement, settlement * 1e-3)
+            << "node " << top;
+        EXPECT_NEAR(testing::storedDisplacement(dir, 1, top, 0), 0.0, settlement * 1e-5);
     }
 }
 
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(
-    Options, ModulusOptionRun,
-    ::testing::Values(ModulusCase{"PowerLaw", 1}, ModulusCase{"MobilisedStrength", 2},
-                      ModulusCase{"Hyperbolic", 3}),
-    [](const ::testing::TestParamInfo<ModulusCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Options, ModulusOptionRun, ::testing::ValuesIn(ModulusCases),
+                         [](const ::testing::TestParamInfo<ModulusCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ThermalCase
 {

@@ -11,6 +11,7 @@
 #include "solver/testing/extended_input_writer.h"
 #include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
+#include "solver/testing/stored_results.h"
 
 #include <gtest/gtest.h>
 
@@ -43,20 +44,6 @@ double stressWord(const TempDir &dir, int step, int index, int offset)
         !io::readResultEntry(rst, step, entry) || !rst.read(entry[R::DirEndNodeMap] + index, rec))
         return std::nan("");
     return io::readR4(rec, static_cast<std::size_t>(offset));
-}
-
-// Total displacement of `node` in direction `axis` (0 x, 1 y) at the end of `step`.
-double displacement(const TempDir &dir, int step, int node, int axis)
-{
-    io::RecordFile rst;
-    io::ResultEntry entry{};
-    std::vector<std::byte> rec(44);
-    const int per = R::DisplacementsPerRecord / 2;
-    if (!rst.open(dir.file(testing::workFile(".RST")), 44, false) ||
-        !io::readResultEntry(rst, step, entry) ||
-        !rst.read(entry[R::DirEndStresses] + 1 + (node - 1) / per, rec))
-        return std::nan("");
-    return io::readR4(rec, static_cast<std::size_t>(8 * ((node - 1) % per) + 4 * axis));
 }
 
 // Runs the two steps with the member-change flag set in step 2 (`change2` its file).
@@ -117,8 +104,9 @@ TEST_P(MemberChangeRun, DoubledStiffnessHalvesTheDeflectionAndKeepsTheStress)
     ASSERT_EQ(r.outcome, RunOutcome::Solved) << r.console;
     EXPECT_NE(r.console.find("Enter STPRES"), std::string::npos);
     const double tol = 1e-4;
-    EXPECT_NEAR(displacement(dir, 1, c.node, c.axis), c.deflection, std::fabs(c.deflection) * tol);
-    EXPECT_NEAR(displacement(dir, 2, c.node, c.axis), c.deflection / 2,
+    EXPECT_NEAR(testing::storedDisplacement(dir, 1, c.node, c.axis), c.deflection,
+                std::fabs(c.deflection) * tol);
+    EXPECT_NEAR(testing::storedDisplacement(dir, 2, c.node, c.axis), c.deflection / 2,
                 std::fabs(c.deflection) * tol);
     EXPECT_NEAR(stressWord(dir, 1, c.record, c.offset), c.stored, std::fabs(c.stored) * tol);
     const double next = c.storedHalves ? c.stored / 2 : c.stored;

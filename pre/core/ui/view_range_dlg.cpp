@@ -4,12 +4,13 @@
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/status_controls.h"
 
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -74,7 +75,7 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
     grid->addWidget(new QLabel(QStringLiteral("y:")), 2, 0);
     for (const Field &f : fields) {
         auto *edit = new kx::CFloatEdit(this);
-        edit->setObjectName(QString::number(f.id));
+        edit->setControlId(f.id);
         edit->SetRange(-std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
         edit->SetPromptId(f.prompt);
         edit->SetFloat(f.value);
@@ -87,8 +88,13 @@ CViewRangeDlg::CViewRangeDlg(QWidget *parent, float xMin, float yMin, float xMax
     connect(buttons, &QDialogButtonBox::accepted, this, &CViewRangeDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    adjustSize();
-    move(QCursor::pos() - QPoint(width() / 2, height() / 2));
+}
+
+void CViewRangeDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        kx::ui::PlaceWindowAtCursor(this);
 }
 
 kx::CFloatEdit *CViewRangeDlg::field(int id) const

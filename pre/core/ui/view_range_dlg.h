@@ -21,6 +21,10 @@ public:
 
     void accept() override;
 
+protected:
+    // Placed at the cursor, wholly on the screen.
+    void showEvent(QShowEvent *event) override;
+
 private:
     kx::CFloatEdit *field(int id) const;
     WorldRange m_range;

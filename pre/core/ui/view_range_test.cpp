@@ -1,5 +1,7 @@
 // What a step window shows of a model: a model fills the window when it opens (also one whose
-// file carries the default view, where it would be a dot in a corner), and the view range dialog shows the typed range whole or refuses an unordered one.
+// file carries the default view, where it would be a dot in a corner), and the view range dialog
+// shows the typed range whole or refuses an unordered one; the dialog opens at the pointer wholly
+// on the screen, and each of its fields keeps its own number format.
 #include "pre/core/ui/pre_main_wnd.h"
 
 #include "library/host/scripted_host.h"
@@ -15,7 +17,11 @@
 #include "pre/core/ui/view_range_dlg.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +124,66 @@ TEST_F(StepWindowView, ViewRangeDialogShowsTheTypedRangeOrRefusesAnUnorderedOne)
     EXPECT_GE(r.xMax, 102.0f - 0.05f);
     EXPECT_GE(r.yMax, 51.0f - 0.05f);
     EXPECT_TRUE(active()->CanGoBack());
+}
+
+// Runs the view range command and hands the open dialog to `look`, then cancels it.
+void inViewRangeDialog(CPreMainWnd *frame, const std::function<void(CViewRangeDlg *)> &look)
+{
+    bool seen = false;
+    std::function<void()> poll = [&] {
+        auto *dlg = qobject_cast<CViewRangeDlg *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        look(dlg);
+        seen = true;
+        dlg->reject();
+    };
+    QTimer::singleShot(0, poll);
+    frame->runCommand(cmd::ViewRange);
+    EXPECT_TRUE(seen);
+}
+
+// The dialog opens centred on the pointer and stays wholly on the screen where the pointer is
+// near an edge or a corner.
+TEST_F(StepWindowView, ViewRangeDialogOpensAtThePointerWhollyOnTheScreen)
+{
+    start();
+    const QRect screen = frame()->screen()->availableGeometry();
+    const QPoint pointers[] = {screen.center(), screen.topLeft(), screen.bottomRight(),
+                               QPoint(screen.left() + 3, screen.bottom() - 3),
+                               QPoint(screen.right() - 3, screen.top() + 3)};
+    for (const QPoint &at : pointers) {
+        QCursor::setPos(at);
+        ASSERT_EQ(QCursor::pos(), at);
+        inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
+            const QRect f = dlg->frameGeometry();
+            EXPECT_TRUE(screen.contains(f)) << at.x() << "," << at.y();
+            if (at == screen.center()) {
+                EXPECT_LE((f.center() - at).manhattanLength(), 2);
+            }
+        });
+    }
+}
+
+// Each field keeps its number format under its own control id: a format stored for the x
+// minimum (0x4C4) shows there and nowhere else.
+TEST_F(StepWindowView, ViewRangeFieldsKeepTheirOwnNumberFormats)
+{
+    start();
+    const std::string title = LoadStringFrom(391);
+    controlsProfile().WriteString("CVEditFormat\\" + title + "-4C4", "%12.4e");
+    inViewRangeDialog(frame(), [&](CViewRangeDlg *dlg) {
+        for (const int id : {1220, 1221, 1222, 1223}) {
+            auto *field = dlg->findChild<CFloatEdit *>(QString::number(id));
+            ASSERT_NE(field, nullptr) << id;
+            EXPECT_EQ(field->formatValueName(), fieldFormatValueName(FieldFormatSection, title, id))
+                << id;
+            EXPECT_EQ(field->format() == "%12.4e", id == 1220) << id << " " << field->format();
+            EXPECT_EQ(field->text().contains('e'), id == 1220) << field->text().toStdString();
+        }
+    });
 }
 
 } // namespace
