@@ -20,6 +20,7 @@ class MemorySource : public Source
 {
 public:
     explicit MemorySource(std::span<const std::byte> bytes) : m_bytes(bytes.begin(), bytes.end()) {}
+    explicit MemorySource(std::vector<std::byte> &&bytes) : m_bytes(std::move(bytes)) {}
     std::span<const std::byte> Bytes() const override { return m_bytes; }
 
 private:
@@ -211,6 +212,11 @@ std::shared_ptr<const Source> makeMemorySource(std::span<const std::byte> bytes)
     return std::make_shared<MemorySource>(bytes);
 }
 
+std::shared_ptr<const Source> makeMemorySource(std::vector<std::byte> &&bytes)
+{
+    return std::make_shared<MemorySource>(std::move(bytes));
+}
+
 namespace {
 
 // An entry reached from the tree: a storage or a stream, a name of whole UTF-16 units that fits
@@ -313,8 +319,9 @@ Document::Document()
 Document::~Document()
 {
     // A caller that wants the result commits before the last release; a failure here has no
-    // caller left to tell, so it goes to standard error rather than nowhere.
-    if (writable && dirty && !inMemory) {
+    // caller left to tell, so it goes to standard error rather than nowhere. A commit that
+    // already failed (a full disk) is not tried again here: its caller has reported it.
+    if (writable && dirty && !inMemory && !storeFailed) {
         HRESULT hr = STG_E_INSUFFICIENTMEMORY;
         try {
             hr = commitToFile();
@@ -754,8 +761,10 @@ HRESULT Document::commitToFile()
     if (!dirty)
         return S_OK;
     int newLock = -1;
+    storeFailed = true;
     if (HRESULT hr = writeFile(path, &newLock); Failed(hr))
         return hr;
+    storeFailed = false;
     // The new file was locked before it replaced the old one: the lock passes without a gap.
     closeFile(lockFd);
     lockFd = newLock;

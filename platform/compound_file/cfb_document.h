@@ -25,6 +25,7 @@ public:
 };
 
 std::shared_ptr<const Source> makeMemorySource(std::span<const std::byte> bytes);
+std::shared_ptr<const Source> makeMemorySource(std::vector<std::byte> &&bytes);
 
 struct Node
 {
@@ -81,6 +82,8 @@ public:
 
     bool writable = false;
     bool dirty = false;
+    bool storeFailed =
+        false; // the last commit failed: the caller was told, the release does not retry
     bool inMemory = true;
     std::string path; // target of commits (symbolic links resolved)
     int lockFd = -1;  // holds the advisory lock on the current file

@@ -14,6 +14,8 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/testing/temp_dir.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/ui/component_wnd.h"
@@ -21,7 +23,6 @@
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
-#include "platform/testing/temp_dir.h"
 #include "post/views/ui/total_view.h"
 #include "pre/core/model_data.h"
 #include "pre/core/model_file/example_models.h"
@@ -31,9 +32,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMimeData>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -48,8 +49,8 @@
 namespace kx::post::ui {
 namespace {
 
-using kx::post::testing::solveModelFile;
 using kx::post::testing::fileBytes;
+using kx::post::testing::solveModelFile;
 using kx::post::testing::writeBytes;
 
 // Runs the event loop for `ms` milliseconds (timers included).
@@ -169,7 +170,8 @@ TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
     EXPECT_TRUE(frame->windowTitle().contains("excavation.pmxl"));
     // The model status bar: the element and node counts.
     const QString elements = frame->modelBar()->paneText(4);
-    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount))) << elements.toStdString();
+    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount)))
+        << elements.toStdString();
     EXPECT_GT(frame->model().elementCount, 0);
     // The deformation window is fitted on its first paint: the model lies inside its client area.
     CPostWnd *w = frame->GetResultWnd(WndHenkei);
@@ -391,7 +393,8 @@ TEST_F(PostFrameTest, MailSendsTheModelWhenAMailerExists)
     EXPECT_FALSE(with.action(cmd::Mail)->isEnabled()); // no model yet
     ASSERT_TRUE(with.OpenModel(Models::get().solved));
     ASSERT_TRUE(with.OnCommand(cmd::Mail));
-    EXPECT_EQ(testing_support::readBytes(tmp.file("args")), "--attach\n" + with.currentPath() + "\n");
+    EXPECT_EQ(testing_support::readBytes(tmp.file("args")),
+              "--attach\n" + with.currentPath() + "\n");
 }
 
 TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
@@ -420,6 +423,37 @@ TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
     // Still usable: the next model opens.
     EXPECT_TRUE(frame->OpenModel(Models::get().solved));
     EXPECT_TRUE(frame->isVisible());
+}
+
+// Step 2's directory entry no longer agrees with its blocks: choosing the step shows the damaged
+// results message and keeps the model open on step 1.
+TEST_F(PostFrameTest, ADamagedStepKeepsTheModelOnTheLastGoodStep)
+{
+    const std::string copy = Models::get().dir.folder() + "damaged_step.pmxl";
+    std::filesystem::copy_file(Models::get().solved, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(frame->OpenModel(copy));
+    ASSERT_EQ(frame->model().analysedSteps, 2);
+    const std::vector<float> firstStep = frame->model().disp;
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgOpenStorageForUpdate(copy, root), S_OK);
+        std::shared_ptr<Stream> rst;
+        ASSERT_EQ(root->OpenStream("Quiva.RST", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, rst), S_OK);
+        const std::uint32_t wrong = 7; // "end of stresses" of step 2: record 2, word 3
+        ASSERT_EQ(rst->Seek(2 * frame->model().recordLength + 3 * 4, STREAM_SEEK_SET, nullptr),
+                  S_OK);
+        ASSERT_EQ(rst->Write(&wrong, 4, nullptr), S_OK);
+        rst.reset();
+        ASSERT_EQ(root->commitAs(copy), S_OK);
+    }
+    EXPECT_TRUE(frame->setShownStep(2));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], messageText(msg::DamagedResults));
+    EXPECT_TRUE(frame->isLoaded());
+    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_EQ(frame->model().disp, firstStep);
 }
 
 TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
