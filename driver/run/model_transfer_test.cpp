@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/testing/case_names.h"
 #include <filesystem>
+#include "platform/testing/case_names.h"
 
 namespace kx::run {
 namespace {
@@ -36,8 +36,7 @@ struct RelayCase
 };
 
 class RelayTest : public ::testing::TestWithParam<RelayCase>
-{
-};
+{};
 
 TEST_P(RelayTest, ResultRecordsAreReLaidForTheRun)
 {

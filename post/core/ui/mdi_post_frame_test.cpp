@@ -15,7 +15,6 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "platform/compound_file/compound_file.h"
-#include "platform/testing/temp_dir.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/ui/component_wnd.h"
@@ -23,6 +22,7 @@
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
+#include "platform/testing/temp_dir.h"
 #include "post/views/ui/total_view.h"
 #include "pre/core/model_data.h"
 #include "pre/core/model_file/example_models.h"
@@ -32,9 +32,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMimeData>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -49,8 +49,8 @@
 namespace kx::post::ui {
 namespace {
 
-using kx::post::testing::fileBytes;
 using kx::post::testing::solveModelFile;
+using kx::post::testing::fileBytes;
 using kx::post::testing::writeBytes;
 
 // Runs the event loop for `ms` milliseconds (timers included).
@@ -170,8 +170,7 @@ TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
     EXPECT_TRUE(frame->windowTitle().contains("excavation.pmxl"));
     // The model status bar: the element and node counts.
     const QString elements = frame->modelBar()->paneText(4);
-    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount)))
-        << elements.toStdString();
+    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount))) << elements.toStdString();
     EXPECT_GT(frame->model().elementCount, 0);
     // The deformation window is fitted on its first paint: the model lies inside its client area.
     CPostWnd *w = frame->GetResultWnd(WndHenkei);
@@ -393,8 +392,7 @@ TEST_F(PostFrameTest, MailSendsTheModelWhenAMailerExists)
     EXPECT_FALSE(with.action(cmd::Mail)->isEnabled()); // no model yet
     ASSERT_TRUE(with.OpenModel(Models::get().solved));
     ASSERT_TRUE(with.OnCommand(cmd::Mail));
-    EXPECT_EQ(testing_support::readBytes(tmp.file("args")),
-              "--attach\n" + with.currentPath() + "\n");
+    EXPECT_EQ(testing_support::readBytes(tmp.file("args")), "--attach\n" + with.currentPath() + "\n");
 }
 
 TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
