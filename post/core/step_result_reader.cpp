@@ -49,8 +49,9 @@ std::int64_t recordsFor(std::int64_t values, std::int64_t perRecord)
 }
 
 // The shown step's directory entry agrees with the model and the file: the blocks follow each
-// other with the sizes the element and node counts give, and all of them (the strain block
-// behind the displacements too) lie inside the file. A wrong record length (a missing or wrong
+// other with the sizes the element and node counts give (step 1 has no previous mesh, and its
+// node map may be empty), and all of them (the strain block behind the displacements too) lie
+// inside the file. A wrong record length (a missing or wrong
 // "RSTFileVersion") or a damaged directory fails here instead of being read as results.
 void checkStepDirectory(const PostModel &m, const Bytes &rst, RecordCursor &cur, int dir)
 {
@@ -76,7 +77,8 @@ void checkStepDirectory(const PostModel &m, const Bytes &rst, RecordCursor &cur,
     const bool agrees =
         base >= layout::Step1Base && (m.shownStep != 1 || base == layout::Step1Base) &&
         endTypes - base == recordsFor(m.elementCount, layout::TypesPerRecord) &&
-        endNodeMap - endTypes == recordsFor(m.nodeCount, layout::NodeMapPerRecord) &&
+        (endNodeMap - endTypes == recordsFor(m.nodeCount, layout::NodeMapPerRecord) ||
+         (m.shownStep == 1 && endNodeMap == endTypes)) &&
         endStresses - endNodeMap == stressPoints &&
         endDisplacements - endStresses ==
             recordsFor(2 * std::int64_t(m.nodeCount), layout::DisplacementsPerRecord) &&
