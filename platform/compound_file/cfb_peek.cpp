@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <fcntl.h>
@@ -22,8 +23,15 @@ class Damaged
 {
 };
 
-// Reads sectors of one open file on demand. Every walk is bounded by the number of sectors the
-// file has, so a loop in a chain ends as damage instead of running for ever.
+// Bounds that keep a look at a damaged or hostile file short (a model file needs a small part
+// of each): the sectors followed along one chain, the FAT sectors kept, the steps down a tree
+// (a red-black tree of 2^32 entries is at most 64 deep).
+constexpr std::uint64_t kMaxHops = 1 << 16;
+constexpr std::size_t kFatSectorsKept = 64;
+constexpr int kMaxTreeSteps = 128;
+
+// Reads sectors of one open file on demand. Every walk is bounded, so a loop in a chain ends as
+// damage instead of running for ever.
 class SectorReader
 {
 public:
@@ -58,6 +66,8 @@ public:
         const std::uint32_t index = sector / m_perTableSector;
         auto hit = m_fat.find(index);
         if (hit == m_fat.end()) {
+            if (m_fat.size() >= kFatSectorsKept)
+                m_fat.clear();
             std::vector<std::uint32_t> table(m_perTableSector);
             read(fatSector(index), 0, table.data(), m_sectorSize);
             for (std::uint32_t &v : table)
@@ -70,7 +80,7 @@ public:
     // The sector `hops` links down the chain that starts at `start`.
     std::uint32_t follow(std::uint32_t start, std::uint64_t hops)
     {
-        if (hops >= m_sectors)
+        if (hops >= m_sectors || hops > kMaxHops)
             throw Damaged{};
         std::uint32_t s = start;
         for (std::uint64_t i = 0; i < hops; ++i) {
@@ -94,7 +104,8 @@ private:
         const std::uint32_t perDifat = m_perTableSector - 1;
         const std::uint64_t rest = index - kHeaderDifatCount;
         const std::uint64_t hops = rest / perDifat;
-        if (hops >= readLe32(m_header, kOffDifatSectorCount) || hops >= m_sectors)
+        if (hops >= readLe32(m_header, kOffDifatSectorCount) || hops >= m_sectors ||
+            hops > kMaxHops)
             throw Damaged{};
         std::uint32_t difat = readLe32(m_header, kOffFirstDifatSector);
         for (std::uint64_t i = 0; i < hops; ++i) {
@@ -133,7 +144,7 @@ public:
     Entry entry(std::uint32_t id)
     {
         const std::uint32_t perSector = m_sectors.sectorSize() / kDirEntrySize;
-        const std::uint32_t sector = m_sectors.follow(m_first, id / perSector);
+        const std::uint32_t sector = chainSector(id / perSector);
         std::array<std::byte, kDirEntrySize> e{};
         m_sectors.read(sector, std::uint64_t{id % perSector} * kDirEntrySize, e.data(), e.size());
         Entry out;
@@ -155,9 +166,9 @@ public:
     bool find(const Entry &parent, std::u16string_view name, Entry &out)
     {
         std::uint32_t id = parent.child;
-        // A tree cannot be deeper than the directory has entries.
-        const std::uint64_t most = m_sectors.sectors() * (m_sectors.sectorSize() / kDirEntrySize);
-        for (std::uint64_t steps = 0; id != kNoStream && steps <= most; ++steps) {
+        for (int steps = 0; id != kNoStream; ++steps) {
+            if (steps > kMaxTreeSteps)
+                throw Damaged{};
             Entry e = entry(id);
             const int c = compareNames(name, e.name);
             if (c == 0) {
@@ -170,8 +181,28 @@ public:
     }
 
 private:
+    // Sector `index` of the directory's chain; the part of the chain walked so far is kept.
+    std::uint32_t chainSector(std::uint64_t index)
+    {
+        if (index >= m_sectors.sectors() || index > kMaxHops)
+            throw Damaged{};
+        if (m_chain.empty()) {
+            m_chain.push_back(m_sectors.follow(m_first, 0));
+            m_seen.insert(m_chain.back());
+        }
+        while (m_chain.size() <= index) {
+            const std::uint32_t next = m_sectors.next(m_chain.back());
+            if (next > kMaxRegSect || !m_seen.insert(next).second)
+                throw Damaged{}; // the end of the chain, or a loop in it
+            m_chain.push_back(next);
+        }
+        return m_chain[index];
+    }
+
     SectorReader &m_sectors;
     std::uint32_t m_first;
+    std::vector<std::uint32_t> m_chain;
+    std::unordered_set<std::uint32_t> m_seen;
 };
 
 } // namespace

@@ -55,7 +55,13 @@ void makeModel(const std::string &path, std::size_t bigBytes, int extraStreams)
     putStream(*root, "Quiva.RST", bigBytes, 'r');
     for (int i = 0; i < extraStreams; ++i)
         putStream(*root, "S" + std::to_string(i), 8, 's');
-    putStream(*root, "CSelFileDlg.Header", 5, 'T');
+    std::shared_ptr<kx::Stream> header;
+    check(root->CreateStream("CSelFileDlg.Header",
+                             kx::STGM_CREATE | kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE,
+                             header),
+          "create header");
+    check(header->Write("TKP4", 5, nullptr), "write header");
+    header.reset();
     check(root->Commit(), "commit");
 }
 
