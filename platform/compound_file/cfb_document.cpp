@@ -20,7 +20,6 @@ class MemorySource : public Source
 {
 public:
     explicit MemorySource(std::span<const std::byte> bytes) : m_bytes(bytes.begin(), bytes.end()) {}
-    explicit MemorySource(std::vector<std::byte> &&bytes) : m_bytes(std::move(bytes)) {}
     std::span<const std::byte> Bytes() const override { return m_bytes; }
 
 private:
@@ -210,11 +209,6 @@ std::uint32_t buildTree(std::vector<TreeLinks> &links, std::uint32_t lo, std::ui
 std::shared_ptr<const Source> makeMemorySource(std::span<const std::byte> bytes)
 {
     return std::make_shared<MemorySource>(bytes);
-}
-
-std::shared_ptr<const Source> makeMemorySource(std::vector<std::byte> &&bytes)
-{
-    return std::make_shared<MemorySource>(std::move(bytes));
 }
 
 namespace {

@@ -25,7 +25,6 @@ public:
 };
 
 std::shared_ptr<const Source> makeMemorySource(std::span<const std::byte> bytes);
-std::shared_ptr<const Source> makeMemorySource(std::vector<std::byte> &&bytes);
 
 struct Node
 {

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -59,6 +60,21 @@ HRESULT openFailure(const std::string &path, int e)
 {
     return e == ENOENT ? missingFileResult(path) : openErrno(e);
 }
+
+// A whole file read into memory of its own.
+class ReadSource : public Source
+{
+public:
+    explicit ReadSource(std::size_t size)
+        : m_bytes(std::make_unique_for_overwrite<std::byte[]>(size)), m_size(size)
+    {}
+    std::byte *data() { return m_bytes.get(); }
+    std::span<const std::byte> Bytes() const override { return {m_bytes.get(), m_size}; }
+
+private:
+    std::unique_ptr<std::byte[]> m_bytes;
+    std::size_t m_size;
+};
 
 } // namespace
 
@@ -162,12 +178,14 @@ std::shared_ptr<const Source> loadFileSource(int fd, HRESULT &hr)
         return nullptr;
     }
     try {
-        std::vector<std::byte> bytes(static_cast<std::size_t>(st.st_size));
-        if (!platform::readFileAt(fd, bytes.data(), bytes.size(), 0)) {
+        // Not zeroed first: every byte is overwritten by the read (or the read fails).
+        const auto size = static_cast<std::size_t>(st.st_size);
+        auto source = std::make_shared<ReadSource>(size);
+        if (!platform::readFileAt(fd, source->data(), size, 0)) {
             hr = STG_E_READFAULT;
             return nullptr;
         }
-        return makeMemorySource(std::move(bytes));
+        return source;
     } catch (const std::bad_alloc &) {
         hr = STG_E_INSUFFICIENTMEMORY;
         return nullptr;
