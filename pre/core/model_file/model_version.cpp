@@ -1,6 +1,7 @@
 #include "pre/core/model_file/model_version.h"
 
 #include "library/settings/ini_backend.h"
+#include "platform/compound_file/cfb_peek.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/regular_file.h"
 #include "pre/core/model_file/model_file_layout.h"
@@ -69,6 +70,21 @@ std::uint32_t detectStoredModelFileVersion(const std::string &path)
         throw StorageFailure(path, kind); // missing, or not a regular file
     if (kind != S_OK)
         return plainSetVersion(firstLine(path));
+    // Two bytes of one stream: read without loading the whole file. Anything unusual (a
+    // shorter stream, damage) takes the full open, which tells them apart.
+    std::byte word[2] = {};
+    std::size_t found = 0;
+    const std::u16string_view names[] = {u"FileVersion"};
+    switch (cfb::peekStreamHead(path, names, word, found)) {
+    case S_OK:
+        return std::uint32_t(word[0]) | (std::uint32_t(word[1]) << 8);
+    case STG_E_FILENOTFOUND:
+        if (found == 0 && StgIsStorageFile(path) == S_OK)
+            return kFirstCompoundVersion; // no such stream
+        break;
+    default:
+        break;
+    }
     std::shared_ptr<Storage> root;
     const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
     if (Failed(hr) || !root)
