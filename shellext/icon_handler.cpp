@@ -1,6 +1,7 @@
 #include "shellext/icon_handler.h"
 
-#include "platform/compound_file/compound_file.h"
+#include "platform/compound_file/cfb_names.h"
+#include "platform/compound_file/cfb_peek.h"
 #include "platform/text/utf8.h"
 
 #include <atomic>
@@ -32,9 +33,10 @@ void DebugTrace(const char *format, ...)
     std::fprintf(stderr, "%s\n", text);
 }
 
-// The common steps of every classifier: the file is a compound file opened for reading (others
-// may read too), the stream (inside `storage` when given) is read in full up to `size` bytes.
-// `step` receives the code of the step that failed.
+// The common steps of every classifier: the file is a compound file, and `size` bytes (at most
+// 64) are read from the start of the stream (inside `storage` when given). Only those bytes and
+// the directory entries on the way to them are read, whatever the size of the file. `step`
+// receives the code of the step that failed.
 bool readHead(const std::string &path, const char *storage, const char *stream, void *out,
               std::uint32_t size, int *step = nullptr)
 {
@@ -43,26 +45,28 @@ bool readHead(const std::string &path, const char *storage, const char *stream, 
             *step = code;
         return false;
     };
-    if (Failed(StgIsStorageFile(path)))
-        return fail(637);
-    std::shared_ptr<Storage> root;
-    if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root)) || !root)
-        return fail(640);
-    std::shared_ptr<Storage> sub = root;
-    if (storage &&
-        (Failed(root->OpenStorage(storage, STGM_READ | STGM_SHARE_EXCLUSIVE, sub)) || !sub))
-        return fail(648);
-    std::shared_ptr<Stream> s;
-    if (Failed(sub->OpenStream(stream, STGM_READ | STGM_SHARE_EXCLUSIVE, s)) || !s)
+    std::u16string storageName, streamName;
+    if ((storage && !cfb::utf8ToUtf16(storage, storageName)) ||
+        !cfb::utf8ToUtf16(stream, streamName))
         return fail(650);
-    auto *bytes = static_cast<unsigned char *>(out);
-    for (std::uint32_t i = 0; i < size; i += 4) {
-        std::uint32_t done = 0;
-        const std::uint32_t want = std::min<std::uint32_t>(4, size - i);
-        if (Failed(s->Read(bytes + i, want, &done)) || done != want)
-            return fail(656 + int(i / 4) * 2);
-    }
-    return true;
+    std::u16string_view names[2];
+    std::size_t count = 0;
+    if (storage)
+        names[count++] = storageName;
+    names[count++] = streamName;
+    std::size_t found = 0;
+    const HRESULT hr =
+        cfb::peekStreamHead(path, std::span<const std::u16string_view>(names, count),
+                            std::span<std::byte>(static_cast<std::byte *>(out), size), found);
+    if (hr == S_OK)
+        return true;
+    if (hr == S_FALSE)
+        return fail(637);
+    if (hr == STG_E_FILENOTFOUND && found < count)
+        return fail(storage && found == 0 ? 648 : 650);
+    if (hr == STG_E_DOCFILECORRUPT && found == count)
+        return fail(656);
+    return fail(640);
 }
 
 std::uint32_t le32(const unsigned char *p)
@@ -156,8 +160,7 @@ public:
     // Never hands out an icon of its own: the caller takes icons from the location, and for the
     // unknown index its generic file icon. (One handle given as both icons would be destroyed
     // twice by the caller.)
-    HRESULT Extract(const char *, unsigned, IconHandle *large, IconHandle *small,
-                    unsigned) override
+    HRESULT Extract(const char *, unsigned, IconHandle *large, IconHandle *small, unsigned) override
     {
         if (large)
             *large = nullptr;
@@ -281,6 +284,13 @@ int ClassifyMerrowData(const std::string &path)
         return 0;
     }
     return le32(v + 4) != 0 || le32(v + 8) != 0 ? 2 : 1;
+}
+
+int ModelFileIconIndex(const std::string &path)
+{
+    const ClassKind &model = kKinds[1];
+    const int result = model.classify(path);
+    return result == 0 ? -1 : model.index(result);
 }
 
 std::uint32_t ModuleObjectCount()

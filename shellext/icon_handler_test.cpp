@@ -21,7 +21,9 @@
 #include <random>
 #include <thread>
 #include <vector>
+
 #include "platform/testing/case_names.h"
+#include <sys/stat.h>
 
 namespace kx::shell {
 namespace {
@@ -129,7 +131,8 @@ struct ClassifierCase
 };
 
 class Classifier : public ::testing::TestWithParam<ClassifierCase>
-{};
+{
+};
 
 TEST_P(Classifier, ChoosesTheIcon)
 {
@@ -162,33 +165,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClassifierCase{"ModelNotAnalysed", &CLSID_ModelFileIcons, {{kHeader, text("PKT4", 5)}}, 2},
         ClassifierCase{"ModelAnalysed", &CLSID_ModelFileIcons, {{kHeader, text("TKP4", 5)}}, 3},
-        ClassifierCase{"ModelOtherKind", &CLSID_ModelFileIcons, {{kHeader, text("VRLxyz", 6)}},
-                       6},
-        ClassifierCase{"ModelShortHeader", &CLSID_ModelFileIcons, {{kHeader, text("TK", 2)}},
-                       kUnknownIcon},
-        ClassifierCase{"ModelLowerCase", &CLSID_ModelFileIcons, {{kHeader, text("pkt4", 5)}},
-                       kUnknownIcon},
-        ClassifierCase{"ModelWithoutHeader", &CLSID_ModelFileIcons, {{"Other", text("PKT4", 5)}},
+        ClassifierCase{"ModelOtherKind", &CLSID_ModelFileIcons, {{kHeader, text("VRLxyz", 6)}}, 6},
+        ClassifierCase{
+            "ModelShortHeader", &CLSID_ModelFileIcons, {{kHeader, text("TK", 2)}}, kUnknownIcon},
+        ClassifierCase{
+            "ModelLowerCase", &CLSID_ModelFileIcons, {{kHeader, text("pkt4", 5)}}, kUnknownIcon},
+        ClassifierCase{"ModelWithoutHeader",
+                       &CLSID_ModelFileIcons,
+                       {{"Other", text("PKT4", 5)}},
                        kUnknownIcon},
         ClassifierCase{"PlainTextFile", &CLSID_ModelFileIcons, {}, kUnknownIcon},
-        ClassifierCase{"DocInfoSecondBelow", &CLSID_DocInfoIcons, {{"DocInfo", le32s({5, 3})}},
-                       0},
-        ClassifierCase{"DocInfoComparedUnsigned", &CLSID_DocInfoIcons,
-                       {{"DocInfo", le32s({1, 0xFFFFFFFFu})}}, 1},
-        ClassifierCase{"DocInfoShort", &CLSID_DocInfoIcons, {{"DocInfo", le32s({5})}},
-                       kUnknownIcon},
+        ClassifierCase{"DocInfoSecondBelow", &CLSID_DocInfoIcons, {{"DocInfo", le32s({5, 3})}}, 0},
+        ClassifierCase{"DocInfoComparedUnsigned",
+                       &CLSID_DocInfoIcons,
+                       {{"DocInfo", le32s({1, 0xFFFFFFFFu})}},
+                       1},
+        ClassifierCase{
+            "DocInfoShort", &CLSID_DocInfoIcons, {{"DocInfo", le32s({5})}}, kUnknownIcon},
         ClassifierCase{"HeaderBitClear", &CLSID_HeaderBitIcons, {{"Header", le32s({2})}}, 4},
         ClassifierCase{"HeaderBitSet", &CLSID_HeaderBitIcons, {{"Header", le32s({3})}}, 5},
-        ClassifierCase{"SecondHeaderBitClear", &CLSID_SecondHeaderBitIcons,
-                       {{"Header", le32s({0})}}, 9},
-        ClassifierCase{"SecondHeaderBitSet", &CLSID_SecondHeaderBitIcons,
-                       {{"Header", le32s({1})}}, 10},
-        ClassifierCase{"MerrowEmpty", &CLSID_MerrowIcons,
-                       {{"Merrow Data/DocInfoUN", le32s({9, 0, 0})}}, 7},
-        ClassifierCase{"MerrowFilled", &CLSID_MerrowIcons,
-                       {{"Merrow Data/DocInfoUN", le32s({0, 0, 4})}}, 8},
-        ClassifierCase{"MerrowStreamOutsideStorage", &CLSID_MerrowIcons,
-                       {{"DocInfoUN", le32s({0, 1, 1})}}, kUnknownIcon}),
+        ClassifierCase{
+            "SecondHeaderBitClear", &CLSID_SecondHeaderBitIcons, {{"Header", le32s({0})}}, 9},
+        ClassifierCase{
+            "SecondHeaderBitSet", &CLSID_SecondHeaderBitIcons, {{"Header", le32s({1})}}, 10},
+        ClassifierCase{
+            "MerrowEmpty", &CLSID_MerrowIcons, {{"Merrow Data/DocInfoUN", le32s({9, 0, 0})}}, 7},
+        ClassifierCase{
+            "MerrowFilled", &CLSID_MerrowIcons, {{"Merrow Data/DocInfoUN", le32s({0, 0, 4})}}, 8},
+        ClassifierCase{"MerrowStreamOutsideStorage",
+                       &CLSID_MerrowIcons,
+                       {{"DocInfoUN", le32s({0, 1, 1})}},
+                       kUnknownIcon}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(IconHandler, MissingFileAndOverlongPathGetTheUnknownIcon)
@@ -239,8 +246,9 @@ TEST(ClassFactory, InterfaceAndAggregationRules)
     EXPECT_EQ(p, nullptr);
 
     IUnknown *unk = nullptr;
-    ASSERT_EQ(DllGetClassObject(CLSID_ModelFileIcons, IID_IUnknown, reinterpret_cast<void **>(&unk)),
-              S_OK);
+    ASSERT_EQ(
+        DllGetClassObject(CLSID_ModelFileIcons, IID_IUnknown, reinterpret_cast<void **>(&unk)),
+        S_OK);
     IClassFactory *factory = nullptr;
     ASSERT_EQ(unk->QueryInterface(IID_IClassFactory, reinterpret_cast<void **>(&factory)), S_OK);
     EXPECT_EQ(factory->LockServer(true), E_NOTIMPL);
@@ -264,9 +272,9 @@ TEST(ClassFactory, UnloadOnlyAfterTheLastRelease)
               S_OK);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     IPersistFile *persist = nullptr;
-    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IPersistFile,
-                                      reinterpret_cast<void **>(&persist)),
-              S_OK);
+    ASSERT_EQ(
+        factory->CreateInstance(nullptr, IID_IPersistFile, reinterpret_cast<void **>(&persist)),
+        S_OK);
     factory->Release();
     EXPECT_EQ(ModuleObjectCount(), 1u);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
@@ -354,6 +362,48 @@ TEST(Thumbnailer, RefusesForeignFiles)
     writeCompound(dir.file("other.pmxl"), {{"Header", le32s({1})}});
     EXPECT_NE(runThumbnailer(dir.file("other.pmxl"), dir.file("out.png")), 0);
     EXPECT_NE(runThumbnailer(dir.file("missing.pmxl"), dir.file("out.png")), 0);
+    EXPECT_FALSE(fs::exists(dir.file("out.png")));
+}
+
+// A name that is not valid UTF-8 is used as it is: it never comes to name another file (here the
+// model that a replacement character would name).
+TEST(Thumbnailer, NamesAreUsedByteForByte)
+{
+    ScratchDir dir;
+    std::ofstream(dir.file("plan\xff.pmxl")) << "just text";
+    writeCompound(dir.file("plan\xef\xbf\xbd.pmxl"), {{kHeader, text("PKT4", 5)}});
+    EXPECT_EQ(runThumbnailer(dir.file("plan\xff.pmxl"), dir.file("text.png")), 1);
+    EXPECT_EQ(runThumbnailer(dir.file("plan\xef\xbf\xbd.pmxl"), dir.file("model.png")), 0);
+    EXPECT_EQ(fileBytes(dir.file("model.png")), iconBytes(2));
+}
+
+TEST(Thumbnailer, LongPathsGetTheirThumbnail)
+{
+    ScratchDir dir;
+    std::string folder = dir.file("");
+    for (int i = 0; i < 6; ++i)
+        folder += std::string(60, char('a' + i)) + "/";
+    fs::create_directories(folder);
+    const std::string model = folder + "model.pmxl";
+    ASSERT_GT(model.size(), kMaxPath);
+    writeCompound(model, {{kHeader, text("TKP4", 5)}});
+    EXPECT_EQ(runThumbnailer(model, dir.file("long.png")), 0);
+    EXPECT_EQ(fileBytes(dir.file("long.png")), iconBytes(3));
+}
+
+// Names of things that are no file: refused at once (status 1, not the 124 of the time limit).
+TEST(Thumbnailer, RefusesWhatIsNoRegularFileWithoutWaiting)
+{
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.pmxl").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.file("zero.pmxl"));
+    fs::create_directory(dir.file("folder.pmxl"));
+    for (const char *name : {"fifo.pmxl", "zero.pmxl", "folder.pmxl"}) {
+        const std::string cmd = "timeout 20 " + std::string(KX_BIN_DIR) + "/kxshell-thumb '" +
+                                dir.file(name) + "' '" + dir.file("out.png") + "' 2>/dev/null";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name;
+    }
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
 }
 

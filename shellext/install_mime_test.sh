@@ -16,6 +16,19 @@ if [ "$type" != "application/x-kx2d-model" ]; then
     echo "xdg-mime names '$type' for a model file" >&2
     exit 1
 fi
+# The type is claimed by content too (signature and header stream), and has an icon of its own.
+grep -aq "application/x-kx2d-model" "$work/prefix/share/mime/magic"
+test -f "$work/prefix/share/icons/hicolor/48x48/mimetypes/application-x-kx2d-model.png"
+if command -v gio > /dev/null; then
+    cp "$work/model.pmxl" "$work/renamed.bin"
+    by_content=$(XDG_DATA_DIRS="$work/prefix/share" XDG_DATA_HOME="$work/prefix/share" \
+                 gio info -a standard::content-type "$work/renamed.bin" |
+                 sed -n 's/^ *standard::content-type: //p')
+    if [ "$by_content" != "application/x-kx2d-model" ]; then
+        echo "a model without its suffix is typed '$by_content'" >&2
+        exit 1
+    fi
+fi
 entry="$work/prefix/share/thumbnailers/kxshell.thumbnailer"
 grep -q "^MimeType=application/x-kx2d-model;$" "$entry"
 exec_line=$(sed -n 's/^Exec=//p' "$entry")

@@ -1,6 +1,7 @@
 #include "driver/run/model_transfer.h"
 
 #include "platform/compound_file/compound_file.h"
+#include "platform/files/atomic_replace.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/storage_access.h"
 
@@ -107,6 +108,11 @@ int16_t normalResultLayout(int32_t setting)
 CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work,
                                int16_t resultLayout)
 {
+    // The results are stored back into the model: a file that may not be written is refused now,
+    // not after the whole analysis.
+    if (platform::mayReplaceFile(modelPath) != 0)
+        throw TransferError("the model file cannot be written: " + modelPath, STG_E_ACCESSDENIED,
+                            modelPath);
     const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
     writeFile(work.dataPath(), requiredStream(*root, layout::kSolverData, modelPath));
     writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));

@@ -6,6 +6,7 @@
 #include "driver/run/model_transfer.h"
 
 #include "driver/run/testing/run_testing.h"
+#include "platform/compound_file/stg_result.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,24 @@ TEST(CopyOutTest, AMissingInputStreamOrModelIsAnError)
     auto work = WorkSet::make(PreWorkNames, dir.path().string());
     EXPECT_THROW(copyOutSolverInput(dir.file("m.pmxl"), *work, 1), TransferError);
     EXPECT_THROW(copyOutSolverInput(dir.file("none.pmxl"), *work, 1), TransferError);
+}
+
+// The results could never be stored back: refused before the run, with no work file made. By
+// the mode: CI runs as the superuser, whom permissions do not stop.
+TEST(CopyOutTest, AReadOnlyModelIsRefusedBeforeTheRun)
+{
+    TempDir dir;
+    writeModel(dir.file("m.pmxl"), plainModel());
+    std::filesystem::permissions(dir.file("m.pmxl"), std::filesystem::perms::owner_read);
+    auto work = WorkSet::make(PreWorkNames, dir.path().string());
+    ASSERT_TRUE(work);
+    try {
+        (void)copyOutSolverInput(dir.file("m.pmxl"), *work, 1);
+        ADD_FAILURE() << "a read-only model was copied out for a run";
+    } catch (const TransferError &e) {
+        EXPECT_EQ(e.code(), STG_E_ACCESSDENIED);
+    }
+    EXPECT_FALSE(std::filesystem::exists(work->dataPath()));
 }
 
 TEST(ResultLayoutTest, OnlyOneMeans44ByteRecords)

@@ -1,6 +1,7 @@
 // Damaged files are refused with a result, never a crash; a failed save leaves the old file as is.
 
 #include "platform/compound_file/cfb_layout.h"
+#include "platform/compound_file/cfb_peek.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/compound_file/compound_file_testing.h"
 #include "platform/compound_file/testing/cfb_test_support.h"
@@ -417,6 +418,74 @@ INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults),
                                  n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return n;
                          });
+
+// The quick look at one stream (the file manager's icon) reads the same damage as a refusal, at
+// once: loops in the tree and in the chains, tables outside the file.
+struct PeekDamage
+{
+    const char *what;
+    std::function<void(Bytes &)> apply;
+    std::u16string_view stream;
+    HRESULT expected;
+};
+
+void PrintTo(const PeekDamage &d, std::ostream *os)
+{
+    *os << d.what;
+}
+
+class PeekTest : public ::testing::TestWithParam<PeekDamage>
+{
+};
+
+TEST_P(PeekTest, ReadsTheHeadOrReportsTheDamage)
+{
+    TempDir dir;
+    const std::string file = dir.file("model.pmxl");
+    Bytes b = baseFile();
+    GetParam().apply(b);
+    writeFileBytes(file, b);
+    std::byte head[8] = {};
+    std::size_t found = 0;
+    const std::u16string_view names[] = {GetParam().stream};
+    EXPECT_EQ(peekStreamHead(file, names, head, found), GetParam().expected);
+    if (GetParam().expected == S_OK) {
+        const Bytes want = GetParam().stream == u"a" ? pattern(100, 1) : pattern(20000, 2);
+        EXPECT_EQ(Bytes(head, head + 8), Bytes(want.begin(), want.begin() + 8));
+    }
+}
+
+const PeekDamage kPeekDamage[] = {
+    {"mini stream", [](Bytes &) {}, u"a", S_OK},
+    {"regular stream", [](Bytes &) {}, u"big", S_OK},
+    {"missing", [](Bytes &) {}, u"zzz", STG_E_FILENOTFOUND},
+    {"tree loop",
+     [](Bytes &b) {
+         const std::uint32_t id = findEntry(b, u"s");
+         writeLe32(b, entryAt(b, id) + kOffDeLeft, id);
+         writeLe32(b, entryAt(b, id) + kOffDeRight, id);
+     },
+     u"zzz", STG_E_DOCFILECORRUPT},
+    {"stream beyond the file",
+     [](Bytes &b) { writeLe32(b, entryAt(b, findEntry(b, u"big")) + kOffDeStart, 0x00FFFFFF); },
+     u"big", STG_E_DOCFILECORRUPT},
+    {"directory chain loop",
+     [](Bytes &b) {
+         const std::uint32_t dir = readLe32(b, kOffFirstDirSector);
+         writeLe32(b, fatEntry(dir), dir);
+         writeLe32(b, entryAt(b, 0) + kOffDeChild, 40); // an entry far down the looping chain
+     },
+     u"a", STG_E_DOCFILECORRUPT},
+    {"directory beyond the file", [](Bytes &b) { writeLe32(b, kOffFirstDirSector, 0x00FFFFFF); },
+     u"a", STG_E_DOCFILECORRUPT},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, PeekTest, ::testing::ValuesIn(kPeekDamage), [](const auto &info) {
+    std::string n;
+    for (const char *p = info.param.what; *p != 0; ++p)
+        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return n;
+});
 
 // By fault injection, not permissions: CI runs as the superuser, whom permissions do not stop.
 TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)

@@ -313,8 +313,9 @@ Document::Document()
 Document::~Document()
 {
     // A caller that wants the result commits before the last release; a failure here has no
-    // caller left to tell, so it goes to standard error rather than nowhere.
-    if (writable && dirty && !inMemory) {
+    // caller left to tell, so it goes to standard error rather than nowhere. A commit that
+    // already failed (a full disk) is not tried again here: its caller has reported it.
+    if (writable && dirty && !inMemory && !storeFailed) {
         HRESULT hr = STG_E_INSUFFICIENTMEMORY;
         try {
             hr = commitToFile();
@@ -754,8 +755,10 @@ HRESULT Document::commitToFile()
     if (!dirty)
         return S_OK;
     int newLock = -1;
+    storeFailed = true;
     if (HRESULT hr = writeFile(path, &newLock); Failed(hr))
         return hr;
+    storeFailed = false;
     // The new file was locked before it replaced the old one: the lock passes without a gap.
     closeFile(lockFd);
     lockFd = newLock;

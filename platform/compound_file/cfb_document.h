@@ -81,6 +81,8 @@ public:
 
     bool writable = false;
     bool dirty = false;
+    bool storeFailed =
+        false; // the last commit failed: the caller was told, the release does not retry
     bool inMemory = true;
     std::string path; // target of commits (symbolic links resolved)
     int lockFd = -1;  // holds the advisory lock on the current file

@@ -16,7 +16,7 @@ class Source;
 enum class FileLock { None, Shared, Exclusive };
 
 // Opens `path` and takes `lock`, making sure the lock sits on the file now at `path`.
-// A directory or other non-regular file is refused.
+// A directory or other non-regular file (a FIFO, a device) is refused without blocking on it.
 [[nodiscard]] HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock,
                                      int &fdOut);
 
@@ -27,18 +27,18 @@ enum class FileLock { None, Shared, Exclusive };
 [[nodiscard]] HRESULT writeAll(int fd, std::span<const std::byte> bytes);
 [[nodiscard]] HRESULT syncFile(int fd);
 void closeFile(int fd);
-// A mapping keeps the open file, and with it the lock: this releases the lock itself too.
+// Releases the lock before closing (another descriptor of the file may still hold it).
 void unlockAndCloseFile(int fd);
 void removeFile(const std::string &path);
 
 // The absolute path with links resolved, or `path` itself when it cannot be resolved.
 std::string resolvedPath(const std::string &path);
 
-// The whole file: mapped read-only where the file system allows it, else read into memory.
+// The whole file read into memory (never mapped: another program may rewrite it in place).
 // Null with `hr` set when it cannot be read.
 std::shared_ptr<const Source> loadFileSource(int fd, HRESULT &hr);
 
-// Up to head.size() bytes from the start of `path`; `got` says how many.
+// Up to head.size() bytes from the start of the regular file `path`; `got` says how many.
 [[nodiscard]] HRESULT readFileHead(const std::string &path, std::span<std::byte> head,
                                    std::size_t &got);
 

@@ -1,13 +1,15 @@
 #include "platform/compound_file/cfb_file.h"
 
 #include "platform/compound_file/cfb_document.h"
+#include "platform/files/regular_file.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
+#include <new>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -59,20 +61,18 @@ HRESULT openFailure(const std::string &path, int e)
     return e == ENOENT ? missingFileResult(path) : openErrno(e);
 }
 
-// Our writer never rewrites a file in place (it renames a new one over it), so a mapping of
-// the file that was opened stays valid for as long as the document lives.
-class MappedSource : public Source
+// A whole file read into memory of its own.
+class ReadSource : public Source
 {
 public:
-    MappedSource(void *base, std::size_t size) : m_base(base), m_size(size) {}
-    ~MappedSource() override { munmap(m_base, m_size); }
-    std::span<const std::byte> Bytes() const override
-    {
-        return {static_cast<const std::byte *>(m_base), m_size};
-    }
+    explicit ReadSource(std::size_t size)
+        : m_bytes(std::make_unique_for_overwrite<std::byte[]>(size)), m_size(size)
+    {}
+    std::byte *data() { return m_bytes.get(); }
+    std::span<const std::byte> Bytes() const override { return {m_bytes.get(), m_size}; }
 
 private:
-    void *m_base;
+    std::unique_ptr<std::byte[]> m_bytes;
     std::size_t m_size;
 };
 
@@ -84,16 +84,12 @@ HRESULT openLockedFile(const std::string &path, bool forWriting, FileLock lock, 
     const int how = lock == FileLock::Exclusive ? LOCK_EX : LOCK_SH;
     // A writer in another process may rename a new file over `path` between our open and lock.
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const int fd = open(path.c_str(), flags | O_CLOEXEC);
-        if (fd < 0)
-            return openFailure(path, errno);
         struct stat st
         {
         };
-        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            close(fd);
-            return STG_E_ACCESSDENIED;
-        }
+        const int fd = platform::openRegularFile(path, flags, st);
+        if (fd < 0)
+            return openFailure(path, errno);
         if (lock != FileLock::None && flock(fd, how | LOCK_NB) != 0) {
             const int e = errno;
             close(fd);
@@ -171,50 +167,37 @@ std::string resolvedPath(const std::string &path)
 
 std::shared_ptr<const Source> loadFileSource(int fd, HRESULT &hr)
 {
+    // Read, not mapped: another program may rewrite the file in place (our own writer never
+    // does), and a mapping of a file that shrinks under it ends the process with SIGBUS.
     hr = S_OK;
     struct stat st
     {
     };
-    if (fstat(fd, &st) != 0) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         hr = STG_E_READFAULT;
         return nullptr;
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
-    if (size == 0)
-        return makeMemorySource({});
-    void *base = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (base != MAP_FAILED)
-        return std::make_shared<MappedSource>(base, size);
-    // Some file systems cannot map: read the file instead.
-    std::vector<std::byte> bytes(size);
-    for (std::size_t at = 0; at < size;) {
-        const ssize_t k = pread(fd, bytes.data() + at, size - at, static_cast<off_t>(at));
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0) {
+    try {
+        // Not zeroed first: every byte is overwritten by the read (or the read fails).
+        const auto size = static_cast<std::size_t>(st.st_size);
+        auto source = std::make_shared<ReadSource>(size);
+        if (!platform::readFileAt(fd, source->data(), size, 0)) {
             hr = STG_E_READFAULT;
             return nullptr;
         }
-        at += static_cast<std::size_t>(k);
+        return source;
+    } catch (const std::bad_alloc &) {
+        hr = STG_E_INSUFFICIENTMEMORY;
+        return nullptr;
     }
-    return makeMemorySource(bytes);
 }
 
 HRESULT readFileHead(const std::string &path, std::span<std::byte> head, std::size_t &got)
 {
-    got = 0;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return openFailure(path, errno);
-    ssize_t k = 0;
-    do {
-        k = pread(fd, head.data(), head.size(), 0);
-    } while (k < 0 && errno == EINTR);
-    close(fd);
-    if (k < 0)
-        return STG_E_READFAULT;
-    got = static_cast<std::size_t>(k);
-    return S_OK;
+    const int e = platform::readFileHead(path, head.data(), head.size(), got);
+    if (e == 0)
+        return S_OK;
+    return e == EIO ? STG_E_READFAULT : openFailure(path, e);
 }
 
 } // namespace kx::cfb

@@ -794,7 +794,7 @@ HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> 
         return STG_E_INVALIDNAME;
     const std::string p(path);
     try {
-        // Locked against writers only while it is read: the file is mapped, not copied.
+        // Locked against writers only while it is read into memory.
         int fd = -1;
         if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Shared, fd); Failed(hr))
             return hr;

@@ -11,7 +11,7 @@
 // Lookup on open/create/destroy/rename is case-insensitive, as the format orders names;
 // FindElement is exact. An element already open cannot be opened a second time
 // (STG_E_ACCESSDENIED). Handles are not thread-safe; one file is used by one thread at a time.
-// An opened file is mapped into memory; our writer never rewrites a file in place.
+// An opened file is read into memory (never mapped: another program may rewrite it in place).
 
 #include "platform/compound_file/stg_result.h"
 

@@ -3,6 +3,9 @@
 // half-written: the new content is written into a private file beside the target, synced, and
 // renamed over it; then the folder is synced so that the rename itself survives a power loss.
 // Replacing through a symbolic link replaces the file it points to and keeps the link.
+// A file the user may not write (no write permission, or no write bit at all) is not replaced:
+// the folder's permission alone would allow the rename. A temporary that a killed save of the
+// same file left behind (older than this save, held by no running save) is removed.
 //
 // Locking: the caller holds whatever lock guards the file (the compound-file layer locks the
 // file itself, the settings store a lock file beside it). The new file is locked (flock,
@@ -42,10 +45,16 @@ struct ReplaceOptions
 
 // Called with a function that appends bytes to the new file; returns 0 or an errno value (its
 // own, or the one the append function returned).
-using ReplaceContent = std::function<int(const std::function<int(std::span<const std::byte>)> &put)>;
+using ReplaceContent =
+    std::function<int(const std::function<int(std::span<const std::byte>)> &put)>;
+
+// 0 when the file at `path` may be replaced (or nothing is there); else the errno value why not:
+// EACCES for a file without any write bit (read-only even for the superuser), or access()'s.
+int mayReplaceFile(const std::string &path);
 
 // Replaces the file at `path` (following symbolic links) with what `content` writes. On any
-// failure the old file is untouched and no temporary file is left behind.
+// failure the old file is untouched and no temporary file is left behind. A read-only target
+// fails at ReplaceStage::Create with EACCES (or access()'s errno).
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options = {});
 
@@ -62,9 +71,9 @@ namespace kx::platform::testing {
 enum class ReplaceFault {
     None,
     CreateError, // the private file beside the target cannot be created (a folder not writable)
-    WriteError, // the write that passes `afterBytes` bytes fails with "no space"
-    SyncError,  // fsync of the new file fails
-    RenameError // the rename over the old file fails
+    WriteError,  // the write that passes `afterBytes` bytes fails with "no space"
+    SyncError,   // fsync of the new file fails
+    RenameError  // the rename over the old file fails
 };
 
 // One-shot: cleared when it fires.

@@ -1,13 +1,17 @@
 #include "platform/files/atomic_replace.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace kx::platform {
@@ -39,6 +43,47 @@ std::string resolveLinks(const std::string &path)
     return p.string();
 }
 
+bool isOurTemporaryName(const std::string &name, const std::string &base)
+{
+    // "." base "." 8 hex digits ".tmp"
+    const std::size_t n = 1 + base.size() + 1 + 8 + 4;
+    if (name.size() != n || name[0] != '.' || name.compare(1, base.size(), base) != 0 ||
+        name[1 + base.size()] != '.' || name.compare(n - 4, 4, ".tmp") != 0)
+        return false;
+    return std::all_of(name.begin() + 2 + base.size(), name.end() - 4,
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes what a killed save of the same file left beside it: temporaries of our naming that
+// are older than this save and that no running save holds (a writer locks its temporary).
+void removeLeftoverTemporaries(const std::string &dir, const std::string &base,
+                               const struct timespec &started)
+{
+    DIR *d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    const int dfd = ::dirfd(d);
+    while (const dirent *e = ::readdir(d)) {
+        if (!isOurTemporaryName(e->d_name, base))
+            continue;
+        const int fd =
+            ::openat(dfd, e->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        const bool older =
+            ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            (st.st_mtim.tv_sec < started.tv_sec ||
+             (st.st_mtim.tv_sec == started.tv_sec && st.st_mtim.tv_nsec < started.tv_nsec));
+        if (older && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dfd, e->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
 ReplaceResult failed(ReplaceStage stage, int error)
 {
     ReplaceResult r;
@@ -49,6 +94,20 @@ ReplaceResult failed(ReplaceStage stage, int error)
 
 } // namespace
 
+int mayReplaceFile(const std::string &path)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return 0; // nothing there yet: the folder decides
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return EACCES;
+    if (::access(path.c_str(), W_OK) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
 {
@@ -58,6 +117,14 @@ ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content
                             : slash == 0               ? std::string("/")
                                                        : target.substr(0, slash);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    struct timespec started
+    {
+    };
+    ::clock_gettime(CLOCK_REALTIME, &started);
+
+    if (const int error = mayReplaceFile(target); error != 0)
+        return failed(ReplaceStage::Create, error);
+    removeLeftoverTemporaries(dir, base, started);
 
     // Exclusive create of a private name beside the target (O_EXCL: never someone else's file).
     static std::atomic<std::uint32_t> counter{0};
@@ -149,7 +216,8 @@ ReplaceResult replaceFile(const std::string &path, std::span<const std::byte> by
                           const ReplaceOptions &options)
 {
     return replaceFile(
-        path, [bytes](const std::function<int(std::span<const std::byte>)> &put) { return put(bytes); },
+        path,
+        [bytes](const std::function<int(std::span<const std::byte>)> &put) { return put(bytes); },
         options);
 }
 

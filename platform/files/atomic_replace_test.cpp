@@ -8,10 +8,12 @@
 #include "platform/testing/case_names.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,12 +146,58 @@ TEST(ReplaceFile, ContentFailureIsReportedWithItsError)
     ::kx::testing_support::TempDir dir;
     const fs::path file = dir.path() / "f";
     put(file, "old");
-    const ReplaceResult r = replaceFile(
-        file.string(), [](const std::function<int(std::span<const std::byte>)> &) { return EPROTO; });
+    const ReplaceResult r =
+        replaceFile(file.string(),
+                    [](const std::function<int(std::span<const std::byte>)> &) { return EPROTO; });
     EXPECT_EQ(r.stage, ReplaceStage::Write);
     EXPECT_EQ(r.error, EPROTO);
     EXPECT_EQ(Text(file), "old");
     EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"f"});
+}
+
+// A killed save leaves its temporary behind; the next save of the same file removes it, but not
+// the temporary of a save still running (it holds the lock), nor those of other files or names
+// that merely look alike.
+TEST(ReplaceFile, RemovesWhatAKilledSaveOfTheSameFileLeft)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path file = dir.path() / "model.pmxl";
+    put(file, "old");
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    auto leave = [&](const char *name) {
+        put(dir.path() / name, std::string(4096, 'x'));
+        fs::last_write_time(dir.path() / name, past);
+    };
+    leave(".model.pmxl.0badf00d.tmp");  // left by a killed save
+    leave(".model.pmxl.1234abcd.tmp");  // a save still running holds it
+    leave(".other.pmxl.0badf00d.tmp");  // another file's
+    leave(".model.pmxl.0badf00d.tmp~"); // not our naming
+    leave(".model.pmxl.notahex1.tmp");  // not our naming
+    const int running = ::open((dir.path() / ".model.pmxl.1234abcd.tmp").c_str(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+
+    ASSERT_TRUE(replaceFile(file.string(), Bytes("new")).ok());
+    ::close(running);
+    EXPECT_EQ(Text(file), "new");
+    EXPECT_EQ(folderListing(dir.path()),
+              (std::vector<std::string>{".model.pmxl.0badf00d.tmp~", ".model.pmxl.1234abcd.tmp",
+                                        ".model.pmxl.notahex1.tmp", ".other.pmxl.0badf00d.tmp",
+                                        "model.pmxl"}));
+}
+
+// The folder's permission alone would allow the rename over a read-only file.
+TEST(ReplaceFile, AFileWithoutWriteBitsIsNotReplaced)
+{
+    ::kx::testing_support::TempDir dir;
+    const fs::path file = dir.path() / "model.pmxl";
+    put(file, "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ReplaceResult r = replaceFile(file.string(), Bytes("new"));
+    EXPECT_EQ(r.stage, ReplaceStage::Create);
+    EXPECT_EQ(r.error, EACCES);
+    EXPECT_EQ(Text(file), "old");
+    EXPECT_EQ(folderListing(dir.path()), std::vector<std::string>{"model.pmxl"});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "post/core/model_reader.h"
 
-#include "pre/core/model_file/model_file_layout.h"
 #include "platform/formats/solver_input_layout.h"
+#include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/segment_objects.h"
 #include "pre/core/model_file/storage_access.h"
 
@@ -17,8 +17,8 @@ namespace {
 void checkCount(long count, long capacity, const char *what)
 {
     if (count < 0 || count > capacity)
-        throw FormatError(std::string(what) + " count " + std::to_string(count) +
-                          " outside 0.." + std::to_string(capacity));
+        throw FormatError(std::string(what) + " count " + std::to_string(count) + " outside 0.." +
+                          std::to_string(capacity));
 }
 
 Bytes streamOf(Storage *stg, const std::string &storage, const std::string &stream, bool &found)
@@ -134,9 +134,9 @@ void readStepSegmentObjects(PostModel &m, Storage *root)
                              modelfile::layout::kStepSegmentObjects, found);
     if (!found)
         return;
-    const auto objects = modelfile::decodeSegmentObjects(
-        b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles, kMaxEllipses,
-            (kMaxDivisionNodes - 1) / 2});
+    const auto objects =
+        modelfile::decodeSegmentObjects(b, {int(m.keyPoints.size()), kMaxSegments, kMaxCircles,
+                                            kMaxEllipses, (kMaxDivisionNodes - 1) / 2});
     if (!objects)
         return;
     std::vector<Segment> segments(objects->size());
@@ -217,6 +217,14 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
         e.nodes[1] = std::int16_t(std::abs(v[1]));
         e.material = std::int16_t(std::abs(v[8]));
         e.type = std::int16_t(std::abs(v[9]));
+        // Every later pass indexes the node tables with these: refuse what lies outside them.
+        if (e.type < Quad8 || e.type > Beam)
+            r.fail("element type " + std::to_string(e.type) + " out of range");
+        for (int k = 0; k < 8; ++k) {
+            const int n = e.nodes[std::size_t(k)];
+            if (n < 0 || n > m.nodeCount || (k < nodesOfType(e.type) && n == 0))
+                r.fail("element node " + std::to_string(n) + " out of range");
+        }
     }
     if (m.nodeCount > 0)
         r.seek(std::size_t(coords) * msh::kRecordSize);
@@ -226,6 +234,8 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
     for (int n = 0; n < m.nodeCount; ++n) {
         m.x[std::size_t(n)] = r.f32();
         m.y[std::size_t(n)] = r.f32();
+        if (!std::isfinite(m.x[std::size_t(n)]) || !std::isfinite(m.y[std::size_t(n)]))
+            r.fail("node " + std::to_string(n + 1) + " has no finite coordinates");
     }
 }
 
@@ -284,8 +294,8 @@ void ReadModel(PostModel &m, const ModelInputs &in)
 
     m.view.originX = part.view.originX;
     m.view.originY = part.view.originY;
-    m.view.values = {part.view.grid1,    part.view.grid2,    part.view.grid3,
-                     part.view.grid4,    part.view.spacingX, part.view.spacingY};
+    m.view.values = {part.view.grid1, part.view.grid2,    part.view.grid3,
+                     part.view.grid4, part.view.spacingX, part.view.spacingY};
     m.view.scale = part.view.scale;
 
     m.keyPoints.assign(part.keyPoints.size(), {});
@@ -309,7 +319,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         if (withLoadKind)
             s.loadKind = r.loadKind;
         else if (compound)
-            s.loadKind = s.restraint == dat::kCodeLinearLoadOld     ? 1
+            s.loadKind = s.restraint == dat::kCodeLinearLoadOld      ? 1
                          : s.restraint == dat::kCodeArbitraryLoadOld ? 2
                                                                      : 0;
         s.memberSet = r.memberSet;
@@ -326,7 +336,7 @@ void ReadModel(PostModel &m, const ModelInputs &in)
             if (s.memberSet > 200)
                 s.memberSet = 1;
             s.circle = -1;
-            s.flags = s.restraint == dat::kCodeMarked    ? 0x10
+            s.flags = s.restraint == dat::kCodeMarked   ? 0x10
                       : s.restraint == dat::kCodePinned ? 0x20
                                                         : 0;
         }

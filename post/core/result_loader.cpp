@@ -2,18 +2,17 @@
 
 #include "library/host/host.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/files/regular_file.h"
+#include "platform/formats/solver_input_layout.h"
 #include "post/core/derived_values.h"
 #include "post/core/model_reader.h"
 #include "post/core/nodal_values.h"
 #include "post/core/step_result_reader.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
-#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace kx::post {
@@ -24,21 +23,22 @@ using modelfile::Bytes;
 
 namespace {
 
+// A regular file only (a folder, a FIFO or a device under the name is no file of the set).
 std::optional<Bytes> readFile(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    Bytes bytes;
+    if (platform::readRegularFile(path, layout::kMaxDataSetFileBytes, bytes) != 0)
         return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return bytes;
 }
 
 std::string withExtension(const std::string &path, const char *ext)
 {
     const std::size_t slash = path.find_last_of('/');
     const std::size_t dot = path.find_last_of('.');
-    const std::string base =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
-                                                                                : path;
+    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? path.substr(0, dot)
+                                 : path;
     return base + ext;
 }
 
@@ -110,7 +110,8 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
     }
     model.releaseRate = 0;
     if (in.kind == FileKind::Compound) {
-        const float rate = meshFloat(in.msh, mshl::stepValueRecord(model.shownStep), mshl::kValRelease);
+        const float rate =
+            meshFloat(in.msh, mshl::stepValueRecord(model.shownStep), mshl::kValRelease);
         model.releaseRate = rate > -1e6f && rate < 1e6f ? int(rate) : 0;
     }
     model.nodes.assign(std::size_t(model.nodeCount), Record{});

@@ -6,15 +6,16 @@
 #include "post/core/result_loader.h"
 
 #include "library/host/scripted_host.h"
+#include "platform/compound_file/compound_file.h"
 #include "post/core/derived_values.h"
 #include "post/core/testing/post_fixtures.h"
-#include "platform/compound_file/compound_file.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/storage_access.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,9 @@
 #include <map>
 #include <memory>
 #include <sstream>
-#include "platform/testing/case_names.h"
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace kx::post {
 namespace {
@@ -109,7 +112,8 @@ TEST(LoadResultFile, SolvedModelLoadsStepOneInStressMode)
     EXPECT_EQ(m.keyPoints.size(), 4u);
     EXPECT_EQ(m.regions.size(), 1u);
     for (const Record &g : m.gauss)
-        EXPECT_FLOAT_EQ(float(g[8]), EquivalentValue(float(g[2]), float(g[3]), float(g[4]), float(g[5])));
+        EXPECT_FLOAT_EQ(float(g[8]),
+                        EquivalentValue(float(g[2]), float(g[3]), float(g[4]), float(g[5])));
     // The square has its own 2 x 2 mesh: the element table and coordinates are the mesh's.
     for (const Element &e : m.elements) {
         EXPECT_EQ(e.type, Quad8);
@@ -153,7 +157,8 @@ struct RefusalCase
 };
 
 class LoadingTable : public ::testing::TestWithParam<RefusalCase>
-{};
+{
+};
 
 TEST_P(LoadingTable, RefusesWithItsMessage)
 {
@@ -233,6 +238,57 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TruncatedResults",
                     [](const std::string &p) { patchStream(p, "Quiva.RST", [](Bytes &b) { b.resize(45 * 40); }); },
                     msg::DamagedResults},
+        // A 40-byte file read as 44-byte records (a wrong "RSTFileVersion").
+        RefusalCase{"RecordLengthOfAnotherLayout", [](const std::string &p) { replaceStream(p, "RSTFileVersion", {1, 0}); },
+                    msg::DamagedResults},
+        RefusalCase{"StressBlockEndDisagrees",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST", [](Bytes &b) { putI32(b, 40 + 12, getI32(b, 40 + 12) - 1); });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"DisplacementBlockEndDisagrees",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST", [](Bytes &b) { putI32(b, 40 + 16, getI32(b, 40 + 16) + 1); });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"StepBaseNotTheFirstBlock",
+                    [](const std::string &p) { patchStream(p, "Quiva.RST", [](Bytes &b) { putI32(b, 40, 41); }); },
+                    msg::DamagedResults},
+        RefusalCase{"StrainBlockBeyondTheEnd",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST",
+                                    [](Bytes &b) { b.resize(std::size_t(getI32(b, 40 + 16)) * 40 + 40); });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"ElementNodeBeyondTheNodes",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 4, 9999); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"ElementNodeNegative",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 6, -3); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"ElementTypeUnknown",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 7); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"NodeCoordinateNotANumber",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                            putF32(b, std::size_t(getI32(b, 44)) * 40 + 4, std::numeric_limits<float>::quiet_NaN());
+                        });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"NodeCoordinateInfinite",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                            putF32(b, std::size_t(getI32(b, 44)) * 40, -std::numeric_limits<float>::infinity());
+                        });
+                    },
+                    msg::DamagedModel},
         RefusalCase{"NotACompoundFileAtAll",
                     [](const std::string &p) { writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
                     msg::OpenFailed}),
@@ -376,7 +432,8 @@ struct KindCase
 };
 
 class DetectKind : public ::testing::TestWithParam<KindCase>
-{};
+{
+};
 
 TEST_P(DetectKind, ByTheFirstLine)
 {
@@ -386,13 +443,14 @@ TEST_P(DetectKind, ByTheFirstLine)
     EXPECT_EQ(DetectResultFileType(path), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DetectKind,
-                         ::testing::Values(KindCase{"Pkt3", "PKT3\n1 2", FileKind::PlainText},
-                                           KindCase{"Tkp3WithCarriageReturn", "TKP3\r\n1", FileKind::PlainText},
-                                           KindCase{"TrailingBlank", "PKT3 \n1", FileKind::PlainBinary},
-                                           KindCase{"Binary", "\x01\x02\x05\x00", FileKind::PlainBinary},
-                                           KindCase{"Pkt2", "PKT2\n1", FileKind::PlainBinary}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DetectKind,
+    ::testing::Values(KindCase{"Pkt3", "PKT3\n1 2", FileKind::PlainText},
+                      KindCase{"Tkp3WithCarriageReturn", "TKP3\r\n1", FileKind::PlainText},
+                      KindCase{"TrailingBlank", "PKT3 \n1", FileKind::PlainBinary},
+                      KindCase{"Binary", "\x01\x02\x05\x00", FileKind::PlainBinary},
+                      KindCase{"Pkt2", "PKT2\n1", FileKind::PlainBinary}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ChangeResultMode, StrainModeReadsTheStrainBlockAndBack)
 {
@@ -436,7 +494,8 @@ std::map<int, std::pair<double, double>> displacements(const std::string &text)
         const auto uy = line.find("uy ");
         if (at == std::string::npos || ux == std::string::npos || uy == std::string::npos)
             continue;
-        d[std::stoi(line.substr(at + 5))] = {std::stod(line.substr(ux + 3)), std::stod(line.substr(uy + 3))};
+        d[std::stoi(line.substr(at + 5))] = {std::stod(line.substr(ux + 3)),
+                                             std::stod(line.substr(uy + 3))};
     }
     return d;
 }
@@ -467,9 +526,33 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
     const std::string path = dir.folder() + "m.pmxl";
     writeBytes(path, fileBytes(SolvedModel::path(0)));
     replaceStream(path, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0});
-    const std::string out = run(std::string(KX_BIN_DIR) + "/postdump '" + path + "' 2>&1; echo status $?");
+    const std::string out =
+        run(std::string(KX_BIN_DIR) + "/postdump '" + path + "' 2>&1; echo status $?");
     EXPECT_NE(out.find("未解析データです"), std::string::npos) << out;
     EXPECT_NE(out.find("status 1"), std::string::npos) << out;
+}
+
+// Names that lead to no file of a model are refused with the open message: no abort on a folder,
+// no endless read of a device, no wait on a FIFO (status 1, not the 124 of the time limit).
+TEST(Postdump, RefusesFoldersDevicesAndFifos)
+{
+    solver::testing::TempDir dir;
+    const std::string d = dir.folder();
+    std::filesystem::create_directory(d + "folder.pmxl");
+    std::filesystem::create_symlink("/dev/zero", d + "zero.pmxl");
+    ASSERT_EQ(::mkfifo((d + "fifo.pmxl").c_str(), 0644), 0);
+    // A plain set whose mesh and results are folders, and one whose results lead to /dev/zero.
+    writeBytes(d + "set.DAT", {'P', 'K', 'T', '3', '\n'});
+    std::filesystem::create_directory(d + "set.MSH");
+    std::filesystem::create_directory(d + "set.RST");
+    const PlainSet endless = writePlainSet(SolvedModel::path(0), d + "endless", false);
+    std::filesystem::remove(d + "endless.RST");
+    std::filesystem::create_symlink("/dev/zero", d + "endless.RST");
+    for (const char *name : {"folder.pmxl", "zero.pmxl", "fifo.pmxl", "set.DAT", "endless.DAT"}) {
+        const std::string out = run("timeout 20 " + std::string(KX_BIN_DIR) + "/postdump '" + d +
+                                    name + "' 2>&1; echo status $?");
+        EXPECT_NE(out.find("status 1\n"), std::string::npos) << name << ": " << out;
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "post/core/step_result_reader.h"
 
-#include "post/core/derived_values.h"
 #include "platform/formats/result_layout.h"
+#include "post/core/derived_values.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,6 +43,50 @@ struct RecordCursor
     }
 };
 
+std::int64_t recordsFor(std::int64_t values, std::int64_t perRecord)
+{
+    return (values + perRecord - 1) / perRecord;
+}
+
+// The shown step's directory entry agrees with the model and the file: the blocks follow each
+// other with the sizes the element and node counts give (step 1 has no previous mesh, and its
+// node map may be empty), and all of them (the strain block behind the displacements too) lie
+// inside the file. A wrong record length (a missing or wrong
+// "RSTFileVersion") or a damaged directory fails here instead of being read as results.
+void checkStepDirectory(const PostModel &m, const Bytes &rst, RecordCursor &cur, int dir)
+{
+    const std::int64_t base = cur.word(dir, layout::DirBase);
+    const std::int64_t endTypes = cur.word(dir, layout::DirEndTypes);
+    const std::int64_t endNodeMap = cur.word(dir, layout::DirEndNodeMap);
+    const std::int64_t endStresses = cur.word(dir, layout::DirEndStresses);
+    const std::int64_t endDisplacements = cur.word(dir, layout::DirEndDisplacements);
+
+    std::int64_t stressPoints = 0;
+    std::int64_t strainPoints = 0;
+    for (const Element &e : m.elements) {
+        stressPoints += gaussPointsOfType(e.type);
+        if (e.type == Quad8 || e.type == Tri6 || e.type == Infinite5)
+            strainPoints += gaussPointsOfType(e.type);
+    }
+    // Plain data sets keep only the continuum elements in the table: the members follow them.
+    if (std::int64_t(m.elements.size()) < m.elementCount)
+        stressPoints += gaussPointsOfType(Bolt) * std::int64_t(m.wireCount) +
+                        gaussPointsOfType(Beam) * std::int64_t(m.beamCount);
+
+    const std::int64_t records = std::int64_t(rst.size()) / m.recordLength;
+    const bool agrees =
+        base >= layout::Step1Base && (m.shownStep != 1 || base == layout::Step1Base) &&
+        endTypes - base == recordsFor(m.elementCount, layout::TypesPerRecord) &&
+        (endNodeMap - endTypes == recordsFor(m.nodeCount, layout::NodeMapPerRecord) ||
+         (m.shownStep == 1 && endNodeMap == endTypes)) &&
+        endStresses - endNodeMap == stressPoints &&
+        endDisplacements - endStresses ==
+            recordsFor(2 * std::int64_t(m.nodeCount), layout::DisplacementsPerRecord) &&
+        endDisplacements + strainPoints <= records;
+    if (!agrees)
+        cur.reader.fail("step directory does not agree with the model");
+}
+
 float asFloat(std::int32_t w)
 {
     float f;
@@ -55,9 +99,12 @@ float asFloat(std::int32_t w)
 bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
 {
     try {
+        if (m.recordLength != layout::RecordLength40 && m.recordLength != layout::RecordLength44)
+            return false;
         RecordCursor cur(rst, m.recordLength);
         const int dir = layout::directoryRecord(m.shownStep) - 1;
         const bool compound = m.kind == FileKind::Compound;
+        checkStepDirectory(m, rst, cur, dir);
 
         if (parts != ResultParts::GaussPoints) {
             cur.seekRecord(cur.word(dir, layout::DirEndStresses));
@@ -86,8 +133,7 @@ bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
         m.stateWords.clear();
         m.gauss.assign(std::size_t(kGaussSlots) * std::size_t(m.continuumCount), Record{});
         const bool strain = m.mode == ResultMode::Strain;
-        cur.seekRecord(
-            cur.word(dir, strain ? layout::DirEndDisplacements : layout::DirEndNodeMap));
+        cur.seekRecord(cur.word(dir, strain ? layout::DirEndDisplacements : layout::DirEndNodeMap));
         const int lastRanged = compound ? 8 : 7;
         std::int32_t w[10];
         for (int e = 0; e < m.continuumCount; ++e) {
@@ -141,9 +187,8 @@ bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
         if (m.continuumCount == 0)
             m.largestPrincipal = 0.0f;
         else if (m.largestPrincipal <= 0.0f)
-            m.largestPrincipal =
-                std::max({std::fabs(m.range.max[6]), std::fabs(m.range.min[6]),
-                          std::fabs(m.range.max[7]), std::fabs(m.range.min[7])});
+            m.largestPrincipal = std::max({std::fabs(m.range.max[6]), std::fabs(m.range.min[6]),
+                                           std::fabs(m.range.max[7]), std::fabs(m.range.min[7])});
         return true;
     } catch (const FormatError &) {
         return false;

@@ -519,7 +519,12 @@ bool CMDIPostFrame::setShownStep(int step)
     LoadOptions o;
     o.step = step;
     o.mode = model().mode;
-    loadModel(false, o);
+    const int lastGood = model().shownStep;
+    if (!loadModel(false, o)) {
+        // A damaged step (its message shown) keeps the model open on the step shown before.
+        o.step = lastGood;
+        loadModel(false, o);
+    }
     return true;
 }
 

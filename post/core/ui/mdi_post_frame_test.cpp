@@ -14,6 +14,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "platform/compound_file/compound_file.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/ui/component_wnd.h"
@@ -420,6 +421,37 @@ TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
     // Still usable: the next model opens.
     EXPECT_TRUE(frame->OpenModel(Models::get().solved));
     EXPECT_TRUE(frame->isVisible());
+}
+
+// Step 2's directory entry no longer agrees with its blocks: choosing the step shows the damaged
+// results message and keeps the model open on step 1.
+TEST_F(PostFrameTest, ADamagedStepKeepsTheModelOnTheLastGoodStep)
+{
+    const std::string copy = Models::get().dir.folder() + "damaged_step.pmxl";
+    std::filesystem::copy_file(Models::get().solved, copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(frame->OpenModel(copy));
+    ASSERT_EQ(frame->model().analysedSteps, 2);
+    const std::vector<float> firstStep = frame->model().disp;
+    {
+        std::shared_ptr<Storage> root;
+        ASSERT_EQ(StgOpenStorageForUpdate(copy, root), S_OK);
+        std::shared_ptr<Stream> rst;
+        ASSERT_EQ(root->OpenStream("Quiva.RST", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, rst), S_OK);
+        const std::uint32_t wrong = 7; // "end of stresses" of step 2: record 2, word 3
+        ASSERT_EQ(rst->Seek(2 * frame->model().recordLength + 3 * 4, STREAM_SEEK_SET, nullptr),
+                  S_OK);
+        ASSERT_EQ(rst->Write(&wrong, 4, nullptr), S_OK);
+        rst.reset();
+        ASSERT_EQ(root->commitAs(copy), S_OK);
+    }
+    EXPECT_TRUE(frame->setShownStep(2));
+    const auto shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], messageText(msg::DamagedResults));
+    EXPECT_TRUE(frame->isLoaded());
+    EXPECT_EQ(frame->model().shownStep, 1);
+    EXPECT_EQ(frame->model().disp, firstStep);
 }
 
 TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)

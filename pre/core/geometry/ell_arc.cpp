@@ -108,8 +108,10 @@ std::vector<FPoint> CEllArc::EllipticArcPoints() const
     if (ts > te)
         te += kTwoPi;
     const double delta = te - ts;
-    int n = static_cast<int>(delta / 0.1745329251994 + 1.0);
-    n = std::clamp(n, 1, 36); // below a full turn: at most 36 pieces, 37 points
+    // Below a full turn: at most 36 pieces, 37 points. A key point of NaN (a damaged file) gives
+    // a NaN angle: one piece, its two ends, rather than a conversion of NaN to int.
+    const double pieces = delta / 0.1745329251994 + 1.0;
+    const int n = std::isnan(pieces) ? 1 : static_cast<int>(std::clamp(pieces, 1.0, 36.0));
     std::vector<FPoint> pts(n + 1);
     pts[0] = m_start;
     pts[n] = m_end;

@@ -1,6 +1,8 @@
 // Guards: region outlines and orientation, the elliptic-arc calculator and chain building.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/testing/case_names.h"
 
 #include <algorithm>
@@ -174,6 +176,21 @@ TEST_F(EllArcTest, PieceCounts)
     for (const Case &c : cases) {
         const auto pts = CEllArc(s, Arc(c.from, c.to)).EllipticArcPoints();
         EXPECT_EQ(pts.size(), c.points) << c.from << ".." << c.to;
+    }
+}
+
+// A damaged file may give a key point or an ellipse of NaN or infinity: the polyline is short
+// (its two ends), never a conversion of NaN to a count (the sanitizer build traps it).
+TEST_F(EllArcTest, NonFiniteKeyPointsGiveTheTwoEnds)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float bad : {nan, inf, -inf}) {
+        const int seg = Arc(20, 160);
+        s.KeyPointTable[s.SegmentTable[seg].startKeyPoint - 1].x = bad;
+        const auto pts = CEllArc(s, seg).EllipticArcPoints();
+        EXPECT_GE(pts.size(), 2u) << bad;
+        EXPECT_LE(pts.size(), 37u) << bad;
     }
 }
 

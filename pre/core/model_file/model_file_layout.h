@@ -23,6 +23,11 @@ inline constexpr const char *kPrintDoc = "PrintDoc.PRE";
 inline constexpr const char *kPrintOleDoc = "PrnOleDoc.PRE";
 inline constexpr const char *kConfirmFlag = "Confirm Window Flag";
 
+// The largest file of a plain data set (solver input, mesh or results) that is read: far above
+// what the model limits let the solver write (the results of 20 steps of the largest mesh take
+// some tens of megabytes), and a bound for a name that leads to something endless.
+inline constexpr std::uint64_t kMaxDataSetFileBytes = std::uint64_t{256} << 20;
+
 // Numbered names: decimal without leading zeros.
 inline std::string stepDataStorage(int step)
 {

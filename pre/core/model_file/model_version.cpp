@@ -1,11 +1,12 @@
 #include "pre/core/model_file/model_version.h"
 
 #include "library/settings/ini_backend.h"
+#include "platform/compound_file/cfb_peek.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/files/regular_file.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/storage_access.h"
 
-#include <fstream>
 #include <string_view>
 
 namespace kx::modelfile {
@@ -17,13 +18,18 @@ namespace {
 // (LF, or the CR LF of files from the old systems) not kept.
 std::string firstLine(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    char head[9] = {};
+    std::size_t got = 0;
+    if (platform::readFileHead(path, head, sizeof head, got) != 0)
         throw StorageFailure(path, STG_E_FILENOTFOUND);
     std::string line;
     char c = 0;
-    while (line.size() < 9 && in.get(c) && c != '\n')
+    for (std::size_t i = 0; i < got && line.size() < 9; ++i) {
+        c = head[i];
+        if (c == '\n')
+            break;
         line.push_back(c);
+    }
     if (!line.empty() && line.back() == '\r' && c == '\n')
         line.pop_back();
     return line;
@@ -59,8 +65,26 @@ void writeSignature(Storage &root, const char *text)
 
 std::uint32_t detectStoredModelFileVersion(const std::string &path)
 {
-    if (StgIsStorageFile(path) != S_OK)
+    const HRESULT kind = StgIsStorageFile(path);
+    if (Failed(kind))
+        throw StorageFailure(path, kind); // missing, or not a regular file
+    if (kind != S_OK)
         return plainSetVersion(firstLine(path));
+    // Two bytes of one stream: read without loading the whole file. Anything unusual (a
+    // shorter stream, damage) takes the full open, which tells them apart.
+    std::byte word[2] = {};
+    std::size_t found = 0;
+    const std::u16string_view names[] = {u"FileVersion"};
+    switch (cfb::peekStreamHead(path, names, word, found)) {
+    case S_OK:
+        return std::uint32_t(word[0]) | (std::uint32_t(word[1]) << 8);
+    case STG_E_FILENOTFOUND:
+        if (found == 0 && StgIsStorageFile(path) == S_OK)
+            return kFirstCompoundVersion; // no such stream
+        break;
+    default:
+        break;
+    }
     std::shared_ptr<Storage> root;
     const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
     if (Failed(hr) || !root)

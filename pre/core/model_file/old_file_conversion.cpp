@@ -4,8 +4,8 @@
 #include "library/files/mem_file.h"
 #include "library/host/host.h"
 #include "library/settings/ini_backend.h"
+#include "platform/files/regular_file.h"
 #include "platform/formats/solver_input_layout.h"
-#include "platform/settings/locked_update.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
@@ -18,8 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <unistd.h>
 
 namespace kx::modelfile {
@@ -57,12 +56,12 @@ private:
     int m_count = 0;
 };
 
-Bytes readWholeFile(const std::string &path)
+Bytes readWholeFile(const std::string &path, std::uint64_t limit)
 {
-    const std::optional<std::string> raw = platform::readWholeFile(path);
-    if (!raw)
+    Bytes bytes;
+    if (platform::readRegularFile(path, limit, bytes) != 0)
         throw StorageFailure(path, STG_E_FILENOTFOUND);
-    return Bytes(raw->begin(), raw->end());
+    return bytes;
 }
 
 // Creates `path` holding `bytes`; false when the name exists already (never replaced).
@@ -194,7 +193,7 @@ bool ConvertModelFileInPlace(ModelData &st, const std::string &path,
         return refuse(kNoBackupText);
 
     // The whole conversion runs on a copy in memory; the file changes only at the final replace.
-    const Bytes original = readWholeFile(path);
+    const Bytes original = readWholeFile(path, std::numeric_limits<std::uint64_t>::max());
     std::shared_ptr<Storage> root;
     HRESULT hr = StgOpenStorageOnMemory(
         std::span<const std::byte>(reinterpret_cast<const std::byte *>(original.data()),
@@ -266,7 +265,7 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
         return std::nullopt;
 
     const std::string comment = ReadOldModelComment(dataPath);
-    Bytes msh = readWholeFile(names.mesh);
+    Bytes msh = readWholeFile(names.mesh, L::kMaxDataSetFileBytes);
     if (ByteReader(msh, names.mesh).i32() > L::kMaxSteps) {
         refuse(kTooManyStepsText);
         return std::nullopt;
@@ -312,10 +311,16 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
             setFloatWord(msh, msh::stepValueRecord(k + 1), msh::kValOffset, float(end));
     }
 
+    // A missing or unreadable result file is no error: the model comes without results, and
+    // then it is not marked analysed either.
+    Bytes results;
+    const bool hasResults =
+        platform::readRegularFile(names.results, L::kMaxDataSetFileBytes, results) == 0;
+
     std::shared_ptr<Storage> root;
     if (HRESULT hr = StgCreateDocfileInMemory(root); Failed(hr))
         throw StorageFailure(destination, hr);
-    if (version & kAnalysedOldSet)
+    if ((version & kAnalysedOldSet) && hasResults)
         writeAnalysedHeaderSignature(*root);
     else
         WriteHeaderSignature(*root);
@@ -329,13 +334,8 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     writeStreamCreate(*root, L::kSolverData, p ? Bytes(p, p + dat.GetLength()) : Bytes{},
                       destination);
     writeStreamCreate(*root, L::kMesh, msh, destination);
-    // A missing or unreadable result file is no error: the model comes without results.
-    std::ifstream rst(names.results, std::ios::binary);
-    if (rst) {
-        Bytes results((std::istreambuf_iterator<char>(rst)), std::istreambuf_iterator<char>());
-        if (!rst.bad())
-            writeStreamCreate(*root, L::kResults, results, destination);
-    }
+    if (hasResults)
+        writeStreamCreate(*root, L::kResults, results, destination);
     commitToFile(*root, destination);
     st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
     return destination;

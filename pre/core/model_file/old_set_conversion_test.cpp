@@ -154,6 +154,20 @@ TEST_F(OldSet, WithoutResultsAndNotAnalysedGivesNoResultStream)
     EXPECT_EQ(elements.count(layout::kResults), 0u);
 }
 
+// An analysed set whose result file is gone converts into a model without results, and so one
+// that is not marked analysed either.
+TEST_F(OldSet, AnalysedWithoutItsResultFileIsNotMarkedAnalysed)
+{
+    const std::string data = dir.file("g.dat");
+    testing::writePlainSetFixture(data, "TKP2", 1, "result bytes");
+    std::filesystem::remove(dir.file("g.RST"));
+    dialogs.boxAnswers = {id::Ok};
+    const VersionGateResult r = CheckModelVersionOnOpen(*store, data);
+    const auto elements = testing::readAllElements(r.path);
+    EXPECT_EQ(text(elements.at(layout::kHeaderSignature)), std::string("PKT4", 5));
+    EXPECT_EQ(elements.count(layout::kResults), 0u);
+}
+
 TEST_F(OldSet, ChosenDestinationIsWrittenAndOpened)
 {
     const std::string data = dir.file("c.dat");

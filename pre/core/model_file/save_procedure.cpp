@@ -145,6 +145,8 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
             restore();
         return r;
     } catch (const InputError &e) {
+        if (e.code() == STG_E_ACCESSDENIED)
+            return {false, std::string(kReadOnlyText) + target, 0};
         return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
     } catch (const std::bad_alloc &) {
         return {false, "メモリが足りないため、モデルファイルを書き込めません: " + target, 0};

@@ -5,8 +5,8 @@
 // the new file replaces the old one only when everything was written; after a failure the
 // file and the document's modified flags are unchanged.
 
-#include "pre/core/model_file/model_file.h"
 #include "pre/core/model_data.h"
+#include "pre/core/model_file/model_file.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@ struct SaveRequest
     int writeVersion = 7;                     // the layout written (the ini override)
 };
 
-enum class [[nodiscard]] SaveOutcome {
+enum class [[nodiscard]] SaveOutcome{
     Saved,
     NothingToSave, // a new model without segments: beep and string 358 shown
     NeedsPath,     // a new model: the caller runs Save As with a chosen path
@@ -31,8 +31,7 @@ enum class [[nodiscard]] SaveOutcome {
 SaveOutcome saveModel(pre::ModelData &store, const SaveRequest &request);
 // Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
 // same question as Save.
-SaveOutcome saveModelAs(pre::ModelData &store, const std::string &path,
-                        const SaveRequest &request);
+SaveOutcome saveModelAs(pre::ModelData &store, const std::string &path, const SaveRequest &request);
 // The undo snapshot: the model as it stands into `snapshotPath`, later steps kept, no question,
 // the document record untouched. Returns false after a failure (nothing shown).
 bool writeModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
@@ -48,5 +47,8 @@ inline constexpr const char *kNothingToSave = "保存すべきデータがあり
 inline constexpr const char *kKeepLaterSteps = "このステップ以降のデータを保持しますか？"; // 359
 inline constexpr const char *kSaveCaption = "保存";                                        // 360
 inline constexpr const char *kErrorCaption = "エラー";                                     // 407
+// A file the user may not write (or without any write permission) is never replaced.
+inline constexpr const char *kReadOnlyText =
+    "このモデルファイルには書き込みが許可されていないため、保存できません: ";
 
 } // namespace kx::modelfile

@@ -1,6 +1,7 @@
 // A save writes everything or changes nothing, and the flags and extracts follow the model.
 
 #include "library/host/scripted_host.h"
+#include "platform/testing/temp_dir.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/model_file_layout.h"
@@ -9,6 +10,8 @@
 #include "pre/core/model_file/testing/model_file_testing.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace kx::modelfile {
 namespace {
@@ -87,6 +90,34 @@ TEST(SaveProcedure, AFailedWriteKeepsTheFileAndTheModifiedFlag)
     EXPECT_EQ(st.Doc.modified, 1);
     EXPECT_EQ(st.Doc.path, path);
     EXPECT_EQ(readAllElements(path), before);
+}
+
+// The folder's permission would let the new file be renamed over it: the file's must decide.
+// By the mode: CI runs as the superuser, whom permissions do not stop.
+TEST(SaveProcedure, AReadOnlyModelIsNotReplaced)
+{
+    TempDir dir;
+    const std::string path = dir.file("model.pmxl");
+    pre::ModelData st;
+    buildSquareModel(st, true);
+    writeOrFail(st, path, true);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const auto before = readAllElements(path);
+    st.Doc.path = path;
+    st.Doc.hasFile = 1;
+    st.Doc.modified = 1;
+    ScriptedHost h;
+    h.boxAnswers.push_back(id::Ok);
+    HostScope scope(h);
+    EXPECT_EQ(saveModel(st, request()), SaveOutcome::Failed);
+    ASSERT_FALSE(h.shown.empty());
+    EXPECT_EQ(h.shown.back().text, std::string(kReadOnlyText) + path);
+    EXPECT_EQ(st.Doc.modified, 1);
+    EXPECT_EQ(readAllElements(path), before);
+    EXPECT_EQ(kx::testing_support::folderListing(dir.path()),
+              std::vector<std::string>{"model.pmxl"});
 }
 
 TEST(SaveProcedure, NewModelWithoutSegmentsHasNothingToSave)

@@ -1,6 +1,7 @@
 #include "pre/core/model_file/step_block.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace kx::modelfile {
 
@@ -51,7 +52,8 @@ float DatValues::real()
     float v = 0;
     const char *b = t.data() + (t.size() > 1 && t[0] == '+' ? 1 : 0);
     const auto r = std::from_chars(b, t.data() + t.size(), v);
-    if (r.ec != std::errc() || !endsNumber(t, r.ptr))
+    // from_chars takes "nan" and "inf" as numbers; a data set holds finite values only.
+    if (r.ec != std::errc() || !endsNumber(t, r.ptr) || !std::isfinite(v))
         m_reader.fail("number expected, found \"" + t + "\"");
     return v;
 }

@@ -42,19 +42,23 @@ std::size_t stepOffset(const Bytes &msh)
 }
 
 // The numbers of the binary step as text, separated by spaces, tabs and line ends in turn.
-std::string asText(const WrittenStep &w)
+// The step as a text data set; `firstReal`, when given, stands in place of the first real.
+std::string asText(const WrittenStep &w, const char *firstReal = nullptr)
 {
     std::vector<SourceValue> trace;
     DatValues src(w.dat, false, &trace);
     src.seek(stepOffset(w.msh));
-    StepBlockLimits big{1000, 20, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
-                        1000, 1000};
+    StepBlockLimits big{1000, 20,   1000, 1000, 1000, 1000, 1000, 1000,
+                        1000, 1000, 1000, 1000, 1000, 1000, 1000};
     decodeStepBlock(src, 7, big);
     std::string t;
     const char *gaps[] = {" ", "\t", "\r\n", "  \n"};
     for (std::size_t i = 0; i < trace.size(); ++i) {
         char buf[40];
-        if (trace[i].real)
+        if (trace[i].real && firstReal) {
+            std::snprintf(buf, sizeof buf, "%s", firstReal);
+            firstReal = nullptr;
+        } else if (trace[i].real)
             std::snprintf(buf, sizeof buf, "%.9g", trace[i].value);
         else
             std::snprintf(buf, sizeof buf, "%d", int(trace[i].value));
@@ -94,7 +98,8 @@ TEST(StepBlock, TextDataSetReadsLikeTheBinaryStep)
     const WrittenStep w = squareStep();
     const std::string text = asText(w);
     pre::ModelData fromBinary = readStep(w.dat, w.msh, DatForm::Binary);
-    pre::ModelData fromText = readStep(Bytes(text.begin(), text.end()), textMsh(w.msh), DatForm::Text);
+    pre::ModelData fromText =
+        readStep(Bytes(text.begin(), text.end()), textMsh(w.msh), DatForm::Text);
     EXPECT_EQ(fromText.keyPointCount, 4);
     EXPECT_EQ(fromText.elementCount, 4);
     EXPECT_EQ(fromText.arbitraryLoadCount, fromBinary.arbitraryLoadCount);
@@ -109,7 +114,8 @@ struct BadText
 };
 
 class StepBlockText : public ::testing::TestWithParam<BadText>
-{};
+{
+};
 
 TEST_P(StepBlockText, IsRefused)
 {
@@ -129,6 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"Word", [](const std::string &t) { return "one" + t.substr(t.find(' ')); }},
         BadText{"EndsEarly", [](const std::string &t) { return t.substr(0, t.size() / 2); }}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A data set holds finite numbers only: the words the number reader also takes for NaN and
+// infinity are refused as an out-of-range exponent is.
+TEST(StepBlockText, NonFiniteRealsAreRefused)
+{
+    const WrittenStep w = squareStep();
+    const std::string good = asText(w, "2.5");
+    EXPECT_NO_THROW(readStep(Bytes(good.begin(), good.end()), textMsh(w.msh), DatForm::Text));
+    for (const char *token : {"nan", "NaN", "-nan", "inf", "-inf", "+inf", "infinity", "1e999"}) {
+        const std::string text = asText(w, token);
+        EXPECT_THROW(readStep(Bytes(text.begin(), text.end()), textMsh(w.msh), DatForm::Text),
+                     FormatError)
+            << token;
+    }
+}
 
 SegmentObject lineObject(std::int16_t kind)
 {
