@@ -16,7 +16,7 @@ def scenario(s):
     area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
     s.click(area)  # the drawing window has the focus, as after any drawing
     s.menu(frame, "編集(&E)", "全削除(&A)")
-    said = s.answer_box(pre, "No", text="全部削除して、よろしいですか？")
+    said = s.answer_box(pre, "いいえ(N)", text="全部削除して、よろしいですか？")
     s.screenshot("answered")
     pre.check_running()
     # Still usable: the File menu opens and the model saves unchanged.

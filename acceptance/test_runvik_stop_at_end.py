@@ -31,7 +31,7 @@ def scenario(s):
     runvik.check_running("its stop question was open")
     check(s.showing(box), "Runvik's stop question closed by itself, unanswered, at the end of "
           "the run")
-    s.click(s.find(box, "push button", "Yes"))
+    s.click(s.find(box, "push button", "はい(Y)"))
     status = runvik.wait_exit()
     check(status == 1, f"Runvik ended with {status} after the run was stopped, not 1 "
           f"(a signal when negative); its output:\n{runvik.output()[-2000:]}")

@@ -51,6 +51,7 @@ SolverRun::~SolverRun()
 {
     if (m_waiter.joinable()) {
         requestStop();
+        m_hold = false;
         m_waiter.join();
     }
     m_server.close();
@@ -149,11 +150,16 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
 {
     // No more messages: a solver that is gone cannot be waiting for an answer.
     m_server.close();
+    m_exited = true;
+    while (m_hold)
+        std::this_thread::sleep_for(20ms);
+    // A stop confirmed after the solver had finished still stops: nothing of the run is stored.
+    const bool stoppedAfterSuccess = m_success && m_abort;
     RunResult r;
     r.exitStatus = exit;
     r.errorCode = m_errorCode;
     const bool endedByItself = !killed && exit && *exit < 128;
-    if (m_success && endedByItself)
+    if (m_success && endedByItself && !stoppedAfterSuccess)
         r.outcome = RunOutcome::Succeeded;
     else if (failure != RunOutcome::SolverEnded)
         r.outcome = failure;
@@ -166,7 +172,7 @@ void SolverRun::finish(std::optional<int> exit, bool killed, RunOutcome failure)
 
     // Results are stored when the solver reported them, ended by itself (its files are closed)
     // and was told the layout that is written beside them.
-    if (endedByItself && (m_success || m_results) && m_layoutAnswered) {
+    if (endedByItself && !stoppedAfterSuccess && (m_success || m_results) && m_layoutAnswered) {
         m_observer->resultsReady(m_work);
         const bool mark = r.outcome == RunOutcome::Succeeded;
         try {

@@ -109,6 +109,10 @@ public:
     bool start();
     // Asks the solver to end: the next progress message is answered non-zero.
     void requestStop();
+    // While held, a solver that has ended is not yet judged: a stop asked for before the hold
+    // is released still counts, and its results are then not stored (the stop question is open).
+    void holdEnd(bool hold) { m_hold = hold; }
+    bool solverExited() const { return m_exited.load(); }
     // Blocks until the run has ended, the results are stored and the work set is gone.
     RunResult wait();
     bool ended() const { return m_ended.load(); }
@@ -157,6 +161,8 @@ private:
     std::atomic<int64_t> m_lastActivity{0};
     std::atomic<int64_t> m_stopAt{0};
     std::atomic<bool> m_ended{false};
+    std::atomic<bool> m_hold{false};
+    std::atomic<bool> m_exited{false};
     std::atomic<bool> m_linkBroken{false};
     std::atomic<long> m_messages{0};
     int m_extraFiles = 0;

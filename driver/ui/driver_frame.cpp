@@ -25,9 +25,19 @@ CDriverFrame::~CDriverFrame() = default;
 void CDriverFrame::start()
 {
     m_dialog = std::make_unique<CDriverProgressDlg>(QString::fromStdString(m_settings.modelPath));
+    // While the question is open a solver that ends is not judged yet, so that a Yes given at
+    // the last moment still stops the run instead of vanishing under a success.
+    connect(m_dialog.get(), &CDriverProgressDlg::questionOpened, this, [this] {
+        if (m_run)
+            m_run->holdEnd(true);
+    });
     connect(m_dialog.get(), &CDriverProgressDlg::cancelConfirmed, this, [this] {
         if (m_run)
             m_run->requestStop();
+    });
+    connect(m_dialog.get(), &CDriverProgressDlg::questionClosed, this, [this] {
+        if (m_run)
+            m_run->holdEnd(false);
     });
     // Queued: the dialog is deleted only after its question has returned into it.
     connect(
@@ -49,8 +59,8 @@ void CDriverFrame::end(const run::RunResult &result)
         return;
     m_ended = true;
     m_result = result;
-    // A stop question still open closes first; its box returns into the dialog, so the rest
-    // waits for it. Its answer no longer counts: the result is what the run did.
+    // A stop question still open (the run ended just before it could be held) is answered
+    // first; its box returns into the dialog, so the rest waits for it.
     if (m_dialog) {
         m_dialog->runEnded();
         if (m_dialog->asking())

@@ -154,7 +154,6 @@ protected:
     {
         int status = -1;
         bool boxOpenAtClose = false;      // a box was still open when the frame said it ended
-        bool closedAfterRunEnded = false; // the question returned only once the run had ended
         int gaugeAtYes = -1;              // the gauge right after Yes was taken
     };
 
@@ -186,9 +185,6 @@ protected:
         EXPECT_NE(dlg, nullptr);
         QObject::connect(dlg, &CDriverProgressDlg::cancelConfirmed,
                          [&o, dlg] { o.gaugeAtYes = dlg->progress(); });
-        QObject::connect(dlg, &CDriverProgressDlg::questionClosed, [&o, &frame] {
-            o.closedAfterRunEnded = frame.solverRun() && frame.solverRun()->ended();
-        });
         poll.start();
         QTimer::singleShot(0, dlg, &CDriverProgressDlg::reject);
         EXPECT_TRUE(testing::waitUntil([&] { return o.status != -1; }));
@@ -196,12 +192,18 @@ protected:
     }
 };
 
-TEST_F(DriverStopQuestionTest, TheRunEndingUnderTheOpenQuestionClosesItAndReportsItsOutcome)
+TEST_F(DriverStopQuestionTest, ASolverEndingUnderTheOpenQuestionWaitsForNoAndStoresItsResults)
 {
     FakeSolverScript fake(dir, lateSuccess(300));
     CDriverFrame frame(settings(), 0);
-    const Observed o = runWithQuestion(frame, [](QMessageBox *) {});
-    EXPECT_TRUE(o.closedAfterRunEnded);
+    bool sawExitUnderBox = false;
+    const Observed o = runWithQuestion(frame, [&](QMessageBox *box) {
+        if (!frame.solverRun() || !frame.solverRun()->solverExited())
+            return;
+        sawExitUnderBox = true;
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_TRUE(sawExitUnderBox); // the question stayed open after the solver had ended
     EXPECT_FALSE(o.boxOpenAtClose);
     EXPECT_EQ(o.status, DriverSucceeded);
     EXPECT_EQ(frame.result().outcome, run::RunOutcome::Succeeded);
@@ -209,18 +211,19 @@ TEST_F(DriverStopQuestionTest, TheRunEndingUnderTheOpenQuestionClosesItAndReport
     EXPECT_EQ(frame.progressDialog(), nullptr);
 }
 
-// Yes given around the moment the solver ends, from just before to well after: the solver had
-// finished, so no stop took place and the run's own outcome is reported.
-TEST_F(DriverStopQuestionTest, AYesInTheLastMomentsClaimsNoStop)
+// Yes given at moments after the solver has ended: the user asked to stop before the run was
+// judged, so it is a stopped run and nothing of it is stored.
+TEST_F(DriverStopQuestionTest, AYesInTheLastMomentsStopsTheRunAndStoresNothing)
 {
-    for (int delayMs : {0, 1, 2, 5, 10, 20, 40, 80}) {
+    for (int delayMs : {0, 1, 5, 20, 80}) {
         SCOPED_TRACE(delayMs);
         writeModel(model, plainModel());
+        const auto before = readModelStream(model, layout::kHeaderSignature);
         FakeSolverScript fake(dir, lateSuccess(150));
         CDriverFrame frame(settings(), 0);
         QElapsedTimer sinceEnd;
         const Observed o = runWithQuestion(frame, [&](QMessageBox *box) {
-            if (!frame.solverRun() || !frame.solverRun()->ended())
+            if (!frame.solverRun() || !frame.solverRun()->solverExited())
                 return;
             if (!sinceEnd.isValid())
                 sinceEnd.start();
@@ -228,9 +231,10 @@ TEST_F(DriverStopQuestionTest, AYesInTheLastMomentsClaimsNoStop)
                 box->button(QMessageBox::Yes)->click();
         });
         EXPECT_FALSE(o.boxOpenAtClose);
-        EXPECT_EQ(o.status, DriverSucceeded);
-        EXPECT_EQ(frame.result().outcome, run::RunOutcome::Succeeded);
-        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
+        EXPECT_EQ(o.status, DriverFailed);
+        EXPECT_EQ(frame.result().outcome, run::RunOutcome::Stopped);
+        EXPECT_FALSE(frame.result().storedBack);
+        EXPECT_EQ(readModelStream(model, layout::kHeaderSignature), before);
     }
 }
 

@@ -71,6 +71,7 @@ void CDriverProgressDlg::reject()
     if (m_asking || m_runEnded)
         return;
     m_asking = true;
+    emit questionOpened();
     host().beep(mb::IconQuestion);
     const int answer = host().messageBox(DriverStopQuestion, DriverTitle,
                                          mb::YesNo | mb::IconQuestion | mb::DefButton2);
@@ -83,15 +84,6 @@ void CDriverProgressDlg::reject()
 void CDriverProgressDlg::runEnded()
 {
     m_runEnded = true;
-    if (!m_asking)
-        return;
-    // The box belongs to the host; it is found by its text among the open windows.
-    const QString question = QString::fromUtf8(DriverStopQuestion);
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (box && box->isVisible() && box->text() == question)
-            box->done(QMessageBox::No);
-    }
 }
 
 void CDriverProgressDlg::resizeEvent(QResizeEvent *event)

@@ -28,14 +28,16 @@ public:
 
     // The stop question's box is open (the dialog must not be deleted now).
     bool asking() const { return m_asking; }
-    // The run has ended: an open stop question closes unanswered, an answer that comes after
-    // this stops nothing, and Cancel no longer asks.
+    // The run has been judged: an answer that comes after this stops nothing, and Cancel no
+    // longer asks. An open question stays open until the user answers it.
     void runEnded();
 
 signals:
+    // The stop question is about to open (the run holds its end until it closes).
+    void questionOpened();
     // Yes while the run was still going.
     void cancelConfirmed();
-    // The stop question has returned, answered or closed by the run's end.
+    // The stop question has returned with the user's answer.
     void questionClosed();
 
 protected:

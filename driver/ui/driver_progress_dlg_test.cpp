@@ -61,18 +61,21 @@ TEST(DriverProgressDlgTest, CancelStopsOnlyOnYes)
 }
 
 // A real box in a live event loop: the run ends while it is open, then Yes is clicked too late.
-TEST(DriverProgressDlgTest, TheRunsEndClosesAnOpenQuestionAndALateYesStopsNothing)
+TEST(DriverProgressDlgTest, TheQuestionOutlivesTheRunsEndAndALateYesStopsNothing)
 {
     QtHost host;
     HostScope scope(host);
     CDriverProgressDlg dlg(QStringLiteral("/tmp/m.pmxl"));
     host.owner = [&dlg]() -> QWidget * { return &dlg; };
     dlg.show();
+    int opened = 0;
     int confirmed = 0;
     int closed = 0;
+    QObject::connect(&dlg, &CDriverProgressDlg::questionOpened, [&] { ++opened; });
     QObject::connect(&dlg, &CDriverProgressDlg::cancelConfirmed, [&] { ++confirmed; });
     QObject::connect(&dlg, &CDriverProgressDlg::questionClosed, [&] { ++closed; });
     bool askingWhileOpen = false;
+    bool openAfterEnd = false;
     QTimer ending;
     ending.setInterval(5);
     QObject::connect(&ending, &QTimer::timeout, [&] {
@@ -81,9 +84,9 @@ TEST(DriverProgressDlgTest, TheRunsEndClosesAnOpenQuestionAndALateYesStopsNothin
             return;
         askingWhileOpen = dlg.asking();
         dlg.runEnded();
-        // The answer that arrives after the end: the box may already be closing.
-        if (QAbstractButton *yes = box->button(QMessageBox::Yes))
-            yes->click();
+        QApplication::processEvents();
+        openAfterEnd = box->isVisible();
+        box->button(QMessageBox::Yes)->click();
         ending.stop();
     });
     ending.start();
@@ -93,8 +96,10 @@ TEST(DriverProgressDlgTest, TheRunsEndClosesAnOpenQuestionAndALateYesStopsNothin
     });
     dlg.reject(); // returns when the box has closed
     EXPECT_TRUE(askingWhileOpen);
+    EXPECT_TRUE(openAfterEnd);
     EXPECT_FALSE(dlg.asking());
-    EXPECT_EQ(confirmed, 0);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(confirmed, 0); // the run had been judged before the answer
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
