@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace kx::post::ui {
@@ -28,7 +29,7 @@ QString formatValue(const QString &format, double v)
     if (!platform::formatValue(format.toStdString(), v, out))
         platform::formatValue(kDefaultFormat, v, out);
     // A small negative value that rounds to nothing shows as 0, not "-0.000".
-    if (v < 0 && out.find_first_of("123456789") == std::string::npos)
+    if (std::signbit(v) && out.find_first_of("123456789") == std::string::npos)
         return formatValue(format, 0.0);
     return QString::fromStdString(out);
 }
