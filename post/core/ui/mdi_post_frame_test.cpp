@@ -75,7 +75,7 @@ bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
         if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             answer.stop();
             d->selectFile(QString::fromStdString(path));
-            d->accept();
+            static_cast<QDialog *>(d)->accept(); // as its Open button does
         }
     });
     answer.start();
@@ -614,8 +614,9 @@ TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
     henkei->setOptions({false, false}); // the displaced mesh alone
     for (const int step : {1, 2}) {
         SCOPED_TRACE(step);
-        if (step == 2)
+        if (step == 2) {
             ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
+        }
         const float largest = largestDisplacement(frame->model());
         ASSERT_GT(largest, 0.0f);
         EXPECT_FLOAT_EQ(henkei->deformationValue(), largest);
@@ -677,8 +678,9 @@ TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
     auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
     wait(50);
-    if (!w->legend()->wanted())
+    if (!w->legend()->wanted()) {
         ASSERT_TRUE(frame->OnCommand(1701));
+    }
     ASSERT_TRUE(w->legend()->isVisible());
     const QPoint o = w->legend()->pos();
     for (const int copy : {cmd::CopyVector, cmd::CopyBitmap}) {

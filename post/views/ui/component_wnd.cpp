@@ -185,7 +185,7 @@ void CComponentWnd::updateLegend()
         rows.push_back({rowColour(constantRow()), constantValue(), QString::fromUtf8("（一定）")});
     else if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
-            rows.push_back({rowColour(k), levelValue(k)});
+            rows.push_back({rowColour(k), levelValue(k), {}});
     m_legend->setRows(std::move(rows));
     m_legend->setAllowed(loaded && legendAllowed());
 }
