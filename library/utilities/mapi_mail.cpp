@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -45,12 +46,14 @@ int CMapiMail::SendDocument(const std::string &path)
     pid_t pid = 0;
     if (::posix_spawn(&pid, m_mailer.c_str(), nullptr, nullptr, argv, environ) != 0)
         return 0;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return 0;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    // The mail program may stay until its message is sent: reaped aside, so the caller's
+    // window goes on meanwhile.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return 1;
 }
 
 } // namespace kx

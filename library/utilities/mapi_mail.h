@@ -17,7 +17,7 @@ public:
     int IsAvailable() const { return m_available ? 1 : 0; }
     const std::string &mailer() const { return m_mailer; }
 
-    // 1 when the mail program took the document (it ended with status 0), else 0.
+    // Starts the mail program on the document without waiting for it: 1 when it started.
     int SendDocument(const std::string &path);
 
 private:

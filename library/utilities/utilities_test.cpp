@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -60,15 +62,39 @@ TEST(PathUtils, FullPathAndCurrentDir)
 class MailTest : public ::testing::Test
 {
 protected:
-    // A stand-in xdg-email that records its arguments one per line and ends with `status`.
-    void makeMailer(int status)
+    // A stand-in xdg-email that records its arguments one per line (the file appears whole) and
+    // ends with `status`, after the file "release" exists when `waits`.
+    void makeMailer(int status, bool waits = false)
     {
         std::filesystem::create_directories(dir.path() / "bin");
         auto script = dir.path() / "bin" / "xdg-email";
+        const std::string args = (dir.path() / "args").string();
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                              << (dir.path() / "args").string() << "\"\nexit " << status << "\n";
+                              << args << ".part\"\nmv \"" << args << ".part\" \"" << args << "\"\n"
+                              << (waits ? waitForRelease() : "") << "exit " << status << "\n";
         ::chmod(script.c_str(), 0700);
     }
+    // Up to 5 s for "release", then "released" or "timed out" into "outcome".
+    std::string waitForRelease() const
+    {
+        const std::string release = (dir.path() / "release").string();
+        const std::string outcome = (dir.path() / "outcome").string();
+        return "i=0\nwhile [ ! -e \"" + release +
+               "\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+               "if [ -e \"" +
+               release + "\" ]; then echo released; else echo 'timed out'; fi > \"" + outcome +
+               ".part\"\nmv \"" + outcome + ".part\" \"" + outcome + "\"\n";
+    }
+    // The text of a file the mailer writes, once it has (the mailer runs on its own).
+    std::string written(const char *name)
+    {
+        const auto file = dir.path() / name;
+        for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto text = platform::readWholeFile(file);
+        return text ? *text : std::string("(nothing written)");
+    }
+    std::string recordedArgs() { return written("args"); }
     TempDir dir;
 };
 
@@ -88,19 +114,31 @@ TEST_F(MailTest, PathGoesAsOneArgumentWithoutAShell)
     ASSERT_EQ(mail.IsAvailable(), 1);
     std::string model = (dir.path() / "a b;$(touch pwned) 'q'.pmxl").string();
     EXPECT_EQ(mail.SendDocument(model), 1);
-    EXPECT_EQ(*platform::readWholeFile(dir.path() / "args"), "--attach\n" + model + "\n");
+    EXPECT_EQ(recordedArgs(), "--attach\n" + model + "\n");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
-TEST_F(MailTest, RelativePathIsMadeAbsoluteAndFailureIsReported)
+TEST_F(MailTest, RelativePathIsMadeAbsolute)
 {
     makeMailer(3);
     EnvScope path("PATH", (dir.path() / "bin").string());
     CMapiMail mail;
-    EXPECT_EQ(mail.SendDocument("-rf.pmxl"), 0);
-    EXPECT_EQ(*platform::readWholeFile(dir.path() / "args"),
+    EXPECT_EQ(mail.SendDocument("-rf.pmxl"), 1);
+    EXPECT_EQ(recordedArgs(),
               "--attach\n" + (std::filesystem::current_path() / "-rf.pmxl").string() + "\n");
+}
+
+TEST_F(MailTest, ReturnsWhileTheMailProgramIsStillOpen)
+{
+    // The mailer ends only once released, which happens after SendDocument has returned.
+    makeMailer(0, true);
+    EnvScope path("PATH", (dir.path() / "bin").string());
+    CMapiMail mail;
+    EXPECT_EQ(mail.SendDocument("/x.pmxl"), 1);
+    EXPECT_EQ(recordedArgs(), "--attach\n/x.pmxl\n");
+    std::ofstream(dir.path() / "release") << "";
+    EXPECT_EQ(written("outcome"), "released\n");
 }
 
 std::string traceText(const char *format, ...)

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 namespace kx::post {
 
@@ -23,6 +25,35 @@ void UpdateRecentFileIni(RecentFiles &files, const std::string &path)
     files[0] = path;
 }
 
+std::string withoutMnemonic(const std::string &text)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kBrackets[] = {{"(", ")"},
+                                                                                  {"（", "）"}};
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::string_view rest = std::string_view(text).substr(i);
+        std::size_t group = 0;
+        // "(&X)" and "（&X）" go whole.
+        for (const auto &[open, close] : kBrackets)
+            if (rest.starts_with(open) && rest.size() >= open.size() + 2 &&
+                rest[open.size()] == '&' && rest[open.size() + 1] != '&' &&
+                rest.substr(open.size() + 2).starts_with(close))
+                group = open.size() + 2 + close.size();
+        if (group > 0) {
+            i += group;
+        } else if (rest[0] == '&') {
+            if (rest.size() > 1 && rest[1] == '&')
+                out += '&';
+            i += rest.size() > 1 && rest[1] == '&' ? 2 : 1;
+        } else {
+            out += rest[0];
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
 {
     auto S = [](int id) { return LoadStringFrom(id); };
@@ -33,7 +64,7 @@ std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
     out[3] = S(m.constructionFlags & 2 ? 724 : 713);
     out[4] = S(728) + std::to_string(m.elementCount);
     out[5] = S(729) + std::to_string(m.nodeCount);
-    out[6] = activeTextId > 0 ? S(activeTextId) : std::string();
+    out[6] = activeTextId > 0 ? withoutMnemonic(S(activeTextId)) : std::string();
     if (m.releaseSwitch >= 1) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%3d", m.releaseRate);

@@ -16,6 +16,10 @@ namespace kx::post {
 using RecentFiles = std::array<std::string, 4>;
 void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
 
+// A menu text as a label shows it: the mnemonic "(&X)" (ASCII or full-width brackets) or a lone
+// '&' taken out, "&&" kept as one '&'.
+std::string withoutMnemonic(const std::string &text);
+
 // The eight panes of the model status bar for the loaded model; `activeTextId` is the active
 // result window's status text id (0 for none).
 std::array<std::string, 8> statusPaneTexts(const PostModel &model, int activeTextId);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace kx::post {
 namespace {
@@ -108,6 +109,31 @@ TEST(ZoomGesture, InactiveWindowIsOnlyActivatedAndOutsideEndsTheMode)
     EXPECT_EQ(g.press(2, 5, 6, 0).action, Action::ZoomOut);
     EXPECT_EQ(g.press(0, 5, 6, 0).action, Action::EndMode);
     EXPECT_EQ(g.mode(), ZoomGesture::Mode::Off);
+}
+
+TEST(PostFrameTexts, MenuTextsLoseTheirMnemonicInLabels)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"σx(&X)", "σx"},
+        {"最小値（&N）", "最小値"},
+        {"&Open", "Open"},
+        {"Save && quit", "Save & quit"},
+        {"(&X) then (&Y)", " then "},
+        {"εz", "εz"},
+        {"(&)", "()"}, // no letter: only the ampersand goes
+        {"", ""},
+    };
+    for (const auto &[text, label] : cases)
+        EXPECT_EQ(withoutMnemonic(text), label) << text;
+}
+
+TEST(PostFrameTexts, StatusPaneNamesTheComponentWithoutItsMnemonic)
+{
+    PostModel m;
+    m.analysisType = 1;
+    const auto panes = statusPaneTexts(m, 730);
+    EXPECT_EQ(panes[6].find('&'), std::string::npos) << panes[6];
+    EXPECT_FALSE(panes[6].empty());
 }
 
 } // namespace

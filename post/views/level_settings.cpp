@@ -5,6 +5,7 @@
 #include "post/views/post_settings.h"
 #include "post/views/setting_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kx::post {
@@ -93,6 +94,25 @@ void updateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool new
     s.maximum[c] = range.max[c + 2];
     if (s.count[c] != 1)
         s.step[c] = (s.maximum[c] - s.minimum[c]) / float(s.count[c] - 1);
+}
+
+double familyLargest(const RangeBlock &range)
+{
+    double largest = 0;
+    for (std::size_t c = 2; c < 2 + kLevelComponents; ++c) {
+        // A component without values keeps the range's start values (minimum above maximum).
+        if (!(range.min[c] <= range.max[c]) || !std::isfinite(range.min[c]) ||
+            !std::isfinite(range.max[c]))
+            continue;
+        largest =
+            std::max({largest, std::fabs(double(range.min[c])), std::fabs(double(range.max[c]))});
+    }
+    return largest;
+}
+
+bool isConstantRange(double minimum, double maximum, const RangeBlock &range)
+{
+    return std::fabs(maximum - minimum) <= kConstantFraction * familyLargest(range);
 }
 
 namespace {

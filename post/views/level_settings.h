@@ -59,6 +59,14 @@ std::pair<float, float> displayedRange(const ComponentSettings &s, int component
 // while no step is set; the step follows unless there is one level.
 void updateRangeFromData(ComponentSettings &s, const RangeBlock &range, bool newFile);
 
+// A component whose shown range spreads by less than this fraction of the largest value of its
+// family (every stress, or every strain, of the step) is constant: its levels would only trace
+// round-off. It is drawn as one level at the middle of the range.
+inline constexpr double kConstantFraction = 1e-4;
+// The largest absolute value of the window components 0-6 in `range`.
+double familyLargest(const RangeBlock &range);
+bool isConstantRange(double minimum, double maximum, const RangeBlock &range);
+
 // Kept between runs under the post key (`valueName`): the component, the range flag and each
 // component's count, and the fixed ranges. A damaged value leaves `s` unchanged.
 void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind);

@@ -153,5 +153,26 @@ TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
     EXPECT_EQ(tooFew.count[0], 20) << "out of the colour map's limits: ignored";
 }
 
+// A range of round-off against the step's largest stress is constant; a real spread, however
+// small its values, is not; a step where everything is zero is constant everywhere.
+TEST(ConstantComponent, RangeBelowAFractionOfTheFamilysLargestValue)
+{
+    RangeBlock range;
+    range.min.fill(3.4028235e38f); // components without values keep the start values
+    range.max.fill(-1e6f);
+    range.min[2] = -7e-7f, range.max[2] = 7e-7f;   // σx of a uniaxial block
+    range.min[3] = -100.0f, range.max[3] = -99.0f; // σy
+    EXPECT_DOUBLE_EQ(familyLargest(range), 100.0);
+    EXPECT_TRUE(isConstantRange(range.min[2], range.max[2], range));
+    EXPECT_FALSE(isConstantRange(range.min[3], range.max[3], range));
+    EXPECT_FALSE(isConstantRange(-0.02, 0.0, range));
+    RangeBlock zero;
+    EXPECT_TRUE(isConstantRange(0.0, 0.0, zero));
+    // Small values that spread over their whole size are a result, not round-off.
+    RangeBlock small;
+    small.min[2] = 1e-6f, small.max[2] = 3e-6f;
+    EXPECT_FALSE(isConstantRange(small.min[2], small.max[2], small));
+}
+
 } // namespace
 } // namespace kx::post

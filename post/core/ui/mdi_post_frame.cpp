@@ -53,8 +53,15 @@ namespace kx::post::ui {
 using kx::ui::resourceText;
 using kx::ui::S;
 
+// The suite's version, as the pre-processor's about box shows it.
+#ifndef KX_VERSION
+#define KX_VERSION "1.0.0"
+#endif
+
 namespace {
 
+// "No mail program" message.
+constexpr int kNoMailProgram = 4530;
 // Menu ids of the eight windows, in window order.
 constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
 constexpr const char *kIniSection = "PostProcesser";
@@ -283,8 +290,9 @@ void CMDIPostFrame::buildCommands()
     command(cmd::NumericFont, [this] { chooseFont(true); });
     command(cmd::ScaleFont, [this] { chooseFont(false); });
     command(cmd::About, [this] {
-        QMessageBox::about(this, S(701), S(701) + "\n" +
-                                             QString::fromStdString(postTempFolder()));
+        QMessageBox::about(this, S(701),
+                           S(701) + "\nVersion " KX_VERSION + "\n" +
+                               QString::fromStdString(postTempFolder()));
     });
     // Commands of the active result window.
     for (int id : cmd::WindowCommands)
@@ -314,9 +322,13 @@ void CMDIPostFrame::buildCommands()
             setShownStep(int(steps.indexOf(chosen)) + 1);
     }, [this](QAction *a) { a->setEnabled(isLoaded() && model().analysedSteps > 1); });
     command(cmd::Mail, [this] {
-        if (isLoaded() && m_mail.IsAvailable())
+        // Without a mail program the user is told why nothing happens.
+        if (!m_mail.IsAvailable())
+            host().messageBox(LoadStringFrom(kNoMailProgram), LoadStringFrom(701),
+                              mb::Ok | mb::IconExclamation);
+        else if (isLoaded())
             m_mail.SendDocument(m_path);
-    }, [this](QAction *a) { a->setEnabled(isLoaded() && m_mail.IsAvailable()); });
+    }, loaded);
     for (int i = 0; i < 4; ++i)
         command(cmd::FirstRecent + i, [this, i] {
             RecentFiles files = readRecentFiles();
@@ -358,8 +370,14 @@ void CMDIPostFrame::buildMenus()
     };
     b.build(menuBar(), resourceText(":/post/post_menus.txt"));
     if (m_windowMenu) {
-        m_windowMenu->addAction(QString::fromUtf8("重ねて表示(&C)"), mdiArea(), &QMdiArea::cascadeSubWindows);
-        m_windowMenu->addAction(QString::fromUtf8("並べて表示(&T)"), mdiArea(), &QMdiArea::tileSubWindows);
+        m_windowMenu
+            ->addAction(QString::fromUtf8("重ねて表示(&C)"), this,
+                        [this] { arrangeResultWnds(false); })
+            ->setObjectName("cascade");
+        m_windowMenu
+            ->addAction(QString::fromUtf8("並べて表示(&T)"), this,
+                        [this] { arrangeResultWnds(true); })
+            ->setObjectName("tile");
     }
     for (QMenu *m : menuBar()->findChildren<QMenu *>())
         connect(m, &QMenu::aboutToShow, this, &CMDIPostFrame::updateCommands);
@@ -476,6 +494,21 @@ CPostWnd *CMDIPostFrame::showResultWnd(int number, bool minimised)
     return w;
 }
 
+void CMDIPostFrame::arrangeResultWnds(bool tile)
+{
+    if (tile)
+        mdiArea()->tileSubWindows();
+    else
+        mdiArea()->cascadeSubWindows();
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->refit();
+    // Each window keeps its own fit: the resizes' notices must not link them to the active one.
+    m_overviewTimer.stop();
+    if (m_overview)
+        m_overview->notice(notice::ViewChanged);
+}
+
 void CMDIPostFrame::BroadcastToResultWnds(int message)
 {
     for (CPostWnd *w : m_wnds)
@@ -531,6 +564,9 @@ bool CMDIPostFrame::setShownStep(int step)
 bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
 {
     model().limits = readLimits();
+    // The scale references are derived again, by the reader, from the step now read.
+    model().largestDisplacement = 0;
+    model().largestPrincipal = -0.0f;
     LoadOutcome outcome;
     try {
         outcome = LoadResultFile(model(), m_path, options);
@@ -540,10 +576,6 @@ bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
         model().loaded = false;
         host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption), mb::Ok | mb::IconHand);
     }
-    // The scale references are derived again from the values now shown.
-    model().largestDisplacement = 0;
-    if (outcome.loaded)
-        model().largestPrincipal = -0.0f;
     if (newFile) {
         // The print page's work state belongs to the file just opened.
         if (outcome.loaded && model().kind == FileKind::Compound) {
@@ -807,15 +839,15 @@ void CMDIPostFrame::copyActive(bool vector)
             w->renderCopy(p, size, DrawTarget::Vector);
         }
         mime->setData("image/svg+xml", svg.data());
-    } else {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            w->renderCopy(p, size, DrawTarget::Bitmap);
-        }
-        mime->setImageData(image);
     }
+    // Both copies offer the picture as an image too, for programs that take no SVG.
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        w->renderCopy(p, size, DrawTarget::Bitmap);
+    }
+    mime->setImageData(image);
     QGuiApplication::clipboard()->setMimeData(mime);
     w->clearFlagsStale();
 }
@@ -887,7 +919,7 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     m_shownOnce = true;
     // The first window takes most of the workspace, the overview floats at the frame's corner.
     if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
-        w->setGeometry(0, 0, mdiArea()->width() * 3 / 4, mdiArea()->height() * 3 / 4);
+        w->setGeometry(QRect(QPoint(0, 0), usableResultWndSize(mdiArea())));
     if (profile().readWindowPlacement("TotalViewWndPlace"))
         kx::ui::restoreFramePlacement(m_overview, profile(), "TotalViewWndPlace", m_overview->size());
     else

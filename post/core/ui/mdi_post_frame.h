@@ -166,6 +166,8 @@ private:
     void command(int id, std::function<void()> run, std::function<void(QAction *)> update = {});
     void setZoomMode(ZoomGesture::Mode m);
     void copyActive(bool vector);
+    // Tile or cascade the result windows, each refitted to its new size.
+    void arrangeResultWnds(bool tile);
     void startPreProcessor();
     void chooseFont(bool numeric);
     void readSettings();

@@ -19,6 +19,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/ui/component_wnd.h"
 #include "post/views/ui/post_condition.h"
+#include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
@@ -32,7 +33,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -62,6 +65,58 @@ void wait(int ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
+}
+
+// Opens `path` as a user does: the frame's open command, the file chosen in its dialog.
+bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
+{
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer, path] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            answer.stop();
+            d->selectFile(QString::fromStdString(path));
+            static_cast<QDialog *>(d)->accept(); // as its Open button does
+        }
+    });
+    answer.start();
+    return frame.OnCommand(cmd::Open) && frame.isLoaded() && frame.currentPath() == path;
+}
+
+// The largest |ux| or |uy| of the loaded step.
+float largestDisplacement(const PostModel &m)
+{
+    float largest = 0;
+    for (const float u : m.disp)
+        largest = std::max(largest, std::fabs(u));
+    return largest;
+}
+
+// Pixels of one colour in a picture.
+int pixelsOf(const QImage &image, QColor colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y).rgb() == colour.rgb();
+    return n;
+}
+
+// The model lies inside the window's client area and fills most of it one way.
+void expectFitted(CPostWnd *w)
+{
+    const auto &v = w->view();
+    ASSERT_GT(v.scale, 0.0f);
+    const int left = WorldToScreenX(v.xMin, v), right = WorldToScreenX(v.xMax, v);
+    const int top = WorldToScreenY(v.yMax, v), bottom = WorldToScreenY(v.yMin, v);
+    const QSize client = w->canvas()->size();
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, client.width());
+    EXPECT_GE(top, 0);
+    EXPECT_LE(bottom, client.height());
+    EXPECT_TRUE(right - left > client.width() * 6 / 10 || bottom - top > client.height() * 6 / 10)
+        << (right - left) << "x" << (bottom - top) << " in " << client.width() << "x"
+        << client.height();
 }
 
 // The excavation example in two steps, written as the examples are; solved when asked.
@@ -96,6 +151,14 @@ public:
     solver::testing::TempDir dir;
     std::string solved = writeExcavation(dir.folder() + "excavation.pmxl", true);
     std::string unsolved = writeExcavation(dir.folder() + "unsolved.pmxl", false);
+    // A block under a vertical load on rollers: σx is zero up to round-off.
+    std::string square = [this] {
+        pre::ModelData st;
+        modelfile::buildSquareModel(st, true, 1.0, true);
+        const std::string path = dir.folder() + "square.pmxl";
+        EXPECT_EQ(kx::post::testing::writeAndSolve(st, path, 0), "");
+        return path;
+    }();
 };
 
 // A result window that counts its redraw requests.
@@ -369,22 +432,42 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
     EXPECT_FALSE(frame->OnCommand(427)); // nothing to decide
 }
 
-TEST_F(PostFrameTest, MailSendsTheModelWhenAMailerExists)
+// The text of a file another process writes whole, once it exists.
+std::string writtenFile(const std::string &path)
 {
-    ASSERT_TRUE(frame->OpenModel(Models::get().solved));
-    EXPECT_EQ(frame->action(cmd::Mail)->isEnabled(), frame->mail().IsAvailable() != 0);
+    QElapsedTimer t;
+    t.start();
+    while (!std::filesystem::exists(path) && t.elapsed() < 10000)
+        wait(10);
+    return std::filesystem::exists(path) ? testing_support::readBytes(path) : "(nothing written)";
+}
 
+TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer)
+{
     testing_support::TempDir tmp;
     std::filesystem::create_directories(tmp.file("bin"));
     const std::string script = tmp.file("bin/xdg-email");
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args") << "\"\n";
+    // It stays until released (at most 5 s) and tells whether the release came while it ran.
+    const std::string release = tmp.file("release"), outcome = tmp.file("outcome");
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args.part")
+                          << "\"\n"
+                          << "mv \"" << tmp.file("args.part") << "\" \"" << tmp.file("args")
+                          << "\"\n"
+                          << "i=0\nwhile [ ! -e \"" << release
+                          << "\" ] && [ $i -lt 500 ]; do sleep 0.01; i=$((i+1)); done\n"
+                          << "if [ -e \"" << release
+                          << "\" ]; then echo released; else echo 'timed out'; fi > \"" << outcome
+                          << ".part\"\nmv \"" << outcome << ".part\" \"" << outcome << "\"\n";
     ::chmod(script.c_str(), 0700);
     {
         testing_support::EnvScope path("PATH", tmp.file("nowhere"));
+        ScriptedHost quiet;
+        HostScope scope(quiet);
         CMDIPostFrame without;
         ASSERT_TRUE(without.OpenModel(Models::get().solved));
-        without.updateCommands();
-        EXPECT_FALSE(without.action(cmd::Mail)->isEnabled());
+        ASSERT_TRUE(without.OnCommand(cmd::Mail));
+        ASSERT_EQ(quiet.shown.size(), 1u);
+        EXPECT_EQ(quiet.shown[0].text, LoadStringFrom(4530));
     }
     testing_support::EnvScope path("PATH", tmp.file("bin"));
     CMDIPostFrame with;
@@ -392,7 +475,9 @@ TEST_F(PostFrameTest, MailSendsTheModelWhenAMailerExists)
     EXPECT_FALSE(with.action(cmd::Mail)->isEnabled()); // no model yet
     ASSERT_TRUE(with.OpenModel(Models::get().solved));
     ASSERT_TRUE(with.OnCommand(cmd::Mail));
-    EXPECT_EQ(testing_support::readBytes(tmp.file("args")), "--attach\n" + with.currentPath() + "\n");
+    EXPECT_EQ(writtenFile(tmp.file("args")), "--attach\n" + with.currentPath() + "\n");
+    std::ofstream(release) << "";
+    EXPECT_EQ(writtenFile(outcome), "released\n") << "the command waited for the mail program";
 }
 
 TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
@@ -552,6 +637,115 @@ TEST_F(PostFrameTest, ClosingWithAScreenPushedPopsItFirst)
     QApplication::processEvents();
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->pushedCount(), 0);
+}
+
+TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    auto *henkei = static_cast<CPostHenkei *>(frame->GetResultWnd(WndHenkei));
+    henkei->setOptions({false, false}); // the displaced mesh alone
+    for (const int step : {1, 2}) {
+        SCOPED_TRACE(step);
+        if (step == 2) {
+            ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
+        }
+        const float largest = largestDisplacement(frame->model());
+        ASSERT_GT(largest, 0.0f);
+        EXPECT_FLOAT_EQ(henkei->deformationValue(), largest);
+        EXPECT_GT(pixelsOf(henkei->canvas()->grab().toImage(), frame->colour(15)), 20);
+    }
+}
+
+TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().square));
+    for (const int n : {WndConter, WndColor}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
+        auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
+        ASSERT_TRUE(frame->OnCommand(132)); // σx
+        ASSERT_LT(frame->model().range.max[2] - frame->model().range.min[2], 1e-3f);
+        ASSERT_EQ(w->legend()->rows().size(), 1u);
+        const LegendRow row = w->legend()->rows()[0];
+        EXPECT_FALSE(row.note.isEmpty());
+        EXPECT_EQ(legendRowText("%10.3f", row).left(5).toStdString(), "0.000");
+        // σy varies: its levels are all there.
+        ASSERT_TRUE(frame->OnCommand(133));
+        EXPECT_GT(w->legend()->rows().size(), 1u);
+    }
+    // No contour lines on a constant component.
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    ASSERT_TRUE(frame->OnCommand(132));
+    const QImage lines = frame->GetResultWnd(WndConter)->canvas()->grab().toImage();
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(pixelsOf(lines, contourColour(k)), 0) << k;
+}
+
+TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    const QSize usable = usableResultWndSize(frame->mdiArea());
+    for (const int n : {WndConter, WndColor}) {
+        ASSERT_TRUE(frame->GetResultWnd(n)->isMinimized());
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
+        wait(50);
+        CPostWnd *w = frame->GetResultWnd(n);
+        EXPECT_GE(w->width(), usable.width() / 2) << n;
+        EXPECT_GE(w->height(), usable.height() / 2) << n;
+        expectFitted(w);
+    }
+    frame->findChild<QAction *>("tile")->trigger();
+    wait(700); // past the linked views' notice
+    for (const int n : {WndHenkei, WndConter, WndColor})
+        expectFitted(frame->GetResultWnd(n));
+    frame->findChild<QAction *>("cascade")->trigger();
+    wait(700);
+    for (const int n : {WndHenkei, WndConter, WndColor})
+        expectFitted(frame->GetResultWnd(n));
+}
+
+TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
+    wait(50);
+    if (!w->legend()->wanted()) {
+        ASSERT_TRUE(frame->OnCommand(1701));
+    }
+    ASSERT_TRUE(w->legend()->isVisible());
+    const QPoint o = w->legend()->pos();
+    for (const int copy : {cmd::CopyVector, cmd::CopyBitmap}) {
+        SCOPED_TRACE(copy);
+        ASSERT_TRUE(frame->OnCommand(copy));
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        ASSERT_TRUE(mime);
+        EXPECT_EQ(mime->hasFormat("image/svg+xml"), copy == cmd::CopyVector);
+        ASSERT_TRUE(mime->hasImage());
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        ASSERT_EQ(image.size(), w->canvas()->size());
+        // The first row's line sample, in the first level's colour, where the legend lies.
+        EXPECT_EQ(image.pixelColor(o.x() + 10, o.y() + 17).rgb(), contourColour(0).rgb());
+        EXPECT_EQ(image.pixelColor(o.x() + 2, o.y() + 1).rgb(), QColor(Qt::white).rgb());
+    }
+}
+
+TEST_F(PostFrameWindows, StatusBarAndAboutBoxTexts)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    const QString component = frame->modelBar()->paneText(6);
+    EXPECT_FALSE(component.isEmpty());
+    EXPECT_FALSE(component.contains('&')) << component.toStdString();
+    QString about;
+    QTimer::singleShot(0, [&about] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            about = box->text();
+            box->close();
+        }
+    });
+    ASSERT_TRUE(frame->OnCommand(cmd::About));
+    EXPECT_TRUE(about.contains("Version ")) << about.toStdString();
 }
 
 TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)

@@ -145,6 +145,20 @@ double CComponentWnd::levelValue(int k) const
     return l.a + k * l.c;
 }
 
+bool CComponentWnd::showsConstant() const
+{
+    if (!document().isLoaded() || model().continuumCount == 0 || componentAbsent())
+        return false;
+    const Levels l = currentLevels();
+    return isConstantRange(l.a, l.b, model().range);
+}
+
+double CComponentWnd::constantValue() const
+{
+    const Levels l = currentLevels();
+    return (l.a + l.b) / 2;
+}
+
 std::vector<std::uint8_t> CComponentWnd::chosenElementFlags() const
 {
     std::vector<std::uint8_t> f = flags();
@@ -167,9 +181,11 @@ void CComponentWnd::updateLegend()
 {
     const bool loaded = document().isLoaded() && model().continuumCount > 0;
     std::vector<LegendRow> rows;
-    if (loaded)
+    if (loaded && showsConstant())
+        rows.push_back({rowColour(constantRow()), constantValue(), QString::fromUtf8("（一定）")});
+    else if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
-            rows.push_back({rowColour(k), levelValue(k)});
+            rows.push_back({rowColour(k), levelValue(k), {}});
     m_legend->setRows(std::move(rows));
     m_legend->setAllowed(loaded && legendAllowed());
 }
@@ -188,6 +204,13 @@ int CComponentWnd::GetStatusTextId() const
 QRect CComponentWnd::GetLegendRect() const
 {
     return QRect(QPoint(0, 0), m_legend->size());
+}
+
+std::optional<QPoint> CComponentWnd::shownLegendOrigin() const
+{
+    if (!m_legend->shown())
+        return std::nullopt;
+    return m_legend->pos();
 }
 
 void CComponentWnd::DrawLegend(QPainter &p, const QPoint *origin)

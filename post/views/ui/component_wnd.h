@@ -26,6 +26,7 @@ public:
     bool IsComponentCommand(int id) const override { return id >= 132 && id <= 138; }
     int GetStatusTextId() const override;
     QRect GetLegendRect() const override;
+    std::optional<QPoint> shownLegendOrigin() const override;
     void DrawLegend(QPainter &p, const QPoint *origin) override;
     void onNotice(int message) override;
     // 132-138 (component) and the legend toggle.
@@ -48,6 +49,10 @@ public:
     Levels currentLevels() const;
     // Values of the legend rows, level or band k.
     double levelValue(int k) const;
+    // The current component's range is only round-off: one level at its middle, said so in
+    // the legend.
+    bool showsConstant() const;
+    double constantValue() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -55,6 +60,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
     // The colour of legend row k.
     virtual QColor rowColour(int k) const = 0;
+    // The legend row of a constant component.
+    virtual int constantRow() const { return 0; }
     // Items the window adds below the components in its right-click popup.
     virtual void appendPopupItems(QMenu & /*menu*/) {}
     // The level entry was applied.

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include <cstdlib>
+#include <utility>
 
 namespace kx::post::ui {
 
@@ -41,12 +42,15 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings,
     m_fix = new QCheckBox(QString::fromUtf8("範囲を固定"));
     m_fix->setObjectName("2002");
     m_fix->setChecked(!settings.automaticRange);
-    grid->addWidget(new QLabel(QString::fromUtf8("最小値(&N)")), 0, 1);
-    grid->addWidget(m_min, 0, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8("最大値(&M)")), 1, 1);
-    grid->addWidget(m_max, 1, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8("分割数(&L)")), 2, 1);
-    grid->addWidget(m_count, 2, 2);
+    // Each label's mnemonic moves to its field (a label without a buddy would show the '&').
+    const std::pair<const char *, QLineEdit *> fields[] = {
+        {"最小値(&N)", m_min}, {"最大値(&M)", m_max}, {"分割数(&L)", m_count}};
+    for (int row = 0; row < 3; ++row) {
+        auto *label = new QLabel(QString::fromUtf8(fields[row].first));
+        label->setBuddy(fields[row].second);
+        grid->addWidget(label, row, 1);
+        grid->addWidget(fields[row].second, row, 2);
+    }
     grid->addWidget(m_fix, 3, 1, 1, 2);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     grid->addWidget(box, kLevelComponents, 0, 1, 3);

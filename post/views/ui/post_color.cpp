@@ -48,6 +48,12 @@ QColor CPostColor::rowColour(int k) const
     return k >= 0 && k < int(c.size()) ? toQColor(c[std::size_t(k)]) : QColor(Qt::black);
 }
 
+int CPostColor::constantRow() const
+{
+    // The middle of the scheme: a constant value is neither end of a scale.
+    return m_settings.count[std::size_t(component())] / 2;
+}
+
 bool CPostColor::legendAllowed() const
 {
     return model().continuumCount > 0 && !showsFailureZone();
@@ -132,10 +138,17 @@ void CPostColor::Draw(QPainter &p, PostViewTransform &v, int mode)
             p.drawLine(rp.toScreen(a.x, a.y), rp.toScreen(b.x, b.y));
     } else {
         const std::vector<Rgb> colours = currentBandColours();
-        for (const BandPolygon &band : colourBands(m, component() + 2, currentLevels(), chosenElementFlags())) {
-            if (band.band < 0 || band.band >= int(colours.size()))
+        // A constant component is one band, in the colour its legend row shows.
+        const bool constant = showsConstant();
+        Levels levels = currentLevels();
+        if (constant)
+            levels = {constantValue(), constantValue() + 1, 1, 1};
+        for (const BandPolygon &band :
+             colourBands(m, component() + 2, levels, chosenElementFlags())) {
+            const int k = constant ? constantRow() : band.band;
+            if (k < 0 || k >= int(colours.size()))
                 continue;
-            const QColor c = toQColor(colours[std::size_t(band.band)]);
+            const QColor c = toQColor(colours[std::size_t(k)]);
             // The outline in the fill colour closes the seams between neighbouring pieces.
             p.setPen(QPen(c, 1));
             p.setBrush(c);

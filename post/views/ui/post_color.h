@@ -36,6 +36,7 @@ public:
 
 protected:
     QColor rowColour(int k) const override;
+    int constantRow() const override;
     bool legendAllowed() const override;
 };
 

@@ -46,7 +46,11 @@ void CPostConter::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ResultPainter rp(p, m, v, document().colourTable());
     rp.DrawOutlineSegments(2);
-    for (const IsoSegment &s : contourLines(m, component() + 2, currentLevels(), chosenElementFlags())) {
+    // A constant component has no contour lines; the legend says which value it has.
+    const std::vector<IsoSegment> lines =
+        showsConstant() ? std::vector<IsoSegment>{}
+                        : contourLines(m, component() + 2, currentLevels(), chosenElementFlags());
+    for (const IsoSegment &s : lines) {
         p.setPen(QPen(contourColour(s.level), 1));
         p.drawLine(rp.toScreen(s.from.x, s.from.y), rp.toScreen(s.to.x, s.to.y));
     }
@@ -104,7 +108,8 @@ const std::vector<ContourTag> &CPostConter::tags(int component) const
 bool CPostConter::placeTagAt(QPoint client)
 {
     const PostModel &m = model();
-    if (!document().isLoaded() || m.continuumCount == 0 || componentAbsent() || view().scale <= 0)
+    if (!document().isLoaded() || m.continuumCount == 0 || componentAbsent() || showsConstant() ||
+        view().scale <= 0)
         return false;
     const WorldPoint at = screenToWorld(client.x(), client.y(), view());
     const auto tag = pickContourTag(m, component() + 2, currentLevels(), at,

@@ -15,6 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,11 @@ ScrollRequest requestOf(int action)
 }
 
 } // namespace
+
+QSize usableResultWndSize(const QMdiArea *area)
+{
+    return area ? QSize(area->width() * 3 / 4, area->height() * 3 / 4) : QSize(640, 480);
+}
 
 PostCanvas::PostCanvas(CPostWnd *owner) : QWidget(nullptr), m_owner(owner)
 {
@@ -514,6 +521,34 @@ void CPostWnd::onNotice(int message)
         m_canvas->update();
 }
 
+void CPostWnd::refit()
+{
+    if (!m_doc.isLoaded() || isMinimizedNow())
+        return;
+    m_view.width = m_canvas->width();
+    m_view.height = m_canvas->height();
+    m_view.scale = kFitPending;
+    fitIfPending(m_view);
+    m_fitPending = false;
+    m_flagsStale = true;
+    updateScrollBars();
+    m_canvas->update();
+}
+
+void CPostWnd::giveUsableSize()
+{
+    if (isMinimizedNow() || isMaximized() || !mdiArea())
+        return;
+    const QSize usable = usableResultWndSize(mdiArea());
+    if (width() >= usable.width() / 2 && height() >= usable.height() / 2)
+        return;
+    const QSize area = mdiArea()->viewport()->size();
+    const QPoint at(std::clamp(x(), 0, std::max(0, area.width() - usable.width())),
+                    std::clamp(y(), 0, std::max(0, area.height() - usable.height())));
+    setGeometry(QRect(at, usable));
+    refit();
+}
+
 void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
 {
     m_view.width = size.width();
@@ -528,6 +563,17 @@ void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
     p.restore();
     if (HasScaleBar())
         DrawScaleBar(p, GetScaleValue(), QRect(QPoint(0, 0), size));
+    if (const auto origin = shownLegendOrigin()) {
+        // On white with a grey frame, as the floating legend looks.
+        const QRect box(*origin, GetLegendRect().size());
+        p.save();
+        p.fillRect(box, Qt::white);
+        p.setPen(Qt::gray);
+        p.drawRect(box.adjusted(0, 0, -1, -1));
+        p.restore();
+        const QPoint rows = *origin + QPoint(0, 2);
+        DrawLegend(p, &rows);
+    }
     const DrawTarget t{kind, QRegion(0, 0, size.width(), size.height())};
     if (GetSelectionUnit() == 0)
         SelectVisibleElements(t);
@@ -597,6 +643,11 @@ void CPostWnd::closeEvent(QCloseEvent *e)
 void CPostWnd::changeEvent(QEvent *e)
 {
     CKXMDIChild::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange &&
+        (static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized) &&
+        !isMinimizedNow())
+        // After the workspace has placed the restored window.
+        QTimer::singleShot(0, this, &CPostWnd::giveUsableSize);
     if (e->type() == QEvent::WindowStateChange && !isMinimizedNow() && m_fitPending) {
         m_view.width = m_canvas->width();
         m_view.height = m_canvas->height();

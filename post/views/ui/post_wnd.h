@@ -16,8 +16,10 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+class QMdiArea;
 class QMenu;
 class QPainter;
 class QScrollBar;
@@ -25,6 +27,9 @@ class QScrollBar;
 namespace kx::post::ui {
 
 class CPostWnd;
+
+// The size a result window opens with in the workspace: three quarters of it each way.
+QSize usableResultWndSize(const QMdiArea *area);
 
 // Where a drawing goes: the clip region of the target in client pixels and its kind. A vector
 // copy draws everything (it has no clip region of its own).
@@ -138,8 +143,14 @@ public:
     // Notices sent to every window (mode changed, repaint).
     virtual void onNotice(int message);
 
+    // Fits the model to the client area as it is now (after the frame tiles or cascades).
+    void refit();
+    // Where the window's legend lies on its client area, when it is shown.
+    virtual std::optional<QPoint> shownLegendOrigin() const { return std::nullopt; }
+
     // Draws the window as the frame's copies do: whole client area, every element selected,
-    // then the scale bar. `size` is the picture's size in pixels.
+    // then the scale bar and the legend where the screen shows it. `size` is the picture's
+    // size in pixels.
     void renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind);
 
     // The paint cycle of the client area (called by the canvas).
@@ -157,6 +168,8 @@ public:
     int textWidth() const { return m_textWidth; }
 
 protected:
+    // A window restored from its icon that never had a size of its own gets a usable one.
+    void giveUsableSize();
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool isMinimizedNow() const;

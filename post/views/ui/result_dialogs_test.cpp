@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <tuple>
 
 namespace kx::post::ui {
 namespace {
@@ -301,6 +303,41 @@ TEST_F(ResultDialogs, ScaleModeDialogSwitchesOnOkOnlyAndEachModeKeepsItsValue)
     // And the multiplier kept its 40.
     w.setRelativeScale(false);
     EXPECT_FLOAT_EQ(w.deformationValue(), 40.0f);
+}
+
+// A legend value that rounds to zero is 0, whatever its sign; other values keep theirs.
+TEST(LegendText, ValuesThatRoundToZeroHaveNoMinus)
+{
+    const std::tuple<const char *, double, const char *> cases[] = {
+        {"%10.3f", -0.0004, "     0.000"}, {"%10.3f", -0.0, "     0.000"},
+        {"%.3f", -7e-7, "0.000"},          {"%10.3f", -0.0005001, "    -0.001"},
+        {"%e", -7e-7, "-7.000000e-07"},    {"%10.3f", 2.5, "     2.500"},
+    };
+    for (const auto &[format, value, text] : cases)
+        EXPECT_EQ(legendRowText(format, {Qt::red, value}).toStdString(), text)
+            << format << " " << value;
+    EXPECT_EQ(legendRowText("%10.3f", {Qt::red, -1e-7, "(c)"}).toStdString(), "0.000 (c)");
+}
+
+// Labels that are no buttons show no "&X" and no float tails.
+TEST_F(ResultDialogs, LabelsShowNeitherRawMnemonicsNorFloatTails)
+{
+    float value = 47.3f;
+    CScaleDialog scale(nullptr, "x", &value);
+    EXPECT_EQ(scale.findChild<QLabel *>("602")->text().toStdString(), "47.3");
+    CScaleDialogXY xy(nullptr, 0.106f, 2.0f);
+    EXPECT_EQ(xy.findChild<QLabel *>("200")->text().toStdString(), "0.106");
+    PostModel m;
+    CConterDlg1 levels(nullptr, ComponentSettings::defaults(LevelKind::Contour), m,
+                       LevelKind::Contour);
+    int withMnemonic = 0;
+    for (const QLabel *label : levels.findChildren<QLabel *>())
+        if (label->text().contains('&')) {
+            ++withMnemonic;
+            // Shown underlined, the '&' itself hidden, because the label has a field to go to.
+            EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
+        }
+    EXPECT_EQ(withMnemonic, 3);
 }
 
 TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)

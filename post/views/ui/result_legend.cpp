@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace kx::post::ui {
@@ -27,6 +28,9 @@ QString formatValue(const QString &format, double v)
     std::string out;
     if (!platform::formatValue(format.toStdString(), v, out))
         platform::formatValue(kDefaultFormat, v, out);
+    // A small negative value that rounds to nothing shows as 0, not "-0.000".
+    if (std::signbit(v) && out.find_first_of("123456789") == std::string::npos)
+        return formatValue(format, 0.0);
     return QString::fromStdString(out);
 }
 
@@ -42,6 +46,12 @@ std::string placeName(const char *value)
 
 } // namespace
 
+QString legendRowText(const QString &format, const LegendRow &row)
+{
+    const QString value = formatValue(format, row.value);
+    return row.note.isEmpty() ? value : value.trimmed() + " " + row.note;
+}
+
 void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format)
 {
@@ -55,21 +65,26 @@ void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle styl
             p.setBrush(rows[k].colour);
             p.drawRect(box);
             p.setBrush(Qt::NoBrush);
-        } else {
+        } else if (rows[k].note.isEmpty()) {
+            // A constant component has no line to sample.
             p.setPen(QPen(rows[k].colour, 2));
             p.drawLine(box.left(), box.bottom(), box.left() + 2 * swatch, box.bottom());
         }
         p.setPen(Qt::black);
         const int textLeft = origin.x() + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
         p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2),
-                   formatValue(format, rows[k].value));
+                   legendRowText(format, rows[k]));
     }
 }
 
-QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format)
+QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
+                     const QString &format)
 {
-    const int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
-    return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, rows) * rowHeight + 4};
+    int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
+    for (const LegendRow &r : rows)
+        text = std::max(text, fm.horizontalAdvance(legendRowText(format, r)));
+    const int count = int(rows.size());
+    return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, count) * rowHeight + 4};
 }
 
 ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent)
@@ -99,7 +114,7 @@ ResultLegend::~ResultLegend()
 void ResultLegend::setRows(std::vector<LegendRow> rows)
 {
     m_rows = std::move(rows);
-    resize(legendRowsSize(fontMetrics(), kRowHeight, int(m_rows.size()), m_format));
+    resize(legendRowsSize(fontMetrics(), kRowHeight, m_rows, m_format));
     update();
 }
 

@@ -16,6 +16,7 @@ struct LegendRow
 {
     QColor colour;
     double value = 0;
+    QString note; // written after the value, e.g. that the component is constant
 };
 
 enum class LegendStyle { Line, Box };
@@ -25,7 +26,11 @@ enum class LegendStyle { Line, Box };
 void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format);
 // Size the rows need.
-QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, int rows, const QString &format);
+QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
+                     const QString &format);
+// A row as the legend writes it: the value (one that rounds to zero has no minus sign), then
+// its note.
+QString legendRowText(const QString &format, const LegendRow &row);
 
 class ResultLegend : public QWidget
 {
@@ -43,6 +48,8 @@ public:
     bool wanted() const { return m_wanted; }
     void setWanted(bool on);
     void setAllowed(bool on);
+    // Wanted and allowed: on the screen unless its window is an icon.
+    bool shown() const { return m_wanted && m_allowed; }
     // Back to (10, 10) when it lies outside the parent.
     void keepInside();
     // The format command of its right-click popup ("書式設定"): the library's number-format

@@ -18,9 +18,11 @@ QString S(int id)
     return QString::fromStdString(LoadStringFrom(id));
 }
 
+// A float as a person reads it: its own precision, not the double's tail ("47.3", not
+// "47.299999").
 QString shown(float v)
 {
-    return QString::asprintf("%4.6f", double(v));
+    return QString::number(double(v), 'g', 6);
 }
 
 } // namespace
