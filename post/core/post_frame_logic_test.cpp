@@ -5,6 +5,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -129,11 +130,13 @@ TEST(PostFrameTexts, MenuTextsLoseTheirMnemonicInLabels)
 
 TEST(PostFrameTexts, StatusPaneNamesTheComponentWithoutItsMnemonic)
 {
+    static const StringEntry kTexts[] = {{730, "σx(&X)"}};
+    registerStringTable(ProgramModule, kTexts);
     PostModel m;
     m.analysisType = 1;
     const auto panes = statusPaneTexts(m, 730);
-    EXPECT_EQ(panes[6].find('&'), std::string::npos) << panes[6];
-    EXPECT_FALSE(panes[6].empty());
+    unregisterStringTable(ProgramModule);
+    EXPECT_EQ(panes[6], "σx");
 }
 
 } // namespace

@@ -247,7 +247,9 @@ SupportSymbols supportSymbolsOf(const PostModel &m, const ViewTransform &v)
     }
     for (int s = 0; s < int(m.segments.size()); ++s) {
         const Segment &g = m.segments[std::size_t(s)];
-        if ((g.restraint == 0 && g.memberKind == 0) || !hasKeyPoints(m, g))
+        // A segment that no region of the shown step uses and that is no member (the side of an
+        // excavated layer) holds no node of the step: its restraint code acts on nothing.
+        if ((g.memberKind == 0 && (g.restraint == 0 || g.useCount == 0)) || !hasKeyPoints(m, g))
             continue;
         const int entry = g.memberKind == 6   ? kWireEntry
                           : g.memberKind == 8 ? kBeamEntry

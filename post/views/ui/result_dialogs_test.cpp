@@ -314,7 +314,7 @@ TEST(LegendText, ValuesThatRoundToZeroHaveNoMinus)
         {"%e", -7e-7, "-7.000000e-07"},    {"%10.3f", 2.5, "     2.500"},
     };
     for (const auto &[format, value, text] : cases)
-        EXPECT_EQ(legendRowText(format, {Qt::red, value}).toStdString(), text)
+        EXPECT_EQ(legendRowText(format, {Qt::red, value, {}}).toStdString(), text)
             << format << " " << value;
     EXPECT_EQ(legendRowText("%10.3f", {Qt::red, -1e-7, "(c)"}).toStdString(), "0.000 (c)");
 }
@@ -346,7 +346,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
     parent.resize(300, 300);
     {
         ResultLegend legend(LegendStyle::Line, "ConterSamplePos", &parent);
-        legend.setRows({{Qt::red, 1.5}, {Qt::blue, 2.25}});
+        legend.setRows({{Qt::red, 1.5, {}}, {Qt::blue, 2.25, {}}});
         ASSERT_EQ(legend.format().toStdString(), "%10.3f");
 
         // Cancelled: nothing changes.

@@ -347,7 +347,11 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
     // The standard scheme in order (σy is not reversed).
     for (int k = 0; k < 20; ++k)
         EXPECT_EQ(colours[std::size_t(k)], standardScheme()[std::size_t(k)]);
-    // The middle of every sub-triangle shows the band of its value there.
+    // The middle of every sub-triangle shows the band of its value there, except under the
+    // legend, which the picture shows where the window has it.
+    const QRect legendArea = w.shownLegendOrigin()
+                             ? QRect(*w.shownLegendOrigin(), w.GetLegendRect().size())
+                             : QRect();
     int probed = 0;
     std::vector<IsoTriangle> tris;
     for (int e = 0; e < m.continuumCount; ++e) {
@@ -360,8 +364,10 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
             if (std::fabs(pos - std::round(pos)) < 0.15)
                 continue; // too near a band edge to tell by one pixel
             const int band = std::clamp(int(std::floor(pos)), 0, l.n - 1);
-            EXPECT_EQ(img.pixelColor(WorldToScreenX(cx, w.view()), WorldToScreenY(cy, w.view())),
-                      toQColor(colours[std::size_t(band)]))
+            const QPoint at(WorldToScreenX(cx, w.view()), WorldToScreenY(cy, w.view()));
+            if (legendArea.contains(at))
+                continue;
+            EXPECT_EQ(img.pixelColor(at), toQColor(colours[std::size_t(band)]))
                 << "element " << e << " value " << v;
             ++probed;
         }

@@ -2,6 +2,7 @@
 // changes; it offers to save a changed model first and hands the saved file to the mailer.
 #include "pre/core/ui/pre_main_wnd.h"
 
+#include "driver/ui/testing/ui_run_testing.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "platform/testing/temp_dir.h"
@@ -28,8 +29,8 @@ class MailCommand : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string cmd = std::string(KX_BIN_DIR) + "/make_examples " +
-                                tmp.path().string() + " > /dev/null";
+        const std::string cmd =
+            std::string(KX_BIN_DIR) + "/make_examples " + tmp.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         // A stand-in mailer that records its arguments.
         std::filesystem::create_directories(tmp.file("bin"));
@@ -86,7 +87,10 @@ TEST_F(MailCommand, SendsTheSavedModelAfterOfferingToSave)
     app->frame()->runCommand(cmd::Mail);
     EXPECT_TRUE(host.boxAnswers.empty());
     EXPECT_EQ(app->store().doc().modified, 0);
-    EXPECT_EQ(readBytes(tmp.file("args")), "--attach\n" + model + "\n");
+    // The mailer runs beside the window, which does not wait for it.
+    const std::string expected = "--attach\n" + model + "\n";
+    EXPECT_TRUE(kx::ui::testing::waitUntil([&] { return readBytes(tmp.file("args")) == expected; }))
+        << readBytes(tmp.file("args"));
 }
 
 } // namespace
