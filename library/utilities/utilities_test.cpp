@@ -69,9 +69,11 @@ protected:
         std::filesystem::create_directories(dir.path() / "bin");
         auto script = dir.path() / "bin" / "xdg-email";
         const std::string args = (dir.path() / "args").string();
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                              << args << ".part\"\nmv \"" << args << ".part\" \"" << args << "\"\n"
-                              << (waits ? waitForRelease() : "") << "exit " << status << "\n";
+        // The test's PATH holds only the stand-in: the script finds its own tools.
+        std::ofstream(script)
+            << "#!/bin/sh\nPATH=/usr/bin:/bin\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+            << args << ".part\"\nmv \"" << args << ".part\" \"" << args << "\"\n"
+            << (waits ? waitForRelease() : "") << "exit " << status << "\n";
         ::chmod(script.c_str(), 0700);
     }
     // Up to 5 s for "release", then "released" or "timed out" into "outcome".

@@ -5,6 +5,7 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,19 @@ TEST_P(RecentFileIni, OpenedPathGoesToTheTop)
 
 INSTANTIATE_TEST_SUITE_P(
     PostFrame, RecentFileIni,
-    testing::Values(
-        RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
-        RecentCase{"FullListNewPath", {"a", "b", "c", "d"}, "e", {"e", "a", "b", "c"}},
-        RecentCase{"EmptySecondSlot", {"a", "", "", ""}, "e", {"e", "a", "", ""}},
-        RecentCase{"CaseDiffers", {"/m/A.pmx", "b", "", ""}, "/m/a.pmx", {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
+    testing::Values(RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
+                    RecentCase{"FullListNewPath", {"a", "b", "c", "d"}, "e", {"e", "a", "b", "c"}},
+                    RecentCase{"EmptySecondSlot", {"a", "", "", ""}, "e", {"e", "a", "", ""}},
+                    RecentCase{"CaseDiffers",
+                               {"/m/A.pmx", "b", "", ""},
+                               "/m/a.pmx",
+                               {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
     [](const testing::TestParamInfo<RecentCase> &i) { return std::string(i.param.name); });
 
 TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("kx_post_tmp_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kx_post_tmp_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "~KX00000.dat") << "x"; // a stem taken under another extension
@@ -129,11 +133,13 @@ TEST(PostFrameTexts, MenuTextsLoseTheirMnemonicInLabels)
 
 TEST(PostFrameTexts, StatusPaneNamesTheComponentWithoutItsMnemonic)
 {
+    static const StringEntry kTexts[] = {{730, "σx(&X)"}};
+    registerStringTable(ProgramModule, kTexts);
     PostModel m;
     m.analysisType = 1;
     const auto panes = statusPaneTexts(m, 730);
-    EXPECT_EQ(panes[6].find('&'), std::string::npos) << panes[6];
-    EXPECT_FALSE(panes[6].empty());
+    unregisterStringTable(ProgramModule);
+    EXPECT_EQ(panes[6], "σx");
 }
 
 } // namespace

@@ -81,6 +81,36 @@ TEST(SupportSymbols, KeyPointCodesAndMarksAlongSegments)
     EXPECT_EQ(base.back().x, WorldToScreenX(10, View(4)));
 }
 
+// After an excavation the removed layer's sides stay in the segment table with their restraint
+// codes but no region uses them: they are not part of the shown step and get no marks. A free
+// member (no region either) keeps its line and its marks.
+TEST(SupportSymbols, SegmentsOutsideTheShownStepHaveNoMarks)
+{
+    PostModel m = Square();
+    for (Segment &s : m.segments)
+        s.restraint = 1;
+    m.segments[1].useCount = 0; // excavated
+    m.segments[2].useCount = 0; // a free wire
+    m.segments[2].memberKind = 6;
+    m.segments[2].flags = 0x10;
+    m.segments[3].useCount = -1; // between two materials
+    const ViewTransform v = View(30);
+    const SupportSymbols s = supportSymbolsOf(m, v);
+    const int right = WorldToScreenX(10, v);
+    const int top = WorldToScreenY(10, v);
+    int onRightOnly = 0, onTop = 0;
+    for (const SupportMark &k : s.marks) {
+        onRightOnly += k.x == right && k.y != WorldToScreenY(0, v) && k.y != top;
+        onTop += k.y == top;
+    }
+    EXPECT_EQ(onRightOnly, 0) << "the excavated segment";
+    EXPECT_EQ(onTop, 300 / 30 + 1 + 1) << "the wire's marks and the left side's first one";
+    EXPECT_EQ(s.marks.size(), 3u * (300 / 30 + 1));
+    ASSERT_EQ(s.lines.size(), 1u);
+    EXPECT_EQ(s.lines[0].segment, 2);
+    EXPECT_EQ(s.endArrowSegments, std::vector<int>{2});
+}
+
 TEST(LoadSymbols, LargestLoadIs18PixelsAndZeroLoadsDrawNoArrows)
 {
     PostModel m = Square();

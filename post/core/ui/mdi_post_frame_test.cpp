@@ -14,15 +14,18 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "platform/testing/temp_dir.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
+#include "post/views/condition_symbols.h"
 #include "post/views/ui/component_wnd.h"
+#include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
-#include "platform/testing/temp_dir.h"
+#include "post/views/ui/result_painter.h"
 #include "post/views/ui/total_view.h"
 #include "pre/core/model_data.h"
 #include "pre/core/model_file/example_models.h"
@@ -32,11 +35,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -51,8 +54,8 @@
 namespace kx::post::ui {
 namespace {
 
-using kx::post::testing::solveModelFile;
 using kx::post::testing::fileBytes;
+using kx::post::testing::solveModelFile;
 using kx::post::testing::writeBytes;
 
 // Runs the event loop for `ms` milliseconds (timers included).
@@ -71,12 +74,16 @@ bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
 {
     QTimer answer;
     answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&answer, path] {
-        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            answer.stop();
-            d->selectFile(QString::fromStdString(path));
-            static_cast<QDialog *>(d)->accept(); // as its Open button does
-        }
+    QObject::connect(&answer, &QTimer::timeout, [path] {
+        // The name typed in, then the dialog ends as its Open button ends it, once the dialog
+        // takes the name as its choice (it may still be reading the folder).
+        const QString file = QString::fromStdString(path);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
+                d->selectFile(file);
+                if (d->selectedFiles() == QStringList{file})
+                    static_cast<QDialog *>(d)->done(QDialog::Accepted);
+            }
     });
     answer.start();
     return frame.OnCommand(cmd::Open) && frame.isLoaded() && frame.currentPath() == path;
@@ -150,14 +157,6 @@ public:
     solver::testing::TempDir dir;
     std::string solved = writeExcavation(dir.folder() + "excavation.pmxl", true);
     std::string unsolved = writeExcavation(dir.folder() + "unsolved.pmxl", false);
-    // A block under a vertical load on rollers: σx is zero up to round-off.
-    std::string square = [this] {
-        pre::ModelData st;
-        modelfile::buildSquareModel(st, true, 1.0, true);
-        const std::string path = dir.folder() + "square.pmxl";
-        EXPECT_EQ(kx::post::testing::writeAndSolve(st, path, 0), "");
-        return path;
-    }();
 };
 
 // A result window that counts its redraw requests.
@@ -232,7 +231,8 @@ TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
     EXPECT_TRUE(frame->windowTitle().contains("excavation.pmxl"));
     // The model status bar: the element and node counts.
     const QString elements = frame->modelBar()->paneText(4);
-    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount))) << elements.toStdString();
+    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount)))
+        << elements.toStdString();
     EXPECT_GT(frame->model().elementCount, 0);
     // The deformation window is fitted on its first paint: the model lies inside its client area.
     CPostWnd *w = frame->GetResultWnd(WndHenkei);
@@ -448,8 +448,9 @@ TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer
     const std::string script = tmp.file("bin/xdg-email");
     // It stays until released (at most 5 s) and tells whether the release came while it ran.
     const std::string release = tmp.file("release"), outcome = tmp.file("outcome");
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args.part")
-                          << "\"\n"
+    // The command's PATH holds only the stand-in: the script finds its own tools.
+    std::ofstream(script) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \""
+                          << tmp.file("args.part") << "\"\n"
                           << "mv \"" << tmp.file("args.part") << "\" \"" << tmp.file("args")
                           << "\"\n"
                           << "i=0\nwhile [ ! -e \"" << release
@@ -461,6 +462,7 @@ TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer
     {
         testing_support::EnvScope path("PATH", tmp.file("nowhere"));
         ScriptedHost quiet;
+        quiet.boxAnswers.push_back(id::Ok);
         HostScope scope(quiet);
         CMDIPostFrame without;
         ASSERT_TRUE(without.OpenModel(Models::get().solved));
@@ -511,6 +513,7 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
     frame->OnCommand(cmd::FirstResultWnd + WndConter);
+    wait(50); // the window restored from its icon takes its size before the user zooms
     CPostWnd *active = frame->GetResultWnd(WndConter);
     active->canvas()->grab();
     ASSERT_TRUE(frame->linkedViews());
@@ -624,29 +627,63 @@ TEST_F(PostFrameWindows, DeformationWindowShowsTheShownStepsDisplacements)
     }
 }
 
+TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndCondition));
+    wait(50);
+    auto *w = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
+    w->setOptions({true, false, false, false, false}); // the conditions alone
+    const QColor restraint = frame->colour(kRestraintEntry);
+    // Restraint marks above the lower layer (clear of the marks at its top corners): the sides
+    // of the upper layer, restrained in step 1 and excavated in step 2.
+    auto marksAboveLowerLayer = [&] {
+        const QImage image = w->canvas()->grab().toImage();
+        const int below = WorldToScreenY(5.0f, w->view()) - 8;
+        int n = 0;
+        for (int y = 0; y < std::min(below, image.height()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y).rgb() == restraint.rgb();
+        return n;
+    };
+    EXPECT_GT(marksAboveLowerLayer(), 20);
+    ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
+    ASSERT_EQ(frame->model().shownStep, 2);
+    EXPECT_EQ(marksAboveLowerLayer(), 0);
+}
+
+// In step 1 of the excavation (a layered block under its own weight) τxy is round-off against
+// the vertical stress: one level, said so in the legend, drawn as one colour and no lines.
 TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
 {
-    ASSERT_TRUE(openThroughCommand(*frame, Models::get().square));
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    const RangeBlock &range = frame->model().range;
     for (const int n : {WndConter, WndColor}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
+        wait(50);
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
-        ASSERT_TRUE(frame->OnCommand(132)); // σx
-        ASSERT_LT(frame->model().range.max[2] - frame->model().range.min[2], 1e-3f);
+        ASSERT_TRUE(frame->OnCommand(134)); // τxy
+        ASSERT_LT(range.max[4] - range.min[4], 1e-6f);
+        ASSERT_GT(range.max[3] - range.min[3], 100.0f);
         ASSERT_EQ(w->legend()->rows().size(), 1u);
         const LegendRow row = w->legend()->rows()[0];
         EXPECT_FALSE(row.note.isEmpty());
         EXPECT_EQ(legendRowText("%10.3f", row).left(5).toStdString(), "0.000");
+        const QImage image = w->canvas()->grab().toImage();
+        if (n == WndConter) {
+            for (int k = 0; k < 6; ++k)
+                EXPECT_EQ(pixelsOf(image, contourColour(k)), 0) << "contour colour " << k;
+        } else {
+            const std::vector<Rgb> scheme = static_cast<CPostColor *>(w)->currentBandColours();
+            EXPECT_GT(pixelsOf(image, row.colour), 1000);
+            for (const std::size_t k : {std::size_t(0), scheme.size() - 1})
+                EXPECT_EQ(pixelsOf(image, toQColor(scheme[k])), 0) << "band " << k;
+        }
         // σy varies: its levels are all there.
         ASSERT_TRUE(frame->OnCommand(133));
         EXPECT_GT(w->legend()->rows().size(), 1u);
     }
-    // No contour lines on a constant component.
-    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
-    ASSERT_TRUE(frame->OnCommand(132));
-    const QImage lines = frame->GetResultWnd(WndConter)->canvas()->grab().toImage();
-    for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(pixelsOf(lines, contourColour(k)), 0) << k;
 }
 
 TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
