@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
@@ -75,12 +76,13 @@ bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [path] {
-        // The name typed in, then the dialog ends as its Open button ends it, once the dialog
-        // takes the name as its choice (it may still be reading the folder).
+        // The name typed into its name field, then the dialog ends as its Open button ends it,
+        // once it takes the name as its choice.
         const QString file = QString::fromStdString(path);
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
-                d->selectFile(file);
+                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
+                    name->setText(file);
                 if (d->selectedFiles() == QStringList{file})
                     static_cast<QDialog *>(d)->done(QDialog::Accepted);
             }
