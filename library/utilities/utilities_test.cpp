@@ -70,9 +70,10 @@ protected:
         auto script = dir.path() / "bin" / "xdg-email";
         const std::string args = (dir.path() / "args").string();
         // The test's PATH holds only the stand-in: the script finds its own tools.
-        std::ofstream(script) << "#!/bin/sh\nPATH=/usr/bin:/bin\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
-                              << args << ".part\"\nmv \"" << args << ".part\" \"" << args << "\"\n"
-                              << (waits ? waitForRelease() : "") << "exit " << status << "\n";
+        std::ofstream(script)
+            << "#!/bin/sh\nPATH=/usr/bin:/bin\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \""
+            << args << ".part\"\nmv \"" << args << ".part\" \"" << args << "\"\n"
+            << (waits ? waitForRelease() : "") << "exit " << status << "\n";
         ::chmod(script.c_str(), 0700);
     }
     // Up to 5 s for "release", then "released" or "timed out" into "outcome".

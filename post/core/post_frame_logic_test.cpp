@@ -37,16 +37,19 @@ TEST_P(RecentFileIni, OpenedPathGoesToTheTop)
 
 INSTANTIATE_TEST_SUITE_P(
     PostFrame, RecentFileIni,
-    testing::Values(
-        RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
-        RecentCase{"FullListNewPath", {"a", "b", "c", "d"}, "e", {"e", "a", "b", "c"}},
-        RecentCase{"EmptySecondSlot", {"a", "", "", ""}, "e", {"e", "a", "", ""}},
-        RecentCase{"CaseDiffers", {"/m/A.pmx", "b", "", ""}, "/m/a.pmx", {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
+    testing::Values(RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
+                    RecentCase{"FullListNewPath", {"a", "b", "c", "d"}, "e", {"e", "a", "b", "c"}},
+                    RecentCase{"EmptySecondSlot", {"a", "", "", ""}, "e", {"e", "a", "", ""}},
+                    RecentCase{"CaseDiffers",
+                               {"/m/A.pmx", "b", "", ""},
+                               "/m/a.pmx",
+                               {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
     [](const testing::TestParamInfo<RecentCase> &i) { return std::string(i.param.name); });
 
 TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("kx_post_tmp_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kx_post_tmp_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "~KX00000.dat") << "x"; // a stem taken under another extension

@@ -24,8 +24,7 @@ SymbolPoint keyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
 bool hasKeyPoints(const PostModel &m, const Segment &g)
 {
     const int n = int(m.keyPoints.size());
-    return g.startKeyPoint >= 1 && g.startKeyPoint <= n && g.endKeyPoint >= 1 &&
-           g.endKeyPoint <= n;
+    return g.startKeyPoint >= 1 && g.startKeyPoint <= n && g.endKeyPoint >= 1 && g.endKeyPoint <= n;
 }
 
 int intervals(double pixels)
@@ -89,8 +88,8 @@ std::vector<Station> loadStations(const PostModel &m, int s, bool reversed, cons
     // along the left-hand normal, as the solver applies it.
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n;
-        out.push_back({{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, t, tangent + kPi / 2,
-                       tangent});
+        out.push_back(
+            {{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}, t, tangent + kPi / 2, tangent});
     }
     return out;
 }
@@ -262,7 +261,8 @@ SupportSymbols supportSymbolsOf(const PostModel &m, const ViewTransform &v)
             if (const std::optional<SegmentArc> arc = arcOfSegment(m, s)) {
                 const int n = arcIntervals(*arc, v);
                 for (int i = 0; i <= n; ++i) {
-                    const SymbolPoint p = arcPointOnScreen(*arc, arc->startAngle + arc->sweep * i / n, v);
+                    const SymbolPoint p =
+                        arcPointOnScreen(*arc, arc->startAngle + arc->sweep * i / n, v);
                     out.marks.push_back({int(p.x), int(p.y), code});
                 }
             } else {
@@ -271,7 +271,8 @@ SupportSymbols supportSymbolsOf(const PostModel &m, const ViewTransform &v)
                 const double len = std::hypot(b.x - a.x, b.y - a.y);
                 const int n = intervals(len);
                 const int step = int(len / n);
-                const double ux = len > 0 ? (b.x - a.x) / len : 0, uy = len > 0 ? (b.y - a.y) / len : 0;
+                const double ux = len > 0 ? (b.x - a.x) / len : 0,
+                             uy = len > 0 ? (b.y - a.y) / len : 0;
                 for (int i = 0; i < n; ++i)
                     out.marks.push_back({int(a.x + ux * step * i), int(a.y + uy * step * i), code});
                 out.marks.push_back({int(b.x), int(b.y), code});
@@ -299,7 +300,8 @@ LoadSymbols loadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regio
         const DirectionSign sign = signOf(m.segments[std::size_t(s)]);
         for (const Station &st : loadStations(m, s, load.number < 0, v)) {
             const double c1 = (load.v[0] + (load.v[1] - load.v[0]) * st.t) * k;
-            const double c2 = (load.v[2] + (load.v[3] - load.v[2]) * st.t) * k * sign.tangentialFactor;
+            const double c2 =
+                (load.v[2] + (load.v[3] - load.v[2]) * st.t) * k * sign.tangentialFactor;
             const bool along = load.extra[1] == 0;
             push(out.arrows, loadArrowAt((load.extra[0] == 0 ? st.normalAngle : load.extra[0]) +
                                              sign.normalTurn,
@@ -321,9 +323,9 @@ LoadSymbols loadSymbolsOf(const PostModel &m, const ViewTransform &v, bool regio
             const Station &st = stations[i];
             const double v1 = values[i][0] * k, v2 = values[i][1] * k * sign.tangentialFactor;
             // A negative value turns its arrow round.
-            push(out.arrows, loadArrowAt(st.normalAngle + sign.normalTurn + (v1 < 0 ? kPi : 0),
-                                         st.at.x, st.at.y, std::fabs(v1), false,
-                                         kDistributedLoadEntry));
+            push(out.arrows,
+                 loadArrowAt(st.normalAngle + sign.normalTurn + (v1 < 0 ? kPi : 0), st.at.x,
+                             st.at.y, std::fabs(v1), false, kDistributedLoadEntry));
             push(out.arrows, loadArrowAt(st.tangentAngle + (v2 < 0 ? kPi : 0), st.at.x, st.at.y,
                                          std::fabs(v2), true, kDistributedLoadEntry));
         }

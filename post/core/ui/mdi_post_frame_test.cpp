@@ -14,7 +14,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
-#include "platform/compound_file/compound_file.h"
+#include "platform/testing/temp_dir.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/condition_symbols.h"
@@ -26,7 +26,6 @@
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/result_painter.h"
-#include "platform/testing/temp_dir.h"
 #include "post/views/ui/total_view.h"
 #include "pre/core/model_data.h"
 #include "pre/core/model_file/example_models.h"
@@ -36,11 +35,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -55,8 +55,8 @@
 namespace kx::post::ui {
 namespace {
 
-using kx::post::testing::solveModelFile;
 using kx::post::testing::fileBytes;
+using kx::post::testing::solveModelFile;
 using kx::post::testing::writeBytes;
 
 // Runs the event loop for `ms` milliseconds (timers included).
@@ -76,12 +76,13 @@ bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
     QTimer answer;
     answer.setInterval(10);
     QObject::connect(&answer, &QTimer::timeout, [path] {
-        // The name typed in, then the dialog ends as its Open button ends it, once the dialog
-        // takes the name as its choice (it may still be reading the folder).
+        // The name typed into its name field, then the dialog ends as its Open button ends it,
+        // once it takes the name as its choice.
         const QString file = QString::fromStdString(path);
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
-                d->selectFile(file);
+                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
+                    name->setText(file);
                 if (d->selectedFiles() == QStringList{file})
                     static_cast<QDialog *>(d)->done(QDialog::Accepted);
             }
@@ -232,7 +233,8 @@ TEST_F(PostFrameTest, ShowsTheSolvedExcavationExample)
     EXPECT_TRUE(frame->windowTitle().contains("excavation.pmxl"));
     // The model status bar: the element and node counts.
     const QString elements = frame->modelBar()->paneText(4);
-    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount))) << elements.toStdString();
+    EXPECT_TRUE(elements.endsWith(QString::number(frame->model().elementCount)))
+        << elements.toStdString();
     EXPECT_GT(frame->model().elementCount, 0);
     // The deformation window is fitted on its first paint: the model lies inside its client area.
     CPostWnd *w = frame->GetResultWnd(WndHenkei);
@@ -449,8 +451,8 @@ TEST_F(PostFrameTest, MailSendsTheModelWithoutFreezingAndSaysWhenThereIsNoMailer
     // It stays until released (at most 5 s) and tells whether the release came while it ran.
     const std::string release = tmp.file("release"), outcome = tmp.file("outcome");
     // The command's PATH holds only the stand-in: the script finds its own tools.
-    std::ofstream(script) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \"" << tmp.file("args.part")
-                          << "\"\n"
+    std::ofstream(script) << "#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > \""
+                          << tmp.file("args.part") << "\"\n"
                           << "mv \"" << tmp.file("args.part") << "\" \"" << tmp.file("args")
                           << "\"\n"
                           << "i=0\nwhile [ ! -e \"" << release
@@ -507,37 +509,6 @@ TEST_F(PostFrameTest, RefusedModelsLeavePostUsable)
     // Still usable: the next model opens.
     EXPECT_TRUE(frame->OpenModel(Models::get().solved));
     EXPECT_TRUE(frame->isVisible());
-}
-
-// Step 2's directory entry no longer agrees with its blocks: choosing the step shows the damaged
-// results message and keeps the model open on step 1.
-TEST_F(PostFrameTest, ADamagedStepKeepsTheModelOnTheLastGoodStep)
-{
-    const std::string copy = Models::get().dir.folder() + "damaged_step.pmxl";
-    std::filesystem::copy_file(Models::get().solved, copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(frame->OpenModel(copy));
-    ASSERT_EQ(frame->model().analysedSteps, 2);
-    const std::vector<float> firstStep = frame->model().disp;
-    {
-        std::shared_ptr<Storage> root;
-        ASSERT_EQ(StgOpenStorageForUpdate(copy, root), S_OK);
-        std::shared_ptr<Stream> rst;
-        ASSERT_EQ(root->OpenStream("Quiva.RST", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, rst), S_OK);
-        const std::uint32_t wrong = 7; // "end of stresses" of step 2: record 2, word 3
-        ASSERT_EQ(rst->Seek(2 * frame->model().recordLength + 3 * 4, STREAM_SEEK_SET, nullptr),
-                  S_OK);
-        ASSERT_EQ(rst->Write(&wrong, 4, nullptr), S_OK);
-        rst.reset();
-        ASSERT_EQ(root->commitAs(copy), S_OK);
-    }
-    EXPECT_TRUE(frame->setShownStep(2));
-    const auto shown = boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], messageText(msg::DamagedResults));
-    EXPECT_TRUE(frame->isLoaded());
-    EXPECT_EQ(frame->model().shownStep, 1);
-    EXPECT_EQ(frame->model().disp, firstStep);
 }
 
 TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)

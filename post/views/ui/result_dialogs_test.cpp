@@ -8,8 +8,8 @@
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_henkei.h"
-#include "post/views/ui/result_legend.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/result_legend.h"
 #include "post/views/ui/scale_dialog.h"
 
 #include "library/host/scripted_host.h"
@@ -36,8 +36,7 @@ namespace kx::post::ui {
 namespace {
 
 // Presses what a user would in the next modal dialog.
-template <typename Dialog, typename Action>
-void whenModal(Action act)
+template <typename Dialog, typename Action> void whenModal(Action act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *d = dynamic_cast<Dialog *>(QApplication::activeModalWidget()))
@@ -109,12 +108,14 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
     EXPECT_EQ(w.view().originX, 17);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResultDialogs, Magnification,
-    testing::Values(MagnificationCase{"Lowest", 0.1, true}, MagnificationCase{"Highest", 99, true},
-                    MagnificationCase{"BelowRange", 0.09, false},
-                    MagnificationCase{"AboveRange", 99.5, false}),
-    [](const testing::TestParamInfo<MagnificationCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(ResultDialogs, Magnification,
+                         testing::Values(MagnificationCase{"Lowest", 0.1, true},
+                                         MagnificationCase{"Highest", 99, true},
+                                         MagnificationCase{"BelowRange", 0.09, false},
+                                         MagnificationCase{"AboveRange", 99.5, false}),
+                         [](const testing::TestParamInfo<MagnificationCase> &i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
 {
@@ -372,8 +373,9 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
             menu->hide();
             menu->actions().front()->trigger();
         });
-        QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(legend.mapToGlobal(QPoint(3, 3))),
-                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(3, 3),
+                          QPointF(legend.mapToGlobal(QPoint(3, 3))), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(&legend, &right);
         EXPECT_EQ(item.toStdString(), "書式設定(&F)");
         EXPECT_EQ(legend.format().toStdString(), "%8.1f");
@@ -522,12 +524,15 @@ TEST_P(LevelDialog, ChecksTheEntryOnOk)
 
 INSTANTIATE_TEST_SUITE_P(
     ResultDialogs, LevelDialog,
-    testing::Values(
-        LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
-        LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16", "分割数が多すぎます"},
-        LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1", "分割数は2以上にして下さい"},
-        LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21", "分割数が多すぎます"},
-        LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"}),
+    testing::Values(LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
+                    LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16",
+                              "分割数が多すぎます"},
+                    LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1",
+                              "分割数は2以上にして下さい"},
+                    LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
+                              "分割数が多すぎます"},
+                    LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10",
+                              "最小値が最大値より大きいです"}),
     [](const testing::TestParamInfo<LevelCase> &i) { return std::string(i.param.name); });
 
 } // namespace

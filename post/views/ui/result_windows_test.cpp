@@ -14,8 +14,8 @@
 #include "post/views/ui/total_view.h"
 
 #include "library/host/scripted_host.h"
-#include "library/strings/string_table.h"
 #include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
 #include "library/ui/testing/input_events.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
@@ -32,12 +32,12 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QTimer>
-#include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,13 +176,17 @@ protected:
             fitToClient(w.view(), e);
         }
         if (newFile && zoomOut)
-            ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2, w.view().scale / kZoomStep);
+            ZoomAbout(w.view(), kPicture.width() / 2, kPicture.height() / 2,
+                      w.view().scale / kZoomStep);
         QImage img(kPicture, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
         w.renderCopy(p, kPicture, DrawTarget::Bitmap);
         if (const char *dir = std::getenv("KX_SAVE_PICTURES"))
-            img.save(QString("%1/%2_%3.png").arg(dir).arg(::testing::UnitTest::GetInstance()->current_test_info()->name()).arg(++m_saved));
+            img.save(QString("%1/%2_%3.png")
+                         .arg(dir)
+                         .arg(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                         .arg(++m_saved));
         return img;
     }
 
@@ -210,7 +214,8 @@ int largestDisplacementNode(const PostModel &m)
     int best = 1;
     double most = -1;
     for (int n = 1; n <= m.nodeCount; ++n) {
-        const double u = std::hypot(m.disp[2 * std::size_t(n - 1)], m.disp[2 * std::size_t(n - 1) + 1]);
+        const double u =
+            std::hypot(m.disp[2 * std::size_t(n - 1)], m.disp[2 * std::size_t(n - 1) + 1]);
         if (u > most) {
             most = u;
             best = n;
@@ -241,7 +246,8 @@ TEST_F(ResultWindows, DeformedMeshLiesWhereTheDisplacementsPutIt)
         // At rest, and moved along the displacement so that the reference value is 33 pixels
         // (screen y downwards).
         const int x0 = WorldToScreenX(m.x[i], w.view()), y0 = WorldToScreenY(m.y[i], w.view());
-        const int x1 = x0 + int(std::lround(33 * ux / ref)), y1 = y0 - int(std::lround(33 * uy / ref));
+        const int x1 = x0 + int(std::lround(33 * ux / ref)),
+                  y1 = y0 - int(std::lround(33 * uy / ref));
         ASSERT_GT(std::hypot(x1 - x0, y1 - y0), 20);
         const QColor deformed = doc.colour(15);
         EXPECT_TRUE(colourNear(img, x1, y1, deformed, 2)) << x1 << "," << y1;
@@ -307,7 +313,8 @@ TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
         ASSERT_NEAR(r[6], s1, 1e-3 * std::max(1.0, std::fabs(s1)));
         ASSERT_NEAR(r[7], s2, 1e-3 * std::max(1.0, std::fabs(s2)));
         const int x = WorldToScreenX(r[0], w.view()), y = WorldToScreenY(r[1], w.view());
-        for (const auto &[angle, value] : {std::pair{theta, r[6]}, std::pair{theta + std::numbers::pi / 2, r[7]}}) {
+        for (const auto &[angle, value] :
+             {std::pair{theta, r[6]}, std::pair{theta + std::numbers::pi / 2, r[7]}}) {
             const double half = std::fabs(value) * k * 0.5;
             if (half < 6)
                 continue;
@@ -316,7 +323,8 @@ TEST_F(ResultWindows, PrincipalCrossesLieAlongThePrincipalDirections)
             for (const double side : {0.5, -0.5}) {
                 const int px = x + int(std::lround(side * half * std::cos(angle)));
                 const int py = y - int(std::lround(side * half * std::sin(angle)));
-                EXPECT_TRUE(colourNear(img, px, py, c, 1)) << "point " << g << " at " << px << "," << py;
+                EXPECT_TRUE(colourNear(img, px, py, c, 1))
+                    << "point " << g << " at " << px << "," << py;
             }
             ++checked;
         }
@@ -349,9 +357,8 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
         EXPECT_EQ(colours[std::size_t(k)], standardScheme()[std::size_t(k)]);
     // The middle of every sub-triangle shows the band of its value there, except under the
     // legend, which the picture shows where the window has it.
-    const QRect legendArea = w.shownLegendOrigin()
-                             ? QRect(*w.shownLegendOrigin(), w.GetLegendRect().size())
-                             : QRect();
+    const QRect legendArea =
+        w.shownLegendOrigin() ? QRect(*w.shownLegendOrigin(), w.GetLegendRect().size()) : QRect();
     int probed = 0;
     std::vector<IsoTriangle> tris;
     for (int e = 0; e < m.continuumCount; ++e) {
@@ -517,8 +524,9 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
             menu->actions().back()->trigger();
         }
     });
-    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5),
+                      QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.canvas(), &right);
     EXPECT_EQ(last.toStdString(), LoadStringFrom(4521));
     EXPECT_TRUE(w.tags(0).empty());
@@ -625,18 +633,21 @@ TEST_F(ResultWindows, RestraintsAndLoadsOnTheirKeyPointsAndSegments)
     const int topY = WorldToScreenY(10, w.view());
     for (const LoadArrow &arrow : loads.arrows) {
         const QPointF dir(arrow.tip.x - arrow.tail.x, arrow.tip.y - arrow.tail.y);
-        if (arrow.entry == kTangentialLoadEntry && std::hypot(arrow.tip.x - at.x(), arrow.tip.y - at.y()) < 1 &&
-            dir.y() > 0 && dir.x() == 0)
+        if (arrow.entry == kTangentialLoadEntry &&
+            std::hypot(arrow.tip.x - at.x(), arrow.tip.y - at.y()) < 1 && dir.y() > 0 &&
+            dir.x() == 0)
             ++down;
         if (arrow.entry == kNormalLoadEntry || arrow.entry == kDistributedLoadEntry) {
             // On the loaded top edge, pointing into the body.
-            EXPECT_NEAR(std::min(std::fabs(arrow.tip.y - topY), std::fabs(arrow.tail.y - topY)), 0, 1);
+            EXPECT_NEAR(std::min(std::fabs(arrow.tip.y - topY), std::fabs(arrow.tail.y - topY)), 0,
+                        1);
             if (dir.y() > 0)
                 ++intoTop;
         }
         // The outline runs through the tip and across the tail.
         for (const SymbolPoint &end : {arrow.tip, arrow.tail}) {
-            if (arrow.entry != kTangentialLoadEntry && std::hypot(end.x - at.x(), end.y - at.y()) < 4)
+            if (arrow.entry != kTangentialLoadEntry &&
+                std::hypot(end.x - at.x(), end.y - at.y()) < 4)
                 continue; // under the point load's own arrow
             EXPECT_TRUE(colourNear(img, int(std::lround(end.x)), int(std::lround(end.y)),
                                    doc.colour(arrow.entry), 1))
@@ -658,7 +669,8 @@ TEST_F(ResultWindows, SelectionInTheConditionsWindowLimitsThePrincipalCrosses)
 
     cond.beginSelection(RegionSelection::ByRegion);
     const Region &upper = m.regions[0].labelY > m.regions[1].labelY ? m.regions[0] : m.regions[1];
-    const QPoint click(WorldToScreenX(upper.labelX, cond.view()), WorldToScreenY(upper.labelY, cond.view()));
+    const QPoint click(WorldToScreenX(upper.labelX, cond.view()),
+                       WorldToScreenY(upper.labelY, cond.view()));
     ASSERT_TRUE(cond.clickRegion(click));
     const QImage choosing = render(cond, false);
     EXPECT_NE(choosing.pixelColor(click), unselected) << "the clicked region shows its material";
@@ -678,8 +690,10 @@ TEST_F(ResultWindows, SelectionInTheConditionsWindowLimitsThePrincipalCrosses)
     for (int e = 0; e < m.continuumCount; ++e)
         for (int j = 0; j < 4; ++j) {
             const Record &r = m.gauss[std::size_t(4 * e + j)];
-            const int x = WorldToScreenX(r[0], principal.view()), y = WorldToScreenY(r[1], principal.view());
-            const bool drawn = colourNear(crosses, x, y, c31, 1) || colourNear(crosses, x, y, c32, 1);
+            const int x = WorldToScreenX(r[0], principal.view()),
+                      y = WorldToScreenY(r[1], principal.view());
+            const bool drawn =
+                colourNear(crosses, x, y, c31, 1) || colourNear(crosses, x, y, c32, 1);
             EXPECT_EQ(drawn, e + 1 >= first && e + 1 <= last) << "element " << e + 1;
         }
 
