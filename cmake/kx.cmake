@@ -135,7 +135,8 @@ endif()
 #   ui/*_test.cpp, ui/testing/*  -> one gtest executable TARGET_test, run under the offscreen platform
 #   ui/main/NAME/*.cpp           -> program NAME in bin/ (one folder per program)
 #   ui/resources.qrc (optional)  -> compiled into the library
-# Qt and gtest headers are precompiled once per target.
+# gtest headers are precompiled once per test target. Window code precompiles nothing: all of
+# QtWidgets with debug information cost more per target than it saved on small window files.
 function(kx_ui_area)
     cmake_parse_arguments(A "" "TARGET" "LIBS;TEST_LIBS" ${ARGN})
     if(KX_HEADLESS_ONLY)
@@ -166,7 +167,6 @@ function(kx_ui_area)
     set_target_properties(${A_TARGET} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_include_directories(${A_TARGET} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_TARGET} PUBLIC ${A_LIBS} Qt6::Widgets Qt6::Svg Qt6::PrintSupport)
-    target_precompile_headers(${A_TARGET} PRIVATE <QtWidgets/QtWidgets>)
     list(REMOVE_DUPLICATES programs)
     foreach(p ${programs})
         file(GLOB_RECURSE psrc CONFIGURE_DEPENDS ${dir}/main/${p}/*.cpp)
@@ -182,8 +182,7 @@ function(kx_ui_area)
         target_compile_definitions(${A_TARGET}_test PRIVATE KX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
                                    KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                    KX_TESTDATA="${dir}/testdata")
-        target_precompile_headers(${A_TARGET}_test PRIVATE <QtWidgets/QtWidgets> <gtest/gtest.h>
-                                  <gmock/gmock.h>)
+        target_precompile_headers(${A_TARGET}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
         foreach(p ${programs})
             add_dependencies(${A_TARGET}_test ${p})
         endforeach()

@@ -3,8 +3,8 @@
 
 #include "driver/run/analysis_command.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::run {
 namespace {
@@ -35,7 +35,8 @@ template <typename F> AnalysisReadiness with(F change)
 }
 
 class AnalysisCommandTest : public ::testing::TestWithParam<EnableCase>
-{};
+{
+};
 
 TEST_P(AnalysisCommandTest, FollowsTheEnableRule)
 {
@@ -48,14 +49,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EnableCase{"MeshedModel", ready(), true},
         EnableCase{"NothingToAnalyse", with([](auto &m) { m.regions = 0; }), false},
-        EnableCase{"OnlyWireSets", with([](auto &m) { m.regions = 0; m.materials = 0; m.wireSets = 1; }), true},
-        EnableCase{"OnlyBeamSets", with([](auto &m) { m.regions = 0; m.materials = 0; m.beamSets = 1; }), true},
+        EnableCase{"OnlyWireSets", with([](auto &m) {
+                       m.regions = 0;
+                       m.materials = 0;
+                       m.wireSets = 1;
+                   }),
+                   true},
+        EnableCase{"OnlyBeamSets", with([](auto &m) {
+                       m.regions = 0;
+                       m.materials = 0;
+                       m.beamSets = 1;
+                   }),
+                   true},
         EnableCase{"NoElements", with([](auto &m) { m.elements = 0; }), false},
         EnableCase{"MeshDiscarded", with([](auto &m) { m.meshGenerated = false; }), false},
         EnableCase{"RegionsWithoutMaterials", with([](auto &m) { m.materials = 0; }), false},
         EnableCase{"NoRestraints", with([](auto &m) { m.pointRestraints = 0; }), false},
-        EnableCase{"SurfaceRestraintsOnly", with([](auto &m) { m.pointRestraints = 0; m.surfaceRestraints = 3; }), true},
-        EnableCase{"PairsOnly", with([](auto &m) { m.pointRestraints = 0; m.pairs = 1; }), true}),
+        EnableCase{"SurfaceRestraintsOnly", with([](auto &m) {
+                       m.pointRestraints = 0;
+                       m.surfaceRestraints = 3;
+                   }),
+                   true},
+        EnableCase{"PairsOnly", with([](auto &m) {
+                       m.pointRestraints = 0;
+                       m.pairs = 1;
+                   }),
+                   true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

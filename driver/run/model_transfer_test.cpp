@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include "platform/testing/case_names.h"
+#include <filesystem>
 
 namespace kx::run {
 namespace {
@@ -36,7 +36,8 @@ struct RelayCase
 };
 
 class RelayTest : public ::testing::TestWithParam<RelayCase>
-{};
+{
+};
 
 TEST_P(RelayTest, ResultRecordsAreReLaidForTheRun)
 {

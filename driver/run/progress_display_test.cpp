@@ -7,8 +7,8 @@
 
 #include "driver/run/testing/run_testing.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::run {
 namespace {
@@ -40,7 +40,8 @@ std::vector<Message> steps(int n, int finished)
 }
 
 class ProgressDisplayTest : public ::testing::TestWithParam<ProgressCase>
-{};
+{
+};
 
 TEST_P(ProgressDisplayTest, ShowsThePercentageOfEachController)
 {
@@ -52,7 +53,7 @@ TEST_P(ProgressDisplayTest, ShowsThePercentageOfEachController)
         for (const Message &m : GetParam().messages)
             EXPECT_EQ(run.handleMessage(m.msg, m.w, m.l), 0);
         EXPECT_EQ(seen.percents, kind == ControllerKind::PreProcessor ? GetParam().preShown
-                                                                       : GetParam().driverShown);
+                                                                      : GetParam().driverShown);
     }
 }
 
@@ -66,20 +67,21 @@ INSTANTIATE_TEST_SUITE_P(
                       {P::WM_SOLV_NEXTINC, 0, 0},
                       {P::WM_SOLV_SETITERS, 0, 10},
                       {P::WM_SOLV_PROGRESS, 0, 0},
-                      {P::WM_SOLV_PROGRESS, 4, 0},   // adds 7
-                      {P::WM_SOLV_PROGRESS, 1, 0},   // adds 0
-                      {P::WM_SOLV_NEXTINC, 0, 0},    // one increment finished
-                      {P::WM_SOLV_PROGRESS, 0, 25},  // absolute, beyond the total: counts 10
-                      {P::WM_SOLV_NEXTSTEP, 0, 0},   // no refresh
+                      {P::WM_SOLV_PROGRESS, 4, 0},  // adds 7
+                      {P::WM_SOLV_PROGRESS, 1, 0},  // adds 0
+                      {P::WM_SOLV_NEXTINC, 0, 0},   // one increment finished
+                      {P::WM_SOLV_PROGRESS, 0, 25}, // absolute, beyond the total: counts 10
+                      {P::WM_SOLV_NEXTSTEP, 0, 0},  // no refresh
                       {P::WM_SOLV_SETINCS, 2, 0}},
                      {0, 1, 10, 22, 25, 50},
                      {0, 0, 0, 0, 1, 10, 10, 22, 25, 50}},
         // 57 of 100 steps: 0.57 is 56.99... in extended precision, 57 in single precision.
         ProgressCase{"SinglePrecisionRoundsUp", steps(100, 57), {0, 57}, {0, 56}},
-        ProgressCase{"ZeroTotalsCountAsOne",
-                     {{P::WM_SOLV_SETSTEPS, 0, 0}, {P::WM_SOLV_SETITERS, 0, 0}, {P::WM_SOLV_PROGRESS, 0, 0}},
-                     {0, 100},
-                     {0, 0, 100}}),
+        ProgressCase{
+            "ZeroTotalsCountAsOne",
+            {{P::WM_SOLV_SETSTEPS, 0, 0}, {P::WM_SOLV_SETITERS, 0, 0}, {P::WM_SOLV_PROGRESS, 0, 0}},
+            {0, 100},
+            {0, 0, 100}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ProgressReplyTest, AStopIsAnsweredToEveryProgressMessageAndToNoOther)

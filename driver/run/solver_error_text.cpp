@@ -31,19 +31,19 @@ struct FileError
 
 // Codes 111 to 156: the file operation, its unit and the routine that failed.
 constexpr FileError kFileErrors[] = {
-    {111, Read, 3, "DATAFILE"},    {112, Open, 3, "DATAFILE"},     {113, ReadWrite, 3, "STRINT"},
-    {114, ReadWrite, 8, "STRINT"}, {115, Write, 4, "INOUT"},       {116, ReadWrite, 8, "INOUT"},
-    {117, ReadWrite, 3, "TYPOUT"}, {118, Read, 3, "INDOUT"},       {119, Write, 3, "INDOUT"},
-    {120, Read, 8, "INDOUT"},      {121, Write, 8, "INDOUT"},      {122, Read, 3, "INLOD"},
-    {123, Read, 5, "INLOD"},       {124, Write, 8, "REDJN"},       {125, Read, 8, "REDJN"},
-    {126, Read, 4, "REDJN"},       {127, Write, 8, "REDBT"},       {128, Read, 8, "REDBT"},
-    {129, Read, 4, "REDBT"},       {130, Read, 8, "PFORM"},        {131, Read, 8, "ELEM8"},
-    {132, Read, 8, "ELEJN"},       {138, Read, 8, "OUTPUT"},       {139, Write, 8, "OUTPUT"},
-    {140, Read, 3, "OUTPUT"},      {141, Write, 3, "OUTPUT"},      {142, Read, 4, "RESID1"},
-    {143, Read, 8, "RESID1"},      {144, Write, 8, "RESID1"},      {145, Read, 4, "RSTINT"},
-    {146, Write, 4, "RSTINT"},     {147, Read, 8, "RSTINT"},       {148, Write, 8, "RSTINT"},
-    {149, Read, 5, "BTFORCE"},     {150, Read, 3, "CIOFS"},        {151, Write, 5, "WIOF"},
-    {152, Read, 8, "WIOF"},        {153, Read, 3, "CSI"},          {154, Read, 8, "CSI"},
+    {111, Read, 3, "DATAFILE"},    {112, Open, 3, "DATAFILE"}, {113, ReadWrite, 3, "STRINT"},
+    {114, ReadWrite, 8, "STRINT"}, {115, Write, 4, "INOUT"},   {116, ReadWrite, 8, "INOUT"},
+    {117, ReadWrite, 3, "TYPOUT"}, {118, Read, 3, "INDOUT"},   {119, Write, 3, "INDOUT"},
+    {120, Read, 8, "INDOUT"},      {121, Write, 8, "INDOUT"},  {122, Read, 3, "INLOD"},
+    {123, Read, 5, "INLOD"},       {124, Write, 8, "REDJN"},   {125, Read, 8, "REDJN"},
+    {126, Read, 4, "REDJN"},       {127, Write, 8, "REDBT"},   {128, Read, 8, "REDBT"},
+    {129, Read, 4, "REDBT"},       {130, Read, 8, "PFORM"},    {131, Read, 8, "ELEM8"},
+    {132, Read, 8, "ELEJN"},       {138, Read, 8, "OUTPUT"},   {139, Write, 8, "OUTPUT"},
+    {140, Read, 3, "OUTPUT"},      {141, Write, 3, "OUTPUT"},  {142, Read, 4, "RESID1"},
+    {143, Read, 8, "RESID1"},      {144, Write, 8, "RESID1"},  {145, Read, 4, "RSTINT"},
+    {146, Write, 4, "RSTINT"},     {147, Read, 8, "RSTINT"},   {148, Write, 8, "RSTINT"},
+    {149, Read, 5, "BTFORCE"},     {150, Read, 3, "CIOFS"},    {151, Write, 5, "WIOF"},
+    {152, Read, 8, "WIOF"},        {153, Read, 3, "CSI"},      {154, Read, 8, "CSI"},
     {155, Read, 3, "GSIFM"},       {156, Read, 9, "GSI"},
 };
 
@@ -99,8 +99,8 @@ std::string solverErrorText(int code, ControllerKind kind)
     }
     for (const FileError &e : kFileErrors)
         if (e.code == code)
-            return kindText(e.kind) + "(ﾌｧｲﾙ番号=" + std::to_string(e.unit) +
-                   ",箇所=" + e.routine + ")";
+            return kindText(e.kind) + "(ﾌｧｲﾙ番号=" + std::to_string(e.unit) + ",箇所=" + e.routine +
+                   ")";
     return {};
 }
 

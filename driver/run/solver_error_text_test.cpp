@@ -4,8 +4,8 @@
 
 #include "driver/run/solver_error_text.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::run {
 namespace {
@@ -22,7 +22,8 @@ std::ostream &operator<<(std::ostream &os, const TextCase &c)
 }
 
 class SolverErrorTextTest : public ::testing::TestWithParam<TextCase>
-{};
+{
+};
 
 TEST_P(SolverErrorTextTest, IsTheSameForBothControllers)
 {

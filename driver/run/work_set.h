@@ -37,7 +37,8 @@ public:
 
     // Takes a name in `preferredFolder` when it is an existing folder, else in the system's
     // temporary folder. Nothing when no name could be taken.
-    static std::optional<WorkSet> make(const WorkNameRule &rule, const std::string &preferredFolder);
+    static std::optional<WorkSet> make(const WorkNameRule &rule,
+                                       const std::string &preferredFolder);
 
     const std::string &baseName() const { return m_base; }
     // The folder of the work files, ending with a separator (as the solver's command line wants).

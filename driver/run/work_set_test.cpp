@@ -40,9 +40,8 @@ TEST(WorkSetTest, ConcurrentControllersGetDistinctNames)
     TempDir dir;
     std::vector<std::future<std::optional<WorkSet>>> made;
     for (int i = 0; i < 16; ++i)
-        made.push_back(std::async(std::launch::async, [&] {
-            return WorkSet::make(PreWorkNames, dir.path().string());
-        }));
+        made.push_back(std::async(
+            std::launch::async, [&] { return WorkSet::make(PreWorkNames, dir.path().string()); }));
     std::set<std::string> names;
     std::vector<WorkSet> keep;
     for (auto &f : made) {

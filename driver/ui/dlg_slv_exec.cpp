@@ -140,8 +140,8 @@ void CDlgSlvExec::askCancel()
 {
     if (!m_run || m_run->ended())
         return;
-    if (host().messageBox("解析を中止しますか？", PreCaption,
-                          mb::YesNo | mb::IconExclamation) == id::Yes)
+    if (host().messageBox("解析を中止しますか？", PreCaption, mb::YesNo | mb::IconExclamation) ==
+        id::Yes)
         m_run->requestStop();
 }
 

@@ -35,10 +35,9 @@ TEST(StartSolvDlgTest, CarriesTheSwitchInAndOutUnlessCancelled)
         int after;
         int result;
     };
-    for (const Case &c : {Case{1, false, "1", 1, QDialog::Accepted},
-                          Case{0, true, "1", 1, QDialog::Accepted},
-                          Case{1, true, "1", 0, QDialog::Accepted},
-                          Case{0, true, "2", 0, QDialog::Rejected}}) {
+    for (const Case &c :
+         {Case{1, false, "1", 1, QDialog::Accepted}, Case{0, true, "1", 1, QDialog::Accepted},
+          Case{1, true, "1", 0, QDialog::Accepted}, Case{0, true, "2", 0, QDialog::Rejected}}) {
         CStartSolvDlg dlg;
         dlg.m_switchToPost = c.before;
         QTimer::singleShot(0, &dlg, [&] {
@@ -77,9 +76,10 @@ protected:
 
 TEST_F(DlgSlvExecTest, RunsTheRealSolverAndEndsAcceptedWithTheModelAnalysed)
 {
-    ASSERT_EQ(std::system((binProgram("make_examples") + " " + dir.path().string() +
-                           " > /dev/null").c_str()),
-              0);
+    ASSERT_EQ(
+        std::system(
+            (binProgram("make_examples") + " " + dir.path().string() + " > /dev/null").c_str()),
+        0);
     const std::string model = dir.file("excavation.pmxl");
     CDlgSlvExec dlg(nullptr, settings(model, binProgram("Solver")));
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);

@@ -153,8 +153,8 @@ protected:
     struct Observed
     {
         int status = -1;
-        bool boxOpenAtClose = false;      // a box was still open when the frame said it ended
-        int gaugeAtYes = -1;              // the gauge right after Yes was taken
+        bool boxOpenAtClose = false; // a box was still open when the frame said it ended
+        int gaugeAtYes = -1;         // the gauge right after Yes was taken
     };
 
     // Starts the frame, opens the stop question at once and runs until the frame has ended.

@@ -2,8 +2,8 @@
 // status says whether the analysis succeeded, and a box that nobody can answer (no screen)
 // never holds it: the text goes to the console instead.
 
-#include "driver/run/testing/run_testing.h"
 #include "driver/run/solver_error_text.h"
+#include "driver/run/testing/run_testing.h"
 #include "driver/ui/driver_frame.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // the parts its letter does not have.
 #include "library/controls/format_settings.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx {
 namespace {

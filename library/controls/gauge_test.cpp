@@ -22,8 +22,10 @@ TEST(Gauge, PercentRoundsHalfUpAndStaysInRange)
         {10, 0, 5, 50, 50},    // a reversed range
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(gaugePercent(c.min, c.max, c.pos), c.percent) << c.min << ".." << c.max << " @" << c.pos;
-        EXPECT_EQ(gaugeBarWidth(100, c.min, c.max, c.pos), c.bar) << c.min << ".." << c.max << " @" << c.pos;
+        EXPECT_EQ(gaugePercent(c.min, c.max, c.pos), c.percent)
+            << c.min << ".." << c.max << " @" << c.pos;
+        EXPECT_EQ(gaugeBarWidth(100, c.min, c.max, c.pos), c.bar)
+            << c.min << ".." << c.max << " @" << c.pos;
     }
 }
 

@@ -2,8 +2,8 @@
 // a pasted text is checked against the keypad's own kind.
 #include "library/controls/keypad.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx {
 namespace {

@@ -2,8 +2,8 @@
 // input method reaches them as ASCII or not at all.
 #include "library/controls/number_filters.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx {
 namespace {

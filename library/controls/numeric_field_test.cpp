@@ -5,8 +5,8 @@
 
 #include "library/settings/settings_backend.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx {
 namespace {

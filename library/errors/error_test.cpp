@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cerrno>
 #include <vector>
-#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {

@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <functional>
 #include <locale.h>
 #include <vector>
-#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cfloat>
 #include <climits>
 #include <cstring>
 #include <functional>
 #include <memory>
-#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {

@@ -5,8 +5,8 @@
 #include "library/host/scripted_host.h"
 #include "library/strings/library_strings.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx {
 namespace {

@@ -44,7 +44,6 @@ const TypeEntry TypeTable[] = {
     {'B', gridtype::Brush, 0, "", gridflag::Shown},
 };
 
-
 } // namespace
 
 bool parseGridSpec(std::string_view spec, std::vector<GridItem> &items, int &recordSize)

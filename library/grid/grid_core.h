@@ -1,8 +1,8 @@
 #pragma once
 // The list-box grid apart from its window: a block of fixed-size records shown as a table whose
 // columns come from a spec such as "3n|10.6f" (a row number three wide, then a float ten wide
-// with six decimals). It parses the column string, gives cell texts, stores edits, sorts and builds the
-// copy text; the owner reads the edited records back with GetCells.
+// with six decimals). It parses the column string, gives cell texts, stores edits, sorts and builds
+// the copy text; the owner reads the edited records back with GetCells.
 
 #include "library/grid/grid_table.h"
 
@@ -84,9 +84,9 @@ bool gridClickMovesCursor(const CGridCore &grid, int column);
 class CGridCore : public GridTable
 {
 public:
-    // Stores the style, parses the column string and loads the records (copied unless gridstyle::InPlace;
-    // in place they must outlive the grid and are written by edits). False when the column string is
-    // refused: the grid is then empty.
+    // Stores the style, parses the column string and loads the records (copied unless
+    // gridstyle::InPlace; in place they must outlive the grid and are written by edits). False when
+    // the column string is refused: the grid is then empty.
     bool SetTable(void *records, int rows, std::string_view spec, unsigned style);
     // Copies the records out, rows x record size bytes, in record order.
     void GetCells(void *destination) const;

@@ -1,12 +1,13 @@
-// The list-box grid reads its columns from its column string, shows each record's cells in the column's
-// format, stores edits within the cell type's range and copies the table as the options say.
+// The list-box grid reads its columns from its column string, shows each record's cells in the
+// column's format, stores edits within the cell type's range and copies the table as the options
+// say.
 #include "library/grid/grid_core.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cstring>
 #include <vector>
-#include "platform/testing/case_names.h"
 
 namespace kx {
 namespace {
@@ -225,7 +226,10 @@ const KeyCase Keys[] = {
     {"NoCursorDownStopsAtTheLastPage", kNoCursor, {0, 1, 15}, GridKey::Down, {0, 1, 15}},
     {"NoCursorUpAtTheTopStays", kNoCursor, {0, 1, 0}, GridKey::Up, {0, 1, 0}},
     {"NoCursorPageDownScrollsAPageLessOne", kNoCursor, {0, 1, 0}, GridKey::PageDown, {0, 1, 4}},
-    {"NoCursorPageDownNeverPassesTheLastPage", kNoCursor, {0, 1, 14}, GridKey::PageDown,
+    {"NoCursorPageDownNeverPassesTheLastPage",
+     kNoCursor,
+     {0, 1, 14},
+     GridKey::PageDown,
      {0, 1, 15}},
     {"NoCursorPageUp", kNoCursor, {0, 1, 6}, GridKey::PageUp, {0, 1, 2}},
     {"NoCursorRightStillMovesTheColumn", kNoCursor, {0, 1, 0}, GridKey::Right, {0, 3, 0}},
@@ -243,12 +247,12 @@ TEST(GridCore, HighlightFollowsTheCursorStyle)
         bool focus, selected, highlighted;
     };
     for (const Case &c : {
-             Case{0, true, true, true},                        // the current cell, focused
-             Case{0, false, true, false},                      // no highlight without the focus
-             Case{0, true, false, false},                      // another cell
-             Case{gridstyle::NoCursor, true, true, false},     // never a cell cursor
-             Case{gridstyle::RowSelect, false, true, true},    // a selected row, even unfocused
-             Case{gridstyle::RowSelect, true, false, false},   // a row not selected
+             Case{0, true, true, true},                      // the current cell, focused
+             Case{0, false, true, false},                    // no highlight without the focus
+             Case{0, true, false, false},                    // another cell
+             Case{gridstyle::NoCursor, true, true, false},   // never a cell cursor
+             Case{gridstyle::RowSelect, false, true, true},  // a selected row, even unfocused
+             Case{gridstyle::RowSelect, true, false, false}, // a row not selected
          }) {
         EXPECT_EQ(gridCellHighlighted(c.style, c.focus, c.selected), c.highlighted)
             << "style " << c.style << " focus " << c.focus << " selected " << c.selected;

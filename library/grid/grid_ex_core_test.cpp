@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include "platform/testing/case_names.h"
+#include <cstring>
 
 namespace kx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "library/grid/grid_ex_core.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx {
 namespace {

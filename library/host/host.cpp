@@ -12,8 +12,7 @@ void Host::exitProcess(int status)
 bool Host::fileConversionDialog(const std::string &text, const std::string &caption,
                                 std::string *destination)
 {
-    const std::string shown =
-        destination ? text + "\n変換先のファイル名: " + *destination : text;
+    const std::string shown = destination ? text + "\n変換先のファイル名: " + *destination : text;
     return messageBox(shown, caption, mb::OkCancel | mb::IconAsterisk) == id::Ok;
 }
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include "platform/testing/case_names.h"
+#include <limits>
 
 namespace kx {
 namespace {
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ComputeCase{std::numeric_limits<float>::infinity(), 0, 3},
                       ComputeCase{-std::numeric_limits<float>::infinity(), 0, 4},
                       ComputeCase{std::numeric_limits<float>::quiet_NaN(), 0, 3}),
-                         kx::testing_support::CaseName{});
+    kx::testing_support::CaseName{});
 
 struct ParseCase
 {

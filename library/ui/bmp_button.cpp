@@ -18,10 +18,14 @@ namespace {
 QColor colourOf(const QPalette &pal, FaceColour c)
 {
     switch (c) {
-    case FaceColour::Frame: return pal.color(QPalette::Shadow);
-    case FaceColour::Highlight: return pal.color(QPalette::Light);
-    case FaceColour::Shadow: return pal.color(QPalette::Dark);
-    case FaceColour::Face: return pal.color(QPalette::Button);
+    case FaceColour::Frame:
+        return pal.color(QPalette::Shadow);
+    case FaceColour::Highlight:
+        return pal.color(QPalette::Light);
+    case FaceColour::Shadow:
+        return pal.color(QPalette::Dark);
+    case FaceColour::Face:
+        return pal.color(QPalette::Button);
     }
     return Qt::black;
 }
@@ -40,8 +44,8 @@ QBrush ditherBrush(const QPalette &pal)
     QImage img(8, 8, QImage::Format_RGB32);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            img.setPixelColor(x, y, (x + y) % 2 ? pal.color(QPalette::Button)
-                                                : pal.color(QPalette::Light));
+            img.setPixelColor(
+                x, y, (x + y) % 2 ? pal.color(QPalette::Button) : pal.color(QPalette::Light));
     return QBrush(img);
 }
 

@@ -8,6 +8,7 @@
 #include "library/ui/grid_ex_ctrl.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QGlyphRun>
 #include <QGroupBox>

@@ -43,7 +43,8 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
-const char *kConvertText = "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。";
+const char *kConvertText =
+    "　このﾌｧｲﾙは古い形式のものです。新しい形式に変換してから、読み込みます。";
 
 } // namespace
 

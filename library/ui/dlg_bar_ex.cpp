@@ -25,8 +25,10 @@ bool isScrollKey(int key)
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
-    case Qt::Key_Down: return true;
-    default: return false;
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -48,8 +50,12 @@ bool CDlgBarEx::Create(CKXMDIFrame *frame, const std::vector<BarControl> &contro
     for (const BarControl &c : controls) {
         QWidget *w = nullptr;
         switch (c.kind) {
-        case BarControl::Separator: addSeparator(); continue;
-        case BarControl::Label: w = new QLabel(c.caption, this); break;
+        case BarControl::Separator:
+            addSeparator();
+            continue;
+        case BarControl::Label:
+            w = new QLabel(c.caption, this);
+            break;
         case BarControl::PushButton: {
             auto *b = new CBmpButton(this);
             if (!(c.caption.startsWith('@') && b->LoadBitmap(c.caption.mid(1))))
@@ -110,8 +116,8 @@ bool CDlgBarEx::eventFilter(QObject *watched, QEvent *e)
         if (isScrollKey(ke->key()) && m_frame) {
             if (QWidget *target = m_frame->keyTarget()) {
                 QWidget *to = target->focusWidget() ? target->focusWidget() : target;
-                QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, ke->key(),
-                                                              ke->modifiers(), ke->text()));
+                QCoreApplication::postEvent(
+                    to, new QKeyEvent(QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text()));
             }
             return true;
         }

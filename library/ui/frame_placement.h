@@ -18,7 +18,8 @@ QRect placementRect(const std::optional<WindowPlacement> &stored, const QRect &s
                     QSize fallback, bool *maximised = nullptr);
 
 // Restores `w` from the value `name`; true when it was stored maximised (the caller maximises).
-bool restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name, QSize fallback);
+bool restoreFramePlacement(QWidget *w, const CRegProfile &profile, const char *name,
+                           QSize fallback);
 // Writes `w`'s normal rectangle and whether it is maximised to the value `name`.
 void saveFramePlacement(const QWidget *w, const CRegProfile &profile, const char *name);
 

@@ -8,9 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <vector>

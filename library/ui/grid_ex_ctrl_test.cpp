@@ -205,8 +205,7 @@ TEST_F(GridExWidget, CopyOffersThePictureUnlessTheStyleLeavesItOut)
         bool header;
     };
     for (const Case &c : {Case{gxstyle::CopyHeader | gxstyle::Comma, true, true},
-                          Case{gxstyle::Tab, true, false},
-                          Case{gxstyle::Default, false, true}}) {
+                          Case{gxstyle::Tab, true, false}, Case{gxstyle::Default, false, true}}) {
         SCOPED_TRACE(c.style);
         grid.core().SetStyle(c.style);
         QApplication::clipboard()->clear();

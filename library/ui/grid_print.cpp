@@ -7,15 +7,13 @@
 
 #include <QBuffer>
 #include <QCheckBox>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QSvgGenerator>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
@@ -23,6 +21,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
+#include <QSvgGenerator>
 
 #include <cmath>
 
@@ -96,8 +96,8 @@ Pagination paginateGrid(const CGridExCore &grid, QPrinter &printer)
 }
 
 void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination &plan,
-                   const std::vector<int> &columns, const std::vector<int> &widths,
-                   unsigned style, const std::function<void()> &newPage)
+                   const std::vector<int> &columns, const std::vector<int> &widths, unsigned style,
+                   const std::function<void()> &newPage)
 {
     const PageBox &box = plan.box;
     auto drawLine = [&](int top, auto &&cell) {

@@ -4,8 +4,8 @@
 
 #include "library/grid/grid_pagination.h"
 
-#include <QDialog>
 #include <QByteArray>
+#include <QDialog>
 #include <QFont>
 #include <QImage>
 #include <QString>
@@ -38,8 +38,8 @@ bool printGrid(const CGridExCore &grid, QPrinter &printer, int *pages = nullptr)
 // Draws pages [0, plan.pages) with `newPage` called between them; `widths` are the printed
 // columns' widths in device pixels; `style` gives the caption row and the page numbers.
 void drawGridPages(QPainter &painter, const CGridExCore &grid, const Pagination &plan,
-                   const std::vector<int> &columns, const std::vector<int> &widths,
-                   unsigned style, const std::function<void()> &newPage);
+                   const std::vector<int> &columns, const std::vector<int> &widths, unsigned style,
+                   const std::function<void()> &newPage);
 
 // The table as a picture, drawn as one printed page of every row: the view's column widths and
 // row height, the view's font, black text.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -131,10 +132,11 @@ bool printAnswering(CGridEx &g, const QString &file, int *printed)
             dlg->reject();
             return;
         }
-        // The dialog reads its folder in the background and may put its first name back: the
-        // answer goes in once the dialog holds it.
+        // The name typed into its name field, as a user types it: the dialog reads its folder in
+        // the background and may put its first name back, so the answer goes in once it holds it.
         if (dlg->selectedFiles().value(0) != file) {
-            dlg->selectFile(file);
+            if (auto *name = dlg->findChild<QLineEdit *>("fileNameEdit"))
+                name->setText(file);
             return;
         }
         poll.stop();

@@ -65,6 +65,7 @@ public:
     // A button of a screen's dialog bar was clicked; the base pops the screen on the pop
     // command.
     virtual void OnBarCommand(int id);
+
 protected:
     // After every push and accepted pop (what the frame shows has changed).
     virtual void onScreensChanged() {}
@@ -83,7 +84,7 @@ private:
 
     QStackedWidget *m_stack;
     QMdiArea *m_mdi;
-    std::vector<Pushed> m_pushed; // screens owned through the stack, bars by the frame
+    std::vector<Pushed> m_pushed;         // screens owned through the stack, bars by the frame
     std::vector<QToolBar *> m_hiddenBars; // the frame's bars hidden by the first push
 };
 

@@ -107,10 +107,14 @@ bool QtHost::displayIsHeadless()
 int QtHost::escapeAnswer(unsigned style)
 {
     switch (style & mb::TypeMask) {
-    case mb::Ok: return id::Ok;
-    case mb::YesNo: return id::No;
-    case mb::AbortRetryIgnore: return id::Abort;
-    default: return id::Cancel;
+    case mb::Ok:
+        return id::Ok;
+    case mb::YesNo:
+        return id::No;
+    case mb::AbortRetryIgnore:
+        return id::Abort;
+    default:
+        return id::Cancel;
     }
 }
 
@@ -147,11 +151,20 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
     box.setText(q(text));
     box.setWindowTitle(q(caption));
     switch (style & mb::IconMask) {
-    case mb::IconHand: box.setIcon(QMessageBox::Critical); break;
-    case mb::IconQuestion: box.setIcon(QMessageBox::Question); break;
-    case mb::IconExclamation: box.setIcon(QMessageBox::Warning); break;
-    case mb::IconAsterisk: box.setIcon(QMessageBox::Information); break;
-    default: break;
+    case mb::IconHand:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case mb::IconQuestion:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case mb::IconExclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case mb::IconAsterisk:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
     }
     struct Button
     {
@@ -160,7 +173,9 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
     };
     std::vector<Button> buttons;
     switch (style & mb::TypeMask) {
-    case mb::OkCancel: buttons = {{QMessageBox::Ok, id::Ok}, {QMessageBox::Cancel, id::Cancel}}; break;
+    case mb::OkCancel:
+        buttons = {{QMessageBox::Ok, id::Ok}, {QMessageBox::Cancel, id::Cancel}};
+        break;
     case mb::AbortRetryIgnore:
         buttons = {{QMessageBox::Abort, id::Abort},
                    {QMessageBox::Retry, id::Retry},
@@ -171,11 +186,15 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
                    {QMessageBox::No, id::No},
                    {QMessageBox::Cancel, id::Cancel}};
         break;
-    case mb::YesNo: buttons = {{QMessageBox::Yes, id::Yes}, {QMessageBox::No, id::No}}; break;
+    case mb::YesNo:
+        buttons = {{QMessageBox::Yes, id::Yes}, {QMessageBox::No, id::No}};
+        break;
     case mb::RetryCancel:
         buttons = {{QMessageBox::Retry, id::Retry}, {QMessageBox::Cancel, id::Cancel}};
         break;
-    default: buttons = {{QMessageBox::Ok, id::Ok}}; break;
+    default:
+        buttons = {{QMessageBox::Ok, id::Ok}};
+        break;
     }
     QMessageBox::StandardButtons set;
     for (const auto &b : buttons)

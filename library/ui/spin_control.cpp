@@ -30,7 +30,7 @@ void CSpin::paintEvent(QPaintEvent *)
         const SpinRect &r = rects[i];
         const QRect box(r.left, r.top, r.right - r.left, r.bottom - r.top);
         ui::DrawButtonFace(p, pal, box.left(), box.top(), box.right(), box.bottom(),
-                       m_repeat.isPressed(i));
+                           m_repeat.isPressed(i));
         QPolygon tri;
         for (const SpinPoint &pt : arrows[i].points)
             tri << QPoint(pt.x, pt.y);

@@ -144,8 +144,8 @@ void CompactPathToFit(QLabel *label, const QString &path)
 {
     const QFontMetrics fm = label->fontMetrics();
     const int width = label->contentsRect().width();
-    const std::string text = kx::CompactPathToFit(
-        path.toStdString(), width, [&fm](std::string_view s) {
+    const std::string text =
+        kx::CompactPathToFit(path.toStdString(), width, [&fm](std::string_view s) {
             return fm.horizontalAdvance(QString::fromUtf8(s.data(), qsizetype(s.size())));
         });
     label->setText(QString::fromStdString(text));
@@ -193,8 +193,8 @@ void MoveWindowOutOfRect(QWidget *w, const QRect &avoid)
 void CenterWindowOnScreen(QWidget *w)
 {
     const QRect f = w->frameGeometry();
-    moveFrameTo(w, centerRectOnScreen(f.width(), f.height(),
-                                      toPlace(screenOf(w)->availableGeometry())));
+    moveFrameTo(
+        w, centerRectOnScreen(f.width(), f.height(), toPlace(screenOf(w)->availableGeometry())));
 }
 
 void CenterWindowOnParent(QWidget *w)

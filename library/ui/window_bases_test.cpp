@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::ui {
 namespace {
@@ -36,7 +36,8 @@ struct ButtonCase
 };
 
 class ErrorDialogButtons : public ::testing::TestWithParam<ButtonCase>
-{};
+{
+};
 
 TEST_P(ErrorDialogButtons, OfferTheSetAndAnswerThePressedOne)
 {
@@ -54,8 +55,8 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Sets, ErrorDialogButtons,
     ::testing::Values(
-        ButtonCase{"RetryContinueCancel", 0xE, {"retry", "continue", "cancel"}, "retry",
-                   errans::Retry},
+        ButtonCase{
+            "RetryContinueCancel", 0xE, {"retry", "continue", "cancel"}, "retry", errans::Retry},
         ButtonCase{"RetryCancel", 0xA, {"retry", "cancel"}, "cancel", errans::Cancel},
         ButtonCase{"QuitContinue", 0x5, {"quit", "continue"}, "quit", errans::Quit},
         ButtonCase{"ContinueCancel", 0xC, {"continue", "cancel"}, "continue", errans::Continue}),
@@ -135,7 +136,7 @@ TEST(MdiFrame, PushedScreensCoverTheWorkspaceUntilTheyAgree)
     EXPECT_TRUE(frame.PopModalScreen());
     EXPECT_EQ(stack->currentWidget(), frame.mdiArea());
     EXPECT_FALSE(frame.PopModalScreen()); // nothing left
-    delete screen; // kept, so the owner deletes it
+    delete screen;                        // kept, so the owner deletes it
 }
 
 class Recorder : public CKXMDIChild

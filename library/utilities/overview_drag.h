@@ -39,7 +39,10 @@ public:
     OverviewPoint frameTopLeft() const { return m_frame; }
     // The frame's top-left in the miniature as it lay before any scroll of this drag: what the
     // active window's new origin is computed from.
-    OverviewPoint cornerInMiniature() const { return {m_frame.x - m_scroll.x, m_frame.y - m_scroll.y}; }
+    OverviewPoint cornerInMiniature() const
+    {
+        return {m_frame.x - m_scroll.x, m_frame.y - m_scroll.y};
+    }
     OverviewPoint scrolled() const { return m_scroll; }
     // What the scroll so far adds to the miniature's origin (x, y) for drawing.
     OverviewPoint originShift() const { return {m_scroll.x, -m_scroll.y}; }

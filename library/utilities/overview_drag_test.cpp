@@ -23,7 +23,8 @@ struct EdgeCase
 };
 
 class EdgeScroll : public ::testing::TestWithParam<EdgeCase>
-{};
+{
+};
 
 TEST_P(EdgeScroll, MovesTheMiniatureAndTheCursorInward)
 {
@@ -37,22 +38,22 @@ TEST_P(EdgeScroll, MovesTheMiniatureAndTheCursorInward)
 
 INSTANTIATE_TEST_SUITE_P(
     Overview, EdgeScroll,
-    ::testing::Values(
-        EdgeCase{"Inside", {100, 70}, false, 0, 0, {100, 70}},
-        EdgeCase{"OnePixelFromLeft", {1, 70}, false, 0, 0, {1, 70}},
-        EdgeCase{"OnePixelFromRight", {kW - 2, 70}, false, 0, 0, {kW - 2, 70}},
-        EdgeCase{"Left", {0, 70}, true, kStep, 0, {1, 70}},
-        EdgeCase{"BeyondLeft", {-40, 70}, true, kStep, 0, {1, 70}},
-        EdgeCase{"Right", {kW - 1, 70}, true, -kStep, 0, {kW - 2, 70}},
-        EdgeCase{"BeyondRight", {kW + 30, 70}, true, -kStep, 0, {kW - 2, 70}},
-        // Origin y counts upwards: the top edge lowers it (the picture moves down).
-        EdgeCase{"Top", {100, 0}, true, 0, -kStep, {100, 1}},
-        EdgeCase{"Bottom", {100, kH - 1}, true, 0, kStep, {100, kH - 2}},
-        EdgeCase{"BeyondBottom", {100, kH + 9}, true, 0, kStep, {100, kH - 2}},
-        // Corners: left before right before bottom before top.
-        EdgeCase{"TopLeftCorner", {0, 0}, true, kStep, 0, {1, 0}},
-        EdgeCase{"BottomRightCorner", {kW - 1, kH - 1}, true, -kStep, 0, {kW - 2, kH - 1}},
-        EdgeCase{"TopRightCorner", {kW - 1, 0}, true, -kStep, 0, {kW - 2, 0}}),
+    ::testing::Values(EdgeCase{"Inside", {100, 70}, false, 0, 0, {100, 70}},
+                      EdgeCase{"OnePixelFromLeft", {1, 70}, false, 0, 0, {1, 70}},
+                      EdgeCase{"OnePixelFromRight", {kW - 2, 70}, false, 0, 0, {kW - 2, 70}},
+                      EdgeCase{"Left", {0, 70}, true, kStep, 0, {1, 70}},
+                      EdgeCase{"BeyondLeft", {-40, 70}, true, kStep, 0, {1, 70}},
+                      EdgeCase{"Right", {kW - 1, 70}, true, -kStep, 0, {kW - 2, 70}},
+                      EdgeCase{"BeyondRight", {kW + 30, 70}, true, -kStep, 0, {kW - 2, 70}},
+                      // Origin y counts upwards: the top edge lowers it (the picture moves down).
+                      EdgeCase{"Top", {100, 0}, true, 0, -kStep, {100, 1}},
+                      EdgeCase{"Bottom", {100, kH - 1}, true, 0, kStep, {100, kH - 2}},
+                      EdgeCase{"BeyondBottom", {100, kH + 9}, true, 0, kStep, {100, kH - 2}},
+                      // Corners: left before right before bottom before top.
+                      EdgeCase{"TopLeftCorner", {0, 0}, true, kStep, 0, {1, 0}},
+                      EdgeCase{
+                          "BottomRightCorner", {kW - 1, kH - 1}, true, -kStep, 0, {kW - 2, kH - 1}},
+                      EdgeCase{"TopRightCorner", {kW - 1, 0}, true, -kStep, 0, {kW - 2, 0}}),
     testing_support::CaseName{});
 
 TEST(OverviewDrag, FrameFollowsTheCursorAndStaysWhileThePictureScrolls)

@@ -17,8 +17,8 @@ namespace kx {
 // The probe of one folder: true with the full path in `result` when a file was made.
 // An empty extension gives ".TMP"; one without a dot gets one in front.
 // `prefix` is compared without regard to letter case when probing.
-bool CreateTempFileIn(std::string &result, std::string_view folder,
-                      std::string_view extension = {}, std::string_view prefix = "~TWF");
+bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_view extension = {},
+                      std::string_view prefix = "~TWF");
 
 // Tries the folder in the profile's string value `valueName` (when given and not empty), then
 // the system's temporary folder, then the current folder. Empty when none could be made.

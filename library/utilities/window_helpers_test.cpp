@@ -28,7 +28,10 @@ TEST(WindowPlacement, AtTheCursorStaysOnTheScreen)
         {"lower right corner", {0, 0, 200, 100}, 1020, 760, {824, 668, 1024, 768}},
         {"upper left corner", {50, 50, 250, 150}, 3, 3, {0, 0, 200, 100}},
         {"larger than the screen keeps its lower right on it",
-         {0, 0, 1100, 800}, 512, 384, {-76, -32, 1024, 768}},
+         {0, 0, 1100, 800},
+         512,
+         384,
+         {-76, -32, 1024, 768}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(placeRectAtCursor(c.window, c.x, c.y, kScreen), c.placed) << c.what;
@@ -45,14 +48,20 @@ TEST(WindowPlacement, OutOfARectangleTakesTheSideThatFits)
         // A wide rectangle: vertical first; room both ways, up needs 60, down 90 -> a tie of
         // no shortfall goes up.
         {"wide, up on a tie", {300, 300, 400, 360}, {200, 300, 600, 390}, {300, 240, 400, 300}},
-        {"wide, no room above goes down", {300, 10, 400, 60}, {200, 20, 600, 80},
+        {"wide, no room above goes down",
+         {300, 10, 400, 60},
+         {200, 20, 600, 80},
          {300, 80, 400, 130}},
         // A tall rectangle: horizontal first, left on a tie.
         {"tall, left on a tie", {100, 300, 200, 400}, {150, 0, 250, 700}, {50, 300, 150, 400}},
-        {"tall, no room left goes right", {10, 300, 110, 400}, {50, 0, 150, 700},
+        {"tall, no room left goes right",
+         {10, 300, 110, 400},
+         {50, 0, 150, 700},
          {150, 300, 250, 400}},
         // Too little room up and down: the vertical move falls short, then horizontal helps.
-        {"vertical short, then horizontal", {100, 0, 200, 768}, {0, 300, 500, 400},
+        {"vertical short, then horizontal",
+         {100, 0, 200, 768},
+         {0, 300, 500, 400},
          {500, 0, 600, 768}},
     };
     for (const auto &c : cases)
@@ -61,7 +70,8 @@ TEST(WindowPlacement, OutOfARectangleTakesTheSideThatFits)
 
 TEST(WindowPlacement, CentredInARectangleAndOnTheScreen)
 {
-    EXPECT_EQ(CenterRectInRect({0, 0, 50, 30}, {100, 100, 201, 161}), (PlaceRect{125, 115, 175, 145}));
+    EXPECT_EQ(CenterRectInRect({0, 0, 50, 30}, {100, 100, 201, 161}),
+              (PlaceRect{125, 115, 175, 145}));
     // Signed division: a larger rectangle overhangs evenly.
     EXPECT_EQ(CenterRectInRect({0, 0, 103, 50}, {0, 0, 100, 40}), (PlaceRect{-1, -5, 102, 45}));
     // (1024 - 300) / 2 = 362; + 4 = 366 with bits 2 and 4 cleared = 360.
@@ -86,7 +96,8 @@ struct CompactCase
 };
 
 class CompactPath : public ::testing::TestWithParam<CompactCase>
-{};
+{
+};
 
 TEST_P(CompactPath, LosesWholeFoldersFromTheEnd)
 {
@@ -106,8 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         CompactCase{"NameWiderThanTheLabel", "/a/b/folder/model.pmxl", 3, ".../model.pmxl"},
         CompactCase{"Relative", "models/slope.pmxl", 12, ".../slope.pmxl"},
         CompactCase{"NoFolder", "slope.pmxl", 2, "slope.pmxl"},
-        CompactCase{"JapaneseNames", "/home/u/解析/盛土/断面.pmxl", 19,
-                    "/home/u/.../断面.pmxl"}),
+        CompactCase{"JapaneseNames", "/home/u/解析/盛土/断面.pmxl", 19, "/home/u/.../断面.pmxl"}),
     kx::testing_support::CaseName{});
 
 TEST(DebugBox, ShowsTheFormattedTextUnderItsCaption)

@@ -202,8 +202,12 @@ TEST_F(CompoundFileTest, FirstWriteIntoAStoredStreamKeepsEveryByteItDoesNotCover
         std::uint32_t count;
     };
     const Case cases[] = {
-        {"head", 0, 100},        {"middle", 4000, 700},     {"tail", 8900, 100},
-        {"across the end", 8500, 1500}, {"whole and more", 0, 12000}, {"beyond the end", 9500, 10},
+        {"head", 0, 100},
+        {"middle", 4000, 700},
+        {"tail", 8900, 100},
+        {"across the end", 8500, 1500},
+        {"whole and more", 0, 12000},
+        {"beyond the end", 9500, 10},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,7 +51,7 @@ template <class IO> void visit(IO &io, ViewRecord &r)
 struct KeyPointRecord
 {
     std::int16_t node = 0;
-    std::uint16_t code = 0; // restraint code (kCode*)
+    std::uint16_t code = 0;  // restraint code (kCode*)
     std::int16_t loaded = 0; // 1 when a point load acts on it
     float x = 0, y = 0;
 };
@@ -67,8 +67,8 @@ template <class IO> void visit(IO &io, KeyPointRecord &r)
 struct SegmentRecord
 {
     std::int16_t regionUse = 0;
-    std::int16_t code = 0;   // restraint code; below layout 5 also the load codes
-    std::int16_t member = 0; // kMember* or 0
+    std::int16_t code = 0;     // restraint code; below layout 5 also the load codes
+    std::int16_t member = 0;   // kMember* or 0
     std::int16_t loadKind = 0; // layout 5 and above: 1 linear, 2 arbitrary
     std::int16_t memberSet = 0;
     std::int16_t direction = 0; // 1 reversed, -1 not

@@ -17,9 +17,15 @@
 namespace kx::testing_support {
 
 template <class T>
-concept NamedCase = requires(const T &c) { std::string_view(c.name); };
+concept NamedCase = requires(const T &c)
+{
+    std::string_view(c.name);
+};
 template <class T>
-concept DescribedCase = !NamedCase<T> && requires(const T &c) { std::string_view(c.what); };
+concept DescribedCase = !NamedCase<T> && requires(const T &c)
+{
+    std::string_view(c.what);
+};
 
 template <NamedCase T> std::ostream &operator<<(std::ostream &os, const T &c)
 {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "platform/testing/case_names.h"
+#include <cmath>
 
 namespace kx::post {
 namespace {
@@ -20,7 +20,8 @@ struct AngleCase
 };
 
 class PrincipalAngleTest : public ::testing::TestWithParam<AngleCase>
-{};
+{
+};
 
 TEST_P(PrincipalAngleTest, PointsAlongTheMajorAxis)
 {
@@ -32,15 +33,15 @@ TEST_P(PrincipalAngleTest, PointsAlongTheMajorAxis)
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrincipalAngleTest,
-    ::testing::Values(AngleCase{"UniaxialX", 10, 0, 0, ResultMode::Stress, 0},
-                      AngleCase{"UniaxialY", 0, 10, 0, ResultMode::Stress, 90},
-                      AngleCase{"Mixed", 1, 0, 1, ResultMode::Stress, 31.7175},
-                      AngleCase{"EqualNormalsPositiveShear", 3, 3, 5, ResultMode::Stress, 45},
-                      AngleCase{"EqualNormalsNegativeShear", 3, 3, -5, ResultMode::Stress, -45},
-                      AngleCase{"EqualNormalsNoShear", 3, 3, 0, ResultMode::Stress, 0},
-                      AngleCase{"StrainUsesHalfTheEngineeringShear", 0.002f, 0, 0.002f,
-                                ResultMode::Strain, 22.5},
-                      AngleCase{"StrainEqualNormalsNegativeShear", 1, 1, -2, ResultMode::Strain, -45}),
+    ::testing::Values(
+        AngleCase{"UniaxialX", 10, 0, 0, ResultMode::Stress, 0},
+        AngleCase{"UniaxialY", 0, 10, 0, ResultMode::Stress, 90},
+        AngleCase{"Mixed", 1, 0, 1, ResultMode::Stress, 31.7175},
+        AngleCase{"EqualNormalsPositiveShear", 3, 3, 5, ResultMode::Stress, 45},
+        AngleCase{"EqualNormalsNegativeShear", 3, 3, -5, ResultMode::Stress, -45},
+        AngleCase{"EqualNormalsNoShear", 3, 3, 0, ResultMode::Stress, 0},
+        AngleCase{"StrainUsesHalfTheEngineeringShear", 0.002f, 0, 0.002f, ResultMode::Strain, 22.5},
+        AngleCase{"StrainEqualNormalsNegativeShear", 1, 1, -2, ResultMode::Strain, -45}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PrincipalAngle, MajorValueLiesAlongTheAngle)

@@ -113,7 +113,8 @@ void triangleBands(const IsoTriangle &t, const Levels &l, std::vector<BandPolygo
         std::reverse(rest.begin(), rest.end());
     for (int k = 0; k < l.n && rest.size() >= 3; ++k) {
         const double lo = k == 0 ? -std::numeric_limits<double>::infinity() : l.a + k * l.c;
-        const double hi = k == l.n - 1 ? std::numeric_limits<double>::infinity() : l.a + (k + 1) * l.c;
+        const double hi =
+            k == l.n - 1 ? std::numeric_limits<double>::infinity() : l.a + (k + 1) * l.c;
         if (hi <= lowest || (lo > highest && k > 0))
             continue;
         if (highest < hi) {
@@ -127,7 +128,8 @@ void triangleBands(const IsoTriangle &t, const Levels &l, std::vector<BandPolygo
     }
 }
 
-void elementSubTriangles(const PostModel &model, int e, int component, std::vector<IsoTriangle> &out)
+void elementSubTriangles(const PostModel &model, int e, int component,
+                         std::vector<IsoTriangle> &out)
 {
     const int t = model.element(e).type;
     const int(*table)[3] = t == Quad8 ? kQuadTriangles : t == Tri6 ? kTriTriangles : nullptr;
@@ -184,7 +186,8 @@ std::vector<BandPolygon> colourBands(const PostModel &model, int component, cons
     return out;
 }
 
-std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b, double tolerance)
+std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b,
+                                             double tolerance)
 {
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double len = std::hypot(dx, dy);
@@ -202,8 +205,8 @@ std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPo
     return WorldPoint{a.x + t * dx, a.y + t * dy};
 }
 
-std::optional<ContourTag> pickContourTag(const PostModel &model, int component, const Levels &levels,
-                                         WorldPoint at, double tolerance)
+std::optional<ContourTag> pickContourTag(const PostModel &model, int component,
+                                         const Levels &levels, WorldPoint at, double tolerance)
 {
     // Outline orders: corners and mid-side nodes around the element.
     static constexpr int kQuadOutline[8] = {0, 4, 1, 5, 2, 6, 3, 7};
@@ -230,7 +233,8 @@ std::optional<ContourTag> pickContourTag(const PostModel &model, int component, 
             lines.clear();
             triangleIsoLines(t, levels, lines);
             for (const IsoSegment &s : lines)
-                if (const auto p = SnapPointToSegment(at, {s.from.x, s.from.y}, {s.to.x, s.to.y}, tolerance))
+                if (const auto p =
+                        SnapPointToSegment(at, {s.from.x, s.from.y}, {s.to.x, s.to.y}, tolerance))
                     return ContourTag{p->x, p->y, levels.a + s.level * levels.c};
         }
         // The first element holding the click decides.

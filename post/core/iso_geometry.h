@@ -69,14 +69,15 @@ struct ContourTag
 // The point of segment a-b nearest to `p` when `p` lies within `tolerance` of the segment's
 // line and its foot within the segment lengthened by `tolerance` at both ends; none otherwise.
 // The point returned lies on the segment.
-std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b, double tolerance);
+std::optional<WorldPoint> SnapPointToSegment(WorldPoint p, WorldPoint a, WorldPoint b,
+                                             double tolerance);
 
 // The tag a click at `at` places: in the first continuum element (8-node quadrilateral or
 // 6-node triangle) whose outline holds the point, the first iso-line segment, in the order of the
 // element's sub-triangles and then of the levels, within `tolerance` (world units) of the
 // point. The tag lies on that segment with its level's value. None when the click is in no
 // element or near no line of its element.
-std::optional<ContourTag> pickContourTag(const PostModel &model, int component, const Levels &levels,
-                                         WorldPoint at, double tolerance);
+std::optional<ContourTag> pickContourTag(const PostModel &model, int component,
+                                         const Levels &levels, WorldPoint at, double tolerance);
 
 } // namespace kx::post

@@ -4,9 +4,9 @@
 
 #include "post/core/iso_geometry.h"
 
+#include "platform/testing/case_names.h"
 #include "post/core/nodal_values.h"
 #include "post/core/testing/post_fixtures.h"
-#include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,8 @@ void checkTriangle(const IsoTriangle &t, const Levels &l)
 }
 
 class RandomTriangles : public ::testing::TestWithParam<unsigned>
-{};
+{
+};
 
 TEST_P(RandomTriangles, BandsTileAndLinesFollowTheirLevels)
 {
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomTriangles, ::testing::Values(11u, 12u, 13u
 
 TEST(ColourBands, TileEveryElementOfRandomMeshes)
 {
-    for (auto shape : {testing::MeshShape::Quads, testing::MeshShape::Triangles, testing::MeshShape::Mixed})
+    for (auto shape :
+         {testing::MeshShape::Quads, testing::MeshShape::Triangles, testing::MeshShape::Mixed})
         for (unsigned seed : {5u, 6u}) {
             std::mt19937 rng(seed);
             std::uniform_real_distribution<double> v(-3, 3);
@@ -130,7 +132,8 @@ TEST(ColourBands, TileEveryElementOfRandomMeshes)
             });
             SmoothNodalValues(m);
             UpdateNodeRanges(m);
-            const Levels l{m.range.min[2], m.range.max[2], (m.range.max[2] - m.range.min[2]) / 8, 9};
+            const Levels l{m.range.min[2], m.range.max[2], (m.range.max[2] - m.range.min[2]) / 8,
+                           9};
             const auto bands = colourBands(m, 2, l);
             double sum = 0;
             for (const BandPolygon &p : bands)
@@ -201,7 +204,8 @@ struct SnapCase
 };
 
 class SnapToSegment : public ::testing::TestWithParam<SnapCase>
-{};
+{
+};
 
 TEST_P(SnapToSegment, FootWithinTheWidenedSegment)
 {
@@ -238,7 +242,8 @@ struct TagCase
 };
 
 class ContourTagPick : public ::testing::TestWithParam<TagCase>
-{};
+{
+};
 
 // Field x over two unit cells: the lines of levels 0, 0.1, ..., 2 are the verticals x = level.
 TEST_P(ContourTagPick, OnTheLineNearTheClick)
@@ -262,16 +267,30 @@ TEST_P(ContourTagPick, OnTheLineNearTheClick)
 INSTANTIATE_TEST_SUITE_P(
     Tags, ContourTagPick,
     ::testing::Values(
-        TagCase{"QuadNearALine", testing::MeshShape::Quads, false, {0.72, 0.6}, 0.03,
+        TagCase{"QuadNearALine",
+                testing::MeshShape::Quads,
+                false,
+                {0.72, 0.6},
+                0.03,
                 ContourTag{0.7, 0.6, 0.7}},
-        TagCase{"TriangleNearALine", testing::MeshShape::Triangles, false, {1.38, 0.3}, 0.03,
+        TagCase{"TriangleNearALine",
+                testing::MeshShape::Triangles,
+                false,
+                {1.38, 0.3},
+                0.03,
                 ContourTag{1.4, 0.3, 1.4}},
-        TagCase{"BetweenTwoLines", testing::MeshShape::Quads, false, {0.75, 0.6}, 0.03, std::nullopt},
+        TagCase{
+            "BetweenTwoLines", testing::MeshShape::Quads, false, {0.75, 0.6}, 0.03, std::nullopt},
         // Within reach of 0.3 and 0.4 in the element's first sub-triangle: the lower level.
-        TagCase{"TwoLinesInReach", testing::MeshShape::Quads, false, {0.35, 0.1}, 0.06,
+        TagCase{"TwoLinesInReach",
+                testing::MeshShape::Quads,
+                false,
+                {0.35, 0.1},
+                0.06,
                 ContourTag{0.3, 0.1, 0.3}},
         TagCase{"FlatElement", testing::MeshShape::Quads, true, {0.7, 0.6}, 0.5, std::nullopt},
-        TagCase{"OutsideTheMesh", testing::MeshShape::Quads, false, {2.02, 0.5}, 0.5, std::nullopt}),
+        TagCase{
+            "OutsideTheMesh", testing::MeshShape::Quads, false, {2.02, 0.5}, 0.5, std::nullopt}),
     testing_support::CaseName{});
 
 TEST(ContourTagPick, LevelsOutsideTheElementsValuesGiveNone)

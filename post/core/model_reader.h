@@ -31,7 +31,7 @@ struct ModelInputs
     Bytes msh; // mesh data
     Bytes rst; // results (empty when there are none)
     bool hasResults = false;
-    std::shared_ptr<Storage> root; // compound files: the per-step storages
+    std::shared_ptr<Storage> root;             // compound files: the per-step storages
     std::vector<SourceValue> *trace = nullptr; // receives every number of the model read
 };
 

@@ -23,7 +23,7 @@ constexpr int kOppositePoint[4] = {3, 1, 0, 2};
 
 // Triangle stress points lie at the mid-sides: point 0 on side 1-2, 1 on side 2-0, 2 on 0-1.
 // A corner of a linear field is the sum of its two sides' values less the opposite side's.
-constexpr int kTriOpposite[3] = {0, 1, 2};  // point on the side opposite corner j
+constexpr int kTriOpposite[3] = {0, 1, 2}; // point on the side opposite corner j
 constexpr int kTriAdjacent[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 
 constexpr int kQuadSides[4][3] = {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}};

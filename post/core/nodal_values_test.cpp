@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include "platform/testing/case_names.h"
 
 namespace kx::post {
 namespace {
@@ -32,7 +32,8 @@ struct MeshCase
 };
 
 class LinearFieldTest : public ::testing::TestWithParam<MeshCase>
-{};
+{
+};
 
 TEST_P(LinearFieldTest, IsReproducedAtEveryNode)
 {
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, LinearFieldTest,
                          ::testing::Values(MeshCase{"Quads", MeshShape::Quads, 0.0},
                                            MeshCase{"DistortedQuads", MeshShape::Quads, 0.3},
                                            MeshCase{"Triangles", MeshShape::Triangles, 0.0},
-                                           MeshCase{"DistortedTriangles", MeshShape::Triangles, 0.3},
+                                           MeshCase{"DistortedTriangles", MeshShape::Triangles,
+                                                    0.3},
                                            MeshCase{"Mixed", MeshShape::Mixed, 0.25}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -135,7 +137,8 @@ struct AngleCase
 };
 
 class VectorAngleTest : public ::testing::TestWithParam<AngleCase>
-{};
+{
+};
 
 TEST_P(VectorAngleTest, LiesInItsQuadrant)
 {
@@ -143,14 +146,14 @@ TEST_P(VectorAngleTest, LiesInItsQuadrant)
 }
 
 constexpr double pi = std::numbers::pi;
-INSTANTIATE_TEST_SUITE_P(Cases, VectorAngleTest,
-                         ::testing::Values(AngleCase{"Up", 0, 1, pi / 2}, AngleCase{"Down", 0, -1, 3 * pi / 2},
-                                           AngleCase{"Left", -1, 0, pi}, AngleCase{"Right", 2, 0, 0},
-                                           AngleCase{"SecondQuadrant", -1, 1, 3 * pi / 4},
-                                           AngleCase{"ThirdQuadrant", -1, -1, 5 * pi / 4},
-                                           AngleCase{"FourthQuadrant", 1, -1, 7 * pi / 4},
-                                           AngleCase{"Zero", 0, 0, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VectorAngleTest,
+    ::testing::Values(AngleCase{"Up", 0, 1, pi / 2}, AngleCase{"Down", 0, -1, 3 * pi / 2},
+                      AngleCase{"Left", -1, 0, pi}, AngleCase{"Right", 2, 0, 0},
+                      AngleCase{"SecondQuadrant", -1, 1, 3 * pi / 4},
+                      AngleCase{"ThirdQuadrant", -1, -1, 5 * pi / 4},
+                      AngleCase{"FourthQuadrant", 1, -1, 7 * pi / 4}, AngleCase{"Zero", 0, 0, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kx::post

@@ -25,7 +25,9 @@ void check(HRESULT hr, const std::string &what)
 
 } // namespace
 
-CPostDocStore::CPostDocStore(std::string tempFolder) : m_folder(std::move(tempFolder)), m_path(kNewDocument) {}
+CPostDocStore::CPostDocStore(std::string tempFolder)
+    : m_folder(std::move(tempFolder)), m_path(kNewDocument)
+{}
 
 CPostDocStore::~CPostDocStore()
 {

@@ -88,7 +88,8 @@ struct SizeCase
 };
 
 class PrintWorkRoundTrip : public ::testing::TestWithParam<SizeCase>
-{};
+{
+};
 
 // Sizes around the 8192-byte blocks the image is copied in.
 TEST_P(PrintWorkRoundTrip, RestoredOnOpenAndSavedIntoANewFile)

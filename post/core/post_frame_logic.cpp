@@ -58,7 +58,9 @@ std::array<std::string, 8> statusPaneTexts(const PostModel &m, int activeTextId)
 {
     auto S = [](int id) { return LoadStringFrom(id); };
     std::array<std::string, 8> out;
-    out[0] = m.analysisKind < 0 ? S(720) : m.analysisKind == 0 ? S(m.nonlinear ? 721 : 713) : S(722);
+    out[0] = m.analysisKind < 0    ? S(720)
+             : m.analysisKind == 0 ? S(m.nonlinear ? 721 : 713)
+                                   : S(722);
     out[1] = m.analysisType >= 1 && m.analysisType <= 3 ? S(724 + m.analysisType) : S(713);
     out[2] = S(m.constructionFlags & 1 ? 723 : 713);
     out[3] = S(m.constructionFlags & 2 ? 724 : 713);

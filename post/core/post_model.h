@@ -20,7 +20,7 @@ inline constexpr int kMaxRegions = 1000;
 inline constexpr int kMaxCircles = 800;
 inline constexpr int kMaxEllipses = 800;
 inline constexpr int kMaxMaterials = 120;
-inline constexpr int kMaxLoopEntries = 20;   // segments in one region loop
+inline constexpr int kMaxLoopEntries = 20;    // segments in one region loop
 inline constexpr int kMaxDivisionNodes = 201; // 2 n + 1 nodes along one segment
 inline constexpr int kMaxChains = 200;
 inline constexpr int kMaxChainSegments = 200;
@@ -68,7 +68,8 @@ struct KeyPoint
 // Segment line of the solver input, with the fields the result windows read.
 struct Segment
 {
-    std::int16_t useCount = 0; // regions using it; 1 outer boundary, 0 free member, -1 between materials
+    std::int16_t useCount =
+        0; // regions using it; 1 outer boundary, 0 free member, -1 between materials
     std::int16_t restraint = 0;
     std::int16_t memberKind = 0; // 0 none, 6 wire, 7 contact surface, 8 beam
     std::int16_t loadKind = 0;
@@ -97,7 +98,7 @@ struct Ellipse
     std::int16_t segment = 0; // the segment it belongs to (0-based, as stored)
     std::int16_t wrap = 0;
     float cx = 0, cy = 0;
-    float ratio = 0;           // second axis over the first
+    float ratio = 0;            // second axis over the first
     float axisX = 0, axisY = 0; // a point on the first axis
 };
 
@@ -190,8 +191,8 @@ struct PostModel
     int beamCount = 0;
     int materialCount = 0;
 
-    std::vector<float> x, y;    // node coordinates, node n at n - 1
-    std::vector<float> disp;    // ux, uy of node n at 2(n - 1), 2(n - 1) + 1
+    std::vector<float> x, y; // node coordinates, node n at n - 1
+    std::vector<float> disp; // ux, uy of node n at 2(n - 1), 2(n - 1) + 1
     std::vector<Element> elements;
     std::vector<KeyPoint> keyPoints;
     std::vector<Segment> segments;
@@ -205,8 +206,8 @@ struct PostModel
     std::vector<std::int16_t> materialOrder; // colour slot per material
 
     // Results of the shown step.
-    std::vector<Record> gauss; // 4 per continuum element
-    std::vector<Record> nodes; // one per node
+    std::vector<Record> gauss;            // 4 per continuum element
+    std::vector<Record> nodes;            // one per node
     std::vector<std::int16_t> stateWords; // Gauss-point states in reading order (stress mode)
     std::vector<std::uint8_t> resultData; // the result file, kept for a change of the mode
     RangeBlock range;

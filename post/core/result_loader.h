@@ -3,8 +3,8 @@
 // analysed, the model, the results of step 1 and everything computed from them. Refusals are
 // shown through the host interface with the post-processor's messages and returned.
 
-#include "post/core/post_model.h"
 #include "post/core/model_reader.h"
+#include "post/core/post_model.h"
 
 #include <cstddef>
 #include <span>
@@ -28,7 +28,7 @@ struct LoadOptions
 {
     int step = 1; // the step shown: a new file opens on step 1, the step command picks another
     std::vector<SourceValue> *trace = nullptr; // see ModelInputs
-    ResultMode mode = ResultMode::Stress; // the values read: a new file opens in stress mode
+    ResultMode mode = ResultMode::Stress;      // the values read: a new file opens in stress mode
 };
 
 struct LoadOutcome

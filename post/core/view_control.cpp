@@ -14,16 +14,19 @@ void centre(PostViewTransform &v, const Extents &e, const ScreenRect &r, double 
 {
     const double dx = e.xMax - e.xMin, dy = e.yMax - e.yMin;
     v.scale = float(s);
-    v.originX = clampPixel((r.right - std::trunc(dx * s) - r.left) / 2 + std::trunc(r.left - e.xMin * s));
-    v.originY = clampPixel((r.bottom - std::trunc(dy * s) - r.top) / 2 + std::trunc(r.top - e.yMin * s));
+    v.originX =
+        clampPixel((r.right - std::trunc(dx * s) - r.left) / 2 + std::trunc(r.left - e.xMin * s));
+    v.originY =
+        clampPixel((r.bottom - std::trunc(dy * s) - r.top) / 2 + std::trunc(r.top - e.yMin * s));
 }
 } // namespace
 
 ScaleBounds scaleBoundsFor(const PostViewTransform &v)
 {
     const double span = std::max(double(v.xMax) - v.xMin, double(v.yMax) - v.yMin);
-    const double reach = std::max({double(std::fabs(v.xMin)), double(std::fabs(v.xMax)),
-                                   double(std::fabs(v.yMin)), double(std::fabs(v.yMax)), span, 1e-9});
+    const double reach =
+        std::max({double(std::fabs(v.xMin)), double(std::fabs(v.xMax)), double(std::fabs(v.yMin)),
+                  double(std::fabs(v.yMax)), span, 1e-9});
     // Without an extent nothing can shrink below a pixel: only the upper bound applies.
     return {span > 0 ? 1e-3 / span : 1e-12, kModelPixels / reach};
 }
@@ -84,7 +87,8 @@ void zoomToRect(PostViewTransform &v, ScreenRect r)
         ZoomAbout(v, r.left, r.top, s * kZoomStep);
         return;
     }
-    const double ns = std::min(v.width / ((r.right - r.left) / s), v.height / ((r.bottom - r.top) / s));
+    const double ns =
+        std::min(v.width / ((r.right - r.left) / s), v.height / ((r.bottom - r.top) / s));
     ZoomAbout(v, (r.left + r.right) / 2, (r.top + r.bottom) / 2, ns);
 }
 
@@ -125,14 +129,22 @@ int scrollDelta(const ScrollState &s, bool horizontal, ScrollRequest r, int thum
     const int max = horizontal ? s.hMax : s.vMax;
     const int page = horizontal ? v.width / 64 : v.height / 64;
     switch (r) {
-    case ScrollRequest::LineBack: return -1;
-    case ScrollRequest::LineForward: return 1;
-    case ScrollRequest::PageBack: return -page;
-    case ScrollRequest::PageForward: return page;
-    case ScrollRequest::Thumb: return thumb - pos;
-    case ScrollRequest::Start: return -pos;
-    case ScrollRequest::End: return max - pos;
-    case ScrollRequest::Other: break;
+    case ScrollRequest::LineBack:
+        return -1;
+    case ScrollRequest::LineForward:
+        return 1;
+    case ScrollRequest::PageBack:
+        return -page;
+    case ScrollRequest::PageForward:
+        return page;
+    case ScrollRequest::Thumb:
+        return thumb - pos;
+    case ScrollRequest::Start:
+        return -pos;
+    case ScrollRequest::End:
+        return max - pos;
+    case ScrollRequest::Other:
+        break;
     }
     return 0;
 }
@@ -168,9 +180,8 @@ OverviewLayout computeOverview(const PostViewTransform &active, const Extents &m
     o.unionHeight = (u.yMax - u.yMin) * s;
     const double w = std::max(1, overviewWidth - 2 * kMargin);
     const double h = std::max(1, overviewHeight - 2 * kMargin);
-    const double f = o.unionWidth > 0 && o.unionHeight > 0
-                         ? std::min(w / o.unionWidth, h / o.unionHeight)
-                         : 1.0;
+    const double f =
+        o.unionWidth > 0 && o.unionHeight > 0 ? std::min(w / o.unionWidth, h / o.unionHeight) : 1.0;
     o.factor = f;
     const double fittedW = o.unionWidth * f, fittedH = o.unionHeight * f;
     const double left = kMargin + (w - fittedW) / 2, bottom = kMargin + (h - fittedH) / 2 + fittedH;
@@ -186,12 +197,13 @@ OverviewLayout computeOverview(const PostViewTransform &active, const Extents &m
     m.yMax = float(model.yMax);
     const int fx = WorldToScreenX(-active.originX / s, m);
     const int fy = WorldToScreenY((active.height - active.originY) / s, m);
-    o.frame = {fx, fy, fx + int(std::lround(active.width * f)), fy + int(std::lround(active.height * f))};
+    o.frame = {fx, fy, fx + int(std::lround(active.width * f)),
+               fy + int(std::lround(active.height * f))};
     return o;
 }
 
-void originForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
-                             int y, int &originX, int &originY)
+void originForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x, int y,
+                             int &originX, int &originY)
 {
     const WorldPoint w = screenToWorld(x, y, o.miniature);
     const double s = active.scale > 0 ? active.scale : 1.0;

@@ -83,8 +83,8 @@ int applyScroll(ScrollState &s, PostViewTransform &v, bool horizontal, int units
 // visible area in overview pixels.
 struct OverviewLayout
 {
-    PostViewTransform miniature; // maps the model into the overview
-    ScreenRect frame;            // the active window's client area in overview pixels
+    PostViewTransform miniature;            // maps the model into the overview
+    ScreenRect frame;                       // the active window's client area in overview pixels
     double unionWidth = 0, unionHeight = 0; // in the active window's pixels
     double factor = 1;                      // overview pixels per active-window pixel
 };
@@ -92,7 +92,7 @@ OverviewLayout computeOverview(const PostViewTransform &active, const Extents &m
                                bool hasElements, int overviewWidth, int overviewHeight);
 // Origin of the active window that puts the model point under overview point (x, y) at the
 // window's top-left corner, at the window's unchanged scale.
-void originForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x,
-                             int y, int &originX, int &originY);
+void originForOverviewCorner(const OverviewLayout &o, const PostViewTransform &active, int x, int y,
+                             int &originX, int &originY);
 
 } // namespace kx::post

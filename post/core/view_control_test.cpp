@@ -198,7 +198,8 @@ TEST(Overview, FrameMarksTheVisiblePartAndDraggingItMovesTheWindow)
 
     // Dropping the frame at the miniature's model corner (0, 30) puts it at the window's corner.
     int ox = 0, oy = 0;
-    originForOverviewCorner(o, active, WorldToScreenX(0, o.miniature), WorldToScreenY(30, o.miniature), ox, oy);
+    originForOverviewCorner(o, active, WorldToScreenX(0, o.miniature),
+                            WorldToScreenY(30, o.miniature), ox, oy);
     PostViewTransform moved = active;
     moved.originX = ox;
     moved.originY = oy;

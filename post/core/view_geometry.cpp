@@ -199,7 +199,8 @@ void SortPointsByX(std::vector<double> &x, std::vector<double> &y, std::vector<d
     std::vector<std::size_t> order(x.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return x[a] < x[b]; });
     auto apply = [&](std::vector<double> &v) {
         if (v.size() != order.size())
             return;
@@ -228,7 +229,8 @@ void RemoveCoincidentPoints(std::vector<double> &x, std::vector<double> &y,
     }
     std::size_t kept = 0;
     for (std::size_t j = 0; j < n; ++j) {
-        const bool keep = j + 1 == n || (l > 0 && std::hypot(x[j + 1] - x[j], y[j + 1] - y[j]) / l > 1e-7);
+        const bool keep =
+            j + 1 == n || (l > 0 && std::hypot(x[j + 1] - x[j], y[j + 1] - y[j]) / l > 1e-7);
         if (!keep)
             continue;
         x[kept] = x[j];
@@ -360,7 +362,7 @@ std::vector<WorldPoint> smoothCurvePoints(const std::vector<WorldPoint> &p)
     if (n <= 5)
         return p;
     std::vector<WorldPoint> out;
-    auto blend = [&](int first, const float (&w)[4]) {
+    auto blend = [&](int first, const float(&w)[4]) {
         WorldPoint q;
         for (int k = 0; k < 4; ++k) {
             q.x += double(w[k]) * p[std::size_t(first + k)].x;

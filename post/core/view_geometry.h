@@ -58,7 +58,8 @@ bool IsPointInPolygon(WorldPoint p, const std::vector<WorldPoint> &polygon);
 
 // Intersection of the line through p0, p1 with the line through p2, p3; none for parallel or
 // degenerate lines.
-std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoint p2, WorldPoint p3);
+std::optional<WorldPoint> IntersectLines(WorldPoint p0, WorldPoint p1, WorldPoint p2,
+                                         WorldPoint p3);
 
 // Material brush entry (0-69) of a material's display-order value: the table repeats.
 inline constexpr int kMaterialBrushes = 70;

@@ -1,14 +1,15 @@
 // View geometry: line intersections by their true geometry (symmetric lines and parallels
 // included), the spline reproduces cubics, the smoothing B-spline is a partition of unity that
-// runs from the first point to the last without gaps between its spans, point thinning survives closed runs, every material
-// gets a brush, region polygons and extents follow arcs, and fitting survives a flat extent.
+// runs from the first point to the last without gaps between its spans, point thinning survives
+// closed runs, every material gets a brush, region polygons and extents follow arcs, and fitting
+// survives a flat extent.
 
 #include "post/core/view_geometry.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "platform/testing/case_names.h"
+#include <cmath>
 
 namespace kx::post {
 namespace {
@@ -22,7 +23,8 @@ struct LinesCase
 };
 
 class IntersectLinesTest : public ::testing::TestWithParam<LinesCase>
-{};
+{
+};
 
 TEST_P(IntersectLinesTest, FindsTheCrossingOrNone)
 {
@@ -132,7 +134,8 @@ TEST(SmoothCurve, FewPointsStayAPolyline)
 }
 
 class SmoothCurveSpans : public ::testing::TestWithParam<int>
-{};
+{
+};
 
 TEST_P(SmoothCurveSpans, RunsFromFirstToLastPointWithTenPointsASpan)
 {

@@ -45,8 +45,8 @@ std::vector<double> ShapeFunctions(int kind, double xi, double eta)
         return n;
     }
     const double l = 1 - xi - eta;
-    return {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1), 4 * xi * l, 4 * xi * eta,
-            4 * eta * l};
+    return {l * (2 * l - 1), xi * (2 * xi - 1), eta * (2 * eta - 1),
+            4 * xi * l,      4 * xi * eta,      4 * eta * l};
 }
 
 YieldOutline buildYieldZoneOutline(const PostModel &m)
@@ -73,8 +73,8 @@ YieldOutline buildYieldZoneOutline(const PostModel &m)
             if (n1 < 1 || c < 1 || n2 < 1)
                 continue;
             if (centre == 0) {
-                const std::vector<double> n =
-                    t == Quad8 ? ShapeFunctions(Quad8, 0, 0) : ShapeFunctions(Tri6, 1.0 / 3, 1.0 / 3);
+                const std::vector<double> n = t == Quad8 ? ShapeFunctions(Quad8, 0, 0)
+                                                         : ShapeFunctions(Tri6, 1.0 / 3, 1.0 / 3);
                 WorldPoint p;
                 for (int i = 0; i < int(n.size()); ++i) {
                     const int node = m.node(e, i);

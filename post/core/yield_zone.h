@@ -17,7 +17,7 @@ struct WorldPoint
 
 struct YieldOutline
 {
-    std::vector<std::vector<WorldPoint>> chains; // smoothed: edge midpoints and the last point
+    std::vector<std::vector<WorldPoint>> chains;    // smoothed: edge midpoints and the last point
     std::vector<std::vector<WorldPoint>> rawChains; // the chained points themselves
     std::vector<std::pair<WorldPoint, WorldPoint>> boundaryEdges;
 };

@@ -122,7 +122,7 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     auto material = st::SolverInputBuilder::material(float(e), float(nu));
     material[4] = float(c);
     material[5] = float(phi);
-    material[6] = -1.0f; // residual strength = peak
+    material[6] = -1.0f;  // residual strength = peak
     material[8] = 1.0e3f; // no tension cut-off near the wall
     mesh.materials.push_back(material);
     mesh.groups.push_back({1.0f, 1.0f, float(hole.elements), 1.0f});
@@ -153,9 +153,9 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     ASSERT_TRUE(builder.write(dir.folder() + "hole.DAT", dir.folder() + "hole.MSH"));
     std::ostringstream out;
     solver::Console console(out);
-    ASSERT_EQ(solver::MAIN({"Solver", std::string(solver::protocol::StartToken), "hole", "0",
-                            dir.folder()},
-                           console),
+    ASSERT_EQ(solver::MAIN(
+                  {"Solver", std::string(solver::protocol::StartToken), "hole", "0", dir.folder()},
+                  console),
               solver::RunOutcome::Solved)
         << out.str();
 
@@ -164,9 +164,10 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     PostModel m;
     LoadOptions options;
     options.step = 2;
-    const LoadOutcome r = loadPlainBytes(m, FileKind::PlainBinary, testing::fileBytes(dir.folder() + "hole.DAT"),
-                                         testing::fileBytes(dir.folder() + "hole.MSH"),
-                                         testing::fileBytes(dir.folder() + "hole.RST"), true, options);
+    const LoadOutcome r =
+        loadPlainBytes(m, FileKind::PlainBinary, testing::fileBytes(dir.folder() + "hole.DAT"),
+                       testing::fileBytes(dir.folder() + "hole.MSH"),
+                       testing::fileBytes(dir.folder() + "hole.RST"), true, options);
     ASSERT_TRUE(r.loaded) << (host.shown.empty() ? "" : host.shown[0].text);
     const YieldOutline o = buildYieldZoneOutline(m);
 
@@ -188,7 +189,8 @@ TEST(YieldZone, PlasticRingAroundAHoleIsOutlinedAtTheClosedFormRadius)
     // The hole wall is mesh boundary, kept apart from the chains.
     bool wallEdge = false;
     for (const auto &[p, q] : o.boundaryEdges)
-        wallEdge |= std::fabs(std::hypot(p.x, p.y) - a) < 1e-6 && std::fabs(std::hypot(q.x, q.y) - a) < 1e-6;
+        wallEdge |= std::fabs(std::hypot(p.x, p.y) - a) < 1e-6 &&
+                    std::fabs(std::hypot(q.x, q.y) - a) < 1e-6;
     EXPECT_TRUE(wallEdge);
 }
 

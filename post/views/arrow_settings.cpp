@@ -44,8 +44,9 @@ ArrowHead arrowHeadAt(WorldPoint tail, WorldPoint tip, double headLength, int an
 {
     const double back = std::atan2(tail.y - tip.y, tail.x - tip.x);
     const double half = angleDegrees * std::numbers::pi / 360.0;
-    return {{tip.x + headLength * std::cos(back + half), tip.y + headLength * std::sin(back + half)},
-            {tip.x + headLength * std::cos(back - half), tip.y + headLength * std::sin(back - half)}};
+    return {
+        {tip.x + headLength * std::cos(back + half), tip.y + headLength * std::sin(back + half)},
+        {tip.x + headLength * std::cos(back - half), tip.y + headLength * std::sin(back - half)}};
 }
 
 ArrowSample arrowSampleGeometry(int w, int h, int angleDegrees, int lengthPercent)

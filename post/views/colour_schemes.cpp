@@ -68,8 +68,7 @@ void reverseColours(SchemeColours &colours)
         std::swap(colours[std::size_t(i)], colours[std::size_t(kSchemeColours - 1 - i)]);
 }
 
-PostColourSchemes::PostColourSchemes()
-    : m_tables{standardScheme(), greyScheme(), standardScheme()}
+PostColourSchemes::PostColourSchemes() : m_tables{standardScheme(), greyScheme(), standardScheme()}
 {}
 
 const SchemeColours &PostColourSchemes::scheme(int index) const

@@ -148,9 +148,10 @@ TEST(ColourSchemes, DamagedStoredColoursLeaveTheDefaults)
     MemorySettings store;
     SettingsBackendScope scope(store);
     const CRegProfile p(RegRoot::CurrentUser, PostProcessorKey);
-    for (const char *text : {"1,2,3", "x", "", "300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-                                                "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
-                                                "0,0,0,0,0,0,0,0,0,0"}) {
+    for (const char *text : {"1,2,3", "x", "",
+                             "300,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+                             "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"
+                             "0,0,0,0,0,0,0,0,0,0"}) {
         ASSERT_EQ(p.WriteString("UserColors", text), 0);
         ASSERT_EQ(p.WriteInt("ColorScheme", 7), 0);
         PostColourSchemes s;

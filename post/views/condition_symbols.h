@@ -38,8 +38,8 @@ struct MemberLine
 struct SupportSymbols
 {
     std::vector<SupportMark> marks;
-    std::vector<MemberLine> lines;      // drawn before the marks
-    std::vector<int> endArrowSegments;  // segments with arrows at their pinned ends
+    std::vector<MemberLine> lines;     // drawn before the marks
+    std::vector<int> endArrowSegments; // segments with arrows at their pinned ends
 };
 SupportSymbols supportSymbolsOf(const PostModel &model, const ViewTransform &view);
 
@@ -59,9 +59,9 @@ std::optional<LoadArrow> loadArrowAt(double angle, double x, double y, double le
 
 struct LoadSymbols
 {
-    double pixelsPerLoad = 0; // 18 pixels for the largest load, 0 without loads
-    std::vector<int> loadedSegments;      // segment loads (entry 16)
-    std::vector<int> distributedSegments; // distributed loads (the caller's entry)
+    double pixelsPerLoad = 0;              // 18 pixels for the largest load, 0 without loads
+    std::vector<int> loadedSegments;       // segment loads (entry 16)
+    std::vector<int> distributedSegments;  // distributed loads (the caller's entry)
     std::vector<SymbolPoint> pointSquares; // point loads (when regions are not filled)
     std::vector<LoadArrow> arrows;
 };

@@ -41,7 +41,8 @@ constexpr LevelCase kLevelCases[] = {
 };
 
 class LevelEntryTest : public ::testing::TestWithParam<LevelCase>
-{};
+{
+};
 
 TEST_P(LevelEntryTest, AppliedOnlyWhenTheCheckPasses)
 {
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelEntryTest, ::testing::ValuesIn(kLevelCases)
 
 TEST(LevelSettings, MessagesNameWhatIsWrong)
 {
-    EXPECT_EQ(levelCheckMessage(LevelCheck::TooManyLevels, LevelKind::Contour), "分割数が多すぎます");
+    EXPECT_EQ(levelCheckMessage(LevelCheck::TooManyLevels, LevelKind::Contour),
+              "分割数が多すぎます");
     EXPECT_EQ(levelCheckMessage(LevelCheck::MinimumNotBelowMaximum, LevelKind::Contour),
               "最小値が最大値より大きいです");
     EXPECT_EQ(levelCheckMessage(LevelCheck::TooFewLevels, LevelKind::ColourMap),

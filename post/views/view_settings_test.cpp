@@ -17,8 +17,6 @@
 namespace kx::post {
 namespace {
 
-
-
 TEST(ArrowSettings, OneDefaultAndStoredValuesWithinRange)
 {
     MemorySettings store;

@@ -104,8 +104,8 @@ std::array<PrincipalBar, 2> principalCross(const Record &p, double k, ResultMode
 
 float principalReference(const RangeBlock &r)
 {
-    return std::max({std::fabs(r.max[6]), std::fabs(r.min[6]), std::fabs(r.max[7]),
-                     std::fabs(r.min[7])});
+    return std::max(
+        {std::fabs(r.max[6]), std::fabs(r.min[6]), std::fabs(r.max[7]), std::fabs(r.min[7])});
 }
 
 std::vector<Rgb> bandColours(const SchemeColours &scheme, int n, bool reversed)
@@ -148,10 +148,9 @@ std::vector<int> RegionSelection::toggle(const PostModel &m, std::vector<std::ui
     if (region < 0 || region >= int(m.regions.size()) || mode == None)
         return changed;
     for (int r = 0; r < int(m.regions.size()); ++r) {
-        const bool hit = mode == ByRegion
-                             ? r == region
-                             : m.regions[std::size_t(r)].material ==
-                                   m.regions[std::size_t(region)].material;
+        const bool hit = mode == ByRegion ? r == region
+                                          : m.regions[std::size_t(r)].material ==
+                                                m.regions[std::size_t(region)].material;
         if (!hit)
             continue;
         const auto [first, last] = elementRange(m, r);

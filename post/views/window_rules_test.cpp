@@ -27,10 +27,13 @@ TEST(WindowOptions, DeformationAndConditionStrings)
     EXPECT_EQ(formatDeformationOptions({false, true}), "0,1");
     EXPECT_TRUE(parseDeformationOptions("").undeformedMesh);
 
-    EXPECT_EQ(parseConditionOptions("1,1,0,0,0"), (ConditionOptions{true, true, false, false, false}));
+    EXPECT_EQ(parseConditionOptions("1,1,0,0,0"),
+              (ConditionOptions{true, true, false, false, false}));
     // A digit other than 0 or 1: the first two on, the numbers off.
-    EXPECT_EQ(parseConditionOptions("1,2,3,1,9"), (ConditionOptions{true, true, false, true, false}));
-    EXPECT_EQ(parseConditionOptions("0,0,1,1,1"), (ConditionOptions{false, false, true, true, true}));
+    EXPECT_EQ(parseConditionOptions("1,2,3,1,9"),
+              (ConditionOptions{true, true, false, true, false}));
+    EXPECT_EQ(parseConditionOptions("0,0,1,1,1"),
+              (ConditionOptions{false, false, true, true, true}));
     EXPECT_EQ(formatConditionOptions({true, false, true, false, true}), "1,0,1,0,1");
 }
 
@@ -51,7 +54,8 @@ struct ScaleModeCase
 };
 
 class ScaleMode : public ::testing::TestWithParam<ScaleModeCase>
-{};
+{
+};
 
 TEST_P(ScaleMode, EachModeKeepsItsValue)
 {
@@ -81,23 +85,23 @@ TEST_P(ScaleMode, EachModeKeepsItsValue)
 using S = ScaleModeStep;
 INSTANTIATE_TEST_SUITE_P(
     Deformation, ScaleMode,
-    ::testing::Values(
-        ScaleModeCase{"SameModeChangesNothing", {{S::Choose, true, 0, true, 0.5f}}},
-        ScaleModeCase{"FirstMultiplierIsTen", {{S::Choose, false, 0, false, 10.0f}}},
-        ScaleModeCase{"RelativeValueComesBack",
-                      {{S::Choose, false, 0, false, 10.0f}, {S::Choose, true, 0, true, 0.5f}}},
-        ScaleModeCase{"EnteredValuesAreKeptPerMode",
-                      {{S::SetValue, true, 0.8f, true, 0.8f},
-                       {S::Choose, false, 0, false, 10.0f},
-                       {S::SetValue, false, 25.0f, false, 25.0f},
-                       {S::Choose, true, 0, true, 0.8f},
-                       {S::Choose, false, 0, false, 25.0f}}},
-        ScaleModeCase{"NewFileForgetsBoth",
-                      {{S::Choose, false, 0, false, 10.0f},
-                       {S::SetValue, false, 25.0f, false, 25.0f},
-                       {S::NewFile, true, 0.3f, true, 0.3f},
-                       {S::Choose, false, 0, false, 10.0f},
-                       {S::Choose, true, 0, true, 0.3f}}}),
+    ::testing::Values(ScaleModeCase{"SameModeChangesNothing", {{S::Choose, true, 0, true, 0.5f}}},
+                      ScaleModeCase{"FirstMultiplierIsTen", {{S::Choose, false, 0, false, 10.0f}}},
+                      ScaleModeCase{
+                          "RelativeValueComesBack",
+                          {{S::Choose, false, 0, false, 10.0f}, {S::Choose, true, 0, true, 0.5f}}},
+                      ScaleModeCase{"EnteredValuesAreKeptPerMode",
+                                    {{S::SetValue, true, 0.8f, true, 0.8f},
+                                     {S::Choose, false, 0, false, 10.0f},
+                                     {S::SetValue, false, 25.0f, false, 25.0f},
+                                     {S::Choose, true, 0, true, 0.8f},
+                                     {S::Choose, false, 0, false, 25.0f}}},
+                      ScaleModeCase{"NewFileForgetsBoth",
+                                    {{S::Choose, false, 0, false, 10.0f},
+                                     {S::SetValue, false, 25.0f, false, 25.0f},
+                                     {S::NewFile, true, 0.3f, true, 0.3f},
+                                     {S::Choose, false, 0, false, 10.0f},
+                                     {S::Choose, true, 0, true, 0.3f}}}),
     testing_support::CaseName{});
 
 struct BandCase
@@ -109,7 +113,8 @@ struct BandCase
 };
 
 class BandColourTest : public ::testing::TestWithParam<BandCase>
-{};
+{
+};
 
 TEST_P(BandColourTest, PicksSchemeEntries)
 {
@@ -125,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BandCase{"SevenBands", 7, false, {0, 2, 5, 8, 11, 14, 17}},
                       BandCase{"SevenBandsReversed", 7, true, {19, 17, 14, 11, 8, 5, 2}},
                       BandCase{"TwoBands", 2, false, {0, 10}},
-                      BandCase{"TwentyBands", 20, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11,
-                                                          12, 13, 14, 15, 16, 17, 18, 19}}),
+                      BandCase{"TwentyBands", 20, false, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                          10, 11, 12, 13, 14, 15, 16, 17, 18, 19}}),
     testing_support::CaseName{});
 
 TEST(BandColours, ReversedOrderByComponentModeAndScheme)

@@ -17,9 +17,7 @@ std::array<uint32_t, kMaxMemberSets> defaultMemberSetColours()
             0x404000, 0xF0C8A4, 0xFF8000, 0x004080, 0xC0DCC0, 0x808080};
 }
 
-EditorState::EditorState()
-    : colours(defaultColours())
-    , memberSetColours(defaultMemberSetColours())
+EditorState::EditorState() : colours(defaultColours()), memberSetColours(defaultMemberSetColours())
 {}
 
 void EditorState::clearModelState()

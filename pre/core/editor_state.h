@@ -37,11 +37,11 @@ struct EditorState
     void clearModelState();
 
     Selection selection;
-    int32_t cadCommand = 0;         // drawing-state word of the geometry editor
-    int16_t pickSize = 3;           // pixels, 2 to 6
-    bool showKeyPoints = true;      // settings "IsVisibleKeyPoint"
-    bool showSupportMarks = true;   // settings "IsVisibleSAMark"
-    std::array<uint32_t, kColourCount> colours{};            // 0x00BBGGRR
+    int32_t cadCommand = 0;                       // drawing-state word of the geometry editor
+    int16_t pickSize = 3;                         // pixels, 2 to 6
+    bool showKeyPoints = true;                    // settings "IsVisibleKeyPoint"
+    bool showSupportMarks = true;                 // settings "IsVisibleSAMark"
+    std::array<uint32_t, kColourCount> colours{}; // 0x00BBGGRR
     std::array<uint32_t, kMaxMemberSets> memberSetColours{}; // 0x00BBGGRR
 };
 

@@ -6,9 +6,7 @@
 
 namespace kx::pre {
 
-ModelStore::ModelStore(StoreLimits limits)
-    : m_data(limits)
-{}
+ModelStore::ModelStore(StoreLimits limits) : m_data(limits) {}
 
 ModelData &ModelStore::fileAccess()
 {
@@ -47,9 +45,7 @@ void ModelStore::finishEdit(ChangeSet changes)
         listener(changes);
 }
 
-EditScope::EditScope(ModelStore &store)
-    : m_store(store)
-    , m_outer(store.m_openScope)
+EditScope::EditScope(ModelStore &store) : m_store(store), m_outer(store.m_openScope)
 {
     if (!m_outer)
         m_store.m_openScope = this;

@@ -329,7 +329,6 @@ TEST_F(DrawControllerTest, ChoosingACommandStartsItsClickStateAndClearsTheRange)
     EXPECT_EQ(d.controller.command(), cmd::None);
 }
 
-
 // ---- line-based segments
 
 TEST(GuideLineKinds, EqualCoordinatesGiveVerticalOrHorizontal)
@@ -341,10 +340,10 @@ TEST(GuideLineKinds, EqualCoordinatesGiveVerticalOrHorizontal)
         float slope, constant;
     };
     const Case cases[] = {
-        {{5, 1}, {5, 9}, 1, 0, 5},       // x = 5
-        {{1, -2}, {7, -2}, 2, 0, -2},    // y = -2
-        {{0, 1}, {2, 5}, 0, 2, 1},       // y = 2x + 1
-        {{-1, 3}, {1, -1}, 0, -2, 1},    // y = -2x + 1
+        {{5, 1}, {5, 9}, 1, 0, 5},    // x = 5
+        {{1, -2}, {7, -2}, 2, 0, -2}, // y = -2
+        {{0, 1}, {2, 5}, 0, 2, 1},    // y = 2x + 1
+        {{-1, 3}, {1, -1}, 0, -2, 1}, // y = -2x + 1
     };
     for (const Case &c : cases) {
         const GuideLine g = makeGuideLine(c.a, c.b);
@@ -395,8 +394,9 @@ TEST_F(DrawControllerTest, GuideLineRefusesLengthsBeyondFloatRange)
     const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
                           std::numeric_limits<double>::infinity(), 1e39};
     for (double v : bad) {
-        d.controller.setAskLengthAngle(
-            [v](double) -> std::optional<LengthAngle> { return LengthAngle{v, 0}; });
+        d.controller.setAskLengthAngle([v](double) -> std::optional<LengthAngle> {
+            return LengthAngle{v, 0};
+        });
         d.controller.selectCommand(cmd::Segment);
         d.controller.click({100, 300});
         EXPECT_EQ(d.controller.click({200, 300}).result, ToolOutcome::Result::Refused) << v;
@@ -449,8 +449,11 @@ TEST_F(RangeSelection, RectangleAndMovedSelectionPreviews)
     d.controller.move({200, 150});
     Preview p = d.controller.preview();
     ASSERT_EQ(p.shapes.size(), 1u);
-    EXPECT_EQ(p.shapes[0], (PreviewShape{PreviewShape::Kind::Rect, {90, 80}, {200, 150},
-                                         brush::KeyPoint, PreviewShape::Pen::RangeDots}));
+    EXPECT_EQ(p.shapes[0], (PreviewShape{PreviewShape::Kind::Rect,
+                                         {90, 80},
+                                         {200, 150},
+                                         brush::KeyPoint,
+                                         PreviewShape::Pen::RangeDots}));
     (void)d.controller.rangeRelease({310, 210}, false);
     EXPECT_TRUE(d.controller.preview().empty());
     ASSERT_EQ(d.editor.selection.segments, (std::vector<int16_t>{1}));
@@ -465,8 +468,11 @@ TEST_F(RangeSelection, RectangleAndMovedSelectionPreviews)
     for (const PreviewShape &s : p.shapes) {
         EXPECT_EQ(s.pen, PreviewShape::Pen::Selection);
     }
-    EXPECT_EQ(p.shapes[0], (PreviewShape{PreviewShape::Kind::Square, {310, 80}, {310, 80},
-                                         brush::KeyPoint, PreviewShape::Pen::Selection}));
+    EXPECT_EQ(p.shapes[0], (PreviewShape{PreviewShape::Kind::Square,
+                                         {310, 80},
+                                         {310, 80},
+                                         brush::KeyPoint,
+                                         PreviewShape::Pen::Selection}));
     EXPECT_EQ(p.shapes[1].a, (DevicePoint{110, 180}));
     EXPECT_EQ(p.shapes[1].b, (DevicePoint{210, 180}));
     d.controller.cancel();

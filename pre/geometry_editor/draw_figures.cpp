@@ -1,12 +1,12 @@
 #include "pre/geometry_editor/draw_figures.h"
 
+#include "library/text/number_format.h"
 #include "pre/core/geometry/angles.h"
 #include "pre/core/geometry/cir_ell.h"
-#include "library/text/number_format.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 
 namespace kx::pre::draw {
 
@@ -59,8 +59,8 @@ std::string formatFixed(const std::string &format, double value)
     if (at == std::string::npos)
         return format;
     int width = 0, precision = 0, kind = numkind::Fixed;
-    const int letter = ParseNumberFormat(std::string_view(format).substr(at), &width, &precision,
-                                         &kind);
+    const int letter =
+        ParseNumberFormat(std::string_view(format).substr(at), &width, &precision, &kind);
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
                                  std::clamp(precision, 0, 10));
@@ -123,8 +123,8 @@ SegmentLabel segmentValueLabel(const ModelData &store, int segment, const ViewTr
         l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / kPiF);
         left = 30;
     } else {
-        const double length = distance(keyPointOf(store, seg.startKeyPoint),
-                                       keyPointOf(store, seg.endKeyPoint));
+        const double length =
+            distance(keyPointOf(store, seg.startKeyPoint), keyPointOf(store, seg.endKeyPoint));
         l.text = formatFixed("%6.2f", length);
         left = 20;
     }

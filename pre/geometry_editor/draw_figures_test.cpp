@@ -40,7 +40,8 @@ struct GridCase
 };
 
 class GridPaper : public ::testing::TestWithParam<GridCase>
-{};
+{
+};
 
 TEST_P(GridPaper, LinesOnlyFromOnePixelPerStep)
 {
@@ -84,12 +85,12 @@ TEST(GridPaper, LinePositionsFollowTheOriginAndStep)
 
 TEST(GridPaper, AxesOnTheFirstPixelOrOutsideAreLeftOut)
 {
-    EXPECT_FALSE(computeGridLines(view(3.6f, 0, 50)).yAxis);    // first column
+    EXPECT_FALSE(computeGridLines(view(3.6f, 0, 50)).yAxis); // first column
     EXPECT_TRUE(computeGridLines(view(3.6f, 1, 50)).yAxis);
-    EXPECT_FALSE(computeGridLines(view(3.6f, 400, 50)).yAxis);  // right of the area
+    EXPECT_FALSE(computeGridLines(view(3.6f, 400, 50)).yAxis); // right of the area
     EXPECT_FALSE(computeGridLines(view(3.6f, -5, 50)).yAxis);
-    EXPECT_FALSE(computeGridLines(view(3.6f, 50, 300)).xAxis);  // y0 = 0: first row
-    EXPECT_FALSE(computeGridLines(view(3.6f, 50, -10)).xAxis);  // below the area
+    EXPECT_FALSE(computeGridLines(view(3.6f, 50, 300)).xAxis); // y0 = 0: first row
+    EXPECT_FALSE(computeGridLines(view(3.6f, 50, -10)).xAxis); // below the area
 }
 
 TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
@@ -154,9 +155,8 @@ TEST_F(ValueLabels, ArcsShowTheirSweepAsTheyRun)
         float from, to;
         const char *text;
     };
-    for (const Case &c : {Case{0, 90, " 90.00°"}, Case{315, 45, " 90.00°"},
-                          Case{270, 0, " 90.00°"}, Case{300, 240, "300.00°"},
-                          Case{90, 270, "180.00°"}}) {
+    for (const Case &c : {Case{0, 90, " 90.00°"}, Case{315, 45, " 90.00°"}, Case{270, 0, " 90.00°"},
+                          Case{300, 240, "300.00°"}, Case{90, 270, "180.00°"}}) {
         const int s = addArc(c.from, c.to);
         const SegmentLabel l = segmentValueLabel(d, s, v, "%6.2f°");
         EXPECT_EQ(l.text, c.text) << c.from << " -> " << c.to;

@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // triangle), both 2 or more (no corner element).
         MesherCase{{3, 3, 4, 4}, 14, 2, -1}, MesherCase{{2, 3, 4, 4}, 13, 3, -1},
         MesherCase{{2, 2, 4, 4}, 13, 2, -1}),
-                         kx::testing_support::CaseName{});
+    kx::testing_support::CaseName{});
 
 // Node counts of the L cases depend on the walk; they are checked by the invariants below.
 class MesherInvariantTest : public ::testing::TestWithParam<std::array<int, 4>>

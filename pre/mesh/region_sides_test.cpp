@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         GradingCase{0.25f, 4, {0, 0.25 * 0.25 * 4 + 0.0, 1.0, 2.25, 4.0}},
         // A centre outside the monotonic range is held at 0.75 (points never fold back).
         GradingCase{0.95f, 2, {0, 3, 4}}),
-                         kx::testing_support::CaseName{});
+    kx::testing_support::CaseName{});
 
 TEST(RegionSides, ConsecutiveSegmentsJoinAndUpperSidesAreReversed)
 {

@@ -166,9 +166,9 @@ Outcome runSolver(const std::filesystem::path &dir, const std::string &base, Tim
     o.baseKiB = statusKiB("VmRSS");
     const double u0 = cpuSeconds(false), s0 = cpuSeconds(true);
     const auto t0 = Clock::now();
-    o.outcome = ks::MAIN({"Solver", std::string(ks::protocol::StartToken), base, "0",
-                          dir.string() + "/"},
-                         console, options);
+    o.outcome =
+        ks::MAIN({"Solver", std::string(ks::protocol::StartToken), base, "0", dir.string() + "/"},
+                 console, options);
     o.wall = seconds(t0);
     o.user = cpuSeconds(false) - u0;
     o.system = cpuSeconds(true) - s0;
@@ -196,7 +196,8 @@ double runCcx(const std::filesystem::path &dir, const BuilderStep &s)
                 out << ", " << s.elements[e][static_cast<std::size_t>(k)];
             out << "\n";
         }
-        out << "*MATERIAL, NAME=M\n*ELASTIC\n" << s.materials[0][0] << ", " << s.materials[0][1]
+        out << "*MATERIAL, NAME=M\n*ELASTIC\n"
+            << s.materials[0][0] << ", " << s.materials[0][1]
             << "\n*SOLID SECTION, ELSET=EALL, MATERIAL=M\n1.\n*BOUNDARY\n";
         for (const auto &r : s.restraints) {
             if (r.kind & 1)

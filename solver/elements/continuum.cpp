@@ -236,8 +236,8 @@ SolverStatus ELEM8(int &counter, ElementMatrix &ek, const ElementCoords &coords,
 }
 
 void pointElasticity(int option, const MaterialRecord &mat, double e, double nu, double ccot,
-                     double sinphi, const std::array<double, 4> &stress, double &largest,
-                     int ntype, Matrix4 &d, double &nuOut)
+                     double sinphi, const std::array<double, 4> &stress, double &largest, int ntype,
+                     Matrix4 &d, double &nuOut)
 {
     nuOut = nu;
     if (option == 3) {

@@ -24,8 +24,8 @@ void EMODN2(const MaterialRecord &mat, const std::array<double, 4> &stress, Matr
 // then DMATEL with option 1 or 2, EMODN2 with option 3 (`largest` the point's largest stress level,
 // raised when the level grows). `nuOut` gets the Poisson's ratio that goes with D.
 void pointElasticity(int option, const MaterialRecord &mat, double e, double nu, double ccot,
-                     double sinphi, const std::array<double, 4> &stress, double &largest,
-                     int ntype, Matrix4 &d, double &nuOut);
+                     double sinphi, const std::array<double, 4> &stress, double &largest, int ntype,
+                     Matrix4 &d, double &nuOut);
 
 // THERMS: the stress change of a strain increment with the free thermal strain `epsT` removed.
 // Products over the first `nstre` components; zz in plane strain nu (xx + yy) of the change less

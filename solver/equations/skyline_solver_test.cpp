@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cmath>
 #include <random>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PivotCase{"negative diagonal", -2.0, 0.0, 1.0, err::Unexpected, 1},
                       PivotCase{"indefinite", 1.0, 2.0, 1.0, err::Unexpected, 2},
                       PivotCase{"not a number", 1.0, std::nan(""), 1.0, err::NoSupport, 2}),
-                         kx::testing_support::CaseName{});
+    kx::testing_support::CaseName{});
 
 TEST(Skyline, UntouchedFreedomIsKeptUnlessLoaded)
 {

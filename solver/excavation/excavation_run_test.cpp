@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -20,7 +21,6 @@
 #include <set>
 #include <sstream>
 #include <type_traits>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -365,7 +365,7 @@ TEST(ExcavationRun, PlasticRadiusAroundTheHoleMatchesTheClosedForm)
         auto &m = s.materials[0];
         m[4] = float(c);
         m[5] = float(phi);
-        m[6] = -1.0f;   // residual strength = peak
+        m[6] = -1.0f;  // residual strength = peak
         m[8] = 1.0e3f; // no tension cut-off near the wall
     }
     steps[1].mincs = 10;
@@ -378,7 +378,8 @@ TEST(ExcavationRun, PlasticRadiusAroundTheHoleMatchesTheClosedForm)
     const double kp = (1.0 + sphi) / (1.0 - sphi);
     const double sc = 2.0 * c * std::cos(phi * kPi / 180.0) / (1.0 - sphi);
     const double pr = (2.0 * Hole::p0 - sc) / (kp + 1.0);
-    const double rp = Hole::a * std::pow((pr + sc / (kp - 1.0)) / (sc / (kp - 1.0)), 1.0 / (kp - 1.0));
+    const double rp =
+        Hole::a * std::pow((pr + sc / (kp - 1.0)) / (sc / (kp - 1.0)), 1.0 / (kp - 1.0));
     // The zone ends between the outermost yielding and the innermost elastic point of the
     // ground that stays (the excavated column is left out).
     const int32_t endMap = directoryWord(rst, 2, R::DirEndNodeMap);

@@ -73,10 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     BoundedSink sink;
     kx::solver::RunOptions options;
     options.sink = &sink;
-    const auto outcome =
-        kx::solver::MAIN({"Solver", std::string(kx::solver::protocol::StartToken), base, "1",
-                          dir.string() + "/"},
-                         console, options);
+    const auto outcome = kx::solver::MAIN(
+        {"Solver", std::string(kx::solver::protocol::StartToken), base, "1", dir.string() + "/"},
+        console, options);
     if (outcome != kx::solver::RunOutcome::Solved && outcome != kx::solver::RunOutcome::Error &&
         outcome != kx::solver::RunOutcome::EndedQuietly)
         __builtin_trap();

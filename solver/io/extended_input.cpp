@@ -141,9 +141,8 @@ ExtendedReadResult readExtendedTables(std::istream &in, int nelem, int npoin, Ex
             !intField(line, 14, 6, v2))
             return failure(perr::ExtendedRead, "extended file: element line");
         if (item < 1 || item > nelem || v2 < 1 || v2 > c)
-            return failure(perr::ExtendedRead,
-                           "extended file: element line " + std::to_string(l) +
-                               " names no element or table");
+            return failure(perr::ExtendedRead, "extended file: element line " + std::to_string(l) +
+                                                   " names no element or table");
         ext.elementTableIndex(static_cast<int>(item)) = static_cast<int>(v2);
     }
     ext.nodeValues.assign(3, npoin);
@@ -185,7 +184,8 @@ ExtendedReadResult readMemberChanges(std::istream &in, Vec1<JointRecord> &joints
                 return failure(perr::ExtendedRead, "member-change file: joint line");
             if (joint < 1 || joint > joints.size())
                 return failure(perr::ExtendedRead, "member-change file: joint " +
-                                                       std::to_string(joint) + " outside the table");
+                                                       std::to_string(joint) +
+                                                       " outside the table");
             joints(static_cast<int>(joint)).values = v;
         }
     }

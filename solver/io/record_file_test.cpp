@@ -38,7 +38,8 @@ TEST(RecordFile, WritesReachTheDiskAtFlushAndClose)
     ASSERT_EQ(disk.size(), 24u);
     EXPECT_EQ(disk[0], 0) << "the gap is zero records";
     EXPECT_EQ(disk[16], 7);
-    ASSERT_TRUE(f.write(1, std::span<const std::byte>(bytes(5)).first(4))); // a short write keeps the rest
+    ASSERT_TRUE(
+        f.write(1, std::span<const std::byte>(bytes(5)).first(4))); // a short write keeps the rest
     f.close();
     disk = testing::readFileBytes(path);
     ASSERT_EQ(disk.size(), 24u);

@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -125,7 +125,8 @@ struct FootingCase
 };
 
 class StripFootingRun : public ::testing::TestWithParam<FootingCase>
-{};
+{
+};
 
 TEST_P(StripFootingRun, BearingCapacityIsNearPrandtlsLimit)
 {
@@ -135,15 +136,17 @@ TEST_P(StripFootingRun, BearingCapacityIsNearPrandtlsLimit)
     b.steps.push_back(SolverInputBuilder::stripFooting(GetParam().loadFactor * qlim));
     ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
     std::string console;
-    EXPECT_EQ(run(dir, &console), GetParam().outcome) << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_EQ(run(dir, &console), GetParam().outcome)
+        << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
 }
 
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(
-    Loads, StripFootingRun,
-    ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved},
-                      FootingCase{"AboveTheLimit", 1.1f, RunOutcome::Error}),
-    [](const ::testing::TestParamInfo<FootingCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Loads, StripFootingRun,
+                         ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved},
+                                           FootingCase{"AboveTheLimit", 1.1f, RunOutcome::Error}),
+                         [](const ::testing::TestParamInfo<FootingCase> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace
 } // namespace kx::solver

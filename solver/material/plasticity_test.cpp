@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <algorithm>
 #include <cmath>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {

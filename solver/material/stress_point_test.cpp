@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "platform/testing/case_names.h"
+#include <cmath>
 
 namespace kx::solver {
 namespace {
@@ -45,8 +45,8 @@ struct ReturnCase
 
 std::ostream &operator<<(std::ostream &os, const ReturnCase &c)
 {
-    return os << "criterion " << c.crit << ", ntype " << c.ntype << ", c " << c.c << ", phi " << c.phi
-              << ", start " << ::testing::PrintToString(c.start) << ", change "
+    return os << "criterion " << c.crit << ", ntype " << c.ntype << ", c " << c.c << ", phi "
+              << c.phi << ", start " << ::testing::PrintToString(c.start) << ", change "
               << ::testing::PrintToString(c.change);
 }
 

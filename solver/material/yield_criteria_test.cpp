@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "platform/testing/case_names.h"
+#include <cmath>
 
 namespace kx::solver {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "solver/protocol/solver_protocol.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::solver::protocol {
 namespace {

@@ -18,13 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -107,7 +107,8 @@ struct ModulusCase
 };
 
 class ModulusOptionRun : public ::testing::TestWithParam<ModulusCase>
-{};
+{
+};
 
 // The column stays uniform, so its settlement is the load over the constrained modulus of the
 // stress the stiffness is formed at. Options 1 and 2 load in one increment at zero stress: the
@@ -186,7 +187,8 @@ struct ThermalCase
 };
 
 class ThermalBlockRun : public ::testing::TestWithParam<ThermalCase>
-{};
+{
+};
 
 constexpr double kE = 500.0, kNu = 0.2, kAt = 3e-4;
 
@@ -210,7 +212,7 @@ TEST_P(ThermalBlockRun, StoredStressIsTheRestrainedThermalStress)
             s.restraints.push_back({n, 2, 0.0f, 0.0f});
     }
     s.materials[0] = SolverInputBuilder::material(float(kE), float(kNu));
-    s.materials[0][14] = 1.0f;        // thermal coefficient
+    s.materials[0][14] = 1.0f;       // thermal coefficient
     s.materials[0][15] = float(kAt); // temperature change
     TempDir dir;
     FakeController controller;
@@ -235,11 +237,11 @@ TEST_P(ThermalBlockRun, StoredStressIsTheRestrainedThermalStress)
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ThermalBlockRun,
-    ::testing::Values(
-        ThermalCase{"HeldPlaneStrain", 1, true, -kE * kAt / (1 - 2 * kNu), -kE * kAt / (1 - 2 * kNu)},
-        ThermalCase{"HeldPlaneStress", 2, true, -kE * kAt / (1 - kNu), 0.0},
-        ThermalCase{"FreePlaneStrain", 1, false, 0.0, -kE * kAt},
-        ThermalCase{"FreePlaneStress", 2, false, 0.0, 0.0}),
+    ::testing::Values(ThermalCase{"HeldPlaneStrain", 1, true, -kE *kAt / (1 - 2 * kNu),
+                                  -kE *kAt / (1 - 2 * kNu)},
+                      ThermalCase{"HeldPlaneStress", 2, true, -kE *kAt / (1 - kNu), 0.0},
+                      ThermalCase{"FreePlaneStrain", 1, false, 0.0, -kE *kAt},
+                      ThermalCase{"FreePlaneStress", 2, false, 0.0, 0.0}),
     [](const ::testing::TestParamInfo<ThermalCase> &info) { return info.param.name; });
 
 struct PlacedCase
@@ -249,7 +251,8 @@ struct PlacedCase
 };
 
 class PlacedGroundRun : public ::testing::TestWithParam<PlacedCase>
-{};
+{
+};
 
 // A confined column of two elements of unit weight 10, height 1, the upper one placed in the
 // first step: the vertical stress is the weight of the column above the point, whether the
@@ -279,10 +282,12 @@ TEST_P(PlacedGroundRun, FirstStepWeighsPlacedGroundOnce)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReleaseFlag, PlacedGroundRun,
-    ::testing::Values(PlacedCase{"ReleaseLoadsCarryIt", 1}, PlacedCase{"SelfWeightCarriesIt", 0}),
-    [](const ::testing::TestParamInfo<PlacedCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(ReleaseFlag, PlacedGroundRun,
+                         ::testing::Values(PlacedCase{"ReleaseLoadsCarryIt", 1},
+                                           PlacedCase{"SelfWeightCarriesIt", 0}),
+                         [](const ::testing::TestParamInfo<PlacedCase> &info) {
+                             return info.param.name;
+                         });
 
 // Thick-walled cylinder a = 1, b = 2 under an internal pressure p in plane strain, a quarter on
 // its symmetry planes: the radial displacement and the stresses of Lame.
@@ -329,7 +334,8 @@ TEST(ThickCylinderRun, MatchesLame)
     std::vector<std::byte> rec(44);
     const double k = p * a * a / (b * b - a * a);
     const auto ur = [&](double rr) {
-        return (1.0 + nu) * p * a * a / (e * (b * b - a * a)) * ((1.0 - 2.0 * nu) * rr + b * b / rr);
+        return (1.0 + nu) * p * a * a / (e * (b * b - a * a)) *
+               ((1.0 - 2.0 * nu) * rr + b * b / rr);
     };
     for (int n = 1; n <= m.npoin; ++n) {
         ASSERT_TRUE(rst.read(entry[R::DirEndStresses] + 1 + (n - 1) / 5, rec));
@@ -360,7 +366,8 @@ struct BiaxialCase
 };
 
 class BiaxialMohrCoulombRun : public ::testing::TestWithParam<BiaxialCase>
-{};
+{
+};
 
 // A plane-strain block under a lateral pressure p, compressed by a prescribed top displacement
 // well past yield: with zz the intermediate stress its vertical stress ends at the Mohr-Coulomb
@@ -375,8 +382,8 @@ TEST_P(BiaxialMohrCoulombRun, VerticalStressEndsAtThePeak)
     s.mincs = 10;
     s.factors.assign(10, 0.1f);
     s.pointLoads.clear();
-    s.restraints = {{1, 3, 0.0f, 0.0f}, {2, 2, 0.0f, 0.0f}, {3, 2, 0.0f, 0.0f},
-                    {4, 1, 0.0f, 0.0f}, {6, 3, 0.0f, -0.05f}, {7, 2, 0.0f, -0.05f},
+    s.restraints = {{1, 3, 0.0f, 0.0f},  {2, 2, 0.0f, 0.0f},   {3, 2, 0.0f, 0.0f},
+                    {4, 1, 0.0f, 0.0f},  {6, 3, 0.0f, -0.05f}, {7, 2, 0.0f, -0.05f},
                     {8, 2, 0.0f, -0.05f}};
     // The right edge walked upwards: its left-hand normal points into the block.
     s.edgeLoads.push_back({{3, 5, 8}, {float(p), float(p), float(p)}, {}});
@@ -392,8 +399,7 @@ TEST_P(BiaxialMohrCoulombRun, VerticalStressEndsAtThePeak)
         std::ofstream(dir.file(testing::workFile(".EXT")), std::ios::binary)
             << "list\n" + testing::listLine(1, 1, "step1.txt");
         std::ofstream(dir.file("step1.txt"), std::ios::binary) << testing::extendedStepFile(
-            {{{}, {}, {}, {}, {{0.0, c / 2}, {2.0, 3 * c / 2}}, {{0.0, phi}}, {}}}, 1, 8, 0.0,
-            1.0);
+            {{{}, {}, {}, {}, {{0.0, c / 2}, {2.0, 3 * c / 2}}, {{0.0, phi}}, {}}}, 1, 8, 0.0, 1.0);
     }
     FakeController controller;
     const testing::ProgramRun r = runStep(dir, s, controller);
@@ -411,10 +417,12 @@ TEST_P(BiaxialMohrCoulombRun, VerticalStressEndsAtThePeak)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strengths, BiaxialMohrCoulombRun,
-    ::testing::Values(BiaxialCase{"MaterialRecord", false}, BiaxialCase{"ExtendedTables", true}),
-    [](const ::testing::TestParamInfo<BiaxialCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Strengths, BiaxialMohrCoulombRun,
+                         ::testing::Values(BiaxialCase{"MaterialRecord", false},
+                                           BiaxialCase{"ExtendedTables", true}),
+                         [](const ::testing::TestParamInfo<BiaxialCase> &info) {
+                             return info.param.name;
+                         });
 
 struct JointShearCase
 {
@@ -425,7 +433,8 @@ struct JointShearCase
 };
 
 class JointShearRun : public ::testing::TestWithParam<JointShearCase>
-{};
+{
+};
 
 constexpr double kJointP = 10.0, kJointT = 0.1, kJointE = 1000.0, kJointG = kJointE / 2.5;
 

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <fstream>
 #include <string>
 #include <vector>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {
@@ -27,7 +27,7 @@ using testing::listLine;
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
-constexpr double kQ = 50.0;  // top pressure of step 1
+constexpr double kQ = 50.0; // top pressure of step 1
 constexpr double kE0 = 1000.0;
 
 // An extended step file with E and nu tables as given and the other five empty.
@@ -49,7 +49,8 @@ void save(const TempDir &dir, const std::string &name, const std::string &text)
 SolverInputBuilder twoStepColumn(double e1)
 {
     BuilderStep s = SolverInputBuilder::block(1, 1);
-    s.pointLoads = {{6, 0.0f, float(-kQ / 6)}, {7, 0.0f, float(-2 * kQ / 3)}, {8, 0.0f, float(-kQ / 6)}};
+    s.pointLoads = {
+        {6, 0.0f, float(-kQ / 6)}, {7, 0.0f, float(-2 * kQ / 3)}, {8, 0.0f, float(-kQ / 6)}};
     s.materials[0] = SolverInputBuilder::material(float(kE0), 0.25f);
     SolverInputBuilder b;
     b.steps.push_back(s);
@@ -97,7 +98,8 @@ struct ConversionCase
 };
 
 class StepStartConversion : public ::testing::TestWithParam<ConversionCase>
-{};
+{
+};
 
 // Doubling E at the start of step 2 doubles the stored stress (the strain is kept) and releases
 // the difference: the column is in equilibrium with the same load again, and its settlement is
@@ -128,14 +130,17 @@ TEST_P(StepStartConversion, StoredStressIsConvertedAndTheChangeReleased)
     for (const auto &p : second.stresses)
         EXPECT_NEAR(p[1], -kQ, kQ * 1e-5);
     ASSERT_LT(first.topSettlement, 0.0);
-    EXPECT_NEAR(second.topSettlement, first.topSettlement / 2, std::abs(first.topSettlement) * 1e-5);
+    EXPECT_NEAR(second.topSettlement, first.topSettlement / 2,
+                std::abs(first.topSettlement) * 1e-5);
 }
 
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(
-    Sources, StepStartConversion,
-    ::testing::Values(ConversionCase{"ExtendedValues", true}, ConversionCase{"MemberChange", false}),
-    [](const ::testing::TestParamInfo<ConversionCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sources, StepStartConversion,
+                         ::testing::Values(ConversionCase{"ExtendedValues", true},
+                                           ConversionCase{"MemberChange", false}),
+                         [](const ::testing::TestParamInfo<ConversionCase> &info) {
+                             return info.param.name;
+                         });
 
 TEST(StepStartConversion, ChangedMaterialWithoutMemberChangeIsAnUnloadedStep)
 {
@@ -151,14 +156,15 @@ TEST(StepStartConversion, ChangedMaterialWithoutMemberChangeIsAnUnloadedStep)
 struct DamagedCase
 {
     const char *name;
-    std::string ext;     // ".EXT" text ("" none)
-    std::string ema;     // ".EMA" text ("" none)
+    std::string ext;      // ".EXT" text ("" none)
+    std::string ema;      // ".EMA" text ("" none)
     std::string stepFile; // text of "step.txt"
     int16_t code;
 };
 
 class DamagedExtendedInput : public ::testing::TestWithParam<DamagedCase>
-{};
+{
+};
 
 TEST_P(DamagedExtendedInput, EndsWithItsCodeAndDeletesTheWorkFiles)
 {
@@ -180,8 +186,7 @@ TEST_P(DamagedExtendedInput, EndsWithItsCodeAndDeletesTheWorkFiles)
         EXPECT_FALSE(std::ifstream(dir.file(testing::workFile(ext))).good()) << ext;
 }
 
-const std::string kGoodStep =
-    extendedStepFile({{0.0, kE0}}, {{0.0, 0.25}}, 1, 8, 0.0, 0.0);
+const std::string kGoodStep = extendedStepFile({{0.0, kE0}}, {{0.0, 0.25}}, 1, 8, 0.0, 0.0);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedExtendedInput,

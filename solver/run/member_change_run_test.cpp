@@ -71,7 +71,7 @@ BuilderStep memberStep()
     return s;
 }
 
-constexpr double kP = 10.0;      // applied force
+constexpr double kP = 10.0; // applied force
 constexpr double kMemberE = 2.0e5;
 
 struct MemberCase
@@ -83,12 +83,13 @@ struct MemberCase
     double deflection; // its closed form in step 1
     int record;        // stress-block record and word of the member's stored state
     int offset;
-    double stored;      // its closed form in step 1
-    bool storedHalves;  // a displacement record halves; a stress keeps the load's value
+    double stored;     // its closed form in step 1
+    bool storedHalves; // a displacement record halves; a stress keeps the load's value
 };
 
 class MemberChangeRun : public ::testing::TestWithParam<MemberCase>
-{};
+{
+};
 
 // The stiffness doubles at the start of step 2 and nothing else loads it: the member ends with
 // the stress of its load again and half of its deflection.
@@ -180,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
                                              {100.0, 30.0, 30.0, 10.0, kJointT, 2000.0 / kJointT,
                                               2 * kJointG / kJointT}}});
                    },
-                   2, 0, kP * kJointT / kJointG, 5, 4, kP, false}),
+                   2, 0, kP *kJointT / kJointG, 5, 4, kP, false}),
     [](const ::testing::TestParamInfo<MemberCase> &info) { return info.param.name; });
 
 } // namespace

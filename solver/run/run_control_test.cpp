@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {

@@ -122,7 +122,8 @@ bool convertBolt(SolverModel &model, int e, int32_t before, StressBlock &block,
     const ElementRecord &el = model.elements(e);
     std::array<double, 2> stress{};
     for (std::size_t ip = 0; ip < 2; ++ip)
-        stress[ip] = io::readR4(block.read(before + 1 + int(ip), perr::RedbtRead, e), R::BoltStress);
+        stress[ip] =
+            io::readR4(block.read(before + 1 + int(ip), perr::RedbtRead, e), R::BoltStress);
     ElementCoords xy;
     gatherCoords(model, el, 3, xy);
     std::array<double, 6> f{};
@@ -185,8 +186,7 @@ bool convertBeam(SolverModel &model, int e, int32_t before, StressBlock &block,
 }
 
 // Row `number` (1-based) of a saved table; a number outside it cannot come from a saved step.
-template <typename T>
-const T &savedRow(const std::vector<T> &table, int number, int element)
+template <typename T> const T &savedRow(const std::vector<T> &table, int number, int element)
 {
     if (number < 1 || number > static_cast<int>(table.size()))
         throw RunEnd(perr::Unexpected, "element " + std::to_string(element) +
@@ -194,8 +194,7 @@ const T &savedRow(const std::vector<T> &table, int number, int element)
     return table[static_cast<std::size_t>(number - 1)];
 }
 
-template <typename T>
-std::vector<T> tableCopy(const Vec1<T> &table)
+template <typename T> std::vector<T> tableCopy(const Vec1<T> &table)
 {
     return {table.data(), table.data() + table.size()};
 }
@@ -224,8 +223,8 @@ void STPRES(StepState &s)
         if (was < 1)
             return false;
         if (was >= static_cast<int>(s.savedPairs.size()))
-            throw RunEnd(perr::Unexpected, "element " + std::to_string(e) +
-                                               " continues an element of no saved step");
+            throw RunEnd(perr::Unexpected,
+                         "element " + std::to_string(e) + " continues an element of no saved step");
         const auto [oldMaterial, oldAdjacent] = s.savedPairs[static_cast<std::size_t>(was)];
         SolverModel &model = s.model;
         switch (model.elements(e).type()) {

@@ -24,9 +24,8 @@ inline std::string listLine(int step, int flag, const std::string &file)
 // An extended step file with one table index for every element: the seven tables (E, nu, unit
 // weight, thermal coefficient, c, phi, tensile strength; empty ones keep the material's value)
 // and the node values (earlier, current, 0). `nodesInOrder` false swaps the first two node lines.
-inline std::string extendedStepFile(const std::array<TablePoints, 7> &tables, int nelem,
-                                    int npoin, double earlier, double current,
-                                    bool nodesInOrder = true)
+inline std::string extendedStepFile(const std::array<TablePoints, 7> &tables, int nelem, int npoin,
+                                    double earlier, double current, bool nodesInOrder = true)
 {
     std::string out = "extended step\n";
     char buf[128];

@@ -84,8 +84,8 @@ int main(int argc, char **argv)
     const std::string changeInTwo = "list\n" + listLine(1, 0, "") + listLine(2, 1, changeFile);
     const Seed seeds[] = {
         {"extended_step", twoSteps, tables, "", ""},
-        {"extended_first_step", "list\n" + listLine(1, 1, stepFile) + listLine(2, 1, stepFile), tables,
-         "", ""},
+        {"extended_first_step", "list\n" + listLine(1, 1, stepFile) + listLine(2, 1, stepFile),
+         tables, "", ""},
         {"member_change", "", "", changeInTwo, "member changes\n"},
         {"member_change_joint_rows", "", "", changeInTwo,
          jointRows({{1, {1000.0, 500.0, 10.0, 30.0, 0.0, 0.0, 0.0}}})},

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <cmath>
 #include <limits>
-#include "platform/testing/case_names.h"
 
 namespace kx::solver {
 namespace {

@@ -39,9 +39,9 @@ inline std::string writeCapacityModel(const std::filesystem::path &dir)
     }
     std::ostringstream sink;
     solver::Console console(sink);
-    if (solver::MAIN({"Solver", std::string(solver::protocol::StartToken), base, "0",
-                          dir.string() + "/"},
-                         console) != solver::RunOutcome::Solved) {
+    if (solver::MAIN(
+            {"Solver", std::string(solver::protocol::StartToken), base, "0", dir.string() + "/"},
+            console) != solver::RunOutcome::Solved) {
         std::fprintf(stderr, "the model did not solve:\n%s\n", sink.str().c_str());
         return {};
     }

@@ -63,7 +63,8 @@ int main()
         };
         std::printf("model: %d elements, %d nodes, %zu band polygons, %zu iso-line pieces\n",
                     m.elementCount, m.nodeCount, polygons, lines);
-        std::printf("load %.1f ms, contour data %.1f ms, load + first contour %.1f ms (median of %zu; goal < 200 ms)\n",
+        std::printf("load %.1f ms, contour data %.1f ms, load + first contour %.1f ms (median of "
+                    "%zu; goal < 200 ms)\n",
                     median(loads), median(contours), median(totals), totals.size());
         if (median(totals) >= 200.0)
             status = 2;

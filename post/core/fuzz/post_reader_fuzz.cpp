@@ -49,7 +49,8 @@ struct Cursor
 void exercise(kx::post::PostModel &m)
 {
     using namespace kx::post;
-    const Levels l{m.range.min[2], m.range.max[2], (double(m.range.max[2]) - m.range.min[2]) / 10, 11};
+    const Levels l{m.range.min[2], m.range.max[2], (double(m.range.max[2]) - m.range.min[2]) / 10,
+                   11};
     colourBands(m, 2, l);
     contourLines(m, 8, Levels{l.a, l.b, l.c, 11});
     const YieldOutline y = buildYieldZoneOutline(m);
@@ -73,9 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int form = data[0] % 5;
     LoadOutcome r;
     if (form == 2) {
-        r = loadCompoundBytes(*model,
-                              std::span<const std::byte>(reinterpret_cast<const std::byte *>(in.p), in.n),
-                              7);
+        r = loadCompoundBytes(
+            *model, std::span<const std::byte>(reinterpret_cast<const std::byte *>(in.p), in.n), 7);
     } else {
         std::int16_t versions[2] = {7, 0};
         if (form >= 3 && !in.take(versions, sizeof versions))
@@ -86,17 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Bytes dat = in.part(sizes[0]), msh = in.part(sizes[1]);
         const Bytes objects = in.part(sizes[2]), rst = in.part(std::uint32_t(in.n));
         if (form < 2) {
-            r = loadPlainBytes(*model, form == 0 ? FileKind::PlainText : FileKind::PlainBinary,
-                               dat, msh, rst);
+            r = loadPlainBytes(*model, form == 0 ? FileKind::PlainText : FileKind::PlainBinary, dat,
+                               msh, rst);
         } else {
             std::shared_ptr<kx::Storage> root;
             if (kx::Failed(kx::StgCreateDocfileInMemory(root)))
                 return 0;
-            kx::modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0}, "");
+            kx::modelfile::writeStreamCreate(*root, "CSelFileDlg.Header", {'T', 'K', 'P', '4', 0},
+                                             "");
             kx::modelfile::writeStreamCreate(
-                *root, "FileVersion", {std::uint8_t(versions[0]), std::uint8_t(versions[0] >> 8)}, "");
+                *root, "FileVersion", {std::uint8_t(versions[0]), std::uint8_t(versions[0] >> 8)},
+                "");
             kx::modelfile::writeStreamCreate(
-                *root, "RSTFileVersion", {std::uint8_t(versions[1]), std::uint8_t(versions[1] >> 8)}, "");
+                *root, "RSTFileVersion",
+                {std::uint8_t(versions[1]), std::uint8_t(versions[1] >> 8)}, "");
             kx::modelfile::writeStreamCreate(*root, "Quiva.DAT", dat, "");
             kx::modelfile::writeStreamCreate(*root, "Quiva.MSH", msh, "");
             kx::modelfile::writeStreamCreate(*root, "Quiva.RST", rst, "");

@@ -49,7 +49,8 @@ std::pair<double, double> gaussPointPosition(int type, int k)
     return {sx[k] * g, sy[k] * g};
 }
 
-PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field)
+PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed,
+                    const Field &field)
 {
     PostModel m;
     std::mt19937 rng(seed);
@@ -79,24 +80,31 @@ PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned see
         Element e;
         e.type = Quad8;
         e.material = 1;
-        e.nodes = {std::int16_t(a), std::int16_t(b), std::int16_t(c), std::int16_t(d),
-                   std::int16_t(mid(a, b)), std::int16_t(mid(b, c)), std::int16_t(mid(c, d)),
-                   std::int16_t(mid(d, a))};
+        e.nodes = {std::int16_t(a),         std::int16_t(b),         std::int16_t(c),
+                   std::int16_t(d),         std::int16_t(mid(a, b)), std::int16_t(mid(b, c)),
+                   std::int16_t(mid(c, d)), std::int16_t(mid(d, a))};
         m.elements.push_back(e);
     };
     auto addTri = [&](int a, int b, int c) {
         Element e;
         e.type = Tri6;
         e.material = 1;
-        e.nodes = {std::int16_t(a), std::int16_t(b), std::int16_t(c), std::int16_t(mid(a, b)),
-                   std::int16_t(mid(b, c)), std::int16_t(mid(c, a)), 1, 1};
+        e.nodes = {std::int16_t(a),
+                   std::int16_t(b),
+                   std::int16_t(c),
+                   std::int16_t(mid(a, b)),
+                   std::int16_t(mid(b, c)),
+                   std::int16_t(mid(c, a)),
+                   1,
+                   1};
         m.elements.push_back(e);
     };
     for (int j = 0; j < ny; ++j)
         for (int i = 0; i < nx; ++i) {
             const int a = grid[std::size_t(j * (nx + 1) + i)], b = a + 1;
             const int d = grid[std::size_t((j + 1) * (nx + 1) + i)], c = d + 1;
-            const bool quad = shape == MeshShape::Quads || (shape == MeshShape::Mixed && (i + j) % 2 == 0);
+            const bool quad =
+                shape == MeshShape::Quads || (shape == MeshShape::Mixed && (i + j) % 2 == 0);
             if (quad) {
                 addQuad(a, b, c, d);
             } else {

@@ -4,8 +4,8 @@
 // process, with the results stored back the way a controller stores them.
 
 #include "post/core/post_model.h"
-#include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_data.h"
+#include "pre/core/model_file/byte_io.h"
 
 #include <functional>
 #include <random>
@@ -22,7 +22,8 @@ enum class MeshShape { Quads, Triangles, Mixed };
 // An nx x ny grid over [0, nx] x [0, ny] with straight-sided elements: quadrilaterals, each cell
 // cut into two triangles, or both in a checkerboard. Interior grid points are moved by up to
 // `jitter` (seeded). Gauss-point records hold `field` at the points' true positions.
-PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed, const Field &field);
+PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned seed,
+                    const Field &field);
 
 // Stored Gauss-point position (xi, eta) of point k of an element type.
 std::pair<double, double> gaussPointPosition(int type, int k);

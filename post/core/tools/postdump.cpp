@@ -69,8 +69,9 @@ int main(int argc, char **argv)
 
     std::printf("%s: %s, format version %d, %d-byte result records\n", argv[1], kindName(m.kind),
                 m.formatVersion, m.recordLength);
-    std::printf("analysis type %d, kind %d, nonlinear %d, construction flags %d, release rate %d%%\n",
-                m.analysisType, m.analysisKind, m.nonlinear, m.constructionFlags, m.releaseRate);
+    std::printf(
+        "analysis type %d, kind %d, nonlinear %d, construction flags %d, release rate %d%%\n",
+        m.analysisType, m.analysisKind, m.nonlinear, m.constructionFlags, m.releaseRate);
     std::printf("counts: %d nodes, %d elements (%d continuum, %d wire, %d beam), %d materials, "
                 "%zu key points, %zu segments, %zu regions, %zu circles\n",
                 m.nodeCount, m.elementCount, m.continuumCount, m.wireCount, m.beamCount,
@@ -90,7 +91,8 @@ int main(int argc, char **argv)
         yielded += w != 0;
     std::printf("largest displacement %.6g, largest principal stress %.6g, points not elastic %d\n",
                 m.largestDisplacement, m.largestPrincipal, yielded);
-    static const char *names[] = {"x", "y", "sxx", "syy", "sxy", "szz", "s1", "s3", "mises", "angle"};
+    static const char *names[] = {"x",   "y",  "sxx", "syy",   "sxy",
+                                  "szz", "s1", "s3",  "mises", "angle"};
     std::printf("node ranges:");
     for (int c = 2; c < kComponents; ++c)
         std::printf("  %s %.6g .. %.6g", names[c], m.range.min[std::size_t(c)],

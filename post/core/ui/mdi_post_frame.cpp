@@ -16,13 +16,12 @@
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
-#include <array>
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -44,6 +43,7 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <array>
 
 #include <filesystem>
 #include <sstream>
@@ -75,11 +75,16 @@ std::string app(const char *name)
 CPostWnd *makeResultWnd(int n, PostDocument &doc)
 {
     switch (n) {
-    case WndHenkei: return new CPostHenkei(doc);
-    case WndOhryoku: return new CPostOhryoku(doc);
-    case WndConter: return new CPostConter(doc);
-    case WndColor: return new CPostColor(doc);
-    case WndCondition: return new CPostCondition(doc);
+    case WndHenkei:
+        return new CPostHenkei(doc);
+    case WndOhryoku:
+        return new CPostOhryoku(doc);
+    case WndConter:
+        return new CPostConter(doc);
+    case WndColor:
+        return new CPostColor(doc);
+    case WndCondition:
+        return new CPostCondition(doc);
     default:
         // Sections, axis lines and values come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
@@ -148,7 +153,8 @@ QAction *CMDIPostFrame::action(int id) const
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-void CMDIPostFrame::command(int id, std::function<void()> run, std::function<void(QAction *)> update)
+void CMDIPostFrame::command(int id, std::function<void()> run,
+                            std::function<void(QAction *)> update)
 {
     auto *a = new QAction(this);
     a->setObjectName(QString("cmd%1").arg(id));
@@ -215,78 +221,127 @@ void CMDIPostFrame::buildCommands()
         if (!path.isEmpty())
             OpenModel(path.toStdString());
     });
-    command(cmd::Close, [this] { closeModel(); }, loaded);
+    command(
+        cmd::Close, [this] { closeModel(); }, loaded);
     command(cmd::Exit, [this] { close(); });
-    command(cmd::CopyVector, [this] { copyActive(true); },
-            [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
-    command(cmd::CopyBitmap, [this] { copyActive(false); },
-            [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
+    command(
+        cmd::CopyVector, [this] { copyActive(true); },
+        [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
+    command(
+        cmd::CopyBitmap, [this] { copyActive(false); },
+        [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
     for (int n = 0; n < ResultWndCount; ++n) {
-        command(cmd::FirstResultWnd + n, [this, n] { showResultWnd(n); }, [this, n](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(GetActiveResultWnd() && GetActiveResultWnd() == m_wnds[std::size_t(n)]);
-            if (n == WndLCurve)
-                a->setEnabled(!isLoaded() || ((model().wireCount > 0 || model().beamCount > 0) &&
-                                              model().mode == ResultMode::Stress));
-        });
+        command(
+            cmd::FirstResultWnd + n, [this, n] { showResultWnd(n); },
+            [this, n](QAction *a) {
+                a->setCheckable(true);
+                a->setChecked(GetActiveResultWnd() &&
+                              GetActiveResultWnd() == m_wnds[std::size_t(n)]);
+                if (n == WndLCurve)
+                    a->setEnabled(!isLoaded() ||
+                                  ((model().wireCount > 0 || model().beamCount > 0) &&
+                                   model().mode == ResultMode::Stress));
+            });
     }
-    command(cmd::ZoomInMode, [this] { setZoomMode(m_gesture.mode() == ZoomGesture::Mode::In ? ZoomGesture::Mode::Off : ZoomGesture::Mode::In); },
-            [this](QAction *a) {
-                a->setCheckable(true);
-                a->setEnabled(isLoaded());
-                a->setChecked(m_gesture.mode() == ZoomGesture::Mode::In);
-            });
-    command(cmd::ZoomOutMode, [this] { setZoomMode(m_gesture.mode() == ZoomGesture::Mode::Out ? ZoomGesture::Mode::Off : ZoomGesture::Mode::Out); },
-            [this](QAction *a) {
-                a->setCheckable(true);
-                a->setEnabled(isLoaded());
-                a->setChecked(m_gesture.mode() == ZoomGesture::Mode::Out);
-            });
+    command(
+        cmd::ZoomInMode,
+        [this] {
+            setZoomMode(m_gesture.mode() == ZoomGesture::Mode::In ? ZoomGesture::Mode::Off
+                                                                  : ZoomGesture::Mode::In);
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setEnabled(isLoaded());
+            a->setChecked(m_gesture.mode() == ZoomGesture::Mode::In);
+        });
+    command(
+        cmd::ZoomOutMode,
+        [this] {
+            setZoomMode(m_gesture.mode() == ZoomGesture::Mode::Out ? ZoomGesture::Mode::Off
+                                                                   : ZoomGesture::Mode::Out);
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setEnabled(isLoaded());
+            a->setChecked(m_gesture.mode() == ZoomGesture::Mode::Out);
+        });
     command(cmd::AbortZoom, [this] { setZoomMode(ZoomGesture::Mode::Off); });
-    command(cmd::LinkViews, [this] {
-        m_linked = !m_linked;
-        if (m_linked)
-            SyncViews();
-    }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_linked);
-    });
-    command(cmd::ZoomBack, [this] {
-        if (CPostWnd *w = GetActiveResultWnd())
-            w->ZoomBack();
-    }, [this](QAction *a) { a->setEnabled(GetActiveResultWnd() && GetActiveResultWnd()->CanZoomBack()); });
-    command(cmd::Overview, [this] {
-        if (m_overview->isVisible()) {
-            m_overview->hide();
-        } else {
-            m_overview->show();
-            m_overview->notice(notice::ViewChanged);
-        }
-    }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_overview->isVisible());
-    });
-    command(cmd::StatusBar2, [this] { m_modelBar->setVisible(!m_modelBar->isVisible()); },
-            [this](QAction *a) { a->setCheckable(true); a->setChecked(m_modelBar->isVisible()); });
-    command(cmd::ToolBar, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); },
-            [this](QAction *a) { a->setCheckable(true); a->setChecked(m_toolBar->isVisible()); });
-    command(cmd::StatusBar, [this] { m_promptBar->setVisible(!m_promptBar->isVisible()); },
-            [this](QAction *a) { a->setCheckable(true); a->setChecked(m_promptBar->isVisible()); });
-    command(cmd::ToolTips, [this] {
-        m_toolBar->setProperty("kxTips", !m_toolBar->property("kxTips").toBool());
-    }, [this](QAction *a) { a->setCheckable(true); a->setChecked(m_toolBar->property("kxTips").toBool()); });
+    command(
+        cmd::LinkViews,
+        [this] {
+            m_linked = !m_linked;
+            if (m_linked)
+                SyncViews();
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_linked);
+        });
+    command(
+        cmd::ZoomBack,
+        [this] {
+            if (CPostWnd *w = GetActiveResultWnd())
+                w->ZoomBack();
+        },
+        [this](QAction *a) {
+            a->setEnabled(GetActiveResultWnd() && GetActiveResultWnd()->CanZoomBack());
+        });
+    command(
+        cmd::Overview,
+        [this] {
+            if (m_overview->isVisible()) {
+                m_overview->hide();
+            } else {
+                m_overview->show();
+                m_overview->notice(notice::ViewChanged);
+            }
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_overview->isVisible());
+        });
+    command(
+        cmd::StatusBar2, [this] { m_modelBar->setVisible(!m_modelBar->isVisible()); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_modelBar->isVisible());
+        });
+    command(
+        cmd::ToolBar, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_toolBar->isVisible());
+        });
+    command(
+        cmd::StatusBar, [this] { m_promptBar->setVisible(!m_promptBar->isVisible()); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_promptBar->isVisible());
+        });
+    command(
+        cmd::ToolTips,
+        [this] { m_toolBar->setProperty("kxTips", !m_toolBar->property("kxTips").toBool()); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_toolBar->property("kxTips").toBool());
+        });
     command(cmd::PopScreen, [this] { PopModalScreen(); });
-    command(cmd::StartPre, [this] { startPreProcessor(); }, loaded);
-    command(cmd::StressMode, [this] { setResultMode(ResultMode::Stress); }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setEnabled(isLoaded());
-        a->setChecked(model().mode == ResultMode::Stress);
-    });
-    command(cmd::StrainMode, [this] { setResultMode(ResultMode::Strain); }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setEnabled(isLoaded());
-        a->setChecked(model().mode == ResultMode::Strain);
-    });
+    command(
+        cmd::StartPre, [this] { startPreProcessor(); }, loaded);
+    command(
+        cmd::StressMode, [this] { setResultMode(ResultMode::Stress); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setEnabled(isLoaded());
+            a->setChecked(model().mode == ResultMode::Stress);
+        });
+    command(
+        cmd::StrainMode, [this] { setResultMode(ResultMode::Strain); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setEnabled(isLoaded());
+            a->setChecked(model().mode == ResultMode::Strain);
+        });
     command(cmd::NumericFont, [this] { chooseFont(true); });
     command(cmd::ScaleFont, [this] { chooseFont(false); });
     command(cmd::About, [this] {
@@ -296,59 +351,79 @@ void CMDIPostFrame::buildCommands()
     });
     // Commands of the active result window.
     for (int id : cmd::WindowCommands)
-        command(id, [this, id] {
-            if (CPostWnd *w = GetActiveResultWnd())
-                w->OnCommand(id);
-        }, [this, id](QAction *a) {
-            const CPostWnd *w = GetActiveResultWnd();
-            const CommandUi ui = w ? w->queryCommand(id) : CommandUi{};
-            a->setVisible(ui.handled);
-            a->setEnabled(ui.enabled);
-            a->setCheckable(ui.checkable);
-            a->setChecked(ui.checked);
+        command(
+            id,
+            [this, id] {
+                if (CPostWnd *w = GetActiveResultWnd())
+                    w->OnCommand(id);
+            },
+            [this, id](QAction *a) {
+                const CPostWnd *w = GetActiveResultWnd();
+                const CommandUi ui = w ? w->queryCommand(id) : CommandUi{};
+                a->setVisible(ui.handled);
+                a->setEnabled(ui.enabled);
+                a->setCheckable(ui.checkable);
+                a->setChecked(ui.checked);
+            });
+    command(
+        cmd::PreviousStep, [this] { setShownStep(model().shownStep - 1); },
+        [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep > 1); });
+    command(
+        cmd::NextStep, [this] { setShownStep(model().shownStep + 1); },
+        [this](QAction *a) {
+            a->setEnabled(isLoaded() && model().shownStep < model().analysedSteps);
         });
-    command(cmd::PreviousStep, [this] { setShownStep(model().shownStep - 1); },
-            [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep > 1); });
-    command(cmd::NextStep, [this] { setShownStep(model().shownStep + 1); },
-            [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep < model().analysedSteps); });
-    command(cmd::ChooseStep, [this] {
-        QStringList steps;
-        for (int s = 1; s <= model().analysedSteps; ++s)
-            steps << QString::fromUtf8("ステップ %1").arg(s);
-        bool ok = false;
-        const QString chosen = QInputDialog::getItem(this, S(701), QString::fromUtf8("表示するステップ"),
-                                                     steps, model().shownStep - 1, false, &ok);
-        if (ok && steps.contains(chosen))
-            setShownStep(int(steps.indexOf(chosen)) + 1);
-    }, [this](QAction *a) { a->setEnabled(isLoaded() && model().analysedSteps > 1); });
-    command(cmd::Mail, [this] {
-        // Without a mail program the user is told why nothing happens.
-        if (!m_mail.IsAvailable())
-            host().messageBox(LoadStringFrom(kNoMailProgram), LoadStringFrom(701),
-                              mb::Ok | mb::IconExclamation);
-        else if (isLoaded())
-            m_mail.SendDocument(m_path);
-    }, loaded);
+    command(
+        cmd::ChooseStep,
+        [this] {
+            QStringList steps;
+            for (int s = 1; s <= model().analysedSteps; ++s)
+                steps << QString::fromUtf8("ステップ %1").arg(s);
+            bool ok = false;
+            const QString chosen =
+                QInputDialog::getItem(this, S(701), QString::fromUtf8("表示するステップ"), steps,
+                                      model().shownStep - 1, false, &ok);
+            if (ok && steps.contains(chosen))
+                setShownStep(int(steps.indexOf(chosen)) + 1);
+        },
+        [this](QAction *a) { a->setEnabled(isLoaded() && model().analysedSteps > 1); });
+    command(
+        cmd::Mail,
+        [this] {
+            // Without a mail program the user is told why nothing happens.
+            if (!m_mail.IsAvailable())
+                host().messageBox(LoadStringFrom(kNoMailProgram), LoadStringFrom(701),
+                                  mb::Ok | mb::IconExclamation);
+            else if (isLoaded())
+                m_mail.SendDocument(m_path);
+        },
+        loaded);
     for (int i = 0; i < 4; ++i)
-        command(cmd::FirstRecent + i, [this, i] {
-            RecentFiles files = readRecentFiles();
-            const std::string path = files[std::size_t(i)];
-            if (!path.empty())
-                OpenModel(path);
-        }, [this, i](QAction *a) {
-            const RecentFiles files = readRecentFiles();
-            const std::string &path = files[std::size_t(i)];
-            a->setVisible(!path.empty());
-            a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
-            a->setStatusTip(S(4500));
-        });
-    command(cmd::SavePrintWork, [this] {
-        QFileDialog dlg(this, {}, QString::fromStdString(m_path), S(1437));
-        dlg.setAcceptMode(QFileDialog::AcceptSave);
-        dlg.setDefaultSuffix("pmx");
-        if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-            savePrintWorkAs(dlg.selectedFiles().first().toStdString());
-    }, loaded);
+        command(
+            cmd::FirstRecent + i,
+            [this, i] {
+                RecentFiles files = readRecentFiles();
+                const std::string path = files[std::size_t(i)];
+                if (!path.empty())
+                    OpenModel(path);
+            },
+            [this, i](QAction *a) {
+                const RecentFiles files = readRecentFiles();
+                const std::string &path = files[std::size_t(i)];
+                a->setVisible(!path.empty());
+                a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
+                a->setStatusTip(S(4500));
+            });
+    command(
+        cmd::SavePrintWork,
+        [this] {
+            QFileDialog dlg(this, {}, QString::fromStdString(m_path), S(1437));
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            dlg.setDefaultSuffix("pmx");
+            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+                savePrintWorkAs(dlg.selectedFiles().first().toStdString());
+        },
+        loaded);
 }
 
 void CMDIPostFrame::buildMenus()
@@ -387,9 +462,10 @@ void CMDIPostFrame::buildBars()
 {
     m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
     m_toolBar->setObjectName("mainToolBar");
-    for (int id : {cmd::Open, cmd::CopyVector, 0, cmd::FirstResultWnd, cmd::FirstResultWnd + 1,
-                   cmd::FirstResultWnd + 2, cmd::FirstResultWnd + 3, cmd::FirstResultWnd + 7, 0,
-                   cmd::ZoomInMode, cmd::ZoomOutMode, cmd::ZoomBack, cmd::LinkViews, cmd::Overview}) {
+    for (int id :
+         {cmd::Open, cmd::CopyVector, 0, cmd::FirstResultWnd, cmd::FirstResultWnd + 1,
+          cmd::FirstResultWnd + 2, cmd::FirstResultWnd + 3, cmd::FirstResultWnd + 7, 0,
+          cmd::ZoomInMode, cmd::ZoomOutMode, cmd::ZoomBack, cmd::LinkViews, cmd::Overview}) {
         if (id == 0)
             m_toolBar->addSeparator();
         else if (QAction *a = action(id))
@@ -447,7 +523,8 @@ void CMDIPostFrame::writeSettings()
         kx::ui::saveFramePlacement(this, profile(), "WindowPlacement");
     if (m_overview)
         kx::ui::saveFramePlacement(m_overview, profile(), "TotalViewWndPlace");
-    profile().WriteInt(app("MDIMaximized"), GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
+    profile().WriteInt(app("MDIMaximized"),
+                       GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
     profile().WriteInt(app("TrueUpZoomRate"), m_linked);
     profile().WriteInt(app("ToolTips"), m_toolBar->property("kxTips").toBool());
 }
@@ -574,7 +651,8 @@ bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
     } catch (const std::exception &) {
         // An unreadable file: the loader's open message, and the program goes on without a model.
         model().loaded = false;
-        host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption), mb::Ok | mb::IconHand);
+        host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption),
+                          mb::Ok | mb::IconHand);
     }
     if (newFile) {
         // The print page's work state belongs to the file just opened.
@@ -610,7 +688,8 @@ bool CMDIPostFrame::savePrintWorkAs(const std::string &path)
 {
     if (savePrintWorkToFile(*m_docStore, path))
         return true;
-    host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption), mb::Ok | mb::IconHand);
+    host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption),
+                      mb::Ok | mb::IconHand);
     return false;
 }
 
@@ -658,7 +737,8 @@ RecentFiles CMDIPostFrame::readRecentFiles() const
 {
     RecentFiles f;
     for (int i = 0; i < 4; ++i)
-        f[std::size_t(i)] = iniBackend().getString(VorizuIni, kIniSection, "File" + std::to_string(i + 1), "");
+        f[std::size_t(i)] =
+            iniBackend().getString(VorizuIni, kIniSection, "File" + std::to_string(i + 1), "");
     return f;
 }
 
@@ -666,7 +746,8 @@ void CMDIPostFrame::writeRecentFiles(const RecentFiles &files) const
 {
     for (int i = 0; i < 4; ++i) {
         const std::string key = "File" + std::to_string(i + 1);
-        iniBackend().writeString(VorizuIni, kIniSection, key.c_str(), files[std::size_t(i)].c_str());
+        iniBackend().writeString(VorizuIni, kIniSection, key.c_str(),
+                                 files[std::size_t(i)].c_str());
     }
 }
 
@@ -732,10 +813,17 @@ void CMDIPostFrame::gesturePress(CPostWnd *w, QPoint client)
     const int where = !w ? 0 : w == GetActiveResultWnd() ? 2 : 1;
     const auto r = m_gesture.press(where, client.x(), client.y(), clock());
     switch (r.action) {
-    case ZoomGesture::Action::Activate: mdiArea()->setActiveSubWindow(w); break;
-    case ZoomGesture::Action::ZoomOut: w->ZoomOutAt(client); break;
-    case ZoomGesture::Action::EndMode: setZoomMode(ZoomGesture::Mode::Off); break;
-    default: break;
+    case ZoomGesture::Action::Activate:
+        mdiArea()->setActiveSubWindow(w);
+        break;
+    case ZoomGesture::Action::ZoomOut:
+        w->ZoomOutAt(client);
+        break;
+    case ZoomGesture::Action::EndMode:
+        setZoomMode(ZoomGesture::Mode::Off);
+        break;
+    default:
+        break;
     }
     if (m_gesture.dragging())
         m_gestureWnd = w;
@@ -749,7 +837,8 @@ void CMDIPostFrame::gestureMove(CPostWnd *w, QPoint client)
         delete m_band;
         m_band = new QRubberBand(QRubberBand::Rectangle, w->canvas());
     }
-    m_band->setGeometry(QRect(QPoint(m_gesture.anchorX(), m_gesture.anchorY()), client).normalized());
+    m_band->setGeometry(
+        QRect(QPoint(m_gesture.anchorX(), m_gesture.anchorY()), client).normalized());
     m_band->show();
 }
 
@@ -921,7 +1010,8 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(QRect(QPoint(0, 0), usableResultWndSize(mdiArea())));
     if (profile().readWindowPlacement("TotalViewWndPlace"))
-        kx::ui::restoreFramePlacement(m_overview, profile(), "TotalViewWndPlace", m_overview->size());
+        kx::ui::restoreFramePlacement(m_overview, profile(), "TotalViewWndPlace",
+                                      m_overview->size());
     else
         m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
     m_overview->show();

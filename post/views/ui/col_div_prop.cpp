@@ -42,8 +42,10 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
     m_prompt = new QLabel;
     m_prompt->setObjectName("5007");
     grid->addWidget(m_prompt, 1, 0, 1, kSchemeColours);
-    const std::pair<int, const char *> buttons[] = {
-        {5001, "標準の配色"}, {5002, "ｸﾞﾚｰｽｹｰﾙ"}, {5005, "順序を反転"}, {5006, "二色間でｸﾞﾗﾃﾞｰｼｮﾝ作成"}};
+    const std::pair<int, const char *> buttons[] = {{5001, "標準の配色"},
+                                                    {5002, "ｸﾞﾚｰｽｹｰﾙ"},
+                                                    {5005, "順序を反転"},
+                                                    {5006, "二色間でｸﾞﾗﾃﾞｰｼｮﾝ作成"}};
     int col = 0;
     for (const auto &[id, text] : buttons) {
         auto *b = new QPushButton(QString::fromUtf8(text));
@@ -52,10 +54,18 @@ CUsrdefColDlg::CUsrdefColDlg(QWidget *parent, const SchemeColours &colours)
         col += 5;
         connect(b, &QPushButton::clicked, this, [this, id = id] {
             switch (id) {
-            case 5001: m_editor.useStandard(); break;
-            case 5002: m_editor.useGrey(); break;
-            case 5005: m_editor.reverse(); break;
-            default: m_editor.startGradation(); break;
+            case 5001:
+                m_editor.useStandard();
+                break;
+            case 5002:
+                m_editor.useGrey();
+                break;
+            case 5005:
+                m_editor.reverse();
+                break;
+            default:
+                m_editor.startGradation();
+                break;
             }
             refresh();
         });
@@ -80,7 +90,8 @@ void CUsrdefColDlg::press(int i)
         const Rgb c = m_editor.colours()[std::size_t(i)];
         QColor q(c.r, c.g, c.b);
         if (colourAsker()(this, q))
-            m_editor.setColour(i, {std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue())});
+            m_editor.setColour(
+                i, {std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue())});
     }
     refresh();
 }

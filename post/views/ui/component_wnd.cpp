@@ -239,7 +239,8 @@ void CComponentWnd::selectComponent(int component)
 LevelCheck CComponentWnd::applyLevelEntry(int component, double minimum, double maximum, int count,
                                           bool fixRange)
 {
-    const LevelCheck check = applyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
+    const LevelCheck check =
+        applyLevels(m_settings, component, minimum, maximum, count, fixRange, m_kind);
     if (check == LevelCheck::Ok) {
         SetViewTransform(&view());
         levelsApplied();

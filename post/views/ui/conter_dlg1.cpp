@@ -15,8 +15,8 @@
 
 namespace kx::post::ui {
 
-CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings,
-                         const PostModel &model, LevelKind kind)
+CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, const PostModel &model,
+                         LevelKind kind)
     : QDialog(parent), m_settings(settings), m_model(model), m_kind(kind),
       m_component(std::clamp(settings.current, 0, kLevelComponents - 1))
 {
@@ -85,8 +85,8 @@ void CConterDlg1::accept()
     const double minimum = std::strtod(lo.c_str(), nullptr);
     const double maximum = std::strtod(hi.c_str(), nullptr);
     const int count = std::atoi(m_count->text().left(32).toStdString().c_str());
-    const LevelCheck check = applyLevels(m_settings, m_component, minimum, maximum, count,
-                                         m_fix->isChecked(), m_kind);
+    const LevelCheck check =
+        applyLevels(m_settings, m_component, minimum, maximum, count, m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
         m_refusal = levelCheckMessage(check, m_kind);
         host().messageBox(m_refusal, LoadStringFrom(701), mb::Ok | mb::IconExclamation);

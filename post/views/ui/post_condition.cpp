@@ -26,7 +26,8 @@ CRegProfile profile()
 int materialOrder(const PostModel &m, int material)
 {
     const int i = material - 1;
-    return i >= 0 && i < int(m.materialOrder.size()) ? m.materialOrder[std::size_t(i)] : std::max(0, i);
+    return i >= 0 && i < int(m.materialOrder.size()) ? m.materialOrder[std::size_t(i)]
+                                                     : std::max(0, i);
 }
 
 } // namespace
@@ -65,13 +66,19 @@ CommandUi CPostCondition::queryCommand(int id) const
     const bool regions = loaded && model().continuumCount > 0 && model().materialCount > 0;
     const bool choosing = m_selection != RegionSelection::None;
     switch (id) {
-    case 402: return {true, loaded};
-    case 421: return {true, regions, true, m_selection == RegionSelection::ByMaterial};
-    case 422: return {true, regions, true, m_selection == RegionSelection::ByRegion};
+    case 402:
+        return {true, loaded};
+    case 421:
+        return {true, regions, true, m_selection == RegionSelection::ByMaterial};
+    case 422:
+        return {true, regions, true, m_selection == RegionSelection::ByRegion};
     case 425:
-    case 427: return {true, choosing};
-    case 426: return {true, loaded};
-    default: return CPostWnd::queryCommand(id);
+    case 427:
+        return {true, choosing};
+    case 426:
+        return {true, loaded};
+    default:
+        return CPostWnd::queryCommand(id);
     }
 }
 
@@ -81,7 +88,8 @@ bool CPostCondition::OnCommand(int id)
     case 402: {
         std::vector<bool> on(m_options.begin(), m_options.end());
         if (editOptions(this, "表示設定",
-                        {"解析条件(&C)", "分割メッシュ(&M)", "節点番号(&N)", "要素番号(&E)", "材料番号(&T)"},
+                        {"解析条件(&C)", "分割メッシュ(&M)", "節点番号(&N)", "要素番号(&E)",
+                         "材料番号(&T)"},
                         on))
             setOptions({on[0], on[1], on[2], on[3], on[4]});
         return true;
@@ -158,8 +166,9 @@ void CPostCondition::Draw(QPainter &p, PostViewTransform &v, int mode)
         p.setPen(QPen(document().colour(kMeshEntry), 1));
         for (int r = 0; r < int(m.regions.size()); ++r) {
             const bool on = RegionSelection::isSelected(m, ef, r);
-            rp.FillRegion(r, on ? materialBrush(materialOrder(m, m.regions[std::size_t(r)].material))
-                                : QBrush(document().colour(kUnselectedEntry)));
+            rp.FillRegion(r,
+                          on ? materialBrush(materialOrder(m, m.regions[std::size_t(r)].material))
+                             : QBrush(document().colour(kUnselectedEntry)));
         }
         p.setBrush(Qt::NoBrush);
     }
@@ -235,8 +244,11 @@ bool CPostCondition::eventFilter(QObject *watched, QEvent *e)
             QMenu menu;
             const bool choosing = m_selection != RegionSelection::None;
             const std::vector<std::pair<int, const char *>> items =
-                choosing ? std::vector<std::pair<int, const char *>>{{427, "決定"}, {425, "全てを選択"}, {426, "中断"}}
-                         : std::vector<std::pair<int, const char *>>{{421, "材料で選択"}, {422, "解析域で選択"}, {426, "中断"}};
+                choosing ? std::vector<std::pair<int, const char *>>{{427, "決定"},
+                                                                     {425, "全てを選択"},
+                                                                     {426, "中断"}}
+                         : std::vector<std::pair<int, const char *>>{
+                               {421, "材料で選択"}, {422, "解析域で選択"}, {426, "中断"}};
             for (const auto &[id, text] : items)
                 connect(menu.addAction(QString::fromUtf8(text)), &QAction::triggered, this,
                         [this, id = id] { OnCommand(id); });

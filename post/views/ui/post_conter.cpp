@@ -23,9 +23,9 @@ constexpr int kPickPixels = 4;
 QColor contourColour(int k)
 {
     static constexpr Rgb kColours[15] = {
-        {0, 0, 255},   {255, 0, 0},  {255, 0, 255}, {0, 255, 0},   {0, 255, 255},
-        {255, 255, 0}, {128, 128, 128}, {64, 64, 64}, {0, 0, 96},  {96, 0, 0},
-        {96, 0, 96},   {0, 96, 0},   {0, 96, 96},   {96, 96, 0},   {96, 96, 96},
+        {0, 0, 255},   {255, 0, 0},     {255, 0, 255}, {0, 255, 0}, {0, 255, 255},
+        {255, 255, 0}, {128, 128, 128}, {64, 64, 64},  {0, 0, 96},  {96, 0, 0},
+        {96, 0, 96},   {0, 96, 0},      {0, 96, 96},   {96, 96, 0}, {96, 96, 96},
     };
     return toQColor(kColours[std::clamp(k, 0, 14)]);
 }
@@ -112,8 +112,8 @@ bool CPostConter::placeTagAt(QPoint client)
         view().scale <= 0)
         return false;
     const WorldPoint at = screenToWorld(client.x(), client.y(), view());
-    const auto tag = pickContourTag(m, component() + 2, currentLevels(), at,
-                                    kPickPixels / double(view().scale));
+    const auto tag =
+        pickContourTag(m, component() + 2, currentLevels(), at, kPickPixels / double(view().scale));
     if (!tag)
         return false;
     m_tags[std::size_t(component())].push_back(*tag);

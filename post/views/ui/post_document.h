@@ -46,7 +46,6 @@ inline constexpr int ModeChanged = 0x7F1;
 inline constexpr int Repaint = 0x7F3;
 } // namespace notice
 
-
 class PostDocument
 {
 public:

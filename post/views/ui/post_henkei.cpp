@@ -7,10 +7,10 @@
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 
+#include "library/strings/string_table.h"
 #include "post/views/ui/henkei_scale_opt_dlg.h"
 #include "post/views/ui/option_dialog.h"
 #include "post/views/ui/scale_dialog.h"
-#include "library/strings/string_table.h"
 
 #include <QApplication>
 
@@ -102,12 +102,13 @@ void CPostHenkei::DrawScaleBar(QPainter &p, const float *value, const QRect &cli
     }
     // Multiplier mode: the factor as text where the bar would be.
     const int u = std::max(1, QFontMetrics(QApplication::font()).averageCharWidth() / 4);
-    const QRect r = QRect(client.right() - 30, client.bottom() - 2 * u, 30, 2 * u)
-                        .translated(-18 * u, -14 * u);
+    const QRect r =
+        QRect(client.right() - 30, client.bottom() - 2 * u, 30, 2 * u).translated(-18 * u, -14 * u);
     p.save();
     p.setFont(document().scaleFont);
     p.setPen(document().scaleTextColour);
-    p.drawText(QPoint(r.left(), r.bottom()), QString::asprintf("x %f", value ? double(*value) : 0.0));
+    p.drawText(QPoint(r.left(), r.bottom()),
+               QString::asprintf("x %f", value ? double(*value) : 0.0));
     p.restore();
 }
 
@@ -140,9 +141,12 @@ CommandUi CPostHenkei::queryCommand(int id) const
     switch (id) {
     case 131:
     case 2500:
-    case 402: return {true, loaded};
-    case 148: return {true, loaded, true, m_vectorMode};
-    default: return CPostWnd::queryCommand(id);
+    case 402:
+        return {true, loaded};
+    case 148:
+        return {true, loaded, true, m_vectorMode};
+    default:
+        return CPostWnd::queryCommand(id);
     }
 }
 

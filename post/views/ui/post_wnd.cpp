@@ -1,7 +1,7 @@
 #include "post/views/ui/post_wnd.h"
 
-#include "library/strings/string_table.h"
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "post/views/arrow_settings.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/arrow_setup_dlg.h"
@@ -39,14 +39,22 @@ int baseUnitQuarter()
 ScrollRequest requestOf(int action)
 {
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return ScrollRequest::LineBack;
-    case QAbstractSlider::SliderSingleStepAdd: return ScrollRequest::LineForward;
-    case QAbstractSlider::SliderPageStepSub: return ScrollRequest::PageBack;
-    case QAbstractSlider::SliderPageStepAdd: return ScrollRequest::PageForward;
-    case QAbstractSlider::SliderMove: return ScrollRequest::Thumb;
-    case QAbstractSlider::SliderToMinimum: return ScrollRequest::Start;
-    case QAbstractSlider::SliderToMaximum: return ScrollRequest::End;
-    default: return ScrollRequest::Other;
+    case QAbstractSlider::SliderSingleStepSub:
+        return ScrollRequest::LineBack;
+    case QAbstractSlider::SliderSingleStepAdd:
+        return ScrollRequest::LineForward;
+    case QAbstractSlider::SliderPageStepSub:
+        return ScrollRequest::PageBack;
+    case QAbstractSlider::SliderPageStepAdd:
+        return ScrollRequest::PageForward;
+    case QAbstractSlider::SliderMove:
+        return ScrollRequest::Thumb;
+    case QAbstractSlider::SliderToMinimum:
+        return ScrollRequest::Start;
+    case QAbstractSlider::SliderToMaximum:
+        return ScrollRequest::End;
+    default:
+        return ScrollRequest::Other;
     }
 }
 
@@ -212,13 +220,14 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     bar.translate(-18 * u, -14 * u);
     p.save();
     p.setPen(QPen(m_doc.colour(18), 1));
-    p.drawPolyline(QPolygon({bar.topLeft(), bar.bottomLeft(), bar.bottomRight(),
-                             QPoint(bar.right(), bar.top() - 1)}));
+    p.drawPolyline(QPolygon(
+        {bar.topLeft(), bar.bottomLeft(), bar.bottomRight(), QPoint(bar.right(), bar.top() - 1)}));
     p.setFont(m_doc.scaleFont);
     p.setPen(m_doc.scaleTextColour);
     const QString text = value ? QString::asprintf("%f", double(*value)) : QString();
     // The number starts under the bracket unless it would run out of the client area.
-    const int x = std::min(bar.left(), client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
+    const int x =
+        std::min(bar.left(), client.right() - p.fontMetrics().horizontalAdvance(text) - 2);
     p.drawText(QPoint(x, bar.bottom() + 2 + p.fontMetrics().ascent()), text);
     p.restore();
     m_scaleBarRect = bar;
@@ -453,7 +462,9 @@ bool CPostWnd::OnCommand(int id)
 {
     const QPoint centre(m_view.width / 2, m_view.height / 2);
     switch (id) {
-    case 115: magnify(); return true;
+    case 115:
+        magnify();
+        return true;
     case 147: {
         CArrowSetupDlg dlg(this);
         dlg.exec();
@@ -475,13 +486,26 @@ bool CPostWnd::OnCommand(int id)
         SetViewTransform(&m_view);
         return true;
     }
-    case 9993: scrollBy(false, ScrollRequest::LineBack); return true;
-    case 9998: scrollBy(false, ScrollRequest::LineForward); return true;
-    case 9997: scrollBy(true, ScrollRequest::LineBack); return true;
-    case 9994: scrollBy(true, ScrollRequest::LineForward); return true;
-    case 9995: ZoomInAt(centre); return true;
-    case 9996: ZoomOutAt(centre); return true;
-    default: return false;
+    case 9993:
+        scrollBy(false, ScrollRequest::LineBack);
+        return true;
+    case 9998:
+        scrollBy(false, ScrollRequest::LineForward);
+        return true;
+    case 9997:
+        scrollBy(true, ScrollRequest::LineBack);
+        return true;
+    case 9994:
+        scrollBy(true, ScrollRequest::LineForward);
+        return true;
+    case 9995:
+        ZoomInAt(centre);
+        return true;
+    case 9996:
+        ZoomOutAt(centre);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -489,9 +513,12 @@ CommandUi CPostWnd::queryCommand(int id) const
 {
     switch (id) {
     case 115:
-    case 147: return {true, m_doc.isLoaded()};
-    case 419: return {true, true};
-    default: return {};
+    case 147:
+        return {true, m_doc.isLoaded()};
+    case 419:
+        return {true, true};
+    default:
+        return {};
     }
 }
 
@@ -504,7 +531,8 @@ bool CPostWnd::magnify()
     if (dlg.exec() != QDialog::Accepted)
         return false;
     if (!isMagnificationAllowed(value)) {
-        host().messageBox(MagnificationRangeMessage, LoadStringFrom(701), mb::Ok | mb::IconExclamation);
+        host().messageBox(MagnificationRangeMessage, LoadStringFrom(701),
+                          mb::Ok | mb::IconExclamation);
         return false;
     }
     m_history.push(m_view);

@@ -159,8 +159,8 @@ void ResultLegend::paintEvent(QPaintEvent *)
 
 bool ResultLegend::editFormat()
 {
-    CNumFormatDlg dlg(QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)),
-                      this);
+    CNumFormatDlg dlg(
+        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
     dlg.SetFormat(m_format.toStdString());
     if (dlg.exec() != QDialog::Accepted)
         return false;

@@ -54,13 +54,12 @@ Qt::PenStyle penStyleOf(int style)
 QBrush materialBrush(int displayOrder)
 {
     static constexpr Rgb kColours[14] = {
-        {0, 0, 255},   {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
-        {255, 0, 255}, {128, 0, 0},   {128, 128, 0}, {0, 128, 0},     {0, 128, 128},
+        {0, 0, 255},   {255, 0, 0},   {255, 255, 0},   {0, 255, 0},   {0, 255, 255},
+        {255, 0, 255}, {128, 0, 0},   {128, 128, 0},   {0, 128, 0},   {0, 128, 128},
         {0, 0, 128},   {128, 0, 128}, {128, 255, 255}, {0, 128, 255},
     };
-    static constexpr Qt::BrushStyle kStyles[5] = {Qt::SolidPattern, Qt::BDiagPattern,
-                                                  Qt::HorPattern, Qt::DiagCrossPattern,
-                                                  Qt::CrossPattern};
+    static constexpr Qt::BrushStyle kStyles[5] = {
+        Qt::SolidPattern, Qt::BDiagPattern, Qt::HorPattern, Qt::DiagCrossPattern, Qt::CrossPattern};
     const int i = materialBrushIndex(displayOrder);
     const int colour = i % 14, style = i / 14;
     // The light cyan is paler when hatched, so that the pattern stays visible.
@@ -286,8 +285,7 @@ void ResultPainter::DrawVectorArrow(WorldPoint from, WorldPoint to)
     const QPoint tip = toScreen(to.x, to.y);
     m_p.drawLine(toScreen(from.x, from.y), tip);
     const double a1 = theta + std::numbers::pi - half, a2 = theta + std::numbers::pi + half;
-    const QPoint corners[] = {tip,
-                              toScreen(to.x + head * std::cos(a1), to.y + head * std::sin(a1)),
+    const QPoint corners[] = {tip, toScreen(to.x + head * std::cos(a1), to.y + head * std::sin(a1)),
                               toScreen(to.x + head * std::cos(a2), to.y + head * std::sin(a2))};
     m_p.drawPolygon(corners, 3);
 }
@@ -337,8 +335,9 @@ void ResultPainter::DrawArrowHead(QPointF from, QPointF to)
         return;
     const double back = std::atan2(from.y() - to.y(), from.x() - to.x());
     constexpr double wing = 16, half = 0.27925247;
-    const QPointF corners[] = {to, to + QPointF(wing * std::cos(back + half), wing * std::sin(back + half)),
-                               to + QPointF(wing * std::cos(back - half), wing * std::sin(back - half))};
+    const QPointF corners[] = {
+        to, to + QPointF(wing * std::cos(back + half), wing * std::sin(back + half)),
+        to + QPointF(wing * std::cos(back - half), wing * std::sin(back - half))};
     m_p.drawPolygon(corners, 3);
 }
 

@@ -72,8 +72,7 @@ void CScaleDialog::change()
     accept();
 }
 
-CScaleDialogXY::CScaleDialogXY(QWidget *parent, float x, float y)
-    : QDialog(parent), m_x(x), m_y(y)
+CScaleDialogXY::CScaleDialogXY(QWidget *parent, float x, float y) : QDialog(parent), m_x(x), m_y(y)
 {
     setObjectName("CScaleDialogXY");
     auto *grid = new QGridLayout(this);

@@ -21,8 +21,7 @@ OverviewPoint At(const QMouseEvent *e)
 
 } // namespace
 
-CTotalView::CTotalView(PostDocument &doc, QWidget *owner)
-    : QWidget(owner, Qt::Tool), m_doc(doc)
+CTotalView::CTotalView(PostDocument &doc, QWidget *owner) : QWidget(owner, Qt::Tool), m_doc(doc)
 {
     setObjectName("CTotalView");
     setWindowTitle(QString::fromStdString(LoadStringFrom(714)));

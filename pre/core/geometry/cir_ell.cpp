@@ -35,7 +35,7 @@ CCirEll::CCirEll(const ModelData &store, CurveRef ref) : m_store(store), m_ref(r
         m_cosPhi = std::cos(m_phi);
         m_sinPhi = std::sin(m_phi);
         m_major = std::hypot(static_cast<double>(m_ellipse->axisX) - m_ellipse->cx,
-                            static_cast<double>(m_ellipse->axisY) - m_ellipse->cy);
+                             static_cast<double>(m_ellipse->axisY) - m_ellipse->cy);
     }
 }
 

@@ -19,8 +19,7 @@ constexpr unsigned kPointsOmitLast = 4;
 int32_t ObjectKind(const ObjRef &obj);
 
 // Appends the object's outline points. Key points have none; regions ignore the flags.
-void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &out,
-               unsigned flags);
+void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &out, unsigned flags);
 // Top-left = (smallest x, largest y), bottom-right = (largest x, smallest y); (0, 0) for both
 // when the object has no points.
 void GetExtent(const ModelData &store, const ObjRef &obj, FPoint &topLeft, FPoint &bottomRight);

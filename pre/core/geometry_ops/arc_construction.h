@@ -15,8 +15,7 @@ constexpr uint16_t kComputeWrap = 0xFFFF;
 // Kind-1 change notice.
 Outcome addStraightSegment(ModelData &s, int a, int b);
 // Appends a circular-arc segment from key point a to b (0-based) about (cx, cy). Kind-1 notice.
-Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b,
-                      uint16_t wrap = kComputeWrap);
+Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b, uint16_t wrap = kComputeWrap);
 // Appends an elliptic-arc segment with a copy of `record`. No change notice (the caller sends it).
 Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b,
                           uint16_t wrap = kComputeWrap);

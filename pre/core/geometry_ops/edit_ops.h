@@ -16,9 +16,9 @@ constexpr int kCopySelection = 1;
 // pass a capacity is refused (message 5); a displacement that leaves float range is refused.
 Outcome MoveOrCopySelection(ModelData &s, const Selection &sel, int mode, float dx, float dy);
 
-// Removes segment index i and renumbers every reference (the selection too). Refused (message 8) when a region loop
-// names the segment. Conditions and loads on the segment go with it; end key points that no
-// segment uses any more are removed with their point conditions.
+// Removes segment index i and renumbers every reference (the selection too). Refused (message 8)
+// when a region loop names the segment. Conditions and loads on the segment go with it; end key
+// points that no segment uses any more are removed with their point conditions.
 Outcome DeleteSegment(ModelData &s, Selection &sel, int i);
 
 // Removes key point index i (no segment may use it) with its point restraint, point load and the

@@ -368,7 +368,7 @@ TEST_F(Deletion, SharedEndPointsStayAndCurvesAreRelinked)
         AddArcSegment(s, 0, 0, pointAtDegrees(s, 100, 50), pointAtDegrees(s, 170, 50)).ok());
     const int before = s.keyPointCount;
     ASSERT_TRUE(DeleteSegment(s, sel, 0).ok());
-    EXPECT_EQ(s.keyPointCount, before - 1); // only the start point was free
+    EXPECT_EQ(s.keyPointCount, before - 1);      // only the start point was free
     ASSERT_TRUE(DeleteSegment(s, sel, 10).ok()); // the first arc
     EXPECT_EQ(s.circleCount, 1);
     EXPECT_EQ(s.CircleTable[0].owner, 10);

@@ -407,8 +407,8 @@ bool IsKeyPointSelected(const ModelData &s, const Selection &sel, int i)
     return false;
 }
 
-int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2,
-                 int32_t y2, const ViewTransform &v)
+int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 const ViewTransform &v)
 {
     if (std::abs(x1 - x2) < 5 || std::abs(y1 - y2) < 5)
         return 0;

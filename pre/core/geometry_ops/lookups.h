@@ -120,8 +120,8 @@ bool IsSegmentSelected(const Selection &sel, int i);
 // Selected itself or an end of a selected segment.
 bool IsKeyPointSelected(const ModelData &s, const Selection &sel, int i);
 // Range selection by a device rubber band; 1 when anything was added.
-int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2,
-                 int32_t y2, const ViewTransform &v);
+int SelectInRect(const ModelData &s, Selection &sel, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                 const ViewTransform &v);
 
 struct SelectionBox
 {

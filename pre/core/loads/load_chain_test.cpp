@@ -17,8 +17,8 @@ namespace kx::loads {
 namespace {
 
 using modelfile::ByteReader;
-using modelfile::ByteWriter;
 using modelfile::Bytes;
+using modelfile::ByteWriter;
 
 // The square's key points: 0 (0,0), 1 (10,0), 2 (10,10), 3 (0,10); segments 0 bottom, 1 right,
 // 2 top, 3 left.

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include "platform/testing/case_names.h"
+#include <cmath>
 
 namespace kx::loads {
 namespace {
@@ -20,7 +20,8 @@ struct CurveCase
 };
 
 class LoadCurveValue : public ::testing::TestWithParam<CurveCase>
-{};
+{
+};
 
 TEST_P(LoadCurveValue, Between)
 {

@@ -3,8 +3,8 @@
 // model store): shapes, values along a chain, splitting per segment, the stored load-list record,
 // the conversion of old load tables and the load records of the solver input.
 
-#include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_data.h"
+#include "pre/core/model_file/byte_io.h"
 
 #include <string>
 #include <vector>

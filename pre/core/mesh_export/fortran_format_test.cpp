@@ -4,8 +4,8 @@
 
 #include "pre/core/mesh_export/fortran_format.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::pre {
 namespace {
@@ -20,7 +20,8 @@ struct FormatCase
 };
 
 class FortranFormat : public ::testing::TestWithParam<FormatCase>
-{};
+{
+};
 
 TEST_P(FortranFormat, ConvertsOrRejects)
 {
@@ -35,37 +36,37 @@ TEST_P(FortranFormat, ConvertsOrRejects)
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Table, FortranFormat,
-    ::testing::Values(
-        FormatCase{"TenIntegers", "10I5", "IIIIIIIIII", true,
-                   "%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd"},
-        FormatCase{"PatternTooShort", "10I5", "IIIIIIIII", false, ""},
-        FormatCase{"PatternNotUsedUp", "10I5", "IIIIIIIIIII", false, ""},
-        FormatCase{"RepeatedFixed", "2F10.3", "FF", true, "%10.3Ff%10.3Ff"},
-        FormatCase{"IntegerAndExponents", "I5,2E12.4", "IEE", true, "%5Fd%12.4Fe%12.4Fe"},
-        FormatCase{"TwoKinds", "2I5,2F10.3", "IIFF", true, "%5Fd%5Fd%10.3Ff%10.3Ff"},
-        FormatCase{"FixedWithoutDecimals", "F10", "F", true, "%10Ff"},
-        FormatCase{"ZeroDecimals", "F10.0", "F", false, ""},
-        FormatCase{"PointWithoutDecimals", "F10.", "F", false, ""},
-        FormatCase{"WidthLeadingZero", "F05.2", "F", false, ""},
-        FormatCase{"IntegerWithDecimals", "I5.2", "I", false, ""},
-        FormatCase{"ZeroWidth", "I0", "I", false, ""},
-        FormatCase{"DecimalsLeadingZero", "E12.04", "E", false, ""},
-        FormatCase{"RecordBreak", "I5,//,F10.3", "IF", true, "%5Fd\\n%10.3Ff"},
-        FormatCase{"SingleSlash", "I5,/,F10.3", "IF", false, ""},
-        FormatCase{"RepeatedBreakIsOne", "3//", "", true, "\\n"},
-        FormatCase{"LowerCase", "i5", "I", false, ""},
-        FormatCase{"BlankDescriptor", "2X", "", false, ""},
-        FormatCase{"TextDescriptor", "A10", "", false, ""},
-        FormatCase{"BlankAfterComma", "I5, F10.3", "IF", false, ""},
-        FormatCase{"TrailingTextSkipped", "I5X,F10.3", "IF", true, "%5Fd%10.3Ff"},
-        FormatCase{"RepeatLeadingZero", "02I5", "II", false, ""},
-        FormatCase{"Empty", "", "", true, ""},
-        FormatCase{"EmptyWithPattern", "", "I", false, ""},
-        FormatCase{"PatternLetterMismatch", "I5", "F", false, ""},
-        FormatCase{"HugeRepeat", "99999999999I5", "I", false, ""},
-        FormatCase{"HugeWidth", "I99999999999", "I", false, ""},
-        FormatCase{"HugeDecimals", "F10.99999999999", "F", false, ""},
-        FormatCase{"LargestBounds", "F400.100", "F", true, "%400.100Ff"}),
+    ::testing::Values(FormatCase{"TenIntegers", "10I5", "IIIIIIIIII", true,
+                                 "%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd%5Fd"},
+                      FormatCase{"PatternTooShort", "10I5", "IIIIIIIII", false, ""},
+                      FormatCase{"PatternNotUsedUp", "10I5", "IIIIIIIIIII", false, ""},
+                      FormatCase{"RepeatedFixed", "2F10.3", "FF", true, "%10.3Ff%10.3Ff"},
+                      FormatCase{"IntegerAndExponents", "I5,2E12.4", "IEE", true,
+                                 "%5Fd%12.4Fe%12.4Fe"},
+                      FormatCase{"TwoKinds", "2I5,2F10.3", "IIFF", true, "%5Fd%5Fd%10.3Ff%10.3Ff"},
+                      FormatCase{"FixedWithoutDecimals", "F10", "F", true, "%10Ff"},
+                      FormatCase{"ZeroDecimals", "F10.0", "F", false, ""},
+                      FormatCase{"PointWithoutDecimals", "F10.", "F", false, ""},
+                      FormatCase{"WidthLeadingZero", "F05.2", "F", false, ""},
+                      FormatCase{"IntegerWithDecimals", "I5.2", "I", false, ""},
+                      FormatCase{"ZeroWidth", "I0", "I", false, ""},
+                      FormatCase{"DecimalsLeadingZero", "E12.04", "E", false, ""},
+                      FormatCase{"RecordBreak", "I5,//,F10.3", "IF", true, "%5Fd\\n%10.3Ff"},
+                      FormatCase{"SingleSlash", "I5,/,F10.3", "IF", false, ""},
+                      FormatCase{"RepeatedBreakIsOne", "3//", "", true, "\\n"},
+                      FormatCase{"LowerCase", "i5", "I", false, ""},
+                      FormatCase{"BlankDescriptor", "2X", "", false, ""},
+                      FormatCase{"TextDescriptor", "A10", "", false, ""},
+                      FormatCase{"BlankAfterComma", "I5, F10.3", "IF", false, ""},
+                      FormatCase{"TrailingTextSkipped", "I5X,F10.3", "IF", true, "%5Fd%10.3Ff"},
+                      FormatCase{"RepeatLeadingZero", "02I5", "II", false, ""},
+                      FormatCase{"Empty", "", "", true, ""},
+                      FormatCase{"EmptyWithPattern", "", "I", false, ""},
+                      FormatCase{"PatternLetterMismatch", "I5", "F", false, ""},
+                      FormatCase{"HugeRepeat", "99999999999I5", "I", false, ""},
+                      FormatCase{"HugeWidth", "I99999999999", "I", false, ""},
+                      FormatCase{"HugeDecimals", "F10.99999999999", "F", false, ""},
+                      FormatCase{"LargestBounds", "F400.100", "F", true, "%400.100Ff"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(FortranFormatBounds, OutputGrowsOnlyWithTheText)

@@ -206,18 +206,17 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         o << '\n';
         for (std::size_t i = 0; i < p.keyPoints.size(); ++i) {
             const dat::KeyPointRecord &k = p.keyPoints[i];
-            o << "    key point " << i + 1 << ": node " << k.node << " code " << k.code
-              << " load " << k.loaded << " (" << num(k.x) << ", " << num(k.y) << ")\n";
+            o << "    key point " << i + 1 << ": node " << k.node << " code " << k.code << " load "
+              << k.loaded << " (" << num(k.x) << ", " << num(k.y) << ")\n";
         }
         for (std::size_t i = 0; i < p.segments.size(); ++i) {
             const dat::SegmentRecord &r = p.segments[i].record;
-            o << "    segment " << i + 1 << ": " << r.regionUse << ' ' << r.code << ' '
-              << r.member;
+            o << "    segment " << i + 1 << ": " << r.regionUse << ' ' << r.code << ' ' << r.member;
             if (layout >= dat::kFirstLayoutWithLoadKind)
                 o << ' ' << r.loadKind;
-            o << ' ' << r.memberSet << ' ' << r.direction << ' ' << r.memberNumber << ' '
-              << r.type << ' ' << r.divisions << ' ' << r.startKeyPoint << ' ' << r.endKeyPoint
-              << " ref " << num(r.refX) << ' ' << num(r.refY);
+            o << ' ' << r.memberSet << ' ' << r.direction << ' ' << r.memberNumber << ' ' << r.type
+              << ' ' << r.divisions << ' ' << r.startKeyPoint << ' ' << r.endKeyPoint << " ref "
+              << num(r.refX) << ' ' << num(r.refY);
             if (!p.segments[i].chain.empty()) {
                 o << " chain";
                 for (std::uint16_t n : p.segments[i].chain)
@@ -227,14 +226,14 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         }
         for (std::size_t i = 0; i < p.circles.size(); ++i) {
             const dat::CircleRecord &c = p.circles[i];
-            o << "    circle " << i + 1 << ": owner " << c.owner << " wrap " << c.wrap
-              << " centre " << num(c.cx) << ' ' << num(c.cy) << '\n';
+            o << "    circle " << i + 1 << ": owner " << c.owner << " wrap " << c.wrap << " centre "
+              << num(c.cx) << ' ' << num(c.cy) << '\n';
         }
         for (std::size_t i = 0; i < p.regions.size(); ++i) {
             const dat::RegionRecord &r = p.regions[i].record;
             o << "    region " << i + 1 << ": " << r.turningSense << ' ' << r.firstElement << ' '
-              << r.lastElement << ' ' << r.material << ' ' << r.number << " label "
-              << num(r.labelX) << ' ' << num(r.labelY) << " loops";
+              << r.lastElement << ' ' << r.material << ' ' << r.number << " label " << num(r.labelX)
+              << ' ' << num(r.labelY) << " loops";
             for (const auto &loop : p.regions[i].loops) {
                 o << " [";
                 for (std::size_t k = 0; k < loop.size(); ++k)
@@ -258,8 +257,7 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
         o << "    loads: " << p.pointLoads.size() << ' ' << p.segmentLoads.size() << ' '
           << p.arbitraryLoads.size() << '\n';
         for (const dat::PointValueRecord &r : p.pointLoads)
-            o << "      point load " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2)
-              << '\n';
+            o << "      point load " << r.keyPoint << ' ' << num(r.v1) << ' ' << num(r.v2) << '\n';
         segmentValues("segment load", p.segmentLoads);
         for (const ArbitraryLoadEntry &a : p.arbitraryLoads) {
             o << "      arbitrary load " << a.head.segment << ':';
@@ -288,9 +286,9 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 
 void dumpSegmentObjects(std::ostream &o, const Bytes &b)
 {
-    const auto objects = decodeSegmentObjects(
-        b, {pre::kMaxKeyPoints, pre::kMaxSegments, pre::kMaxCircles, pre::kMaxEllipses,
-            pre::kMaxDivisions});
+    const auto objects =
+        decodeSegmentObjects(b, {pre::kMaxKeyPoints, pre::kMaxSegments, pre::kMaxCircles,
+                                 pre::kMaxEllipses, pre::kMaxDivisions});
     if (!objects) {
         o << "  no segment objects\n";
         return;

@@ -3,8 +3,8 @@
 // copy of the existing file and replaces the file only when every element was written, so a
 // failed or refused save leaves the file (and the document's modified flag) as they were.
 
-#include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_data.h"
+#include "pre/core/model_file/byte_io.h"
 #include "pre/core/solver_input/prefout.h"
 
 #include <cstdint>
@@ -25,8 +25,8 @@ struct [[nodiscard]] OpenResult
     bool analysed = false;                    // the file holds "Quiva.RST" (undo snapshots go off)
     pre::SolverView view;                     // the stored view of the step
     std::optional<std::uint16_t> confirmFlag; // "Confirm Window Flag" when present
-    bool cancelled = false; // the version gate or its conversion was cancelled
-    bool readOnly = false;  // a too-new file: read as it stands, saved only under another name
+    bool cancelled = false;                   // the version gate or its conversion was cancelled
+    bool readOnly = false; // a too-new file: read as it stands, saved only under another name
 };
 
 struct ReadOptions

@@ -1,11 +1,11 @@
 // Guards: a model save replaces the file whole or not at all. A failure at any step of the write
 // leaves the old file byte for byte and no temporary beside it; a save through a symbolic link
 // replaces the file the link points to and keeps the link.
+#include "platform/compound_file/compound_file_testing.h"
+#include "platform/testing/temp_dir.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/model_file.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
-#include "platform/compound_file/compound_file_testing.h"
-#include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <fstream>
 #include <functional>
-#include "platform/testing/case_names.h"
 
 namespace kx::modelfile {
 namespace {

@@ -149,8 +149,8 @@ struct StepBlock
     std::vector<std::array<float, dat::kContactValues>> contactSets;
     std::array<float, dat::kExtraValues> extras{};
     float ropen = 0;
-    std::vector<float> increments; // only with more than one increment
-    std::vector<PairEntry> pairs;  // only with a mesh
+    std::vector<float> increments;             // only with more than one increment
+    std::vector<PairEntry> pairs;              // only with a mesh
     std::vector<MeshRestraint> meshRestraints; // only with a mesh, with their closing records
     std::vector<MeshPointLoad> meshPointLoads;
     std::vector<MeshEdgeLoad> meshEdgeLoads;

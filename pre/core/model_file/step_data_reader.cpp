@@ -110,7 +110,8 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
         k.nodeNumber = std::uint16_t(r.node);
         k.x = r.x;
         k.y = r.y;
-        k.flags = r.code == std::uint16_t(dat::kCodePinned) ? kpflag::Pin : std::uint16_t(r.code & 3);
+        k.flags =
+            r.code == std::uint16_t(dat::kCodePinned) ? kpflag::Pin : std::uint16_t(r.code & 3);
         if (r.loaded != 0)
             k.flags |= kpflag::PointLoad;
     }
@@ -398,7 +399,8 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
     for (int m = 0; m < materials; ++m) {
         st.MaterialNames[m].name = std::to_string(m + 1);
         for (int v = 0; v < dat::kMaterialValues; ++v)
-            st.MaterialTable[std::size_t(m) * kMaterialValues + v] = b.materials[std::size_t(m)][std::size_t(v)];
+            st.MaterialTable[std::size_t(m) * kMaterialValues + v] =
+                b.materials[std::size_t(m)][std::size_t(v)];
     }
     // Material model 0 is valid only with a nonlinear law. Elastic models keep their criterion
     // and strength values so that a saved model solves after any number of round trips.

@@ -1,8 +1,9 @@
 // The open's version gate decides from the file's version and the three overrides (ini
 // ForcedReadVer, registry ForcedReadVer and ForcedConvert) whether a file is read as it stands,
-// read-only, converted in place, converted from an old plain set, refused or abandoned; and a conversion keeps the original
-// bytes as ".bak", leaves the original intact when interrupted at any write, refuses models of
-// more than 20 steps and reads back to the same model as the old layout read directly.
+// read-only, converted in place, converted from an old plain set, refused or abandoned; and a
+// conversion keeps the original bytes as ".bak", leaves the original intact when interrupted at any
+// write, refuses models of more than 20 steps and reads back to the same model as the old layout
+// read directly.
 
 #include "pre/core/model_file/version_gate.h"
 
@@ -11,20 +12,20 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/model_file/model_version.h"
-#include "platform/formats/solver_input_layout.h"
 #include "pre/core/model_file/storage_access.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
 #include "pre/core/model_file/testing/old_file_fixtures.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include "platform/testing/case_names.h"
 
 namespace kx::modelfile {
 namespace {
@@ -56,12 +57,18 @@ enum class Outcome { Read, ReadOnly, Converted, ConvertedSet, Refused, Abandoned
 const char *outcomeName(Outcome o)
 {
     switch (o) {
-    case Outcome::Read: return "Read";
-    case Outcome::ReadOnly: return "ReadOnly";
-    case Outcome::Converted: return "Converted";
-    case Outcome::ConvertedSet: return "ConvertedSet";
-    case Outcome::Refused: return "Refused";
-    case Outcome::Abandoned: return "Abandoned";
+    case Outcome::Read:
+        return "Read";
+    case Outcome::ReadOnly:
+        return "ReadOnly";
+    case Outcome::Converted:
+        return "Converted";
+    case Outcome::ConvertedSet:
+        return "ConvertedSet";
+    case Outcome::Refused:
+        return "Refused";
+    case Outcome::Abandoned:
+        return "Abandoned";
     }
     return "?";
 }
@@ -81,7 +88,8 @@ struct GateCase
 };
 
 class GateDecision : public GateTest, public ::testing::WithParamInterface<GateCase>
-{};
+{
+};
 
 TEST_P(GateDecision, DecidesFromVersionAndOverrides)
 {
@@ -114,7 +122,7 @@ TEST_P(GateDecision, DecidesFromVersionAndOverrides)
             got = Outcome::Converted;
     } catch (const UserException &) {
         got = dialogs.shown.empty() || (dialogs.shown.back().kind == "box" &&
-                                            dialogs.shown.back().style & mb::IconExclamation)
+                                        dialogs.shown.back().style & mb::IconExclamation)
                   ? Outcome::Refused
                   : Outcome::Abandoned;
     } catch (const std::exception &) {
@@ -143,42 +151,177 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GateDecision,
     ::testing::Values(
         GateCase{"CurrentIsRead", nullptr, 7, nullptr, nullptr, false, {}, {}, Outcome::Read, 7},
-        GateCase{"Version6IsConverted", nullptr, 6, nullptr, nullptr, false, {Ok}, {},
-                 Outcome::Converted, 7},
-        GateCase{"Version5IsConverted", nullptr, 5, nullptr, nullptr, false, {Ok}, {},
-                 Outcome::Converted, 7},
-        GateCase{"WithoutVersionIsConverted", nullptr, 4, nullptr, nullptr, false, {Ok}, {},
-                 Outcome::Converted, 7},
-        GateCase{"CancelledConversion", nullptr, 5, nullptr, nullptr, false, {Cancel}, {},
-                 Outcome::Abandoned, 5},
-        GateCase{"TooNewContinued", nullptr, 8, nullptr, nullptr, false, {}, {errans::Continue},
-                 Outcome::ReadOnly, 8},
-        GateCase{"TooNewCancelled", nullptr, 8, nullptr, nullptr, false, {}, {errans::Cancel},
-                 Outcome::Abandoned, 8},
-        GateCase{"RegistryMinimum5ReadsVersion5", nullptr, 5, nullptr, "5", false, {}, {},
-                 Outcome::Read, 5},
-        GateCase{"RegistryMinimum5ConvertsVersion4", nullptr, 4, nullptr, "5", false, {Ok}, {},
-                 Outcome::Converted, 7},
-        GateCase{"RegistryMinimumNotANumber", nullptr, 4, nullptr, "abc", false, {}, {},
-                 Outcome::Read, 4},
-        GateCase{"RegistryMinimumAboveTooNew", nullptr, 8, nullptr, "9", false, {Ok},
-                 {errans::Continue}, Outcome::Converted, 7},
-        GateCase{"ForcedConvertCurrent", nullptr, 7, nullptr, nullptr, true, {Ok}, {},
-                 Outcome::Converted, 7},
-        GateCase{"IniVersion7OnCurrent", nullptr, 7, "7", nullptr, false, {}, {}, Outcome::Read,
+        GateCase{"Version6IsConverted",
+                 nullptr,
+                 6,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::Converted,
                  7},
-        GateCase{"IniVersion6ConvertsCurrent", nullptr, 7, "6", nullptr, false, {Ok}, {},
-                 Outcome::Converted, 7},
-        GateCase{"OldSetConverted", "TKP3", 0, nullptr, nullptr, false, {Ok}, {},
-                 Outcome::ConvertedSet, 7},
-        GateCase{"OldSetCancelled", "PKT", 0, nullptr, nullptr, false, {Cancel}, {},
-                 Outcome::Abandoned, 1},
-        GateCase{"OldSetWithIniVersion7IsRead", "PKT2", 0, "7", nullptr, false, {}, {},
-                 Outcome::Read, 7},
-        GateCase{"OldSetWithIniVersion5GoesToConversion", "PKT2", 0, "5", nullptr, false, {Ok},
-                 {}, Outcome::Refused, 5},
-        GateCase{"OldSetForcedConvert", "PKT3", 0, nullptr, nullptr, true, {Ok}, {},
-                 Outcome::ConvertedSet, 7}),
+        GateCase{"Version5IsConverted",
+                 nullptr,
+                 5,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::Converted,
+                 7},
+        GateCase{"WithoutVersionIsConverted",
+                 nullptr,
+                 4,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::Converted,
+                 7},
+        GateCase{"CancelledConversion",
+                 nullptr,
+                 5,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {Cancel},
+                 {},
+                 Outcome::Abandoned,
+                 5},
+        GateCase{"TooNewContinued",
+                 nullptr,
+                 8,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {},
+                 {errans::Continue},
+                 Outcome::ReadOnly,
+                 8},
+        GateCase{"TooNewCancelled",
+                 nullptr,
+                 8,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {},
+                 {errans::Cancel},
+                 Outcome::Abandoned,
+                 8},
+        GateCase{"RegistryMinimum5ReadsVersion5",
+                 nullptr,
+                 5,
+                 nullptr,
+                 "5",
+                 false,
+                 {},
+                 {},
+                 Outcome::Read,
+                 5},
+        GateCase{"RegistryMinimum5ConvertsVersion4",
+                 nullptr,
+                 4,
+                 nullptr,
+                 "5",
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::Converted,
+                 7},
+        GateCase{"RegistryMinimumNotANumber",
+                 nullptr,
+                 4,
+                 nullptr,
+                 "abc",
+                 false,
+                 {},
+                 {},
+                 Outcome::Read,
+                 4},
+        GateCase{"RegistryMinimumAboveTooNew",
+                 nullptr,
+                 8,
+                 nullptr,
+                 "9",
+                 false,
+                 {Ok},
+                 {errans::Continue},
+                 Outcome::Converted,
+                 7},
+        GateCase{"ForcedConvertCurrent",
+                 nullptr,
+                 7,
+                 nullptr,
+                 nullptr,
+                 true,
+                 {Ok},
+                 {},
+                 Outcome::Converted,
+                 7},
+        GateCase{"IniVersion7OnCurrent", nullptr, 7, "7", nullptr, false, {}, {}, Outcome::Read, 7},
+        GateCase{"IniVersion6ConvertsCurrent",
+                 nullptr,
+                 7,
+                 "6",
+                 nullptr,
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::Converted,
+                 7},
+        GateCase{"OldSetConverted",
+                 "TKP3",
+                 0,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::ConvertedSet,
+                 7},
+        GateCase{"OldSetCancelled",
+                 "PKT",
+                 0,
+                 nullptr,
+                 nullptr,
+                 false,
+                 {Cancel},
+                 {},
+                 Outcome::Abandoned,
+                 1},
+        GateCase{"OldSetWithIniVersion7IsRead",
+                 "PKT2",
+                 0,
+                 "7",
+                 nullptr,
+                 false,
+                 {},
+                 {},
+                 Outcome::Read,
+                 7},
+        GateCase{"OldSetWithIniVersion5GoesToConversion",
+                 "PKT2",
+                 0,
+                 "5",
+                 nullptr,
+                 false,
+                 {Ok},
+                 {},
+                 Outcome::Refused,
+                 5},
+        GateCase{"OldSetForcedConvert",
+                 "PKT3",
+                 0,
+                 nullptr,
+                 nullptr,
+                 true,
+                 {Ok},
+                 {},
+                 Outcome::ConvertedSet,
+                 7}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
@@ -233,7 +376,8 @@ TEST_F(GateTest, ExistingBackupRefusesAndChangesNothing)
     const Bytes before = fileBytes(path);
     dialogs.boxAnswers = {Ok, Ok};
     EXPECT_THROW(CheckModelVersionOnOpen(*store, path), UserException);
-    EXPECT_EQ(dialogs.shown.back().text, "バックアップが作成できませんでした。\n変換を中止します。");
+    EXPECT_EQ(dialogs.shown.back().text,
+              "バックアップが作成できませんでした。\n変換を中止します。");
     EXPECT_EQ(fileBytes(path), before);
     std::ifstream bak(backupPathOf(path));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(bak), {}), "earlier backup");

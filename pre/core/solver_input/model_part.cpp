@@ -54,10 +54,7 @@ public:
     void field(const std::int16_t &v) { i16(v); }
     void field(const std::uint16_t &v) { u16(v); }
     void field(const float &v) { f32(v); }
-    template <class Record> void record(Record r)
-    {
-        visit(*this, r);
-    }
+    template <class Record> void record(Record r) { visit(*this, r); }
 
 private:
     void separate()
@@ -199,7 +196,9 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
             break;
         }
         r.regionUse = std::int16_t(s.regionUse);
-        r.loadKind = (s.flags & segflag::ArbitraryLoad) ? 2 : (s.flags & segflag::LinearLoad) ? 1 : 0;
+        r.loadKind = (s.flags & segflag::ArbitraryLoad) ? 2
+                     : (s.flags & segflag::LinearLoad)  ? 1
+                                                        : 0;
         r.memberSet = std::int16_t(s.memberSet);
         r.direction = (s.flags & segflag::Reversed) ? 1 : -1;
         r.memberNumber = std::int16_t(s.memberNumber);

@@ -49,7 +49,7 @@ bool WriteStepInput(Cfile &out, ModelData &store, const StepShape &shape, const 
 // Writes the current step into the stream images `dat` and `msh` (rewritten from the step's
 // offset and records; bytes of later steps stay; step 1 starts "Quiva.MSH" anew).
 // `layoutVersion` selects the layout (7 by default).
-SolverInputResult WriteSolverInput(ModelData &store, Bytes &dat, Bytes &msh,
-                                   const SolverView &view, int layoutVersion = 7);
+SolverInputResult WriteSolverInput(ModelData &store, Bytes &dat, Bytes &msh, const SolverView &view,
+                                   int layoutVersion = 7);
 
 } // namespace kx::pre

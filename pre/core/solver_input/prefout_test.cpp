@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::pre {
 namespace {
@@ -293,42 +293,42 @@ TEST_P(SolverInputReference, RefusesTheStepAndChangesNothing)
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, SolverInputReference,
-    ::testing::Values(
-        BrokenReference{"PointRestraintKeyPoint",
-                        [](ModelData &st) { st.PointRestraintTable[0].keyPoint = 9; },
-                        "点の拘束条件 1 のキーポイント 9"},
-        BrokenReference{"SurfaceRestraintSegment",
-                        [](ModelData &st) {
-                            st.SurfaceRestraintTable[0] = {-7, 1.0f, 1.0f, 0.0f, 0.0f};
-                            st.surfaceRestraintCount = 1;
-                        },
-                        "線分の拘束条件 1 の線分 -7"},
-        BrokenReference{"PointLoadKeyPoint",
-                        [](ModelData &st) {
-                            st.PointLoadTable[0] = {0, 1.0f, 2.0f};
-                            st.pointLoadCount = 1;
-                        },
-                        "点荷重 1 のキーポイント 0"},
-        BrokenReference{"SegmentLoadSegment",
-                        [](ModelData &st) {
-                            st.SegmentLoadTable[0] = {5, 1.0f, 1.0f, 1.0f, 1.0f};
-                            st.segmentLoadCount = 1;
-                        },
-                        "線分荷重 1 の線分 5"},
-        BrokenReference{"ArbitraryLoadSegment",
-                        [](ModelData &st) {
-                            st.ArbitraryLoadTable[0] = {};
-                            st.ArbitraryLoadTable[0].segment = 0;
-                            st.arbitraryLoadCount = 1;
-                        },
-                        "任意分布荷重 1 の線分 0"},
-        BrokenReference{"ContactGroupMember",
-                        [](ModelData &st) {
-                            st.groupCount = 1;
-                            st.GroupCountTable[0] = 1;
-                            st.GroupMemberTable[0] = 40;
-                        },
-                        "接触グループ 1 の線分 40"}),
+    ::testing::Values(BrokenReference{"PointRestraintKeyPoint",
+                                      [](ModelData &st) { st.PointRestraintTable[0].keyPoint = 9; },
+                                      "点の拘束条件 1 のキーポイント 9"},
+                      BrokenReference{
+                          "SurfaceRestraintSegment",
+                          [](ModelData &st) {
+                              st.SurfaceRestraintTable[0] = {-7, 1.0f, 1.0f, 0.0f, 0.0f};
+                              st.surfaceRestraintCount = 1;
+                          },
+                          "線分の拘束条件 1 の線分 -7"},
+                      BrokenReference{"PointLoadKeyPoint",
+                                      [](ModelData &st) {
+                                          st.PointLoadTable[0] = {0, 1.0f, 2.0f};
+                                          st.pointLoadCount = 1;
+                                      },
+                                      "点荷重 1 のキーポイント 0"},
+                      BrokenReference{"SegmentLoadSegment",
+                                      [](ModelData &st) {
+                                          st.SegmentLoadTable[0] = {5, 1.0f, 1.0f, 1.0f, 1.0f};
+                                          st.segmentLoadCount = 1;
+                                      },
+                                      "線分荷重 1 の線分 5"},
+                      BrokenReference{"ArbitraryLoadSegment",
+                                      [](ModelData &st) {
+                                          st.ArbitraryLoadTable[0] = {};
+                                          st.ArbitraryLoadTable[0].segment = 0;
+                                          st.arbitraryLoadCount = 1;
+                                      },
+                                      "任意分布荷重 1 の線分 0"},
+                      BrokenReference{"ContactGroupMember",
+                                      [](ModelData &st) {
+                                          st.groupCount = 1;
+                                          st.GroupCountTable[0] = 1;
+                                          st.GroupMemberTable[0] = 40;
+                                      },
+                                      "接触グループ 1 の線分 40"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The condition and load records are one writer for both forms: written alone into a memory

@@ -39,8 +39,7 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     auto *version = new QLabel(versionText(KX_VERSION));
     version->setObjectName("version");
     l->addWidget(version);
-    const QString folder =
-        tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
+    const QString folder = tmpDir.empty() ? QDir::tempPath() : QString::fromStdString(tmpDir);
     QStorageInfo info(folder);
     auto *space = new QLabel(QString::fromUtf8("作業用ドライブ：") +
                              freeSpaceText(double(info.bytesAvailable())));

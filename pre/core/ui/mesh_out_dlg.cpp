@@ -78,8 +78,8 @@ CMshOutDlg::CMshOutDlg(QWidget *parent, int preset)
     m_defaults->setObjectName("6606");
     right->addWidget(m_defaults);
     right->addStretch();
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-                                         Qt::Horizontal, this);
+    auto *buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->button(QDialogButtonBox::Cancel)->setText(u("キャンセル"));
     right->addWidget(buttons);
     top->addLayout(right);
@@ -229,8 +229,7 @@ CMshOutFileDlg::CMshOutFileDlg(QWidget *parent, MeshExportForm form)
     setLabelText(QFileDialog::Reject, u("キャンセル"));
     m_formatButton->setObjectName("6605");
     if (auto *grid = qobject_cast<QGridLayout *>(layout()))
-        grid->addWidget(m_formatButton, grid->rowCount(), 0, 1, grid->columnCount(),
-                        Qt::AlignLeft);
+        grid->addWidget(m_formatButton, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
     connect(m_formatButton, &QPushButton::clicked, this, [this] { runFormatDialog(); });
 }
 

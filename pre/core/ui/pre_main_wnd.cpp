@@ -2,8 +2,8 @@
 
 #include "driver/run/analysis_command.h"
 #include "driver/ui/analysis_run.h"
-#include "library/host/host.h"
 #include "library/errors/error.h"
+#include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
@@ -16,7 +16,6 @@
 #include "pre/core/model_file/save_procedure.h"
 #include "pre/core/model_file/version_gate.h"
 #include "pre/core/solver_input/prefout.h"
-#include "pre/core/window/accelerators.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -25,6 +24,7 @@
 #include "pre/core/ui/total_view.h"
 #include "pre/core/ui/undo_dlg.h"
 #include "pre/core/ui/view_range_dlg.h"
+#include "pre/core/window/accelerators.h"
 
 #include <QAction>
 #include <QApplication>
@@ -153,7 +153,8 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     connect(&m_overviewTimer, &QTimer::timeout, this, &CPreMainWnd::deliverOverview);
     m_viewChangedPost.setSingleShot(true);
     m_viewChangedPost.setInterval(0);
-    connect(&m_viewChangedPost, &QTimer::timeout, this, [this] { NotifyOverview(msg::ViewChanged); });
+    connect(&m_viewChangedPost, &QTimer::timeout, this,
+            [this] { NotifyOverview(msg::ViewChanged); });
     m_viewActivatedPost.setSingleShot(true);
     m_viewActivatedPost.setInterval(0);
     connect(&m_viewActivatedPost, &QTimer::timeout, this,
@@ -221,8 +222,8 @@ void CPreMainWnd::restorePlacement()
                                              fallback, &maximised));
         return maximised;
     };
-    if (apply(this, "WindowPlacement", QSize(std::min(1200, screen.width()),
-                                             std::min(800, screen.height()))))
+    if (apply(this, "WindowPlacement",
+              QSize(std::min(1200, screen.width()), std::min(800, screen.height()))))
         setWindowState(Qt::WindowMaximized);
     apply(m_overview, "TotalViewWndPlace", m_overview->size());
     if (auto state = s.profile().readBinary("CtrlBar State"))
@@ -254,9 +255,9 @@ void CPreMainWnd::SaveSettings()
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
     if (!isMinimized()) {
         const QByteArray st = saveState();
-        s.profile().writeBinary("CtrlBar State",
-                                std::span<const uint8_t>(
-                                    reinterpret_cast<const uint8_t *>(st.constData()), st.size()));
+        s.profile().writeBinary(
+            "CtrlBar State",
+            std::span<const uint8_t>(reinterpret_cast<const uint8_t *>(st.constData()), st.size()));
     }
     for (CSubWnd *w : m_steps)
         w->SaveSettings();
@@ -321,13 +322,17 @@ void CPreMainWnd::buildCommands()
     };
     command(cmd::New, [this] { newCommand(); });
     command(cmd::Open, [this] { openCommand(); });
-    command(cmd::Save, [this] { saveCommand(); }, hasFileOrSegments);
-    command(cmd::SaveAs, [this] { saveAsCommand(); }, hasFileOrSegments);
+    command(
+        cmd::Save, [this] { saveCommand(); }, hasFileOrSegments);
+    command(
+        cmd::SaveAs, [this] { saveAsCommand(); }, hasFileOrSegments);
     command(cmd::Exit, [this] { close(); });
-    command(cmd::Undo, [this] { OnUndo(); },
-            [this](QAction *a) { a->setEnabled(m_undo->canUndo(m_store.data())); });
-    command(cmd::Redo, [this] { OnUndo(); },
-            [this](QAction *a) { a->setEnabled(m_undo->canRedo(m_store.data())); });
+    command(
+        cmd::Undo, [this] { OnUndo(); },
+        [this](QAction *a) { a->setEnabled(m_undo->canUndo(m_store.data())); });
+    command(
+        cmd::Redo, [this] { OnUndo(); },
+        [this](QAction *a) { a->setEnabled(m_undo->canRedo(m_store.data())); });
     command(cmd::UndoSettings, [this] { showUndoSettings(); });
     command(cmd::Copy, [this] {
         CSubWnd *w = activeModelWindow();
@@ -357,11 +362,12 @@ void CPreMainWnd::buildCommands()
         QGuiApplication::clipboard()->setMimeData(mime);
     });
     for (int i = 0; i < 5; ++i) {
-        command(kStepCommands[i], [this, i] { ActivateStepWnd(i); },
-                [this, i](QAction *a) {
-                    a->setCheckable(true);
-                    a->setChecked(activeModelWindow() == m_steps[i]);
-                });
+        command(
+            kStepCommands[i], [this, i] { ActivateStepWnd(i); },
+            [this, i](QAction *a) {
+                a->setCheckable(true);
+                a->setChecked(activeModelWindow() == m_steps[i]);
+            });
     }
     command(cmd::Confirm, [this] {
         // The window has not the size of the one it was asked from (it may never have been
@@ -371,31 +377,41 @@ void CPreMainWnd::buildCommands()
         ActivateStepWnd(5);
         conf->fitModel();
     });
-    command(cmd::ZoomIn, [this] { armZoom(true); }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_zoom.mode() == ZoomMode::InArmed || m_zoom.mode() == ZoomMode::InDown ||
-                      m_zoom.mode() == ZoomMode::Band);
-    });
-    command(cmd::ZoomOut, [this] { armZoom(false); }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_zoom.mode() == ZoomMode::OutArmed);
-    });
+    command(
+        cmd::ZoomIn, [this] { armZoom(true); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_zoom.mode() == ZoomMode::InArmed || m_zoom.mode() == ZoomMode::InDown ||
+                          m_zoom.mode() == ZoomMode::Band);
+        });
+    command(
+        cmd::ZoomOut, [this] { armZoom(false); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_zoom.mode() == ZoomMode::OutArmed);
+        });
     command(cmd::EndZoom, [this] { endZoomMode(); });
-    command(cmd::ZoomBack, [this] {
-        if (CSubWnd *w = activeModelWindow(); w && w->CanGoBack())
-            w->GoBack();
-    }, [this](QAction *a) {
-        CSubWnd *w = activeModelWindow();
-        a->setEnabled(w && w->CanGoBack());
-    });
-    command(cmd::TrueUpZoom, [this] {
-        m_trueUpZoomRate = !m_trueUpZoomRate;
-        if (m_trueUpZoomRate)
-            SyncViews();
-    }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_trueUpZoomRate);
-    });
+    command(
+        cmd::ZoomBack,
+        [this] {
+            if (CSubWnd *w = activeModelWindow(); w && w->CanGoBack())
+                w->GoBack();
+        },
+        [this](QAction *a) {
+            CSubWnd *w = activeModelWindow();
+            a->setEnabled(w && w->CanGoBack());
+        });
+    command(
+        cmd::TrueUpZoom,
+        [this] {
+            m_trueUpZoomRate = !m_trueUpZoomRate;
+            if (m_trueUpZoomRate)
+                SyncViews();
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_trueUpZoomRate);
+        });
     command(cmd::ViewRange, [this] { showViewRange(); });
     // The model-window keys of the frame's table act on the active step window.
     auto onActive = [this](void (CSubWnd::*scroll)(int, int), int code) {
@@ -416,65 +432,83 @@ void CPreMainWnd::buildCommands()
         if (CSubWnd *w = activeModelWindow())
             w->zoomInAt(w->canvas()->rect().center());
     });
-    command(cmd::Mail, [this] { mailCommand(); }, [this](QAction *a) {
-        a->setEnabled(m_mail.IsAvailable() && (m_store.doc().hasFile || m_store.doc().modified));
-    });
-    command(cmd::Overview, [this] {
-        if (m_overview->isVisible()) {
-            m_overview->hide();
-        } else {
-            m_overview->setAttribute(Qt::WA_ShowWithoutActivating);
-            m_overview->show();
-        }
-    }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_overview && m_overview->isVisible());
-    });
+    command(
+        cmd::Mail, [this] { mailCommand(); },
+        [this](QAction *a) {
+            a->setEnabled(m_mail.IsAvailable() &&
+                          (m_store.doc().hasFile || m_store.doc().modified));
+        });
+    command(
+        cmd::Overview,
+        [this] {
+            if (m_overview->isVisible()) {
+                m_overview->hide();
+            } else {
+                m_overview->setAttribute(Qt::WA_ShowWithoutActivating);
+                m_overview->show();
+            }
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_overview && m_overview->isVisible());
+        });
     command(cmd::Sensitivity, [this] { showSensitivity(); });
-    command(cmd::ShowKeyPoints, [this] {
-        m_editor.showKeyPoints = !m_editor.showKeyPoints;
-        for (CSubWnd *w : m_steps)
-            w->canvas()->update();
-    }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_editor.showKeyPoints);
-    });
-    command(cmd::ShowMemberMarks, [this] {
-        m_editor.showSupportMarks = !m_editor.showSupportMarks;
-        for (CSubWnd *w : m_steps)
-            w->canvas()->update();
-    }, [this](QAction *a) {
-        a->setCheckable(true);
-        a->setChecked(m_editor.showSupportMarks);
-    });
+    command(
+        cmd::ShowKeyPoints,
+        [this] {
+            m_editor.showKeyPoints = !m_editor.showKeyPoints;
+            for (CSubWnd *w : m_steps)
+                w->canvas()->update();
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_editor.showKeyPoints);
+        });
+    command(
+        cmd::ShowMemberMarks,
+        [this] {
+            m_editor.showSupportMarks = !m_editor.showSupportMarks;
+            for (CSubWnd *w : m_steps)
+                w->canvas()->update();
+        },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_editor.showSupportMarks);
+        });
     command(cmd::TempFolder, [this] { showTempFolder(); });
-    command(cmd::ModelStatusBar, [this] { m_modelBar->setVisible(m_modelBar->isHidden()); },
-            [this](QAction *a) {
-                a->setCheckable(true);
-                a->setChecked(m_modelBar && !m_modelBar->isHidden());
-            });
-    command(cmd::StartAnalysis, [this] { startAnalysis(); },
-            [this](QAction *a) { a->setEnabled(analysisEnabled()); });
+    command(
+        cmd::ModelStatusBar, [this] { m_modelBar->setVisible(m_modelBar->isHidden()); },
+        [this](QAction *a) {
+            a->setCheckable(true);
+            a->setChecked(m_modelBar && !m_modelBar->isHidden());
+        });
+    command(
+        cmd::StartAnalysis, [this] { startAnalysis(); },
+        [this](QAction *a) { a->setEnabled(analysisEnabled()); });
     // Switch to the post-processor: Post beside this program on the saved model, then this
     // window closes without asking again. A failed start offers Retry; Cancel keeps us open.
-    command(cmd::SwitchToPost, [this] {
-        if (AskSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
-            return;
-        const QString post = postProgram.isEmpty()
-                                 ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
-                                 : postProgram;
-        const QStringList args{QString::fromStdString(m_store.doc().path)};
-        while (!QProcess::startDetached(post, args))
-            if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
-                                  mb::RetryCancel | mb::IconHand) != id::Retry)
+    command(
+        cmd::SwitchToPost,
+        [this] {
+            if (AskSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
                 return;
-        SaveSettings();
-        m_store.fileAccess().Doc.modified = 0;
-        m_store.fileAccess().Doc.printModified = 0;
-        QTimer::singleShot(0, this, [this] { close(); });
-    }, hasFileOrSegments);
-    command(kx::ui::kPopScreenCommand, [this] { PopModalScreen(); },
-            [this](QAction *a) { a->setEnabled(pushedCount() > 0); });
+            const QString post = postProgram.isEmpty()
+                                     ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
+                                     : postProgram;
+            const QStringList args{QString::fromStdString(m_store.doc().path)};
+            while (!QProcess::startDetached(post, args))
+                if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
+                                      mb::RetryCancel | mb::IconHand) != id::Retry)
+                    return;
+            SaveSettings();
+            m_store.fileAccess().Doc.modified = 0;
+            m_store.fileAccess().Doc.printModified = 0;
+            QTimer::singleShot(0, this, [this] { close(); });
+        },
+        hasFileOrSegments);
+    command(
+        kx::ui::kPopScreenCommand, [this] { PopModalScreen(); },
+        [this](QAction *a) { a->setEnabled(pushedCount() > 0); });
     command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
     command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
     command(cmd::SupportSite, [] {
@@ -486,18 +520,23 @@ void CPreMainWnd::buildCommands()
     command(cmd::About, [this] { showAbout(); });
     for (int i = 0; i < 4; ++i) {
         const int id = cmd::FirstRecent + i;
-        command(id, [this, id] {
-            if (AskSaveChanges(362, 376) == id::Cancel)
-                return;
-            std::string path;
-            if (GetRecentFile(id, path) && !path.empty())
-                OpenModel(path);
-        }, [id](QAction *a) {
-            std::string path;
-            const bool has = GetRecentFile(id, path) && !path.empty();
-            a->setVisible(has);
-            a->setText(QString("&%1 %2").arg(id - cmd::FirstRecent + 1).arg(QString::fromStdString(path)));
-        });
+        command(
+            id,
+            [this, id] {
+                if (AskSaveChanges(362, 376) == id::Cancel)
+                    return;
+                std::string path;
+                if (GetRecentFile(id, path) && !path.empty())
+                    OpenModel(path);
+            },
+            [id](QAction *a) {
+                std::string path;
+                const bool has = GetRecentFile(id, path) && !path.empty();
+                a->setVisible(has);
+                a->setText(QString("&%1 %2")
+                               .arg(id - cmd::FirstRecent + 1)
+                               .arg(QString::fromStdString(path)));
+            });
     }
 }
 
@@ -632,7 +671,8 @@ void CPreMainWnd::UpdateModelStatusBar()
 
 void CPreMainWnd::UpdateTitle()
 {
-    setWindowTitle(QString::fromStdString(modelWindowTitle(m_store.doc(), m_appTitle.toStdString())));
+    setWindowTitle(
+        QString::fromStdString(modelWindowTitle(m_store.doc(), m_appTitle.toStdString())));
 }
 
 // ---------------------------------------------------------------- change notification
@@ -850,7 +890,8 @@ void CPreMainWnd::saveAsCommand()
     if (path.empty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o = modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
+    const modelfile::SaveOutcome o =
+        modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
     QApplication::restoreOverrideCursor();
     if (o == modelfile::SaveOutcome::Saved) {
         AddToRecentFiles(m_store.doc().path);
@@ -863,7 +904,8 @@ void CPreMainWnd::saveAsCommand()
 void CPreMainWnd::dropFiles(const std::vector<std::string> &paths)
 {
     for (const std::string &p : paths) {
-        const std::string ext = QFileInfo(QString::fromStdString(p)).suffix().toLower().toStdString();
+        const std::string ext =
+            QFileInfo(QString::fromStdString(p)).suffix().toLower().toStdString();
         if (ext == "dxf") {
             // The drawing import comes with the drawing window.
             FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
@@ -930,8 +972,8 @@ ZoomTarget CPreMainWnd::zoomTargetOf(QWidget *w, QPoint, CSubWnd **window) const
     return ZoomTarget::None;
 }
 
-bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *under,
-                            QPoint local, int64_t timeMs)
+bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *under, QPoint local,
+                            int64_t timeMs)
 {
     if (!m_zoom.active())
         return false;
@@ -964,7 +1006,8 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
                 active->canvas()->update();
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -972,8 +1015,11 @@ void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
 {
     CSubWnd *active = activeModelWindow();
     switch (a.kind) {
-    case ZoomAction::Nothing: break;
-    case ZoomAction::Ended: endZoomMode(); break;
+    case ZoomAction::Nothing:
+        break;
+    case ZoomAction::Ended:
+        endZoomMode();
+        break;
     case ZoomAction::Activate:
         if (auto *w = dynamic_cast<CSubWnd *>(under))
             mdiArea()->setActiveSubWindow(w);
@@ -1079,9 +1125,8 @@ void CPreMainWnd::applyAccelerators()
         if (!action(k.command))
             continue;
         // A command that carries the key itself (its menu item shows it) needs no second binding.
-        const bool carried = std::any_of(actions.begin(), actions.end(), [&](QAction *a) {
-            return a->shortcuts().contains(keys);
-        });
+        const bool carried = std::any_of(actions.begin(), actions.end(),
+                                         [&](QAction *a) { return a->shortcuts().contains(keys); });
         if (carried)
             continue;
         if (used == m_shortcuts.size()) {
@@ -1150,7 +1195,8 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
             return zoomMouse(e->type(), me->button(), w, me->position().toPoint(),
                              int64_t(me->timestamp()));
         }
-        default: break;
+        default:
+            break;
         }
     }
     return CKXMDIFrame::eventFilter(watched, e);
@@ -1252,9 +1298,9 @@ void CPreMainWnd::onSolvFinished(bool succeeded)
         const int64_t s = (clock() - m_benchmarkStart) / 1000;
         const int64_t m = s / 60;
         host().beep(mb::IconAsterisk);
-        host().messageBox(QString::asprintf(LoadStringFrom(6722).c_str(), int(m), int(s - 60 * m))
-                              .toStdString(),
-                          "Result", mb::Ok | mb::IconAsterisk);
+        host().messageBox(
+            QString::asprintf(LoadStringFrom(6722).c_str(), int(m), int(s - 60 * m)).toStdString(),
+            "Result", mb::Ok | mb::IconAsterisk);
     }
     if (m_execPostAfterSolv)
         QTimer::singleShot(0, this, [this] { runCommand(cmd::SwitchToPost); });

@@ -13,6 +13,7 @@
 #include "pre/core/window/zoom_mode.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QTimer>
 
 #include <array>
@@ -249,10 +250,10 @@ private:
     int64_t m_benchmarkStart = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
-    QTimer m_flashTimer;        // timer 1
-    QTimer m_overviewTimer;     // timer 2
-    QTimer m_undoTimer;         // timer 3
-    QTimer m_viewChangedPost;   // the one pending view-changed notice
+    QTimer m_flashTimer;      // timer 1
+    QTimer m_overviewTimer;   // timer 2
+    QTimer m_undoTimer;       // timer 3
+    QTimer m_viewChangedPost; // the one pending view-changed notice
     QTimer m_viewActivatedPost;
     Debouncer m_overviewDebounce;
     ZoomMode m_zoom;

@@ -23,17 +23,17 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QToolBar>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
-#include "platform/testing/case_names.h"
 
 namespace kx::pre::ui {
 namespace {
@@ -105,9 +105,9 @@ protected:
 TEST_F(PreFrame, StartsWithSixStepWindowsOverviewBothStatusBarsAndJapaneseTitles)
 {
     start();
-    const char *titles[kStepWindowCount] = {"作図", "解析域指定", "拘束指定",
-                                            "荷重指定", "調整指定", "確認"};
-    const char *classes[kStepWindowCount] = {"CDrawWnd", "CFukWnd",  "CPrscWnd",
+    const char *titles[kStepWindowCount] = {"作図",     "解析域指定", "拘束指定",
+                                            "荷重指定", "調整指定",   "確認"};
+    const char *classes[kStepWindowCount] = {"CDrawWnd", "CFukWnd", "CPrscWnd",
                                              "CLoadWnd", "CCenWnd", "CConfWnd"};
     for (int i = 0; i < kStepWindowCount; ++i) {
         auto *w = frame()->findChild<CSubWnd *>(classes[i]);
@@ -128,7 +128,8 @@ TEST_F(PreFrame, StartsWithSixStepWindowsOverviewBothStatusBarsAndJapaneseTitles
     EXPECT_EQ(model->paneText(0).toStdString(), "弾性");
     EXPECT_EQ(model->paneText(4).toStdString(), "要素数    0");
     // The maximised step window adds its own title as " - [作図]".
-    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("(新規) - Plumera Fenlo PreProcessor")));
+    EXPECT_TRUE(frame()->windowTitle().startsWith(
+        QString::fromUtf8("(新規) - Plumera Fenlo PreProcessor")));
     const QPixmap shot = frame()->grab();
     EXPECT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), frame()->size());
@@ -144,14 +145,17 @@ TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)
     EXPECT_EQ(store().doc().path, path); // made absolute before the open
     EXPECT_EQ(store().doc().hasFile, 1);
     EXPECT_GT(store().data().segmentCount, 0);
-    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("square_mesh - Plumera Fenlo PreProcessor")));
+    EXPECT_TRUE(frame()->windowTitle().startsWith(
+        QString::fromUtf8("square_mesh - Plumera Fenlo PreProcessor")));
     EXPECT_EQ(frame()->modelBar()->paneText(4).toStdString(), "要素数    4");
 }
 
 TEST_F(PreFrame, UnopenableFileOffersRetryContinueCancelAndLeavesAnEmptyModel)
 {
     const std::string bad = tmp.file("broken.pmxl");
-    { std::ofstream(bad) << "no compound file"; }
+    {
+        std::ofstream(bad) << "no compound file";
+    }
     host.errorAnswers = {errans::Retry, errans::Continue};
     start({QString::fromStdString(bad)});
     int errors = 0;
@@ -177,7 +181,8 @@ struct KindCase
 };
 
 class FrameChangeKinds : public PreFrame, public ::testing::WithParamInterface<KindCase>
-{};
+{
+};
 
 TEST_P(FrameChangeKinds, ReachWindowsTitleAndFlags)
 {
@@ -309,7 +314,8 @@ TEST_F(PreFrame, NewOpenSaveSaveAsAndCloseThroughTheCommands)
     frame()->runCommand(cmd::SaveAs);
     EXPECT_EQ(store().doc().path, copy);
     EXPECT_EQ(store().doc().modified, 0);
-    EXPECT_TRUE(frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo PreProcessor")));
+    EXPECT_TRUE(
+        frame()->windowTitle().startsWith(QString::fromUtf8("copy - Plumera Fenlo PreProcessor")));
     // New with changes: answered No discards them.
     change(ChangeKind::Geometry);
     host.boxAnswers = {id::No};
@@ -356,7 +362,8 @@ struct SamePathCase
 };
 
 class SaveAsOwnPath : public PreFrame, public ::testing::WithParamInterface<SamePathCase>
-{};
+{
+};
 
 TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
 {
@@ -509,9 +516,8 @@ TEST_F(PreFrame, APushedScreenWithABarHidesTheMenusAndItsButtonsPromptAndPop)
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(back, &press);
     EXPECT_EQ(prompt->paneText(0).toStdString(), "元の画面に戻る");
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5),
-                        back->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), back->mapToGlobal(QPointF(5, 5)),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(back, &release);
     settle();
     EXPECT_EQ(prompt->paneText(0), QString::fromStdString(LoadStringFrom(57345)));
@@ -573,13 +579,16 @@ struct ProgramCase
 };
 
 class PreProgram : public ::testing::TestWithParam<ProgramCase>
-{};
+{
+};
 
 TEST_P(PreProgram, KeepsRunning)
 {
     TempDir tmp;
     const std::string model = writeExample(tmp, "square.pmxl");
-    { std::ofstream(tmp.file("bad.pmxl")) << "garbage"; }
+    {
+        std::ofstream(tmp.file("bad.pmxl")) << "garbage";
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

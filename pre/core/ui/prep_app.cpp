@@ -2,9 +2,9 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/ui/pdv_status_bar.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
-#include "library/ui/pdv_status_bar.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/window/pre_string_table.h"
 
@@ -72,10 +72,9 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     m_frame->chooseFile = [this](bool forSave) {
         const QString filter = QString::fromUtf8(
             "Plumera Fenloﾌｧｲﾙ (*.pmxl);;Plumera 2D ﾌｧｲﾙ (*.pmx);;すべてのﾌｧｲﾙ (*)");
-        QString path = forSave ? QFileDialog::getSaveFileName(m_frame.get(), QString(), QString(),
-                                                              filter)
-                               : QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(),
-                                                              filter);
+        QString path =
+            forSave ? QFileDialog::getSaveFileName(m_frame.get(), QString(), QString(), filter)
+                    : QFileDialog::getOpenFileName(m_frame.get(), QString(), QString(), filter);
         if (forSave && !path.isEmpty() && QFileInfo(path).suffix().isEmpty())
             path += ".pmxl";
         return path.toStdString();

@@ -119,7 +119,8 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
             for (int i = 0; i < count; ++i) {
                 const int k = count == 8 ? quad8[i] : count == 6 ? tri6[i] : i;
                 const int n = nodes[k];
-                const FPoint f{store.NodeCoordTable[n - 1], store.NodeCoordTable[kMaxNodes + n - 1]};
+                const FPoint f{store.NodeCoordTable[n - 1],
+                               store.NodeCoordTable[kMaxNodes + n - 1]};
                 const DevicePoint d = ToDevice(f, v);
                 poly << QPoint(d.x, d.y);
             }

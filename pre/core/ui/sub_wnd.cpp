@@ -100,13 +100,26 @@ CSubWnd::CSubWnd(CPreMainWnd *frame, ModelStore &store, int titleId, int menuId,
         connect(bar, &QScrollBar::actionTriggered, this, [this, bar, vertical](int action) {
             int code = -1;
             switch (action) {
-            case QAbstractSlider::SliderSingleStepSub: code = scroll::LineUp; break;
-            case QAbstractSlider::SliderSingleStepAdd: code = scroll::LineDown; break;
-            case QAbstractSlider::SliderPageStepSub: code = scroll::PageUp; break;
-            case QAbstractSlider::SliderPageStepAdd: code = scroll::PageDown; break;
-            case QAbstractSlider::SliderToMinimum: code = scroll::Top; break;
-            case QAbstractSlider::SliderToMaximum: code = scroll::Bottom; break;
-            default: return; // thumb tracking scrolls only when released
+            case QAbstractSlider::SliderSingleStepSub:
+                code = scroll::LineUp;
+                break;
+            case QAbstractSlider::SliderSingleStepAdd:
+                code = scroll::LineDown;
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                code = scroll::PageUp;
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                code = scroll::PageDown;
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                code = scroll::Top;
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                code = scroll::Bottom;
+                break;
+            default:
+                return; // thumb tracking scrolls only when released
             }
             vertical ? vScroll(code) : hScroll(code);
         });
@@ -209,15 +222,32 @@ void CSubWnd::canvasKey(QKeyEvent *e)
 {
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
-    case Qt::Key_PageUp: vScroll(scroll::PageUp); break;
-    case Qt::Key_PageDown: vScroll(scroll::PageDown); break;
-    case Qt::Key_End: ctrl ? vScroll(scroll::Bottom) : hScroll(scroll::Bottom); break;
-    case Qt::Key_Home: ctrl ? vScroll(scroll::Top) : hScroll(scroll::Top); break;
-    case Qt::Key_Left: hScroll(scroll::LineUp); break;
-    case Qt::Key_Up: vScroll(scroll::LineUp); break;
-    case Qt::Key_Right: hScroll(scroll::LineDown); break;
-    case Qt::Key_Down: vScroll(scroll::LineDown); break;
-    default: break;
+    case Qt::Key_PageUp:
+        vScroll(scroll::PageUp);
+        break;
+    case Qt::Key_PageDown:
+        vScroll(scroll::PageDown);
+        break;
+    case Qt::Key_End:
+        ctrl ? vScroll(scroll::Bottom) : hScroll(scroll::Bottom);
+        break;
+    case Qt::Key_Home:
+        ctrl ? vScroll(scroll::Top) : hScroll(scroll::Top);
+        break;
+    case Qt::Key_Left:
+        hScroll(scroll::LineUp);
+        break;
+    case Qt::Key_Up:
+        vScroll(scroll::LineUp);
+        break;
+    case Qt::Key_Right:
+        hScroll(scroll::LineDown);
+        break;
+    case Qt::Key_Down:
+        vScroll(scroll::LineDown);
+        break;
+    default:
+        break;
     }
 }
 

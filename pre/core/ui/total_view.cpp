@@ -59,7 +59,8 @@ OverviewFit fitOverview(const ModelData &store, const ViewTransform &a, int clie
     f.ratio = float(f.areaWidth) / float(f.extentWidth);
     f.view = ViewTransform{};
     f.view.scale = a.scale * f.ratio;
-    f.view.originX = int((clientW - f.areaWidth - 30) * 0.5f) - int(a.scale * f.min.x * f.ratio) + 15;
+    f.view.originX =
+        int((clientW - f.areaWidth - 30) * 0.5f) - int(a.scale * f.min.x * f.ratio) + 15;
     f.view.originY =
         int((clientH - f.areaHeight - 30) * 0.5f) - int(f.ratio * f.min.y * a.scale) + 15;
     f.view.height = clientH;

@@ -3,8 +3,8 @@
 // active model window shows. Dragging the rectangle moves that window's view.
 
 #include "library/utilities/overview_drag.h"
-#include "pre/core/model_store.h"
 #include "pre/core/editor_state.h"
+#include "pre/core/model_store.h"
 #include "pre/core/view_transform.h"
 
 #include <QWidget>
@@ -17,13 +17,13 @@ class CSubWnd;
 // The overview's fit of the model into its client area (pure arithmetic).
 struct OverviewFit
 {
-    FPoint min, max;             // world extent shown
+    FPoint min, max; // world extent shown
     int areaWidth = 0, areaHeight = 0;
     int leftMargin = 15, bottomMargin = 15;
-    float ratio = 1.0f;          // overview pixels per pixel of the model window
+    float ratio = 1.0f; // overview pixels per pixel of the model window
     int extentWidth = 0, extentHeight = 0;
-    ViewTransform view;          // the overview's own transform
-    QRect range;                 // the visible range of the model window
+    ViewTransform view; // the overview's own transform
+    QRect range;        // the visible range of the model window
 };
 
 // `active`: the active model window's view; `clientW`, `clientH`: the overview's client size.

@@ -5,12 +5,23 @@ namespace kx::pre {
 namespace {
 
 const AccelKey kFrameKeys[] = {
-    {"Ctrl+N", 4135},  {"Ctrl+O", 4101},        {"Ctrl+S", 4105},
-    {"Ctrl+P", 4117},  {"Ctrl+C", 4133},        {"Ctrl+Ins", 4133},
-    {"F1", 57666},     {"Shift+F1", 57669},     {"Shift+F4", 57650},
-    {"Shift+F5", 57652}, {"F9", 4115},          {"Left", accelcmd::LineLeft},
-    {"Right", accelcmd::LineRight}, {"Up", accelcmd::LineUp}, {"Down", accelcmd::LineDown},
-    {"Num+1", accelcmd::ZoomOutCentre}, {"Num+3", accelcmd::ZoomInCentre},
+    {"Ctrl+N", 4135},
+    {"Ctrl+O", 4101},
+    {"Ctrl+S", 4105},
+    {"Ctrl+P", 4117},
+    {"Ctrl+C", 4133},
+    {"Ctrl+Ins", 4133},
+    {"F1", 57666},
+    {"Shift+F1", 57669},
+    {"Shift+F4", 57650},
+    {"Shift+F5", 57652},
+    {"F9", 4115},
+    {"Left", accelcmd::LineLeft},
+    {"Right", accelcmd::LineRight},
+    {"Up", accelcmd::LineUp},
+    {"Down", accelcmd::LineDown},
+    {"Num+1", accelcmd::ZoomOutCentre},
+    {"Num+3", accelcmd::ZoomInCentre},
 };
 
 // Each step window's keys beyond the frame's.

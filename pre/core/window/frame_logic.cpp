@@ -4,9 +4,9 @@
 #include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 
+#include "library/utilities/path_utils.h"
 #include <cstdio>
 #include <cstdlib>
-#include "library/utilities/path_utils.h"
 
 namespace kx::pre {
 
@@ -37,10 +37,17 @@ std::array<std::string, 6> modelStatusTexts(const ModelData &store)
     else
         p[0] = LoadStringFrom(364); // unreachable from files: the reader fixes this pair up
     switch (std::abs(store.ProblemType)) {
-    case 1: p[1] = LoadStringFrom(369); break;
-    case 2: p[1] = LoadStringFrom(370); break;
-    case 3: p[1] = LoadStringFrom(371); break;
-    default: break;
+    case 1:
+        p[1] = LoadStringFrom(369);
+        break;
+    case 2:
+        p[1] = LoadStringFrom(370);
+        break;
+    case 3:
+        p[1] = LoadStringFrom(371);
+        break;
+    default:
+        break;
     }
     p[2] = (store.stepKindBits & 1) ? LoadStringFrom(367) : std::string(" ");
     p[3] = (store.stepKindBits & 2) ? LoadStringFrom(368) : std::string(" ");
@@ -61,8 +68,8 @@ int AskSaveChanges(const ModelData &store, int promptId, int captionId,
     const auto at = text.find("%1");
     if (at != std::string::npos)
         text.replace(at, 2, store.Doc.path);
-    const int a = MessageBoxBeep(text, LoadStringFrom(captionId), mb::YesNoCancel | mb::IconQuestion,
-                                 true);
+    const int a =
+        MessageBoxBeep(text, LoadStringFrom(captionId), mb::YesNoCancel | mb::IconQuestion, true);
     if (a == id::No)
         return id::No;
     if (a != id::Yes)
@@ -70,7 +77,7 @@ int AskSaveChanges(const ModelData &store, int promptId, int captionId,
     save();
     // Only a save that cleared the flags counts: a failed or abandoned save keeps the changes.
     return (store.Doc.hasFile && !store.Doc.modified && !store.Doc.printModified) ? id::Yes
-                                                                                   : id::Cancel;
+                                                                                  : id::Cancel;
 }
 
 } // namespace kx::pre

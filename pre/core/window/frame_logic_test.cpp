@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
 #include <fstream>
 #include <sstream>
-#include "platform/testing/case_names.h"
 
 namespace kx::pre {
 namespace {
@@ -61,7 +61,8 @@ struct AskCase
 };
 
 class AskSave : public FrameLogic, public ::testing::WithParamInterface<AskCase>
-{};
+{
+};
 
 TEST_P(AskSave, YesOnlyWhenTheSaveCleared)
 {
@@ -87,13 +88,13 @@ TEST_P(AskSave, YesOnlyWhenTheSaveCleared)
 }
 
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(
-    Answers, AskSave,
-    ::testing::Values(AskCase{"YesAndSaved", id::Yes, true, id::Yes, 1},
-                      AskCase{"YesButSaveFailed", id::Yes, false, id::Cancel, 1},
-                      AskCase{"No", id::No, true, id::No, 0},
-                      AskCase{"Cancel", id::Cancel, true, id::Cancel, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, AskSave,
+                         ::testing::Values(AskCase{"YesAndSaved", id::Yes, true, id::Yes, 1},
+                                           AskCase{"YesButSaveFailed", id::Yes, false, id::Cancel,
+                                                   1},
+                                           AskCase{"No", id::No, true, id::No, 0},
+                                           AskCase{"Cancel", id::Cancel, true, id::Cancel, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(FrameLogic, UnmodifiedModelIsNotAsked)
 {

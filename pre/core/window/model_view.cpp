@@ -127,8 +127,7 @@ void ModelView::zoomAt(int px, int py, float newScale)
     const float wy = static_cast<float>(m_view.height - m_view.originY - py) / m_view.scale;
     m_view.scale = newScale;
     const float fx = wx * m_view.scale + static_cast<float>(m_view.originX) + 0.5f;
-    const float fy =
-        static_cast<float>(m_view.height - m_view.originY) - wy * m_view.scale + 0.5f;
+    const float fy = static_cast<float>(m_view.height - m_view.originY) - wy * m_view.scale + 0.5f;
     m_view.originX += m_view.width / 2 - truncToInt(fx);
     m_view.originY += truncToInt(fy) - m_view.height / 2;
 }
@@ -183,8 +182,8 @@ bool ModelView::fitModel(const ModelData &store, bool remember)
     const float margin = span * 0.05f;
     const float w = std::max(max.x - min.x, span * 0.01f) + 2 * margin;
     const float h = std::max(max.y - min.y, span * 0.01f) + 2 * margin;
-    const float s = std::min(static_cast<float>(m_view.width) / w,
-                             static_cast<float>(m_view.height) / h);
+    const float s =
+        std::min(static_cast<float>(m_view.width) / w, static_cast<float>(m_view.height) / h);
     if (!(s > 0.0f) || !std::isfinite(s))
         return false;
     const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
@@ -207,14 +206,29 @@ bool ModelView::scroll(int code, int thumb, int extent, int &pos, int max, bool 
     const int page = (extent / 2) / kScrollUnit;
     int step = 0;
     switch (code) {
-    case scroll::LineUp: step = -1; break;
-    case scroll::LineDown: step = 1; break;
-    case scroll::PageUp: step = -page; break;
-    case scroll::PageDown: step = page; break;
-    case scroll::ThumbPosition: step = thumb - pos; break;
-    case scroll::Top: step = -pos; break;
-    case scroll::Bottom: step = max - pos; break;
-    default: return false;
+    case scroll::LineUp:
+        step = -1;
+        break;
+    case scroll::LineDown:
+        step = 1;
+        break;
+    case scroll::PageUp:
+        step = -page;
+        break;
+    case scroll::PageDown:
+        step = page;
+        break;
+    case scroll::ThumbPosition:
+        step = thumb - pos;
+        break;
+    case scroll::Top:
+        step = -pos;
+        break;
+    case scroll::Bottom:
+        step = max - pos;
+        break;
+    default:
+        return false;
     }
     if (step == 0 && code != scroll::LineUp && code != scroll::LineDown)
         return false;
@@ -265,8 +279,7 @@ void ModelView::offer(unsigned keyFlags, const ObjRef &o, PickResult &r)
     m_selection.push_back(o);
 }
 
-PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyFlags,
-                             DevicePoint p)
+PickResult ModelView::pickAt(const ModelData &store, int pickSize, unsigned keyFlags, DevicePoint p)
 {
     PickResult r;
     if (!inside(DeviceRect{0, 0, m_view.width, m_view.height}, p)) {

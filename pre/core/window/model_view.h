@@ -8,8 +8,8 @@
 #include "pre/core/view_transform.h"
 
 #include <array>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kx::pre {

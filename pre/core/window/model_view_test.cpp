@@ -1,14 +1,15 @@
 // A model window's view: the world/device mapping of a new window, zoom at a point and to a
-// rectangle, a typed view range and the fit of the model on open, the ring of earlier views, scrolling in 32-pixel units, and picking, all without a
-// display; views far from the origin never wrap.
+// rectangle, a typed view range and the fit of the model on open, the ring of earlier views,
+// scrolling in 32-pixel units, and picking, all without a display; views far from the origin never
+// wrap.
 #include "pre/core/window/model_view.h"
 
 #include "pre/core/model_file/example_models.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include "platform/testing/case_names.h"
+#include <cstring>
 
 namespace kx::pre {
 namespace {
@@ -88,7 +89,8 @@ struct ScrollCase
 };
 
 class VerticalScroll : public ::testing::TestWithParam<ScrollCase>
-{};
+{
+};
 
 TEST_P(VerticalScroll, MovesByUnitsOf32Pixels)
 {
@@ -172,7 +174,8 @@ TEST(ViewRange, ShowsTheWholeRangeWithItsLowerLeftAtTheLowerLeft)
 
 TEST(ViewRange, UnorderedRangeOrEmptyWindowChangesNothing)
 {
-    for (const WorldRange r : {WorldRange{1, 0, 1, 5}, WorldRange{0, 5, 1, 5}, WorldRange{2, 0, 1, 1}}) {
+    for (const WorldRange r :
+         {WorldRange{1, 0, 1, 5}, WorldRange{0, 5, 1, 5}, WorldRange{2, 0, 1, 1}}) {
         ModelView v = viewOf(400, 300);
         const ViewTransform before = v.transform();
         EXPECT_FALSE(v.showRange(r));

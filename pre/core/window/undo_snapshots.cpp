@@ -60,7 +60,8 @@ UndoSnapshots::~UndoSnapshots()
 
 bool UndoSnapshots::allowed(const ModelData &store) const
 {
-    return mode == undomode::EveryStep || (mode == undomode::FirstStepOnly && store.CurrentStep == 1);
+    return mode == undomode::EveryStep ||
+           (mode == undomode::FirstStepOnly && store.CurrentStep == 1);
 }
 
 int UndoSnapshots::restart()

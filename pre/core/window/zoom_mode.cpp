@@ -41,14 +41,16 @@ ZoomAction ZoomMode::buttonDown(ZoomTarget target, DevicePoint p, int64_t timeMs
         return {};
     switch (target) {
     case ZoomTarget::None:
-    case ZoomTarget::ActiveNonClient: return endAction();
+    case ZoomTarget::ActiveNonClient:
+        return endAction();
     case ZoomTarget::OtherWindow: {
         ZoomAction a;
         a.kind = ZoomAction::Activate;
         a.prompt = armedPrompt();
         return a;
     }
-    case ZoomTarget::ActiveClient: break;
+    case ZoomTarget::ActiveClient:
+        break;
     }
     if (m_mode == OutArmed) {
         ZoomAction a;
@@ -109,9 +111,12 @@ ZoomAction ZoomMode::rightDown(ZoomTarget target, bool canGoBack)
 int ZoomMode::cursorId() const
 {
     switch (m_mode) {
-    case Idle: return 0;
-    case OutArmed: return kCursorZoomOut;
-    default: return kCursorZoomIn;
+    case Idle:
+        return 0;
+    case OutArmed:
+        return kCursorZoomOut;
+    default:
+        return kCursorZoomIn;
     }
 }
 

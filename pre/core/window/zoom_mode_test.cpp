@@ -2,8 +2,8 @@
 // rubber band appears, and that ending the mode restores the prompt shown before.
 #include "pre/core/window/zoom_mode.h"
 
-#include <gtest/gtest.h>
 #include "platform/testing/case_names.h"
+#include <gtest/gtest.h>
 
 namespace kx::pre {
 namespace {
@@ -32,7 +32,8 @@ struct DragCase
 };
 
 class ZoomDrag : public ::testing::TestWithParam<DragCase>
-{};
+{
+};
 
 TEST_P(ZoomDrag, SlowDragGivesRectangleUnlessThin)
 {

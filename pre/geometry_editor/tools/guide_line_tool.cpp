@@ -62,8 +62,8 @@ ToolOutcome GuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env, con
 ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click)
 {
     const GuideLine g = m_guide;
-    const double preset = std::hypot(std::fabs(double(g.first.y) - click.y),
-                                     std::fabs(double(g.first.x) - click.x));
+    const double preset =
+        std::hypot(std::fabs(double(g.first.y) - click.y), std::fabs(double(g.first.x) - click.x));
     const std::optional<LengthAngle> answer =
         *m_ask ? (*m_ask)(preset) : std::optional<LengthAngle>{};
     // Whatever the answer, the guide line is used up.
@@ -73,15 +73,14 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
     if (!isStorableFloat(answer->length) || !std::isfinite(answer->angle))
         return refuseBadValue();
 
-    double a = VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y) +
-               answer->angle * kPiF / 180.0;
+    double a =
+        VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y) + answer->angle * kPiF / 180.0;
     // Any typed angle, not only one turn either way, lands in [0, 2 pi).
     a = std::fmod(a, kTwoPiF);
     if (a < 0)
         a += kTwoPiF;
     FPoint end;
-    PointAtDistanceAngle(end.x, end.y, g.first.x, g.first.y, static_cast<float>(answer->length),
-                         a);
+    PointAtDistanceAngle(end.x, end.y, g.first.x, g.first.y, static_cast<float>(answer->length), a);
     if (!isStorableFloat(end.x) || !isStorableFloat(end.y))
         return refuseBadValue();
 

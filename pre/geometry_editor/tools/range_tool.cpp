@@ -23,8 +23,8 @@ void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
         if (k < 0 || k >= model.keyPointCount)
             continue;
         const DevicePoint d = device(model.KeyPointTable[k].point());
-        pv.shapes.push_back({PreviewShape::Kind::Square, d, d, brush::KeyPoint,
-                             PreviewShape::Pen::Selection});
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Square, d, d, brush::KeyPoint, PreviewShape::Pen::Selection});
     }
     for (int16_t j : sel.segments) {
         if (j < 0 || j >= model.segmentCount)
@@ -72,8 +72,8 @@ void RangeTool::press(const ModelData &model, const DrawEnv &env, const Selectio
             m_anchor = model.KeyPointTable[m_pressed].point();
     } else {
         FPoint p = m_anchor;
-        if (const int j = HitSegmentInRange(model, 0, model.segmentCount, p, env.view,
-                                            env.pickSize);
+        if (const int j =
+                HitSegmentInRange(model, 0, model.segmentCount, p, env.view, env.pickSize);
             j > 0) {
             m_pressedKind = Pressed::Segment;
             m_pressed = j - 1;

@@ -48,8 +48,8 @@ public:
     void press(const ModelData &model, const DrawEnv &env, const Selection &sel, DevicePoint d);
     // Changes the selection, or answers Drag for a drag of the selection. `copy`: Shift or Ctrl
     // held.
-    RangeRelease release(const ModelData &model, const DrawEnv &env, Selection &sel,
-                         DevicePoint d, bool copy);
+    RangeRelease release(const ModelData &model, const DrawEnv &env, Selection &sel, DevicePoint d,
+                         bool copy);
     // The press hit the selection: moving the mouse drags it.
     bool dragArmed() const { return m_step > 0 && m_armed; }
 

@@ -66,7 +66,7 @@ void CAngInput::accept()
     double length = 0.0, angle = 0.0;
     QLineEdit *bad = !readNumber(m_lengthEdit, length) ? m_lengthEdit
                      : !readNumber(m_angleEdit, angle) ? m_angleEdit
-                                                        : nullptr;
+                                                       : nullptr;
     if (bad) {
         m_error->setText(QString::fromUtf8("数値を入力してください。"));
         m_error->show();

@@ -20,13 +20,15 @@ constexpr std::array kCommands = {
     DrawCommand{draw::cmd::Arc, kDraw, "円弧(&A)", nullptr, true, R::CheckCurrent, false},
     DrawCommand{draw::cmd::Circle, kDraw, "円 (&C)", nullptr, true, R::CheckCurrent, false},
     DrawCommand{draw::cmd::Ellipse, kDraw, "楕円(&E)", nullptr, true, R::CheckCurrent, false},
-    DrawCommand{draw::cmd::CrossingLine, kDraw, "全交線(&X)", nullptr, true, R::CheckCurrent, false},
+    DrawCommand{draw::cmd::CrossingLine, kDraw, "全交線(&X)", nullptr, true, R::CheckCurrent,
+                false},
     DrawCommand{draw::cmd::CrossingLineInRange, kDraw, "選択交線(&x)", nullptr, true, R::InRange,
                 false},
     DrawCommand{draw::cmd::CrossingBox, kDraw, "交ＢＯＸ(&b)", nullptr, true, R::InRange, false},
     DrawCommand{draw::cmd::CrossingArc, kDraw, "交円弧(&a)", nullptr, true, R::InRange, false},
     DrawCommand{draw::cmd::CrossingCircle, kDraw, "交円(&c)", nullptr, true, R::InRange, false},
-    DrawCommand{draw::cmd::DivideOrWire, kDraw, "等分/ワイヤー設置(&Y)", nullptr, true, R::InRange, false},
+    DrawCommand{draw::cmd::DivideOrWire, kDraw, "等分/ワイヤー設置(&Y)", nullptr, true, R::InRange,
+                false},
     DrawCommand{draw::cmd::ModifyEndPoint, kDraw, "点の修正(&G)", nullptr, true, R::KeyPointsExist,
                 false},
     DrawCommand{draw::cmd::Extend, kDraw, "線の伸縮(&g)", nullptr, true, R::Extend, false},
@@ -37,9 +39,11 @@ constexpr std::array kCommands = {
     DrawCommand{draw::cmd::ShowValues, kDraw, "値表示(&V)", nullptr, true, R::SegmentsExist, false},
     DrawCommand{draw::cmd::MoveRange, kEdit, "移動(&M)", nullptr, true, R::RangeOps, false},
     DrawCommand{draw::cmd::CopyRange, kEdit, "コピー(&Y)", nullptr, true, R::RangeOps, false},
-    DrawCommand{draw::cmd::MirrorCopy, kEdit, "軸対称コピー(&J)", nullptr, true, R::RangeOps, false},
+    DrawCommand{draw::cmd::MirrorCopy, kEdit, "軸対称コピー(&J)", nullptr, true, R::RangeOps,
+                false},
     DrawCommand{draw::cmd::RotateRange, kEdit, "回転(&R)", nullptr, true, R::RangeOps, false},
-    DrawCommand{draw::cmd::CollapseRange, kEdit, "一点にまとめ(&Y)", nullptr, true, R::Collapse, false},
+    DrawCommand{draw::cmd::CollapseRange, kEdit, "一点にまとめ(&Y)", nullptr, true, R::Collapse,
+                false},
     DrawCommand{draw::cmd::DeleteRange, kEdit, "削除(&D)", nullptr, true, R::RangeOps, false},
     DrawCommand{draw::cmd::CopyToClipboard, kEdit, "選択部分を複写(&S)", nullptr, true, R::RangeOps,
                 false},
@@ -47,8 +51,8 @@ constexpr std::array kCommands = {
     DrawCommand{draw::cmd::Paste, kEdit, "貼り付け(&P)", nullptr, true, R::Paste, false},
     DrawCommand{draw::cmd::ReleaseRange, kEdit, "解除(&N)", nullptr, false, R::RangeOps, true},
     DrawCommand{draw::cmd::DeleteAll, kEdit, "全削除(&A)", nullptr, false, R::KeyPointsOnly, true},
-    DrawCommand{draw::cmd::AutoIntersections, kEdit, "交点自動生成(&K)", nullptr, false, R::RangeSet,
-                false},
+    DrawCommand{draw::cmd::AutoIntersections, kEdit, "交点自動生成(&K)", nullptr, false,
+                R::RangeSet, false},
     DrawCommand{draw::cmd::DeleteKey, nullptr, nullptr, "Del", false, R::None, false},
     DrawCommand{draw::cmd::CancelLastAction, nullptr, nullptr, "Esc", false, R::None, true},
     DrawCommand{draw::cmd::NumericInput, nullptr, nullptr, nullptr, false, R::None, false},
@@ -64,15 +68,33 @@ constexpr std::array kCommands = {
 };
 
 constexpr std::array kPalette = {
-    draw::cmd::EndPoint,        draw::cmd::Segment,         draw::cmd::Box,
-    draw::cmd::Arc,          draw::cmd::Circle,          draw::cmd::Ellipse,
-    draw::cmd::CrossingLine, draw::cmd::CrossingLineInRange, draw::cmd::CrossingBox,
-    draw::cmd::CrossingArc,  draw::cmd::CrossingCircle,  draw::cmd::DivideOrWire,
-    draw::cmd::ModifyEndPoint, draw::cmd::MoveOntoGuideLine, draw::cmd::Extend,
-    draw::cmd::RangeSelect,  draw::cmd::MoveRange,       draw::cmd::CopyRange,
-    draw::cmd::MirrorCopy,   draw::cmd::CollapseRange,        draw::cmd::RotateRange,
-    draw::cmd::Cut,          draw::cmd::CopyToClipboard, draw::cmd::Paste,
-    draw::cmd::DeleteRange,  draw::cmd::ShowValues,      draw::cmd::DrawingModes,
+    draw::cmd::EndPoint,
+    draw::cmd::Segment,
+    draw::cmd::Box,
+    draw::cmd::Arc,
+    draw::cmd::Circle,
+    draw::cmd::Ellipse,
+    draw::cmd::CrossingLine,
+    draw::cmd::CrossingLineInRange,
+    draw::cmd::CrossingBox,
+    draw::cmd::CrossingArc,
+    draw::cmd::CrossingCircle,
+    draw::cmd::DivideOrWire,
+    draw::cmd::ModifyEndPoint,
+    draw::cmd::MoveOntoGuideLine,
+    draw::cmd::Extend,
+    draw::cmd::RangeSelect,
+    draw::cmd::MoveRange,
+    draw::cmd::CopyRange,
+    draw::cmd::MirrorCopy,
+    draw::cmd::CollapseRange,
+    draw::cmd::RotateRange,
+    draw::cmd::Cut,
+    draw::cmd::CopyToClipboard,
+    draw::cmd::Paste,
+    draw::cmd::DeleteRange,
+    draw::cmd::ShowValues,
+    draw::cmd::DrawingModes,
 };
 
 } // namespace
@@ -101,8 +123,11 @@ CommandState evaluateCommand(const DrawCommand &c, const CommandFacts &f)
     const bool current = f.current == c.id;
     const bool rangeOps = f.rangeSet && f.current != draw::cmd::Extend;
     switch (c.rule) {
-    case R::None: break;
-    case R::CheckCurrent: s.checkable = true; break;
+    case R::None:
+        break;
+    case R::CheckCurrent:
+        s.checkable = true;
+        break;
     case R::InRange:
         s.enabled = f.rangeSet && f.selectedSegments != 0;
         s.checkable = true;
@@ -123,14 +148,22 @@ CommandState evaluateCommand(const DrawCommand &c, const CommandFacts &f)
         s.enabled = f.segments > 0;
         s.checkable = true;
         break;
-    case R::RangeOps: s.enabled = rangeOps; break;
-    case R::Collapse: s.enabled = rangeOps && f.selectedFreeKeyPoints == 0; break;
+    case R::RangeOps:
+        s.enabled = rangeOps;
+        break;
+    case R::Collapse:
+        s.enabled = rangeOps && f.selectedFreeKeyPoints == 0;
+        break;
     case R::Paste:
         s.enabled = f.clipboardHasDrawing;
         s.checkable = true;
         break;
-    case R::KeyPointsOnly: s.enabled = f.keyPoints > 0; break;
-    case R::RangeSet: s.enabled = f.rangeSet; break;
+    case R::KeyPointsOnly:
+        s.enabled = f.keyPoints > 0;
+        break;
+    case R::RangeSet:
+        s.enabled = f.rangeSet;
+        break;
     case R::PaletteShown:
         s.checkable = true;
         s.checked = f.paletteVisible;

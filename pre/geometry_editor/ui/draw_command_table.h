@@ -13,20 +13,20 @@ namespace kx::pre::ui {
 
 // How a command's menu item and palette button follow the state.
 enum class UpdateRule : uint8_t {
-    None,            // no update handler: always enabled, never checked
-    CheckCurrent,    // checked while current
-    InRange,         // a range with a selected segment; checked while current
-    KeyPointsExist,  // key points exist; checked while current
-    Extend,          // segments exist, a range with exactly one segment; checked while current
-    OntoGuideLine,   // a range with a selected segment or key point; checked while current
-    SegmentsExist,   // segments exist; checked while current
-    RangeOps,        // a range is set and the extend command is not current
-    Collapse,        // as RangeOps, and no free key point selected
-    Paste,           // the clipboard holds drawing data; checked while current
-    KeyPointsOnly,   // key points exist
-    RangeSet,        // a range is set
-    PaletteShown,    // checked while the palette is visible
-    GridShown,       // checked while the grid paper is on
+    None,           // no update handler: always enabled, never checked
+    CheckCurrent,   // checked while current
+    InRange,        // a range with a selected segment; checked while current
+    KeyPointsExist, // key points exist; checked while current
+    Extend,         // segments exist, a range with exactly one segment; checked while current
+    OntoGuideLine,  // a range with a selected segment or key point; checked while current
+    SegmentsExist,  // segments exist; checked while current
+    RangeOps,       // a range is set and the extend command is not current
+    Collapse,       // as RangeOps, and no free key point selected
+    Paste,          // the clipboard holds drawing data; checked while current
+    KeyPointsOnly,  // key points exist
+    RangeSet,       // a range is set
+    PaletteShown,   // checked while the palette is visible
+    GridShown,      // checked while the grid paper is on
 };
 
 struct DrawCommand

@@ -81,11 +81,10 @@ void CDrawWnd::Register()
     });
 }
 
-CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store)
-    : CSubWnd(frame, store, 1, 4000, 104, 0)
+CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store, 1, 4000, 104, 0)
 {
-    m_controller = std::make_unique<draw::DrawController>(store, frame->editor(),
-                                                          view().transform());
+    m_controller =
+        std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
     DrawWindowSettings s;
@@ -291,8 +290,12 @@ void CDrawWnd::runDrawCommand(int id)
     if (!c || !c->available)
         return;
     switch (id) {
-    case draw::cmd::CancelLastAction: cancelLastAction(); break;
-    case draw::cmd::DeleteAll: deleteAll(); break;
+    case draw::cmd::CancelLastAction:
+        cancelLastAction();
+        break;
+    case draw::cmd::DeleteAll:
+        deleteAll();
+        break;
     case draw::cmd::ToggleGrid:
         m_gridOn = !m_gridOn;
         canvas()->update();
@@ -313,7 +316,9 @@ void CDrawWnd::runDrawCommand(int id)
         frame()->SetPrompt(draw::cmd::RangeSelect);
         canvas()->update();
         break;
-    default: selectCommand(id); break;
+    default:
+        selectCommand(id);
+        break;
     }
     frame()->updateCommands();
 }
@@ -620,8 +625,8 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
     p.setBrush(Qt::NoBrush);
     for (int s = 0; s < d.segmentCount; ++s) {
         const bool selected = !picture && IsSegmentSelected(ed.selection, s);
-        p.setPen(QPen(selected ? QColor(kSelectedSegment) : colourRef(ed.colours[colour::Segment]),
-                      0));
+        p.setPen(
+            QPen(selected ? QColor(kSelectedSegment) : colourRef(ed.colours[colour::Segment]), 0));
         g.Draw(d, ObjRef{kObjSegment, s}, v);
     }
     p.restore();
@@ -689,19 +694,28 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
     const QPen selectionDots(QColor(kSelectionDots), 0, Qt::DotLine);
     for (const draw::PreviewShape &s : pv.shapes) {
         switch (s.pen) {
-        case draw::PreviewShape::Pen::Rubber: p.setPen(rubber); break;
-        case draw::PreviewShape::Pen::RangeDots: p.setPen(rangeDots); break;
-        case draw::PreviewShape::Pen::Selection: p.setPen(selectionDots); break;
+        case draw::PreviewShape::Pen::Rubber:
+            p.setPen(rubber);
+            break;
+        case draw::PreviewShape::Pen::RangeDots:
+            p.setPen(rangeDots);
+            break;
+        case draw::PreviewShape::Pen::Selection:
+            p.setPen(selectionDots);
+            break;
         }
         switch (s.kind) {
-        case draw::PreviewShape::Kind::Line: p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y); break;
+        case draw::PreviewShape::Kind::Line:
+            p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
+            break;
         case draw::PreviewShape::Kind::Rect:
             p.drawRect(QRect(QPoint(s.a.x, s.a.y), QPoint(s.b.x, s.b.y)).normalized());
             break;
         case draw::PreviewShape::Kind::Square:
             p.drawRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h));
             break;
-        case draw::PreviewShape::Kind::Marker: break;
+        case draw::PreviewShape::Kind::Marker:
+            break;
         }
     }
     p.restore();

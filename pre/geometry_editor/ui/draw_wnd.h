@@ -88,7 +88,7 @@ private:
     const QImage &modelPicture();
 
     std::unique_ptr<draw::DrawController> m_controller;
-    QDockWidget *m_palette = nullptr; // owned by the frame
+    QDockWidget *m_palette = nullptr;     // owned by the frame
     std::vector<QAction *> m_menuActions; // the window's items and separators in the frame's menus
     QMenu *m_drawMenu = nullptr;          // the window's own popup, owned by the menu bar
     QMenu *m_rightMenu = nullptr;

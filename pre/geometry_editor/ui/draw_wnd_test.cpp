@@ -30,6 +30,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
@@ -197,7 +198,8 @@ private:
 };
 
 class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
-{};
+{
+};
 
 TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
 {
@@ -249,8 +251,8 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     for (int i = 0; i < d.segmentCount; ++i) {
         const FPoint a = d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point();
         const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
-        const DevicePoint m = worldToDevice(wnd->view().transform(),
-                                            FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+        const DevicePoint m =
+            worldToDevice(wnd->view().transform(), FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
         if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399) {
             EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
         }
@@ -578,7 +580,7 @@ TEST_F(DrawWindow, PolygonDrawnWithTheMouseSurvivesSaveAndReopen)
         EXPECT_EQ(reopened[i].b, drawn[i].b) << i;
     }
     EXPECT_TRUE(checkStore(d).ok());
-    EXPECT_EQ(wnd->controller().command(), 0); // opening leaves no command current
+    EXPECT_EQ(wnd->controller().command(), 0);     // opening leaves no command current
     EXPECT_EQ(frame()->editor().cadCommand, 4000); // the overview draws the geometry
 }
 

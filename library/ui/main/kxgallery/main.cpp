@@ -22,9 +22,8 @@ int main(int argc, char **argv)
 
     // 2. The gallery window, with the mesh export's dialogs of the pre-processor.
     kx::ControlGallery gallery;
-    gallery.addDialog(QString::fromUtf8("メッシュ出力の書式..."), [](QWidget *parent) {
-        return new kx::pre::ui::CMshOutDlg(parent, 0);
-    });
+    gallery.addDialog(QString::fromUtf8("メッシュ出力の書式..."),
+                      [](QWidget *parent) { return new kx::pre::ui::CMshOutDlg(parent, 0); });
     gallery.addDialog(QString::fromUtf8("他ソルバー用に出力..."), [](QWidget *parent) {
         return new kx::pre::ui::CMshOutFileDlg(parent, kx::pre::MeshExportForm::Generated);
     });

@@ -2,8 +2,8 @@
 // Helpers of the model-file tests: hand-written byte fixtures, temporary folders, element
 // listings of written files and store comparison.
 
-#include "pre/core/model_file/byte_io.h"
 #include "pre/core/model_data.h"
+#include "pre/core/model_file/byte_io.h"
 
 #include <filesystem>
 #include <map>

@@ -66,7 +66,8 @@ int main(int argc, char **argv)
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("load %.1f ms, first contour window paint %.1f ms, together %.1f ms (median of %zu; goal < 200 ms)\n",
+        std::printf("load %.1f ms, first contour window paint %.1f ms, together %.1f ms (median of "
+                    "%zu; goal < 200 ms)\n",
                     median(loads), median(paints), median(totals), totals.size());
         if (median(totals) >= 200.0)
             status = 2;
