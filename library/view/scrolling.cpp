@@ -27,12 +27,17 @@ ScrollState scrollState(const View &v, const ScreenRect &e)
     return s;
 }
 
+int pageUnits(const View &v, Axis axis)
+{
+    return ((axis == Axis::Horizontal ? v.width : v.height) / 2) / kScrollUnit;
+}
+
 int scrollUnits(const ScrollState &s, const View &v, Axis axis, ScrollAction action, int thumb)
 {
     const bool h = axis == Axis::Horizontal;
     const int pos = h ? s.hPos : s.vPos;
     const int max = h ? s.hMax : s.vMax;
-    const int page = ((h ? v.width : v.height) / 2) / kScrollUnit;
+    const int page = pageUnits(v, axis);
     switch (action) {
     case ScrollAction::LineBack:
         return -1;

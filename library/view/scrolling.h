@@ -21,8 +21,10 @@ ScrollState scrollState(const View &v, const ScreenRect &extent);
 enum class Axis { Horizontal, Vertical };
 enum class ScrollAction { LineBack, LineForward, PageBack, PageForward, Thumb, Start, End, Other };
 
-// Units one action moves along `axis` (a page is half the client), `thumb` being the position
-// the thumb was dragged to; 0 for Other.
+// A page: half the client along `axis`, in whole units.
+int pageUnits(const View &v, Axis axis);
+// Units one action moves along `axis`, `thumb` being the position the thumb was dragged to; 0
+// for Other.
 int scrollUnits(const ScrollState &s, const View &v, Axis axis, ScrollAction action, int thumb);
 // Moves by `units`: the position and the origin change. Returns the pixels the picture moves
 // (to the right or downwards).

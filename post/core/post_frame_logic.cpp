@@ -119,43 +119,52 @@ Limits readLimits()
 
 void ZoomGesture::setMode(Mode m)
 {
-    m_mode = m;
-    m_dragging = false;
+    if (m == Mode::Off)
+        m_gesture.end();
+    else if (m == Mode::In)
+        m_gesture.armIn();
+    else
+        m_gesture.armOut();
+}
+
+ZoomGesture::Mode ZoomGesture::mode() const
+{
+    if (!m_gesture.active())
+        return Mode::Off;
+    return m_gesture.zoomingOut() ? Mode::Out : Mode::In;
 }
 
 ZoomGesture::Result ZoomGesture::press(int where, int x, int y, std::int64_t ms)
 {
-    if (m_mode == Mode::Off)
-        return {};
-    if (where == 0) {
-        setMode(Mode::Off);
+    const view::ZoomTarget target = where == 0   ? view::ZoomTarget::None
+                                    : where == 1 ? view::ZoomTarget::OtherWindow
+                                                 : view::ZoomTarget::ActiveClient;
+    switch (m_gesture.buttonDown(target, {x, y}, ms).kind) {
+    case view::ZoomAction::Ended:
         return {Action::EndMode};
-    }
-    if (where == 1)
+    case view::ZoomAction::Activate:
         return {Action::Activate, x, y};
-    if (m_mode == Mode::Out)
+    case view::ZoomAction::ZoomOutAt:
         return {Action::ZoomOut, x, y};
-    m_dragging = true;
-    m_ax = x;
-    m_ay = y;
-    m_downMs = ms;
-    return {};
-}
-
-bool ZoomGesture::move(int, int, std::int64_t ms)
-{
-    return m_dragging && ms - m_downMs > kClickMs;
-}
-
-ZoomGesture::Result ZoomGesture::release(int x, int y, std::int64_t ms)
-{
-    if (!m_dragging || m_mode != Mode::In)
+    default:
         return {};
-    m_dragging = false;
-    if (ms - m_downMs < kClickMs || (x == m_ax && y == m_ay))
+    }
+}
+
+bool ZoomGesture::move(int x, int y, std::int64_t ms)
+{
+    m_gesture.move({x, y}, ms);
+    return m_gesture.bandVisible();
+}
+
+ZoomGesture::Result ZoomGesture::release(int x, int y, int dragSize)
+{
+    const view::ZoomAction a = m_gesture.buttonUp({x, y}, dragSize, dragSize);
+    if (a.kind == view::ZoomAction::ZoomInAt)
         return {Action::ZoomAt, x, y};
-    return {Action::ZoomRect, std::min(x, m_ax), std::min(y, m_ay), std::max(x, m_ax),
-            std::max(y, m_ay)};
+    if (a.kind == view::ZoomAction::ZoomInRect)
+        return {Action::ZoomRect, a.rect.left, a.rect.top, a.rect.right, a.rect.bottom};
+    return {};
 }
 
 } // namespace kx::post

@@ -3,6 +3,7 @@
 // model status bar, the temporary files and the table limits read at start, and the zoom gesture
 // that the frame reads from the mouse while a zoom mode is on.
 
+#include "library/view/zoom_gesture.h"
 #include "post/core/post_model.h"
 
 #include <array>
@@ -34,7 +35,8 @@ std::string makePostTempFile(const std::string &folder);
 // model the pre-processor could write fits.
 Limits readLimits();
 
-// Zoom gestures of the frame: a press, moves and a release in the active window's client area.
+// Zoom gestures of the frame: a press, moves and a release in the active window's client area,
+// read by the shared zoom gesture.
 class ZoomGesture
 {
 public:
@@ -45,24 +47,21 @@ public:
         Action action = Action::None;
         int x = 0, y = 0, right = 0, bottom = 0; // point, or normalised rectangle
     };
-    static constexpr std::int64_t kClickMs = 200;
 
     void setMode(Mode m);
-    Mode mode() const { return m_mode; }
-    bool dragging() const { return m_dragging; }
+    Mode mode() const;
+    bool dragging() const { return m_gesture.pressed(); }
     // `where`: 0 outside every window or client area, 1 an inactive window, 2 the active client.
     Result press(int where, int x, int y, std::int64_t ms);
     // True when the rubber band is to be shown at (x, y).
     bool move(int x, int y, std::int64_t ms);
-    Result release(int x, int y, std::int64_t ms);
-    int anchorX() const { return m_ax; }
-    int anchorY() const { return m_ay; }
+    // `dragSize`: the double-click size below which a band is a click.
+    Result release(int x, int y, int dragSize);
+    int anchorX() const { return m_gesture.anchor().x; }
+    int anchorY() const { return m_gesture.anchor().y; }
 
 private:
-    Mode m_mode = Mode::Off;
-    bool m_dragging = false;
-    int m_ax = 0, m_ay = 0;
-    std::int64_t m_downMs = 0;
+    view::ZoomGesture m_gesture;
 };
 
 } // namespace kx::post

@@ -1,7 +1,6 @@
 // A result window's view stays usable however it is zoomed: fitting centres the model (a model of
-// one point too), zooming keeps the picked point at the client centre, the ring keeps the last ten
-// views, scrolling moves by 32-pixel units, and no zoom pushes origins or screen coordinates out of
-// the integer range.
+// one point too), zooming keeps the picked point at the client centre, the scroll bars follow the
+// model, and no zoom pushes origins or screen coordinates out of the integer range.
 #include "post/core/view_control.h"
 
 #include <gtest/gtest.h>
@@ -92,80 +91,6 @@ TEST(ViewControl, EndlessZoomStaysInsideTheIntegerRange)
     EXPECT_TRUE(std::isfinite(w.x) && std::isfinite(w.y));
 }
 
-TEST(ZoomHistory, KeepsTheLastTenViews)
-{
-    ZoomHistory h;
-    EXPECT_FALSE(h.canBack());
-    for (int i = 1; i <= 11; ++i) {
-        PostViewTransform v;
-        v.originX = i;
-        h.push(v);
-    }
-    // The eleventh push overwrote the first; nine views remain reachable, newest first.
-    std::vector<int> back;
-    while (h.canBack())
-        back.push_back(h.back().originX);
-    EXPECT_EQ(back, (std::vector<int>{11, 10, 9, 8, 7, 6, 5, 4, 3}));
-}
-
-TEST(ZoomHistory, BackAfterFewerPushesReturnsThemInReverse)
-{
-    ZoomHistory h;
-    PostViewTransform a, b;
-    a.scale = 1;
-    b.scale = 2;
-    h.push(a);
-    h.push(b);
-    EXPECT_EQ(h.back().scale, 2);
-    EXPECT_EQ(h.back().scale, 1);
-    EXPECT_FALSE(h.canBack());
-}
-
-struct ScrollCase
-{
-    const char *name;
-    bool horizontal;
-    ScrollRequest request;
-    int thumb;
-    int units;
-};
-
-class ScrollRequests : public testing::TestWithParam<ScrollCase>
-{
-};
-
-TEST_P(ScrollRequests, MoveByWholeUnits)
-{
-    const ScrollCase &c = GetParam();
-    PostViewTransform v = client(640, 320);
-    fitToClient(v, {0, 0, 100, 50});
-    ScrollState s = scrollStateFor(v);
-    s.hPos = 3;
-    s.vPos = 2;
-    EXPECT_EQ(scrollDelta(s, c.horizontal, c.request, c.thumb, v), c.units);
-    const int ox = v.originX, oy = v.originY;
-    const int moved = applyScroll(s, v, c.horizontal, c.units);
-    EXPECT_EQ(moved, -32 * c.units);
-    if (c.horizontal) {
-        EXPECT_EQ(v.originX, ox - 32 * c.units);
-        EXPECT_EQ(v.originY, oy);
-    } else {
-        EXPECT_EQ(v.originY, oy + 32 * c.units);
-        EXPECT_EQ(v.originX, ox);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ViewControl, ScrollRequests,
-    testing::Values(ScrollCase{"LineLeft", true, ScrollRequest::LineBack, 0, -1},
-                    ScrollCase{"LineDown", false, ScrollRequest::LineForward, 0, 1},
-                    ScrollCase{"PageRight", true, ScrollRequest::PageForward, 0, 10},
-                    ScrollCase{"PageUp", false, ScrollRequest::PageBack, 0, -5},
-                    ScrollCase{"ThumbTo7", true, ScrollRequest::Thumb, 7, 4},
-                    ScrollCase{"ToTop", false, ScrollRequest::Start, 0, -2},
-                    ScrollCase{"Other", true, ScrollRequest::Other, 0, 0}),
-    [](const testing::TestParamInfo<ScrollCase> &i) { return std::string(i.param.name); });
-
 TEST(ViewControl, ScrollBarsFollowWhereTheModelLies)
 {
     PostViewTransform v = client(320, 320);
@@ -197,12 +122,11 @@ TEST(Overview, FrameMarksTheVisiblePartAndDraggingItMovesTheWindow)
     EXPECT_LE(WorldToScreenX(40, o.miniature), 216);
 
     // Dropping the frame at the miniature's model corner (0, 30) puts it at the window's corner.
-    int ox = 0, oy = 0;
-    originForOverviewCorner(o, active, WorldToScreenX(0, o.miniature),
-                            WorldToScreenY(30, o.miniature), ox, oy);
+    const view::ScreenPoint origin = view::originForOverviewCorner(
+        o, active, {WorldToScreenX(0, o.miniature), WorldToScreenY(30, o.miniature)}, kPixelRule);
     PostViewTransform moved = active;
-    moved.originX = ox;
-    moved.originY = oy;
+    moved.originX = origin.x;
+    moved.originY = origin.y;
     EXPECT_NEAR(WorldToScreenX(0, moved), 0, 2 / o.factor);
     EXPECT_NEAR(WorldToScreenY(30, moved), 0, 2 / o.factor);
 }

@@ -37,14 +37,14 @@ std::vector<WorldPoint> ellipsePoints(const PostModel &m, const Segment &g, cons
 }
 } // namespace
 
-int WorldToScreenX(double x, const ViewTransform &v)
+int WorldToScreenX(double x, const view::View &v)
 {
-    return int(std::floor(double(v.scale) * float(x) + v.originX + 0.5));
+    return view::screenX(v, x, view::PixelRule::Double);
 }
 
-int WorldToScreenY(double y, const ViewTransform &v)
+int WorldToScreenY(double y, const view::View &v)
 {
-    return int(std::floor(v.height - v.originY - double(v.scale) * float(y) + 0.5));
+    return view::screenY(v, y, view::PixelRule::Double);
 }
 
 std::optional<SegmentArc> arcOfSegment(const PostModel &m, int s)
@@ -134,11 +134,19 @@ void fitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v)
     const double dx = e.xMax - e.xMin, dy = e.yMax - e.yMin;
     const double sx = dx != 0 ? (r.right - r.left) / dx : 0.0;
     const double sy = dy != 0 ? (r.bottom - r.top) / dy : 0.0;
-    double s = sx != 0 && sy != 0 ? std::min(sx, sy) : sx != 0 ? sx : sy;
-    s = std::fabs(s);
+    const double s = sx != 0 && sy != 0 ? std::min(sx, sy) : sx != 0 ? sx : sy;
+    centreInRect(e, r, std::fabs(s), v);
+}
+
+void centreInRect(const Extents &e, const ScreenRect &r, double s, ViewTransform &v)
+{
+    const double dx = e.xMax - e.xMin, dy = e.yMax - e.yMin;
     v.scale = float(s);
-    v.originX = (r.right - int(dx * s) - r.left) / 2 + int(r.left - e.xMin * s);
-    v.originY = (r.bottom - int(dy * s) - r.top) / 2 + int(r.top - e.yMin * s);
+    // Whole pixels as integers would give them, in double precision so that nothing wraps.
+    v.originX = view::clampOrigin(std::trunc((r.right - std::trunc(dx * s) - r.left) / 2) +
+                                  std::trunc(r.left - e.xMin * s));
+    v.originY = view::clampOrigin(std::trunc((r.bottom - std::trunc(dy * s) - r.top) / 2) +
+                                  std::trunc(r.top - e.yMin * s));
 }
 
 std::vector<WorldPoint> BuildRegionPolygon(const PostModel &m, int r)

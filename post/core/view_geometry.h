@@ -3,6 +3,7 @@
 // extents and region polygons, point tests, line intersection, point thinning and the cubic
 // spline of the section and load drawings. None keeps state.
 
+#include "library/view/view.h"
 #include "post/core/post_model.h"
 #include "post/core/yield_zone.h"
 
@@ -11,17 +12,16 @@
 
 namespace kx::post {
 
-struct ViewTransform
+// A result window's view: the shared view's fields (origin, client size, scale) and the model's
+// extents, which bound the scale and give the scroll ranges.
+struct ViewTransform : view::View
 {
-    int originX = 0, originY = 0;
-    int height = 0, width = 0;
-    float scale = 1.0f;
     float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 
-// Device coordinates (+0.5 and truncated); ints, so that a high zoom does not wrap.
-int WorldToScreenX(double x, const ViewTransform &v);
-int WorldToScreenY(double y, const ViewTransform &v);
+// Device coordinates in double precision, +0.5 and rounded down, saturated at the int range.
+int WorldToScreenX(double x, const view::View &v);
+int WorldToScreenY(double y, const view::View &v);
 
 struct Extents
 {
@@ -31,13 +31,12 @@ struct Extents
 // points).
 std::optional<Extents> GetModelExtents(const PostModel &model);
 
-struct ScreenRect
-{
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
+using view::ScreenRect;
 // Scale and origin that fit `e` centred into `r`; a zero extent in one direction leaves the
 // other to decide, both zero give scale 0.
 void fitExtentsToRect(const Extents &e, const ScreenRect &r, ViewTransform &v);
+// Scale `s` and the origin that centres `e` in `r`.
+void centreInRect(const Extents &e, const ScreenRect &r, double s, ViewTransform &v);
 
 // The circle of an arc segment (0-based `s`): centre, radius of its start point, start angle
 // and the signed angle swept to its end (negative when the circle's direction flag is set).
@@ -88,11 +87,7 @@ void BSplineBasis(int spanType, float t, float (&w)[4]);
 // The curve SmoothCurve draws, in world coordinates: up to 5 points the points themselves,
 // otherwise ten points per B-spline span and the last span's end.
 std::vector<WorldPoint> smoothCurvePoints(const std::vector<WorldPoint> &points);
-struct ScreenPoint
-{
-    int x = 0, y = 0;
-    bool operator==(const ScreenPoint &) const = default;
-};
+using view::ScreenPoint;
 // The polyline of smoothCurvePoints in device coordinates.
 std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v);
 

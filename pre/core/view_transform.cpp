@@ -2,35 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace kx::pre {
 
-namespace {
-
-// Truncation toward zero that saturates instead of overflowing on a far point or a huge zoom.
-int32_t truncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    constexpr double lo = std::numeric_limits<int32_t>::min();
-    constexpr double hi = std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(std::clamp(std::trunc(v), lo, hi));
-}
-
-} // namespace
-
 int32_t WorldToDeviceX(const ViewTransform &v, float x)
 {
-    const float u = x * v.scale + static_cast<float>(v.originX) + 0.5f;
-    return truncToInt(u);
+    return view::screenX(v, x, kPixelRule);
 }
 
 int32_t WorldToDeviceY(const ViewTransform &v, float y)
 {
-    const float w =
-        static_cast<float>(static_cast<int64_t>(v.height) - v.originY) - y * v.scale + 0.5f;
-    return truncToInt(w);
+    return view::screenY(v, y, kPixelRule);
 }
 
 DevicePoint worldToDevice(const ViewTransform &v, FPoint p)
@@ -38,16 +20,14 @@ DevicePoint worldToDevice(const ViewTransform &v, FPoint p)
     return {WorldToDeviceX(v, p.x), WorldToDeviceY(v, p.y)};
 }
 
-// The differences in 64 bits: a saturated device point of a far-away world point must not
-// overflow on its way back.
 float DeviceToWorldX(const ViewTransform &v, int32_t x)
 {
-    return static_cast<float>(static_cast<int64_t>(x) - v.originX) / v.scale;
+    return static_cast<float>(view::worldX(v, x, kPixelRule));
 }
 
 float DeviceToWorldY(const ViewTransform &v, int32_t y)
 {
-    return static_cast<float>(static_cast<int64_t>(v.height) - v.originY - y) / v.scale;
+    return static_cast<float>(view::worldY(v, y, kPixelRule));
 }
 
 FPoint deviceToWorld(const ViewTransform &v, DevicePoint p)

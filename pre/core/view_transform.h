@@ -1,43 +1,31 @@
 #pragma once
-// The mapping between world coordinates (model units, y up) and device pixels (y down) of one
-// model window. Only the arithmetic lives here; the window keeps one and paints with it.
+// The pre-processor's view record and its mapping between world coordinates (model units, y up)
+// and device pixels (y down) of one model window. The arithmetic is the shared view library's,
+// in single precision truncated toward zero as every drawing, pick and stored view of the
+// pre-processor was made; the window keeps one record and paints with it.
 
 #include <cstdint>
 
+#include "library/view/view.h"
 #include "pre/core/model_data.h"
 
 namespace kx::pre {
 
-struct DevicePoint
-{
-    int32_t x = 0;
-    int32_t y = 0;
-    friend bool operator==(const DevicePoint &a, const DevicePoint &b)
-    {
-        return a.x == b.x && a.y == b.y;
-    }
-};
+using DevicePoint = view::ScreenPoint;
+using DeviceRect = view::ScreenRect;
 
-struct DeviceRect
-{
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-    friend bool operator==(const DeviceRect &a, const DeviceRect &b)
-    {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    }
-};
+inline constexpr view::PixelRule kPixelRule = view::PixelRule::Single;
 
-// One model window's view: 48 bytes in the original record, copied whole into the view history.
-struct ViewTransform
+// One model window's view: 48 bytes in the original record, the shared view's fields (origin,
+// client size, scale) first and the drawing window's grid after them.
+struct ViewTransform : view::View
 {
-    int32_t originX = 50; // device x of world x = 0
-    int32_t originY = 50; // pixels from the client bottom up to world y = 0
-    int32_t height = 0;   // client height
-    int32_t width = 0;    // client width
-    float scale = 3.6f;   // pixels per world unit
+    ViewTransform()
+    {
+        originX = 50;
+        originY = 50;
+        scale = 3.6f;
+    }
     float grid1[2] = {0.0f, 0.0f};
     float grid2[2] = {10.0f, 10.0f};
     float gridSpacingX = 10.0f;

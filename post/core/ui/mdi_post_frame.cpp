@@ -39,6 +39,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRubberBand>
+#include <QStyleHints>
 #include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
@@ -846,7 +847,8 @@ void CMDIPostFrame::gestureRelease(CPostWnd *w, QPoint client)
 {
     if (w != m_gestureWnd)
         return;
-    const auto r = m_gesture.release(client.x(), client.y(), clock());
+    const auto r = m_gesture.release(client.x(), client.y(),
+                                     QGuiApplication::styleHints()->mouseDoubleClickDistance());
     if (m_band)
         m_band->hide();
     m_gestureWnd = nullptr;

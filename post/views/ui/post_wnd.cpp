@@ -362,13 +362,8 @@ void CPostWnd::SetZoom(int originX, int originY, float scale)
 
 void CPostWnd::ZoomBack()
 {
-    if (!m_history.canBack())
+    if (!m_history.goBack(m_view))
         return;
-    const PostViewTransform back = m_history.back();
-    const int w = m_view.width, h = m_view.height;
-    m_view = back;
-    m_view.width = w;
-    m_view.height = h;
     m_flagsStale = true;
     updateScrollBars();
     m_canvas->update();
@@ -389,8 +384,10 @@ void CPostWnd::ZoomInRect(const QRect &r)
 {
     if (!m_doc.isLoaded() || m_view.scale <= 0)
         return;
-    m_history.push(m_view);
-    zoomToRect(m_view, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    const PostViewTransform before = m_view;
+    if (!zoomToRect(m_view, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}))
+        return;
+    m_history.push(before);
     afterViewChange();
 }
 
@@ -405,9 +402,10 @@ void CPostWnd::ZoomOutAt(QPoint p)
 
 void CPostWnd::scrollBy(bool horizontal, ScrollRequest r, int thumb)
 {
-    const int units = scrollDelta(m_scroll, horizontal, r, thumb, m_view);
+    const view::Axis axis = horizontal ? view::Axis::Horizontal : view::Axis::Vertical;
+    const int units = view::scrollUnits(m_scroll, m_view, axis, r, thumb);
     if (units != 0) {
-        const int moved = applyScroll(m_scroll, m_view, horizontal, units);
+        const int moved = view::scroll(m_scroll, m_view, axis, units);
         m_canvas->scroll(horizontal ? moved : 0, horizontal ? 0 : moved);
         scrollScaleBar(horizontal ? moved : 0, horizontal ? 0 : moved);
     }
@@ -430,8 +428,8 @@ void CPostWnd::updateScrollBars()
     m_settingBars = true;
     m_hBar->setRange(0, std::max(0, m_scroll.hMax));
     m_vBar->setRange(0, std::max(0, m_scroll.vMax));
-    m_hBar->setPageStep(std::max(1, m_view.width / 64));
-    m_vBar->setPageStep(std::max(1, m_view.height / 64));
+    m_hBar->setPageStep(std::max(1, view::pageUnits(m_view, view::Axis::Horizontal)));
+    m_vBar->setPageStep(std::max(1, view::pageUnits(m_view, view::Axis::Vertical)));
     m_hBar->setValue(m_scroll.hPos);
     m_vBar->setValue(m_scroll.vPos);
     m_settingBars = false;

@@ -8,6 +8,7 @@
 // call it with their own painter and view.
 
 #include "library/ui/kx_mdi_child.h"
+#include "library/view/view_history.h"
 #include "post/core/view_control.h"
 #include "post/views/ui/post_document.h"
 
@@ -116,7 +117,7 @@ public:
 
     // Same origin and scale as another window (linked views); nothing when they are equal.
     void SetZoom(int originX, int originY, float scale);
-    bool CanZoomBack() const { return m_history.canBack(); }
+    bool CanZoomBack() const { return m_history.canGoBack(); }
     void ZoomBack();
     // Zoom requests of the frame's gestures and the window's own keys (client pixels).
     void ZoomInAt(QPoint p);
@@ -192,7 +193,7 @@ private:
     QRect m_scaleBarRect;
     int m_arrowAngle = 20, m_arrowLength = 70;
     int m_textHeight = 12, m_textWidth = 6;
-    ZoomHistory m_history;
+    view::ViewHistory m_history;
     PostCanvas *m_canvas = nullptr;
     QScrollBar *m_hBar = nullptr, *m_vBar = nullptr;
     bool m_settingBars = false;

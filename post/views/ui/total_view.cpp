@@ -60,7 +60,8 @@ void CTotalView::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     const PostModel &m = m_doc.model();
-    PostViewTransform v = m_layout.miniature;
+    PostViewTransform v;
+    static_cast<view::View &>(v) = m_layout.miniature;
     if (m_dragging) {
         // Scrolled at the edges while dragging.
         v.originX += m_drag.originShift().x;
@@ -134,9 +135,9 @@ void CTotalView::mouseReleaseEvent(QMouseEvent *e)
     CPostWnd *w = m_doc.GetActiveResultWnd();
     if (w && !m_drag.releasedWhereItBegan(At(e))) {
         const OverviewPoint corner = m_drag.cornerInMiniature();
-        int ox = 0, oy = 0;
-        originForOverviewCorner(m_layout, w->view(), corner.x, corner.y, ox, oy);
-        w->SetZoom(ox, oy, w->view().scale);
+        const view::ScreenPoint o =
+            view::originForOverviewCorner(m_layout, w->view(), {corner.x, corner.y}, kPixelRule);
+        w->SetZoom(o.x, o.y, w->view().scale);
     }
     update();
 }

@@ -274,24 +274,28 @@ void CSubWnd::viewMoved()
 
 void CSubWnd::ZoomAt(int x, int y, float scale)
 {
+    m_view.boundBy(m_store.data());
     m_view.zoomAt(x, y, scale);
     viewMoved();
 }
 
 void CSubWnd::zoomInAt(QPoint p)
 {
+    m_view.boundBy(m_store.data());
     m_view.zoomIn(DevicePoint{p.x(), p.y()});
     viewMoved();
 }
 
 void CSubWnd::zoomOutAt(QPoint p)
 {
+    m_view.boundBy(m_store.data());
     m_view.zoomOut(DevicePoint{p.x(), p.y()});
     viewMoved();
 }
 
 void CSubWnd::zoomToRect(const DeviceRect &r)
 {
+    m_view.boundBy(m_store.data());
     m_view.zoomToRect(r);
     viewMoved();
 }
@@ -311,6 +315,7 @@ void CSubWnd::SetOrigin(int32_t x, int32_t y)
 
 bool CSubWnd::showRange(const WorldRange &r)
 {
+    m_view.boundBy(m_store.data());
     if (!m_view.showRange(r))
         return false;
     viewMoved();
@@ -335,8 +340,8 @@ void CSubWnd::syncScrollBars()
     const QSignalBlocker bh(m_h), bv(m_v);
     m_h->setRange(0, std::max(0, m_view.hMax()));
     m_v->setRange(0, std::max(0, m_view.vMax()));
-    m_h->setPageStep(std::max(1, m_view.transform().width / kScrollUnit / 2));
-    m_v->setPageStep(std::max(1, m_view.transform().height / kScrollUnit / 2));
+    m_h->setPageStep(std::max(1, view::pageUnits(m_view.transform(), view::Axis::Horizontal)));
+    m_v->setPageStep(std::max(1, view::pageUnits(m_view.transform(), view::Axis::Vertical)));
     m_h->setValue(m_view.hPos());
     m_v->setValue(m_view.vPos());
 }

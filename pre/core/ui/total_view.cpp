@@ -25,54 +25,23 @@ OverviewPoint At(const QMouseEvent *e)
     return {p.x(), p.y()};
 }
 
-} // namespace
-
-OverviewFit fitOverview(const ModelData &store, const ViewTransform &a, int clientW, int clientH)
+QRect rectOf(const view::ScreenRect &r)
 {
-    OverviewFit f;
-    ModelExtent(store, f.min, f.max);
-    f.areaWidth = std::max(1, clientW - 30);
-    f.areaHeight = std::max(1, clientH - 30);
-    const int cw = std::max(1, a.width), ch = std::max(1, a.height);
-    if (store.keyPointCount > 0) {
-        f.min.x = std::min(f.min.x, -a.originX / a.scale);
-        f.max.x = std::max(f.max.x, (cw - a.originX) / a.scale);
-        f.min.y = std::min(f.min.y, -a.originY / a.scale);
-        f.max.y = std::max(f.max.y, (ch - a.originY) / a.scale);
-        f.extentWidth = std::abs(WorldToDeviceX(a, f.max.x) - WorldToDeviceX(a, f.min.x));
-        f.extentHeight = std::abs(WorldToDeviceY(a, f.max.y) - WorldToDeviceY(a, f.min.y));
-    } else {
-        f.extentWidth = cw;
-        f.extentHeight = ch;
-    }
-    f.extentWidth = std::max(1, f.extentWidth);
-    f.extentHeight = std::max(1, f.extentHeight);
-    const float asp = float(f.extentWidth) / float(f.extentHeight);
-    const float areaAsp = float(f.areaWidth) / float(f.areaHeight);
-    if (asp < areaAsp) {
-        f.leftMargin += int((f.areaWidth - f.areaHeight * asp) * 0.5f);
-        f.areaWidth = std::max(1, int(f.areaHeight * asp));
-    } else {
-        f.bottomMargin += int((f.areaHeight - f.areaWidth / asp) * 0.5f);
-        f.areaHeight = std::max(1, int(f.areaWidth / asp));
-    }
-    f.ratio = float(f.areaWidth) / float(f.extentWidth);
-    f.view = ViewTransform{};
-    f.view.scale = a.scale * f.ratio;
-    f.view.originX =
-        int((clientW - f.areaWidth - 30) * 0.5f) - int(a.scale * f.min.x * f.ratio) + 15;
-    f.view.originY =
-        int((clientH - f.areaHeight - 30) * 0.5f) - int(f.ratio * f.min.y * a.scale) + 15;
-    f.view.height = clientH;
-    f.view.width = clientW;
-    const float s = f.ratio * a.scale;
-    auto ox = [&](float x) { return int((x - f.min.x) * s + f.leftMargin); };
-    auto oy = [&](float y) { return int((f.areaHeight + f.bottomMargin) - (y - f.min.y) * s); };
-    const int w = int(float(f.areaWidth) * cw / f.extentWidth);
-    const int h = int(float(f.areaHeight) * ch / f.extentHeight);
-    f.range = QRect(ox(DeviceToWorldX(a, 0)), oy(DeviceToWorldY(a, 0)), w, h);
-    return f;
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
+
+// The model counts once it has key points; until then the miniature is the window's own area.
+view::OverviewFit fitOverview(const ModelData &store, const ViewTransform &active, int width,
+                              int height)
+{
+    std::optional<view::WorldBox> model;
+    FPoint lo, hi;
+    if (store.keyPointCount > 0 && ModelExtent(store, lo, hi))
+        model = view::WorldBox{lo.x, lo.y, hi.x, hi.y};
+    return view::fitOverview(active, model, width, height, kPixelRule);
+}
+
+} // namespace
 
 CTotalView::CTotalView(CPreMainWnd *frame, ModelStore &store)
     : QWidget(frame, Qt::Tool), m_frame(frame), m_store(store)
@@ -100,8 +69,9 @@ void CTotalView::paintEvent(QPaintEvent *)
         return;
     if (!m_dragging)
         m_fit = fitOverview(m_store.data(), active->view().transform(), width(), height());
-    ViewTransform miniature = m_fit.view;
-    QRect range = m_fit.range;
+    ViewTransform miniature;
+    static_cast<view::View &>(miniature) = m_fit.miniature;
+    QRect range = rectOf(m_fit.frame);
     if (m_dragging) {
         // Scrolled at the edges while dragging; the range follows the cursor.
         miniature.originX += m_drag.originShift().x;
@@ -129,10 +99,9 @@ void CTotalView::mousePressEvent(QMouseEvent *e)
     const QPoint p = e->position().toPoint();
     if (!active || m_store.data().keyPointCount == 0)
         return;
-    const auto &a = active->view().transform();
-    if (m_fit.extentWidth < a.width && m_fit.extentHeight < a.height)
-        return; // everything is visible
-    const QRect r = m_fit.range;
+    if (view::overviewShowsAll(m_fit, active->view().transform()))
+        return;
+    const QRect r = rectOf(m_fit.frame);
     if (!(p.x() > r.left() && p.x() < r.left() + r.width() && p.y() > r.top() &&
           p.y() < r.top() + r.height()))
         return;
@@ -170,13 +139,9 @@ void CTotalView::applyRange(QPoint topLeft)
     CSubWnd *active = m_frame->activeModelWindow();
     if (!active)
         return;
-    const ViewTransform a = active->view().transform();
-    const float sr = a.scale * m_fit.ratio;
-    const float wx = (topLeft.x() - m_fit.leftMargin) / sr + m_fit.min.x;
-    const int32_t ox = a.originX - int32_t(wx * a.scale + a.originX + 0.5f);
-    const float wy = m_fit.min.y - (topLeft.y() - m_fit.bottomMargin - m_fit.areaHeight) / sr;
-    const int32_t oy = a.originY + int32_t((a.height - a.originY) - wy * a.scale + 0.5f);
-    active->SetOrigin(ox, oy);
+    const view::ScreenPoint o = view::originForOverviewCorner(
+        m_fit, active->view().transform(), {topLeft.x(), topLeft.y()}, kPixelRule);
+    active->SetOrigin(o.x, o.y);
     active->SetScrollRanges();
     active->canvas()->update();
 }

@@ -55,13 +55,15 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     o->show();
     QApplication::processEvents();
     o->repaint();
-    const OverviewFit fit = o->fit();
-    ASSERT_GT(fit.range.width(), 2);
-    ASSERT_LT(fit.range.width(), o->width() / 2);
+    const view::OverviewFit fit = o->fit();
+    const QRect range(QPoint(fit.frame.left, fit.frame.top),
+                      QPoint(fit.frame.right - 1, fit.frame.bottom - 1));
+    ASSERT_GT(range.width(), 2);
+    ASSERT_LT(range.width(), o->width() / 2);
 
     const float scaleBefore = v.scale;
     const float leftBefore = -v.originX / v.scale, topBefore = (v.height - v.originY) / v.scale;
-    const QPoint press = fit.range.center();
+    const QPoint press = range.center();
     mouse(o, QEvent::MouseButtonPress, press);
     ASSERT_TRUE(o->dragging());
     // Three moves against the left edge, one beyond it: the picture scrolls, the drag goes on.
@@ -75,7 +77,7 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
 
     // The frame ends one pixel right of where it began, over a picture moved three steps right:
     // the window now shows what lay (3 steps - 1) overview pixels further left.
-    const float perPixel = 1.0f / (fit.ratio * scaleBefore); // world units per overview pixel
+    const float perPixel = 1.0f / float(fit.factor * scaleBefore); // world units per overview pixel
     EXPECT_EQ(v.scale, scaleBefore);
     EXPECT_NEAR(-v.originX / v.scale, leftBefore - (3 * step - 1) * perPixel, 1.5f * perPixel);
     EXPECT_NEAR((v.height - v.originY) / v.scale, topBefore, 1.5f * perPixel);
@@ -83,7 +85,8 @@ TEST(PreOverview, DragToTheEdgeScrollsAndTheReleaseMovesTheWindowByTheScrollToo)
     // A release where the press was changes nothing, whatever was scrolled on the way.
     o->repaint();
     const int ox = v.originX, oy = v.originY;
-    const QPoint again = o->fit().range.center();
+    const view::ScreenRect &f = o->fit().frame;
+    const QPoint again((f.left + f.right) / 2, (f.top + f.bottom) / 2);
     mouse(o, QEvent::MouseButtonPress, again);
     ASSERT_TRUE(o->dragging());
     mouse(o, QEvent::MouseMove, QPoint(again.x(), o->height() - 1));

@@ -46,12 +46,8 @@ bool polygonContains(const std::vector<DevicePoint> &poly, DevicePoint p)
     return in;
 }
 
-int32_t truncToInt(float v)
-{
-    // Far views keep 32 bits; beyond that the value is pinned rather than wrapped.
-    constexpr float lim = 2.0e9f;
-    return static_cast<int32_t>(std::clamp(v, -lim, lim));
-}
+// The area a new window shows (fitInitial): what bounds the scale while the model is empty.
+constexpr view::WorldBox kNewWindowArea{-10.0, -10.0, 100.0, 100.0};
 
 } // namespace
 
@@ -80,7 +76,7 @@ DeviceRect ModelDeviceExtent(const ModelData &store, const ViewTransform &v)
     return DeviceRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
 }
 
-ModelView::ModelView() = default;
+ModelView::ModelView() : m_bounds(view::scaleBounds(kNewWindowArea)) {}
 
 void ModelView::fitInitial(int w, int h)
 {
@@ -98,64 +94,42 @@ void ModelView::setClientSize(int width, int height)
     m_view.height = height;
 }
 
-void ModelView::pushView()
+void ModelView::boundBy(const ModelData &store)
 {
-    m_history[m_historyWrite] = m_view;
-    m_historyWrite = (m_historyWrite + 1) % kViewHistorySize;
-    if (m_historyWrite == m_historyOldest)
-        m_historyOldest = (m_historyOldest + 1) % kViewHistorySize;
-}
-
-bool ModelView::goBack()
-{
-    if (!canGoBack())
-        return false;
-    m_historyWrite = (m_historyWrite + kViewHistorySize - 1) % kViewHistorySize;
-    m_view = m_history[m_historyWrite];
-    return true;
-}
-
-int ModelView::historyDepth() const
-{
-    return (m_historyWrite - m_historyOldest + kViewHistorySize) % kViewHistorySize;
+    FPoint min, max;
+    m_bounds = view::scaleBounds(
+        ModelExtent(store, min, max) ? view::WorldBox{min.x, min.y, max.x, max.y} : kNewWindowArea);
 }
 
 void ModelView::zoomAt(int px, int py, float newScale)
 {
     pushView();
-    const float wx = static_cast<float>(px - m_view.originX) / m_view.scale;
-    const float wy = static_cast<float>(m_view.height - m_view.originY - py) / m_view.scale;
-    m_view.scale = newScale;
-    const float fx = wx * m_view.scale + static_cast<float>(m_view.originX) + 0.5f;
-    const float fy = static_cast<float>(m_view.height - m_view.originY) - wy * m_view.scale + 0.5f;
-    m_view.originX += m_view.width / 2 - truncToInt(fx);
-    m_view.originY += truncToInt(fy) - m_view.height / 2;
+    view::zoomAbout(m_view, {px, py}, newScale, m_bounds);
+}
+
+void ModelView::zoomIn(DevicePoint p)
+{
+    pushView();
+    view::zoomIn(m_view, p, m_bounds);
+}
+
+void ModelView::zoomOut(DevicePoint p)
+{
+    pushView();
+    view::zoomOut(m_view, p, m_bounds);
 }
 
 void ModelView::zoomToRect(const DeviceRect &r)
 {
-    const float top = DeviceToWorldY(m_view, r.top);
-    const float bottom = DeviceToWorldY(m_view, r.bottom);
-    const float left = DeviceToWorldX(m_view, r.left);
-    const float right = DeviceToWorldX(m_view, r.right);
-    const float sy = static_cast<float>(m_view.height) / (top - bottom);
-    const float sx = static_cast<float>(m_view.width) / (right - left);
-    // sx when equal or unordered (a rectangle of no width or height).
-    const float s = sy < sx ? sy : sx;
-    if (!std::isfinite(s) || s <= 0.0f)
-        return; // a degenerate rectangle would leave an unusable view
-    zoomAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, s);
+    const ViewTransform before = m_view;
+    if (view::zoomToRect(m_view, r, m_bounds))
+        m_history.push(before);
 }
 
 WorldRange ModelView::visibleRange() const
 {
-    // The integer differences first, then the float division.
-    const float s = m_view.scale;
-    const int32_t h = m_view.height;
-    return {static_cast<float>(0 - m_view.originX) / s,
-            static_cast<float>(h - m_view.originY - h) / s,
-            static_cast<float>(m_view.width - m_view.originX) / s,
-            static_cast<float>(h - m_view.originY - 0) / s};
+    const view::WorldBox b = view::visibleBox(m_view, kPixelRule);
+    return {float(b.xMin), float(b.yMin), float(b.xMax), float(b.yMax)};
 }
 
 bool ModelView::showRange(const WorldRange &r)
@@ -164,11 +138,11 @@ bool ModelView::showRange(const WorldRange &r)
         return false;
     const float sx = static_cast<float>(m_view.width) / (r.xMax - r.xMin);
     const float sy = static_cast<float>(m_view.height) / (r.yMax - r.yMin);
-    const float s = sy < sx ? sy : sx;
+    const float s = static_cast<float>(view::boundScale(sy < sx ? sy : sx, m_bounds));
     if (!(s > 0.0f) || !std::isfinite(s))
         return false;
     zoomAt(m_view.width / 2, m_view.height / 2, s);
-    setOrigin(truncToInt(-r.xMin * s), truncToInt(-r.yMin * s));
+    setOrigin(view::toPixel(-r.xMin * s), view::toPixel(-r.yMin * s));
     return true;
 }
 
@@ -182,80 +156,75 @@ bool ModelView::fitModel(const ModelData &store, bool remember)
     const float margin = span * 0.05f;
     const float w = std::max(max.x - min.x, span * 0.01f) + 2 * margin;
     const float h = std::max(max.y - min.y, span * 0.01f) + 2 * margin;
-    const float s =
-        std::min(static_cast<float>(m_view.width) / w, static_cast<float>(m_view.height) / h);
+    boundBy(store);
+    const float s = static_cast<float>(view::boundScale(
+        std::min(static_cast<float>(m_view.width) / w, static_cast<float>(m_view.height) / h),
+        m_bounds));
     if (!(s > 0.0f) || !std::isfinite(s))
         return false;
     const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
     if (remember)
         pushView();
     m_view.scale = s;
-    setOrigin(truncToInt(static_cast<float>(m_view.width / 2) - cx * s),
-              truncToInt(static_cast<float>(m_view.height / 2) - cy * s));
+    setOrigin(view::toPixel(static_cast<float>(m_view.width / 2) - cx * s),
+              view::toPixel(static_cast<float>(m_view.height / 2) - cy * s));
     return true;
 }
 
 void ModelView::setOrigin(int32_t x, int32_t y)
 {
-    m_view.originX = x;
-    m_view.originY = y;
+    m_view.originX = view::clampOrigin(x);
+    m_view.originY = view::clampOrigin(y);
 }
 
-bool ModelView::scroll(int code, int thumb, int extent, int &pos, int max, bool vertical)
+bool ModelView::scroll(int code, int thumb, view::Axis axis)
 {
-    const int page = (extent / 2) / kScrollUnit;
-    int step = 0;
+    view::ScrollAction action = view::ScrollAction::Other;
     switch (code) {
     case scroll::LineUp:
-        step = -1;
+        action = view::ScrollAction::LineBack;
         break;
     case scroll::LineDown:
-        step = 1;
+        action = view::ScrollAction::LineForward;
         break;
     case scroll::PageUp:
-        step = -page;
+        action = view::ScrollAction::PageBack;
         break;
     case scroll::PageDown:
-        step = page;
+        action = view::ScrollAction::PageForward;
         break;
     case scroll::ThumbPosition:
-        step = thumb - pos;
+        action = view::ScrollAction::Thumb;
         break;
     case scroll::Top:
-        step = -pos;
+        action = view::ScrollAction::Start;
         break;
     case scroll::Bottom:
-        step = max - pos;
+        action = view::ScrollAction::End;
         break;
     default:
-        return false;
+        return false; // the thumb moves the view only when released
     }
-    if (step == 0 && code != scroll::LineUp && code != scroll::LineDown)
+    const int units = view::scrollUnits(m_scroll, m_view, axis, action, thumb);
+    if (units == 0)
         return false;
-    pos += step;
-    if (vertical)
-        m_view.originY += step * kScrollUnit;
-    else
-        m_view.originX -= step * kScrollUnit;
+    view::scroll(m_scroll, m_view, axis, units);
     return true;
 }
 
 bool ModelView::scrollVertical(int code, int thumb)
 {
-    return scroll(code, thumb, m_view.height, m_vPos, m_vMax, true);
+    return scroll(code, thumb, view::Axis::Vertical);
 }
 
 bool ModelView::scrollHorizontal(int code, int thumb)
 {
-    return scroll(code, thumb, m_view.width, m_hPos, m_hMax, false);
+    return scroll(code, thumb, view::Axis::Horizontal);
 }
 
 void ModelView::setScrollRanges(const DeviceRect &e)
 {
-    m_vMax = (m_view.height - e.top + e.bottom) / kScrollUnit;
-    m_vPos = m_vMax - e.bottom / kScrollUnit;
-    m_hMax = (m_view.width - e.left + e.right) / kScrollUnit;
-    m_hPos = m_hMax - e.right / kScrollUnit;
+    m_scroll = view::scrollState(m_view, e);
 }
 
 bool ModelView::isSelected(const ObjRef &o) const

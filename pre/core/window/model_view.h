@@ -2,12 +2,15 @@
 // The view state every model window shares: its view transform, the ring of earlier views,
 // scrolling in 32-pixel units, zoom by a factor or to a rectangle, and picking into a
 // selection. The window widget forwards its events here in device coordinates and repaints;
-// nothing here paints, so the whole behaviour is testable without a display.
+// nothing here paints, so the whole behaviour is testable without a display. The view
+// arithmetic is the shared view library's; what is the pre-processor's own here is the new
+// window's view, the typed range, the fit of the model and picking.
 
+#include "library/view/scrolling.h"
+#include "library/view/view_history.h"
 #include "pre/core/model_data.h"
 #include "pre/core/view_transform.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -41,9 +44,7 @@ constexpr unsigned Shift = 4;
 constexpr unsigned Control = 8;
 } // namespace keys
 
-constexpr int kScrollUnit = 32;
-constexpr float kZoomFactor = 1.5f;
-constexpr int kViewHistorySize = 10;
+using view::kScrollUnit;
 
 struct PickResult
 {
@@ -79,18 +80,23 @@ public:
     void setClientSize(int width, int height);
 
     // ---- history of views ----
-    void pushView();
-    bool canGoBack() const { return m_historyWrite != m_historyOldest; }
-    // Restores the last stored view; false (nothing changes) when none is stored.
-    bool goBack();
-    int historyDepth() const;
+    void pushView() { m_history.push(m_view); }
+    bool canGoBack() const { return m_history.canGoBack(); }
+    // Restores the origin and scale of the last stored view; false (nothing changes) when none
+    // is stored.
+    bool goBack() { return m_history.goBack(m_view); }
+    int historyDepth() const { return m_history.depth(); }
 
     // ---- zoom ----
+    // The scale stays within the bounds of the model's extent (of the area a new window shows
+    // while the model is empty); the window sets it before it zooms.
+    void boundBy(const ModelData &store);
     // Moves the world point under (px, py) to the client centre at `newScale` (history first).
     void zoomAt(int px, int py, float newScale);
-    void zoomIn(DevicePoint p) { zoomAt(p.x, p.y, m_view.scale * kZoomFactor); }
-    void zoomOut(DevicePoint p) { zoomAt(p.x, p.y, m_view.scale / kZoomFactor); }
-    // Zooms so that the normalised device rectangle fills the client area.
+    void zoomIn(DevicePoint p);
+    void zoomOut(DevicePoint p);
+    // Zooms so that the device rectangle fills the client area (history first); a rectangle
+    // without width or height changes nothing.
     void zoomToRect(const DeviceRect &r);
     // The world rectangle the client area shows.
     WorldRange visibleRange() const;
@@ -100,7 +106,8 @@ public:
     // Shows the model's extent whole and centred with a small margin (the view before goes to
     // the history when asked); false for an empty model or an empty client.
     bool fitModel(const ModelData &store, bool remember = true);
-    // Origins are kept in 32 bits so that a view far from the world origin never wraps.
+    // Origins are kept in 32 bits (within 2^30) so that a view far from the world origin never
+    // wraps.
     void setOrigin(int32_t x, int32_t y);
 
     // ---- scrolling (positions and ranges in 32-pixel units) ----
@@ -113,10 +120,10 @@ public:
     {
         setScrollRanges(ModelDeviceExtent(store, m_view));
     }
-    int hPos() const { return m_hPos; }
-    int vPos() const { return m_vPos; }
-    int hMax() const { return m_hMax; }
-    int vMax() const { return m_vMax; }
+    int hPos() const { return m_scroll.hPos; }
+    int vPos() const { return m_scroll.vPos; }
+    int hMax() const { return m_scroll.hMax; }
+    int vMax() const { return m_scroll.vMax; }
 
     // ---- picking ----
     uint32_t pickMask() const { return m_pickMask; }
@@ -135,14 +142,13 @@ public:
     static std::string coordinateText(float value);
 
 private:
-    bool scroll(int code, int thumb, int extent, int &pos, int max, bool vertical);
+    bool scroll(int code, int thumb, view::Axis axis);
     void offer(unsigned keyFlags, const ObjRef &o, PickResult &r);
 
     ViewTransform m_view;
-    std::array<ViewTransform, kViewHistorySize> m_history{};
-    int m_historyWrite = 0;
-    int m_historyOldest = 0;
-    int m_hPos = 0, m_vPos = 0, m_hMax = 0, m_vMax = 0;
+    view::ViewHistory m_history;
+    view::ScaleBounds m_bounds;
+    view::ScrollState m_scroll;
     uint32_t m_pickMask = 0;
     std::vector<ObjRef> m_selection;
 };

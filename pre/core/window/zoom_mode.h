@@ -1,8 +1,9 @@
 #pragma once
-// The frame's zoom mode as a state machine: the commands arm it, clicks and drags in the step
-// windows arrive as events (already in the active window's client coordinates) and come back as
-// actions for the frame to carry out. The mode stays armed after each zoom until it is ended.
+// The frame's zoom mode: the shared zoom gesture with what the pre-processor's frame shows
+// around it, the prompt of the armed mode (the one shown before is given back when it ends) and
+// its cursor.
 
+#include "library/view/zoom_gesture.h"
 #include "pre/core/view_transform.h"
 
 #include <cstdint>
@@ -15,42 +16,27 @@ constexpr int kPromptZoomOut = 321;
 // Cursors of the armed modes.
 constexpr int kCursorZoomIn = 205;
 constexpr int kCursorZoomOut = 145;
-// A button held longer than this while moving turns into a rubber band.
-constexpr int64_t kRubberBandDelayMs = 200;
 
-// Where a click landed.
-enum class ZoomTarget {
-    None,            // outside every step window (tool bar, status bar, frame border)
-    OtherWindow,     // a step window that is not the active one
-    ActiveNonClient, // the active step window, outside its client area
-    ActiveClient,    // the active step window's client area
-};
+using view::ZoomTarget;
 
-struct ZoomAction
+// The gesture's action; `prompt` is the one to show after Ended and Activate.
+struct ZoomAction : view::ZoomAction
 {
-    enum Kind {
-        Nothing,
-        Ended,      // the mode was ended: restore `prompt`
-        Activate,   // activate the step window under the point and show `prompt`
-        ZoomInAt,   // zoom the active window in at `point`
-        ZoomInRect, // zoom the active window to `rect` (normalised)
-        ZoomOutAt,  // zoom the active window out at `point`
-        Menu,       // show the context menu; `withBack` offers "back" besides "end"
-    };
-    Kind kind = Nothing;
-    DevicePoint point;
-    DeviceRect rect;
     int prompt = 0;
-    bool withBack = false;
 };
 
 class ZoomMode
 {
 public:
-    enum Mode { Idle = 0, InArmed = 1, OutArmed = 2, InDown = 3, Band = 4 };
+    using Mode = view::ZoomGesture::Mode;
+    static constexpr Mode Idle = view::ZoomGesture::Idle;
+    static constexpr Mode InArmed = view::ZoomGesture::InArmed;
+    static constexpr Mode OutArmed = view::ZoomGesture::OutArmed;
+    static constexpr Mode InDown = view::ZoomGesture::InDown;
+    static constexpr Mode Band = view::ZoomGesture::Band;
 
-    Mode mode() const { return m_mode; }
-    bool active() const { return m_mode != Idle; }
+    Mode mode() const { return m_gesture.mode(); }
+    bool active() const { return m_gesture.active(); }
 
     // Arms zoom in / out; `currentPrompt` is restored when the mode ends. Returns the prompt
     // to show.
@@ -59,31 +45,37 @@ public:
     // Ends the mode from any state; returns the prompt to restore.
     int end();
 
-    ZoomAction buttonDown(ZoomTarget target, DevicePoint p, int64_t timeMs);
+    ZoomAction buttonDown(ZoomTarget target, DevicePoint p, int64_t timeMs)
+    {
+        return withPrompt(m_gesture.buttonDown(target, p, timeMs));
+    }
     // A double click counts as a second click.
     ZoomAction doubleClick(ZoomTarget target, DevicePoint p, int64_t timeMs)
     {
         return buttonDown(target, p, timeMs);
     }
-    void move(DevicePoint p, int64_t timeMs);
+    void move(DevicePoint p, int64_t timeMs) { m_gesture.move(p, timeMs); }
     // `dragWidth`, `dragHeight`: the double-click size below which a drag is a click.
-    ZoomAction buttonUp(DevicePoint p, int dragWidth, int dragHeight);
-    ZoomAction rightDown(ZoomTarget target, bool canGoBack);
+    ZoomAction buttonUp(DevicePoint p, int dragWidth, int dragHeight)
+    {
+        return withPrompt(m_gesture.buttonUp(p, dragWidth, dragHeight));
+    }
+    ZoomAction rightDown(ZoomTarget target, bool canGoBack)
+    {
+        return withPrompt(m_gesture.rightDown(target, canGoBack));
+    }
 
-    bool bandVisible() const { return m_mode == Band; }
+    bool bandVisible() const { return m_gesture.bandVisible(); }
     // The cursor of the mode: the zoom-in cursor while zooming in, the zoom-out cursor while
     // zooming out, 0 (the arrow) when idle.
     int cursorId() const;
-    DevicePoint anchor() const { return m_anchor; }
-    DevicePoint corner() const { return m_corner; }
+    DevicePoint anchor() const { return m_gesture.anchor(); }
+    DevicePoint corner() const { return m_gesture.corner(); }
 
 private:
-    int armedPrompt() const { return m_mode == OutArmed ? kPromptZoomOut : kPromptZoomIn; }
-    ZoomAction endAction();
+    ZoomAction withPrompt(const view::ZoomAction &a);
 
-    Mode m_mode = Idle;
-    DevicePoint m_anchor, m_corner;
-    int64_t m_downTime = 0;
+    view::ZoomGesture m_gesture;
     int m_savedPrompt = 0;
 };
 
