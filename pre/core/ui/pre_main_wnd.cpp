@@ -142,6 +142,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     if (PreProcessorSettings().MDIMaximized.value())
         m_steps[0]->showMaximized();
 
+    mdiArea()->installEventFilter(this);
     m_overview = new CTotalView(this, m_store);
     restorePlacement();
 
@@ -754,6 +755,27 @@ void CPreMainWnd::SyncViews()
     m_viewChangedPost.stop();
 }
 
+void CPreMainWnd::keepLinkedViewsInPlace()
+{
+    // The palette shown only with the drawing window changes the workspace's insets; resizing
+    // the frame does not.
+    const QPoint topLeft = mdiArea()->mapTo(this, QPoint(0, 0));
+    const QPoint inset(topLeft.x(), height() - topLeft.y() - mdiArea()->height());
+    const QPoint moved = inset - m_workspaceInset;
+    CSubWnd *active = activeModelWindow();
+    const bool switched = m_insetWindow && active != m_insetWindow;
+    m_workspaceInset = inset;
+    m_insetWindow = active;
+    // A maximised window fills the workspace, so its device origins move with it: linked views
+    // take the move back and show the world where the window active before showed it.
+    if (!switched || !active || moved.isNull() || !m_trueUpZoomRate || !active->isMaximized())
+        return;
+    for (CSubWnd *w : m_steps) {
+        const ViewTransform &v = w->view().transform();
+        w->view().setOrigin(v.originX - moved.x(), v.originY - moved.y());
+    }
+}
+
 // ---------------------------------------------------------------- model file
 
 modelfile::SaveRequest CPreMainWnd::saveRequest() const
@@ -1179,6 +1201,8 @@ bool CPreMainWnd::activateShortcut(const QString &keys)
 
 bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == mdiArea() && e->type() == QEvent::Resize)
+        keepLinkedViewsInPlace();
     if (m_zoom.active()) {
         switch (e->type()) {
         case QEvent::MouseButtonPress:

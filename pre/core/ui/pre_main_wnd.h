@@ -136,6 +136,9 @@ public:
     // Timer 2: delivers the pending overview message when its time has come.
     void deliverOverview();
     void SyncViews();
+    // The workspace was resized. When the palette of the drawing window, shown or hidden as
+    // another window became active, moved it, maximised linked views keep the world in place.
+    void keepLinkedViewsInPlace();
     bool trueUpZoomRate() const { return m_trueUpZoomRate; }
     // The frame's clock in milliseconds; tests replace it.
     std::function<int64_t()> clock;
@@ -257,6 +260,9 @@ private:
     QTimer m_viewActivatedPost;
     Debouncer m_overviewDebounce;
     ZoomMode m_zoom;
+    // The workspace's distance from the frame's left and bottom edges, and the window active then.
+    QPoint m_workspaceInset;
+    CSubWnd *m_insetWindow = nullptr;
     int m_accelTable = 0;
     std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
     std::unique_ptr<UndoSnapshots> m_undo;
