@@ -16,8 +16,8 @@ using DeviceRect = view::ScreenRect;
 
 inline constexpr view::PixelRule kPixelRule = view::PixelRule::Single;
 
-// One model window's view: 48 bytes in the original record, the shared view's fields (origin,
-// client size, scale) first and the drawing window's grid after them.
+// One model window's view, a 48-byte record: the shared view's fields (origin, client size,
+// scale) first, the drawing window's grid after them.
 struct ViewTransform : view::View
 {
     ViewTransform()
