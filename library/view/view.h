@@ -75,9 +75,10 @@ inline WorldPoint toWorld(const View &v, ScreenPoint p, PixelRule r)
 // The world rectangle the client area shows.
 WorldBox visibleBox(const View &v, PixelRule r);
 
-// Scales a window may take while `shown` is what it must be able to show: no point of it lies
-// farther than kReachPixels from world 0 on the screen, and the whole of it never shrinks below
-// kSmallestSpanPixels. Without an extent only the upper bound applies.
+// Scales a window may take while `shown` is what it must be able to show: no point of it is drawn
+// farther than kReachPixels from the origin, so that the origin of a view centred on it stays far
+// inside the integer range, and the whole of it never shrinks below kSmallestSpanPixels. Without
+// an extent only the upper bound applies. Both programs bound their windows by this one rule.
 inline constexpr double kReachPixels = 67108864.0; // 2^26
 inline constexpr double kSmallestSpanPixels = 1e-3;
 struct ScaleBounds
