@@ -52,8 +52,7 @@ protected:
     {
         for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
             const QPoint p = centre();
-            QMouseEvent e(t, QPointF(p), window->canvas()->mapToGlobal(QPointF(p)),
-                          Qt::LeftButton,
+            QMouseEvent e(t, QPointF(p), window->canvas()->mapToGlobal(QPointF(p)), Qt::LeftButton,
                           t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                           Qt::NoModifier);
             QApplication::sendEvent(window->canvas(), &e);
