@@ -381,8 +381,9 @@ TEST(Thumbnailer, LongPathsGetTheirThumbnail)
 {
     ScratchDir dir;
     std::string folder = dir.file("");
+    // Not `+` on a temporary: GCC 12 takes the literal's copy for an overflow (its bug 105329).
     for (int i = 0; i < 6; ++i)
-        folder += std::string(60, char('a' + i)) + "/";
+        folder.append(60, char('a' + i)).append("/");
     fs::create_directories(folder);
     const std::string model = folder + "model.pmxl";
     ASSERT_GT(model.size(), kMaxPath);

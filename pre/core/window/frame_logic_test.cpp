@@ -20,7 +20,7 @@ class FrameLogic : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+        std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
         std::stringstream ss;
         ss << in.rdbuf();
         ASSERT_GT(registerPreStrings(ss.str()), 40);

@@ -19,7 +19,7 @@ namespace {
 
 void parseInto(const std::string &name, std::map<std::string, Bytes> &out, std::string &current)
 {
-    std::ifstream f(std::string(KX_SOURCE_DIR) + "/pre/core/model_file/testdata/" + name);
+    std::ifstream f(std::string(KX_SOURCE_DIR "/pre/core/model_file/testdata/") + name);
     if (!f)
         throw std::runtime_error("fixture missing: " + name);
     std::string line;
