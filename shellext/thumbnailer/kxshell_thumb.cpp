@@ -21,7 +21,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string input = argv[arg], output = argv[arg + 1];
-    const int index = kx::shell::ModelFileIconIndex(input);
+    const int index = kx::shell::modelFileIconIndex(input);
     const unsigned char *png = nullptr;
     std::size_t size = 0;
     if (index < 0 || !KxShellIconPng(index, &png, &size)) {
