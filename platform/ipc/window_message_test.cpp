@@ -117,6 +117,7 @@ TEST(WindowMessage, ConcurrentSendersAreServedOneAtATime)
     MessageServer server([&](uint32_t, int32_t w, int32_t) {
         if (inside.fetch_add(1) != 0)
             overlap = true;
+        // The sleep is the test: a busy handler gives overlapping senders time to come in.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         inside.fetch_sub(1);
         return w;

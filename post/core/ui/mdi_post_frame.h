@@ -125,6 +125,7 @@ public:
     bool linkedViews() const { return m_linked; }
     CTotalView *overview() const { return m_overview; }
     int overviewNotices() const { return m_overviewNotices; }
+    bool overviewNoticePending() const { return m_overviewTimer.isActive(); }
     // What the gesture does on a press, move and release over `w`'s client area (client points).
     void gesturePress(CPostWnd *w, QPoint client);
     void gestureMove(CPostWnd *w, QPoint client);

@@ -14,6 +14,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
@@ -35,14 +36,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,16 +57,15 @@ namespace {
 using kx::post::testing::fileBytes;
 using kx::post::testing::solveModelFile;
 using kx::post::testing::writeBytes;
+using kx::ui::testing::waitUntil;
 
-// Runs the event loop for `ms` milliseconds (timers included).
-void wait(int ms)
+// A window restored from its icon once it has its usable size and its view the canvas's size.
+bool settled(CPostWnd *w)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    const QSize usable = usableResultWndSize(w->mdiArea());
+    return !w->isMinimized() && w->width() >= usable.width() / 2 &&
+           w->height() >= usable.height() / 2 && w->view().width == w->canvas()->width() &&
+           w->view().height == w->canvas()->height();
 }
 
 // Opens `path` as a user does: the frame's open command, the file chosen in its dialog.
@@ -436,10 +434,7 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
 // The text of a file another process writes whole, once it exists.
 std::string writtenFile(const std::string &path)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!std::filesystem::exists(path) && t.elapsed() < 10000)
-        wait(10);
+    waitUntil([&] { return std::filesystem::exists(path); }, 10000);
     return std::filesystem::exists(path) ? testing_support::readBytes(path) : "(nothing written)";
 }
 
@@ -515,15 +510,17 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
     frame->OnCommand(cmd::FirstResultWnd + WndConter);
-    wait(50); // the window restored from its icon takes its size before the user zooms
     CPostWnd *active = frame->GetResultWnd(WndConter);
+    // The window restored from its icon takes its size before the user zooms.
+    ASSERT_TRUE(waitUntil([&] { return settled(active); }));
     active->canvas()->grab();
     ASSERT_TRUE(frame->linkedViews());
     active->ZoomInAt({40, 30});
     active->ZoomInAt({60, 50});
-    // The notices of a burst reach the overview once, after 500 ms.
+    // The notices of a burst reach the overview once, after the burst.
     const int notices = frame->overview()->notices();
-    wait(700);
+    EXPECT_TRUE(frame->overviewNoticePending());
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     EXPECT_EQ(frame->overview()->notices(), notices + 1);
     for (int n = 0; n < ResultWndCount; ++n) {
         const auto &v = frame->GetResultWnd(n)->view();
@@ -538,7 +535,7 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
     frame->OnCommand(cmd::LinkViews);
     const float other = frame->GetResultWnd(WndHenkei)->view().scale;
     active->ZoomOutAt({10, 10});
-    wait(700);
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     EXPECT_EQ(frame->GetResultWnd(WndHenkei)->view().scale, other);
 }
 
@@ -633,8 +630,8 @@ TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndCondition));
-    wait(50);
     auto *w = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
+    ASSERT_TRUE(waitUntil([&] { return settled(w); }));
     w->setOptions({true, false, false, false, false}); // the conditions alone
     const QColor restraint = frame->colour(kRestraintEntry);
     // Restraint marks above the lower layer (clear of the marks at its top corners): the sides
@@ -663,8 +660,8 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
     for (const int n : {WndConter, WndColor}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
-        wait(50);
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
+        ASSERT_TRUE(waitUntil([&] { return settled(w); }));
         ASSERT_TRUE(frame->OnCommand(134)); // τxy
         ASSERT_LT(range.max[4] - range.min[4], 1e-6f);
         ASSERT_GT(range.max[3] - range.min[3], 100.0f);
@@ -695,18 +692,21 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
     for (const int n : {WndConter, WndColor}) {
         ASSERT_TRUE(frame->GetResultWnd(n)->isMinimized());
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
-        wait(50);
         CPostWnd *w = frame->GetResultWnd(n);
+        ASSERT_TRUE(waitUntil([&] { return settled(w); }));
         EXPECT_GE(w->width(), usable.width() / 2) << n;
         EXPECT_GE(w->height(), usable.height() / 2) << n;
         expectFitted(w);
     }
+    // Each keeps its own fit, also past the linked views' notices of the arrangement's resizes.
     frame->findChild<QAction *>("tile")->trigger();
-    wait(700); // past the linked views' notice
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
     frame->findChild<QAction *>("cascade")->trigger();
-    wait(700);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
 }
@@ -716,7 +716,7 @@ TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
     auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
-    wait(50);
+    ASSERT_TRUE(waitUntil([&] { return settled(w); }));
     if (!w->legend()->wanted()) {
         ASSERT_TRUE(frame->OnCommand(1701));
     }

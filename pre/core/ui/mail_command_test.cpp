@@ -2,9 +2,9 @@
 // changes; it offers to save a changed model first and hands the saved file to the mailer.
 #include "pre/core/ui/pre_main_wnd.h"
 
-#include "driver/ui/testing/ui_run_testing.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/prep_app.h"
 
