@@ -321,7 +321,7 @@ Bytes iconBytes(int index)
 
 int runThumbnailer(const std::string &input, const std::string &output)
 {
-    const std::string cmd = std::string(KX_BIN_DIR) + "/kxshell-thumb -s 128 '" + input + "' '" +
+    const std::string cmd = std::string(KX_BIN_DIR "/kxshell-thumb -s 128 '") + input + "' '" +
                             output + "' 2>/dev/null";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -400,7 +400,7 @@ TEST(Thumbnailer, RefusesWhatIsNoRegularFileWithoutWaiting)
     fs::create_symlink("/dev/zero", dir.file("zero.pmxl"));
     fs::create_directory(dir.file("folder.pmxl"));
     for (const char *name : {"fifo.pmxl", "zero.pmxl", "folder.pmxl"}) {
-        const std::string cmd = "timeout 20 " + std::string(KX_BIN_DIR) + "/kxshell-thumb '" +
+        const std::string cmd = std::string("timeout 20 " KX_BIN_DIR "/kxshell-thumb '") +
                                 dir.file(name) + "' '" + dir.file("out.png") + "' 2>/dev/null";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name;

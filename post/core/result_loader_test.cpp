@@ -527,7 +527,7 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
     writeBytes(path, fileBytes(SolvedModel::path(0)));
     replaceStream(path, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0});
     const std::string out =
-        run(std::string(KX_BIN_DIR) + "/postdump '" + path + "' 2>&1; echo status $?");
+        run(std::string(KX_BIN_DIR "/postdump '") + path + "' 2>&1; echo status $?");
     EXPECT_NE(out.find("未解析データです"), std::string::npos) << out;
     EXPECT_NE(out.find("status 1"), std::string::npos) << out;
 }
@@ -549,8 +549,8 @@ TEST(Postdump, RefusesFoldersDevicesAndFifos)
     std::filesystem::remove(d + "endless.RST");
     std::filesystem::create_symlink("/dev/zero", d + "endless.RST");
     for (const char *name : {"folder.pmxl", "zero.pmxl", "fifo.pmxl", "set.DAT", "endless.DAT"}) {
-        const std::string out = run("timeout 20 " + std::string(KX_BIN_DIR) + "/postdump '" + d +
-                                    name + "' 2>&1; echo status $?");
+        const std::string out = run(std::string("timeout 20 " KX_BIN_DIR "/postdump '") + d + name +
+                                    "' 2>&1; echo status $?");
         EXPECT_NE(out.find("status 1\n"), std::string::npos) << name << ": " << out;
     }
 }

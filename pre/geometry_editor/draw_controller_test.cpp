@@ -26,7 +26,7 @@ using testing::DrawScript;
 
 void registerStrings()
 {
-    std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream ss;
     ss << in.rdbuf();
     ASSERT_GT(registerPreStrings(ss.str()), 2);

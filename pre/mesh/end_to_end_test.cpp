@@ -34,8 +34,8 @@ using testing::AnnulusSpec;
 
 namespace protocol = solver::protocol;
 
-const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
-const std::string kRstDump = std::string(KX_BIN_DIR) + "/rstdump";
+const std::string kSolver = KX_BIN_DIR "/Solver";
+const std::string kRstDump = KX_BIN_DIR "/rstdump";
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr double kLameRelTol = 0.005; // the accuracy asked of the whole chain
 constexpr double kOnCircleTol = 1e-4; // node radius against the arc radius

@@ -18,7 +18,7 @@ namespace {
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
-const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
+const std::string kSolver = KX_BIN_DIR "/Solver";
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 
 int32_t meshStatus(const TempDir &dir, int step)

@@ -357,7 +357,7 @@ TEST(MeshExportTool, WritesTheDialogValuesOfAnOpenedModel)
     st->Doc.modified = 1;
     modelfile::testing::writeOrFail(*st, model, true);
 
-    const std::string tool = std::string(KX_BIN_DIR) + "/meshexport";
+    const std::string tool = KX_BIN_DIR "/meshexport";
     auto run = [&](std::vector<std::string> args) {
         process::Process p;
         if (!p.start(tool, args, dir.file("console.txt")))

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         const std::string cmd =
-            std::string(KX_BIN_DIR) + "/make_examples " + tmp.path().string() + " > /dev/null";
+            std::string(KX_BIN_DIR "/make_examples ") + tmp.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         // A stand-in mailer that records its arguments.
         std::filesystem::create_directories(tmp.file("bin"));
