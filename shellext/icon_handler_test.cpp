@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                        &CLSID_MerrowIcons,
                        {{"DocInfoUN", le32s({0, 1, 1})}},
                        kUnknownIcon}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(IconHandler, MissingFileAndOverlongPathGetTheUnknownIcon)
 {

@@ -49,7 +49,7 @@ const TokenCase Tokens[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Tokens, PasteTokens, ::testing::ValuesIn(Tokens),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(PasteTokensAtEnd, EndOfTextIsSticky)
 {

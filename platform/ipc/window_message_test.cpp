@@ -7,6 +7,7 @@
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -189,10 +190,11 @@ TEST_P(HalfRecordTest, IsReportedWithThePeersIdWhileOthersAreStillServed)
     EXPECT_EQ(SendMessage(server.handle(), 0x8B8, 43, 0), 43);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Peers, HalfRecordTest,
                          ::testing::Values(HalfRecordCase{"GoesSilent", false},
                                            HalfRecordCase{"Ends", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(WindowConnection, KnowsAWindowThatHasGoneFromOneThatWasNeverThere)
 {

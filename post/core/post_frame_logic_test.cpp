@@ -7,6 +7,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@ TEST_P(RecentFileIni, OpenedPathGoesToTheTop)
     EXPECT_EQ(f, GetParam().after);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     PostFrame, RecentFileIni,
     testing::Values(RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"/m/A.pmx", "b", "", ""},
                                "/m/a.pmx",
                                {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
-    [](const testing::TestParamInfo<RecentCase> &i) { return std::string(i.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
 {

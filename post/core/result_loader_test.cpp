@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NotACompoundFileAtAll",
                     [](const std::string &p) { writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
                     msg::OpenFailed}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // The three files of a plain data set taken from a solved model file.
 struct PlainSet
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"TrailingBlank", "PKT3 \n1", FileKind::PlainBinary},
                       KindCase{"Binary", "\x01\x02\x05\x00", FileKind::PlainBinary},
                       KindCase{"Pkt2", "PKT2\n1", FileKind::PlainBinary}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ChangeResultMode, StrainModeReadsTheStrainBlockAndBack)
 {

@@ -4,6 +4,7 @@
 // the integer range.
 #include "post/core/view_control.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -155,6 +156,7 @@ TEST_P(ScrollRequests, MoveByWholeUnits)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     ViewControl, ScrollRequests,
     testing::Values(ScrollCase{"LineLeft", true, ScrollRequest::LineBack, 0, -1},
@@ -164,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ScrollCase{"ThumbTo7", true, ScrollRequest::Thumb, 7, 4},
                     ScrollCase{"ToTop", false, ScrollRequest::Start, 0, -2},
                     ScrollCase{"Other", true, ScrollRequest::Other, 0, 0}),
-    [](const testing::TestParamInfo<ScrollCase> &i) { return std::string(i.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ViewControl, ScrollBarsFollowWhereTheModelLies)
 {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include "library/host/scripted_host.h"
@@ -124,9 +125,7 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
-                         [](const ::testing::TestParamInfo<DrawScript> &i) {
-                             return i.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 class DrawControllerTest : public ::testing::Test
 {

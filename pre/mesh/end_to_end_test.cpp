@@ -179,7 +179,7 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
 INSTANTIATE_TEST_SUITE_P(Runs, AnnulusEndToEnd,
                          ::testing::Values(RunCase{"controller", true, 44, 1},
                                            RunCase{"alone", false, 40, -33}),
-                         [](const auto &info) { return std::string(info.param.what); });
+                         kx::testing_support::CaseName{});
 
 // The bundled examples are what a new user runs first (run.sh solves the one-step one): their
 // elements must be in the element node order that generation produces and the solver expects

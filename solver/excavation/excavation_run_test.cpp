@@ -624,9 +624,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberReleaseCase{
             "bolt of a group not flagged", false, false, {AnchoredBlock::right}, 100.0f},
         MemberReleaseCase{"beams, far end", true, true, {AnchoredBlock::right}, 50.0f}),
-    [](const ::testing::TestParamInfo<MemberReleaseCase> &info) {
-        return "Case" + std::to_string(info.index);
-    });
+    kx::testing_support::CaseName{});
 
 // Each case breaks the release step of the hole so that the run sends its code and ends.
 struct ReleaseErrorCase
@@ -668,10 +666,7 @@ TEST_P(ExcavationRunErrors, SendItsCodeOnceAndDeleteTheWorkFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ExcavationRunErrors, ::testing::ValuesIn(kReleaseErrors),
-                         [](const ::testing::TestParamInfo<ReleaseErrorCase> &info) {
-                             return "Code" + std::to_string(info.param.code) + "_" +
-                                    std::to_string(info.index);
-                         });
+                         kx::testing_support::CaseName{});
 
 // A confined column of width 1 on a fixed base with rollers at its sides, two Q8 across: two
 // rows of ground (material 1) and one further row of fill (material 2) per later step, each row
@@ -800,9 +795,7 @@ TEST(ExcavationRun, RunRestartedAfterAStageWritesTheSameResultFile)
 
 // The placed weight does not depend on the release ratio.
 INSTANTIATE_TEST_SUITE_P(Ratios, PlacedLayers, ::testing::Values(100.0f, 40.0f, 0.0f),
-                         [](const ::testing::TestParamInfo<float> &info) {
-                             return "Ratio" + std::to_string(int(info.param));
-                         });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

@@ -144,9 +144,7 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Loads, StripFootingRun,
                          ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved},
                                            FootingCase{"AboveTheLimit", 1.1f, RunOutcome::Error}),
-                         [](const ::testing::TestParamInfo<FootingCase> &info) {
-                             return info.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

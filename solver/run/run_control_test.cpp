@@ -277,10 +277,7 @@ TEST_P(RunErrors, SendsItsCodeOnceAndDeletesTheWorkFiles)
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Codes, RunErrors, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase> &info) {
-                             return "Code" + std::to_string(info.param.code) + "_" +
-                                    std::to_string(info.index);
-                         });
+                         kx::testing_support::CaseName{});
 
 TEST(RunControl, ResultLayoutFollowsTheControllersAnswer)
 {

@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -109,14 +110,13 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
     EXPECT_EQ(w.view().originX, 17);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(ResultDialogs, Magnification,
                          testing::Values(MagnificationCase{"Lowest", 0.1, true},
                                          MagnificationCase{"Highest", 99, true},
                                          MagnificationCase{"BelowRange", 0.09, false},
                                          MagnificationCase{"AboveRange", 99.5, false}),
-                         [](const testing::TestParamInfo<MagnificationCase> &i) {
-                             return std::string(i.param.name);
-                         });
+                         kx::testing_support::CaseName{});
 
 TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
 {
@@ -523,18 +523,18 @@ TEST_P(LevelDialog, ChecksTheEntryOnOk)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ResultDialogs, LevelDialog,
-    testing::Values(LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
-                    LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16",
-                              "分割数が多すぎます"},
-                    LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1",
-                              "分割数は2以上にして下さい"},
-                    LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
-                              "分割数が多すぎます"},
-                    LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10",
-                              "最小値が最大値より大きいです"}),
-    [](const testing::TestParamInfo<LevelCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(ResultDialogs, LevelDialog,
+                         testing::Values(LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10",
+                                                   "15", ""},
+                                         LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10",
+                                                   "16", "分割数が多すぎます"},
+                                         LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10",
+                                                   "1", "分割数は2以上にして下さい"},
+                                         LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0",
+                                                   "10", "21", "分割数が多すぎます"},
+                                         LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10",
+                                                   "最小値が最大値より大きいです"}),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::post::ui

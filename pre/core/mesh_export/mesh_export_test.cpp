@@ -12,6 +12,7 @@
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,8 +183,9 @@ TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
     EXPECT_EQ(st->elementCount, 2);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenExport, ::testing::ValuesIn(kGolden),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 struct FormatCase
 {
@@ -240,7 +242,7 @@ TEST_P(RecordFormat, WritesOrRefusesAsTheDialogTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordFormat, ::testing::ValuesIn(kFormats),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(MeshExport, NumberedRecordsAndRecordsPerLine)
 {

@@ -11,6 +11,7 @@
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/solver_input/prefout.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,6 +126,7 @@ TEST_P(StepBlockText, IsRefused)
                  FormatError);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepBlockText,
     ::testing::Values(
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string &t) { return "70000" + t.substr(t.find(' ')); }},
         BadText{"Word", [](const std::string &t) { return "one" + t.substr(t.find(' ')); }},
         BadText{"EndsEarly", [](const std::string &t) { return t.substr(0, t.size() / 2); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // A data set holds finite numbers only: the words the number reader also takes for NaN and
 // infinity are refused as an out-of-range exponent is.

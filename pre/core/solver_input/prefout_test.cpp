@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           st.GroupMemberTable[0] = 40;
                                       },
                                       "接触グループ 1 の線分 40"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // The condition and load records are one writer for both forms: written alone into a memory
 // file they are the bytes of the solver input's section, and into a text file the same records

@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Divisions", ChangeKind::Divisions, 1, true, false, true},
                       KindCase{"Materials", ChangeKind::Materials, 1, true, false, true},
                       KindCase{"PageLayout", ChangeKind::PageLayout, 1, false, true, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST_F(PreFrame, TenViewChangesGiveOneOverviewRefreshAfterTheDebounce)
 {
@@ -394,7 +394,7 @@ TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
 INSTANTIATE_TEST_SUITE_P(Paths, SaveAsOwnPath,
                          ::testing::Values(SamePathCase{"DotSlash", false},
                                            SamePathCase{"Symlink", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST_F(PreFrame, ZoomModeThroughTheMouse)
 {
@@ -616,7 +616,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, PreProgram,
                                            ProgramCase{"ModelFile", "@"},
                                            ProgramCase{"RelativePath", "./"},
                                            ProgramCase{"UnopenableFile", "!"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::pre::ui
