@@ -605,6 +605,7 @@ TEST_P(PreProgram, KeepsRunning)
         args << "bad.pmxl";
     p.start(QString(KX_BIN_DIR) + "/pre", args);
     ASSERT_TRUE(p.waitForStarted(5000));
+    // The wait is the test: a program that fails at its start has ended by then.
     EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.state(), QProcess::Running);
     p.kill();
