@@ -21,12 +21,12 @@ CASES = [
     ("calls and member calls",
      "void f() { Call(2); x = Other(3); if (a > Cmp(b)) {} obj.Method(); p->Go(); X::Run(); }\n",
      set()),
-    ("constructors and types",
+    ("constructors and temporaries of our types",
      "struct Point { Point(int x); explicit Point(); };\nPoint::Point(int x) {}\n"
-     "enum class Kind { First }; using Alias = int; Alias Alias2();\n", {"Alias2"}),
+     "void f() { Box b{a, Point(1)}; }\nusing Alias = int; Alias Alias2();\n", {"Alias2"}),
     ("comments and literals",
-     '// int Commented(int);\n/* void Block(); */\nconst char *s = "void Quoted(int)";\n'
-     'auto r = R"x(void Raw(int))x";\n', set()),
+     '// the first; void Commented(int);\n/* a; void Block(); */\n'
+     'const char *s = "a; void Quoted(int)";\nauto r = R"x(say "a"; void Raw(int))x";\n', set()),
     ("macros and Qt classes",
      "#define Wrapped(x) x\nint Wrapped(int);\nvoid f() { const DrawTarget t{k, QRegion(0, 0)}; }\n",
      set()),
