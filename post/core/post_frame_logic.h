@@ -15,6 +15,14 @@ namespace kx::post {
 // it matched (exactly) or the first empty one, else the last, is taken out.
 using RecentFiles = std::array<std::string, 4>;
 void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
+RecentFiles readRecentFiles();
+void writeRecentFiles(const RecentFiles &files);
+
+// The pick tolerance in pixels from its stored text: 1 to 100, 8 for a text that is no number.
+int pickToleranceOf(const std::string &text);
+// The widths of the model status bar's eight panes from their stored list ("6,8,4,..."), each
+// 1 to 80 characters; missing ones are 8.
+std::array<int, 8> statusPaneWidthsOf(const std::string &text);
 
 // A menu text as a label shows it: the mnemonic "(&X)" (ASCII or full-width brackets) or a lone
 // '&' taken out, "&&" kept as one '&'.
