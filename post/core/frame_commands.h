@@ -62,14 +62,6 @@ inline constexpr int FirstRecent = 4500; // 4500 to 4503
 inline constexpr int PreviousStep = 5390;
 inline constexpr int NextStep = 5391;
 inline constexpr int ChooseStep = 5392;
-// Commands of the result windows: the frame passes them to the active window, whose answer
-// shows, enables and checks their items.
-inline constexpr std::array<int, 25> WindowCommands = {
-    115,  147,  419,                         // every window: magnification, arrows, mesh colours
-    131,  148,  2500, 402,                   // display scale, vectors, scale mode, display settings
-    132,  133,  134,  135,  136,  137,  138, // components
-    1700, 1701, 1302, 1303, 4520, 4524,      // level settings, legends, tags, colour scheme
-    421,  422,  425,  427,  426};            // element choice of the conditions window
 } // namespace cmd
 
 // Who runs a command.

@@ -15,8 +15,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -30,10 +28,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProcess>
 #include <QRubberBand>
-#include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -780,36 +776,8 @@ bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)
 
 void CMDIPostFrame::copyActive(bool vector)
 {
-    CPostWnd *w = GetActiveResultWnd();
-    if (!w || !isLoaded())
-        return;
-    const QSize size = w->canvas()->size();
-    auto *mime = new QMimeData;
-    if (vector) {
-        QBuffer svg;
-        svg.open(QIODevice::WriteOnly);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&svg);
-        gen.setSize(size);
-        gen.setViewBox(QRect(QPoint(0, 0), size));
-        gen.setTitle(w->windowTitle());
-        {
-            QPainter p(&gen);
-            p.setClipRect(QRect(QPoint(0, 0), size));
-            w->renderCopy(p, size, DrawTarget::Vector);
-        }
-        mime->setData("image/svg+xml", svg.data());
-    }
-    // Both copies offer the picture as an image too, for programs that take no SVG.
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        w->renderCopy(p, size, DrawTarget::Bitmap);
-    }
-    mime->setImageData(image);
-    QGuiApplication::clipboard()->setMimeData(mime);
-    w->clearFlagsStale();
+    if (CPostWnd *w = GetActiveResultWnd(); w && isLoaded())
+        w->copyToClipboard(vector);
 }
 
 void CMDIPostFrame::toggleOverview()
