@@ -162,7 +162,7 @@ CommandState evaluateCommand(const FrameCommand &c, const FrameFacts &f)
         s.enabled = f.loaded;
         break;
     case R::LoadedWithWindow:
-        s.enabled = f.loaded && f.activeWindow >= 0;
+        s.enabled = f.loaded && f.activeWindow != kNoWindow;
         break;
     case R::ResultWindow:
         s.checkable = true;

@@ -119,12 +119,16 @@ struct CommandState
     bool operator==(const CommandState &) const = default;
 };
 
+inline constexpr int kNoWindow = -1;
+// An active window that is none of the eight (it has no command of its own).
+inline constexpr int kOtherWindow = ResultWndCount;
+
 // What the rules look at.
 struct FrameFacts
 {
     bool loaded = false;
-    int activeWindow = -1;    // number of the active result window; -1 for none
-    bool lineMembers = false; // the model has wires or beams
+    int activeWindow = kNoWindow; // number of the active result window
+    bool lineMembers = false;     // the model has wires or beams
     ResultMode mode = ResultMode::Stress;
     int shownStep = 0;
     int analysedSteps = 0;

@@ -48,7 +48,7 @@ const RuleCase kRuleCases[] = {
     {"CloseWithAModel", cmd::Close, kLoaded, {true, true, false, false}},
     {"CopyNeedsAnActiveWindow",
      cmd::CopyVector,
-     with(kLoaded, [](FrameFacts &f) { f.activeWindow = -1; }),
+     with(kLoaded, [](FrameFacts &f) { f.activeWindow = kNoWindow; }),
      {true, false, false, false}},
     {"CopyOfTheActiveWindow", cmd::CopyBitmap, kLoaded, {true, true, false, false}},
     {"ActiveWindowIsChecked", cmd::FirstResultWnd + WndHenkei, kLoaded, {true, true, true, true}},

@@ -1,7 +1,7 @@
 #pragma once
-// The frame's rules that need no window: the recent-file list of the ini file, the texts of the
-// model status bar, the temporary files and the table limits read at start, and the zoom gesture
-// that the frame reads from the mouse while a zoom mode is on.
+// The frame's rules that need no window: the recent-file list of the ini file, the texts and
+// widths of the model status bar, the pick tolerance, the temporary files and the table limits
+// read at start, and the zoom gesture that the frame reads from the mouse while a zoom mode is on.
 
 #include "post/core/post_model.h"
 

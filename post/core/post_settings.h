@@ -44,6 +44,7 @@ public:
     StringSetting StatusBarWidth{this, "PostProcesser\\StatusBarWidth", "6,8,4,4,8,8,10,11,10"};
     BoolSetting StatusBar{this, "PostProcesser\\StatusBar", true};
     BoolSetting StatusBar2{this, "PostProcesser\\StatuaBar2", true}; // the model status bar
+    // Written at the end; the start reads PostMdiMaximized of the ini file.
     BoolSetting MDIMaximized{this, "PostProcesser\\MDIMaximized", false};
     BoolSetting ToolTips{this, "PostProcesser\\ToolTips", false};
 

@@ -197,7 +197,8 @@ FrameFacts CMDIPostFrame::commandFacts() const
     FrameFacts f = modelFacts(model());
     CPostWnd *active = GetActiveResultWnd();
     if (active) {
-        f.activeWindow = int(std::find(m_wnds.begin(), m_wnds.end(), active) - m_wnds.begin());
+        const auto it = std::find(m_wnds.begin(), m_wnds.end(), active);
+        f.activeWindow = it == m_wnds.end() ? kOtherWindow : int(it - m_wnds.begin());
         f.canZoomBack = active->CanZoomBack();
         f.windowAnswer = [active](int id) {
             const CommandUi ui = active->queryCommand(id);
