@@ -16,6 +16,7 @@
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
+#include "post/core/post_settings.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/condition_symbols.h"
@@ -343,7 +344,8 @@ TEST_F(PostFrameTest, FramePlacementIsKeptAndOutOfRangeOnesComeBackOnTheScreen)
     far.top = 30000;
     far.right = 40600;
     far.bottom = 30500;
-    frame->profile().WriteWindowPlacement("WindowPlacement", far, true);
+    const PostProcessorSettings s;
+    s.WindowPlacement.profile().WriteWindowPlacement(s.WindowPlacement.name(), far, true);
     CMDIPostFrame again;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(again.geometry())) << again.geometry().x();

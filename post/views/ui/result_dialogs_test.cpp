@@ -347,7 +347,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
     QWidget parent;
     parent.resize(300, 300);
     {
-        ResultLegend legend(LegendStyle::Line, "ConterSamplePos", &parent);
+        ResultLegend legend(LegendStyle::Line, &PostProcessorSettings::ConterSamplePos, &parent);
         legend.setRows({{Qt::red, 1.5, {}}, {Qt::blue, 2.25, {}}});
         ASSERT_EQ(legend.format().toStdString(), "%10.3f");
 
@@ -382,7 +382,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
         EXPECT_EQ(legend.format().toStdString(), "%8.1f");
     }
     // Kept for the next run, for both legends.
-    ResultLegend again(LegendStyle::Box, "ColorSamplePos", &parent);
+    ResultLegend again(LegendStyle::Box, &PostProcessorSettings::ColorSamplePos, &parent);
     EXPECT_EQ(again.format().toStdString(), "%8.1f");
 }
 

@@ -1,11 +1,10 @@
 #include "post/views/ui/result_legend.h"
 
-#include "library/settings/reg_profile.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
 #include "platform/text/number_text.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/setting_text.h"
 
 #include <QMenu>
@@ -19,29 +18,16 @@ namespace kx::post::ui {
 namespace {
 
 constexpr int kRowHeight = 18;
-constexpr const char *kDefaultFormat = "%10.3f";
-// The number format the legends share.
-constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
 
 QString formatValue(const QString &format, double v)
 {
     std::string out;
     if (!platform::formatValue(format.toStdString(), v, out))
-        platform::formatValue(kDefaultFormat, v, out);
+        platform::formatValue(kDefaultLegendFormat, v, out);
     // A small negative value that rounds to nothing shows as 0, not "-0.000".
     if (std::signbit(v) && out.find_first_of("123456789") == std::string::npos)
         return formatValue(format, 0.0);
     return QString::fromStdString(out);
-}
-
-CRegProfile profile()
-{
-    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
-}
-
-std::string placeName(const char *value)
-{
-    return std::string(PostProfileSection) + "\\" + value;
 }
 
 } // namespace
@@ -87,16 +73,16 @@ QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, const std::vector<Le
     return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, count) * rowHeight + 4};
 }
 
-ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent)
-    : QWidget(parent), m_style(style), m_placeValue(placeValue)
+ResultLegend::ResultLegend(LegendStyle style, PostTextSetting place, QWidget *parent)
+    : QWidget(parent), m_style(style), m_place(place)
 {
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
-    m_format = QString::fromStdString(profile().ReadString(kFormatValue, kDefaultFormat));
+    const PostProcessorSettings s;
+    m_format = QString::fromStdString(s.LegendFormat.value());
     int x = 10, y = 10;
-    if (const auto v = parseIntList(profile().ReadString(placeName(placeValue), "10,10"));
-        v && v->size() >= 2) {
+    if (const auto v = parseIntList((s.*place).value()); v && v->size() >= 2) {
         x = (*v)[0];
         y = (*v)[1];
         if (v->size() >= 3)
@@ -108,7 +94,7 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
 
 ResultLegend::~ResultLegend()
 {
-    profile().WriteString(placeName(m_placeValue), joinIntList({x(), y(), m_wanted ? 1 : 0}));
+    (PostProcessorSettings().*m_place).setValue(joinIntList({x(), y(), m_wanted ? 1 : 0}));
 }
 
 void ResultLegend::setRows(std::vector<LegendRow> rows)
@@ -121,7 +107,7 @@ void ResultLegend::setRows(std::vector<LegendRow> rows)
 void ResultLegend::setFormat(const QString &format)
 {
     m_format = format;
-    profile().WriteString(kFormatValue, format.toStdString());
+    PostProcessorSettings().LegendFormat.setValue(format.toStdString());
     setRows(m_rows);
 }
 

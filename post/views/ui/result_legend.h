@@ -3,6 +3,8 @@
 // or a colour box beside the value. The window's DrawLegend (printing) paints the same rows
 // through paintLegendRows, so screen and print agree.
 
+#include "post/core/post_settings.h"
+
 #include <QColor>
 #include <QPainter>
 #include <QString>
@@ -36,8 +38,8 @@ class ResultLegend : public QWidget
 {
     Q_OBJECT
 public:
-    // `placeValue`: the profile value ("x,y,visible") of its place, e.g. "ConterSamplePos".
-    ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent);
+    // `place`: the setting of its place ("x,y,visible"), e.g. ConterSamplePos.
+    ResultLegend(LegendStyle style, PostTextSetting place, QWidget *parent);
     ~ResultLegend() override; // writes the place back
 
     void setRows(std::vector<LegendRow> rows);
@@ -65,7 +67,7 @@ private:
     void applyVisibility();
 
     LegendStyle m_style;
-    const char *m_placeValue;
+    PostTextSetting m_place;
     std::vector<LegendRow> m_rows;
     QString m_format;
     bool m_wanted = true, m_allowed = true;
