@@ -68,7 +68,7 @@ int CPostColor::GetStatusTextId() const
 
 bool CPostColor::IsElementVisible(const DrawTarget &t, int element) const
 {
-    return IsSelectedElementVisible(t, element);
+    return isSelectedElementVisible(t, element);
 }
 
 std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const

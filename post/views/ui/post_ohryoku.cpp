@@ -36,7 +36,7 @@ void CPostOhryoku::onNotice(int message)
 
 bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
 {
-    return IsSelectedElementVisible(t, element);
+    return isSelectedElementVisible(t, element);
 }
 
 bool CPostOhryoku::OnCommand(int id)

@@ -263,7 +263,7 @@ bool CPostWnd::IsGaussPointVisible(const DrawTarget &t, int point) const
     return gaussPointShown(model(), m_doc.gaussFlags(), point, m_view, ShownRegion(t));
 }
 
-bool CPostWnd::IsSelectedElementVisible(const DrawTarget &t, int element) const
+bool CPostWnd::isSelectedElementVisible(const DrawTarget &t, int element) const
 {
     return CPostWnd::IsElementVisible(t, element) && elementSelected(m_doc.elementFlags(), element);
 }

@@ -178,7 +178,7 @@ protected:
     bool isMinimizedNow() const;
     // For the windows that draw only the elements selected model-wide: the element is visible
     // and selected.
-    bool IsSelectedElementVisible(const DrawTarget &t, int element) const;
+    bool isSelectedElementVisible(const DrawTarget &t, int element) const;
     // Fits the view when its scale is -1.
     void fitIfPending(PostViewTransform &v) const;
     void afterViewChange();

@@ -24,7 +24,7 @@ namespace {
 // The command ids of a resource text: the leading number of each line that has one.
 std::set<int> resourceIds(const char *name)
 {
-    std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/" + name);
+    std::ifstream in(std::string(KX_SOURCE_DIR "/pre/resources/") + name);
     std::set<int> ids;
     for (std::string line; std::getline(in, line);)
         if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
