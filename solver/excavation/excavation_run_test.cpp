@@ -645,6 +645,7 @@ const ReleaseErrorCase kReleaseErrors[] = {
      [](const Hole &, BuilderStep &s) { s.releaseRatio = 0.0f; }},
     {123, "reference step that is not an earlier step",
      [](const Hole &, BuilderStep &s) { s.referenceStep = 2.0f; }},
+    {159, "negative release ratio", [](const Hole &, BuilderStep &s) { s.releaseRatio = -1.0f; }},
 };
 
 class ExcavationRunErrors : public ::testing::TestWithParam<ReleaseErrorCase>

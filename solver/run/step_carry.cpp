@@ -417,12 +417,13 @@ void carryIntoStep(StepState &s)
     s.predecessors = pred;
 }
 
-void addExcavationLoads(StepState &s, double releaseFactor)
+void addExcavationLoads(StepState &s)
 {
     s.console->line("PKT :::::_/_/ Enter INLOD. _/_/");
     const SolverModel &model = s.model;
     const int32_t nstep = s.step.nstep();
-    const double factor = std::max(releaseFactor, 0.0); // 0: nothing released now
+    double factor = 0.0;
+    const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
 
     // The boundary-node list.
     const int nopen = s.input.nopen;
@@ -447,6 +448,9 @@ void addExcavationLoads(StepState &s, double releaseFactor)
     // places ground) needs neither the reference step nor its excavation file.
     std::vector<int32_t> first;
     if (!boundary.empty()) {
+        if (!ratioValid)
+            throw RunEnd(perr::Unexpected,
+                         "negative release ratio " + std::to_string(s.input.releaseRatio) + " %");
         const int32_t reference = s.step.referenceStep();
         if (reference < 1 || reference >= nstep)
             throw RunEnd(perr::InlodExcavation,

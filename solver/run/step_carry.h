@@ -51,9 +51,11 @@ std::vector<int> elementPredecessors(const std::vector<ElementGroup> &now,
 // INDOUT, RDPREV, STRINT, STNINT for step 2 and later.
 void carryIntoStep(StepState &s);
 
-// INLOD: the release loads of the excavation (times the release factor) and the weight of the
-// elements placed in the step, added to s.load. The step's excavation file is built first from
-// the stresses of the reference step. From step 2 on, when the step's release flag is set.
-void addExcavationLoads(StepState &s, double releaseFactor);
+// INLOD: the release loads of the excavation (times the release factor of the step's release
+// ratio) and the weight of the elements placed in the step, added to s.load. The step's
+// excavation file is built first from the stresses of the reference step. A negative ratio is
+// refused when the step has a boundary to release at. From step 2 on, when the step's release
+// flag is set.
+void addExcavationLoads(StepState &s);
 
 } // namespace kx::solver::carry
