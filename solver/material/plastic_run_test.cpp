@@ -109,12 +109,7 @@ TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
     const std::vector<char> full = testing::readFileBytes(dir.file(stem(".RST")));
     ASSERT_FALSE(full.empty());
-    {
-        std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(40 * 2 + 16);
-        const char zero[4] = {};
-        f.write(zero, 4);
-    }
+    testing::markUnanalysed(dir.file(stem(".MSH")), 2, 2);
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
     EXPECT_TRUE(testing::readFileBytes(dir.file(stem(".RST"))) == full);
 }

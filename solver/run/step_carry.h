@@ -9,6 +9,7 @@
 // are always looked up by that identity, so members, joints and infinite elements never shift
 // the records of the elements after them. Every failure ends the run (RunEnd).
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/run/step_state.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct ElementGroup
     int last = 0;
     int kind = 0;
 };
-inline constexpr int JointGroup = 5;
+inline constexpr int JointGroup = static_cast<int>(msh::kGroupContact);
 std::vector<ElementGroup> readGroups(io::RecordFile &mesh, const MeshStep &m, int16_t code);
 
 // Element types of a step (index from 1) as its element records hold them.

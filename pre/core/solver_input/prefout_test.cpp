@@ -30,19 +30,19 @@ struct Written
     std::int32_t word(int rec, int w) const
     {
         ByteReader r(msh, "msh");
-        r.seek(std::size_t(rec) * msh::kRecordSize + std::size_t(w) * 4);
+        r.seek(msh::wordByte(rec, w));
         return r.i32();
     }
     float fword(int rec, int w) const
     {
         ByteReader r(msh, "msh");
-        r.seek(std::size_t(rec) * msh::kRecordSize + std::size_t(w) * 4);
+        r.seek(msh::wordByte(rec, w));
         return r.f32();
     }
     std::int16_t value(int rec, int v) const
     {
         ByteReader r(msh, "msh");
-        r.seek(std::size_t(rec) * msh::kRecordSize + std::size_t(v) * 2);
+        r.seek(msh::recordByte(rec) + msh::valueOffset(v));
         return r.i16();
     }
 };
