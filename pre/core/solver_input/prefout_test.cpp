@@ -190,6 +190,8 @@ TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
     EXPECT_EQ(w.result.stringId, 379);
     EXPECT_TRUE(w.dat.empty());
     EXPECT_TRUE(w.msh.empty());
+    // A result that no check filled in is no success either.
+    EXPECT_FALSE(SolverInputResult{}.ok);
 }
 
 TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
