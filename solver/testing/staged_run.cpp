@@ -66,6 +66,63 @@ float groupKind(int type)
     }
 }
 
+// The property tables as the model holds them.
+void propertyTables(const SolverModel &m, BuilderStep &b)
+{
+    for (int i = 1; i <= m.materials.size(); ++i) {
+        std::array<float, 20> v{};
+        for (int k = 1; k <= 20; ++k)
+            v[static_cast<std::size_t>(k - 1)] = asFloat(m.materials(i).v(k));
+        b.materials.push_back(v);
+    }
+    for (int i = 1; i <= m.bolts.size(); ++i)
+        b.bolts.push_back({asFloat(m.bolts(i).values[0]), asFloat(m.bolts(i).values[1])});
+    for (int i = 1; i <= m.beams.size(); ++i) {
+        std::array<float, 5> v{};
+        for (std::size_t k = 0; k < 5; ++k)
+            v[k] = asFloat(m.beams(i).values[k]);
+        b.beams.push_back(v);
+    }
+    for (int i = 1; i <= m.joints.size(); ++i) {
+        std::array<float, 5> v{};
+        for (std::size_t k = 0; k < 5; ++k)
+            v[k] = asFloat(m.joints(i).values[k]);
+        b.joints.push_back(v);
+    }
+}
+
+// Restraints (fixed directions and prescribed values) and loads of the step's nodes; `number`
+// gives each model node its number in the step (0: not in the step).
+void conditions(const SolverModel &m, const StepLoads &loads, const std::vector<int> &number,
+                BuilderStep &b)
+{
+    const auto node = [&](int n) {
+        return static_cast<int16_t>(number.at(static_cast<std::size_t>(n)));
+    };
+    for (int n = 1; n <= m.npoin; ++n) {
+        if (!node(n))
+            continue;
+        const int cx = m.dof(1, n), cy = m.dof(2, n);
+        if (cx == 0 && cy == 0)
+            continue;
+        const auto value = [&](int code) { return code < 0 ? asFloat(m.prescribed(-code)) : 0.0f; };
+        const auto kind =
+            static_cast<int16_t>((cx != 0 ? dat::kCodeX : 0) | (cy != 0 ? dat::kCodeY : 0));
+        b.restraints.push_back({node(n), kind, value(cx), value(cy)});
+    }
+    for (const NodalLoadItem &l : loads.nodal)
+        b.pointLoads.push_back({node(l.node), asFloat(l.fx), asFloat(l.fy)});
+    for (const EdgeLoadItem &l : loads.edges) {
+        BuilderStep::EdgeLoad item{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            item.nodes[k] = node(l.nodes[k]);
+            item.normal[k] = asFloat(l.normal[k]);
+            item.tangential[k] = asFloat(l.tangential[k]);
+        }
+        b.edgeLoads.push_back(item);
+    }
+}
+
 } // namespace
 
 StagedRun::StagedRun(SolverModel model, const std::vector<int> &inactive)
@@ -155,51 +212,8 @@ void StagedRun::add(const Stage &stage)
         b.nbeam += type == etype::Beam ? 1 : 0;
     }
 
-    // Property tables as they stand.
-    for (int i = 1; i <= m.materials.size(); ++i) {
-        std::array<float, 20> v{};
-        for (int k = 1; k <= 20; ++k)
-            v[static_cast<std::size_t>(k - 1)] = asFloat(m.materials(i).v(k));
-        b.materials.push_back(v);
-    }
-    for (int i = 1; i <= m.bolts.size(); ++i)
-        b.bolts.push_back({asFloat(m.bolts(i).values[0]), asFloat(m.bolts(i).values[1])});
-    for (int i = 1; i <= m.beams.size(); ++i) {
-        std::array<float, 5> v{};
-        for (std::size_t k = 0; k < 5; ++k)
-            v[k] = asFloat(m.beams(i).values[k]);
-        b.beams.push_back(v);
-    }
-    for (int i = 1; i <= m.joints.size(); ++i) {
-        std::array<float, 5> v{};
-        for (std::size_t k = 0; k < 5; ++k)
-            v[k] = asFloat(m.joints(i).values[k]);
-        b.joints.push_back(v);
-    }
-
-    // Restraints: fixed directions and prescribed values of the step's nodes.
-    for (int n = 1; n <= m.npoin; ++n) {
-        if (!node(n))
-            continue;
-        const int cx = m.dof(1, n), cy = m.dof(2, n);
-        if (cx == 0 && cy == 0)
-            continue;
-        const auto value = [&](int code) { return code < 0 ? asFloat(m.prescribed(-code)) : 0.0f; };
-        const auto kind =
-            static_cast<int16_t>((cx != 0 ? dat::kCodeX : 0) | (cy != 0 ? dat::kCodeY : 0));
-        b.restraints.push_back({node(n), kind, value(cx), value(cy)});
-    }
-    for (const NodalLoadItem &l : stage.loads.nodal)
-        b.pointLoads.push_back({node(l.node), asFloat(l.fx), asFloat(l.fy)});
-    for (const EdgeLoadItem &l : stage.loads.edges) {
-        BuilderStep::EdgeLoad item{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            item.nodes[k] = node(l.nodes[k]);
-            item.normal[k] = asFloat(l.normal[k]);
-            item.tangential[k] = asFloat(l.tangential[k]);
-        }
-        b.edgeLoads.push_back(item);
-    }
+    propertyTables(m, b);
+    conditions(m, stage.loads, w.node, b);
     m_steps.push_back(std::move(w));
 }
 
