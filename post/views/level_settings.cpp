@@ -50,6 +50,8 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind)
         return "分割数は" + std::to_string(l.minCount) + "以上にして下さい";
     case LevelCheck::MinimumNotBelowMaximum:
         return "最小値が最大値より大きいです";
+    case LevelCheck::NotANumber:
+        return "数値を入力してください。";
     }
     return {};
 }
@@ -72,6 +74,18 @@ LevelCheck applyLevels(ComponentSettings &s, int component, double minimum, doub
         s.step[c] = float((maximum - minimum) / (count - 1));
     s.automaticRange = !fixRange;
     return LevelCheck::Ok;
+}
+
+LevelCheck applyLevelTexts(ComponentSettings &s, int component, std::string_view minimum,
+                           std::string_view maximum, std::string_view count, bool fixRange,
+                           LevelKind kind)
+{
+    double lo = 0.0, hi = 0.0;
+    int32_t n = 0;
+    if (!platform::parseWholeDouble(minimum, lo) || !platform::parseWholeDouble(maximum, hi) ||
+        !platform::parseWholeInt(count, n))
+        return LevelCheck::NotANumber;
+    return applyLevels(s, component, lo, hi, n, fixRange, kind);
 }
 
 std::pair<float, float> displayedRange(const ComponentSettings &s, int component,

@@ -643,6 +643,7 @@ const ReleaseErrorCase kReleaseErrors[] = {
      [](const Hole &, BuilderStep &s) { s.releaseRatio = 0.0f; }},
     {123, "reference step that is not an earlier step",
      [](const Hole &, BuilderStep &s) { s.referenceStep = 2.0f; }},
+    {159, "negative release ratio", [](const Hole &, BuilderStep &s) { s.releaseRatio = -1.0f; }},
 };
 
 class ExcavationRunErrors : public ::testing::TestWithParam<ReleaseErrorCase>
@@ -773,15 +774,7 @@ TEST(ExcavationRun, RunRestartedAfterAStageWritesTheSameResultFile)
         // Restarted at step 3 the run takes the released stresses and the carried state from
         // the result file; at step 2 it solves both later steps again.
         for (int from : {3, 2}) {
-            {
-                std::fstream f(dir.file(workFile(".MSH")),
-                               std::ios::in | std::ios::out | std::ios::binary);
-                const char zero[4] = {};
-                for (int step = from; step <= 3; ++step) {
-                    f.seekp(40 * step + 16);
-                    f.write(zero, 4);
-                }
-            }
+            testing::markUnanalysed(dir.file(workFile(".MSH")), from, 3);
             const Outcome o = runSolver(dir);
             ASSERT_EQ(o.outcome, RunOutcome::Solved) << name << " from " << from << "\n"
                                                      << o.console;

@@ -523,18 +523,23 @@ TEST_P(LevelDialog, ChecksTheEntryOnOk)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ResultDialogs, LevelDialog,
-                         testing::Values(LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10",
-                                                   "15", ""},
-                                         LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10",
-                                                   "16", "分割数が多すぎます"},
-                                         LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10",
-                                                   "1", "分割数は2以上にして下さい"},
-                                         LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0",
-                                                   "10", "21", "分割数が多すぎます"},
-                                         LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10",
-                                                   "最小値が最大値より大きいです"}),
-                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    ResultDialogs, LevelDialog,
+    testing::Values(
+        LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
+        LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16", "分割数が多すぎます"},
+        LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1",
+                  "分割数は2以上にして下さい"},
+        LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
+                  "分割数が多すぎます"},
+        LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"},
+        LevelCase{"BlanksAroundTheNumbers", LevelKind::Contour, " 0 ", " 10 ", " 15 ", ""},
+        LevelCase{"CountWithTrailingLetters", LevelKind::Contour, "0", "10", "12abc",
+                  "数値を入力してください。"},
+        LevelCase{"MinimumWithTrailingLetters", LevelKind::ColourMap, "1.5x", "10", "10",
+                  "数値を入力してください。"},
+        LevelCase{"EmptyMaximum", LevelKind::ColourMap, "0", "", "10", "数値を入力してください。"}),
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::post::ui

@@ -38,7 +38,7 @@ WrittenStep squareStep()
 std::size_t stepOffset(const Bytes &msh)
 {
     float f;
-    std::memcpy(&f, msh.data() + msh::stepValueRecord(1) * msh::kRecordSize, 4);
+    std::memcpy(&f, msh.data() + msh::wordByte(msh::stepValueRecord(1), msh::kValOffset), 4);
     return std::size_t(f);
 }
 
@@ -90,7 +90,7 @@ pre::ModelData readStep(const Bytes &dat, const Bytes &msh, DatForm form)
 Bytes textMsh(Bytes msh)
 {
     const float zero = 0.0f;
-    std::memcpy(msh.data() + msh::stepValueRecord(1) * msh::kRecordSize, &zero, 4);
+    std::memcpy(msh.data() + msh::wordByte(msh::stepValueRecord(1), msh::kValOffset), &zero, 4);
     return msh;
 }
 

@@ -276,7 +276,7 @@ std::vector<float> stepOffsets(const Bytes &msh, int count)
     std::vector<float> offsets;
     for (int k = 1; k <= count; ++k) {
         ByteReader r(msh, "Quiva.MSH");
-        r.seek(std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize);
+        r.seek(msh::wordByte(msh::stepValueRecord(k), msh::kValOffset));
         offsets.push_back(r.f32());
     }
     return offsets;
