@@ -62,6 +62,8 @@ namespace {
 
 // "No mail program" message.
 constexpr int kNoMailProgram = 4530;
+// "Version %s" in the about box.
+constexpr int kVersionText = 749;
 // Menu ids of the eight windows, in window order.
 constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
 constexpr const char *kIniSection = "PostProcesser";
@@ -346,8 +348,9 @@ void CMDIPostFrame::buildCommands()
     command(cmd::ScaleFont, [this] { chooseFont(false); });
     command(cmd::About, [this] {
         QMessageBox::about(this, S(701),
-                           S(701) + "\nVersion " KX_VERSION + "\n" +
-                               QString::fromStdString(postTempFolder()));
+                           S(701) + "\n" +
+                               QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) +
+                               "\n" + QString::fromStdString(postTempFolder()));
     });
     // Commands of the active result window.
     for (int id : cmd::WindowCommands)

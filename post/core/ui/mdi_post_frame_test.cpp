@@ -41,6 +41,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -672,6 +673,7 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
         const LegendRow row = w->legend()->rows()[0];
         EXPECT_FALSE(row.note.isEmpty());
         EXPECT_EQ(legendRowText("%10.3f", row).left(5).toStdString(), "0.000");
+        EXPECT_EQ(legendRowText("%10.3f", row).toStdString(), "0.000 （一定）");
         const QImage image = w->canvas()->grab().toImage();
         if (n == WndConter) {
             for (int k = 0; k < 6; ++k)
@@ -753,6 +755,8 @@ TEST_F(PostFrameWindows, StatusBarAndAboutBoxTexts)
     });
     ASSERT_TRUE(frame->OnCommand(cmd::About));
     EXPECT_TRUE(about.contains("Version ")) << about.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\nVersion \\d+\\.\\d+\\.\\d+\\n").match(about).hasMatch())
+        << about.toStdString();
 }
 
 TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)

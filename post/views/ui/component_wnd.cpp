@@ -12,6 +12,11 @@
 
 namespace kx::post::ui {
 
+namespace {
+// "（一定）": the note of the one legend row of a constant component.
+constexpr int kConstantNote = 748;
+} // namespace
+
 CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
                              const char *settingsValue, const char *legendPlace,
                              LegendStyle legendStyle, int legendCommand, QWidget *parent)
@@ -182,7 +187,8 @@ void CComponentWnd::updateLegend()
     const bool loaded = document().isLoaded() && model().continuumCount > 0;
     std::vector<LegendRow> rows;
     if (loaded && showsConstant())
-        rows.push_back({rowColour(constantRow()), constantValue(), QString::fromUtf8("（一定）")});
+        rows.push_back({rowColour(constantRow()), constantValue(),
+                        QString::fromStdString(LoadStringFrom(kConstantNote))});
     else if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
             rows.push_back({rowColour(k), levelValue(k), {}});
