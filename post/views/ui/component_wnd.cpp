@@ -221,10 +221,8 @@ std::optional<QPoint> CComponentWnd::shownLegendOrigin() const
 
 void CComponentWnd::DrawLegend(QPainter &p, const QPoint *origin)
 {
-    std::vector<LegendRow> rows = m_legend->rows();
-    paintLegendRows(p, origin ? *origin : QPoint(0, 0), 18,
-                    m_kind == LevelKind::Contour ? LegendStyle::Line : LegendStyle::Box, rows,
-                    model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
+    m_legend->paintRows(p, origin ? *origin : QPoint(0, 0),
+                        model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
 }
 
 void CComponentWnd::onNotice(int message)

@@ -18,8 +18,9 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kRowHeight = 18;
 constexpr const char *kDefaultFormat = "%10.3f";
+// Room kept between the legend and the edges of its window, as at its first place (10, 10).
+constexpr int kMargin = 10;
 // The number format the legends share.
 constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
 
@@ -52,14 +53,54 @@ QString legendRowText(const QString &format, const LegendRow &row)
     return row.note.isEmpty() ? value : value.trimmed() + " " + row.note;
 }
 
-void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+LegendLayout fitLegendRows(int count, int height)
+{
+    const int n = std::max(1, count);
+    const int room = height - 4; // the rows' frame
+    if (n * kLegendRowHeight <= room)
+        return {kLegendRowHeight, n};
+    if (n * kLegendMinRowHeight <= room)
+        return {room / n, n};
+    return {kLegendMinRowHeight, std::max(1, room / kLegendMinRowHeight)};
+}
+
+QFont legendRowFont(const QFont &font, int rowHeight)
+{
+    // Full rows keep the font; shorter ones take a font that leaves the row a little air.
+    const int pixels = QFontInfo(font).pixelSize();
+    if (rowHeight >= kLegendRowHeight || pixels <= rowHeight - 2)
+        return font;
+    QFont smaller = font;
+    smaller.setPixelSize(std::max(1, rowHeight - 2));
+    return smaller;
+}
+
+namespace {
+
+// Width of one column: the sample, then the widest value.
+int columnWidth(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
+                const QString &format)
+{
+    int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
+    for (const LegendRow &r : rows)
+        text = std::max(text, fm.horizontalAdvance(legendRowText(format, r)));
+    return 4 + 2 * (rowHeight - 4) + 8 + text;
+}
+
+} // namespace
+
+void paintLegendRows(QPainter &p, QPoint origin, LegendLayout layout, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format)
 {
     const QFontMetrics fm = p.fontMetrics();
+    const int rowHeight = layout.rowHeight;
+    const int perColumn = std::max(1, layout.rowsPerColumn);
+    const int column = columnWidth(fm, rowHeight, rows, format);
     const int swatch = rowHeight - 4;
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        const int top = origin.y() + int(k) * rowHeight;
-        const QRect box(origin.x() + 2, top + 2, swatch, swatch);
+        const int left = origin.x() + int(k) / perColumn * column;
+        const int top = origin.y() + int(k) % perColumn * rowHeight;
+        const QRect box(left + 2, top + 2, swatch, swatch);
         if (style == LegendStyle::Box) {
             p.setPen(QPen(Qt::black, 1));
             p.setBrush(rows[k].colour);
@@ -71,20 +112,20 @@ void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle styl
             p.drawLine(box.left(), box.bottom(), box.left() + 2 * swatch, box.bottom());
         }
         p.setPen(Qt::black);
-        const int textLeft = origin.x() + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
+        const int textLeft = left + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
         p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2),
                    legendRowText(format, rows[k]));
     }
 }
 
-QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
-                     const QString &format)
+QSize legendRowsSize(const QFontMetrics &fm, LegendLayout layout,
+                     const std::vector<LegendRow> &rows, const QString &format)
 {
-    int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
-    for (const LegendRow &r : rows)
-        text = std::max(text, fm.horizontalAdvance(legendRowText(format, r)));
-    const int count = int(rows.size());
-    return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, count) * rowHeight + 4};
+    const int count = std::max(1, int(rows.size()));
+    const int perColumn = std::clamp(layout.rowsPerColumn, 1, count);
+    const int columns = (count + perColumn - 1) / perColumn;
+    return {columns * columnWidth(fm, layout.rowHeight, rows, format),
+            perColumn * layout.rowHeight + 4};
 }
 
 ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent)
@@ -104,6 +145,8 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
     }
     move(x, y);
     applyVisibility();
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 ResultLegend::~ResultLegend()
@@ -114,8 +157,33 @@ ResultLegend::~ResultLegend()
 void ResultLegend::setRows(std::vector<LegendRow> rows)
 {
     m_rows = std::move(rows);
-    resize(legendRowsSize(fontMetrics(), kRowHeight, m_rows, m_format));
+    fitToParent();
     update();
+}
+
+void ResultLegend::fitToParent()
+{
+    // A window not shown yet (or an icon) has no height to fit: full rows until it has.
+    const QWidget *area = parentWidget();
+    const bool onScreen = area && area->isVisible() && area->height() > 0;
+    const int room = onScreen ? area->height() - 2 * kMargin : QWIDGETSIZE_MAX;
+    m_layout = fitLegendRows(int(m_rows.size()), room);
+    resize(legendRowsSize(QFontMetrics(legendRowFont(font(), m_layout.rowHeight)), m_layout, m_rows,
+                          m_format));
+    if (onScreen) {
+        // Pulled back where it would stick out below or to the right.
+        const int x = std::max(0, std::min(pos().x(), area->width() - width()));
+        const int y = std::max(0, std::min(pos().y(), area->height() - height()));
+        if (QPoint(x, y) != pos())
+            move(x, y);
+    }
+}
+
+bool ResultLegend::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        fitToParent();
+    return QWidget::eventFilter(watched, e);
 }
 
 void ResultLegend::setFormat(const QString &format)
@@ -154,7 +222,15 @@ void ResultLegend::keepInside()
 void ResultLegend::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
+    paintRows(p, QPoint(0, 2), m_format);
+}
+
+void ResultLegend::paintRows(QPainter &p, QPoint origin, const QString &format) const
+{
+    p.save();
+    p.setFont(legendRowFont(font(), m_layout.rowHeight));
+    paintLegendRows(p, origin, m_layout, m_style, m_rows, format);
+    p.restore();
 }
 
 bool ResultLegend::editFormat()
