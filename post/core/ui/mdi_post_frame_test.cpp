@@ -674,6 +674,9 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
         EXPECT_FALSE(row.note.isEmpty());
         EXPECT_EQ(legendRowText("%10.3f", row).left(5).toStdString(), "0.000");
         EXPECT_EQ(legendRowText("%10.3f", row).toStdString(), "0.000 （一定）");
+        // A screen reader reads the legend as it is written.
+        EXPECT_EQ(w->legend()->accessibleName().toStdString(), "凡例");
+        EXPECT_EQ(w->legend()->accessibleDescription().toStdString(), "0.000 （一定）");
         const QImage image = w->canvas()->grab().toImage();
         if (n == WndConter) {
             for (int k = 0; k < 6; ++k)

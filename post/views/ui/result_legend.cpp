@@ -10,6 +10,7 @@
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,8 @@ namespace kx::post::ui {
 namespace {
 
 constexpr const char *kDefaultFormat = "%10.3f";
+// "凡例": the legend's name for screen readers.
+constexpr int kLegendName = 750;
 // Room kept between the legend and the edges of its window, as at its first place (10, 10).
 constexpr int kMargin = 10;
 // The number format the legends share.
@@ -134,6 +137,7 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
+    setAccessibleName(QString::fromStdString(LoadStringFrom(kLegendName)));
     m_format = QString::fromStdString(profile().ReadString(kFormatValue, kDefaultFormat));
     int x = 10, y = 10;
     if (const auto v = parseIntList(profile().ReadString(placeName(placeValue), "10,10"));
@@ -157,6 +161,11 @@ ResultLegend::~ResultLegend()
 void ResultLegend::setRows(std::vector<LegendRow> rows)
 {
     m_rows = std::move(rows);
+    // What a screen reader reads of it: its rows as they are written.
+    QStringList texts;
+    for (const LegendRow &r : m_rows)
+        texts << legendRowText(m_format, r).trimmed();
+    setAccessibleDescription(texts.join('\n'));
     fitToParent();
     update();
 }
