@@ -413,6 +413,11 @@ TEST_F(ResultDialogs, LegendOnAShortWindowFitsItAndPaintsEveryRow)
     // Room again: full rows in one column.
     parent.resize(400, 500);
     EXPECT_EQ(legend.layout(), (LegendLayout{18, 20}));
+    // Moved lower by the user: it stays there, its rows fitting the room below it.
+    legend.move(10, 200);
+    EXPECT_EQ(legend.pos(), QPoint(10, 200));
+    EXPECT_EQ(legend.layout(), (LegendLayout{14, 20}));
+    EXPECT_TRUE(parent.rect().contains(legend.geometry())) << legend.height();
 }
 
 TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)

@@ -22,7 +22,7 @@ namespace {
 constexpr const char *kDefaultFormat = "%10.3f";
 // "凡例": the legend's name for screen readers.
 constexpr int kLegendName = 750;
-// Room kept between the legend and the edges of its window, as at its first place (10, 10).
+// Room kept between the legend and the foot of its window, as above it at its first place.
 constexpr int kMargin = 10;
 // The number format the legends share.
 constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
@@ -172,20 +172,20 @@ void ResultLegend::setRows(std::vector<LegendRow> rows)
 
 void ResultLegend::fitToParent()
 {
+    // The rows fit below the legend's own place, which stays the user's: it is never moved.
     // A window not shown yet (or an icon) has no height to fit: full rows until it has.
     const QWidget *area = parentWidget();
     const bool onScreen = area && area->isVisible() && area->height() > 0;
-    const int room = onScreen ? area->height() - 2 * kMargin : QWIDGETSIZE_MAX;
+    const int room = onScreen ? area->height() - std::max(0, y()) - kMargin : QWIDGETSIZE_MAX;
     m_layout = fitLegendRows(int(m_rows.size()), room);
     resize(legendRowsSize(QFontMetrics(legendRowFont(font(), m_layout.rowHeight)), m_layout, m_rows,
                           m_format));
-    if (onScreen) {
-        // Pulled back where it would stick out below or to the right.
-        const int x = std::max(0, std::min(pos().x(), area->width() - width()));
-        const int y = std::max(0, std::min(pos().y(), area->height() - height()));
-        if (QPoint(x, y) != pos())
-            move(x, y);
-    }
+}
+
+void ResultLegend::moveEvent(QMoveEvent *e)
+{
+    QWidget::moveEvent(e);
+    fitToParent();
 }
 
 bool ResultLegend::eventFilter(QObject *watched, QEvent *e)

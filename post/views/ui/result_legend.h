@@ -82,11 +82,12 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void applyVisibility();
-    // Lays the rows out for the parent's height and keeps the legend on it.
+    // Lays the rows out for the room below the legend on its parent.
     void fitToParent();
 
     LegendStyle m_style;
