@@ -157,32 +157,41 @@ def first_difference(a, b):
 # -- pixels: (width, height, rgb bytes) as Session.pixels gives them
 
 
-def _colours(image):
+def colours_of(image):
+    """A picture's pixels as bytes of three, row by row."""
     rgb = image[2]
     return [rgb[i:i + 3] for i in range(0, len(rgb), 3)]
 
 
 def commonest_colour(image):
     counts = {}
-    for c in _colours(image):
+    for c in colours_of(image):
         counts[c] = counts.get(c, 0) + 1
     return max(counts, key=counts.get)
 
 
 def count_unlike(image, colour):
-    return sum(1 for c in _colours(image) if c != colour)
+    return sum(1 for c in colours_of(image) if c != colour)
 
 
 def crop(image, fx, fy, fw, fh):
     """The part of a picture at fractions of its size."""
+    w, h = image[:2]
+    return crop_box(image, (int(w * fx), int(h * fy), int(w * fw), int(h * fh)))
+
+
+def crop_box(image, box):
+    """The part of a picture inside box (x, y, w, h) in its pixels."""
     w, h, rgb = image
-    x0, y0, cw, ch = int(w * fx), int(h * fy), int(w * fw), int(h * fh)
+    x0, y0, cw, ch = box
+    check(0 <= x0 and 0 <= y0 and x0 + cw <= w and y0 + ch <= h,
+          f"{box} is not inside the {w}x{h} picture")
     rows = [rgb[((y0 + j) * w + x0) * 3:((y0 + j) * w + x0 + cw) * 3] for j in range(ch)]
     return cw, ch, b"".join(rows)
 
 
 def distinct_colours(image):
-    return len(set(_colours(image)))
+    return len(set(colours_of(image)))
 
 
 def image_file(path):
@@ -198,7 +207,7 @@ def image_file(path):
 
 def count_changed(a, b):
     check(a[:2] == b[:2], "the two pictures differ in size")
-    return sum(1 for x, y in zip(_colours(a), _colours(b)) if x != y)
+    return sum(1 for x, y in zip(colours_of(a), colours_of(b)) if x != y)
 
 
 def plain(text):
@@ -413,6 +422,14 @@ class Session:
         if not os.path.isdir(folder):
             run_tool("make_examples", folder)
         return folder
+
+    def solved_example(self, name):
+        """A copy of a bundled example in the work folder, analysed by Runvik (without a
+        screen)."""
+        model = self.path(name)
+        shutil.copy(os.path.join(self.examples(), name), model)
+        run_offscreen("Runvik", model)
+        return model
 
     def other_application(self, program_name, timeout=None):
         """The accessible application of a program that another one started (its process id
