@@ -1,8 +1,6 @@
 #include "post/views/level_settings.h"
 
-#include "library/settings/typed_setting.h"
 #include "platform/text/number_text.h"
-#include "post/views/post_settings.h"
 #include "post/views/setting_text.h"
 
 #include <algorithm>
@@ -117,22 +115,13 @@ bool isConstantRange(double minimum, double maximum, const RangeBlock &range)
 
 namespace {
 
-class LevelSettingsGroup : public SettingsGroup
-{
-public:
-    explicit LevelSettingsGroup(const char *name)
-        : SettingsGroup(RegRoot::CurrentUser, PostProcessorKey), value(this, name, "")
-    {}
-    StringSetting value;
-};
-
 constexpr std::size_t kHead = 2, kPerComponent = 3;
 
 } // namespace
 
-void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind)
+void loadComponentSettings(ComponentSettings &s, PostTextSetting value, LevelKind kind)
 {
-    const auto n = parseNumberList(LevelSettingsGroup(valueName).value.value());
+    const auto n = parseNumberList((PostProcessorSettings().*value).value());
     if (!n || n->size() != kHead + kPerComponent * kLevelComponents)
         return;
     const auto &v = *n;
@@ -159,7 +148,7 @@ void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKin
     s = out;
 }
 
-long saveComponentSettings(const ComponentSettings &s, const char *valueName)
+long saveComponentSettings(const ComponentSettings &s, PostTextSetting value)
 {
     std::string text = std::to_string(s.current) + (s.automaticRange ? ",1" : ",0");
     for (std::size_t c = 0; c < kLevelComponents; ++c) {
@@ -167,7 +156,7 @@ long saveComponentSettings(const ComponentSettings &s, const char *valueName)
         text += ',' + platform::toShortestText(s.minimum[c]);
         text += ',' + platform::toShortestText(s.maximum[c]);
     }
-    return LevelSettingsGroup(valueName).value.setValue(text);
+    return (PostProcessorSettings().*value).setValue(text);
 }
 
 } // namespace kx::post

@@ -4,6 +4,7 @@
 // range follows the data. Checked as the level dialog enters them and kept between runs.
 
 #include "post/core/post_model.h"
+#include "post/core/post_settings.h"
 
 #include <array>
 #include <cfloat>
@@ -67,9 +68,9 @@ inline constexpr double kConstantFraction = 1e-4;
 double familyLargest(const RangeBlock &range);
 bool isConstantRange(double minimum, double maximum, const RangeBlock &range);
 
-// Kept between runs under the post key (`valueName`): the component, the range flag and each
+// Kept between runs in the window's setting `value`: the component, the range flag and each
 // component's count, and the fixed ranges. A damaged value leaves `s` unchanged.
-void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind);
-long saveComponentSettings(const ComponentSettings &s, const char *valueName);
+void loadComponentSettings(ComponentSettings &s, PostTextSetting value, LevelKind kind);
+long saveComponentSettings(const ComponentSettings &s, PostTextSetting value);
 
 } // namespace kx::post

@@ -15,6 +15,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "platform/testing/temp_dir.h"
+#include "post/core/post_settings.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/condition_symbols.h"
@@ -346,7 +347,8 @@ TEST_F(PostFrameTest, FramePlacementIsKeptAndOutOfRangeOnesComeBackOnTheScreen)
     far.top = 30000;
     far.right = 40600;
     far.bottom = 30500;
-    frame->profile().WriteWindowPlacement("WindowPlacement", far, true);
+    const PostProcessorSettings s;
+    s.WindowPlacement.profile().WriteWindowPlacement(s.WindowPlacement.name(), far, true);
     CMDIPostFrame again;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(again.geometry())) << again.geometry().x();

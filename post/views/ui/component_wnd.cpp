@@ -18,12 +18,12 @@ constexpr int kConstantNote = 748;
 } // namespace
 
 CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
-                             const char *settingsValue, const char *legendPlace,
+                             PostTextSetting levels, PostTextSetting legendPlace,
                              LegendStyle legendStyle, int legendCommand, QWidget *parent)
     : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
-      m_kind(kind), m_settingsValue(settingsValue), m_legendCommand(legendCommand)
+      m_kind(kind), m_levels(levels), m_legendCommand(legendCommand)
 {
-    loadComponentSettings(m_settings, settingsValue, kind);
+    loadComponentSettings(m_settings, levels, kind);
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
     canvas()->installEventFilter(this);
 }
@@ -123,7 +123,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
 
 CComponentWnd::~CComponentWnd()
 {
-    saveComponentSettings(m_settings, m_settingsValue);
+    saveComponentSettings(m_settings, m_levels);
 }
 
 bool CComponentWnd::componentAbsent() const
@@ -167,7 +167,7 @@ double CComponentWnd::constantValue() const
 std::vector<std::uint8_t> CComponentWnd::chosenElementFlags() const
 {
     std::vector<std::uint8_t> f = flags();
-    const auto &chosen = const_cast<PostDocument &>(document()).elementFlags();
+    const auto &chosen = document().elementFlags();
     for (std::size_t e = 0; e < f.size(); ++e)
         f[e] = f[e] && e < chosen.size() && chosen[e];
     return f;

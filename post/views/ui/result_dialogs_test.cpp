@@ -395,7 +395,7 @@ TEST_F(ResultDialogs, LegendOnAShortWindowFitsItAndPaintsEveryRow)
     QWidget parent;
     parent.resize(400, 150);
     parent.show();
-    ResultLegend legend(LegendStyle::Box, "ColorSamplePos", &parent);
+    ResultLegend legend(LegendStyle::Box, &PostProcessorSettings::ColorSamplePos, &parent);
     std::vector<LegendRow> rows;
     for (int k = 0; k < 20; ++k)
         rows.push_back({QColor::fromHsv(k * 17, 255, 255), double(k), {}});
@@ -425,7 +425,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
     QWidget parent;
     parent.resize(300, 300);
     {
-        ResultLegend legend(LegendStyle::Line, "ConterSamplePos", &parent);
+        ResultLegend legend(LegendStyle::Line, &PostProcessorSettings::ConterSamplePos, &parent);
         legend.setRows({{Qt::red, 1.5, {}}, {Qt::blue, 2.25, {}}});
         ASSERT_EQ(legend.format().toStdString(), "%10.3f");
 
@@ -460,7 +460,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
         EXPECT_EQ(legend.format().toStdString(), "%8.1f");
     }
     // Kept for the next run, for both legends.
-    ResultLegend again(LegendStyle::Box, "ColorSamplePos", &parent);
+    ResultLegend again(LegendStyle::Box, &PostProcessorSettings::ColorSamplePos, &parent);
     EXPECT_EQ(again.format().toStdString(), "%8.1f");
 }
 

@@ -1,11 +1,10 @@
 #include "post/views/ui/result_legend.h"
 
-#include "library/settings/reg_profile.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
 #include "platform/text/number_text.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/setting_text.h"
 
 #include <QMenu>
@@ -19,33 +18,20 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr const char *kDefaultFormat = "%10.3f";
 // "凡例": the legend's name for screen readers.
 constexpr int kLegendName = 750;
 // Room kept between the legend and the foot of its window, as above it at its first place.
 constexpr int kMargin = 10;
-// The number format the legends share.
-constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
 
 QString formatValue(const QString &format, double v)
 {
     std::string out;
     if (!platform::formatValue(format.toStdString(), v, out))
-        platform::formatValue(kDefaultFormat, v, out);
+        platform::formatValue(kDefaultLegendFormat, v, out);
     // A small negative value that rounds to nothing shows as 0, not "-0.000".
     if (std::signbit(v) && out.find_first_of("123456789") == std::string::npos)
         return formatValue(format, 0.0);
     return QString::fromStdString(out);
-}
-
-CRegProfile profile()
-{
-    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
-}
-
-std::string placeName(const char *value)
-{
-    return std::string(PostProfileSection) + "\\" + value;
 }
 
 } // namespace
@@ -131,17 +117,17 @@ QSize legendRowsSize(const QFontMetrics &fm, LegendLayout layout,
             perColumn * layout.rowHeight + 4};
 }
 
-ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent)
-    : QWidget(parent), m_style(style), m_placeValue(placeValue)
+ResultLegend::ResultLegend(LegendStyle style, PostTextSetting place, QWidget *parent)
+    : QWidget(parent), m_style(style), m_place(place)
 {
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
     setAccessibleName(QString::fromStdString(LoadStringFrom(kLegendName)));
-    m_format = QString::fromStdString(profile().ReadString(kFormatValue, kDefaultFormat));
+    const PostProcessorSettings s;
+    m_format = QString::fromStdString(s.LegendFormat.value());
     int x = 10, y = 10;
-    if (const auto v = parseIntList(profile().ReadString(placeName(placeValue), "10,10"));
-        v && v->size() >= 2) {
+    if (const auto v = parseIntList((s.*place).value()); v && v->size() >= 2) {
         x = (*v)[0];
         y = (*v)[1];
         if (v->size() >= 3)
@@ -155,7 +141,7 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
 
 ResultLegend::~ResultLegend()
 {
-    profile().WriteString(placeName(m_placeValue), joinIntList({x(), y(), m_wanted ? 1 : 0}));
+    (PostProcessorSettings().*m_place).setValue(joinIntList({x(), y(), m_wanted ? 1 : 0}));
 }
 
 void ResultLegend::setRows(std::vector<LegendRow> rows)
@@ -198,7 +184,7 @@ bool ResultLegend::eventFilter(QObject *watched, QEvent *e)
 void ResultLegend::setFormat(const QString &format)
 {
     m_format = format;
-    profile().WriteString(kFormatValue, format.toStdString());
+    PostProcessorSettings().LegendFormat.setValue(format.toStdString());
     setRows(m_rows);
 }
 

@@ -4,6 +4,8 @@
 // same layout, so screen and copy agree. The legend fits the window it floats on: in a short
 // window its rows shrink, and below a legible height they go on in further columns.
 
+#include "post/core/post_settings.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -55,8 +57,8 @@ class ResultLegend : public QWidget
 {
     Q_OBJECT
 public:
-    // `placeValue`: the profile value ("x,y,visible") of its place, e.g. "ConterSamplePos".
-    ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent);
+    // `place`: the setting of its place ("x,y,visible"), e.g. ConterSamplePos.
+    ResultLegend(LegendStyle style, PostTextSetting place, QWidget *parent);
     ~ResultLegend() override; // writes the place back
 
     void setRows(std::vector<LegendRow> rows);
@@ -91,7 +93,7 @@ private:
     void fitToParent();
 
     LegendStyle m_style;
-    const char *m_placeValue;
+    PostTextSetting m_place;
     std::vector<LegendRow> m_rows;
     LegendLayout m_layout;
     QString m_format;

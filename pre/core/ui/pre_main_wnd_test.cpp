@@ -410,6 +410,8 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
         e.setTimestamp(time);
         QApplication::sendEvent(target, &e);
     };
+    const QCursor *shown = QApplication::overrideCursor();
+    const int cursorBefore = shown ? int(shown->shape()) : -1;
     frame()->runCommand(cmd::ZoomIn);
     EXPECT_EQ(frame()->zoomMode().mode(), ZoomMode::InArmed);
     EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
@@ -430,6 +432,9 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
     send(QEvent::MouseButtonPress, bar, QPoint(2, 2), 3000);
     EXPECT_FALSE(frame()->zoomMode().active());
     EXPECT_EQ(frame()->currentPrompt(), 57345);
+    // Ended by the click, the mode gives the cursor back as the end command does.
+    shown = QApplication::overrideCursor();
+    EXPECT_EQ(shown ? int(shown->shape()) : -1, cursorBefore);
 }
 
 TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)
