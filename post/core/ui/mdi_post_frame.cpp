@@ -48,6 +48,8 @@ using kx::ui::S;
 
 namespace {
 
+// "Version %s" in the about box.
+constexpr int kVersionText = 749;
 // Menu ids of the eight windows, in window order.
 constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
 // A burst of view changes reaches the overview this long after its last change.
@@ -812,8 +814,9 @@ void CMDIPostFrame::chooseFont(bool numeric)
 void CMDIPostFrame::showAbout()
 {
     QMessageBox::about(this, S(701),
-                       S(701) + "\nVersion " KX_VERSION + "\n" +
-                           QString::fromStdString(postTempFolder()));
+                       S(701) + "\n" +
+                           QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) +
+                           "\n" + QString::fromStdString(postTempFolder()));
 }
 
 void CMDIPostFrame::redrawResultWnds()

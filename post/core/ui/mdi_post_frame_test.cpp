@@ -42,6 +42,7 @@
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -671,6 +672,10 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
         const LegendRow row = w->legend()->rows()[0];
         EXPECT_FALSE(row.note.isEmpty());
         EXPECT_EQ(legendRowText("%10.3f", row).left(5).toStdString(), "0.000");
+        EXPECT_EQ(legendRowText("%10.3f", row).toStdString(), "0.000 （一定）");
+        // A screen reader reads the legend as it is written.
+        EXPECT_EQ(w->legend()->accessibleName().toStdString(), "凡例");
+        EXPECT_EQ(w->legend()->accessibleDescription().toStdString(), "0.000 （一定）");
         const QImage image = w->canvas()->grab().toImage();
         if (n == WndConter) {
             for (int k = 0; k < 6; ++k)
@@ -711,6 +716,41 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
     ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
+}
+
+// Every result window restored and tiled: the colour map's 20 bands and the contour map's 15
+// levels all show in a legend that lies wholly on its window, in rows still legible.
+TEST_F(PostFrameWindows, TiledWindowsShowTheirWholeLegend)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    for (int n = 0; n < ResultWndCount; ++n)
+        frame->OnCommand(cmd::FirstResultWnd + n); // those that have content
+    wait(50);                                      // each restored to its usable size
+    frame->findChild<QAction *>("tile")->trigger();
+    wait(700); // past the linked views' notice
+    for (const int n : {WndConter, WndColor}) {
+        SCOPED_TRACE(n);
+        auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
+        ASSERT_FALSE(w->isMinimized());
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)); // active, on σy
+        ASSERT_TRUE(frame->OnCommand(133));
+        if (!w->legend()->wanted()) {
+            ASSERT_TRUE(frame->OnCommand(n == WndConter ? 1701 : 1303));
+        }
+        wait(50);
+        const ResultLegend *legend = w->legend();
+        const std::vector<LegendRow> &rows = legend->rows();
+        ASSERT_EQ(rows.size(), n == WndConter ? 15u : 20u);
+        // Tiled small: the full rows would not fit.
+        ASSERT_LT(w->canvas()->height(), int(rows.size()) * kLegendRowHeight);
+        EXPECT_TRUE(w->canvas()->rect().contains(legend->geometry()))
+            << legend->geometry().height() << " rows' height on " << w->canvas()->height();
+        EXPECT_GE(legend->layout().rowHeight, kLegendMinRowHeight);
+        const QImage image =
+            w->canvas()->grab().toImage().copy(legend->geometry() & w->canvas()->rect());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            EXPECT_GE(pixelsOf(image, rows[k].colour), 12) << "row " << k;
+    }
 }
 
 TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
@@ -755,6 +795,8 @@ TEST_F(PostFrameWindows, StatusBarAndAboutBoxTexts)
     });
     ASSERT_TRUE(frame->OnCommand(cmd::About));
     EXPECT_TRUE(about.contains("Version ")) << about.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\nVersion \\d+\\.\\d+\\.\\d+\\n").match(about).hasMatch())
+        << about.toStdString();
 }
 
 TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)

@@ -31,6 +31,8 @@
 #include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
+#include "platform/testing/case_names.h"
+
 #include <cstdlib>
 #include <tuple>
 
@@ -340,6 +342,82 @@ TEST_F(ResultDialogs, LabelsShowNeitherRawMnemonicsNorFloatTails)
             EXPECT_NE(label->buddy(), nullptr) << label->text().toStdString();
         }
     EXPECT_EQ(withMnemonic, 3);
+}
+
+struct LegendFitCase
+{
+    const char *name;
+    int count, height;
+    LegendLayout layout;
+};
+
+using testing_support::operator<<;
+
+const LegendFitCase kLegendFits[] = {
+    {"FullRowsWithRoomToSpare", 20, 500, {18, 20}},
+    {"FullRowsJustFit", 20, 364, {18, 20}},
+    {"RowsShrunkToFit", 20, 264, {13, 20}},
+    {"RowsOfTheLeastHeight", 20, 224, {11, 20}},
+    {"TwoColumns", 20, 150, {11, 13}},
+    {"ThreeColumns", 20, 70, {11, 6}},
+    {"NoRoomAtAll", 20, 0, {11, 1}},
+    {"ConstantComponentsOneRow", 1, 30, {18, 1}},
+    {"NoRows", 0, 100, {18, 1}},
+};
+
+class LegendFit : public ::testing::TestWithParam<LegendFitCase>
+{
+};
+
+TEST_P(LegendFit, RowsShrinkThenGoOnInColumns)
+{
+    const LegendFitCase &c = GetParam();
+    EXPECT_EQ(fitLegendRows(c.count, c.height), c.layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LegendFit, ::testing::ValuesIn(kLegendFits),
+                         testing_support::CaseName{});
+
+// A shorter row takes a smaller font, so that its text stays inside its row.
+TEST(LegendFont, ShorterRowsTakeAFontThatFitsThem)
+{
+    QFont font;
+    font.setPixelSize(12);
+    EXPECT_EQ(legendRowFont(font, kLegendRowHeight).pixelSize(), 12);
+    EXPECT_EQ(legendRowFont(font, 14).pixelSize(), 12);
+    EXPECT_EQ(legendRowFont(font, 13).pixelSize(), 11);
+    EXPECT_EQ(legendRowFont(font, kLegendMinRowHeight).pixelSize(), 9);
+}
+
+// A legend on a short window keeps all its rows on it, with the samples in their colours.
+TEST_F(ResultDialogs, LegendOnAShortWindowFitsItAndPaintsEveryRow)
+{
+    QWidget parent;
+    parent.resize(400, 150);
+    parent.show();
+    ResultLegend legend(LegendStyle::Box, &PostProcessorSettings::ColorSamplePos, &parent);
+    std::vector<LegendRow> rows;
+    for (int k = 0; k < 20; ++k)
+        rows.push_back({QColor::fromHsv(k * 17, 255, 255), double(k), {}});
+    legend.setRows(rows);
+    EXPECT_EQ(legend.layout(), (LegendLayout{11, 11})); // 150 less the margins: 2 columns
+    EXPECT_TRUE(parent.rect().contains(legend.geometry())) << legend.height();
+    const QImage image = legend.grab().toImage();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y).rgb() == rows[k].colour.rgb();
+        EXPECT_GE(n, 25) << "row " << k; // the 7 x 7 swatch within its frame
+    }
+    // Room again: full rows in one column.
+    parent.resize(400, 500);
+    EXPECT_EQ(legend.layout(), (LegendLayout{18, 20}));
+    // Moved lower by the user: it stays there, its rows fitting the room below it.
+    legend.move(10, 200);
+    EXPECT_EQ(legend.pos(), QPoint(10, 200));
+    EXPECT_EQ(legend.layout(), (LegendLayout{14, 20}));
+    EXPECT_TRUE(parent.rect().contains(legend.geometry())) << legend.height();
 }
 
 TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
