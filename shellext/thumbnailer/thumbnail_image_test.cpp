@@ -257,9 +257,9 @@ TEST_P(ThumbnailProgram, WritesTheIconAtTheSizeAsked)
 {
     const ProgramCase &c = GetParam();
     // A model file not yet analysed: the handler's icon 2.
-    const std::string model = std::string(KX_SOURCE_DIR) + "/shellext/testdata/header_pkt4.pmxl";
+    const std::string model = KX_SOURCE_DIR "/shellext/testdata/header_pkt4.pmxl";
     const std::string output = (m_dir / "thumb.png").string();
-    const std::string command = std::string(KX_BIN_DIR) + "/kxshell-thumb " + c.sizeArgs + " '" +
+    const std::string command = std::string(KX_BIN_DIR "/kxshell-thumb ") + c.sizeArgs + " '" +
                                 model + "' '" + output + "' 2>/dev/null";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));

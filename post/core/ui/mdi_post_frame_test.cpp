@@ -725,9 +725,16 @@ TEST_F(PostFrameWindows, TiledWindowsShowTheirWholeLegend)
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
     for (int n = 0; n < ResultWndCount; ++n)
         frame->OnCommand(cmd::FirstResultWnd + n); // those that have content
-    wait(50);                                      // each restored to its usable size
+    // Each restored to its usable size, then tiled, past the linked views' notice.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int n = 0; n < ResultWndCount; ++n)
+            if (CPostWnd *w = frame->GetResultWnd(n); w && !w->isMinimized() && !settled(w))
+                return false;
+        return true;
+    }));
     frame->findChild<QAction *>("tile")->trigger();
-    wait(700); // past the linked views' notice
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndConter, WndColor}) {
         SCOPED_TRACE(n);
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
@@ -737,7 +744,10 @@ TEST_F(PostFrameWindows, TiledWindowsShowTheirWholeLegend)
         if (!w->legend()->wanted()) {
             ASSERT_TRUE(frame->OnCommand(n == WndConter ? 1701 : 1303));
         }
-        wait(50);
+        ASSERT_TRUE(waitUntil([&] {
+            return w->legend()->isVisible() && w->view().width == w->canvas()->width() &&
+                   w->view().height == w->canvas()->height();
+        }));
         const ResultLegend *legend = w->legend();
         const std::vector<LegendRow> &rows = legend->rows();
         ASSERT_EQ(rows.size(), n == WndConter ? 15u : 20u);

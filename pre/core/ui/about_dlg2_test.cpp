@@ -17,7 +17,7 @@ namespace {
 
 TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
 {
-    std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream text;
     text << in.rdbuf();
     ASSERT_GT(registerPreStrings(text.str()), 0);
