@@ -141,6 +141,12 @@ def step_segment_ends(dump, step):
             if (m := re.search(r"keys (\d+) (\d+)", l))]
 
 
+def key_points(dump):
+    """The coordinates of a model's key points in a dump: [(x, y), ...] in key order."""
+    return [(float(m.group(1)), float(m.group(2))) for m in
+            re.finditer(r"^\s*key point \d+: .*\(([-+\d.eE]+), ([-+\d.eE]+)\)$", dump, re.M)]
+
+
 def first_difference(a, b):
     for i, (x, y) in enumerate(zip(a, b)):
         if x != y:
@@ -151,33 +157,57 @@ def first_difference(a, b):
 # -- pixels: (width, height, rgb bytes) as Session.pixels gives them
 
 
-def _colours(image):
+def colours_of(image):
+    """A picture's pixels as bytes of three, row by row."""
     rgb = image[2]
     return [rgb[i:i + 3] for i in range(0, len(rgb), 3)]
 
 
 def commonest_colour(image):
     counts = {}
-    for c in _colours(image):
+    for c in colours_of(image):
         counts[c] = counts.get(c, 0) + 1
     return max(counts, key=counts.get)
 
 
 def count_unlike(image, colour):
-    return sum(1 for c in _colours(image) if c != colour)
+    return sum(1 for c in colours_of(image) if c != colour)
 
 
 def crop(image, fx, fy, fw, fh):
     """The part of a picture at fractions of its size."""
+    w, h = image[:2]
+    return crop_box(image, (int(w * fx), int(h * fy), int(w * fw), int(h * fh)))
+
+
+def crop_box(image, box):
+    """The part of a picture inside box (x, y, w, h) in its pixels."""
     w, h, rgb = image
-    x0, y0, cw, ch = int(w * fx), int(h * fy), int(w * fw), int(h * fh)
+    x0, y0, cw, ch = box
+    check(0 <= x0 and 0 <= y0 and x0 + cw <= w and y0 + ch <= h,
+          f"{box} is not inside the {w}x{h} picture")
     rows = [rgb[((y0 + j) * w + x0) * 3:((y0 + j) * w + x0 + cw) * 3] for j in range(ch)]
     return cw, ch, b"".join(rows)
 
 
+def distinct_colours(image):
+    return len(set(colours_of(image)))
+
+
+def image_file(path):
+    """The pixels of a picture file: (width, height, rgb bytes), as Session.pixels gives them."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
+                          capture_output=True, text=True, timeout=60).stdout.split()
+    w, h = int(size[0]), int(size[1])
+    r = subprocess.run(["convert", path, "-background", "white", "-flatten", "-depth", "8",
+                        "rgb:-"], check=True, capture_output=True, timeout=60)
+    check(len(r.stdout) == w * h * 3, f"{path} decodes to the wrong size")
+    return w, h, r.stdout
+
+
 def count_changed(a, b):
     check(a[:2] == b[:2], "the two pictures differ in size")
-    return sum(1 for x, y in zip(_colours(a), _colours(b)) if x != y)
+    return sum(1 for x, y in zip(colours_of(a), colours_of(b)) if x != y)
 
 
 def plain(text):
@@ -263,12 +293,12 @@ def main(scenario):
 class Program:
     """One started program: its process, output files and accessible application."""
 
-    def __init__(self, session, name, args, cwd):
+    def __init__(self, session, name, args, cwd, env=None):
         self.session = session
         self.name = name
         self.out_path = os.path.join(session.work, f"{name}-{len(session.programs)}.log")
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-                   QT_QPA_PLATFORM="xcb")
+                   QT_QPA_PLATFORM="xcb", **(env or {}))
         env.pop("KX_ACCEPT_INNER", None)
         self._out = open(self.out_path, "w")
         self.proc = subprocess.Popen([binary(name), *map(str, args)], cwd=cwd or session.work,
@@ -367,8 +397,10 @@ class Session:
 
     # -- programs
 
-    def start(self, name, *args, cwd=None):
-        p = Program(self, name, args, cwd)
+    def start(self, name, *args, cwd=None, env=None):
+        """Starts a program of the build; `env` adds to or replaces variables of its
+        environment (e.g. a PATH that holds a stand-in)."""
+        p = Program(self, name, args, cwd, env)
         self.programs.append(p)
         return p
 
@@ -390,6 +422,14 @@ class Session:
         if not os.path.isdir(folder):
             run_tool("make_examples", folder)
         return folder
+
+    def solved_example(self, name):
+        """A copy of a bundled example in the work folder, analysed by Runvik (without a
+        screen)."""
+        model = self.path(name)
+        shutil.copy(os.path.join(self.examples(), name), model)
+        run_offscreen("Runvik", model)
+        return model
 
     def other_application(self, program_name, timeout=None):
         """The accessible application of a program that another one started (its process id
@@ -467,7 +507,8 @@ class Session:
     # through the accessibility registry's XTest events: a process per event costs a second or
     # more on a busy machine.
 
-    KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "Delete": 0xFFFF}
+    KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "Delete": 0xFFFF,
+               "BackSpace": 0xFF08, "End": 0xFF57}
 
     def click_at(self, x, y, button=1):
         self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
@@ -487,11 +528,24 @@ class Session:
         gen(*end, "b1r")
 
     def key(self, name):
-        """One key by its X name (Escape, Return, Tab, Delete)."""
+        """One key by its X name (Escape, Return, Tab, Delete, BackSpace, End)."""
         self.atspi.Registry.generateKeyboardEvent(self.KEYSYMS[name], None, self.atspi.KEY_SYM)
 
     def type_text(self, text):
         self.atspi.Registry.generateKeyboardEvent(0, text, self.atspi.KEY_STRING)
+
+    def replace_text(self, field, text):
+        """Types `text` into a field in place of what it holds: a click into it, the cursor to
+        its end, one BackSpace per character, then the text."""
+        self.click(field)
+        wait_until("the field to take the keys",
+                   lambda: self.has_state(field, self.atspi.STATE_FOCUSED))
+        self.key("End")
+        for _ in range(len(self.text_of(field))):
+            self.key("BackSpace")
+        wait_until("the field emptied", lambda: self.text_of(field) == "")
+        self.type_text(text)
+        wait_until(f"the field to read {text!r}", lambda: self.text_of(field) == text)
 
     def menu(self, frame, *path):
         """Opens a menu path by clicking each item at its place on the screen; the last click
@@ -566,6 +620,21 @@ class Session:
         self.shots += 1
         path = self.path(f"shot-{self.shots:02d}-{label}.png")
         subprocess.run(["import", "-window", "root", path], check=True, timeout=60)
+        return path
+
+    def clipboard_targets(self):
+        """The formats the clipboard's owner offers (xclip asks it as any program does)."""
+        r = subprocess.run(["xclip", "-selection", "clipboard", "-t", "TARGETS", "-o"],
+                           capture_output=True, text=True, timeout=30)
+        return set(r.stdout.split()) if r.returncode == 0 else set()
+
+    def clipboard(self, target, path):
+        """The clipboard's content in one format, written to `path`."""
+        with open(path, "wb") as out:
+            r = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-o"],
+                               stdout=out, stderr=subprocess.PIPE, timeout=30)
+        check(r.returncode == 0 and os.path.getsize(path) > 0,
+              f"the clipboard gives no {target}: {r.stderr.decode(errors='replace').strip()}")
         return path
 
     def pixels(self, box):

@@ -2,9 +2,7 @@
 # Post on the analysed excavation example: the deformation window's scale is the largest
 # displacement of the shown step, its deformed outline is drawn apart from the undeformed one,
 # every iconised result window restores to a usable size, and step and component change.
-import os
 import re
-import shutil
 
 import kxaccept
 from kxaccept import check, wait_until
@@ -33,9 +31,7 @@ def set_options(s, post, frame, wanted):
 
 
 def scenario(s):
-    model = s.path("excavation.pmxl")
-    shutil.copy(os.path.join(s.examples(), "excavation.pmxl"), model)
-    kxaccept.run_offscreen("Runvik", model)
+    model = s.solved_example("excavation.pmxl")
     shown = int(re.search(r"shown step: (\d+)", kxaccept.run_tool("postdump", model)).group(1))
 
     post = s.start("Post", model)

@@ -24,7 +24,7 @@ function(kx_register_gtest name)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
     else()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 600)
     endif()
 endfunction()
 
@@ -186,7 +186,7 @@ function(kx_ui_area)
         foreach(p ${programs})
             add_dependencies(${A_TARGET}_test ${p})
         endforeach()
-        gtest_discover_tests(${A_TARGET}_test DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${A_TARGET}_test DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                              PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                              LABELS "ui;nosan")
     endif()

@@ -286,7 +286,7 @@ int ClassifyMerrowData(const std::string &path)
     return le32(v + 4) != 0 || le32(v + 8) != 0 ? 2 : 1;
 }
 
-int ModelFileIconIndex(const std::string &path)
+int modelFileIconIndex(const std::string &path)
 {
     const ClassKind &model = kKinds[1];
     const int result = model.classify(path);

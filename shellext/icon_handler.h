@@ -40,7 +40,7 @@ int ClassifyMerrowData(const std::string &path);  // 1 both values 0, 2 otherwis
 
 // The icon index the model files' class gives the file at `path` (a name of bytes, as the file
 // system has it, of any length), or -1 when the file is not recognised.
-int ModelFileIconIndex(const std::string &path);
+int modelFileIconIndex(const std::string &path);
 
 // Living factory and icon objects of the module.
 std::uint32_t ModuleObjectCount();

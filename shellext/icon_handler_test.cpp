@@ -4,6 +4,7 @@
 // the last release), and its thumbnailer draws a model's icon as a PNG.
 
 #include "shellext/icon_handler.h"
+#include "shellext/thumbnailer/thumbnail_image.h"
 
 #include "platform/compound_file/compound_file.h"
 #include "pre/core/model_file/example_models.h"
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                        &CLSID_MerrowIcons,
                        {{"DocInfoUN", le32s({0, 1, 1})}},
                        kUnknownIcon}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(IconHandler, MissingFileAndOverlongPathGetTheUnknownIcon)
 {
@@ -319,9 +320,16 @@ Bytes iconBytes(int index)
     return Bytes(data, data + size);
 }
 
+// Icon `index` as the thumbnailer draws it at the size runThumbnailer asks for.
+Bytes iconThumbnail(int index)
+{
+    const Bytes png = iconBytes(index);
+    return thumbnailPng(png.data(), png.size(), 128).value();
+}
+
 int runThumbnailer(const std::string &input, const std::string &output)
 {
-    const std::string cmd = std::string(KX_BIN_DIR) + "/kxshell-thumb -s 128 '" + input + "' '" +
+    const std::string cmd = std::string(KX_BIN_DIR "/kxshell-thumb -s 128 '") + input + "' '" +
                             output + "' 2>/dev/null";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -347,11 +355,13 @@ TEST(Thumbnailer, DrawsTheIconOfAWrittenAndOfASolvedModel)
         modelfile::commitToFile(*root, model);
     }
     ASSERT_EQ(runThumbnailer(model, dir.file("solved.png")), 0);
-    EXPECT_EQ(fileBytes(dir.file("written.png")), iconBytes(2));
-    EXPECT_EQ(fileBytes(dir.file("solved.png")), iconBytes(3));
-    EXPECT_NE(iconBytes(2), iconBytes(3));
+    EXPECT_EQ(fileBytes(dir.file("written.png")), iconThumbnail(2));
+    EXPECT_EQ(fileBytes(dir.file("solved.png")), iconThumbnail(3));
+    EXPECT_NE(iconThumbnail(2), iconThumbnail(3));
     const Bytes signature = {0x89, 'P', 'N', 'G'};
-    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), iconBytes(3).begin()));
+    const Bytes solved = fileBytes(dir.file("solved.png"));
+    ASSERT_GE(solved.size(), signature.size());
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), solved.begin()));
 }
 
 TEST(Thumbnailer, RefusesForeignFiles)
@@ -374,21 +384,22 @@ TEST(Thumbnailer, NamesAreUsedByteForByte)
     writeCompound(dir.file("plan\xef\xbf\xbd.pmxl"), {{kHeader, text("PKT4", 5)}});
     EXPECT_EQ(runThumbnailer(dir.file("plan\xff.pmxl"), dir.file("text.png")), 1);
     EXPECT_EQ(runThumbnailer(dir.file("plan\xef\xbf\xbd.pmxl"), dir.file("model.png")), 0);
-    EXPECT_EQ(fileBytes(dir.file("model.png")), iconBytes(2));
+    EXPECT_EQ(fileBytes(dir.file("model.png")), iconThumbnail(2));
 }
 
 TEST(Thumbnailer, LongPathsGetTheirThumbnail)
 {
     ScratchDir dir;
     std::string folder = dir.file("");
+    // Not `+` on a temporary: GCC 12 takes the literal's copy for an overflow (its bug 105329).
     for (int i = 0; i < 6; ++i)
-        folder += std::string(60, char('a' + i)) + "/";
+        folder.append(60, char('a' + i)).append("/");
     fs::create_directories(folder);
     const std::string model = folder + "model.pmxl";
     ASSERT_GT(model.size(), kMaxPath);
     writeCompound(model, {{kHeader, text("TKP4", 5)}});
     EXPECT_EQ(runThumbnailer(model, dir.file("long.png")), 0);
-    EXPECT_EQ(fileBytes(dir.file("long.png")), iconBytes(3));
+    EXPECT_EQ(fileBytes(dir.file("long.png")), iconThumbnail(3));
 }
 
 // Names of things that are no file: refused at once (status 1, not the 124 of the time limit).
@@ -399,7 +410,7 @@ TEST(Thumbnailer, RefusesWhatIsNoRegularFileWithoutWaiting)
     fs::create_symlink("/dev/zero", dir.file("zero.pmxl"));
     fs::create_directory(dir.file("folder.pmxl"));
     for (const char *name : {"fifo.pmxl", "zero.pmxl", "folder.pmxl"}) {
-        const std::string cmd = "timeout 20 " + std::string(KX_BIN_DIR) + "/kxshell-thumb '" +
+        const std::string cmd = std::string("timeout 20 " KX_BIN_DIR "/kxshell-thumb '") +
                                 dir.file(name) + "' '" + dir.file("out.png") + "' 2>/dev/null";
         const int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name;

@@ -120,7 +120,7 @@ int main(int argc, char **argv)
     const fs::path dir =
         fs::temp_directory_path() / ("kx-run-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "work");
-    const std::string solver = std::string(KX_BIN_DIR) + "/Solver";
+    const std::string solver = KX_BIN_DIR "/Solver";
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
                 loadAverage().c_str(), std::thread::hardware_concurrency());

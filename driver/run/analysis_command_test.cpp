@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                        m.pairs = 1;
                    }),
                    true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::run

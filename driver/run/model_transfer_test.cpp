@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, RelayTest,
                                            RelayCase{"UnlabelledIs40", std::nullopt, 1, 40, 44},
                                            RelayCase{"Kept44", 1, 1, 44, 44},
                                            RelayCase{"OtherLabelIs40", 2, 0, 40, 40}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(CopyOutTest, AModelWithoutResultsGetsNoResultFileAndFileVersionFour)
 {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{P::WM_SOLV_SETSTEPS, 0, 0}, {P::WM_SOLV_SETITERS, 0, 0}, {P::WM_SOLV_PROGRESS, 0, 0}},
             {0, 100},
             {0, 0, 100}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ProgressReplyTest, AStopIsAnsweredToEveryProgressMessageAndToNoOther)
 {

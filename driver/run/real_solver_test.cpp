@@ -140,12 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, RealSolverTest,
                                            ExampleCase{"square_mesh.pmxl", 0},
                                            ExampleCase{"excavation.pmxl", 1},
                                            ExampleCase{"excavation.pmxl", 0}),
-                         [](const auto &info) {
-                             std::string n = info.param.model;
-                             n = n.substr(0, n.find('.'));
-                             n.erase(std::remove(n.begin(), n.end(), '_'), n.end());
-                             return n + "Layout" + std::to_string(info.param.layout);
-                         });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::run

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{157, "既に解析済みのデータです。"},
                       TextCase{159, "予期しないエラーが発生しました。\n開発元に御連絡下さい。"},
                       TextCase{160, ""}, TextCase{166, ""}, TextCase{99, ""}),
-    [](const auto &info) { return "Code" + std::to_string(info.param.code); });
+    kx::testing_support::CaseName{});
 
 TEST(SolverErrorTextTest, EveryCodeUpTo159HasText)
 {

@@ -150,7 +150,7 @@ TEST_P(SolverErrorCodeTest, ReachesTheControllerWithItsTextAndNeverMarksTheModel
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(EveryCode, SolverErrorCodeTest, ::testing::Range(100, 167),
-                         [](const auto &info) { return "Code" + std::to_string(info.param); });
+                         kx::testing_support::CaseName{});
 
 // Results of finished steps are kept so that the next run resumes after them, but the model
 // is not analysed.
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"StopIgnored", "ignoreterm;hang", RunOutcome::Stopped, 128 + SIGKILL},
         // Half a message and then silence: cut off long before the hang time.
         EndCase{"HalfRecord", "halfrecord;hang", RunOutcome::LinkBroken, 128 + SIGTERM}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST_F(SolverRunTest, AMissingSolverProgramIsReportedWithBothPaths)
 {

@@ -7,8 +7,8 @@
 #include "driver/ui/start_solv_dlg.h"
 
 #include "driver/run/testing/run_testing.h"
-#include "driver/ui/testing/ui_run_testing.h"
 #include "library/host/scripted_host.h"
+#include "library/ui/testing/wait_until.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -6,9 +6,9 @@
 #include "driver/ui/driver_frame.h"
 
 #include "driver/run/testing/run_testing.h"
-#include "driver/ui/testing/ui_run_testing.h"
 #include "library/host/scripted_host.h"
 #include "library/ui/qt_host.h"
+#include "library/ui/testing/wait_until.h"
 #include "platform/ipc/message_server.h"
 
 #include <QApplication>

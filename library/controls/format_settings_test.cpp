@@ -45,7 +45,7 @@ const RoundTrip Formats[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Formats, FormatRoundTrip, ::testing::ValuesIn(Formats),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(NumFormatSettings, FieldsTakeWidthAndPrecision)
 {

@@ -59,7 +59,7 @@ const KeyCase Keys[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Keys, KeypadTable, ::testing::ValuesIn(Keys),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(Keypad, TypedCharacterReplacesTheSelection)
 {

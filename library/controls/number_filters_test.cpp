@@ -52,7 +52,7 @@ const FilterCase Filters[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Filters, FilterTable, ::testing::ValuesIn(Filters),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(NumberInput, FullWidthFormsBecomeAscii)
 {

@@ -79,7 +79,7 @@ const StoredFormat Stored[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Settings, StoredFormats, ::testing::ValuesIn(Stored),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(FieldFormat, IsKeptPerDialogTitleAndControl)
 {
@@ -136,7 +136,7 @@ const IntCase IntCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(IntFields, IntFieldTable, ::testing::ValuesIn(IntCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx

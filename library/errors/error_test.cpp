@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"OtherEnd", err::Read, errinfo::ReadNothing, 0, lib(47), "", 14, 1,
                    errans::Retry},
         ReportCase{"CancelNotOffered", 42, 0, 0, lib(5), "", 5, errans::Cancel, errans::Retry}),
-    [](const ::testing::TestParamInfo<ReportCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 TEST_F(ErrorFramework, StorageReportNamesResultPathModeAndPosition)
 {

@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "|   |"},
         FormatCase{"EmptyStringWritesNothing", [](Cfile &f) { f << "" << std::string(); }, ""}),
-    [](const ::testing::TestParamInfo<FormatCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 TEST_F(TextFile, ReadingIntoAShortStopsAtTheShort)
 {
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::to_string(a) + "/" + std::to_string(b);
                  },
                  "12/-7", 0}),
-    [](const ::testing::TestParamInfo<ReadCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 TEST_F(TextFile, ReadLineCases)
 {

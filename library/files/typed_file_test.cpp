@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BackendCase{"BinaryFile", [] { return std::make_unique<BinBackend>(); }},
                       BackendCase{"Memory", [] { return std::make_unique<MemBackend>(); }},
                       BackendCase{"Stream", [] { return std::make_unique<StreamBackend>(); }}),
-    [](const ::testing::TestParamInfo<BackendCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx

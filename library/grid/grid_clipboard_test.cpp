@@ -49,7 +49,7 @@ const TokenCase Tokens[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Tokens, PasteTokens, ::testing::ValuesIn(Tokens),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(PasteTokensAtEnd, EndOfTextIsSticky)
 {
@@ -62,7 +62,9 @@ TEST(PasteTokensAtEnd, EndOfTextIsSticky)
 
 TEST(PasteTokensLong, ThousandByteTokenComesWhole)
 {
-    const std::string text = std::string(1000, 'x') + ",1";
+    // Not `+` on a temporary: GCC 12 takes the literal's copy for an overflow (its bug 105329).
+    std::string text(1000, 'x');
+    text += ",1";
     std::size_t pos = 0;
     bool end = false;
     EXPECT_EQ(NextPasteToken(text, pos, end).size(), 1000u);

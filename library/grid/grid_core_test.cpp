@@ -51,7 +51,7 @@ const SpecCase Specs[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Specs, GridSpecTable, ::testing::ValuesIn(Specs),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(GridSpec, ColumnFormatsAndFlags)
 {
@@ -132,7 +132,7 @@ const EditCase Edits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Edits, GridEditTable, ::testing::ValuesIn(Edits),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(GridCore, EditsReachTheOwnersRecords)
 {

@@ -85,7 +85,7 @@ const TextCase Texts[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Texts, GridExCellText, ::testing::ValuesIn(Texts),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 struct StoreCase
 {
@@ -136,7 +136,7 @@ const StoreCase Stores[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Stores, GridExStore, ::testing::ValuesIn(Stores),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 struct AB
 {

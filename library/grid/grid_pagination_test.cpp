@@ -66,7 +66,7 @@ const PageCase PageCases[] = {
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Layouts, Pages, ::testing::ValuesIn(PageCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(PageBox, ZeroSideMarginReachesThePhysicalEdge)
 {

@@ -82,6 +82,21 @@ struct IniIntSetting
     int32_t value() const { return iniBackend().getInt(file, section, key, defaultValue); }
 };
 
+// A text of an ini file, declared once with its file, section, key and default.
+struct IniStringSetting
+{
+    const char *file;
+    const char *section;
+    const char *key;
+    const char *defaultValue;
+
+    std::string value() const { return iniBackend().getString(file, section, key, defaultValue); }
+    bool setValue(const std::string &v) const
+    {
+        return iniBackend().writeString(file, section, key, v.c_str());
+    }
+};
+
 // The ini file of the suite and the values read from it.
 inline constexpr const char *VorizuIni = "vorizu.ini";
 // The version written into "FileVersion" and the solver-input layout.

@@ -5,6 +5,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "platform/testing/temp_dir.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 namespace kx {
@@ -183,9 +184,8 @@ TEST_P(RegProfileTest, PlacementsAndBarStates)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RegProfileTest,
-                         ::testing::Values(Backend::Memory, Backend::Store), [](const auto &info) {
-                             return info.param == Backend::Memory ? "Memory" : "Store";
-                         });
+                         ::testing::Values(Backend::Memory, Backend::Store),
+                         kx::testing_support::CaseName{});
 
 TEST(WindowPlacementRules, FixedSizeWindowKeepsItsSizeAtTheStoredPlace)
 {

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"RetryCancel", 0xA, {"retry", "cancel"}, "cancel", errans::Cancel},
         ButtonCase{"QuitContinue", 0x5, {"quit", "continue"}, "quit", errans::Quit},
         ButtonCase{"ContinueCancel", 0xC, {"continue", "cancel"}, "continue", errans::Continue}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // Escape answers Cancel whether or not Cancel is offered; showing the dialog beeps once.
 TEST(ErrorDialog, EscapeAnswersCancelWhateverTheSetAndShowingBeeps)

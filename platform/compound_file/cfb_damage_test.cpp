@@ -10,7 +10,6 @@
 
 #include "platform/testing/case_names.h"
 
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -181,12 +180,7 @@ const Damage kDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Corruptions, DamageTest, ::testing::ValuesIn(kDamages),
-                         [](const auto &info) {
-                             std::string n;
-                             for (const char *p = info.param.what; *p != 0; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
-                         });
+                         kx::testing_support::CaseName{});
 
 // A file large enough for DIFAT sectors, with its DIFAT chain damaged.
 TEST(DifatDamageTest, LoopsAndOutOfRangeLinksAreRefused)
@@ -329,7 +323,7 @@ const EntryDamage kEntryDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Entries, Version4EntryDamage, ::testing::ValuesIn(kEntryDamages),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 // ---- Saves that fail -----------------------------------------------------------------------
 
@@ -412,12 +406,7 @@ const Fault kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults),
-                         [](const auto &info) {
-                             std::string n;
-                             for (const char *p = info.param.what; *p != 0; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n;
-                         });
+                         kx::testing_support::CaseName{});
 
 // The quick look at one stream (the file manager's icon) reads the same damage as a refusal, at
 // once: loops in the tree and in the chains, tables outside the file.
@@ -480,12 +469,8 @@ const PeekDamage kPeekDamage[] = {
      u"a", STG_E_DOCFILECORRUPT},
 };
 
-INSTANTIATE_TEST_SUITE_P(Damage, PeekTest, ::testing::ValuesIn(kPeekDamage), [](const auto &info) {
-    std::string n;
-    for (const char *p = info.param.what; *p != 0; ++p)
-        n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Damage, PeekTest, ::testing::ValuesIn(kPeekDamage),
+                         kx::testing_support::CaseName{});
 
 // By fault injection, not permissions: CI runs as the superuser, whom permissions do not stop.
 TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)

@@ -18,7 +18,7 @@ namespace {
 constexpr std::uint32_t kWrite = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr const char *kPython = "/usr/bin/python3";
 constexpr const char *kGsf = "/usr/bin/gsf";
-const std::string kKxstg = std::string(KX_BIN_DIR) + "/kxstg";
+const std::string kKxstg = KX_BIN_DIR "/kxstg";
 
 struct Element
 {

@@ -127,10 +127,7 @@ std::vector<NotAFileCase> notAFileCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NotARegularFile, ::testing::ValuesIn(notAFileCases()),
-                         [](const auto &info) {
-                             return std::string(info.param.what.name) + "_" +
-                                    info.param.reader.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 TEST(ReadRegularFile, ReadsAtMostTheLimitAndTheHeadAtMostTheFile)
 {

@@ -81,7 +81,7 @@ const FaultCase kFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReplaceFaults, ::testing::ValuesIn(kFaults),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(ReplaceFile, ThroughLinksReplacesTheTargetAndKeepsEveryLink)
 {

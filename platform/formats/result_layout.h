@@ -39,8 +39,15 @@ inline constexpr int ContMinor = 36;
 inline constexpr int ContinuumWords = 10;
 // Bolt point: R4 axial stress (R4 axial force, x, y written by the stress update).
 inline constexpr int BoltStress = 0;
+inline constexpr int BoltForce = 4;
+inline constexpr int BoltX = 8;
+inline constexpr int BoltY = 12;
 // Joint point: I4 state, R4 shear, R4 normal, R4 x, R4 y.
 inline constexpr int JointState = 0;
+inline constexpr int JointShear = 4;
+inline constexpr int JointNormal = 8;
+inline constexpr int JointX = 12;
+inline constexpr int JointY = 16;
 // Beam: six R4 end displacements, then N, M at mid-length, xm, ym and (44-byte files) Q.
 inline constexpr int BeamEndDisplacements = 0;
 inline constexpr int BeamAxial = 24;
@@ -53,6 +60,11 @@ inline constexpr int BeamWords44 = 11;
 
 // Strain record (continuum points): xx, yy, xy (engineering), zz, x, y, e1, e3.
 inline constexpr int StrainWords = 8;
+inline constexpr int StrainComponents = 0; // four R4
+inline constexpr int StrainX = 16;
+inline constexpr int StrainY = 20;
+inline constexpr int StrainMajor = 24;
+inline constexpr int StrainMinor = 28;
 
 // Mesh-file step status written at the step's end.
 inline constexpr int32_t StatusNotConverged = 0;

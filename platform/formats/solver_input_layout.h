@@ -28,6 +28,30 @@ inline constexpr int stepValueRecord(int step)
 }
 inline constexpr int kFirstDataRecord = 41; // element records of step 1
 
+// Byte offsets: of record r in the file, of word w (i32 or f32) and of 16-bit value v within a
+// record, and of word w of record r in the file.
+inline constexpr std::size_t recordByte(int record)
+{
+    return kRecordSize * std::size_t(record);
+}
+inline constexpr std::size_t wordOffset(int word)
+{
+    return 4 * std::size_t(word);
+}
+inline constexpr std::size_t valueOffset(int value)
+{
+    return 2 * std::size_t(value);
+}
+inline constexpr std::size_t wordByte(int record, int word)
+{
+    return recordByte(record) + wordOffset(word);
+}
+// The number of record r for a reader that counts records from 1.
+inline constexpr int recordFromOne(int record)
+{
+    return record + 1;
+}
+
 // Directory record words (i32): first records of the step's mesh parts, and its status.
 inline constexpr int kDirElements = 0;
 inline constexpr int kDirNodes = 1;

@@ -7,6 +7,7 @@
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -117,6 +118,7 @@ TEST(WindowMessage, ConcurrentSendersAreServedOneAtATime)
     MessageServer server([&](uint32_t, int32_t w, int32_t) {
         if (inside.fetch_add(1) != 0)
             overlap = true;
+        // The sleep is the test: a busy handler gives overlapping senders time to come in.
         std::this_thread::sleep_for(std::chrono::microseconds(200));
         inside.fetch_sub(1);
         return w;
@@ -188,10 +190,11 @@ TEST_P(HalfRecordTest, IsReportedWithThePeersIdWhileOthersAreStillServed)
     EXPECT_EQ(SendMessage(server.handle(), 0x8B8, 43, 0), 43);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Peers, HalfRecordTest,
                          ::testing::Values(HalfRecordCase{"GoesSilent", false},
                                            HalfRecordCase{"Ends", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(WindowConnection, KnowsAWindowThatHasGoneFromOneThatWasNeverThere)
 {

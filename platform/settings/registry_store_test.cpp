@@ -19,6 +19,13 @@ using testing_support::TempDir;
 
 constexpr const char *PreKey = "Software\\Calbrendo\\Plumera\\Fenlo\\PreProcessor";
 
+// A key below PreKey. Not `+` on a temporary: GCC 12 takes the literal's copy for an overflow
+// (its bug 105329).
+std::string preSubKey(const char *sub)
+{
+    return std::string(PreKey).append(sub);
+}
+
 RegValue sz(std::string_view text)
 {
     RegValue v{regtype::Sz, {}};
@@ -91,8 +98,7 @@ TEST_F(RegistryStoreTest, TypedValuesRoundTripThroughTheFile)
 
 TEST_F(RegistryStoreTest, KeyAndValueNamesIgnoreLetterCase)
 {
-    ASSERT_EQ(store.setValue(RegRoot::CurrentUser, std::string(PreKey) + "\\Print", "Preview Mag",
-                             dword(50)),
+    ASSERT_EQ(store.setValue(RegRoot::CurrentUser, preSubKey("\\Print"), "Preview Mag", dword(50)),
               regstatus::Success);
     RegValue got;
     EXPECT_EQ(store.queryValue(RegRoot::CurrentUser,
@@ -102,11 +108,11 @@ TEST_F(RegistryStoreTest, KeyAndValueNamesIgnoreLetterCase)
     EXPECT_EQ(got, dword(50));
 
     // Writing under another spelling replaces the value instead of adding a second one.
-    store.setValue(RegRoot::CurrentUser, std::string(PreKey) + "\\print", "PREVIEW MAG", dword(75));
+    store.setValue(RegRoot::CurrentUser, preSubKey("\\print"), "PREVIEW MAG", dword(75));
     auto text = readWholeFile(store.fileFor(RegRoot::CurrentUser, PreKey));
     ASSERT_TRUE(text);
     EXPECT_EQ(RegDocument::parse(*text).findKey("Print")->values.size(), 1u);
-    store.queryValue(RegRoot::CurrentUser, std::string(PreKey) + "\\Print", "Preview Mag", got);
+    store.queryValue(RegRoot::CurrentUser, preSubKey("\\Print"), "Preview Mag", got);
     EXPECT_EQ(got, dword(75));
 }
 
@@ -116,25 +122,25 @@ TEST_F(RegistryStoreTest, MissingValuesKeysAndRootsAreNotFound)
     EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "x", got), regstatus::FileNotFound);
     store.setValue(RegRoot::CurrentUser, PreKey, "x", dword(1));
     EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, PreKey, "y", got), regstatus::FileNotFound);
-    EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, std::string(PreKey) + "\\Sub", "x", got),
+    EXPECT_EQ(store.queryValue(RegRoot::CurrentUser, preSubKey("\\Sub"), "x", got),
               regstatus::FileNotFound);
     EXPECT_EQ(store.queryValue(RegRoot::ClassesRoot, PreKey, "x", got), regstatus::FileNotFound);
 }
 
 TEST_F(RegistryStoreTest, CreateKeyMakesTheKeyAndTheKeysAboveIt)
 {
-    std::string deep = std::string(PreKey) + "\\Print\\Fonts";
+    std::string deep = preSubKey("\\Print\\Fonts");
     EXPECT_FALSE(store.keyExists(RegRoot::CurrentUser, deep));
     EXPECT_EQ(store.createKey(RegRoot::CurrentUser, deep), regstatus::Success);
     EXPECT_TRUE(store.keyExists(RegRoot::CurrentUser, deep));
-    EXPECT_TRUE(store.keyExists(RegRoot::CurrentUser, std::string(PreKey) + "\\PRINT"));
+    EXPECT_TRUE(store.keyExists(RegRoot::CurrentUser, preSubKey("\\PRINT")));
     EXPECT_TRUE(store.keyExists(RegRoot::CurrentUser, PreKey));
 }
 
 TEST_F(RegistryStoreTest, ProgramKeysLiveInTheirOwnFiles)
 {
     std::string rel;
-    auto pre = store.fileFor(RegRoot::CurrentUser, std::string(PreKey) + "\\MRU", &rel);
+    auto pre = store.fileFor(RegRoot::CurrentUser, preSubKey("\\MRU"), &rel);
     EXPECT_EQ(rel, "MRU");
     EXPECT_EQ(pre, store.fileFor(RegRoot::CurrentUser,
                                  "SOFTWARE\\calbrendo\\Plumera\\Fenlo\\PreProcessor"));

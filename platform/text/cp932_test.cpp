@@ -44,13 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NEC row 13", "\x87\x40\x87\x41", "①②"},
         TextCase{"user-defined area", "\xf0\x40", "\xee\x80\x80"},
         TextCase{"tilde stays ascii", "~TWF", "~TWF"}),
-    [](const auto &info) {
-        std::string n = info.param.name;
-        for (char &ch : n)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return n;
-    });
+    kx::testing_support::CaseName{});
 
 TEST(Cp932Bytes, BytesThatAreNoCharacterRoundTrip)
 {

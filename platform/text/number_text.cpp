@@ -358,4 +358,32 @@ std::size_t parseInt64(std::string_view text, int64_t &value)
     return parseInteger(text, value);
 }
 
+namespace {
+
+// The number used `used` characters; only blanks and tabs may follow it.
+bool wholeText(std::string_view text, std::size_t used)
+{
+    return used > 0 && text.find_first_not_of(" \t", used) == std::string_view::npos;
+}
+
+} // namespace
+
+bool parseWholeDouble(std::string_view text, double &value)
+{
+    double v = 0.0;
+    if (!wholeText(text, parseDouble(text, v)) || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+bool parseWholeInt(std::string_view text, int32_t &value)
+{
+    int32_t v = 0;
+    if (!wholeText(text, parseInt(text, v)))
+        return false;
+    value = v;
+    return true;
+}
+
 } // namespace kx::platform

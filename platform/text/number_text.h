@@ -85,4 +85,10 @@ std::size_t parseFloat(std::string_view text, float &value);
 std::size_t parseInt(std::string_view text, int32_t &value);
 std::size_t parseInt64(std::string_view text, int64_t &value);
 
+// A field that must hold one number and nothing else, as a user types it: blanks and tabs may
+// surround the number, but "12abc" is refused instead of read as 12. A floating value must be
+// finite. Returns false (and leaves `value` alone) otherwise.
+bool parseWholeDouble(std::string_view text, double &value);
+bool parseWholeInt(std::string_view text, int32_t &value);
+
 } // namespace kx::platform

@@ -2,6 +2,8 @@
 // from outside never reach printf with a conversion their argument lacks.
 #include "platform/text/number_text.h"
 
+#include "platform/testing/case_names.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -173,6 +175,49 @@ TEST(NumberText, ParsesLikeTheCLibraryInTheCLocale)
     EXPECT_EQ(parseInt("+12abc", i), 3u);
     EXPECT_EQ(i, 12);
 }
+
+// A field as a user types it: one number with blanks around it at most.
+struct WholeCase
+{
+    const char *name;
+    const char *text;
+    bool isDouble, isInt;
+    double value;
+};
+
+const WholeCase kWholeCases[] = {
+    {"Integer", "12", true, true, 12.0},
+    {"BlanksAndTabsAround", " \t-7 \t", true, true, -7.0},
+    {"Decimal", "1.5", true, false, 1.5},
+    {"Exponent", "2.5e+01", true, false, 25.0},
+    {"TrailingLetters", "12abc", false, false, 0.0},
+    {"SecondNumber", "1 2", false, false, 0.0},
+    {"CommaDecimal", "1,5", false, false, 0.0},
+    {"Hexadecimal", "0x10", false, false, 0.0},
+    {"Empty", "", false, false, 0.0},
+    {"BlanksOnly", "   ", false, false, 0.0},
+    {"BeyondTheRange", "1e999", false, false, 0.0},
+    {"BeyondInt32", "2147483648", true, false, 2147483648.0},
+};
+
+class WholeNumber : public ::testing::TestWithParam<WholeCase>
+{
+};
+
+TEST_P(WholeNumber, IsTakenOnlyWhenTheFieldHoldsNothingElse)
+{
+    const WholeCase &c = GetParam();
+    double d = -1.0;
+    EXPECT_EQ(parseWholeDouble(c.text, d), c.isDouble);
+    EXPECT_EQ(d, c.isDouble ? c.value : -1.0);
+    int32_t i = -1;
+    EXPECT_EQ(parseWholeInt(c.text, i), c.isInt);
+    EXPECT_EQ(i, c.isInt ? static_cast<int32_t>(c.value) : -1);
+}
+
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(Fields, WholeNumber, ::testing::ValuesIn(kWholeCases),
+                         kx::testing_support::CaseName{});
 
 TEST(NumberText, ShortestTextReadsBackExactly)
 {

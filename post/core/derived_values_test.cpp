@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         AngleCase{"EqualNormalsNoShear", 3, 3, 0, ResultMode::Stress, 0},
         AngleCase{"StrainUsesHalfTheEngineeringShear", 0.002f, 0, 0.002f, ResultMode::Strain, 22.5},
         AngleCase{"StrainEqualNormalsNegativeShear", 1, 1, -2, ResultMode::Strain, -45}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(PrincipalAngle, MajorValueLiesAlongTheAngle)
 {

@@ -117,7 +117,8 @@ TEST_P(RandomTriangles, BandsTileAndLinesFollowTheirLevels)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomTriangles, ::testing::Values(11u, 12u, 13u));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomTriangles, ::testing::Values(11u, 12u, 13u),
+                         kx::testing_support::CaseName{});
 
 TEST(ColourBands, TileEveryElementOfRandomMeshes)
 {

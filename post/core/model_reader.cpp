@@ -182,14 +182,14 @@ void readStepSegmentObjects(PostModel &m, Storage *root)
 std::int32_t meshWord(const Bytes &mshBytes, int record, int word)
 {
     ByteReader r(mshBytes, "mesh data");
-    r.seek(std::size_t(record) * msh::kRecordSize + std::size_t(word) * 4);
+    r.seek(msh::wordByte(record, word));
     return r.i32();
 }
 
 float meshFloat(const Bytes &mshBytes, int record, int word)
 {
     ByteReader r(mshBytes, "mesh data");
-    r.seek(std::size_t(record) * msh::kRecordSize + std::size_t(word) * 4);
+    r.seek(msh::wordByte(record, word));
     return r.f32();
 }
 
@@ -204,7 +204,7 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
     ByteReader r(mshBytes, "mesh data");
     // A model without a mesh has no records to look for.
     if (count > 0)
-        r.seek(std::size_t(first) * msh::kRecordSize);
+        r.seek(msh::recordByte(first));
     r.requireRecords(std::size_t(count), msh::kRecordSize, "element");
     m.elements.assign(std::size_t(count), {});
     for (Element &e : m.elements) {
@@ -227,7 +227,7 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
         }
     }
     if (m.nodeCount > 0)
-        r.seek(std::size_t(coords) * msh::kRecordSize);
+        r.seek(msh::recordByte(coords));
     r.requireRecords(std::size_t(m.nodeCount), 8, "node");
     m.x.assign(std::size_t(m.nodeCount), 0.0f);
     m.y.assign(std::size_t(m.nodeCount), 0.0f);

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, LinearFieldTest,
                                            MeshCase{"DistortedTriangles", MeshShape::Triangles,
                                                     0.3},
                                            MeshCase{"Mixed", MeshShape::Mixed, 0.25}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(SmoothNodalValues, UnusedNodeKeepsZeroAndRangesAreTheNodesOwn)
 {
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AngleCase{"SecondQuadrant", -1, 1, 3 * pi / 4},
                       AngleCase{"ThirdQuadrant", -1, -1, 5 * pi / 4},
                       AngleCase{"FourthQuadrant", 1, -1, 7 * pi / 4}, AngleCase{"Zero", 0, 0, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::post

@@ -31,10 +31,11 @@ Bytes pattern(std::size_t n)
 
 Bytes withVersion(std::int32_t version, const Bytes &image)
 {
-    Bytes b(4);
+    // Sized first: GCC 12 takes an insert after the four bytes for an overflow (its bug 105329).
+    Bytes b(4 + image.size());
     for (int i = 0; i < 4; ++i)
         b[std::size_t(i)] = std::uint8_t((std::uint32_t(version) >> (8 * i)) & 0xFF);
-    b.insert(b.end(), image.begin(), image.end());
+    std::copy(image.begin(), image.end(), b.begin() + 4);
     return b;
 }
 

@@ -3,10 +3,13 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "library/utilities/temp_file_name.h"
+#include "post/core/post_settings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -23,6 +26,44 @@ void UpdateRecentFileIni(RecentFiles &files, const std::string &path)
     for (std::size_t i = slot; i > 0; --i)
         files[i] = files[i - 1];
     files[0] = path;
+}
+
+RecentFiles readRecentFiles()
+{
+    RecentFiles files;
+    for (std::size_t i = 0; i < files.size(); ++i)
+        files[i] = PostRecentFiles[i].value();
+    return files;
+}
+
+void writeRecentFiles(const RecentFiles &files)
+{
+    for (std::size_t i = 0; i < files.size(); ++i)
+        PostRecentFiles[i].setValue(files[i]);
+}
+
+int pickToleranceOf(const std::string &text)
+{
+    constexpr int kDefault = 8, kMin = 1, kMax = 100;
+    try {
+        return std::clamp(std::stoi(text), kMin, kMax);
+    } catch (const std::logic_error &) { // no number, or out of int's range
+        return kDefault;
+    }
+}
+
+std::array<int, 8> statusPaneWidthsOf(const std::string &text)
+{
+    constexpr int kDefault = 8, kMin = 1, kMax = 80;
+    std::array<int, 8> widths;
+    widths.fill(kDefault);
+    std::string list = text;
+    std::replace(list.begin(), list.end(), ',', ' ');
+    std::istringstream in(list);
+    int w = 0;
+    for (std::size_t i = 0; i < widths.size() && in >> w; ++i)
+        widths[i] = std::clamp(w, kMin, kMax);
+    return widths;
 }
 
 std::string withoutMnemonic(const std::string &text)

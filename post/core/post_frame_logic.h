@@ -1,7 +1,7 @@
 #pragma once
-// The frame's rules that need no window: the recent-file list of the ini file, the texts of the
-// model status bar, the temporary files and the table limits read at start, and the zoom gesture
-// that the frame reads from the mouse while a zoom mode is on.
+// The frame's rules that need no window: the recent-file list of the ini file, the texts and
+// widths of the model status bar, the pick tolerance, the temporary files and the table limits
+// read at start, and the zoom gesture that the frame reads from the mouse while a zoom mode is on.
 
 #include "library/view/zoom_gesture.h"
 #include "post/core/post_model.h"
@@ -16,6 +16,14 @@ namespace kx::post {
 // it matched (exactly) or the first empty one, else the last, is taken out.
 using RecentFiles = std::array<std::string, 4>;
 void UpdateRecentFileIni(RecentFiles &files, const std::string &path);
+RecentFiles readRecentFiles();
+void writeRecentFiles(const RecentFiles &files);
+
+// The pick tolerance in pixels from its stored text: 1 to 100, 8 for a text that is no number.
+int pickToleranceOf(const std::string &text);
+// The widths of the model status bar's eight panes from their stored list ("6,8,4,..."), each
+// 1 to 80 characters; missing ones are 8.
+std::array<int, 8> statusPaneWidthsOf(const std::string &text);
 
 // A menu text as a label shows it: the mnemonic "(&X)" (ASCII or full-width brackets) or a lone
 // '&' taken out, "&&" kept as one '&'.

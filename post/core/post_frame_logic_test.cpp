@@ -7,6 +7,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,6 +36,7 @@ TEST_P(RecentFileIni, OpenedPathGoesToTheTop)
     EXPECT_EQ(f, GetParam().after);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     PostFrame, RecentFileIni,
     testing::Values(RecentCase{"AlreadyThird", {"a", "b", "c", "d"}, "c", {"c", "a", "b", "d"}},
@@ -44,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"/m/A.pmx", "b", "", ""},
                                "/m/a.pmx",
                                {"/m/a.pmx", "/m/A.pmx", "b", ""}}),
-    [](const testing::TestParamInfo<RecentCase> &i) { return std::string(i.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
 {
@@ -74,6 +76,25 @@ TEST(PostFrame, LimitsComeFromThePreProcessorsKey)
     EXPECT_EQ(l.points, 120);
     EXPECT_EQ(l.surfaces, 300);
     EXPECT_EQ(l.distributed, 30);
+}
+
+TEST(PostFrame, PickToleranceFromItsStoredText)
+{
+    const std::pair<const char *, int> cases[] = {
+        {"8", 8}, {"12", 12}, {" 3", 3},          {"0", 1},   {"250", 100},
+        {"", 8},  {"x", 8},   {"99999999999", 8}, {"5px", 5},
+    };
+    for (const auto &[text, tolerance] : cases)
+        EXPECT_EQ(pickToleranceOf(text), tolerance) << '"' << text << '"';
+}
+
+TEST(PostFrame, StatusPaneWidthsFromTheirStoredList)
+{
+    using W = std::array<int, 8>;
+    EXPECT_EQ(statusPaneWidthsOf("6,8,4,4,8,8,10,11,10"), (W{6, 8, 4, 4, 8, 8, 10, 11}));
+    EXPECT_EQ(statusPaneWidthsOf("0,200,5"), (W{1, 80, 5, 8, 8, 8, 8, 8}));
+    EXPECT_EQ(statusPaneWidthsOf("3,x,4"), (W{3, 8, 8, 8, 8, 8, 8, 8})); // the list ends at x
+    EXPECT_EQ(statusPaneWidthsOf(""), (W{8, 8, 8, 8, 8, 8, 8, 8}));
 }
 
 using Action = ZoomGesture::Action;

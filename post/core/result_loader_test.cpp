@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NotACompoundFileAtAll",
                     [](const std::string &p) { writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
                     msg::OpenFailed}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // The three files of a plain data set taken from a solved model file.
 struct PlainSet
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"TrailingBlank", "PKT3 \n1", FileKind::PlainBinary},
                       KindCase{"Binary", "\x01\x02\x05\x00", FileKind::PlainBinary},
                       KindCase{"Pkt2", "PKT2\n1", FileKind::PlainBinary}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ChangeResultMode, StrainModeReadsTheStrainBlockAndBack)
 {
@@ -527,7 +527,7 @@ TEST(Postdump, RefusedFileGivesTheMessageAndStatusOne)
     writeBytes(path, fileBytes(SolvedModel::path(0)));
     replaceStream(path, "CSelFileDlg.Header", {'P', 'K', 'T', '4', 0});
     const std::string out =
-        run(std::string(KX_BIN_DIR) + "/postdump '" + path + "' 2>&1; echo status $?");
+        run(std::string(KX_BIN_DIR "/postdump '") + path + "' 2>&1; echo status $?");
     EXPECT_NE(out.find("未解析データです"), std::string::npos) << out;
     EXPECT_NE(out.find("status 1"), std::string::npos) << out;
 }
@@ -549,8 +549,8 @@ TEST(Postdump, RefusesFoldersDevicesAndFifos)
     std::filesystem::remove(d + "endless.RST");
     std::filesystem::create_symlink("/dev/zero", d + "endless.RST");
     for (const char *name : {"folder.pmxl", "zero.pmxl", "fifo.pmxl", "set.DAT", "endless.DAT"}) {
-        const std::string out = run("timeout 20 " + std::string(KX_BIN_DIR) + "/postdump '" + d +
-                                    name + "' 2>&1; echo status $?");
+        const std::string out = run(std::string("timeout 20 " KX_BIN_DIR "/postdump '") + d + name +
+                                    "' 2>&1; echo status $?");
         EXPECT_NE(out.find("status 1\n"), std::string::npos) << name << ": " << out;
     }
 }

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"ParallelVerticals", {0, 0}, {0, 1}, {1, 0}, {1, 1}, false, {}},
         LinesCase{"ParallelOblique", {0, 0}, {1, 2}, {1, 0}, {2, 2}, false, {}},
         LinesCase{"PointInsteadOfLine", {1, 1}, {1, 1}, {0, 0}, {2, 0}, false, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(Spline, ReproducesACubicAndJoinsTwoPointsByALine)
 {
@@ -173,7 +173,7 @@ TEST_P(SmoothCurveSpans, RunsFromFirstToLastPointWithTenPointsASpan)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, SmoothCurveSpans, ::testing::Values(6, 7, 8, 12),
-                         [](const auto &info) { return std::to_string(info.param) + "Points"; });
+                         kx::testing_support::CaseName{});
 
 PostModel circleModel()
 {

@@ -1,42 +1,27 @@
 #include "post/views/arrow_settings.h"
 
-#include "library/settings/typed_setting.h"
-#include "post/views/post_settings.h"
-
 #include <cmath>
 #include <numbers>
 
 namespace kx::post {
-namespace {
-
-class ArrowSettingsGroup : public SettingsGroup
-{
-public:
-    ArrowSettingsGroup() : SettingsGroup(RegRoot::CurrentUser, PostProcessorKey) {}
-    IntSetting Angle{this, "Yajirushi\\Angle", kDefaultArrowAngle, 0, kMaxArrowAngle};
-    IntSetting Thickness{this, "Yajirushi\\Thickness", kDefaultArrowLength, 0, kMaxArrowLength};
-    BoolSetting FixedHead{this, "Yajirushi\\FixedHead", false};
-    BoolSetting FillHead{this, "Yajirushi\\FillHead", false};
-};
-
-} // namespace
 
 ArrowHeadSettings readArrowHead()
 {
-    const ArrowSettingsGroup g;
-    return {g.Angle.value(), g.Thickness.value(), g.FixedHead.value(), g.FillHead.value()};
+    const PostProcessorSettings g;
+    return {g.ArrowAngle.value(), g.ArrowLength.value(), g.ArrowFixedHead.value(),
+            g.ArrowFillHead.value()};
 }
 
 long writeArrowHead(const ArrowHeadSettings &s)
 {
-    const ArrowSettingsGroup g;
-    long rc = g.Angle.setValue(s.angle);
+    const PostProcessorSettings g;
+    long rc = g.ArrowAngle.setValue(s.angle);
     if (rc == 0)
-        rc = g.Thickness.setValue(s.length);
+        rc = g.ArrowLength.setValue(s.length);
     if (rc == 0)
-        rc = g.FixedHead.setValue(s.fixedHead);
+        rc = g.ArrowFixedHead.setValue(s.fixedHead);
     if (rc == 0)
-        rc = g.FillHead.setValue(s.fillHead);
+        rc = g.ArrowFillHead.setValue(s.fillHead);
     return rc;
 }
 

@@ -2,16 +2,12 @@
 // The arrow-head settings of the vector drawings (displacement arrows, load arrows of the
 // result windows) and the head geometry they give. One default for every reader.
 
+#include "post/core/post_settings.h"
 #include "post/core/yield_zone.h"
 
 #include <array>
 
 namespace kx::post {
-
-inline constexpr int kDefaultArrowAngle = 20;  // opening angle of the head, degrees
-inline constexpr int kDefaultArrowLength = 70; // head length, per cent of the arrow length
-inline constexpr int kMaxArrowAngle = 90;
-inline constexpr int kMaxArrowLength = 100;
 
 struct ArrowHeadSettings
 {

@@ -1,25 +1,11 @@
 #include "post/views/colour_schemes.h"
 
-#include "library/settings/typed_setting.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/setting_text.h"
 
 #include <utility>
 
 namespace kx::post {
-namespace {
-
-class SchemeSettings : public SettingsGroup
-{
-public:
-    SchemeSettings() : SettingsGroup(RegRoot::CurrentUser, PostProcessorKey) {}
-    IntSetting ColorScheme{this, "ColorScheme", StandardSchemeIndex, StandardSchemeIndex,
-                           UserSchemeIndex};
-    // 60 numbers: red, green, blue of the 20 user colours.
-    StringSetting UserColors{this, "UserColors", ""};
-};
-
-} // namespace
 
 const SchemeColours &standardScheme()
 {
@@ -84,7 +70,7 @@ void PostColourSchemes::setCurrent(int index)
 
 void PostColourSchemes::load()
 {
-    const SchemeSettings s;
+    const PostProcessorSettings s;
     m_current = s.ColorScheme.value();
     const auto numbers = parseIntList(s.UserColors.value());
     if (!numbers || numbers->size() != 3 * kSchemeColours)
@@ -104,7 +90,7 @@ void PostColourSchemes::load()
 
 long PostColourSchemes::save() const
 {
-    const SchemeSettings s;
+    const PostProcessorSettings s;
     std::vector<int> numbers;
     for (const Rgb &c : user()) {
         numbers.push_back(c.r);

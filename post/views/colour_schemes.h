@@ -4,6 +4,7 @@
 // UserColourEditor), so that a cancelled dialog changes nothing.
 
 #include "post/core/post_model.h"
+#include "post/core/post_settings.h"
 
 #include <array>
 
@@ -11,8 +12,6 @@ namespace kx::post {
 
 inline constexpr int kSchemeColours = 20;
 using SchemeColours = std::array<Rgb, kSchemeColours>;
-
-enum SchemeIndex : int { StandardSchemeIndex = 0, GreySchemeIndex = 1, UserSchemeIndex = 2 };
 
 const SchemeColours &standardScheme();
 const SchemeColours &greyScheme();

@@ -2,8 +2,8 @@
 // state: choosing the standard or grey scheme never loses the user's colours, a cancelled
 // dialog (a choice never applied) changes nothing, and the user colours survive a restart.
 
+#include "post/core/post_settings.h"
 #include "post/views/colour_schemes.h"
-#include "post/views/post_settings.h"
 
 #include "library/settings/reg_profile.h"
 #include "library/settings/settings_backend.h"

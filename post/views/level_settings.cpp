@@ -1,8 +1,6 @@
 #include "post/views/level_settings.h"
 
-#include "library/settings/typed_setting.h"
 #include "platform/text/number_text.h"
-#include "post/views/post_settings.h"
 #include "post/views/setting_text.h"
 
 #include <algorithm>
@@ -52,6 +50,8 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind)
         return "分割数は" + std::to_string(l.minCount) + "以上にして下さい";
     case LevelCheck::MinimumNotBelowMaximum:
         return "最小値が最大値より大きいです";
+    case LevelCheck::NotANumber:
+        return "数値を入力してください。";
     }
     return {};
 }
@@ -74,6 +74,18 @@ LevelCheck applyLevels(ComponentSettings &s, int component, double minimum, doub
         s.step[c] = float((maximum - minimum) / (count - 1));
     s.automaticRange = !fixRange;
     return LevelCheck::Ok;
+}
+
+LevelCheck applyLevelTexts(ComponentSettings &s, int component, std::string_view minimum,
+                           std::string_view maximum, std::string_view count, bool fixRange,
+                           LevelKind kind)
+{
+    double lo = 0.0, hi = 0.0;
+    int32_t n = 0;
+    if (!platform::parseWholeDouble(minimum, lo) || !platform::parseWholeDouble(maximum, hi) ||
+        !platform::parseWholeInt(count, n))
+        return LevelCheck::NotANumber;
+    return applyLevels(s, component, lo, hi, n, fixRange, kind);
 }
 
 std::pair<float, float> displayedRange(const ComponentSettings &s, int component,
@@ -117,22 +129,13 @@ bool isConstantRange(double minimum, double maximum, const RangeBlock &range)
 
 namespace {
 
-class LevelSettingsGroup : public SettingsGroup
-{
-public:
-    explicit LevelSettingsGroup(const char *name)
-        : SettingsGroup(RegRoot::CurrentUser, PostProcessorKey), value(this, name, "")
-    {}
-    StringSetting value;
-};
-
 constexpr std::size_t kHead = 2, kPerComponent = 3;
 
 } // namespace
 
-void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind)
+void loadComponentSettings(ComponentSettings &s, PostTextSetting value, LevelKind kind)
 {
-    const auto n = parseNumberList(LevelSettingsGroup(valueName).value.value());
+    const auto n = parseNumberList((PostProcessorSettings().*value).value());
     if (!n || n->size() != kHead + kPerComponent * kLevelComponents)
         return;
     const auto &v = *n;
@@ -159,7 +162,7 @@ void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKin
     s = out;
 }
 
-long saveComponentSettings(const ComponentSettings &s, const char *valueName)
+long saveComponentSettings(const ComponentSettings &s, PostTextSetting value)
 {
     std::string text = std::to_string(s.current) + (s.automaticRange ? ",1" : ",0");
     for (std::size_t c = 0; c < kLevelComponents; ++c) {
@@ -167,7 +170,7 @@ long saveComponentSettings(const ComponentSettings &s, const char *valueName)
         text += ',' + platform::toShortestText(s.minimum[c]);
         text += ',' + platform::toShortestText(s.maximum[c]);
     }
-    return LevelSettingsGroup(valueName).value.setValue(text);
+    return (PostProcessorSettings().*value).setValue(text);
 }
 
 } // namespace kx::post

@@ -4,10 +4,12 @@
 // range follows the data. Checked as the level dialog enters them and kept between runs.
 
 #include "post/core/post_model.h"
+#include "post/core/post_settings.h"
 
 #include <array>
 #include <cfloat>
 #include <string>
+#include <string_view>
 
 namespace kx::post {
 
@@ -39,6 +41,7 @@ enum class LevelCheck {
     TooManyLevels, // "分割数が多すぎます"
     TooFewLevels,
     MinimumNotBelowMaximum, // "最小値が最大値より大きいです"
+    NotANumber,             // a field holds more than one number ("12abc")
 };
 LevelCheck checkLevels(double minimum, double maximum, int count, LevelKind kind);
 // The message for a refused entry (empty for Ok).
@@ -48,6 +51,10 @@ std::string levelCheckMessage(LevelCheck check, LevelKind kind);
 // the check passes. The step is recomputed unless there is a single level.
 LevelCheck applyLevels(ComponentSettings &s, int component, double minimum, double maximum,
                        int count, bool fixRange, LevelKind kind);
+// The same from the dialog's fields as typed: each must hold one number and nothing else.
+LevelCheck applyLevelTexts(ComponentSettings &s, int component, std::string_view minimum,
+                           std::string_view maximum, std::string_view count, bool fixRange,
+                           LevelKind kind);
 
 // The range shown for `component` when the dialog switches to it: the data range unless the
 // range is fixed and the component has a stored one.
@@ -67,9 +74,9 @@ inline constexpr double kConstantFraction = 1e-4;
 double familyLargest(const RangeBlock &range);
 bool isConstantRange(double minimum, double maximum, const RangeBlock &range);
 
-// Kept between runs under the post key (`valueName`): the component, the range flag and each
+// Kept between runs in the window's setting `value`: the component, the range flag and each
 // component's count, and the fixed ranges. A damaged value leaves `s` unchanged.
-void loadComponentSettings(ComponentSettings &s, const char *valueName, LevelKind kind);
-long saveComponentSettings(const ComponentSettings &s, const char *valueName);
+void loadComponentSettings(ComponentSettings &s, PostTextSetting value, LevelKind kind);
+long saveComponentSettings(const ComponentSettings &s, PostTextSetting value);
 
 } // namespace kx::post

@@ -2,8 +2,8 @@
 // passes its check (with the message naming what is wrong), the step follows the count, the
 // range follows the data unless fixed, and the block survives a restart.
 
+#include "post/core/post_settings.h"
 #include "post/views/level_settings.h"
-#include "post/views/post_settings.h"
 
 #include "library/settings/reg_profile.h"
 #include "library/settings/settings_backend.h"
@@ -126,10 +126,10 @@ TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
     SettingsBackendScope scope(store);
     ComponentSettings s = ComponentSettings::defaults(LevelKind::Contour);
     ASSERT_EQ(applyLevels(s, 2, -1.5, 2.25, 7, true, LevelKind::Contour), LevelCheck::Ok);
-    ASSERT_EQ(saveComponentSettings(s, "ConterLevels"), 0);
+    ASSERT_EQ(saveComponentSettings(s, &PostProcessorSettings::ConterLevels), 0);
 
     ComponentSettings back = ComponentSettings::defaults(LevelKind::Contour);
-    loadComponentSettings(back, "ConterLevels", LevelKind::Contour);
+    loadComponentSettings(back, &PostProcessorSettings::ConterLevels, LevelKind::Contour);
     EXPECT_EQ(back.current, 2);
     EXPECT_FALSE(back.automaticRange);
     EXPECT_EQ(back.count[2], 7);
@@ -142,16 +142,18 @@ TEST(LevelSettings, SurviveARestartAndIgnoreDamagedValues)
     for (const char *damaged : {"9,1", "x", "0,1,16,0,1", ""}) {
         ASSERT_EQ(p.WriteString("ConterLevels", damaged), 0);
         ComponentSettings d = ComponentSettings::defaults(LevelKind::Contour);
-        loadComponentSettings(d, "ConterLevels", LevelKind::Contour);
+        loadComponentSettings(d, &PostProcessorSettings::ConterLevels, LevelKind::Contour);
         EXPECT_EQ(d.count, ComponentSettings::defaults(LevelKind::Contour).count) << damaged;
         EXPECT_EQ(d.current, 0) << damaged;
     }
-    ASSERT_EQ(saveComponentSettings(ComponentSettings::defaults(LevelKind::Contour), "Levels"), 0);
+    ASSERT_EQ(saveComponentSettings(ComponentSettings::defaults(LevelKind::Contour),
+                                    &PostProcessorSettings::ColorLevels),
+              0);
     ComponentSettings tooFew = ComponentSettings::defaults(LevelKind::ColourMap);
-    std::string text = p.ReadString("Levels", "");
+    std::string text = p.ReadString("ColorLevels", "");
     text.replace(text.find(",15,"), 4, ",1,"); // a one-band colour map
-    ASSERT_EQ(p.WriteString("Levels", text), 0);
-    loadComponentSettings(tooFew, "Levels", LevelKind::ColourMap);
+    ASSERT_EQ(p.WriteString("ColorLevels", text), 0);
+    loadComponentSettings(tooFew, &PostProcessorSettings::ColorLevels, LevelKind::ColourMap);
     EXPECT_EQ(tooFew.count[0], 20) << "out of the colour map's limits: ignored";
 }
 

@@ -1,30 +1,18 @@
 #include "post/views/mesh_colours.h"
 
-#include "library/settings/typed_setting.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/setting_text.h"
 
-#include <string>
-
 namespace kx::post {
-namespace {
 
-// Value names in the profile section, by kMeshColourEntries.
-constexpr std::array<const char *, 6> kNames = {"ColorAxis",  "ColorDis",         "ColorBody",
-                                                "ColorScale", "ColorCompression", "ColorTension"};
-
-std::string nameOf(std::size_t i)
-{
-    return std::string(PostProfileSection) + "\\" + kNames[i];
-}
-
-} // namespace
+static_assert(std::tuple_size_v<decltype(PostProcessorSettings::MeshColours)> ==
+              kMeshColourEntries.size());
 
 void loadMeshColours(ColourTable &table)
 {
-    const CRegProfile profile(RegRoot::CurrentUser, PostProcessorKey);
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
-        const auto v = parseIntList(profile.ReadString(nameOf(i), ""));
+    const PostProcessorSettings s;
+    for (std::size_t i = 0; i < kMeshColourEntries.size(); ++i) {
+        const auto v = parseIntList(s.MeshColours[i].value());
         if (!v || v->size() != 3)
             continue;
         // Each part keeps its low 8 bits, as the stored colours always did.
@@ -36,10 +24,10 @@ void loadMeshColours(ColourTable &table)
 
 long saveMeshColours(const ColourTable &table)
 {
-    const CRegProfile profile(RegRoot::CurrentUser, PostProcessorKey);
-    for (std::size_t i = 0; i < kNames.size(); ++i) {
+    const PostProcessorSettings s;
+    for (std::size_t i = 0; i < kMeshColourEntries.size(); ++i) {
         const Rgb c = table[std::size_t(kMeshColourEntries[i])];
-        if (const long rc = profile.WriteString(nameOf(i), joinIntList({c.r, c.g, c.b})); rc != 0)
+        if (const long rc = s.MeshColours[i].setValue(joinIntList({c.r, c.g, c.b})); rc != 0)
             return rc;
     }
     return 0;

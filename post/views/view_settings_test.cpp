@@ -2,9 +2,9 @@
 // in their ranges, the sample arrow's geometry, the scale ranges the windows can divide by, and
 // the mesh colours written and read back in the stored "r,g,b" form.
 
+#include "post/core/post_settings.h"
 #include "post/views/arrow_settings.h"
 #include "post/views/mesh_colours.h"
-#include "post/views/post_settings.h"
 #include "post/views/scale_settings.h"
 
 #include "library/settings/reg_profile.h"

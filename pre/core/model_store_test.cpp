@@ -118,7 +118,7 @@ const CommandCase kCommands[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, EditScopeCommands, ::testing::ValuesIn(kCommands),
-                         [](const auto &info) { return info.param.name; });
+                         kx::testing_support::CaseName{});
 
 TEST_F(EditScopeTest, ACommandRunByAnotherJoinsItsEdit)
 {

@@ -9,6 +9,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include "library/host/scripted_host.h"
@@ -26,7 +27,7 @@ using testing::DrawScript;
 
 void registerStrings()
 {
-    std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream ss;
     ss << in.rdbuf();
     ASSERT_GT(registerPreStrings(ss.str()), 2);
@@ -124,9 +125,7 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
-                         [](const ::testing::TestParamInfo<DrawScript> &i) {
-                             return i.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 class DrawControllerTest : public ::testing::Test
 {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include "pre/core/geometry/angles.h"
@@ -47,6 +48,7 @@ TEST_P(IntersectSegmentsTable, FindsTheCrossingItsRulesGive)
     }
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, IntersectSegmentsTable,
     ::testing::Values(
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         SegmentCase{"CollinearOverlap", {0, 10, 5, 15}, {0, 10, 5, 15}, 0, {}},
         SegmentCase{"BothVerticalOverlap", {0, 0, 0, 0}, {0, 10, 5, 15}, 0, {}},
         SegmentCase{"LinesCrossBeyondAnEnd", {0, 1, 0, 10}, {0, 1, 10, 0}, 0, {}}),
-    [](const ::testing::TestParamInfo<SegmentCase> &i) { return std::string(i.param.name); });
+    kx::testing_support::CaseName{});
 
 // A circle of radius 10 about the origin with four key points at 0, 90, 180 and 270 degrees and
 // two more at 315 and 45 degrees; arcs are made between them.

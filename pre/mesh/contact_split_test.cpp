@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{4, 1}, {4, 3}, {4, 5}, {4, 7}, {4, 0}, {4, 2}, {4, 6}, {4, 8}}},
         // An isolated inner segment next to a crack: dropped, no joints of its own.
         ContactCase{"isolated", 3, 3, 2, {{4, 0, 4, 4}, {8, 4, 8, 8}}, 1, 0, 4, 2, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ContactSplit, BoundarySegmentsAtTheEndsTakeTheNewNodes)
 {

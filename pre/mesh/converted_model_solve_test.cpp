@@ -32,7 +32,7 @@ namespace {
 using solver::testing::TempDir;
 namespace protocol = solver::protocol;
 
-const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
+const std::string kSolver = KX_BIN_DIR "/Solver";
 const std::string kBase = "~KX00001";
 
 // Solves the solver input of the model file `model` in `dir`; false when the run failed.

@@ -34,8 +34,8 @@ using testing::AnnulusSpec;
 
 namespace protocol = solver::protocol;
 
-const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
-const std::string kRstDump = std::string(KX_BIN_DIR) + "/rstdump";
+const std::string kSolver = KX_BIN_DIR "/Solver";
+const std::string kRstDump = KX_BIN_DIR "/rstdump";
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr double kLameRelTol = 0.005; // the accuracy asked of the whole chain
 constexpr double kOnCircleTol = 1e-4; // node radius against the arc radius
@@ -179,7 +179,7 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
 INSTANTIATE_TEST_SUITE_P(Runs, AnnulusEndToEnd,
                          ::testing::Values(RunCase{"controller", true, 44, 1},
                                            RunCase{"alone", false, 40, -33}),
-                         [](const auto &info) { return std::string(info.param.what); });
+                         kx::testing_support::CaseName{});
 
 // The bundled examples are what a new user runs first (run.sh solves the one-step one): their
 // elements must be in the element node order that generation produces and the solver expects

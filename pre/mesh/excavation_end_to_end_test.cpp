@@ -38,7 +38,7 @@ namespace {
 using solver::testing::TempDir;
 namespace protocol = solver::protocol;
 
-const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
+const std::string kSolver = KX_BIN_DIR "/Solver";
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 const std::string kBase = "~KX00001";
 // The controller answers result version 1: 44-byte result records.

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrientationCase{"singleNegative", true, false, 1, {1}},
                       OrientationCase{"sharedFirstNegative", true, true, 1, {1, -1}},
                       OrientationCase{"sharedFirstPositive", false, true, 0, {1, -1}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::mesh

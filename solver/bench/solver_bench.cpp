@@ -90,9 +90,9 @@ public:
     int neq = 0, nad = 0;
 
     void carryOver(ks::StepState &s) override { m_inner->carryOver(s); }
-    void formStepLoads(ks::StepState &s, double f) override
+    void formStepLoads(ks::StepState &s) override
     {
-        timed(loads, [&] { m_inner->formStepLoads(s, f); });
+        timed(loads, [&] { m_inner->formStepLoads(s); });
     }
     void stepStart(ks::StepState &s) override { m_inner->stepStart(s); }
     void profile(ks::StepState &s) override

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ElementCase{"t6_plane_stress", 2, ntype::PlaneStress, kTri},
                       ElementCase{"t6_axisymmetric", 2, ntype::Axisymmetric, kTri},
                       ElementCase{"infinite_plane_strain", 3, ntype::PlaneStrain, kInf}),
-    [](const ::testing::TestParamInfo<ElementCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

@@ -624,9 +624,7 @@ INSTANTIATE_TEST_SUITE_P(
         MemberReleaseCase{
             "bolt of a group not flagged", false, false, {AnchoredBlock::right}, 100.0f},
         MemberReleaseCase{"beams, far end", true, true, {AnchoredBlock::right}, 50.0f}),
-    [](const ::testing::TestParamInfo<MemberReleaseCase> &info) {
-        return "Case" + std::to_string(info.index);
-    });
+    kx::testing_support::CaseName{});
 
 // Each case breaks the release step of the hole so that the run sends its code and ends.
 struct ReleaseErrorCase
@@ -645,6 +643,7 @@ const ReleaseErrorCase kReleaseErrors[] = {
      [](const Hole &, BuilderStep &s) { s.releaseRatio = 0.0f; }},
     {123, "reference step that is not an earlier step",
      [](const Hole &, BuilderStep &s) { s.referenceStep = 2.0f; }},
+    {159, "negative release ratio", [](const Hole &, BuilderStep &s) { s.releaseRatio = -1.0f; }},
 };
 
 class ExcavationRunErrors : public ::testing::TestWithParam<ReleaseErrorCase>
@@ -668,10 +667,7 @@ TEST_P(ExcavationRunErrors, SendItsCodeOnceAndDeleteTheWorkFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, ExcavationRunErrors, ::testing::ValuesIn(kReleaseErrors),
-                         [](const ::testing::TestParamInfo<ReleaseErrorCase> &info) {
-                             return "Code" + std::to_string(info.param.code) + "_" +
-                                    std::to_string(info.index);
-                         });
+                         kx::testing_support::CaseName{});
 
 // A confined column of width 1 on a fixed base with rollers at its sides, two Q8 across: two
 // rows of ground (material 1) and one further row of fill (material 2) per later step, each row
@@ -778,15 +774,7 @@ TEST(ExcavationRun, RunRestartedAfterAStageWritesTheSameResultFile)
         // Restarted at step 3 the run takes the released stresses and the carried state from
         // the result file; at step 2 it solves both later steps again.
         for (int from : {3, 2}) {
-            {
-                std::fstream f(dir.file(workFile(".MSH")),
-                               std::ios::in | std::ios::out | std::ios::binary);
-                const char zero[4] = {};
-                for (int step = from; step <= 3; ++step) {
-                    f.seekp(40 * step + 16);
-                    f.write(zero, 4);
-                }
-            }
+            testing::markUnanalysed(dir.file(workFile(".MSH")), from, 3);
             const Outcome o = runSolver(dir);
             ASSERT_EQ(o.outcome, RunOutcome::Solved) << name << " from " << from << "\n"
                                                      << o.console;
@@ -800,9 +788,7 @@ TEST(ExcavationRun, RunRestartedAfterAStageWritesTheSameResultFile)
 
 // The placed weight does not depend on the release ratio.
 INSTANTIATE_TEST_SUITE_P(Ratios, PlacedLayers, ::testing::Values(100.0f, 40.0f, 0.0f),
-                         [](const ::testing::TestParamInfo<float> &info) {
-                             return "Ratio" + std::to_string(int(info.param));
-                         });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

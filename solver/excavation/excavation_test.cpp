@@ -1,8 +1,8 @@
-// Excavating a hole in pre-stressed ground releases exactly the stress the ground carried at the
-// hole's boundary, in the proportions the steps ask for; placed elements add their weight.
+// The release loads of an excavation: the forces of the stress the ground carried, kept at the
+// nodes of the hole's boundary, and the weight of placed elements. The program-level tests of
+// construction steps solve them.
 
 #include "solver/excavation/excavation_load.h"
-#include "solver/excavation/staged_analysis.h"
 #include "solver/update/test_mesh.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,10 @@ using testing::GridMesh;
 using testing::restrain;
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kWallTol = 0.01;   // wall displacement against the closed form, relative
-constexpr double kStagesTol = 1e-5; // staged against single release, relative
 constexpr double kWeightTol = 1e-6; // placement loads against gamma x area
 
-// Quarter of a thick ring a..b in plane strain, pre-stressed to a hydrostatic -p0; the wall
-// nodes (radius a) form the excavation boundary.
+// Quarter of a thick ring a..b in plane strain on rollers at both straight edges; the wall nodes
+// (radius a) form the excavation boundary.
 struct Hole
 {
     static constexpr double a = 1.0, b = 20.0, p0 = 10.0, e = 1.0e4, nu = 0.25;
@@ -48,71 +46,10 @@ struct Hole
                 wall.push_back(n);
         }
     }
-    // Closed form: a ring with its outer traction held, inner pressure p removed.
-    static double wallDisplacement(double p)
-    {
-        return (1.0 + nu) * p * a * a / (e * (b * b - a * a)) * ((1.0 - 2.0 * nu) * a + b * b / a);
-    }
-    static StageControl prestress()
-    {
-        StageControl c;
-        c.initialStress = {-p0, -p0, 0.0, -p0};
-        return c;
-    }
-    StageControl release(double ratio, bool newReference = true) const
-    {
-        StageControl c;
-        c.boundaryNodes = wall;
-        c.releaseRatio = ratio;
-        c.newReference = newReference;
-        return c;
-    }
-    static double radial(const StagedAnalysis &s, const SolverModel &m, int n)
-    {
-        const double x = m.coord(1, n), y = m.coord(2, n);
-        return (s.displacement()(1, n) * x + s.displacement()(2, n) * y) / std::hypot(x, y);
-    }
 };
 
-TEST(Excavation, CircularHoleWallMovesByTheClosedFormDisplacement)
-{
-    Hole h;
-    StagedAnalysis s(h.g.model);
-    ASSERT_TRUE(s.runStep(Hole::prestress(), {}).ok());
-    EXPECT_EQ(s.displacement()(1, h.wall.front()), 0.0);
-    StageReport report;
-    const SolverStatus st = s.runStep(h.release(100.0), {}, &report);
-    ASSERT_TRUE(st.ok()) << st.detail;
-    // Inward (negative radial) by p0 a (1 + nu) / E in an unbounded medium.
-    const double expected = -Hole::wallDisplacement(Hole::p0);
-    EXPECT_NEAR(expected, -Hole::p0 * Hole::a * (1 + Hole::nu) / Hole::e,
-                kWallTol * std::fabs(expected));
-    for (int n : h.wall)
-        EXPECT_NEAR(Hole::radial(s, s.model(), n), expected, kWallTol * std::fabs(expected))
-            << "node " << n;
-}
-
-TEST(Excavation, ReleaseInTwoStagesEqualsOneFullRelease)
-{
-    Hole h;
-    StagedAnalysis once(h.g.model), twice(h.g.model), partial(h.g.model);
-    for (StagedAnalysis *s : {&once, &twice, &partial})
-        ASSERT_TRUE(s->runStep(Hole::prestress(), {}).ok());
-    ASSERT_TRUE(once.runStep(h.release(100.0), {}).ok());
-    ASSERT_TRUE(twice.runStep(h.release(40.0), {}).ok());
-    ASSERT_TRUE(partial.runStep(h.release(40.0), {}).ok());
-    ASSERT_TRUE(twice.runStep(h.release(60.0, false), {}).ok());
-    double umax = 0.0;
-    for (int n = 1; n <= h.g.model.npoin; ++n)
-        umax = std::max(umax, std::fabs(once.displacement()(1, n)));
-    for (int n = 1; n <= h.g.model.npoin; ++n)
-        for (int f = 1; f <= 2; ++f) {
-            EXPECT_NEAR(twice.displacement()(f, n), once.displacement()(f, n), kStagesTol * umax);
-            EXPECT_NEAR(partial.displacement()(f, n), 0.4 * once.displacement()(f, n),
-                        kStagesTol * umax);
-        }
-}
-
+// A release ratio in per cent gives its factor in single precision; a ratio of 0 releases
+// nothing now and a negative one is refused.
 TEST(Excavation, ZeroRatioReleasesNothingAndNegativeRatioIsRefused)
 {
     double factor = -1.0;
@@ -121,14 +58,6 @@ TEST(Excavation, ZeroRatioReleasesNothingAndNegativeRatioIsRefused)
     EXPECT_TRUE(releaseFactor(40.0, factor));
     EXPECT_EQ(factor, static_cast<double>(40.0f * 0.01f));
     EXPECT_FALSE(releaseFactor(-5.0, factor));
-
-    Hole h;
-    StagedAnalysis s(h.g.model);
-    ASSERT_TRUE(s.runStep(Hole::prestress(), {}).ok());
-    ASSERT_TRUE(s.runStep(h.release(0.0), {}).ok());
-    for (int n = 1; n <= h.g.model.npoin; ++n)
-        EXPECT_EQ(s.displacement()(1, n), 0.0);
-    EXPECT_EQ(s.runStep(h.release(-1.0), {}).code, err::Unexpected);
 }
 
 TEST(Excavation, ReleaseOnlyActsAtFlaggedNodesAndChecksItsRecords)
@@ -182,29 +111,6 @@ TEST(Excavation, PlacedElementsAddTheirFullWeight)
     for (int n = 1; n <= g.model.npoin; ++n)
         sum += w(2, n);
     EXPECT_NEAR(sum, -gamma * 3.0, kWeightTol * gamma * 3.0);
-
-    // Placed in a later step, whatever the release factor.
-    for (const auto &[ij, n] : g.nodeAt)
-        if (ij.second == 0) {
-            restrain(g.model, n, 1, 0.0);
-            restrain(g.model, n, 2, 0.0);
-        }
-    StagedAnalysis s(g.model, placed);
-    ASSERT_TRUE(s.runStep({}, {}).ok());
-    StageControl c;
-    c.placed = placed;
-    c.releaseRatio = 0.0;
-    const SolverStatus st = s.runStep(c, {});
-    ASSERT_TRUE(st.ok()) << st.detail;
-    // Column under its own weight: the vertical stress at the base points is close to -gamma H.
-    double syy = 0.0;
-    int count = 0;
-    for (int e = 1; e <= s.model().nelem; ++e)
-        for (const PointState &p : s.element(e).points) {
-            syy += p.stress[1];
-            ++count;
-        }
-    EXPECT_LT(syy / count, 0.0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "solver/excavation/step_status.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/io/byte_order.h"
 
 #include <vector>
@@ -9,13 +10,15 @@ namespace kx::solver {
 bool resetLaterSteps(io::RecordFile &mesh, int32_t first, int32_t mstep)
 {
     std::vector<std::byte> rec(static_cast<std::size_t>(mesh.recordLength()));
+    const std::size_t status = msh::wordOffset(msh::kDirStatus);
     for (int32_t step = first + 1; step <= mstep; ++step) {
-        if (!mesh.read(step + 1, rec))
+        const int32_t record = msh::recordFromOne(msh::directoryRecord(step));
+        if (!mesh.read(record, rec))
             return false;
-        if (io::readI4(rec, kStepStatusOffset) == 0)
+        if (io::readI4(rec, status) == 0)
             continue;
-        io::writeI4(rec, kStepStatusOffset, 0);
-        if (!mesh.write(step + 1, rec))
+        io::writeI4(rec, status, 0);
+        if (!mesh.write(record, rec))
             return false;
     }
     return mesh.flush();

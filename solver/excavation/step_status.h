@@ -8,9 +8,6 @@
 
 namespace kx::solver {
 
-// Byte offset of the status word in a step's directory record (record step + 1).
-inline constexpr int kStepStatusOffset = 16;
-
 // Sets the status of steps first + 1 .. mstep to 0 (not analysed), keeping the other words of
 // their records. Returns false when a record cannot be read or written.
 bool resetLaterSteps(io::RecordFile &mesh, int32_t first, int32_t mstep);

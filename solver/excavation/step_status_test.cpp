@@ -2,10 +2,12 @@
 
 #include "solver/excavation/step_status.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/io/byte_order.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
 #include "solver/testing/fake_controller.h"
+#include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
@@ -18,6 +20,8 @@
 namespace kx::solver {
 namespace {
 
+constexpr std::size_t kStatus = msh::wordOffset(msh::kDirStatus);
+
 TEST(StepStatus, LaterStepsBecomeUnanalysedAndKeepTheirOtherWords)
 {
     testing::TempDir dir;
@@ -29,14 +33,14 @@ TEST(StepStatus, LaterStepsBecomeUnanalysedAndKeepTheirOtherWords)
     for (int32_t step = 1; step <= 4; ++step) {
         rec.fill(std::byte{0});
         io::writeI4(rec, 0, 100 * step);
-        io::writeI4(rec, kStepStatusOffset, step == 4 ? -33 : 1);
+        io::writeI4(rec, kStatus, step == 4 ? -33 : 1);
         ASSERT_TRUE(mesh.write(step + 1, rec));
     }
     ASSERT_TRUE(resetLaterSteps(mesh, 2, 4));
     const int32_t expected[4] = {1, 1, 0, 0};
     for (int32_t step = 1; step <= 4; ++step) {
         ASSERT_TRUE(mesh.read(step + 1, rec));
-        EXPECT_EQ(io::readI4(rec, kStepStatusOffset), expected[step - 1]) << "step " << step;
+        EXPECT_EQ(io::readI4(rec, kStatus), expected[step - 1]) << "step " << step;
         EXPECT_EQ(io::readI4(rec, 0), 100 * step);
     }
     // A directory shorter than the step count is a failure, not a silent success.
@@ -46,11 +50,7 @@ TEST(StepStatus, LaterStepsBecomeUnanalysedAndKeepTheirOtherWords)
 
 int32_t statusOf(const testing::TempDir &dir, const std::string &msh, int step)
 {
-    std::ifstream in(dir.file(msh), std::ios::binary);
-    in.seekg(40 * step + kStepStatusOffset);
-    std::byte b[4] = {};
-    in.read(reinterpret_cast<char *>(b), 4);
-    return io::readI4(b, 0);
+    return testing::stepStatus(dir.file(msh), step);
 }
 
 // A run that solves step 2 again and is stopped inside it leaves step 3 unanalysed: its old
@@ -74,12 +74,7 @@ TEST(StepStatus, StoppedRunFromAnEarlierStepLeavesNoStaleLaterStep)
     testing::FakeController full;
     ASSERT_EQ(run(full), RunOutcome::Solved);
     ASSERT_NE(statusOf(dir, base + ".MSH", 3), 0);
-    {
-        std::fstream f(dir.file(base + ".MSH"), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(40 * 2 + kStepStatusOffset); // record 3 = step 2
-        const char zero[4] = {};
-        f.write(zero, 4);
-    }
+    testing::markUnanalysed(dir.file(base + ".MSH"), 2, 2);
     ASSERT_EQ(statusOf(dir, base + ".MSH", 2), 0);
     testing::FakeController stopper;
     stopper.script = [](const testing::RecordedMessage &m, int32_t &reply) {

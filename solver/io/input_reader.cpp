@@ -15,15 +15,15 @@ namespace err = protocol::err;
 
 namespace {
 
-// The mesh file keeps some counts as R4; they are truncated, and anything that is not a finite
-// value within the I4 range is unusable input.
 // The mesh file is read with records counted from 1.
 constexpr int32_t fileRecord(int formatRecord)
 {
-    return formatRecord + 1;
+    return msh::recordFromOne(formatRecord);
 }
 constexpr int kMaxPrescribed = 1500; // prescribed displacement values of a step
 
+// The mesh file keeps some counts as R4; they are truncated, and anything that is not a finite
+// value within the I4 range is unusable input.
 bool truncateR4(float v, int32_t &out)
 {
     if (!std::isfinite(v) || v >= 2147483520.0f || v <= -2147483520.0f)
@@ -43,14 +43,14 @@ DataFileInfo readDataFileInfo(const std::string &meshPath, Console &console)
     if (!mesh.read(fileRecord(msh::kHeaderRecord), rec))
         throw RunEnd(err::DataFileRead, "mesh file header");
     DataFileInfo info;
-    info.mstep = readI4(rec, 0);
+    info.mstep = readI4(rec, msh::wordOffset(0));
     // The step directory has 20 entries; a larger count would read the R4 step records.
     if (info.mstep < 1 || info.mstep > msh::kMaxSteps)
         throw RunEnd(err::DataFileRead, "step count " + std::to_string(info.mstep));
     for (int32_t n = 1; n <= info.mstep; ++n) {
         if (!mesh.read(fileRecord(msh::directoryRecord(n)), rec))
             throw RunEnd(err::DataFileRead, "step directory " + std::to_string(n));
-        if (readI4(rec, 4 * msh::kDirStatus) == 0) {
+        if (readI4(rec, msh::wordOffset(msh::kDirStatus)) == 0) {
             info.nstep = n;
             break;
         }
@@ -111,9 +111,9 @@ std::array<int32_t, 11> InputReader::gsifm(int32_t n)
         !m_mesh.read(fileRecord(msh::stepValueRecord(n)), sec))
         throw RunEnd(err::GsifmRead, "step records of step " + std::to_string(n));
     for (int i = 0; i < 5; ++i) {
-        if (!truncateR4(readR4(sec, 4 * static_cast<std::size_t>(i)), out[1 + i]))
+        if (!truncateR4(readR4(sec, msh::wordOffset(i)), out[1 + i]))
             throw RunEnd(err::GsifmRead, "step values of step " + std::to_string(n));
-        out[6 + i] = readI4(dir, 4 * static_cast<std::size_t>(i));
+        out[6 + i] = readI4(dir, msh::wordOffset(i));
     }
     // Offsets, counts and record bases must be usable before anything is read through them.
     const bool sane = out[1] >= 0 && out[2] >= 0 && out[2] <= dat::kMaxNodeNumber && out[3] >= 0 &&
@@ -163,7 +163,7 @@ void InputReader::rdelem(const StepRecord &step, Vec1<ElementRecord> &elements)
         if (!m_mesh.read(r, rec))
             meshFailure("element record", r);
         for (int k = 0; k < msh::kElementValuesUsed; ++k)
-            elements(e).words[static_cast<std::size_t>(k)] = readI2(rec, 2 * std::size_t(k));
+            elements(e).words[static_cast<std::size_t>(k)] = readI2(rec, msh::valueOffset(k));
     }
 }
 

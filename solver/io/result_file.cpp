@@ -1,5 +1,6 @@
 #include "solver/io/result_file.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/elements/continuum.h"
 #include "solver/elements/element_library.h"
 #include "solver/io/byte_order.h"
@@ -283,24 +284,26 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
             principal(eps[0], eps[1], 0.5 * eps[2], e1, e3);
             std::fill(std::begin(rec), std::end(rec), std::byte{0});
             for (std::size_t i = 0; i < 4; ++i)
-                writeR4(rec, 4 * i, float(eps[i]));
-            writeR4(rec, 16, float(x));
-            writeR4(rec, 20, float(y));
-            writeR4(rec, 24, float(e1));
-            writeR4(rec, 28, float(e3));
+                writeR4(rec, R::StrainComponents + 4 * i, float(eps[i]));
+            writeR4(rec, R::StrainX, float(x));
+            writeR4(rec, R::StrainY, float(y));
+            writeR4(rec, R::StrainMajor, float(e1));
+            writeR4(rec, R::StrainMinor, float(e3));
             writeRst(++r, 4 * R::StrainWords);
         }
     }
-    std::byte mrec[40];
-    if (!files.mesh.read(nstep + 1, mrec))
+    std::byte mrec[msh::kRecordSize];
+    const int32_t directory = msh::recordFromOne(msh::directoryRecord(nstep));
+    if (!files.mesh.read(directory, mrec))
         throw RunEnd(err::OutputMeshRead, "OUTPUT mesh directory");
     const int32_t status = nchek != 0       ? R::StatusNotConverged
                            : rstVersion > 0 ? R::StatusConverged44
                                             : R::StatusConverged40;
-    console.line("NCHEK, NSTEP, I1, I2, I3, I4, J1", nchek, nstep, readI4(mrec, 0), readI4(mrec, 4),
-                 readI4(mrec, 8), readI4(mrec, 12), status);
-    writeI4(mrec, 16, status);
-    if (!files.mesh.write(nstep + 1, mrec) || !files.mesh.flush())
+    const auto word = [&](int w) { return readI4(mrec, msh::wordOffset(w)); };
+    console.line("NCHEK, NSTEP, I1, I2, I3, I4, J1", nchek, nstep, word(msh::kDirElements),
+                 word(msh::kDirNodes), word(msh::kDirGroups), word(msh::kDirOpenNodes), status);
+    writeI4(mrec, msh::wordOffset(msh::kDirStatus), status);
+    if (!files.mesh.write(directory, mrec) || !files.mesh.flush())
         throw RunEnd(err::OutputMeshWrite, "OUTPUT mesh directory");
     if (!writeResultEntry(rst, nstep, entry) ||
         !writeResultEntry(rst, nstep + 1, {r, 0, 0, 0, 0}, 1) || !rst.flush())

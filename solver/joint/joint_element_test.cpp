@@ -3,18 +3,21 @@
 
 #include "solver/joint/joint_element.h"
 
-#include "solver/excavation/staged_analysis.h"
+#include "solver/testing/staged_run.h"
 #include "solver/update/test_mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace kx::solver {
 namespace {
 
 using testing::restrain;
+using testing::Stage;
+using testing::StagedRun;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kStrengthTol = 0.01; // shear strength reached, relative
@@ -69,7 +72,7 @@ TEST(JointElement, StiffnessOfEachStateAndConstantsFromStiffnesses)
 }
 
 // One stiff block resting on a joint whose lower face is fixed. Step 1 presses it down with
-// sigma_n; later steps move its top by prescribed increments.
+// sigma_n; step 2 moves its top in equal increments, and every increment's end is kept.
 struct ShearBox
 {
     SolverModel m;
@@ -103,14 +106,30 @@ struct ShearBox
             restrain(m, n, 2, 0.0);
         }
     }
-    static StepLoads press()
+    static Stage press()
     {
-        StepLoads l;
+        Stage s;
         EdgeLoadItem top; // right to left: the left-hand normal points down
         top.nodes = {6, 10, 7};
         top.normal = {pressure, pressure, pressure};
-        l.edges.push_back(top);
-        return l;
+        s.loads.edges.push_back(top);
+        return s;
+    }
+    // The steps of the run: the press, then `increments` moves of direction f of the top nodes
+    // by `each`.
+    std::vector<std::vector<PointState>> run(int f, double each, int increments)
+    {
+        StagedRun staged(m);
+        staged.watch(2);
+        staged.add(press());
+        moveTop(staged.model(), f, each * increments);
+        Stage move;
+        move.factors.assign(static_cast<std::size_t>(increments), 1.0 / increments);
+        staged.add(move);
+        EXPECT_EQ(staged.run(), RunOutcome::Solved) << staged.console();
+        const auto history = staged.history();
+        EXPECT_EQ(history.size(), static_cast<std::size_t>(increments) + 1);
+        return history;
     }
     // Prescribes direction f of the top nodes to `value` for the next step.
     static void moveTop(SolverModel &m, int f, double value)
@@ -127,79 +146,105 @@ struct ShearBox
     }
 };
 
-double tau(const StagedAnalysis &s)
+double tau(const std::vector<PointState> &joint)
 {
-    return s.element(2).points[0].kappa;
+    return joint.at(0).kappa;
 }
-double normal(const StagedAnalysis &s)
+double normal(const std::vector<PointState> &joint)
 {
-    return s.element(2).points[0].stress[0];
+    return joint.at(0).stress[0];
 }
 
 TEST(JointElement, DirectShearPlateausAtTheFrictionStrength)
 {
     const double phi = 30.0;
     ShearBox box(0.0, phi, phi, 0.0);
-    StagedAnalysis s(box.m);
-    ASSERT_TRUE(s.runStep({}, ShearBox::press()).ok());
-    EXPECT_NEAR(normal(s), -ShearBox::pressure, 1e-6 * ShearBox::pressure);
+    const auto history = box.run(1, 1e-6, 40);
+    ASSERT_FALSE(history.empty());
+    EXPECT_NEAR(normal(history.front()), -ShearBox::pressure, 1e-6 * ShearBox::pressure);
     const double strength = ShearBox::pressure * std::tan(phi * kPi / 180.0);
-    for (int k = 0; k < 40; ++k) {
-        ShearBox::moveTop(s.model(), 1, 1e-6);
-        const SolverStatus st = s.runStep({}, {});
-        ASSERT_TRUE(st.ok()) << st.detail;
-        EXPECT_LE(tau(s), strength * (1.0 + kStrengthTol));
-    }
-    EXPECT_EQ(s.element(2).points[0].state, jstate::Slipping);
-    EXPECT_NEAR(tau(s), strength, kStrengthTol * strength);
-    EXPECT_NEAR(normal(s), -ShearBox::pressure, kStrengthTol * ShearBox::pressure);
+    for (std::size_t k = 1; k < history.size(); ++k)
+        EXPECT_LE(tau(history[k]), strength * (1.0 + kStrengthTol)) << "increment " << k;
+    EXPECT_EQ(history.back().at(0).state, jstate::Slipping);
+    EXPECT_NEAR(tau(history.back()), strength, kStrengthTol * strength);
+    EXPECT_NEAR(normal(history.back()), -ShearBox::pressure, kStrengthTol * ShearBox::pressure);
 }
 
 TEST(JointElement, CohesiveJointPeaksAtCPlusFrictionThenHoldsItsResidual)
 {
     const double c = 2.0, phi = 30.0, phiR = 20.0;
     ShearBox box(c, phi, phiR, 0.0);
-    StagedAnalysis s(box.m);
-    ASSERT_TRUE(s.runStep({}, ShearBox::press()).ok());
+    const auto history = box.run(1, 1e-7, 300);
+    ASSERT_FALSE(history.empty());
     const double peak = c + ShearBox::pressure * std::tan(phi * kPi / 180.0);
     const double residual = ShearBox::pressure * std::tan(phiR * kPi / 180.0);
     double highest = 0.0;
-    for (int k = 0; k < 300; ++k) {
-        ShearBox::moveTop(s.model(), 1, 1e-7);
-        const SolverStatus st = s.runStep({}, {});
-        ASSERT_TRUE(st.ok()) << st.detail;
-        highest = std::max(highest, tau(s));
-    }
+    for (const auto &joint : history)
+        highest = std::max(highest, tau(joint));
     EXPECT_NEAR(highest, peak, kStrengthTol * peak);
-    EXPECT_EQ(s.element(2).points[0].state, jstate::Slipping);
-    EXPECT_NEAR(tau(s), residual, kStrengthTol * residual);
+    EXPECT_EQ(history.back().at(0).state, jstate::Slipping);
+    EXPECT_NEAR(tau(history.back()), residual, kStrengthTol * residual);
 }
 
 TEST(JointElement, OpensAtItsTensileStrengthAndCarriesNothing)
 {
     const double tensile = 1.0;
     ShearBox box(0.0, 30.0, 30.0, tensile);
-    StagedAnalysis s(box.m);
-    ASSERT_TRUE(s.runStep({}, ShearBox::press()).ok());
+    const auto history = box.run(2, 2e-7, 60);
     double highest = -ShearBox::pressure;
     bool opened = false;
-    for (int k = 0; k < 60 && !opened; ++k) {
-        ShearBox::moveTop(s.model(), 2, 2e-7);
-        const SolverStatus st = s.runStep({}, {});
-        ASSERT_TRUE(st.ok()) << st.detail;
-        opened = s.element(2).points[0].state == jstate::Open;
+    for (std::size_t k = 1; k < history.size() && !opened; ++k) {
+        opened = history[k].at(0).state == jstate::Open;
         if (!opened)
-            highest = std::max(highest, normal(s));
+            highest = std::max(highest, normal(history[k]));
     }
     ASSERT_TRUE(opened);
     EXPECT_LE(highest, tensile);
     EXPECT_GT(highest, tensile - 0.25); // opened in the increment that passed T
-    for (const PointState &p : s.element(2).points) {
+    for (const PointState &p : history.back()) {
         EXPECT_EQ(p.state, jstate::Open);
         EXPECT_EQ(p.kappa, 0.0);
         EXPECT_EQ(p.stress[0], 0.0);
     }
-    EXPECT_EQ(s.element(2).yieldFlag, 1);
+}
+
+// A joint point that opens or slips makes the element report its yield and asks for the
+// stiffness to be formed again; one that sticks does neither.
+TEST(JointElement, OpeningPointSetsTheYieldFlagAndAStickingOneDoesNot)
+{
+    ElementCoords xy;
+    xy.n = 6;
+    const double px[6] = {0.0, 0.5, 1.0, 0.0, 0.5, 1.0};
+    for (int k = 1; k <= 6; ++k) {
+        xy.x(k) = px[k - 1];
+        xy.y(k) = 0.0;
+    }
+    MaterialRecord adjacent;
+    adjacent.v(1) = 1.0e4;
+    adjacent.v(2) = 0.3;
+    JointRecord joint;
+    joint.values = {0.0, 30.0, 30.0, 1.0, 0.01, 0.0, 0.0};
+    JointPoints g;
+    jointPoints(xy, joint, adjacent, ntype::PlaneStrain, g);
+    // A pressed point that does not move stays shut; the upper face (nodes 4 to 6) lifted past
+    // T = 1 opens it.
+    for (const auto &[pressed, lift, flag, state] :
+         {std::tuple{-10.0, 0.0, 0, jstate::Sticking}, std::tuple{0.0, 1e-5, 1, jstate::Open}}) {
+        JointVector du{};
+        for (std::size_t k = 3; k < 6; ++k)
+            du[2 * k + 1] = lift;
+        std::array<JointPoint, 2> points{};
+        for (JointPoint &p : points) {
+            p.state = jstate::Sticking;
+            p.sn = pressed;
+        }
+        JointVector force{};
+        bool reform = false;
+        EXPECT_EQ(REDJN(g, joint, du, points, force, reform), flag) << lift;
+        EXPECT_EQ(reform, flag == 1) << lift;
+        for (const JointPoint &p : points)
+            EXPECT_EQ(p.state, state) << lift;
+    }
 }
 
 } // namespace

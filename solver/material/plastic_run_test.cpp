@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace kx::solver {
 namespace {
@@ -36,13 +37,16 @@ std::string stem(const char *ext)
     return testing::workFile(ext, kBase);
 }
 
-RunOutcome run(const TempDir &dir, std::string *consoleText = nullptr)
+RunOutcome run(const TempDir &dir, std::string *consoleText = nullptr,
+               std::vector<int16_t> *errors = nullptr)
 {
     FakeController controller;
     const testing::ProgramRun r =
         testing::runProgram(dir, controller, std::string(protocol::StartToken), kBase);
     if (consoleText)
         *consoleText = r.console;
+    if (errors)
+        *errors = controller.errors();
     return r.outcome;
 }
 
@@ -105,12 +109,7 @@ TEST(PlasticRun, RestartAtStepTwoGivesTheSameResultFile)
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
     const std::vector<char> full = testing::readFileBytes(dir.file(stem(".RST")));
     ASSERT_FALSE(full.empty());
-    {
-        std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(40 * 2 + 16);
-        const char zero[4] = {};
-        f.write(zero, 4);
-    }
+    testing::markUnanalysed(dir.file(stem(".MSH")), 2, 2);
     ASSERT_EQ(run(dir, &console), RunOutcome::Solved) << console;
     EXPECT_TRUE(testing::readFileBytes(dir.file(stem(".RST"))) == full);
 }
@@ -122,6 +121,7 @@ struct FootingCase
     const char *name;
     float loadFactor;
     RunOutcome outcome;
+    std::vector<int16_t> errors;
 };
 
 class StripFootingRun : public ::testing::TestWithParam<FootingCase>
@@ -136,17 +136,19 @@ TEST_P(StripFootingRun, BearingCapacityIsNearPrandtlsLimit)
     b.steps.push_back(SolverInputBuilder::stripFooting(GetParam().loadFactor * qlim));
     ASSERT_TRUE(b.write(dir.file(stem(".DAT")), dir.file(stem(".MSH"))));
     std::string console;
-    EXPECT_EQ(run(dir, &console), GetParam().outcome)
+    std::vector<int16_t> errors;
+    EXPECT_EQ(run(dir, &console, &errors), GetParam().outcome)
         << console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_EQ(errors, GetParam().errors);
 }
 
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(Loads, StripFootingRun,
-                         ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved},
-                                           FootingCase{"AboveTheLimit", 1.1f, RunOutcome::Error}),
-                         [](const ::testing::TestParamInfo<FootingCase> &info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Loads, StripFootingRun,
+    ::testing::Values(FootingCase{"BelowTheLimit", 0.9f, RunOutcome::Solved, {}},
+                      FootingCase{
+                          "AboveTheLimit", 1.1f, RunOutcome::Error, {protocol::err::NotConverged}}),
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

@@ -113,8 +113,8 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                     return st;
                 if (in.readFlag > 0) {
                     p.state = io::readI4(rec, R::JointState);
-                    p.tau = io::readR4(rec, 4);
-                    p.sn = io::readR4(rec, 8);
+                    p.tau = io::readR4(rec, R::JointShear);
+                    p.sn = io::readR4(rec, R::JointNormal);
                 }
             }
             JointVector jf{};
@@ -128,10 +128,10 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 if (!(st = readRecord(125, e)).ok())
                     return st;
                 io::writeI4(rec, R::JointState, p.state);
-                io::writeR4(rec, 4, float(p.tau));
-                io::writeR4(rec, 8, float(p.sn));
-                io::writeR4(rec, 12, float(p.x));
-                io::writeR4(rec, 16, float(p.y));
+                io::writeR4(rec, R::JointShear, float(p.tau));
+                io::writeR4(rec, R::JointNormal, float(p.sn));
+                io::writeR4(rec, R::JointX, float(p.x));
+                io::writeR4(rec, R::JointY, float(p.y));
                 if (!(st = writeRecord(124, e)).ok())
                     return st;
             }
@@ -158,10 +158,10 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 ++r;
                 if (!(st = readRecord(143, e)).ok())
                     return st;
-                io::writeR4(rec, 0, float(p.stress));
-                io::writeR4(rec, 4, float(p.force));
-                io::writeR4(rec, 8, float(p.x));
-                io::writeR4(rec, 12, float(p.y));
+                io::writeR4(rec, R::BoltStress, float(p.stress));
+                io::writeR4(rec, R::BoltForce, float(p.force));
+                io::writeR4(rec, R::BoltX, float(p.x));
+                io::writeR4(rec, R::BoltY, float(p.y));
                 if (!(st = writeRecord(144, e)).ok())
                     return st;
             }

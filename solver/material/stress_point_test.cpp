@@ -35,6 +35,7 @@ double effective(const PointMaterial &m, const Stress4 &s)
 
 struct ReturnCase
 {
+    const char *name;
     int crit;
     int ntype;
     double c;
@@ -42,13 +43,6 @@ struct ReturnCase
     Stress4 start;
     Stress4 change;
 };
-
-std::ostream &operator<<(std::ostream &os, const ReturnCase &c)
-{
-    return os << "criterion " << c.crit << ", ntype " << c.ntype << ", c " << c.c << ", phi "
-              << c.phi << ", start " << ::testing::PrintToString(c.start) << ", change "
-              << ::testing::PrintToString(c.change);
-}
 
 class ReturnToSurface : public ::testing::TestWithParam<ReturnCase>
 {
@@ -78,42 +72,64 @@ TEST_P(ReturnToSurface, EndsOnTheSurfaceAndReportsTheCorrection)
 }
 
 using kx::testing_support::operator<<;
-INSTANTIATE_TEST_SUITE_P(
-    AllCriteria, ReturnToSurface,
-    ::testing::Values(
-        ReturnCase{criterion::Tresca, ntype::PlaneStrain, 10.0, 0.0, {}, {3.0, -9.0, 4.0, -1.0}},
-        ReturnCase{criterion::VonMises, ntype::PlaneStrain, 10.0, 0.0, {}, {12.0, 0.0, 3.0, 3.6}},
-        ReturnCase{criterion::VonMises, ntype::PlaneStress, 10.0, 0.0, {}, {15.0, 2.0, 1.0, 0.0}},
-        ReturnCase{criterion::MohrCoulomb,
-                   ntype::PlaneStrain,
-                   5.0,
-                   30.0,
-                   {-10.0, -10.0, 0.0, -10.0},
-                   {4.0, -40.0, 3.0, -10.8}},
-        ReturnCase{criterion::MohrCoulomb,
-                   ntype::PlaneStrain,
-                   0.0,
-                   30.0,
-                   {-10.0, -10.0, 0.0, -10.0},
-                   {1.0, -40.0, 0.0, -11.7}},
-        ReturnCase{criterion::MohrCoulomb,
-                   ntype::PlaneStrain,
-                   0.001,
-                   35.0,
-                   {-10.0, -10.0, 0.0, -10.0},
-                   {0.0, -60.0, 5.0, -18.0}},
-        ReturnCase{criterion::DruckerPrager,
-                   ntype::PlaneStrain,
-                   5.0,
-                   20.0,
-                   {-10.0, -10.0, 0.0, -10.0},
-                   {4.0, -30.0, 2.0, -7.8}},
-        ReturnCase{criterion::DruckerPrager,
-                   ntype::Axisymmetric,
-                   0.0,
-                   25.0,
-                   {-10.0, -10.0, 0.0, -10.0},
-                   {0.0, -25.0, 0.0, 5.0}}));
+INSTANTIATE_TEST_SUITE_P(AllCriteria, ReturnToSurface,
+                         ::testing::Values(ReturnCase{"TrescaPlaneStrain",
+                                                      criterion::Tresca,
+                                                      ntype::PlaneStrain,
+                                                      10.0,
+                                                      0.0,
+                                                      {},
+                                                      {3.0, -9.0, 4.0, -1.0}},
+                                           ReturnCase{"VonMisesPlaneStrain",
+                                                      criterion::VonMises,
+                                                      ntype::PlaneStrain,
+                                                      10.0,
+                                                      0.0,
+                                                      {},
+                                                      {12.0, 0.0, 3.0, 3.6}},
+                                           ReturnCase{"VonMisesPlaneStress",
+                                                      criterion::VonMises,
+                                                      ntype::PlaneStress,
+                                                      10.0,
+                                                      0.0,
+                                                      {},
+                                                      {15.0, 2.0, 1.0, 0.0}},
+                                           ReturnCase{"MohrCoulomb",
+                                                      criterion::MohrCoulomb,
+                                                      ntype::PlaneStrain,
+                                                      5.0,
+                                                      30.0,
+                                                      {-10.0, -10.0, 0.0, -10.0},
+                                                      {4.0, -40.0, 3.0, -10.8}},
+                                           ReturnCase{"MohrCoulombWithoutCohesion",
+                                                      criterion::MohrCoulomb,
+                                                      ntype::PlaneStrain,
+                                                      0.0,
+                                                      30.0,
+                                                      {-10.0, -10.0, 0.0, -10.0},
+                                                      {1.0, -40.0, 0.0, -11.7}},
+                                           ReturnCase{"MohrCoulombAlmostWithoutCohesion",
+                                                      criterion::MohrCoulomb,
+                                                      ntype::PlaneStrain,
+                                                      0.001,
+                                                      35.0,
+                                                      {-10.0, -10.0, 0.0, -10.0},
+                                                      {0.0, -60.0, 5.0, -18.0}},
+                                           ReturnCase{"DruckerPragerPlaneStrain",
+                                                      criterion::DruckerPrager,
+                                                      ntype::PlaneStrain,
+                                                      5.0,
+                                                      20.0,
+                                                      {-10.0, -10.0, 0.0, -10.0},
+                                                      {4.0, -30.0, 2.0, -7.8}},
+                                           ReturnCase{"DruckerPragerAxisymmetricWithoutCohesion",
+                                                      criterion::DruckerPrager,
+                                                      ntype::Axisymmetric,
+                                                      0.0,
+                                                      25.0,
+                                                      {-10.0, -10.0, 0.0, -10.0},
+                                                      {0.0, -25.0, 0.0, 5.0}}),
+                         kx::testing_support::CaseName{});
 
 // The plastic fraction starts the correction where the path meets the surface.
 TEST(StressPoint, FractionIsThePartOfTheChangeBeyondTheSurface)

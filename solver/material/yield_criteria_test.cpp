@@ -69,16 +69,11 @@ TEST(YieldCriteria, MohrCoulombMatchesThePrincipalStressForm)
 
 struct GradientCase
 {
+    const char *name;
     int crit;
     double angle;
     Stress4 s;
 };
-
-std::ostream &operator<<(std::ostream &os, const GradientCase &c)
-{
-    return os << "criterion " << c.crit << ", angle " << c.angle << ", stress "
-              << ::testing::PrintToString(c.s);
-}
 
 class FlowVector : public ::testing::TestWithParam<GradientCase>
 {
@@ -105,14 +100,22 @@ TEST_P(FlowVector, IsTheGradientOfTheEffectiveStress)
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     AllCriteria, FlowVector,
-    ::testing::Values(GradientCase{criterion::Tresca, 0.0, {-3.0, -8.0, 1.5, -5.0}},
-                      GradientCase{criterion::Tresca, 0.0, {2.0, -1.0, 0.7, 0.3}},
-                      GradientCase{criterion::VonMises, 0.0, {-3.0, -8.0, 1.5, -4.0}},
-                      GradientCase{criterion::VonMises, 0.0, {5.0, 1.0, -2.0, 0.0}},
-                      GradientCase{criterion::MohrCoulomb, 30.0, {-3.0, -8.0, 1.5, -5.0}},
-                      GradientCase{criterion::MohrCoulomb, 20.0, {-10.0, -4.0, -2.0, -6.5}},
-                      GradientCase{criterion::DruckerPrager, 30.0, {-3.0, -8.0, 1.5, -4.0}},
-                      GradientCase{criterion::DruckerPrager, 10.0, {1.0, -2.0, 0.5, 3.0}}));
+    ::testing::Values(
+        GradientCase{"TrescaCompression", criterion::Tresca, 0.0, {-3.0, -8.0, 1.5, -5.0}},
+        GradientCase{"TrescaMixedSigns", criterion::Tresca, 0.0, {2.0, -1.0, 0.7, 0.3}},
+        GradientCase{"VonMisesCompression", criterion::VonMises, 0.0, {-3.0, -8.0, 1.5, -4.0}},
+        GradientCase{"VonMisesTension", criterion::VonMises, 0.0, {5.0, 1.0, -2.0, 0.0}},
+        GradientCase{
+            "MohrCoulombThirtyDegrees", criterion::MohrCoulomb, 30.0, {-3.0, -8.0, 1.5, -5.0}},
+        GradientCase{
+            "MohrCoulombTwentyDegrees", criterion::MohrCoulomb, 20.0, {-10.0, -4.0, -2.0, -6.5}},
+        GradientCase{
+            "DruckerPragerThirtyDegrees", criterion::DruckerPrager, 30.0, {-3.0, -8.0, 1.5, -4.0}},
+        GradientCase{"DruckerPragerTenDegreesMixedSigns",
+                     criterion::DruckerPrager,
+                     10.0,
+                     {1.0, -2.0, 0.5, 3.0}}),
+    kx::testing_support::CaseName{});
 
 TEST(YieldCriteria, MohrCoulombUsesTheCornerFormulaFromTwentyNinePointNineDegrees)
 {

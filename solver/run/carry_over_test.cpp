@@ -1,6 +1,7 @@
 // A later step of a program run starts from the displacements and stresses the earlier steps
 // left, and a run restarted at that step writes the same results as an uninterrupted one.
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/io/byte_order.h"
 #include "solver/io/result_layout.h"
 #include "solver/protocol/solver_protocol.h"
@@ -156,8 +157,9 @@ TEST(CarryOver, GroupNamingAMissingPreviousGroupBecomesNewInTheMeshFile)
     const auto span = [](const std::vector<char> &v) {
         return std::as_bytes(std::span(v.data(), v.size()));
     };
-    const int32_t groupBase = io::readI4(span(after), 40 * 2 + 8);
-    const std::size_t at = 40 * static_cast<std::size_t>(groupBase);
+    const int32_t groupBase =
+        io::readI4(span(after), msh::wordByte(msh::directoryRecord(2), msh::kDirGroups));
+    const std::size_t at = msh::recordByte(groupBase);
     EXPECT_EQ(io::readR4(span(after), at), 0.0f);
     for (std::size_t w = 1; w < 4; ++w)
         EXPECT_EQ(io::readR4(span(after), at + 4 * w), io::readR4(span(before), at + 4 * w));
@@ -210,14 +212,7 @@ TEST(CarryOver, RunRestartedAtStepTwoWritesTheSameResultFile)
     const std::vector<char> mesh = readFileBytes(dir.file(workFile(".MSH")));
 
     // Steps 2 and 3 marked unsolved again, as after a run stopped at the end of step 1.
-    {
-        std::fstream f(dir.file(workFile(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
-        const char zero[4] = {};
-        for (int step : {2, 3}) {
-            f.seekp(40 * step + 16);
-            f.write(zero, 4);
-        }
-    }
+    testing::markUnanalysed(dir.file(workFile(".MSH")), 2, 3);
     ASSERT_EQ(runSolver(dir), RunOutcome::Solved);
     EXPECT_TRUE(readFileBytes(dir.file(workFile(".RST"))) == uninterrupted);
     EXPECT_TRUE(readFileBytes(dir.file(workFile(".MSH"))) == mesh);

@@ -173,9 +173,7 @@ TEST_P(ModulusOptionRun, ConfinedColumnCarriesItsLoadAndSettlesAsTheClosedForm)
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Options, ModulusOptionRun, ::testing::ValuesIn(ModulusCases),
-                         [](const ::testing::TestParamInfo<ModulusCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         kx::testing_support::CaseName{});
 
 struct ThermalCase
 {
@@ -242,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ThermalCase{"HeldPlaneStress", 2, true, -kE *kAt / (1 - kNu), 0.0},
                       ThermalCase{"FreePlaneStrain", 1, false, 0.0, -kE *kAt},
                       ThermalCase{"FreePlaneStress", 2, false, 0.0, 0.0}),
-    [](const ::testing::TestParamInfo<ThermalCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 struct PlacedCase
 {
@@ -285,9 +283,7 @@ TEST_P(PlacedGroundRun, FirstStepWeighsPlacedGroundOnce)
 INSTANTIATE_TEST_SUITE_P(ReleaseFlag, PlacedGroundRun,
                          ::testing::Values(PlacedCase{"ReleaseLoadsCarryIt", 1},
                                            PlacedCase{"SelfWeightCarriesIt", 0}),
-                         [](const ::testing::TestParamInfo<PlacedCase> &info) {
-                             return info.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 // Thick-walled cylinder a = 1, b = 2 under an internal pressure p in plane strain, a quarter on
 // its symmetry planes: the radial displacement and the stresses of Lame.
@@ -420,9 +416,7 @@ TEST_P(BiaxialMohrCoulombRun, VerticalStressEndsAtThePeak)
 INSTANTIATE_TEST_SUITE_P(Strengths, BiaxialMohrCoulombRun,
                          ::testing::Values(BiaxialCase{"MaterialRecord", false},
                                            BiaxialCase{"ExtendedTables", true}),
-                         [](const ::testing::TestParamInfo<BiaxialCase> &info) {
-                             return info.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 struct JointShearCase
 {
@@ -480,11 +474,11 @@ TEST_P(JointShearRun, ShearStressFollowsStickOrSlip)
 
 constexpr double kStickTau = 1e-3 / (kJointT / kJointG + 1.0 / kJointG);
 
-INSTANTIATE_TEST_SUITE_P(
-    Slides, JointShearRun,
-    ::testing::Values(JointShearCase{"Sticks", 1e-3, kStickTau, 1},
-                      JointShearCase{"Slips", 0.1, kJointP * 0.36397023426620234, 2}),
-    [](const ::testing::TestParamInfo<JointShearCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Slides, JointShearRun,
+                         ::testing::Values(JointShearCase{"Sticks", 1e-3, kStickTau, 1},
+                                           JointShearCase{"Slips", 0.1,
+                                                          kJointP * 0.36397023426620234, 2}),
+                         kx::testing_support::CaseName{});
 
 TEST(RunFloatMode, DenormalsAreFlushedDuringTheRunOnly)
 {

@@ -138,9 +138,7 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Sources, StepStartConversion,
                          ::testing::Values(ConversionCase{"ExtendedValues", true},
                                            ConversionCase{"MemberChange", false}),
-                         [](const ::testing::TestParamInfo<ConversionCase> &info) {
-                             return info.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 TEST(StepStartConversion, ChangedMaterialWithoutMemberChangeIsAnUnloadedStep)
 {
@@ -210,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"MoreJointsThanTheTable", "",
                     "list\n" + listLine(1, 1, "step.txt") + listLine(2, 0, ""),
                     "changes\n//Join\n    1\n    1\n", protocol::err::BadJoint}),
-    [](const ::testing::TestParamInfo<DamagedCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

@@ -73,7 +73,7 @@ class LinearKernel final : public StepKernel
 public:
     void carryOver(StepState &s) override { carry::carryIntoStep(s); }
 
-    void formStepLoads(StepState &s, double releaseFactor) override
+    void formStepLoads(StepState &s) override
     {
         EQNUM(s.model.dof, s.neq, s.model.npoin);
         s.load.assign(s.neq);
@@ -94,7 +94,7 @@ public:
         const bool release = s.step.releaseFlag() > 0;
         check(GEOSTR(s.step.nstep(), s.load, s.model, release && s.step.nstep() == 1), s);
         if (release)
-            carry::addExcavationLoads(s, releaseFactor);
+            carry::addExcavationLoads(s);
     }
 
     void stepStart(StepState &s) override

@@ -13,6 +13,7 @@
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/stored_results.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,6 +120,7 @@ constexpr double kBeamTip = kP / (3 * kMemberE * 1.0e-4) + kP / (kMemberE / 2.5 
 constexpr double kJointG = 1000.0 / (2 * 1.25); // of the adjacent material
 constexpr double kJointT = 0.1;
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Members, MemberChangeRun,
     ::testing::Values(
@@ -182,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                                               2 * kJointG / kJointT}}});
                    },
                    2, 0, kP *kJointT / kJointG, 5, 4, kP, false}),
-    [](const ::testing::TestParamInfo<MemberCase> &info) { return info.param.name; });
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::solver

@@ -214,9 +214,7 @@ void Run::analyseStep(StepState &s, int32_t mstep)
     io::TYPOUT(m_files.result, s.step, model);
     if (nstep >= 2)
         m_kernel.carryOver(s);
-    const double releaseFactor =
-        static_cast<double>(static_cast<float>(s.input.releaseRatio) * 0.01f);
-    m_kernel.formStepLoads(s, releaseFactor);
+    m_kernel.formStepLoads(s);
     m_kernel.stepStart(s);
 
     double loadSum = 0.0;

@@ -47,11 +47,7 @@ void expectPrivateFilesGone(const TempDir &dir)
 
 int32_t meshStatus(const TempDir &dir, int step)
 {
-    std::ifstream in(dir.file(stem(".MSH")), std::ios::binary);
-    in.seekg(40 * step + 16);
-    std::byte b[4];
-    in.read(reinterpret_cast<char *>(b), 4);
-    return io::readI4(b, 0);
+    return testing::stepStatus(dir.file(stem(".MSH")), step);
 }
 
 // The expected messages of one analysed linear step, from SETINCS to RESULTSOUT.
@@ -119,12 +115,7 @@ TEST(RunControl, TwoStepRunAndRestartAtStepTwo)
     EXPECT_EQ(meshStatus(dir, 2), 1);
 
     // Step 2 marked unsolved again: the run replays step 1's input and solves step 2 only.
-    {
-        std::fstream f(dir.file(stem(".MSH")), std::ios::in | std::ios::out | std::ios::binary);
-        f.seekp(40 * 2 + 16);
-        const char zero[4] = {};
-        f.write(zero, 4);
-    }
+    testing::markUnanalysed(dir.file(stem(".MSH")), 2, 2);
     FakeController restart;
     const RunResult again = runSolver(dir, restart);
     ASSERT_EQ(again.outcome, RunOutcome::Solved) << again.console;
@@ -277,10 +268,7 @@ TEST_P(RunErrors, SendsItsCodeOnceAndDeletesTheWorkFiles)
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Codes, RunErrors, ::testing::ValuesIn(kErrorCases),
-                         [](const ::testing::TestParamInfo<ErrorCase> &info) {
-                             return "Code" + std::to_string(info.param.code) + "_" +
-                                    std::to_string(info.index);
-                         });
+                         kx::testing_support::CaseName{});
 
 TEST(RunControl, ResultLayoutFollowsTheControllersAnswer)
 {

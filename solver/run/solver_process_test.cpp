@@ -5,6 +5,7 @@
 #include "solver/io/byte_order.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/testing/fake_controller.h"
+#include "solver/testing/program_run.h"
 #include "solver/testing/solver_input_builder.h"
 #include "solver/testing/temp_dir.h"
 
@@ -18,16 +19,12 @@ namespace {
 using testing::SolverInputBuilder;
 using testing::TempDir;
 
-const std::string kSolver = std::string(KX_BIN_DIR) + "/Solver";
+const std::string kSolver = KX_BIN_DIR "/Solver";
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 
 int32_t meshStatus(const TempDir &dir, int step)
 {
-    std::ifstream in(dir.file("~KX00001.MSH"), std::ios::binary);
-    in.seekg(40 * step + 16);
-    std::byte b[4];
-    in.read(reinterpret_cast<char *>(b), 4);
-    return io::readI4(b, 0);
+    return testing::stepStatus(dir.file("~KX00001.MSH"), step);
 }
 
 TEST(SolverProcess, ReportsToTheControllerWindow)

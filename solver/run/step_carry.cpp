@@ -1,5 +1,6 @@
 #include "solver/run/step_carry.h"
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/elements/beam.h"
 #include "solver/elements/bolt.h"
 #include "solver/elements/continuum.h"
@@ -90,11 +91,11 @@ std::vector<int> buildNodeMap(StepState &s, const MeshStep &now, std::vector<Ele
     for (std::size_t g = 0; g < groups.size(); ++g) {
         ElementGroup &group = groups[g];
         if (group.previous > before.groups) {
-            std::byte rec[40] = {};
+            std::byte rec[msh::kRecordSize] = {};
             const int32_t r = now.groupBase + static_cast<int32_t>(g) + 1;
             if (!mesh.read(r, rec))
                 throw RunEnd(perr::IndoutMeshRead, "group record");
-            io::writeR4(rec, 0, 0.0f);
+            io::writeR4(rec, msh::wordOffset(msh::kGroupPrevious), 0.0f);
             if (!mesh.write(r, rec))
                 throw RunEnd(perr::IndoutMeshWrite, "group record");
             group.previous = 0;
@@ -107,14 +108,14 @@ std::vector<int> buildNodeMap(StepState &s, const MeshStep &now, std::vector<Ele
             const int was = old.first + (e - group.first);
             if (e < 1 || e > s.model.nelem || was < 1 || was > before.nelem)
                 throw RunEnd(perr::IndoutMeshRead, "group element outside the mesh");
-            std::byte rec[40] = {};
+            std::byte rec[msh::kRecordSize] = {};
             if (!mesh.read(before.elementBase + was, rec))
                 throw RunEnd(perr::IndoutMeshRead, "previous element record");
             const ElementRecord &el = s.model.elements(e);
-            const int nodes = std::min(elementKind(el.type()).nodes, 8);
+            const int nodes = std::min(elementKind(el.type()).nodes, msh::kElementNodes);
             for (int i = 1; i <= nodes; ++i) {
                 const int n = el.node(i);
-                const int p = std::abs(io::readI2(rec, 2 * static_cast<std::size_t>(i - 1)));
+                const int p = std::abs(io::readI2(rec, msh::valueOffset(i - 1)));
                 if (n >= 1 && n <= s.model.npoin && map[static_cast<std::size_t>(n)] == 0)
                     map[static_cast<std::size_t>(n)] = p;
             }
@@ -322,15 +323,19 @@ std::vector<int32_t> buildExcavationFile(StepState &s, int32_t reference)
 
 MeshStep readMeshStep(io::RecordFile &mesh, int32_t step, int16_t code)
 {
-    std::byte dir[40] = {}, values[40] = {};
-    if (step < 1 || !mesh.read(step + 1, dir) || !mesh.read(step + 21, values))
+    std::byte dir[msh::kRecordSize] = {}, values[msh::kRecordSize] = {};
+    if (step < 1 || step > msh::kMaxSteps ||
+        !mesh.read(msh::recordFromOne(msh::directoryRecord(step)), dir) ||
+        !mesh.read(msh::recordFromOne(msh::stepValueRecord(step)), values))
         throw RunEnd(code, "mesh records of step " + std::to_string(step));
     MeshStep m;
-    m.elementBase = io::readI4(dir, 0);
-    m.groupBase = io::readI4(dir, 8);
-    m.openBase = io::readI4(dir, 12);
-    m.nelem = storedInteger(io::readR4(values, 4), code, "element count");
-    m.groups = storedInteger(io::readR4(values, 12), code, "group count");
+    m.elementBase = io::readI4(dir, msh::wordOffset(msh::kDirElements));
+    m.groupBase = io::readI4(dir, msh::wordOffset(msh::kDirGroups));
+    m.openBase = io::readI4(dir, msh::wordOffset(msh::kDirOpenNodes));
+    m.nelem = storedInteger(io::readR4(values, msh::wordOffset(msh::kValElements)), code,
+                            "element count");
+    m.groups =
+        storedInteger(io::readR4(values, msh::wordOffset(msh::kValGroups)), code, "group count");
     if (m.nelem < 0 || m.groups < 0)
         throw RunEnd(code, "negative count in the mesh records of step " + std::to_string(step));
     return m;
@@ -340,14 +345,15 @@ std::vector<ElementGroup> readGroups(io::RecordFile &mesh, const MeshStep &m, in
 {
     std::vector<ElementGroup> groups(static_cast<std::size_t>(m.groups));
     for (int g = 0; g < m.groups; ++g) {
-        std::byte rec[40] = {};
+        std::byte rec[msh::kRecordSize] = {};
         if (!mesh.read(m.groupBase + g + 1, rec))
             throw RunEnd(code, "group record " + std::to_string(g + 1));
+        const auto word = [&](int w) { return io::readR4(rec, msh::wordOffset(w)); };
         ElementGroup &group = groups[static_cast<std::size_t>(g)];
-        group.previous = storedInteger(io::readR4(rec, 0), code, "previous group");
-        group.first = storedInteger(io::readR4(rec, 4), code, "first element of a group");
-        group.last = storedInteger(io::readR4(rec, 8), code, "last element of a group");
-        group.kind = storedInteger(io::readR4(rec, 12), code, "group kind");
+        group.previous = storedInteger(word(msh::kGroupPrevious), code, "previous group");
+        group.first = storedInteger(word(msh::kGroupFirst), code, "first element of a group");
+        group.last = storedInteger(word(msh::kGroupLast), code, "last element of a group");
+        group.kind = storedInteger(word(msh::kGroupKind), code, "group kind");
     }
     return groups;
 }
@@ -356,10 +362,11 @@ std::vector<int> readElementTypes(io::RecordFile &mesh, const MeshStep &m, int16
 {
     std::vector<int> types(static_cast<std::size_t>(m.nelem) + 1, 0);
     for (int e = 1; e <= m.nelem; ++e) {
-        std::byte rec[40] = {};
+        std::byte rec[msh::kRecordSize] = {};
         if (!mesh.read(m.elementBase + e, rec))
             throw RunEnd(code, "element record " + std::to_string(e));
-        const int type = std::abs(static_cast<int>(io::readI2(rec, 18)));
+        const int type =
+            std::abs(static_cast<int>(io::readI2(rec, msh::valueOffset(msh::kElementType))));
         if (type < 1 || type > etype::Beam)
             throw RunEnd(code, "element " + std::to_string(e) + " has no valid type");
         types[static_cast<std::size_t>(e)] = type;
@@ -417,12 +424,13 @@ void carryIntoStep(StepState &s)
     s.predecessors = pred;
 }
 
-void addExcavationLoads(StepState &s, double releaseFactor)
+void addExcavationLoads(StepState &s)
 {
     s.console->line("PKT :::::_/_/ Enter INLOD. _/_/");
     const SolverModel &model = s.model;
     const int32_t nstep = s.step.nstep();
-    const double factor = std::max(releaseFactor, 0.0); // 0: nothing released now
+    double factor = 0.0;
+    const bool ratioValid = releaseFactor(s.input.releaseRatio, factor);
 
     // The boundary-node list.
     const int nopen = s.input.nopen;
@@ -431,11 +439,12 @@ void addExcavationLoads(StepState &s, double releaseFactor)
     const MeshStep now = readMeshStep(s.files->mesh, nstep, perr::InlodMesh);
     std::vector<int> boundary;
     std::vector<char> flagged(static_cast<std::size_t>(model.npoin) + 1, 0);
-    std::byte rec[40] = {};
+    std::byte rec[msh::kRecordSize] = {};
+    const int perRecord = msh::kOpenNodesPerRecord;
     for (int k = 0; k < nopen; ++k) {
-        if (k % 20 == 0 && !s.files->mesh.read(now.openBase + 1 + k / 20, rec))
+        if (k % perRecord == 0 && !s.files->mesh.read(now.openBase + 1 + k / perRecord, rec))
             throw RunEnd(perr::InlodMesh, "boundary-node list");
-        const int n = io::readI2(rec, 2 * static_cast<std::size_t>(k % 20));
+        const int n = io::readI2(rec, msh::valueOffset(k % perRecord));
         if (n < 1 || n > model.npoin)
             throw RunEnd(perr::InlodMesh,
                          "boundary node " + std::to_string(n) + " outside the mesh");
@@ -447,6 +456,9 @@ void addExcavationLoads(StepState &s, double releaseFactor)
     // places ground) needs neither the reference step nor its excavation file.
     std::vector<int32_t> first;
     if (!boundary.empty()) {
+        if (!ratioValid)
+            throw RunEnd(perr::Unexpected,
+                         "negative release ratio " + std::to_string(s.input.releaseRatio) + " %");
         const int32_t reference = s.step.referenceStep();
         if (reference < 1 || reference >= nstep)
             throw RunEnd(perr::InlodExcavation,

@@ -9,6 +9,7 @@
 // are always looked up by that identity, so members, joints and infinite elements never shift
 // the records of the elements after them. Every failure ends the run (RunEnd).
 
+#include "platform/formats/solver_input_layout.h"
 #include "solver/run/step_state.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct ElementGroup
     int last = 0;
     int kind = 0;
 };
-inline constexpr int JointGroup = 5;
+inline constexpr int JointGroup = static_cast<int>(msh::kGroupContact);
 std::vector<ElementGroup> readGroups(io::RecordFile &mesh, const MeshStep &m, int16_t code);
 
 // Element types of a step (index from 1) as its element records hold them.
@@ -51,9 +52,11 @@ std::vector<int> elementPredecessors(const std::vector<ElementGroup> &now,
 // INDOUT, RDPREV, STRINT, STNINT for step 2 and later.
 void carryIntoStep(StepState &s);
 
-// INLOD: the release loads of the excavation (times the release factor) and the weight of the
-// elements placed in the step, added to s.load. The step's excavation file is built first from
-// the stresses of the reference step. From step 2 on, when the step's release flag is set.
-void addExcavationLoads(StepState &s, double releaseFactor);
+// INLOD: the release loads of the excavation (times the release factor of the step's release
+// ratio) and the weight of the elements placed in the step, added to s.load. The step's
+// excavation file is built first from the stresses of the reference step. A negative ratio is
+// refused when the step has a boundary to release at. From step 2 on, when the step's release
+// flag is set.
+void addExcavationLoads(StepState &s);
 
 } // namespace kx::solver::carry

@@ -16,7 +16,7 @@ public:
     // INDOUT, RDPREV, STRINT, STNINT: the previous step carried into this one (from step 2).
     virtual void carryOver(StepState &s) = 0;
     // EQNUM, LOADIN, GEOSTR (and the release loads): NEQ and the load vector.
-    virtual void formStepLoads(StepState &s, double releaseFactor) = 0;
+    virtual void formStepLoads(StepState &s) = 0;
     // ELSTRS (extended step) or STPRES (member change without modulus option): the stored
     // stresses converted to the step's constants, their change released into the load vector.
     virtual void stepStart(StepState &s) = 0;

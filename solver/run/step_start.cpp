@@ -147,8 +147,8 @@ bool convertJoint(StepState &s, int e, int32_t before, StressBlock &block,
     for (std::size_t ip = 0; ip < 2; ++ip) {
         const auto rec = block.read(before + 1 + int(ip), perr::RedjnRead, e);
         pts[ip].state = io::readI4(rec, R::JointState);
-        pts[ip].tau = io::readR4(rec, 4);
-        pts[ip].sn = io::readR4(rec, 8);
+        pts[ip].tau = io::readR4(rec, R::JointShear);
+        pts[ip].sn = io::readR4(rec, R::JointNormal);
     }
     ElementCoords xy;
     gatherCoords(model, el, 6, xy);
@@ -160,8 +160,8 @@ bool convertJoint(StepState &s, int e, int32_t before, StressBlock &block,
     for (std::size_t ip = 0; ip < 2; ++ip) {
         const auto rec = block.read(before + 1 + int(ip), perr::RedjnRead, e);
         io::writeI4(rec, R::JointState, pts[ip].state);
-        io::writeR4(rec, 4, float(pts[ip].tau));
-        io::writeR4(rec, 8, float(pts[ip].sn));
+        io::writeR4(rec, R::JointShear, float(pts[ip].tau));
+        io::writeR4(rec, R::JointNormal, float(pts[ip].sn));
         block.write(before + 1 + int(ip), perr::RedjnWrite, e);
     }
     std::copy(f.begin(), f.end(), forces.begin());

@@ -50,18 +50,13 @@ TEST(ConvergenceTest, FirstDisplacementIterationIsHundredPercent)
 // Force criterion: load (factor x) 100 on one equation, residual r gives Error = r per cent.
 struct FlagCase
 {
+    const char *name;
     int iteration;
     double previousError;
     double residual; // = Error in per cent
     double tolerance;
     int nchek;
 };
-
-std::ostream &operator<<(std::ostream &os, const FlagCase &c)
-{
-    return os << "iteration " << c.iteration << ", previous " << c.previousError << ", residual "
-              << c.residual << ", tolerance " << c.tolerance << ", expected " << c.nchek;
-}
 
 class Flags : public ::testing::TestWithParam<FlagCase>
 {
@@ -85,14 +80,17 @@ TEST_P(Flags, FollowTheIterationRules)
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Flags,
-    ::testing::Values(FlagCase{1, 0.0, 5.0, 1.0, nchek::NotYet},        // above TOLER2 = 0.1 %
-                      FlagCase{1, 0.0, 0.05, 1.0, nchek::Converged},    // below
-                      FlagCase{1, 0.01, 5.0, 1.0, nchek::NotYet},       // iteration 1: never 999
-                      FlagCase{2, 10.0, 5.0, 1.0, nchek::NotYet},       // shrinking
-                      FlagCase{2, 1.0, 5.0, 1.0, nchek::Diverging},     // growing
-                      FlagCase{3, 0.5, 1.0, 10.0, nchek::Diverging},    // equal to TOLER2, grew
-                      FlagCase{3, 2.0, 1.0, 10.0, nchek::Converged},    // equal, shrank
-                      FlagCase{3, 0.01, 0.05, 1.0, nchek::Converged})); // below even if grew
+    // TOLER2 is 0.1 %; a first iteration is never diverging (999).
+    ::testing::Values(FlagCase{"FirstAboveTheTolerance", 1, 0.0, 5.0, 1.0, nchek::NotYet},
+                      FlagCase{"FirstBelowTheTolerance", 1, 0.0, 0.05, 1.0, nchek::Converged},
+                      FlagCase{"FirstNeverDiverges", 1, 0.01, 5.0, 1.0, nchek::NotYet},
+                      FlagCase{"Shrinking", 2, 10.0, 5.0, 1.0, nchek::NotYet},
+                      FlagCase{"Growing", 2, 1.0, 5.0, 1.0, nchek::Diverging},
+                      FlagCase{"EqualToTheToleranceAndGrown", 3, 0.5, 1.0, 10.0, nchek::Diverging},
+                      FlagCase{"EqualToTheToleranceAndShrunk", 3, 2.0, 1.0, 10.0, nchek::Converged},
+                      FlagCase{"BelowTheToleranceThoughGrown", 3, 0.01, 0.05, 1.0,
+                               nchek::Converged}),
+    kx::testing_support::CaseName{});
 
 TEST(ConvergenceTest, ZeroReferenceAndNotANumberAreErrors)
 {

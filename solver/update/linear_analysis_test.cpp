@@ -116,13 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PatchCase{"t6 plane stress", ntype::PlaneStress, Cells::Triangles},
                       PatchCase{"t6 axisymmetric", ntype::Axisymmetric, Cells::Triangles},
                       PatchCase{"mixed plane strain", ntype::PlaneStrain, Cells::Mixed}),
-    [](const ::testing::TestParamInfo<PatchCase> &info) {
-        std::string s = info.param.name;
-        for (char &ch : s)
-            if (ch == ' ')
-                ch = '_';
-        return s;
-    });
+    kx::testing_support::CaseName{});
 
 // ---------------------------------------------------------------------------------------------
 // Thick-walled cylinder a = 1, b = 2 under internal pressure p, plane strain (Lame).
@@ -214,9 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, Cylinder,
                          ::testing::Values(CylinderCase{"quarter_q8", false, Cells::Quads},
                                            CylinderCase{"quarter_t6", false, Cells::Triangles},
                                            CylinderCase{"axisymmetric_q8", true, Cells::Quads}),
-                         [](const ::testing::TestParamInfo<CylinderCase> &info) {
-                             return info.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 // ---------------------------------------------------------------------------------------------
 // Cantilever of beam elements with a transverse tip load: exact Timoshenko answers at the nodes.

@@ -71,7 +71,8 @@ inline std::optional<std::string> readModelStream(const std::string &path, const
 
 inline std::string binProgram(const char *name)
 {
-    return std::string(KX_BIN_DIR) + "/" + name;
+    // Not `+` on a temporary: GCC 12 takes the literal's copy for an overflow (its bug 105329).
+    return std::string(KX_BIN_DIR "/").append(name);
 }
 
 // The fake solver's script for one test, and the log of what it sent and was answered.

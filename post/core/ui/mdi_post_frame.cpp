@@ -1,13 +1,10 @@
 #include "post/core/ui/mdi_post_frame.h"
 
-#include "library/host/host.h"
-#include "library/settings/ini_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
-#include "post/core/result_loader.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
@@ -18,15 +15,10 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMdiArea>
@@ -36,18 +28,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QProcess>
 #include <QRubberBand>
 #include <QStyleHints>
-#include <QSvgGenerator>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <array>
 
-#include <filesystem>
-#include <sstream>
+#include <algorithm>
 
 namespace kx::post::ui {
 
@@ -61,17 +49,14 @@ using kx::ui::S;
 
 namespace {
 
-// "No mail program" message.
-constexpr int kNoMailProgram = 4530;
+// "Version %s" in the about box.
+constexpr int kVersionText = 749;
 // Menu ids of the eight windows, in window order.
 constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
-constexpr const char *kIniSection = "PostProcesser";
-
-// Values of the application profile live in its section.
-std::string app(const char *name)
-{
-    return std::string(PostProfileSection) + "\\" + name;
-}
+// A burst of view changes reaches the overview this long after its last change.
+constexpr int kOverviewDelayMs = 500;
+// The status tip of the recent-file items.
+constexpr int kRecentFileTip = 4500;
 
 CPostWnd *makeResultWnd(int n, PostDocument &doc)
 {
@@ -92,6 +77,30 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
     }
 }
 
+// A window's placement kept in a setting of the post-processor's key.
+bool restorePlacement(QWidget *w, const BinarySetting &s, QSize fallback)
+{
+    return kx::ui::restoreFramePlacement(w, s.profile(), s.name(), fallback);
+}
+
+void savePlacement(const QWidget *w, const BinarySetting &s)
+{
+    kx::ui::saveFramePlacement(w, s.profile(), s.name());
+}
+
+bool placementStored(const BinarySetting &s)
+{
+    return s.profile().readWindowPlacement(s.name()).has_value();
+}
+
+void applyState(QAction *a, const CommandState &s)
+{
+    a->setVisible(s.visible);
+    a->setEnabled(s.enabled);
+    a->setCheckable(s.checkable);
+    a->setChecked(s.checked);
+}
+
 } // namespace
 
 CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
@@ -109,25 +118,23 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     resize(1200, 800);
     setAcceptDrops(true);
     m_docStore = std::make_unique<CPostDocStore>(postTempFolder());
+    m_session = std::make_unique<ModelSession>(model(), *m_docStore,
+                                               static_cast<ModelSessionShell &>(*this));
+    m_files = std::make_unique<FileCommands>(static_cast<FileCommandShell &>(*this), *m_session,
+                                             *m_docStore, m_mail);
     readSettings();
     buildCommands();
     buildMenus();
-    buildBars();
+    buildToolBar();
+    buildStatusBars();
 
     m_overviewTimer.setSingleShot(true);
-    m_overviewTimer.setInterval(500);
+    m_overviewTimer.setInterval(kOverviewDelayMs);
     connect(&m_overviewTimer, &QTimer::timeout, this, &CMDIPostFrame::deliverOverviewNotice);
     m_overview = new CTotalView(*this, this);
-
-    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
-    // At start the deformation window is open and the other seven are icons.
-    for (int n = 0; n < ResultWndCount; ++n)
-        showResultWnd(n, n != WndHenkei);
-    showResultWnd(WndHenkei);
-    if (iniBackend().getString(VorizuIni, kIniSection, "MDIMaximized", "") == "TRUE")
-        m_wnds[WndHenkei]->showMaximized();
+    openResultWnds();
     // The frame where the user left it, inside the screen.
-    if (kx::ui::restoreFramePlacement(this, profile(), "WindowPlacement", QSize(1200, 800)))
+    if (restorePlacement(this, PostProcessorSettings().WindowPlacement, QSize(1200, 800)))
         setWindowState(windowState() | Qt::WindowMaximized);
     UpdateStatusBar();
     updateCommands();
@@ -146,6 +153,17 @@ CMDIPostFrame::~CMDIPostFrame()
     m_overview = nullptr;
 }
 
+void CMDIPostFrame::openResultWnds()
+{
+    connect(mdiArea(), &QMdiArea::subWindowActivated, this, &CMDIPostFrame::onSubWindowActivated);
+    // At start the deformation window is open and the other seven are icons.
+    for (int n = 0; n < ResultWndCount; ++n)
+        showResultWnd(n, n != WndHenkei);
+    showResultWnd(WndHenkei);
+    if (PostMdiMaximized.value() == "TRUE")
+        m_wnds[WndHenkei]->showMaximized();
+}
+
 // ---------------------------------------------------------------- commands
 
 QAction *CMDIPostFrame::action(int id) const
@@ -154,18 +172,16 @@ QAction *CMDIPostFrame::action(int id) const
     return it == m_actions.end() ? nullptr : it->second;
 }
 
-void CMDIPostFrame::command(int id, std::function<void()> run,
-                            std::function<void(QAction *)> update)
+void CMDIPostFrame::buildCommands()
 {
-    auto *a = new QAction(this);
-    a->setObjectName(QString("cmd%1").arg(id));
-    a->setData(id);
-    if (run)
-        connect(a, &QAction::triggered, this, [run] { run(); });
-    if (update)
-        m_updates[id] = std::move(update);
-    m_actions[id] = a;
-    addAction(a);
+    for (const FrameCommand &c : frameCommands()) {
+        auto *a = new QAction(this);
+        a->setObjectName(QString("cmd%1").arg(c.id));
+        a->setData(c.id);
+        connect(a, &QAction::triggered, this, [this, id = c.id] { runCommand(id); });
+        m_actions[c.id] = a;
+        addAction(a);
+    }
 }
 
 bool CMDIPostFrame::OnCommand(int id)
@@ -179,10 +195,40 @@ bool CMDIPostFrame::OnCommand(int id)
     return true;
 }
 
+FrameFacts CMDIPostFrame::commandFacts() const
+{
+    FrameFacts f = modelFacts(model());
+    CPostWnd *active = GetActiveResultWnd();
+    if (active) {
+        const auto it = std::find(m_wnds.begin(), m_wnds.end(), active);
+        f.activeWindow = it == m_wnds.end() ? kOtherWindow : int(it - m_wnds.begin());
+        f.canZoomBack = active->CanZoomBack();
+        f.windowAnswer = [active](int id) {
+            const CommandUi ui = active->queryCommand(id);
+            return CommandState{ui.handled, ui.enabled, ui.checkable, ui.checked};
+        };
+    }
+    f.zoomMode = m_gesture.mode();
+    f.shownPart(FramePart::LinkedViews) = m_linked;
+    f.shownPart(FramePart::Overview) = m_overview && m_overview->isVisible();
+    f.shownPart(FramePart::ModelBar) = m_modelBar->isVisible();
+    f.shownPart(FramePart::ToolBar) = m_toolBar->isVisible();
+    f.shownPart(FramePart::PromptBar) = m_promptBar->isVisible();
+    f.shownPart(FramePart::ToolTips) = toolTipsOn();
+    f.recentFiles = readRecentFiles();
+    return f;
+}
+
 void CMDIPostFrame::updateCommands()
 {
-    for (auto &[id, update] : m_updates)
-        update(m_actions.at(id));
+    const FrameFacts f = commandFacts();
+    for (const FrameCommand &c : frameCommands())
+        applyState(m_actions.at(c.id), evaluateCommand(c, f));
+    for (int slot = 0; slot < int(f.recentFiles.size()); ++slot) {
+        QAction *a = action(cmd::FirstRecent + slot);
+        a->setText(QString::fromStdString(recentFileText(slot, f.recentFiles[std::size_t(slot)])));
+        a->setStatusTip(S(kRecentFileTip));
+    }
     // The component and mode texts follow the active window.
     if (CPostWnd *w = GetActiveResultWnd())
         for (const auto &[id, text] : w->menuTexts())
@@ -206,225 +252,102 @@ void CMDIPostFrame::refreshStepBox()
     if (m_stepBox->count() != count) {
         m_stepBox->clear();
         for (int s = 1; s <= count; ++s)
-            m_stepBox->addItem(QString::fromUtf8("ステップ %1").arg(s), s);
+            m_stepBox->addItem(QString::fromStdString(stepName(s)), s);
     }
     m_stepBox->setCurrentIndex(isLoaded() ? model().shownStep - 1 : -1);
     m_stepBox->setEnabled(count > 1);
 }
 
-void CMDIPostFrame::buildCommands()
+void CMDIPostFrame::runCommand(int id)
 {
-    const auto loaded = [this](QAction *a) { a->setEnabled(isLoaded()); };
-    command(cmd::Open, [this] {
-        std::string dir = iniBackend().getString(VorizuIni, "File Select", "CurrentDirectory", ".");
-        const QString path = QFileDialog::getOpenFileName(this, {}, QString::fromStdString(dir),
-                                                          S(1436) + ";;* (*)");
-        if (!path.isEmpty())
-            OpenModel(path.toStdString());
-    });
-    command(
-        cmd::Close, [this] { closeModel(); }, loaded);
-    command(cmd::Exit, [this] { close(); });
-    command(
-        cmd::CopyVector, [this] { copyActive(true); },
-        [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
-    command(
-        cmd::CopyBitmap, [this] { copyActive(false); },
-        [this](QAction *a) { a->setEnabled(isLoaded() && GetActiveResultWnd()); });
-    for (int n = 0; n < ResultWndCount; ++n) {
-        command(
-            cmd::FirstResultWnd + n, [this, n] { showResultWnd(n); },
-            [this, n](QAction *a) {
-                a->setCheckable(true);
-                a->setChecked(GetActiveResultWnd() &&
-                              GetActiveResultWnd() == m_wnds[std::size_t(n)]);
-                if (n == WndLCurve)
-                    a->setEnabled(!isLoaded() ||
-                                  ((model().wireCount > 0 || model().beamCount > 0) &&
-                                   model().mode == ResultMode::Stress));
-            });
+    const FrameCommand *c = findFrameCommand(id);
+    if (!c)
+        return;
+    switch (c->owner) {
+    case CommandOwner::File:
+        m_files->run(id);
+        break;
+    case CommandOwner::Results:
+        m_session->run(id);
+        break;
+    case CommandOwner::Windows:
+        runWindowCommand(*c);
+        break;
+    case CommandOwner::View:
+        runViewCommand(id);
+        break;
+    case CommandOwner::ActiveWindow:
+        if (CPostWnd *w = GetActiveResultWnd())
+            w->OnCommand(id);
+        break;
     }
-    command(
-        cmd::ZoomInMode,
-        [this] {
-            setZoomMode(m_gesture.mode() == ZoomGesture::Mode::In ? ZoomGesture::Mode::Off
-                                                                  : ZoomGesture::Mode::In);
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setEnabled(isLoaded());
-            a->setChecked(m_gesture.mode() == ZoomGesture::Mode::In);
-        });
-    command(
-        cmd::ZoomOutMode,
-        [this] {
-            setZoomMode(m_gesture.mode() == ZoomGesture::Mode::Out ? ZoomGesture::Mode::Off
-                                                                   : ZoomGesture::Mode::Out);
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setEnabled(isLoaded());
-            a->setChecked(m_gesture.mode() == ZoomGesture::Mode::Out);
-        });
-    command(cmd::AbortZoom, [this] { setZoomMode(ZoomGesture::Mode::Off); });
-    command(
-        cmd::LinkViews,
-        [this] {
-            m_linked = !m_linked;
-            if (m_linked)
-                SyncViews();
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_linked);
-        });
-    command(
-        cmd::ZoomBack,
-        [this] {
-            if (CPostWnd *w = GetActiveResultWnd())
-                w->ZoomBack();
-        },
-        [this](QAction *a) {
-            a->setEnabled(GetActiveResultWnd() && GetActiveResultWnd()->CanZoomBack());
-        });
-    command(
-        cmd::Overview,
-        [this] {
-            if (m_overview->isVisible()) {
-                m_overview->hide();
-            } else {
-                m_overview->show();
-                m_overview->notice(notice::ViewChanged);
-            }
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_overview->isVisible());
-        });
-    command(
-        cmd::StatusBar2, [this] { m_modelBar->setVisible(!m_modelBar->isVisible()); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_modelBar->isVisible());
-        });
-    command(
-        cmd::ToolBar, [this] { m_toolBar->setVisible(!m_toolBar->isVisible()); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_toolBar->isVisible());
-        });
-    command(
-        cmd::StatusBar, [this] { m_promptBar->setVisible(!m_promptBar->isVisible()); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_promptBar->isVisible());
-        });
-    command(
-        cmd::ToolTips,
-        [this] { m_toolBar->setProperty("kxTips", !m_toolBar->property("kxTips").toBool()); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_toolBar->property("kxTips").toBool());
-        });
-    command(cmd::PopScreen, [this] { PopModalScreen(); });
-    command(
-        cmd::StartPre, [this] { startPreProcessor(); }, loaded);
-    command(
-        cmd::StressMode, [this] { setResultMode(ResultMode::Stress); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setEnabled(isLoaded());
-            a->setChecked(model().mode == ResultMode::Stress);
-        });
-    command(
-        cmd::StrainMode, [this] { setResultMode(ResultMode::Strain); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setEnabled(isLoaded());
-            a->setChecked(model().mode == ResultMode::Strain);
-        });
-    command(cmd::NumericFont, [this] { chooseFont(true); });
-    command(cmd::ScaleFont, [this] { chooseFont(false); });
-    command(cmd::About, [this] {
-        QMessageBox::about(this, S(701),
-                           S(701) + "\nVersion " KX_VERSION + "\n" +
-                               QString::fromStdString(postTempFolder()));
-    });
-    // Commands of the active result window.
-    for (int id : cmd::WindowCommands)
-        command(
-            id,
-            [this, id] {
-                if (CPostWnd *w = GetActiveResultWnd())
-                    w->OnCommand(id);
-            },
-            [this, id](QAction *a) {
-                const CPostWnd *w = GetActiveResultWnd();
-                const CommandUi ui = w ? w->queryCommand(id) : CommandUi{};
-                a->setVisible(ui.handled);
-                a->setEnabled(ui.enabled);
-                a->setCheckable(ui.checkable);
-                a->setChecked(ui.checked);
-            });
-    command(
-        cmd::PreviousStep, [this] { setShownStep(model().shownStep - 1); },
-        [this](QAction *a) { a->setEnabled(isLoaded() && model().shownStep > 1); });
-    command(
-        cmd::NextStep, [this] { setShownStep(model().shownStep + 1); },
-        [this](QAction *a) {
-            a->setEnabled(isLoaded() && model().shownStep < model().analysedSteps);
-        });
-    command(
-        cmd::ChooseStep,
-        [this] {
-            QStringList steps;
-            for (int s = 1; s <= model().analysedSteps; ++s)
-                steps << QString::fromUtf8("ステップ %1").arg(s);
-            bool ok = false;
-            const QString chosen =
-                QInputDialog::getItem(this, S(701), QString::fromUtf8("表示するステップ"), steps,
-                                      model().shownStep - 1, false, &ok);
-            if (ok && steps.contains(chosen))
-                setShownStep(int(steps.indexOf(chosen)) + 1);
-        },
-        [this](QAction *a) { a->setEnabled(isLoaded() && model().analysedSteps > 1); });
-    command(
-        cmd::Mail,
-        [this] {
-            // Without a mail program the user is told why nothing happens.
-            if (!m_mail.IsAvailable())
-                host().messageBox(LoadStringFrom(kNoMailProgram), LoadStringFrom(701),
-                                  mb::Ok | mb::IconExclamation);
-            else if (isLoaded())
-                m_mail.SendDocument(m_path);
-        },
-        loaded);
-    for (int i = 0; i < 4; ++i)
-        command(
-            cmd::FirstRecent + i,
-            [this, i] {
-                RecentFiles files = readRecentFiles();
-                const std::string path = files[std::size_t(i)];
-                if (!path.empty())
-                    OpenModel(path);
-            },
-            [this, i](QAction *a) {
-                const RecentFiles files = readRecentFiles();
-                const std::string &path = files[std::size_t(i)];
-                a->setVisible(!path.empty());
-                a->setText(QString("&%1 %2").arg(i + 1).arg(QString::fromStdString(path)));
-                a->setStatusTip(S(4500));
-            });
-    command(
-        cmd::SavePrintWork,
-        [this] {
-            QFileDialog dlg(this, {}, QString::fromStdString(m_path), S(1437));
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            dlg.setDefaultSuffix("pmx");
-            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-                savePrintWorkAs(dlg.selectedFiles().first().toStdString());
-        },
-        loaded);
+}
+
+void CMDIPostFrame::runWindowCommand(const FrameCommand &c)
+{
+    if (c.rule == CommandRule::ResultWindow || c.rule == CommandRule::LineForces) {
+        showResultWnd(c.arg);
+        return;
+    }
+    switch (c.id) {
+    case cmd::Overview:
+        toggleOverview();
+        break;
+    case cmd::StatusBar2:
+        m_modelBar->setVisible(!m_modelBar->isVisible());
+        break;
+    case cmd::ToolBar:
+        m_toolBar->setVisible(!m_toolBar->isVisible());
+        break;
+    case cmd::StatusBar:
+        m_promptBar->setVisible(!m_promptBar->isVisible());
+        break;
+    case cmd::ToolTips:
+        m_toolBar->setProperty("kxTips", !toolTipsOn());
+        break;
+    case cmd::PopScreen:
+        PopModalScreen();
+        break;
+    case cmd::NumericFont:
+    case cmd::ScaleFont:
+        chooseFont(c.id == cmd::NumericFont);
+        break;
+    case cmd::About:
+        showAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMDIPostFrame::runViewCommand(int id)
+{
+    switch (id) {
+    case cmd::CopyVector:
+    case cmd::CopyBitmap:
+        copyActive(id == cmd::CopyVector);
+        break;
+    case cmd::ZoomInMode:
+        setZoomMode(toggledZoomMode(m_gesture.mode(), ZoomGesture::Mode::In));
+        break;
+    case cmd::ZoomOutMode:
+        setZoomMode(toggledZoomMode(m_gesture.mode(), ZoomGesture::Mode::Out));
+        break;
+    case cmd::AbortZoom:
+        setZoomMode(ZoomGesture::Mode::Off);
+        break;
+    case cmd::LinkViews:
+        m_linked = !m_linked;
+        if (m_linked)
+            SyncViews();
+        break;
+    case cmd::ZoomBack:
+        if (CPostWnd *w = GetActiveResultWnd())
+            w->ZoomBack();
+        break;
+    default:
+        break;
+    }
 }
 
 void CMDIPostFrame::buildMenus()
@@ -441,7 +364,7 @@ void CMDIPostFrame::buildMenus()
     };
     b.beforeItem = [this](QMenu *menu, int id) {
         if (id == cmd::Exit && menu == m_fileMenu)
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < int(RecentFiles().size()); ++i)
                 menu->addAction(action(cmd::FirstRecent + i));
     };
     b.build(menuBar(), resourceText(":/post/post_menus.txt"));
@@ -459,14 +382,11 @@ void CMDIPostFrame::buildMenus()
         connect(m, &QMenu::aboutToShow, this, &CMDIPostFrame::updateCommands);
 }
 
-void CMDIPostFrame::buildBars()
+void CMDIPostFrame::buildToolBar()
 {
     m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
     m_toolBar->setObjectName("mainToolBar");
-    for (int id :
-         {cmd::Open, cmd::CopyVector, 0, cmd::FirstResultWnd, cmd::FirstResultWnd + 1,
-          cmd::FirstResultWnd + 2, cmd::FirstResultWnd + 3, cmd::FirstResultWnd + 7, 0,
-          cmd::ZoomInMode, cmd::ZoomOutMode, cmd::ZoomBack, cmd::LinkViews, cmd::Overview}) {
+    for (int id : toolBarButtons()) {
         if (id == 0)
             m_toolBar->addSeparator();
         else if (QAction *a = action(id))
@@ -479,20 +399,16 @@ void CMDIPostFrame::buildBars()
     m_stepBox->setMinimumContentsLength(8);
     connect(m_stepBox, &QComboBox::activated, this, [this](int index) { setShownStep(index + 1); });
     m_toolBar->addWidget(m_stepBox);
+}
+
+void CMDIPostFrame::buildStatusBars()
+{
+    const PostProcessorSettings s;
     m_promptBar = new kx::ui::CPDVStatusBar({0, 7, 7}, this);
     m_promptBar->setObjectName("promptStatusBar");
     setStatusBar(m_promptBar);
-    std::vector<int> widths;
-    std::string spec = profile().ReadString(app("StatusBarWidth"), "6,8,4,4,8,8,10,11,10");
-    for (char &c : spec)
-        if (c == ',')
-            c = ' ';
-    std::istringstream in(spec);
-    for (int w; in >> w && widths.size() < 8;)
-        widths.push_back(std::clamp(w, 1, 80));
-    while (widths.size() < 8)
-        widths.push_back(8);
-    m_modelBar = new kx::ui::CPDVStatusBar(widths, this);
+    const auto widths = statusPaneWidthsOf(s.StatusBarWidth.value());
+    m_modelBar = new kx::ui::CPDVStatusBar(std::vector<int>(widths.begin(), widths.end()), this);
     m_modelBar->setObjectName("modelStatusBar");
     QWidget *workspace = takeCentralWidget();
     auto *body = new QWidget;
@@ -502,32 +418,123 @@ void CMDIPostFrame::buildBars()
     column->addWidget(workspace, 1);
     column->addWidget(m_modelBar);
     setCentralWidget(body);
-    m_promptBar->setVisible(profile().ReadInt(app("StatusBar"), 1) != 0);
-    m_modelBar->setVisible(profile().ReadInt(app("StatuaBar2"), 1) != 0);
+    m_promptBar->setVisible(s.StatusBar.value());
+    m_modelBar->setVisible(s.StatusBar2.value());
 }
 
 void CMDIPostFrame::readSettings()
 {
-    m_linked = profile().ReadInt(app("TrueUpZoomRate"), 1) != 0;
-    // Kept as a string; a damaged value falls back to the default.
-    const std::string tol = profile().ReadString(app("Sensitive"), "8");
-    try {
-        m_pickTolerance = std::clamp(std::stoi(tol), 1, 100);
-    } catch (...) {
-        m_pickTolerance = 8;
-    }
+    const PostProcessorSettings s;
+    m_linked = s.TrueUpZoomRate.value();
+    m_pickTolerance = pickToleranceOf(s.Sensitive.value());
 }
 
 void CMDIPostFrame::writeSettings()
 {
+    const PostProcessorSettings s;
     if (!isMinimized())
-        kx::ui::saveFramePlacement(this, profile(), "WindowPlacement");
+        savePlacement(this, s.WindowPlacement);
     if (m_overview)
-        kx::ui::saveFramePlacement(m_overview, profile(), "TotalViewWndPlace");
-    profile().WriteInt(app("MDIMaximized"),
-                       GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
-    profile().WriteInt(app("TrueUpZoomRate"), m_linked);
-    profile().WriteInt(app("ToolTips"), m_toolBar->property("kxTips").toBool());
+        savePlacement(m_overview, s.TotalViewWndPlace);
+    s.MDIMaximized.setValue(GetActiveResultWnd() && GetActiveResultWnd()->isMaximized());
+    s.TrueUpZoomRate.setValue(m_linked);
+    s.ToolTips.setValue(toolTipsOn());
+}
+
+// ---------------------------------------------------------------- what the controllers ask
+
+std::string CMDIPostFrame::chooseModel(const std::string &folder)
+{
+    return QFileDialog::getOpenFileName(this, {}, QString::fromStdString(folder),
+                                        S(1436) + ";;* (*)")
+        .toStdString();
+}
+
+std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
+{
+    QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(1437));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setDefaultSuffix("pmx");
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().first().toStdString();
+}
+
+bool CMDIPostFrame::startSuiteProgram(const std::string &name, const std::vector<std::string> &args)
+{
+    QStringList list;
+    for (const std::string &a : args)
+        list << QString::fromStdString(a);
+    const QString program =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromStdString(name));
+    return startProgram(program, list);
+}
+
+void CMDIPostFrame::exitProgram()
+{
+    close();
+}
+
+std::optional<int> CMDIPostFrame::chooseStep(const std::vector<std::string> &names, int shown)
+{
+    QStringList steps;
+    for (const std::string &n : names)
+        steps << QString::fromStdString(n);
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(
+        this, S(701), QString::fromUtf8("表示するステップ"), steps, shown - 1, false, &ok);
+    if (!ok || !steps.contains(chosen))
+        return std::nullopt;
+    return int(steps.indexOf(chosen)) + 1;
+}
+
+void CMDIPostFrame::newFileOpening()
+{
+    for (CPostWnd *w : m_wnds)
+        if (w)
+            w->ResetForNewFile();
+}
+
+void CMDIPostFrame::modelRead(bool newFile)
+{
+    // Every load shows every element again.
+    std::fill(elementFlags().begin(), elementFlags().end(), std::uint8_t(1));
+    std::fill(gaussFlags().begin(), gaussFlags().end(), std::uint8_t(1));
+    refreshTitle();
+    for (CPostWnd *w : m_wnds)
+        if (w) {
+            if (newFile) {
+                w->setFitPending(true);
+                w->view().scale = kFitPending;
+            }
+            w->SetViewTransform(&w->view());
+            w->canvas()->update();
+        }
+    BroadcastToResultWnds(notice::ModeChanged);
+    NotifyOverview(notice::FileOpened);
+    UpdateStatusBar();
+    updateCommands();
+}
+
+void CMDIPostFrame::resultModeChanged()
+{
+    BroadcastToResultWnds(notice::ModeChanged);
+    redrawResultWnds();
+    updateCommands();
+}
+
+void CMDIPostFrame::modelClosed()
+{
+    NotifyOverview(notice::ViewChanged);
+    m_promptBar->setPaneText(1, {});
+    refreshTitle();
+    for (CPostWnd *w : m_wnds)
+        if (w) {
+            w->canvas()->update();
+            w->SetViewTransform(&w->view());
+        }
+    UpdateStatusBar();
+    updateCommands();
 }
 
 // ---------------------------------------------------------------- result windows
@@ -607,149 +614,12 @@ void CMDIPostFrame::onSubWindowActivated()
     updateCommands();
 }
 
-// ---------------------------------------------------------------- opening a model
-
-bool CMDIPostFrame::OpenModel(const std::string &path)
-{
-    std::error_code ec;
-    const std::string full = std::filesystem::absolute(path, ec).lexically_normal().string();
-    m_path = ec ? path : full;
-    RecentFiles files = readRecentFiles();
-    UpdateRecentFileIni(files, m_path);
-    writeRecentFiles(files);
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->ResetForNewFile();
-    return loadModel(true, {});
-}
-
-bool CMDIPostFrame::setShownStep(int step)
-{
-    if (!isLoaded() || step == model().shownStep || step < 1 || step > model().analysedSteps)
-        return false;
-    LoadOptions o;
-    o.step = step;
-    o.mode = model().mode;
-    const int lastGood = model().shownStep;
-    if (!loadModel(false, o)) {
-        // A damaged step (its message shown) keeps the model open on the step shown before.
-        o.step = lastGood;
-        loadModel(false, o);
-    }
-    return true;
-}
-
-bool CMDIPostFrame::loadModel(bool newFile, const LoadOptions &options)
-{
-    model().limits = readLimits();
-    // The scale references are derived again, by the reader, from the step now read.
-    model().largestDisplacement = 0;
-    model().largestPrincipal = -0.0f;
-    LoadOutcome outcome;
-    try {
-        outcome = LoadResultFile(model(), m_path, options);
-        ++m_resultReads;
-    } catch (const std::exception &) {
-        // An unreadable file: the loader's open message, and the program goes on without a model.
-        model().loaded = false;
-        host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption),
-                          mb::Ok | mb::IconHand);
-    }
-    if (newFile) {
-        // The print page's work state belongs to the file just opened.
-        if (outcome.loaded && model().kind == FileKind::Compound) {
-            restorePrintWorkOnOpen(*m_docStore, m_path);
-        } else {
-            m_docStore->Reset();
-            m_docStore->setDocumentPath(m_path);
-            m_docStore->image().clear();
-        }
-    }
-    // Every load shows every element again.
-    std::fill(elementFlags().begin(), elementFlags().end(), std::uint8_t(1));
-    std::fill(gaussFlags().begin(), gaussFlags().end(), std::uint8_t(1));
-    refreshTitle();
-    for (CPostWnd *w : m_wnds)
-        if (w) {
-            if (newFile) {
-                w->setFitPending(true);
-                w->view().scale = kFitPending;
-            }
-            w->SetViewTransform(&w->view());
-            w->canvas()->update();
-        }
-    BroadcastToResultWnds(notice::ModeChanged);
-    NotifyOverview(notice::FileOpened);
-    UpdateStatusBar();
-    updateCommands();
-    return outcome.loaded;
-}
-
-bool CMDIPostFrame::savePrintWorkAs(const std::string &path)
-{
-    if (savePrintWorkToFile(*m_docStore, path))
-        return true;
-    host().messageBox(messageText(msg::OpenFailed), messageText(msg::Caption),
-                      mb::Ok | mb::IconHand);
-    return false;
-}
-
-void CMDIPostFrame::closeModel()
-{
-    model().loaded = false;
-    NotifyOverview(notice::ViewChanged);
-    m_promptBar->setPaneText(1, {});
-    m_path.clear();
-    refreshTitle();
-    for (CPostWnd *w : m_wnds)
-        if (w) {
-            w->canvas()->update();
-            w->SetViewTransform(&w->view());
-        }
-    UpdateStatusBar();
-    updateCommands();
-}
-
 void CMDIPostFrame::refreshTitle()
 {
-    if (isLoaded() && !m_path.empty())
-        setWindowTitle(QString::fromStdString(m_path) + " - " + S(701));
+    if (isLoaded() && !currentPath().empty())
+        setWindowTitle(QString::fromStdString(currentPath()) + " - " + S(701));
     else
         setWindowTitle(S(701));
-}
-
-bool CMDIPostFrame::setResultMode(ResultMode mode)
-{
-    if (!isLoaded() || model().mode == mode)
-        return false;
-    model().largestPrincipal = -1;
-    ++m_resultReads;
-    if (!changeResultMode(model(), mode))
-        model().loaded = false;
-    BroadcastToResultWnds(notice::ModeChanged);
-    for (CPostWnd *w : m_wnds)
-        if (w)
-            w->SetViewTransform(&w->view());
-    updateCommands();
-    return true;
-}
-
-RecentFiles CMDIPostFrame::readRecentFiles() const
-{
-    RecentFiles f;
-    for (int i = 0; i < 4; ++i)
-        f[std::size_t(i)] =
-            iniBackend().getString(VorizuIni, kIniSection, "File" + std::to_string(i + 1), "");
-    return f;
-}
-
-void CMDIPostFrame::writeRecentFiles(const RecentFiles &files) const
-{
-    for (int i = 0; i < 4; ++i) {
-        const std::string key = "File" + std::to_string(i + 1);
-        iniBackend().writeString(VorizuIni, kIniSection, key.c_str(),
-                                 files[std::size_t(i)].c_str());
-    }
 }
 
 void CMDIPostFrame::dragEnterEvent(QDragEnterEvent *e)
@@ -911,47 +781,23 @@ bool CMDIPostFrame::eventFilter(QObject *watched, QEvent *e)
 
 void CMDIPostFrame::copyActive(bool vector)
 {
-    CPostWnd *w = GetActiveResultWnd();
-    if (!w || !isLoaded())
-        return;
-    const QSize size = w->canvas()->size();
-    auto *mime = new QMimeData;
-    if (vector) {
-        QBuffer svg;
-        svg.open(QIODevice::WriteOnly);
-        QSvgGenerator gen;
-        gen.setOutputDevice(&svg);
-        gen.setSize(size);
-        gen.setViewBox(QRect(QPoint(0, 0), size));
-        gen.setTitle(w->windowTitle());
-        {
-            QPainter p(&gen);
-            p.setClipRect(QRect(QPoint(0, 0), size));
-            w->renderCopy(p, size, DrawTarget::Vector);
-        }
-        mime->setData("image/svg+xml", svg.data());
-    }
-    // Both copies offer the picture as an image too, for programs that take no SVG.
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter p(&image);
-        w->renderCopy(p, size, DrawTarget::Bitmap);
-    }
-    mime->setImageData(image);
-    QGuiApplication::clipboard()->setMimeData(mime);
-    w->clearFlagsStale();
+    if (CPostWnd *w = GetActiveResultWnd(); w && isLoaded())
+        w->copyToClipboard(vector);
 }
 
-void CMDIPostFrame::startPreProcessor()
+void CMDIPostFrame::toggleOverview()
 {
-    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("pre");
-    if (!startProgram(program, {QString::fromStdString(m_path)})) {
-        // The session stays: the user may start it another way and come back.
-        host().messageBox(LoadStringFrom(1498), LoadStringFrom(701), mb::Ok | mb::IconHand);
-        return;
+    if (m_overview->isVisible()) {
+        m_overview->hide();
+    } else {
+        m_overview->show();
+        m_overview->notice(notice::ViewChanged);
     }
-    close();
+}
+
+bool CMDIPostFrame::toolTipsOn() const
+{
+    return m_toolBar->property("kxTips").toBool();
 }
 
 void CMDIPostFrame::chooseFont(bool numeric)
@@ -962,11 +808,23 @@ void CMDIPostFrame::chooseFont(bool numeric)
     if (!ok)
         return;
     font = chosen;
-    // The windows that draw numbers, or those that draw a scale.
-    static constexpr std::array<int, 4> kNumeric{2, 5, 6, 7}, kScale{0, 1, 4, 5};
-    const std::array<int, 4> &wnds = numeric ? kNumeric : kScale;
-    for (int n : wnds)
+    for (int n : windowsDrawingWith(numeric))
         if (CPostWnd *w = GetResultWnd(n))
+            w->SetViewTransform(&w->view());
+}
+
+void CMDIPostFrame::showAbout()
+{
+    QMessageBox::about(this, S(701),
+                       S(701) + "\n" +
+                           QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) +
+                           "\n" + QString::fromStdString(postTempFolder()));
+}
+
+void CMDIPostFrame::redrawResultWnds()
+{
+    for (CPostWnd *w : m_wnds)
+        if (w)
             w->SetViewTransform(&w->view());
 }
 
@@ -1011,9 +869,9 @@ void CMDIPostFrame::showEvent(QShowEvent *e)
     // The first window takes most of the workspace, the overview floats at the frame's corner.
     if (CPostWnd *w = m_wnds[WndHenkei]; w && !w->isMaximized() && !w->isMinimized())
         w->setGeometry(QRect(QPoint(0, 0), usableResultWndSize(mdiArea())));
-    if (profile().readWindowPlacement("TotalViewWndPlace"))
-        kx::ui::restoreFramePlacement(m_overview, profile(), "TotalViewWndPlace",
-                                      m_overview->size());
+    const PostProcessorSettings s;
+    if (placementStored(s.TotalViewWndPlace))
+        restorePlacement(m_overview, s.TotalViewWndPlace, m_overview->size());
     else
         m_overview->move(mapToGlobal(QPoint(width() - m_overview->width() - 24, 80)));
     m_overview->show();

@@ -1,14 +1,17 @@
 #pragma once
 // The post-processor's main frame: the MDI workspace with the eight result windows (created once,
-// kept for the program's life), the commands, the two status bars, opening a model (file dialog,
-// command line, recent files, dropped files), the stress/strain mode, the zoom gestures, linked
-// views and the debounced notice to the overview window.
+// kept for the program's life), the menus and tool bar made from the command table, the two
+// status bars, the zoom gestures, linked views and the debounced notice to the overview window.
+// The commands' rules and the file and model commands are headless (post/core); the frame
+// answers their dialogs and redraws the windows after them.
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
+#include "post/core/file_commands.h"
+#include "post/core/frame_commands.h"
+#include "post/core/model_session.h"
 #include "post/core/post_doc_store.h"
 #include "post/core/post_frame_logic.h"
-#include "post/core/result_loader.h"
 #include "post/views/ui/post_document.h"
 
 #include <QElapsedTimer>
@@ -35,51 +38,10 @@ namespace kx::post::ui {
 class CPostWnd;
 class CTotalView;
 
-namespace cmd {
-inline constexpr int Open = 100;
-inline constexpr int Close = 101;
-inline constexpr int Exit = 103;
-inline constexpr int CopyVector = 104;
-inline constexpr int FirstResultWnd = 105; // 105 to 112, by window number
-inline constexpr int ZoomInMode = 113;
-inline constexpr int ZoomOutMode = 114;
-inline constexpr int Magnification = 115;
-inline constexpr int LinkViews = 116;
-inline constexpr int Overview = 121;
-inline constexpr int About = 124;
-inline constexpr int StatusBar2 = 127;
-inline constexpr int ToolBar = 128;
-inline constexpr int StatusBar = 129;
-inline constexpr int PopScreen = 142;
-inline constexpr int StartPre = 144;
-inline constexpr int ZoomBack = 145;
-inline constexpr int ArrowSettings = 147;
-inline constexpr int SavePrintWork = 405;
-inline constexpr int MeshColours = 419;
-inline constexpr int ToolTips = 434;
-inline constexpr int CopyBitmap = 441;
-inline constexpr int NumericFont = 442;
-inline constexpr int ScaleFont = 443;
-inline constexpr int AbortZoom = 500;
-inline constexpr int Mail = 529;
-inline constexpr int StressMode = 534;
-inline constexpr int StrainMode = 535;
-inline constexpr int FirstRecent = 4500; // 4500 to 4503
-// The step shown: the previous and next analysed step, or one chosen from the list.
-inline constexpr int PreviousStep = 5390;
-inline constexpr int NextStep = 5391;
-inline constexpr int ChooseStep = 5392;
-// Commands of the result windows: the frame passes them to the active window, whose answer to
-// queryCommand shows, enables and checks their items.
-inline constexpr std::array<int, 25> WindowCommands = {
-    115,  147,  419,                         // every window: magnification, arrows, mesh colours
-    131,  148,  2500, 402,                   // display scale, vectors, scale mode, display settings
-    132,  133,  134,  135,  136,  137,  138, // components
-    1700, 1701, 1302, 1303, 4520, 4524,      // level settings, legends, tags, colour scheme
-    421,  422,  425,  427,  426};            // element choice of the conditions window
-} // namespace cmd
-
-class CMDIPostFrame : public kx::ui::CKXMDIFrame, public PostDocument
+class CMDIPostFrame : public kx::ui::CKXMDIFrame,
+                      public PostDocument,
+                      private ModelSessionShell,
+                      private FileCommandShell
 {
     Q_OBJECT
 public:
@@ -95,22 +57,22 @@ public:
     bool OnCommand(int id);
     void updateCommands();
 
-    // --- Opening a model.
+    // --- The model shown.
     // Loads `path` as a new file: every window is reset, the model loaded (the loader shows its
     // refusals), the windows redrawn. True when the model is shown.
-    bool OpenModel(const std::string &path);
-    void closeModel();
-    const std::string &currentPath() const { return m_path; }
+    bool OpenModel(const std::string &path) { return m_session->open(path); }
+    void closeModel() { m_session->close(); }
+    const std::string &currentPath() const { return m_session->path(); }
     // Reads of the step results since start (the load and every mode change).
-    int resultReads() const { return m_resultReads; }
-    bool setResultMode(ResultMode mode);
+    int resultReads() const { return m_session->resultReads(); }
+    bool setResultMode(ResultMode mode) { return m_session->setMode(mode); }
     // Shows another analysed step (1 to the analysed count) in the current mode: the model and
     // results of that step are read once and every window redrawn with its own view.
-    bool setShownStep(int step);
+    bool setShownStep(int step) { return m_session->showStep(step); }
 
     // --- The print page's work state of the model (command 405 writes it into a chosen file).
     CPostDocStore &docStore() { return *m_docStore; }
-    bool savePrintWorkAs(const std::string &path);
+    bool savePrintWorkAs(const std::string &path) { return m_files->savePrintWorkAs(path); }
     // The mail sender (command 529), bound when the frame is made.
     CMapiMail &mail() { return m_mail; }
 
@@ -119,12 +81,13 @@ public:
     CPostWnd *GetActiveResultWnd() const override;
     // Creates or activates window `number` as its command does.
     CPostWnd *showResultWnd(int number, bool minimised = false);
-    void BroadcastToResultWnds(int message);
+    void BroadcastToResultWnds(int message) override;
     void NotifyOverview(int message) override;
     void SyncViews();
     bool linkedViews() const { return m_linked; }
     CTotalView *overview() const { return m_overview; }
     int overviewNotices() const { return m_overviewNotices; }
+    bool overviewNoticePending() const { return m_overviewTimer.isActive(); }
     // What the gesture does on a press, move and release over `w`'s client area (client points).
     void gesturePress(CPostWnd *w, QPoint client);
     void gestureMove(CPostWnd *w, QPoint client);
@@ -144,13 +107,8 @@ public:
     // The colour scheme of the colour map (0 standard, 1 grey, 2 user).
     void SetColourScheme(int scheme) override;
 
-    // Starts the pre-processor on the current model: `program` and its arguments. The frame
-    // closes only when the start succeeded.
+    // Starts another program of the suite: `program` and its arguments (tests replace it).
     std::function<bool(const QString &program, const QStringList &args)> startProgram;
-
-    // The recent files of the ini file.
-    RecentFiles readRecentFiles() const;
-    void writeRecentFiles(const RecentFiles &files) const;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
@@ -160,30 +118,45 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
+    // What the headless controllers ask of the windows.
+    std::string chooseModel(const std::string &folder) override;
+    std::string choosePrintWorkFile(const std::string &suggested) override;
+    bool startSuiteProgram(const std::string &name, const std::vector<std::string> &args) override;
+    void exitProgram() override;
+    std::optional<int> chooseStep(const std::vector<std::string> &names, int shown) override;
+    void newFileOpening() override;
+    void modelRead(bool newFile) override;
+    void resultModeChanged() override;
+    void modelClosed() override;
+
     void buildCommands();
     void buildMenus();
-    void buildBars();
-    void command(int id, std::function<void()> run, std::function<void(QAction *)> update = {});
+    void buildToolBar();
+    void buildStatusBars();
+    void openResultWnds();
+    FrameFacts commandFacts() const;
+    void runCommand(int id);
+    void runWindowCommand(const FrameCommand &c);
+    void runViewCommand(int id);
     void setZoomMode(ZoomGesture::Mode m);
     void copyActive(bool vector);
     // Tile or cascade the result windows, each refitted to its new size.
     void arrangeResultWnds(bool tile);
-    void startPreProcessor();
+    void toggleOverview();
+    bool toolTipsOn() const;
     void chooseFont(bool numeric);
+    void showAbout();
+    void redrawResultWnds();
     void readSettings();
     void writeSettings();
     void deliverOverviewNotice();
     void refreshTitle();
     void onSubWindowActivated();
-    bool loadModel(bool newFile, const LoadOptions &options);
     void refreshStepBox();
 
     WndFactory m_factory;
     std::array<CPostWnd *, ResultWndCount> m_wnds{};
     std::map<int, QAction *> m_actions;
-    std::map<int, std::function<void(QAction *)>> m_updates; // enabling and check marks
-    std::string m_path;
-    int m_resultReads = 0;
     bool m_linked = true;
     int m_pickTolerance = 8;
     ZoomGesture m_gesture;
@@ -200,6 +173,8 @@ private:
     QComboBox *m_stepBox = nullptr;
     std::unique_ptr<CPostDocStore> m_docStore;
     CMapiMail m_mail;
+    std::unique_ptr<ModelSession> m_session;
+    std::unique_ptr<FileCommands> m_files;
     kx::ui::CPDVStatusBar *m_promptBar = nullptr;
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
     QElapsedTimer m_elapsed;

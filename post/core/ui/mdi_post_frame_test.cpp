@@ -14,7 +14,9 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
+#include "post/core/post_settings.h"
 #include "post/core/result_loader.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/views/condition_symbols.h"
@@ -35,14 +37,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -58,16 +59,15 @@ namespace {
 using kx::post::testing::fileBytes;
 using kx::post::testing::solveModelFile;
 using kx::post::testing::writeBytes;
+using kx::ui::testing::waitUntil;
 
-// Runs the event loop for `ms` milliseconds (timers included).
-void wait(int ms)
+// A window restored from its icon once it has its usable size and its view the canvas's size.
+bool settled(CPostWnd *w)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    const QSize usable = usableResultWndSize(w->mdiArea());
+    return !w->isMinimized() && w->width() >= usable.width() / 2 &&
+           w->height() >= usable.height() / 2 && w->view().width == w->canvas()->width() &&
+           w->view().height == w->canvas()->height();
 }
 
 // Opens `path` as a user does: the frame's open command, the file chosen in its dialog.
@@ -345,7 +345,8 @@ TEST_F(PostFrameTest, FramePlacementIsKeptAndOutOfRangeOnesComeBackOnTheScreen)
     far.top = 30000;
     far.right = 40600;
     far.bottom = 30500;
-    frame->profile().WriteWindowPlacement("WindowPlacement", far, true);
+    const PostProcessorSettings s;
+    s.WindowPlacement.profile().WriteWindowPlacement(s.WindowPlacement.name(), far, true);
     CMDIPostFrame again;
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(again.geometry())) << again.geometry().x();
@@ -436,10 +437,7 @@ TEST_F(PostFrameWindows, WindowCommandsReachTheActiveWindowThroughTheMenus)
 // The text of a file another process writes whole, once it exists.
 std::string writtenFile(const std::string &path)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!std::filesystem::exists(path) && t.elapsed() < 10000)
-        wait(10);
+    waitUntil([&] { return std::filesystem::exists(path); }, 10000);
     return std::filesystem::exists(path) ? testing_support::readBytes(path) : "(nothing written)";
 }
 
@@ -515,15 +513,17 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
 {
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));
     frame->OnCommand(cmd::FirstResultWnd + WndConter);
-    wait(50); // the window restored from its icon takes its size before the user zooms
     CPostWnd *active = frame->GetResultWnd(WndConter);
+    // The window restored from its icon takes its size before the user zooms.
+    ASSERT_TRUE(waitUntil([&] { return settled(active); }));
     active->canvas()->grab();
     ASSERT_TRUE(frame->linkedViews());
     active->ZoomInAt({40, 30});
     active->ZoomInAt({60, 50});
-    // The notices of a burst reach the overview once, after 500 ms.
+    // The notices of a burst reach the overview once, after the burst.
     const int notices = frame->overview()->notices();
-    wait(700);
+    EXPECT_TRUE(frame->overviewNoticePending());
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     EXPECT_EQ(frame->overview()->notices(), notices + 1);
     for (int n = 0; n < ResultWndCount; ++n) {
         const auto &v = frame->GetResultWnd(n)->view();
@@ -538,7 +538,7 @@ TEST_F(PostFrameTest, LinkedZoomKeepsTheWindowsInStep)
     frame->OnCommand(cmd::LinkViews);
     const float other = frame->GetResultWnd(WndHenkei)->view().scale;
     active->ZoomOutAt({10, 10});
-    wait(700);
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     EXPECT_EQ(frame->GetResultWnd(WndHenkei)->view().scale, other);
 }
 
@@ -633,8 +633,8 @@ TEST_F(PostFrameWindows, ConditionsWindowShowsTheRestraintsOfTheShownStepOnly)
 {
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndCondition));
-    wait(50);
     auto *w = static_cast<CPostCondition *>(frame->GetResultWnd(WndCondition));
+    ASSERT_TRUE(waitUntil([&] { return settled(w); }));
     w->setOptions({true, false, false, false, false}); // the conditions alone
     const QColor restraint = frame->colour(kRestraintEntry);
     // Restraint marks above the lower layer (clear of the marks at its top corners): the sides
@@ -663,8 +663,8 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
     for (const int n : {WndConter, WndColor}) {
         SCOPED_TRACE(n);
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
-        wait(50);
         auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
+        ASSERT_TRUE(waitUntil([&] { return settled(w); }));
         ASSERT_TRUE(frame->OnCommand(134)); // τxy
         ASSERT_LT(range.max[4] - range.min[4], 1e-6f);
         ASSERT_GT(range.max[3] - range.min[3], 100.0f);
@@ -672,6 +672,10 @@ TEST_F(PostFrameWindows, ConstantComponentIsOneLevelSaidSoInTheLegend)
         const LegendRow row = w->legend()->rows()[0];
         EXPECT_FALSE(row.note.isEmpty());
         EXPECT_EQ(legendRowText("%10.3f", row).left(5).toStdString(), "0.000");
+        EXPECT_EQ(legendRowText("%10.3f", row).toStdString(), "0.000 （一定）");
+        // A screen reader reads the legend as it is written.
+        EXPECT_EQ(w->legend()->accessibleName().toStdString(), "凡例");
+        EXPECT_EQ(w->legend()->accessibleDescription().toStdString(), "0.000 （一定）");
         const QImage image = w->canvas()->grab().toImage();
         if (n == WndConter) {
             for (int k = 0; k < 6; ++k)
@@ -695,20 +699,68 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
     for (const int n : {WndConter, WndColor}) {
         ASSERT_TRUE(frame->GetResultWnd(n)->isMinimized());
         ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
-        wait(50);
         CPostWnd *w = frame->GetResultWnd(n);
+        ASSERT_TRUE(waitUntil([&] { return settled(w); }));
         EXPECT_GE(w->width(), usable.width() / 2) << n;
         EXPECT_GE(w->height(), usable.height() / 2) << n;
         expectFitted(w);
     }
+    // Each keeps its own fit, also past the linked views' notices of the arrangement's resizes.
     frame->findChild<QAction *>("tile")->trigger();
-    wait(700); // past the linked views' notice
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
     frame->findChild<QAction *>("cascade")->trigger();
-    wait(700);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
+}
+
+// Every result window restored and tiled: the colour map's 20 bands and the contour map's 15
+// levels all show in a legend that lies wholly on its window, in rows still legible.
+TEST_F(PostFrameWindows, TiledWindowsShowTheirWholeLegend)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
+    for (int n = 0; n < ResultWndCount; ++n)
+        frame->OnCommand(cmd::FirstResultWnd + n); // those that have content
+    // Each restored to its usable size, then tiled, past the linked views' notice.
+    ASSERT_TRUE(waitUntil([&] {
+        for (int n = 0; n < ResultWndCount; ++n)
+            if (CPostWnd *w = frame->GetResultWnd(n); w && !w->isMinimized() && !settled(w))
+                return false;
+        return true;
+    }));
+    frame->findChild<QAction *>("tile")->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
+    for (const int n : {WndConter, WndColor}) {
+        SCOPED_TRACE(n);
+        auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(n));
+        ASSERT_FALSE(w->isMinimized());
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n)); // active, on σy
+        ASSERT_TRUE(frame->OnCommand(133));
+        if (!w->legend()->wanted()) {
+            ASSERT_TRUE(frame->OnCommand(n == WndConter ? 1701 : 1303));
+        }
+        ASSERT_TRUE(waitUntil([&] {
+            return w->legend()->isVisible() && w->view().width == w->canvas()->width() &&
+                   w->view().height == w->canvas()->height();
+        }));
+        const ResultLegend *legend = w->legend();
+        const std::vector<LegendRow> &rows = legend->rows();
+        ASSERT_EQ(rows.size(), n == WndConter ? 15u : 20u);
+        // Tiled small: the full rows would not fit.
+        ASSERT_LT(w->canvas()->height(), int(rows.size()) * kLegendRowHeight);
+        EXPECT_TRUE(w->canvas()->rect().contains(legend->geometry()))
+            << legend->geometry().height() << " rows' height on " << w->canvas()->height();
+        EXPECT_GE(legend->layout().rowHeight, kLegendMinRowHeight);
+        const QImage image =
+            w->canvas()->grab().toImage().copy(legend->geometry() & w->canvas()->rect());
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            EXPECT_GE(pixelsOf(image, rows[k].colour), 12) << "row " << k;
+    }
 }
 
 TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
@@ -716,7 +768,7 @@ TEST_F(PostFrameWindows, CopiesCarryTheLegendAndComeAsSvgAndPng)
     ASSERT_TRUE(openThroughCommand(*frame, Models::get().solved));
     ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
     auto *w = static_cast<CComponentWnd *>(frame->GetResultWnd(WndConter));
-    wait(50);
+    ASSERT_TRUE(waitUntil([&] { return settled(w); }));
     if (!w->legend()->wanted()) {
         ASSERT_TRUE(frame->OnCommand(1701));
     }
@@ -753,6 +805,8 @@ TEST_F(PostFrameWindows, StatusBarAndAboutBoxTexts)
     });
     ASSERT_TRUE(frame->OnCommand(cmd::About));
     EXPECT_TRUE(about.contains("Version ")) << about.toStdString();
+    EXPECT_TRUE(QRegularExpression("\\nVersion \\d+\\.\\d+\\.\\d+\\n").match(about).hasMatch())
+        << about.toStdString();
 }
 
 TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)

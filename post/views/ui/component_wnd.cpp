@@ -12,13 +12,18 @@
 
 namespace kx::post::ui {
 
+namespace {
+// "（一定）": the note of the one legend row of a constant component.
+constexpr int kConstantNote = 748;
+} // namespace
+
 CComponentWnd::CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
-                             const char *settingsValue, const char *legendPlace,
+                             PostTextSetting levels, PostTextSetting legendPlace,
                              LegendStyle legendStyle, int legendCommand, QWidget *parent)
     : CPostWnd(doc, titleId, menuId, false, parent), m_settings(ComponentSettings::defaults(kind)),
-      m_kind(kind), m_settingsValue(settingsValue), m_legendCommand(legendCommand)
+      m_kind(kind), m_levels(levels), m_legendCommand(legendCommand)
 {
-    loadComponentSettings(m_settings, settingsValue, kind);
+    loadComponentSettings(m_settings, levels, kind);
     m_legend = new ResultLegend(legendStyle, legendPlace, canvas());
     canvas()->installEventFilter(this);
 }
@@ -118,7 +123,7 @@ bool CComponentWnd::eventFilter(QObject *watched, QEvent *e)
 
 CComponentWnd::~CComponentWnd()
 {
-    saveComponentSettings(m_settings, m_settingsValue);
+    saveComponentSettings(m_settings, m_levels);
 }
 
 bool CComponentWnd::componentAbsent() const
@@ -162,7 +167,7 @@ double CComponentWnd::constantValue() const
 std::vector<std::uint8_t> CComponentWnd::chosenElementFlags() const
 {
     std::vector<std::uint8_t> f = flags();
-    const auto &chosen = const_cast<PostDocument &>(document()).elementFlags();
+    const auto &chosen = document().elementFlags();
     for (std::size_t e = 0; e < f.size(); ++e)
         f[e] = f[e] && e < chosen.size() && chosen[e];
     return f;
@@ -182,7 +187,8 @@ void CComponentWnd::updateLegend()
     const bool loaded = document().isLoaded() && model().continuumCount > 0;
     std::vector<LegendRow> rows;
     if (loaded && showsConstant())
-        rows.push_back({rowColour(constantRow()), constantValue(), QString::fromUtf8("（一定）")});
+        rows.push_back({rowColour(constantRow()), constantValue(),
+                        QString::fromStdString(LoadStringFrom(kConstantNote))});
     else if (loaded)
         for (int k = 0; k < m_settings.count[std::size_t(m_settings.current)]; ++k)
             rows.push_back({rowColour(k), levelValue(k), {}});
@@ -215,10 +221,8 @@ std::optional<QPoint> CComponentWnd::shownLegendOrigin() const
 
 void CComponentWnd::DrawLegend(QPainter &p, const QPoint *origin)
 {
-    std::vector<LegendRow> rows = m_legend->rows();
-    paintLegendRows(p, origin ? *origin : QPoint(0, 0), 18,
-                    m_kind == LevelKind::Contour ? LegendStyle::Line : LegendStyle::Box, rows,
-                    model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
+    m_legend->paintRows(p, origin ? *origin : QPoint(0, 0),
+                        model().mode == ResultMode::Strain ? "%10.6f" : "%10.3f");
 }
 
 void CComponentWnd::onNotice(int message)

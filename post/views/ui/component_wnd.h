@@ -16,9 +16,9 @@ class CComponentWnd : public CPostWnd
 {
     Q_OBJECT
 public:
-    // `settingsValue`: where the level settings are kept; `legendPlace`: the legend's place.
+    // `levels`: where the level settings are kept; `legendPlace`: the legend's place.
     CComponentWnd(PostDocument &doc, int titleId, int menuId, LevelKind kind,
-                  const char *settingsValue, const char *legendPlace, LegendStyle legendStyle,
+                  PostTextSetting levels, PostTextSetting legendPlace, LegendStyle legendStyle,
                   int legendCommand, QWidget *parent);
     ~CComponentWnd() override;
 
@@ -81,7 +81,7 @@ protected:
     LevelKind m_kind;
 
 private:
-    const char *m_settingsValue;
+    PostTextSetting m_levels;
     int m_legendCommand;
     ResultLegend *m_legend = nullptr;
 };

@@ -80,13 +80,9 @@ void CConterDlg1::chooseComponent(int k)
 void CConterDlg1::accept()
 {
     // Numbers in the C locale whatever the user's; at most 32 characters as the field allows.
-    const std::string lo = m_min->text().left(32).toStdString();
-    const std::string hi = m_max->text().left(32).toStdString();
-    const double minimum = std::strtod(lo.c_str(), nullptr);
-    const double maximum = std::strtod(hi.c_str(), nullptr);
-    const int count = std::atoi(m_count->text().left(32).toStdString().c_str());
-    const LevelCheck check =
-        applyLevels(m_settings, m_component, minimum, maximum, count, m_fix->isChecked(), m_kind);
+    const auto field = [](const QLineEdit *e) { return e->text().left(32).toStdString(); };
+    const LevelCheck check = applyLevelTexts(m_settings, m_component, field(m_min), field(m_max),
+                                             field(m_count), m_fix->isChecked(), m_kind);
     if (check != LevelCheck::Ok) {
         m_refusal = levelCheckMessage(check, m_kind);
         host().messageBox(m_refusal, LoadStringFrom(701), mb::Ok | mb::IconExclamation);

@@ -18,8 +18,8 @@ constexpr int kTitle = 1441, kMenu = 1604;
 } // namespace
 
 CPostColor::CPostColor(PostDocument &doc, QWidget *parent)
-    : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap, "ColorLevels", "ColorSamplePos",
-                    LegendStyle::Box, 1303, parent)
+    : CComponentWnd(doc, kTitle, kMenu, LevelKind::ColourMap, &PostProcessorSettings::ColorLevels,
+                    &PostProcessorSettings::ColorSamplePos, LegendStyle::Box, 1303, parent)
 {
     schemes().load();
     document().SetColourScheme(schemes().current());
@@ -68,9 +68,7 @@ int CPostColor::GetStatusTextId() const
 
 bool CPostColor::IsElementVisible(const DrawTarget &t, int element) const
 {
-    const auto &ef = const_cast<PostDocument &>(document()).elementFlags();
-    return CPostWnd::IsElementVisible(t, element) && element < int(ef.size()) &&
-           ef[std::size_t(element)] != 0;
+    return isSelectedElementVisible(t, element);
 }
 
 std::vector<std::pair<int, QString>> CPostColor::componentMenuTexts() const

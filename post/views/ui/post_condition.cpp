@@ -1,7 +1,6 @@
 #include "post/views/ui/post_condition.h"
 
-#include "library/settings/reg_profile.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/ui/result_painter.h"
 
 #include "post/views/ui/option_dialog.h"
@@ -15,13 +14,6 @@ namespace {
 
 constexpr int kTitle = 1445, kMenu = 1201;
 constexpr int kUnselectedEntry = 41, kMeshEntry = 33, kConditionEntry = 7;
-// In the profile section (PostProfileSection).
-constexpr const char *kOptionName = "PostProcesser\\ConditionWindowOption";
-
-CRegProfile profile()
-{
-    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
-}
 
 int materialOrder(const PostModel &m, int material)
 {
@@ -35,13 +27,13 @@ int materialOrder(const PostModel &m, int material)
 CPostCondition::CPostCondition(PostDocument &doc, QWidget *parent)
     : CPostWnd(doc, kTitle, kMenu, false, parent)
 {
-    m_options = parseConditionOptions(profile().ReadString(kOptionName, "1,1,0,0,0"));
+    m_options = parseConditionOptions(PostProcessorSettings().ConditionWindowOption.value());
     canvas()->installEventFilter(this);
 }
 
 CPostCondition::~CPostCondition()
 {
-    profile().WriteString(kOptionName, formatConditionOptions(m_options));
+    PostProcessorSettings().ConditionWindowOption.setValue(formatConditionOptions(m_options));
 }
 
 void CPostCondition::SetViewTransform(const PostViewTransform *v)

@@ -1,13 +1,10 @@
 #include "post/views/ui/post_document.h"
 
-#include "post/views/post_settings.h"
-
 namespace kx::post::ui {
 
 PostDocument::PostDocument()
     : m_colours(defaultColourTable()), m_elementFlags(std::size_t(kMaxElements), 1),
-      m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1),
-      m_profile(RegRoot::CurrentUser, PostProcessorKey)
+      m_gaussFlags(std::size_t(kMaxElements) * kGaussSlots, 1)
 {
     numericFont.setPixelSize(12);
     scaleFont.setPixelSize(12);

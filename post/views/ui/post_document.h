@@ -4,7 +4,7 @@
 // services (overview notice, status bar, the active window). The post-processor's frame is one;
 // tests and the benchmark use PostDocument itself, whose services do nothing.
 
-#include "library/settings/reg_profile.h"
+#include "post/core/frame_commands.h"
 #include "post/core/post_model.h"
 #include "post/views/colour_schemes.h"
 
@@ -19,19 +19,6 @@
 namespace kx::post::ui {
 
 class CPostWnd;
-
-// Window numbers of the eight result windows, in the order of their commands 105 to 112.
-enum ResultWnd : int {
-    WndHenkei = 0,    // deformation
-    WndOhryoku = 1,   // principal stresses
-    WndConter = 2,    // contours
-    WndColor = 3,     // colour map
-    WndDanmen = 4,    // sections
-    WndLCurve = 5,    // axis-line forces
-    WndValue = 6,     // values
-    WndCondition = 7, // conditions
-    ResultWndCount = 8,
-};
 
 // Private notices between the windows, the frame and the overview.
 namespace notice {
@@ -74,15 +61,13 @@ public:
     // `PostElementFlags` / `PostGaussFlags`: the model-wide selection (all set until a window
     // narrows it).
     std::vector<std::uint8_t> &elementFlags() { return m_elementFlags; }
+    const std::vector<std::uint8_t> &elementFlags() const { return m_elementFlags; }
     std::vector<std::uint8_t> &gaussFlags() { return m_gaussFlags; }
+    const std::vector<std::uint8_t> &gaussFlags() const { return m_gaussFlags; }
 
     // The fonts of the numbers and the scale bars, with their text colours.
     QFont numericFont, scaleFont;
     QColor numericTextColour = Qt::black, scaleTextColour = Qt::black;
-
-    // The post-processor's key (window settings; the application profile's values lie in its
-    // section "PostProcesser").
-    const CRegProfile &profile() const { return m_profile; }
 
     // Frame services; a document without a frame does nothing.
     virtual void NotifyOverview(int /*message*/) {}
@@ -102,7 +87,6 @@ private:
     PostColourSchemes m_schemes;
     SchemeColours m_palette = standardScheme();
     std::vector<std::uint8_t> m_elementFlags, m_gaussFlags;
-    CRegProfile m_profile;
 };
 
 } // namespace kx::post::ui

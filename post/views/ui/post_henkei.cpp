@@ -1,9 +1,8 @@
 #include "post/views/ui/post_henkei.h"
 
 #include "library/host/host.h"
-#include "library/settings/reg_profile.h"
 #include "library/strings/string_table.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/result_painter.h"
 
@@ -21,26 +20,18 @@ namespace {
 
 constexpr int kTitle = 1438, kMenu = 2801;
 
-CRegProfile profile()
-{
-    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
-}
-
-// In the profile section (PostProfileSection).
-constexpr const char *kOptionName = "PostProcesser\\HenkeiWindowOption";
-
 } // namespace
 
 CPostHenkei::CPostHenkei(PostDocument &doc, QWidget *parent)
     : CPostWnd(doc, kTitle, kMenu, false, parent)
 {
-    m_options = parseDeformationOptions(profile().ReadString(kOptionName, "1,1"));
+    m_options = parseDeformationOptions(PostProcessorSettings().HenkeiWindowOption.value());
     loadMeshColours(doc.colourTable());
 }
 
 CPostHenkei::~CPostHenkei()
 {
-    profile().WriteString(kOptionName, formatDeformationOptions(m_options));
+    PostProcessorSettings().HenkeiWindowOption.setValue(formatDeformationOptions(m_options));
     saveMeshColours(document().colourTable());
 }
 
@@ -80,16 +71,15 @@ void CPostHenkei::Draw(QPainter &p, PostViewTransform &v, int mode)
             }
         p.setBrush(Qt::NoBrush);
     } else {
-        const CRegProfile settings = profile();
+        const PostProcessorSettings settings;
         if (m_options.conditions)
             rp.DrawLoads(true, 2);
         if (m_options.undeformedMesh)
-            rp.DrawMesh(0, m.continuumCount, 1, settings.ReadInt("PenStyles\\PreDisplaceMesh", 0));
+            rp.DrawMesh(0, m.continuumCount, 1, settings.PreDisplaceMesh.value());
         if (m_options.conditions)
             rp.DrawSupports();
         if (value != 0)
-            rp.DrawDeformedMesh(15, settings.ReadInt("PenStyles\\DisplacedMesh", 0), value,
-                                m_mode.relative());
+            rp.DrawDeformedMesh(15, settings.DisplacedMesh.value(), value, m_mode.relative());
     }
     QApplication::restoreOverrideCursor();
 }

@@ -36,9 +36,7 @@ void CPostOhryoku::onNotice(int message)
 
 bool CPostOhryoku::IsElementVisible(const DrawTarget &t, int element) const
 {
-    const auto &ef = const_cast<PostDocument &>(document()).elementFlags();
-    return CPostWnd::IsElementVisible(t, element) && element < int(ef.size()) &&
-           ef[std::size_t(element)] != 0;
+    return isSelectedElementVisible(t, element);
 }
 
 bool CPostOhryoku::OnCommand(int id)

@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "post/core/element_visibility.h"
 #include "post/views/arrow_settings.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/arrow_setup_dlg.h"
@@ -9,12 +10,16 @@
 #include "post/views/ui/scale_dialog.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QMdiArea>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSvgGenerator>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 
@@ -57,6 +62,24 @@ ScrollRequest requestOf(int action)
         return ScrollRequest::Other;
     }
 }
+
+// What a drawing target shows: the clip region of the screen or a bitmap, everything for a
+// vector copy.
+class ShownRegion : public ShownArea
+{
+public:
+    explicit ShownRegion(const DrawTarget &t) : m_target(t) {}
+    bool everything() const override { return m_target.kind == DrawTarget::Vector; }
+    bool meets(const ScreenRect &box) const override
+    {
+        return m_target.clip.intersects(
+            QRect(QPoint(box.left, box.top), QPoint(box.right, box.bottom)));
+    }
+    bool shows(int x, int y) const override { return m_target.clip.contains(QPoint(x, y)); }
+
+private:
+    const DrawTarget &m_target;
+};
 
 } // namespace
 
@@ -182,10 +205,7 @@ void CPostWnd::SetViewTransform(const PostViewTransform *v)
     if (m_view.scale != kFitPending)
         storeExtents();
     m_flagsStale = true;
-    if (GetSelectionUnit() == 0)
-        SetAllElementFlags(1);
-    else
-        SetAllGaussFlags(1);
+    selectEverything();
     m_doc.UpdateStatusBar();
     updateScrollBars();
     m_canvas->update();
@@ -233,105 +253,60 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     m_scaleBarRect = bar;
 }
 
-QRect CPostWnd::GetElementScreenRect(int element, const PostViewTransform &v) const
-{
-    const PostModel &m = model();
-    if (element < 0 || element >= int(m.elements.size()))
-        return {};
-    const int corners = std::abs(m.element(element).type) == Quad8 ? 4 : 3;
-    int l = 0, t = 0, r = 0, b = 0;
-    bool first = true;
-    for (int k = 0; k < corners; ++k) {
-        const int n = m.node(element, k);
-        if (n < 1 || n > int(m.x.size()))
-            continue;
-        const int sx = WorldToScreenX(m.x[std::size_t(n - 1)], v);
-        const int sy = WorldToScreenY(m.y[std::size_t(n - 1)], v);
-        if (first) {
-            l = r = sx;
-            t = b = sy;
-            first = false;
-        }
-        l = std::min(l, sx);
-        r = std::max(r, sx);
-        t = std::min(t, sy);
-        b = std::max(b, sy);
-    }
-    if (first)
-        return {};
-    return QRect(QPoint(l, t), QPoint(r, b));
-}
-
 bool CPostWnd::IsElementVisible(const DrawTarget &t, int element) const
 {
-    if (t.kind == DrawTarget::Vector)
-        return true;
-    const QRect r = GetElementScreenRect(element, m_view);
-    // A zero-width box still counts where it lies.
-    return t.clip.intersects(r.adjusted(0, 0, 1, 1));
+    return elementShown(model(), element, m_view, ShownRegion(t));
 }
 
 bool CPostWnd::IsGaussPointVisible(const DrawTarget &t, int point) const
 {
-    if (t.kind == DrawTarget::Vector)
-        return true;
-    const auto &gf = const_cast<PostDocument &>(m_doc).gaussFlags();
-    if (point < 0 || point >= int(gf.size()) || gf[std::size_t(point)] == 0)
-        return false;
-    const PostModel &m = model();
-    if (point >= int(m.gauss.size()))
-        return false;
-    const Record &g = m.gauss[std::size_t(point)];
-    return t.clip.contains(QPoint(WorldToScreenX(g[0], m_view), WorldToScreenY(g[1], m_view)));
+    return gaussPointShown(model(), m_doc.gaussFlags(), point, m_view, ShownRegion(t));
+}
+
+bool CPostWnd::isSelectedElementVisible(const DrawTarget &t, int element) const
+{
+    return CPostWnd::IsElementVisible(t, element) && elementSelected(m_doc.elementFlags(), element);
 }
 
 void CPostWnd::SelectVisibleElements(const DrawTarget &t)
 {
-    const int n = std::min(model().continuumCount, int(m_flags.size()));
-    for (int i = 0; i < n; ++i)
-        m_flags[std::size_t(i)] = IsElementVisible(t, i) ? 1 : 0;
+    selectShownElements(model(), m_flags, [&](int e) { return IsElementVisible(t, e); });
     m_flagsStale = false;
 }
 
 void CPostWnd::SelectVisibleGaussPoints(const DrawTarget &t)
 {
-    const PostModel &m = model();
-    auto &gf = m_doc.gaussFlags();
-    const auto &ef = m_doc.elementFlags();
-    std::fill(gf.begin(), gf.end(), 0);
-    const int n = std::min(m.continuumCount, int(m.elements.size()));
-    for (int e = 0; e < n && e < int(ef.size()); ++e) {
-        const int type = std::abs(m.element(e).type);
-        if (!ef[std::size_t(e)] || type > 2)
-            continue;
-        for (int k = 0; k < (type == 1 ? 4 : 3); ++k)
-            gf[std::size_t(4 * e + k)] = 1;
-    }
-    for (int e = 0; e < n; ++e) {
-        const int type = std::abs(m.element(e).type);
-        if (type > 2)
-            continue;
-        for (int k = 0; k < (type == 1 ? 4 : 3); ++k) {
-            const int g = 4 * e + k;
-            if (g < int(m_flags.size()))
-                m_flags[std::size_t(g)] = IsGaussPointVisible(t, g) ? 1 : 0;
-        }
-    }
+    selectShownGaussPoints(model(), m_doc.elementFlags(), m_doc.gaussFlags(), m_flags,
+                           [&](int g) { return IsGaussPointVisible(t, g); });
     m_flagsStale = false;
 }
 
 void CPostWnd::SetAllElementFlags(std::uint8_t value)
 {
-    const int n = std::min(model().continuumCount, int(m_flags.size()));
-    std::fill_n(m_flags.begin(), std::max(0, n), value);
+    setAllFlags(model(), m_flags, false, value);
     m_flagsStale = false;
 }
 
 void CPostWnd::SetAllGaussFlags(std::uint8_t value)
 {
-    const int n = std::min(model().continuumCount * kGaussSlots, int(m_flags.size()));
-    std::fill_n(m_flags.begin(), std::max(0, n), value);
+    setAllFlags(model(), m_flags, true, value);
     m_flagsStale = false;
+}
+
+void CPostWnd::selectEverything()
+{
+    if (GetSelectionUnit() == ElementUnit)
+        SetAllElementFlags(1);
+    else
+        SetAllGaussFlags(1);
+}
+
+void CPostWnd::selectVisible(const DrawTarget &t)
+{
+    if (GetSelectionUnit() == ElementUnit)
+        SelectVisibleElements(t);
+    else
+        SelectVisibleGaussPoints(t);
 }
 
 void CPostWnd::afterViewChange()
@@ -353,10 +328,7 @@ void CPostWnd::SetZoom(int originX, int originY, float scale)
     m_view.originX = originX;
     m_view.originY = originY;
     m_view.scale = float(clampScale(scale, m_view));
-    if (GetSelectionUnit() == 0)
-        SetAllElementFlags(1);
-    else
-        SetAllGaussFlags(1);
+    selectEverything();
     afterViewChange();
 }
 
@@ -579,10 +551,7 @@ void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
 {
     m_view.width = size.width();
     m_view.height = size.height();
-    if (GetSelectionUnit() == 0)
-        SetAllElementFlags(1);
-    else
-        SetAllGaussFlags(1);
+    selectEverything();
     p.save();
     p.setFont(m_doc.numericFont);
     Draw(p, m_view, 0);
@@ -601,10 +570,37 @@ void CPostWnd::renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind)
         DrawLegend(p, &rows);
     }
     const DrawTarget t{kind, QRegion(0, 0, size.width(), size.height())};
-    if (GetSelectionUnit() == 0)
-        SelectVisibleElements(t);
-    else
-        SelectVisibleGaussPoints(t);
+    selectVisible(t);
+    m_flagsStale = false;
+}
+
+void CPostWnd::copyToClipboard(bool vector)
+{
+    const QSize size = m_canvas->size();
+    auto *mime = new QMimeData;
+    if (vector) {
+        QBuffer svg;
+        svg.open(QIODevice::WriteOnly);
+        QSvgGenerator gen;
+        gen.setOutputDevice(&svg);
+        gen.setSize(size);
+        gen.setViewBox(QRect(QPoint(0, 0), size));
+        gen.setTitle(windowTitle());
+        {
+            QPainter p(&gen);
+            p.setClipRect(QRect(QPoint(0, 0), size));
+            renderCopy(p, size, DrawTarget::Vector);
+        }
+        mime->setData("image/svg+xml", svg.data());
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        renderCopy(p, size, DrawTarget::Bitmap);
+    }
+    mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime);
     m_flagsStale = false;
 }
 
@@ -623,10 +619,7 @@ void CPostWnd::paintClient(QPainter &p, const QRegion &region)
     if (active && active != this && active->isMaximized())
         return;
     const DrawTarget t{DrawTarget::Screen, region};
-    if (GetSelectionUnit() == 0)
-        SelectVisibleElements(t);
-    else
-        SelectVisibleGaussPoints(t);
+    selectVisible(t);
     p.save();
     p.setFont(m_doc.numericFont);
     Draw(p, m_view, 0);

@@ -89,10 +89,10 @@ public:
     virtual void DrawScaleBar(QPainter &p, const float *value, const QRect &client);
     virtual void DrawLegend(QPainter & /*p*/, const QPoint * /*origin*/) {}
     virtual int GetLeftMargin() const { return 0; }
-    virtual QRect GetElementScreenRect(int element, const PostViewTransform &v) const;
     virtual int GetStatusTextId() const { return 713; }
     virtual QRect GetLegendRect() const { return {}; }
-    virtual int GetSelectionUnit() const { return m_gaussUnit ? 1 : 0; }
+    enum SelectionUnit : int { ElementUnit = 0, GaussPointUnit = 1 };
+    virtual int GetSelectionUnit() const { return m_gaussUnit ? GaussPointUnit : ElementUnit; }
     virtual bool IsElementVisible(const DrawTarget &t, int element) const;
     virtual bool IsGaussPointVisible(const DrawTarget &t, int point) const;
     virtual void SelectVisibleElements(const DrawTarget &t);
@@ -153,6 +153,9 @@ public:
     // then the scale bar and the legend where the screen shows it. `size` is the picture's
     // size in pixels.
     void renderCopy(QPainter &p, QSize size, DrawTarget::Kind kind);
+    // Puts the window's picture on the clipboard: as SVG too for a vector copy, as an image
+    // always (for programs that take no SVG).
+    void copyToClipboard(bool vector);
 
     // The paint cycle of the client area (called by the canvas).
     void paintClient(QPainter &p, const QRegion &region);
@@ -174,6 +177,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool isMinimizedNow() const;
+    // For the windows that draw only the elements selected model-wide: the element is visible
+    // and selected.
+    bool isSelectedElementVisible(const DrawTarget &t, int element) const;
     // Fits the view when its scale is -1.
     void fitIfPending(PostViewTransform &v) const;
     void afterViewChange();
@@ -182,6 +188,10 @@ protected:
     void scrollScaleBar(int dx, int dy);
 
 private:
+    // Every flag of the window's unit on; the flags of what `t` shows.
+    void selectEverything();
+    void selectVisible(const DrawTarget &t);
+
     PostDocument &m_doc;
     int m_titleId, m_menuId;
     bool m_gaussUnit;

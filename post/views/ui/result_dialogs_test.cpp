@@ -28,7 +28,10 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
+
+#include "platform/testing/case_names.h"
 
 #include <cstdlib>
 #include <tuple>
@@ -109,14 +112,13 @@ TEST_P(Magnification, AcceptsOnlyTheRange)
     EXPECT_EQ(w.view().originX, 17);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(ResultDialogs, Magnification,
                          testing::Values(MagnificationCase{"Lowest", 0.1, true},
                                          MagnificationCase{"Highest", 99, true},
                                          MagnificationCase{"BelowRange", 0.09, false},
                                          MagnificationCase{"AboveRange", 99.5, false}),
-                         [](const testing::TestParamInfo<MagnificationCase> &i) {
-                             return std::string(i.param.name);
-                         });
+                         kx::testing_support::CaseName{});
 
 TEST_F(ResultDialogs, CancelledKeypadLeavesTheScaleDialogOpenAndTheValue)
 {
@@ -342,12 +344,88 @@ TEST_F(ResultDialogs, LabelsShowNeitherRawMnemonicsNorFloatTails)
     EXPECT_EQ(withMnemonic, 3);
 }
 
+struct LegendFitCase
+{
+    const char *name;
+    int count, height;
+    LegendLayout layout;
+};
+
+using testing_support::operator<<;
+
+const LegendFitCase kLegendFits[] = {
+    {"FullRowsWithRoomToSpare", 20, 500, {18, 20}},
+    {"FullRowsJustFit", 20, 364, {18, 20}},
+    {"RowsShrunkToFit", 20, 264, {13, 20}},
+    {"RowsOfTheLeastHeight", 20, 224, {11, 20}},
+    {"TwoColumns", 20, 150, {11, 13}},
+    {"ThreeColumns", 20, 70, {11, 6}},
+    {"NoRoomAtAll", 20, 0, {11, 1}},
+    {"ConstantComponentsOneRow", 1, 30, {18, 1}},
+    {"NoRows", 0, 100, {18, 1}},
+};
+
+class LegendFit : public ::testing::TestWithParam<LegendFitCase>
+{
+};
+
+TEST_P(LegendFit, RowsShrinkThenGoOnInColumns)
+{
+    const LegendFitCase &c = GetParam();
+    EXPECT_EQ(fitLegendRows(c.count, c.height), c.layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LegendFit, ::testing::ValuesIn(kLegendFits),
+                         testing_support::CaseName{});
+
+// A shorter row takes a smaller font, so that its text stays inside its row.
+TEST(LegendFont, ShorterRowsTakeAFontThatFitsThem)
+{
+    QFont font;
+    font.setPixelSize(12);
+    EXPECT_EQ(legendRowFont(font, kLegendRowHeight).pixelSize(), 12);
+    EXPECT_EQ(legendRowFont(font, 14).pixelSize(), 12);
+    EXPECT_EQ(legendRowFont(font, 13).pixelSize(), 11);
+    EXPECT_EQ(legendRowFont(font, kLegendMinRowHeight).pixelSize(), 9);
+}
+
+// A legend on a short window keeps all its rows on it, with the samples in their colours.
+TEST_F(ResultDialogs, LegendOnAShortWindowFitsItAndPaintsEveryRow)
+{
+    QWidget parent;
+    parent.resize(400, 150);
+    parent.show();
+    ResultLegend legend(LegendStyle::Box, &PostProcessorSettings::ColorSamplePos, &parent);
+    std::vector<LegendRow> rows;
+    for (int k = 0; k < 20; ++k)
+        rows.push_back({QColor::fromHsv(k * 17, 255, 255), double(k), {}});
+    legend.setRows(rows);
+    EXPECT_EQ(legend.layout(), (LegendLayout{11, 11})); // 150 less the margins: 2 columns
+    EXPECT_TRUE(parent.rect().contains(legend.geometry())) << legend.height();
+    const QImage image = legend.grab().toImage();
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixelColor(x, y).rgb() == rows[k].colour.rgb();
+        EXPECT_GE(n, 25) << "row " << k; // the 7 x 7 swatch within its frame
+    }
+    // Room again: full rows in one column.
+    parent.resize(400, 500);
+    EXPECT_EQ(legend.layout(), (LegendLayout{18, 20}));
+    // Moved lower by the user: it stays there, its rows fitting the room below it.
+    legend.move(10, 200);
+    EXPECT_EQ(legend.pos(), QPoint(10, 200));
+    EXPECT_EQ(legend.layout(), (LegendLayout{14, 20}));
+    EXPECT_TRUE(parent.rect().contains(legend.geometry())) << legend.height();
+}
+
 TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
 {
     QWidget parent;
     parent.resize(300, 300);
     {
-        ResultLegend legend(LegendStyle::Line, "ConterSamplePos", &parent);
+        ResultLegend legend(LegendStyle::Line, &PostProcessorSettings::ConterSamplePos, &parent);
         legend.setRows({{Qt::red, 1.5, {}}, {Qt::blue, 2.25, {}}});
         ASSERT_EQ(legend.format().toStdString(), "%10.3f");
 
@@ -382,7 +460,7 @@ TEST_F(ResultDialogs, LegendFormatThroughItsPopupAndTheNumberFormatDialog)
         EXPECT_EQ(legend.format().toStdString(), "%8.1f");
     }
     // Kept for the next run, for both legends.
-    ResultLegend again(LegendStyle::Box, "ColorSamplePos", &parent);
+    ResultLegend again(LegendStyle::Box, &PostProcessorSettings::ColorSamplePos, &parent);
     EXPECT_EQ(again.format().toStdString(), "%8.1f");
 }
 
@@ -525,16 +603,21 @@ TEST_P(LevelDialog, ChecksTheEntryOnOk)
 
 INSTANTIATE_TEST_SUITE_P(
     ResultDialogs, LevelDialog,
-    testing::Values(LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
-                    LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16",
-                              "分割数が多すぎます"},
-                    LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1",
-                              "分割数は2以上にして下さい"},
-                    LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
-                              "分割数が多すぎます"},
-                    LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10",
-                              "最小値が最大値より大きいです"}),
-    [](const testing::TestParamInfo<LevelCase> &i) { return std::string(i.param.name); });
+    testing::Values(
+        LevelCase{"ContourFifteen", LevelKind::Contour, "0", "10", "15", ""},
+        LevelCase{"ContourSixteen", LevelKind::Contour, "0", "10", "16", "分割数が多すぎます"},
+        LevelCase{"ColourMapOne", LevelKind::ColourMap, "0", "10", "1",
+                  "分割数は2以上にして下さい"},
+        LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
+                  "分割数が多すぎます"},
+        LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"},
+        LevelCase{"BlanksAroundTheNumbers", LevelKind::Contour, " 0 ", " 10 ", " 15 ", ""},
+        LevelCase{"CountWithTrailingLetters", LevelKind::Contour, "0", "10", "12abc",
+                  "数値を入力してください。"},
+        LevelCase{"MinimumWithTrailingLetters", LevelKind::ColourMap, "1.5x", "10", "10",
+                  "数値を入力してください。"},
+        LevelCase{"EmptyMaximum", LevelKind::ColourMap, "0", "", "10", "数値を入力してください。"}),
+    kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::post::ui

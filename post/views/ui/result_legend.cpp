@@ -1,15 +1,15 @@
 #include "post/views/ui/result_legend.h"
 
-#include "library/settings/reg_profile.h"
 #include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
 #include "library/ui/num_format_dlg.h"
 #include "platform/text/number_text.h"
-#include "post/views/post_settings.h"
+#include "post/core/post_settings.h"
 #include "post/views/setting_text.h"
 
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -18,30 +18,20 @@
 namespace kx::post::ui {
 namespace {
 
-constexpr int kRowHeight = 18;
-constexpr const char *kDefaultFormat = "%10.3f";
-// The number format the legends share.
-constexpr const char *kFormatValue = "View Window\\Sample Dialog\\Format";
+// "凡例": the legend's name for screen readers.
+constexpr int kLegendName = 750;
+// Room kept between the legend and the foot of its window, as above it at its first place.
+constexpr int kMargin = 10;
 
 QString formatValue(const QString &format, double v)
 {
     std::string out;
     if (!platform::formatValue(format.toStdString(), v, out))
-        platform::formatValue(kDefaultFormat, v, out);
+        platform::formatValue(kDefaultLegendFormat, v, out);
     // A small negative value that rounds to nothing shows as 0, not "-0.000".
     if (std::signbit(v) && out.find_first_of("123456789") == std::string::npos)
         return formatValue(format, 0.0);
     return QString::fromStdString(out);
-}
-
-CRegProfile profile()
-{
-    return CRegProfile(RegRoot::CurrentUser, PostProcessorKey);
-}
-
-std::string placeName(const char *value)
-{
-    return std::string(PostProfileSection) + "\\" + value;
 }
 
 } // namespace
@@ -52,14 +42,54 @@ QString legendRowText(const QString &format, const LegendRow &row)
     return row.note.isEmpty() ? value : value.trimmed() + " " + row.note;
 }
 
-void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+LegendLayout fitLegendRows(int count, int height)
+{
+    const int n = std::max(1, count);
+    const int room = height - 4; // the rows' frame
+    if (n * kLegendRowHeight <= room)
+        return {kLegendRowHeight, n};
+    if (n * kLegendMinRowHeight <= room)
+        return {room / n, n};
+    return {kLegendMinRowHeight, std::max(1, room / kLegendMinRowHeight)};
+}
+
+QFont legendRowFont(const QFont &font, int rowHeight)
+{
+    // Full rows keep the font; shorter ones take a font that leaves the row a little air.
+    const int pixels = QFontInfo(font).pixelSize();
+    if (rowHeight >= kLegendRowHeight || pixels <= rowHeight - 2)
+        return font;
+    QFont smaller = font;
+    smaller.setPixelSize(std::max(1, rowHeight - 2));
+    return smaller;
+}
+
+namespace {
+
+// Width of one column: the sample, then the widest value.
+int columnWidth(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
+                const QString &format)
+{
+    int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
+    for (const LegendRow &r : rows)
+        text = std::max(text, fm.horizontalAdvance(legendRowText(format, r)));
+    return 4 + 2 * (rowHeight - 4) + 8 + text;
+}
+
+} // namespace
+
+void paintLegendRows(QPainter &p, QPoint origin, LegendLayout layout, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format)
 {
     const QFontMetrics fm = p.fontMetrics();
+    const int rowHeight = layout.rowHeight;
+    const int perColumn = std::max(1, layout.rowsPerColumn);
+    const int column = columnWidth(fm, rowHeight, rows, format);
     const int swatch = rowHeight - 4;
     for (std::size_t k = 0; k < rows.size(); ++k) {
-        const int top = origin.y() + int(k) * rowHeight;
-        const QRect box(origin.x() + 2, top + 2, swatch, swatch);
+        const int left = origin.x() + int(k) / perColumn * column;
+        const int top = origin.y() + int(k) % perColumn * rowHeight;
+        const QRect box(left + 2, top + 2, swatch, swatch);
         if (style == LegendStyle::Box) {
             p.setPen(QPen(Qt::black, 1));
             p.setBrush(rows[k].colour);
@@ -71,32 +101,33 @@ void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle styl
             p.drawLine(box.left(), box.bottom(), box.left() + 2 * swatch, box.bottom());
         }
         p.setPen(Qt::black);
-        const int textLeft = origin.x() + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
+        const int textLeft = left + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
         p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2),
                    legendRowText(format, rows[k]));
     }
 }
 
-QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
-                     const QString &format)
+QSize legendRowsSize(const QFontMetrics &fm, LegendLayout layout,
+                     const std::vector<LegendRow> &rows, const QString &format)
 {
-    int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
-    for (const LegendRow &r : rows)
-        text = std::max(text, fm.horizontalAdvance(legendRowText(format, r)));
-    const int count = int(rows.size());
-    return {4 + 2 * (rowHeight - 4) + 8 + text, std::max(1, count) * rowHeight + 4};
+    const int count = std::max(1, int(rows.size()));
+    const int perColumn = std::clamp(layout.rowsPerColumn, 1, count);
+    const int columns = (count + perColumn - 1) / perColumn;
+    return {columns * columnWidth(fm, layout.rowHeight, rows, format),
+            perColumn * layout.rowHeight + 4};
 }
 
-ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent)
-    : QWidget(parent), m_style(style), m_placeValue(placeValue)
+ResultLegend::ResultLegend(LegendStyle style, PostTextSetting place, QWidget *parent)
+    : QWidget(parent), m_style(style), m_place(place)
 {
     setAutoFillBackground(true);
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("background: white; border: 1px solid gray;");
-    m_format = QString::fromStdString(profile().ReadString(kFormatValue, kDefaultFormat));
+    setAccessibleName(QString::fromStdString(LoadStringFrom(kLegendName)));
+    const PostProcessorSettings s;
+    m_format = QString::fromStdString(s.LegendFormat.value());
     int x = 10, y = 10;
-    if (const auto v = parseIntList(profile().ReadString(placeName(placeValue), "10,10"));
-        v && v->size() >= 2) {
+    if (const auto v = parseIntList((s.*place).value()); v && v->size() >= 2) {
         x = (*v)[0];
         y = (*v)[1];
         if (v->size() >= 3)
@@ -104,24 +135,56 @@ ResultLegend::ResultLegend(LegendStyle style, const char *placeValue, QWidget *p
     }
     move(x, y);
     applyVisibility();
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 ResultLegend::~ResultLegend()
 {
-    profile().WriteString(placeName(m_placeValue), joinIntList({x(), y(), m_wanted ? 1 : 0}));
+    (PostProcessorSettings().*m_place).setValue(joinIntList({x(), y(), m_wanted ? 1 : 0}));
 }
 
 void ResultLegend::setRows(std::vector<LegendRow> rows)
 {
     m_rows = std::move(rows);
-    resize(legendRowsSize(fontMetrics(), kRowHeight, m_rows, m_format));
+    // What a screen reader reads of it: its rows as they are written.
+    QStringList texts;
+    for (const LegendRow &r : m_rows)
+        texts << legendRowText(m_format, r).trimmed();
+    setAccessibleDescription(texts.join('\n'));
+    fitToParent();
     update();
+}
+
+void ResultLegend::fitToParent()
+{
+    // The rows fit below the legend's own place, which stays the user's: it is never moved.
+    // A window not shown yet (or an icon) has no height to fit: full rows until it has.
+    const QWidget *area = parentWidget();
+    const bool onScreen = area && area->isVisible() && area->height() > 0;
+    const int room = onScreen ? area->height() - std::max(0, y()) - kMargin : QWIDGETSIZE_MAX;
+    m_layout = fitLegendRows(int(m_rows.size()), room);
+    resize(legendRowsSize(QFontMetrics(legendRowFont(font(), m_layout.rowHeight)), m_layout, m_rows,
+                          m_format));
+}
+
+void ResultLegend::moveEvent(QMoveEvent *e)
+{
+    QWidget::moveEvent(e);
+    fitToParent();
+}
+
+bool ResultLegend::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == parentWidget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        fitToParent();
+    return QWidget::eventFilter(watched, e);
 }
 
 void ResultLegend::setFormat(const QString &format)
 {
     m_format = format;
-    profile().WriteString(kFormatValue, format.toStdString());
+    PostProcessorSettings().LegendFormat.setValue(format.toStdString());
     setRows(m_rows);
 }
 
@@ -154,7 +217,15 @@ void ResultLegend::keepInside()
 void ResultLegend::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paintLegendRows(p, QPoint(0, 2), kRowHeight, m_style, m_rows, m_format);
+    paintRows(p, QPoint(0, 2), m_format);
+}
+
+void ResultLegend::paintRows(QPainter &p, QPoint origin, const QString &format) const
+{
+    p.save();
+    p.setFont(legendRowFont(font(), m_layout.rowHeight));
+    paintLegendRows(p, origin, m_layout, m_style, m_rows, format);
+    p.restore();
 }
 
 bool ResultLegend::editFormat()

@@ -1,9 +1,14 @@
 #pragma once
 // The floating legend of the contour and colour map windows: one row per level or band, a line
-// or a colour box beside the value. The window's DrawLegend (printing) paints the same rows
-// through paintLegendRows, so screen and print agree.
+// or a colour box beside the value. The window's DrawLegend (copies) paints the same rows in the
+// same layout, so screen and copy agree. The legend fits the window it floats on: in a short
+// window its rows shrink, and below a legible height they go on in further columns.
+
+#include "post/core/post_settings.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
@@ -21,13 +26,29 @@ struct LegendRow
 
 enum class LegendStyle { Line, Box };
 
-// Rows from `origin` downwards, `rowHeight` apart; values with the printf `format` (one
+// Row height and rows per column of a legend.
+struct LegendLayout
+{
+    int rowHeight = 18;
+    int rowsPerColumn = 1;
+    friend bool operator==(const LegendLayout &, const LegendLayout &) = default;
+};
+
+inline constexpr int kLegendRowHeight = 18;    // a legend's rows when there is room
+inline constexpr int kLegendMinRowHeight = 11; // the least that keeps its text legible
+// `count` rows in `height` pixels: one column of full rows when they fit, else rows shrunk to
+// fit, else rows of the least height in as many columns as needed.
+LegendLayout fitLegendRows(int count, int height);
+// The font of rows `rowHeight` high, from the legend's own font.
+QFont legendRowFont(const QFont &font, int rowHeight);
+
+// Rows from `origin` downwards, column after column; values with the printf `format` (one
 // numeric conversion, checked; "%10.3f" when it is not one).
-void paintLegendRows(QPainter &p, QPoint origin, int rowHeight, LegendStyle style,
+void paintLegendRows(QPainter &p, QPoint origin, LegendLayout layout, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format);
 // Size the rows need.
-QSize legendRowsSize(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
-                     const QString &format);
+QSize legendRowsSize(const QFontMetrics &fm, LegendLayout layout,
+                     const std::vector<LegendRow> &rows, const QString &format);
 // A row as the legend writes it: the value (one that rounds to zero has no minus sign), then
 // its note.
 QString legendRowText(const QString &format, const LegendRow &row);
@@ -36,8 +57,8 @@ class ResultLegend : public QWidget
 {
     Q_OBJECT
 public:
-    // `placeValue`: the profile value ("x,y,visible") of its place, e.g. "ConterSamplePos".
-    ResultLegend(LegendStyle style, const char *placeValue, QWidget *parent);
+    // `place`: the setting of its place ("x,y,visible"), e.g. ConterSamplePos.
+    ResultLegend(LegendStyle style, PostTextSetting place, QWidget *parent);
     ~ResultLegend() override; // writes the place back
 
     void setRows(std::vector<LegendRow> rows);
@@ -55,18 +76,26 @@ public:
     // The format command of its right-click popup ("書式設定"): the library's number-format
     // dialog on the legend's format; OK stores the format, for this legend and the next runs.
     bool editFormat();
+    // The rows as the legend shows them, with another number format (the copies').
+    void paintRows(QPainter &p, QPoint origin, const QString &format) const;
+    LegendLayout layout() const { return m_layout; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void applyVisibility();
+    // Lays the rows out for the room below the legend on its parent.
+    void fitToParent();
 
     LegendStyle m_style;
-    const char *m_placeValue;
+    PostTextSetting m_place;
     std::vector<LegendRow> m_rows;
+    LegendLayout m_layout;
     QString m_format;
     bool m_wanted = true, m_allowed = true;
     QPoint m_dragOffset;

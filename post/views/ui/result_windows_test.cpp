@@ -344,6 +344,7 @@ TEST_F(ResultWindows, ColourBandsFollowTheLevelsAndTheLegendTheScheme)
 {
     loadHole();
     CPostColor w(doc);
+    w.resize(kPicture);   // room for the legend's full rows
     w.selectComponent(1); // σy
     const QImage img = render(w);
     const PostModel &m = doc.model();

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, Orientation,
                                            OrientCase{"ccwNegative", {1, 2, 3, -5}, 1, {1, 2, 3}},
                                            OrientCase{"cwNegative", {5, 6, 7, -1}, -1, {1}},
                                            OrientCase{"empty", {}, -1, {}}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST_F(Square, RepeatedPointsDoNotChangeTheSense)
 {

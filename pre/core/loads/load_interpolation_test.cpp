@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{"EqualAbscissaKeepsFirst", {{0, 1}, {0, 9}, {1, 3}}, 0.5, 2.0},
                       CurveCase{"BeyondTheEndsHolds", {{0, 0}, {1, 1}, {2, 4}}, 3.0, 4.0},
                       CurveCase{"SplineThroughAKnot", {{0, 0}, {1, 1}, {2, 0}, {3, 1}}, 2.0, 0.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(LoadCurveSpline, NaturalCubicIsSmoothWithFlatEnds)
 {

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"HugeWidth", "I99999999999", "I", false, ""},
                       FormatCase{"HugeDecimals", "F10.99999999999", "F", false, ""},
                       FormatCase{"LargestBounds", "F400.100", "F", true, "%400.100Ff"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(FortranFormatBounds, OutputGrowsOnlyWithTheText)
 {

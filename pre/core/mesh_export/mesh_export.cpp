@@ -2,6 +2,7 @@
 
 #include "library/files/mem_file.h"
 #include "library/settings/ini_backend.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
@@ -12,8 +13,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
+#include <span>
 
 namespace kx::pre {
 
@@ -197,7 +198,7 @@ MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::arra
         }
         nodes[std::size_t(centre[e] - 1)] = {x * 0.25f, y * 0.25f};
     }
-    return {};
+    return MeshExportResult::success();
 }
 
 // The solver input's restraint and load records of the store, read back from their binary form.
@@ -240,7 +241,7 @@ MeshExportResult conditionRecords(const ModelData &store, const std::vector<int>
             break;
         out.edgeLoads.push_back(r);
     }
-    return {};
+    return MeshExportResult::success();
 }
 
 } // namespace
@@ -472,7 +473,7 @@ MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData 
         if (counter != 0)
             text += kLineEnd;
     }
-    return {};
+    return MeshExportResult::success();
 }
 
 MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
@@ -485,10 +486,9 @@ MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
     if (MeshExportResult r = writeMeshText(formats, data, text); !r.ok)
         return r;
     const std::string bytes = platform::utf8ToCp932(text);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush())
+    if (!platform::replaceFile(path, std::as_bytes(std::span(bytes.data(), bytes.size()))).ok())
         return {false, "出力ファイルを書き込めません: " + path};
-    return {};
+    return MeshExportResult::success();
 }
 
 } // namespace kx::pre

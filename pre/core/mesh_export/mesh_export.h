@@ -85,10 +85,13 @@ struct MeshExportData
     std::vector<EdgeLoad> edgeLoads;
 };
 
+// A result that nobody filled in is a failure: success is only what the export says it is.
 struct MeshExportResult
 {
-    bool ok = true;
+    bool ok = false;
     std::string message; // why the export was refused
+
+    static MeshExportResult success() { return {true, {}}; }
 };
 
 // Builds the export data of the current step of `store` in `form`. Refused when there is no
@@ -100,8 +103,9 @@ MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, Me
 MeshExportResult writeMeshText(const MeshExportFormats &formats, const MeshExportData &data,
                                std::string &text);
 
-// The whole export: data, text, and the file at `path` (replaced when it exists; the header
-// texts in CP932). Nothing is written when anything is refused.
+// The whole export: data, text, and the file at `path` (the header texts in CP932). An existing
+// file is replaced only by a whole new one: the text is written beside it and renamed over it,
+// so a failed write leaves the old file as it was. Nothing is written when anything is refused.
 MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
                                 const MeshExportFormats &formats, const std::string &path);
 

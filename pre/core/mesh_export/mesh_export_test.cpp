@@ -6,12 +6,16 @@
 #include "pre/core/mesh_export/mesh_export.h"
 
 #include "library/settings/ini_backend.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/process/process.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
 #include "platform/text/cp932.h"
 #include "pre/core/loads/load_ops.h"
 #include "pre/core/model_file/example_models.h"
 #include "pre/core/model_file/testing/model_file_testing.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,8 +186,9 @@ TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
     EXPECT_EQ(st->elementCount, 2);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenExport, ::testing::ValuesIn(kGolden),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 struct FormatCase
 {
@@ -240,7 +245,7 @@ TEST_P(RecordFormat, WritesOrRefusesAsTheDialogTableSays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RecordFormat, ::testing::ValuesIn(kFormats),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(MeshExport, NumberedRecordsAndRecordsPerLine)
 {
@@ -343,7 +348,53 @@ TEST(MeshExport, RefusesWithoutAMesh)
     auto st = std::make_unique<ModelData>();
     MeshExportData d;
     EXPECT_FALSE(buildMeshExport(*st, MeshExportForm::Generated, d).ok);
+    // A result that no step of the export filled in is no success either.
+    EXPECT_FALSE(MeshExportResult{}.ok);
 }
+
+// The user's file is replaced by a whole new one or not at all: a write that fails at any point
+// leaves the old file as it was, and nothing beside it.
+struct ReplaceFaultCase
+{
+    const char *name;
+    platform::testing::ReplaceFault fault;
+};
+
+const ReplaceFaultCase kReplaceFaults[] = {
+    {"FolderNotWritable", platform::testing::ReplaceFault::CreateError},
+    {"DiskFull", platform::testing::ReplaceFault::WriteError},
+    {"SyncFails", platform::testing::ReplaceFault::SyncError},
+    {"RenameFails", platform::testing::ReplaceFault::RenameError},
+};
+
+class ExportOverAFile : public ::testing::TestWithParam<ReplaceFaultCase>
+{
+};
+
+TEST_P(ExportOverAFile, FailedWriteKeepsTheOldFile)
+{
+    auto st = std::make_unique<ModelData>();
+    buildTwoElementModel(*st);
+    modelfile::testing::TempDir dir;
+    const std::string path = dir.file("mesh.txt");
+    std::ofstream(path, std::ios::binary) << "the user's old export\r\n";
+    const MeshExportFormats formats = defaultMeshExportFormats(MeshExportForm::Generated);
+
+    platform::testing::injectReplaceFault(GetParam().fault, 16);
+    const MeshExportResult failed = exportMeshText(*st, MeshExportForm::Generated, formats, path);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.message, "出力ファイルを書き込めません: " + path);
+    EXPECT_EQ(testing_support::readBytes(path), "the user's old export\r\n");
+    EXPECT_EQ(testing_support::folderListing(dir.path()), std::vector<std::string>{"mesh.txt"});
+
+    // Without the fault the same export replaces it.
+    ASSERT_TRUE(exportMeshText(*st, MeshExportForm::Generated, formats, path).ok);
+    EXPECT_EQ(platform::cp932ToUtf8(testing_support::readBytes(path)), kGolden[0].expected);
+}
+
+using testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(Faults, ExportOverAFile, ::testing::ValuesIn(kReplaceFaults),
+                         testing_support::CaseName{});
 
 // The command-line export takes the dialog's values and writes what the export function writes
 // for the opened model; refusals and a foreign file give status 1, a wrong call status 2.
@@ -357,7 +408,7 @@ TEST(MeshExportTool, WritesTheDialogValuesOfAnOpenedModel)
     st->Doc.modified = 1;
     modelfile::testing::writeOrFail(*st, model, true);
 
-    const std::string tool = std::string(KX_BIN_DIR) + "/meshexport";
+    const std::string tool = KX_BIN_DIR "/meshexport";
     auto run = [&](std::vector<std::string> args) {
         process::Process p;
         if (!p.start(tool, args, dir.file("console.txt")))

@@ -126,9 +126,7 @@ TEST_P(GoldenFile, IndependentReadersListEveryElementWithItsSize)
 INSTANTIATE_TEST_SUITE_P(Square, GoldenFile,
                          ::testing::Values(GoldenCase{"square_nomesh.fixture", false},
                                            GoldenCase{"square_mesh.fixture", true}),
-                         [](const auto &info) {
-                             return std::string(info.param.withMesh ? "WithMesh" : "NoMesh");
-                         });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::modelfile

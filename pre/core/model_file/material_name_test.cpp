@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Names, MaterialName,
                                            NameCase{"HalfWidthKana", {0xBB, 0xDD, 0xC4}, "ｻﾝﾄ"},
                                            NameCase{
                                                "InvalidBytes", {0x80, 'x', 0xFF, 0x81}, nullptr}),
-                         [](const auto &info) { return std::string(info.param.what); });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::modelfile

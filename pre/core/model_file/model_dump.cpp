@@ -58,13 +58,13 @@ void hexLines(std::ostream &o, const Bytes &b, std::size_t limit = 256)
 void dumpMesh(std::ostream &o, const Bytes &m)
 {
     ByteReader in(m, "Quiva.MSH");
-    auto record = [&](int r) { in.seek(std::size_t(r) * msh::kRecordSize); };
+    auto record = [&](int r) { in.seek(msh::recordByte(r)); };
     auto word = [&](int r, int w) {
-        in.seek(std::size_t(r) * msh::kRecordSize + std::size_t(w) * 4);
+        in.seek(msh::wordByte(r, w));
         return in.i32();
     };
     auto fword = [&](int s, int w) {
-        in.seek(std::size_t(msh::stepValueRecord(s)) * msh::kRecordSize + std::size_t(w) * 4);
+        in.seek(msh::wordByte(msh::stepValueRecord(s), w));
         return in.f32();
     };
     auto dir = [&](int s, int w) { return word(msh::directoryRecord(s), w); };
@@ -99,9 +99,9 @@ void dumpMesh(std::ostream &o, const Bytes &m)
         }
         o << "  step " << s << " nodes:\n";
         for (int n = 0; n < nn; ++n) {
-            in.seek(std::size_t(dir(s, msh::kDirNodes) + n / msh::kNodesPerRecord) *
-                        msh::kRecordSize +
-                    std::size_t(n % msh::kNodesPerRecord) * 8);
+            // x and y of each node: two words.
+            in.seek(msh::wordByte(dir(s, msh::kDirNodes) + n / msh::kNodesPerRecord,
+                                  2 * (n % msh::kNodesPerRecord)));
             float x = in.f32(), y = in.f32();
             o << "    " << n + 1 << ": " << num(x) << ' ' << num(y) << '\n';
         }
@@ -148,11 +148,10 @@ StepBlockLimits storeLimits()
 void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 {
     ByteReader mr(m, "Quiva.MSH");
-    mr.seek(std::size_t(msh::kHeaderRecord) * msh::kRecordSize);
+    mr.seek(msh::recordByte(msh::kHeaderRecord));
     const int steps = mr.i32();
     for (int s = 1; s <= steps && s <= msh::kMaxSteps; ++s) {
-        mr.seek(std::size_t(msh::stepValueRecord(s)) * msh::kRecordSize +
-                std::size_t(msh::kValOffset) * 4);
+        mr.seek(msh::wordByte(msh::stepValueRecord(s), msh::kValOffset));
         const float off = mr.f32();
         DatValues in(d, false);
         if (!(off >= 0) || double(off) > double(d.size()))

@@ -41,7 +41,7 @@ TEST(ModelDump, TheToolFailsOnADamagedFile)
     pre::ModelData st;
     buildSquareModel(st, true);
     writeOrFail(st, good, true);
-    const std::string tool = std::string(KX_BIN_DIR) + "/pmxldump";
+    const std::string tool = KX_BIN_DIR "/pmxldump";
     EXPECT_EQ(std::system((tool + " " + good + " > " + dir.file("out.txt")).c_str()), 0);
 
     std::ifstream in(good, std::ios::binary);

@@ -412,21 +412,20 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
         std::size_t end = dat.size();
         if (step < L::kMaxSteps) {
             ByteReader r(msh, "Quiva.MSH");
-            r.seek(std::size_t(msh::stepValueRecord(step + 1)) * msh::kRecordSize);
+            r.seek(msh::wordByte(msh::stepValueRecord(step + 1), msh::kValOffset));
             end = std::size_t(r.f32());
         }
         if (opt.cut) {
             dat.resize(std::min(end, dat.size()));
             // Records of dropped steps go too: the mesh stream ends after this step's records.
-            std::size_t mshEnd = std::size_t(st.meshRecordCursor) * msh::kRecordSize;
-            if (mshEnd >= std::size_t(msh::kFirstDataRecord) * msh::kRecordSize &&
-                mshEnd < msh.size())
+            std::size_t mshEnd = msh::recordByte(st.meshRecordCursor);
+            if (mshEnd >= msh::recordByte(msh::kFirstDataRecord) && mshEnd < msh.size())
                 msh.resize(mshEnd);
             for (int n = step + 2; n <= L::kMaxSteps; ++n)
                 for (int rec : {msh::directoryRecord(n), msh::stepValueRecord(n)})
                     for (std::size_t b = 0; b < msh::kRecordSize; ++b)
-                        if (std::size_t(rec) * msh::kRecordSize + b < msh.size())
-                            msh[std::size_t(rec) * msh::kRecordSize + b] = 0;
+                        if (msh::recordByte(rec) + b < msh.size())
+                            msh[msh::recordByte(rec) + b] = 0;
         }
         writeStreamUpdate(root, L::kSolverData, dat, path, opt.cut);
         if (step == 1)

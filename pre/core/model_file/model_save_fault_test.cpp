@@ -75,7 +75,7 @@ const SaveFaultCase kSaveFaults[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ModelSaveFault, ::testing::ValuesIn(kSaveFaults),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST(ModelSave, ThroughASymbolicLinkKeepsTheLink)
 {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"CompoundVersion8", compound(8), 8},
         DetectCase{"VersionElementIsStorage",
                    [](const std::string &p) { testing::writeVersionStorageFixture(p); }, 4}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(DetectVersionOverride, IniValueWinsWithoutOpeningTheFile)
 {

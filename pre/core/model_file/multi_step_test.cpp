@@ -108,7 +108,7 @@ TEST_F(FourSteps, DroppingLeavesExactlyTheStepsUpToTheCurrentOne)
     // "Quiva.DAT" ends where step 3 would begin.
     const Bytes &msh = elements.at("Quiva.MSH");
     ByteReader r(msh, "msh");
-    r.seek(std::size_t(msh::stepValueRecord(3)) * msh::kRecordSize);
+    r.seek(msh::wordByte(msh::stepValueRecord(3), msh::kValOffset));
     EXPECT_EQ(std::size_t(r.f32()), elements.at("Quiva.DAT").size());
 }
 

@@ -125,7 +125,7 @@ bool sameFile(const std::string &a, const std::string &b)
 
 void setFloatWord(Bytes &msh, int record, int word, float v)
 {
-    const std::size_t at = std::size_t(record) * msh::kRecordSize + std::size_t(word) * 4;
+    const std::size_t at = msh::wordByte(record, word);
     if (at + 4 > msh.size())
         throw FormatError("Quiva.MSH: record " + std::to_string(record) + " missing");
     writeLeFloat(std::as_writable_bytes(std::span(msh)), at, v);

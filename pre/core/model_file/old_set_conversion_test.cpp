@@ -94,7 +94,7 @@ TEST_F(OldSet, ConvertsIntoTheDefaultDestinationWithEveryRootStream)
     Bytes oldMsh = before[1];
     for (int k = 1; k <= 4; ++k)
         for (int b = 0; b < 4; ++b) {
-            const std::size_t at = std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize + b;
+            const std::size_t at = msh::recordByte(msh::stepValueRecord(k)) + b;
             oldMsh[at] = msh[at];
         }
     EXPECT_EQ(msh, oldMsh);

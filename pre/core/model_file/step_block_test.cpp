@@ -11,6 +11,7 @@
 #include "pre/core/model_file/step_data_reader.h"
 #include "pre/core/solver_input/prefout.h"
 
+#include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,7 +38,7 @@ WrittenStep squareStep()
 std::size_t stepOffset(const Bytes &msh)
 {
     float f;
-    std::memcpy(&f, msh.data() + msh::stepValueRecord(1) * msh::kRecordSize, 4);
+    std::memcpy(&f, msh.data() + msh::wordByte(msh::stepValueRecord(1), msh::kValOffset), 4);
     return std::size_t(f);
 }
 
@@ -89,7 +90,7 @@ pre::ModelData readStep(const Bytes &dat, const Bytes &msh, DatForm form)
 Bytes textMsh(Bytes msh)
 {
     const float zero = 0.0f;
-    std::memcpy(msh.data() + msh::stepValueRecord(1) * msh::kRecordSize, &zero, 4);
+    std::memcpy(msh.data() + msh::wordByte(msh::stepValueRecord(1), msh::kValOffset), &zero, 4);
     return msh;
 }
 
@@ -125,6 +126,7 @@ TEST_P(StepBlockText, IsRefused)
                  FormatError);
 }
 
+using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, StepBlockText,
     ::testing::Values(
@@ -134,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string &t) { return "70000" + t.substr(t.find(' ')); }},
         BadText{"Word", [](const std::string &t) { return "one" + t.substr(t.find(' ')); }},
         BadText{"EndsEarly", [](const std::string &t) { return t.substr(0, t.size() / 2); }}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // A data set holds finite numbers only: the words the number reader also takes for NaN and
 // infinity are refused as an out-of-range exponent is.

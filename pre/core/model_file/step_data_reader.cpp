@@ -18,9 +18,9 @@ struct MeshImage
     ByteReader record(long long r) const
     {
         ByteReader rd(m, "Quiva.MSH");
-        if (r < 0 || r >= (1LL << 40) || std::size_t(r + 1) * msh::kRecordSize > m.size())
+        if (r < 0 || r >= (1LL << 30) || msh::recordByte(int(r) + 1) > m.size())
             rd.fail("record " + std::to_string(r) + " missing");
-        rd.seek(std::size_t(r) * msh::kRecordSize);
+        rd.seek(msh::recordByte(int(r)));
         return rd;
     }
     std::int32_t word(int r, int w) const

@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  Outcome::ConvertedSet,
                  7}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST_F(GateTest, ConvertedFileReadsAsTheOldLayoutReadDirectly)
 {

@@ -14,12 +14,12 @@ using namespace Internal;
 
 bool meshHasRecord(const Bytes &image, int record)
 {
-    return record >= 0 && std::size_t(record + 1) * msh::kRecordSize <= image.size();
+    return record >= 0 && msh::recordByte(record + 1) <= image.size();
 }
 
 std::int32_t meshWord(const Bytes &image, int record, int w)
 {
-    const std::size_t a = std::size_t(record) * msh::kRecordSize + std::size_t(w) * 4;
+    const std::size_t a = msh::wordByte(record, w);
     if (record < 0 || a + 4 > image.size())
         return 0;
     return static_cast<std::int32_t>(readLe32(image, a));
@@ -27,7 +27,7 @@ std::int32_t meshWord(const Bytes &image, int record, int w)
 
 std::size_t MeshImage::at(int record, int w) const
 {
-    return std::size_t(record) * msh::kRecordSize + std::size_t(w) * 4;
+    return msh::wordByte(record, w);
 }
 
 bool MeshImage::hasRecord(int record) const
@@ -47,7 +47,7 @@ float MeshImage::floatWord(int record, int w) const
 
 void MeshImage::ensure(int record)
 {
-    const std::size_t end = std::size_t(record + 1) * msh::kRecordSize;
+    const std::size_t end = msh::recordByte(record + 1);
     if (m_bytes.size() < end)
         m_bytes.resize(end, 0);
 }

@@ -160,12 +160,8 @@ Bytes contents(CMemfile &f)
 
 SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
 {
-    SolverInputResult r;
-    auto refuse = [&](int id, std::string text) {
-        r.ok = false;
-        r.stringId = id;
-        r.message = std::move(text);
-        return r;
+    auto refuse = [](int id, std::string text) {
+        return SolverInputResult{false, std::move(text), id};
     };
     const int s = st.CurrentStep;
     if (s < 1 || s > msh::kMaxSteps)
@@ -198,7 +194,7 @@ SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
     }
     if (st.IncrementCount > 1 && int(st.LoadIncrementRatios.size()) < st.IncrementCount)
         return refuse(0, "荷重増分の比率が増分数より少なくなっています。");
-    return r;
+    return SolverInputResult::success();
 }
 
 StepShape shapeOfStep(const ModelData &st)
@@ -333,7 +329,7 @@ SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshIma
     }
     st.STEP_0 = step0;
     st.meshRecordCursor = cursor;
-    return {};
+    return SolverInputResult::success();
 }
 
 } // namespace kx::pre

@@ -17,11 +17,14 @@
 
 namespace kx::pre {
 
+// A result that nobody filled in is a failure: success is only what a writer says it is.
 struct SolverInputResult
 {
-    bool ok = true;
+    bool ok = false;
     std::string message; // why the step was refused (empty when ok)
     int stringId = 0;    // the program's message id of a refusal, 0 when none applies
+
+    static SolverInputResult success() { return {true, {}, 0}; }
 };
 
 // Checks everything that would refuse the current step, without writing.

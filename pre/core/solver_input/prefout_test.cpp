@@ -30,19 +30,19 @@ struct Written
     std::int32_t word(int rec, int w) const
     {
         ByteReader r(msh, "msh");
-        r.seek(std::size_t(rec) * msh::kRecordSize + std::size_t(w) * 4);
+        r.seek(msh::wordByte(rec, w));
         return r.i32();
     }
     float fword(int rec, int w) const
     {
         ByteReader r(msh, "msh");
-        r.seek(std::size_t(rec) * msh::kRecordSize + std::size_t(w) * 4);
+        r.seek(msh::wordByte(rec, w));
         return r.f32();
     }
     std::int16_t value(int rec, int v) const
     {
         ByteReader r(msh, "msh");
-        r.seek(std::size_t(rec) * msh::kRecordSize + std::size_t(v) * 2);
+        r.seek(msh::recordByte(rec) + msh::valueOffset(v));
         return r.i16();
     }
 };
@@ -190,6 +190,8 @@ TEST(SolverInput, TooManyOpenNodesIsRefusedBeforeWriting)
     EXPECT_EQ(w.result.stringId, 379);
     EXPECT_TRUE(w.dat.empty());
     EXPECT_TRUE(w.msh.empty());
+    // A result that no check filled in is no success either.
+    EXPECT_FALSE(SolverInputResult{}.ok);
 }
 
 TEST(SolverInput, LayoutFourWritesThreeBeamValuesAndNoLoadKind)
@@ -329,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           st.GroupMemberTable[0] = 40;
                                       },
                                       "接触グループ 1 の線分 40"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 // The condition and load records are one writer for both forms: written alone into a memory
 // file they are the bytes of the solver input's section, and into a text file the same records

@@ -15,9 +15,16 @@ namespace kx::pre::ui {
 #define KX_VERSION "1.0.0"
 #endif
 
+namespace {
+// "Version %s": the word before the program's version.
+constexpr int kVersionText = 749;
+} // namespace
+
 QString CAboutDlg2::versionText(const QString &version)
 {
-    return version.isEmpty() ? QString("error!") : "Version " + version;
+    if (version.isEmpty())
+        return QString("error!");
+    return QString::asprintf(LoadStringFrom(kVersionText).c_str(), version.toUtf8().constData());
 }
 
 QString CAboutDlg2::freeSpaceText(double bytes)

@@ -14,7 +14,8 @@ class CAboutDlg2 : public QDialog
 public:
     CAboutDlg2(QWidget *parent, const std::string &tmpDir);
 
-    // "Version " and the program's version, or "error!" when it is unknown.
+    // The program's version as the string table words it ("Version 1.0.0"), or "error!" when
+    // it is unknown.
     static QString versionText(const QString &version);
     // Free megabytes with one decimal.
     static QString freeSpaceText(double bytes);

@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         const std::string cmd =
-            std::string(KX_BIN_DIR) + "/make_examples " + tmp.path().string() + " > /dev/null";
+            std::string(KX_BIN_DIR "/make_examples ") + tmp.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
     void start()

@@ -2,9 +2,9 @@
 // changes; it offers to save a changed model first and hands the saved file to the mailer.
 #include "pre/core/ui/pre_main_wnd.h"
 
-#include "driver/ui/testing/ui_run_testing.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/prep_app.h"
 
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         const std::string cmd =
-            std::string(KX_BIN_DIR) + "/make_examples " + tmp.path().string() + " > /dev/null";
+            std::string(KX_BIN_DIR "/make_examples ") + tmp.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         // A stand-in mailer that records its arguments.
         std::filesystem::create_directories(tmp.file("bin"));

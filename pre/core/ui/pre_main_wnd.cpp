@@ -1,21 +1,12 @@
 #include "pre/core/ui/pre_main_wnd.h"
 
-#include "driver/run/analysis_command.h"
 #include "driver/ui/analysis_run.h"
 #include "library/errors/error.h"
-#include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
-#include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
-#include "library/utilities/recent_file_list.h"
-#include "pre/core/model_file/model_check.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/save_procedure.h"
-#include "pre/core/model_file/version_gate.h"
-#include "pre/core/solver_input/prefout.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -34,9 +25,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -54,7 +42,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <filesystem>
 #include <sstream>
 
 namespace kx::pre::ui {
@@ -83,8 +70,8 @@ constexpr StepSpec kSteps[kStepWindowCount] = {
     {"CCenWnd", 2605, 2400, 2401, paint::Mesh | paint::KeyPoints, 0},
     {"CConfWnd", 4600, 0, 4502, paint::Regions | paint::Mesh, 0},
 };
-constexpr int kStepCommands[5] = {cmd::StepDraw, cmd::StepRegions, cmd::StepRestraints,
-                                  cmd::StepLoads, cmd::StepDivisions};
+// The back button of a pushed screen's bar is a row of the window commands.
+static_assert(cmd::PopScreen == kx::ui::kPopScreenCommand);
 
 int64_t steadyMs()
 {
@@ -111,17 +98,52 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     m_appTitle = S(57344);
     setWindowIcon(QIcon(":/pre/icons/app.svg"));
     readSettings();
-    m_undo = std::make_unique<UndoSnapshots>(PreProcessorSettings().TmpDir.value());
-    {
-        PreProcessorSettings s;
-        m_undo->mode = std::clamp(s.UndoMode.value(), 0, 2);
-        m_undo->time = std::clamp(s.UndoTime.value(), 0, kMaxUndoTime);
-    }
     setAcceptDrops(true);
-    buildCommands();
+    bindCommands(m_files);
+    bindCommands(m_undo);
+    bindCommands(m_windows);
+    bindCommands(m_zoom);
+    bindCommands(m_analysis);
     buildMenus();
     buildBars();
+    buildStepWindows();
+    mdiArea()->installEventFilter(this);
+    m_overview = new CTotalView(this, m_store);
+    restorePlacement();
+    connectTimers();
 
+    // The store outlives no frame in the program, but tests build several frames over one.
+    QPointer<CPreMainWnd> self(this);
+    m_store.addChangeListener([self](ChangeSet c) {
+        if (self)
+            self->OnModelChange(c);
+    });
+    m_store.setSnapshotRequest([self] {
+        if (self)
+            self->m_undo.noteChange();
+    });
+    m_undo.snapshots().deleteFiles();
+    RestartUndoTimer();
+    applyAccelerators();
+    UpdateTitle();
+    UpdateModelStatusBar();
+    SetPrompt(57345);
+    updateCommands();
+}
+
+CPreMainWnd::~CPreMainWnd()
+{
+    // The MDI area reports activations while its windows go: nothing may answer them now.
+    m_closing = true;
+    disconnect(mdiArea(), nullptr, this, nullptr);
+    qApp->removeEventFilter(this);
+    // A frame closed in the zoom mode gives the application its cursor back.
+    if (m_zoom.capturing())
+        QApplication::restoreOverrideCursor();
+}
+
+void CPreMainWnd::buildStepWindows()
+{
     for (int i = 0; i < kStepWindowCount; ++i) {
         const StepSpec &s = kSteps[i];
         const StepWindowFactory &make = stepFactories()[i];
@@ -141,11 +163,10 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     ActivateStepWnd(0);
     if (PreProcessorSettings().MDIMaximized.value())
         m_steps[0]->showMaximized();
+}
 
-    mdiArea()->installEventFilter(this);
-    m_overview = new CTotalView(this, m_store);
-    restorePlacement();
-
+void CPreMainWnd::connectTimers()
+{
     connect(&m_flashTimer, &QTimer::timeout, this, [this] {
         m_flashTimer.stop();
         m_promptBar->setPaneText(0, S(m_prompt));
@@ -166,37 +187,6 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
         applyAccelerators();
         updateCommands();
     });
-
-    // The store outlives no frame in the program, but tests build several frames over one.
-    QPointer<CPreMainWnd> self(this);
-    m_store.addChangeListener([self](ChangeSet c) {
-        if (self)
-            self->OnModelChange(c);
-    });
-    m_store.setSnapshotRequest([self] {
-        if (self) {
-            self->m_undo->noteChange();
-            self->wakeUndoTimer();
-        }
-    });
-    m_undo->deleteFiles();
-    RestartUndoTimer();
-    applyAccelerators();
-    UpdateTitle();
-    UpdateModelStatusBar();
-    SetPrompt(57345);
-    updateCommands();
-}
-
-CPreMainWnd::~CPreMainWnd()
-{
-    // The MDI area reports activations while its windows go: nothing may answer them now.
-    m_closing = true;
-    disconnect(mdiArea(), nullptr, this, nullptr);
-    qApp->removeEventFilter(this);
-    // A frame closed in the zoom mode gives the application its cursor back.
-    if (m_zoom.active())
-        QApplication::restoreOverrideCursor();
 }
 
 void CPreMainWnd::readSettings()
@@ -207,10 +197,7 @@ void CPreMainWnd::readSettings()
     m_editor.pickSize = static_cast<int16_t>(std::clamp(s.Sensitive.value(), 2, 6));
     m_editor.showKeyPoints = s.IsVisibleKeyPoint.value();
     m_editor.showSupportMarks = s.IsVisibleSAMark.value();
-    m_execPostAfterSolv = s.ExecPostAfterSolv.value();
-    m_trueUpZoomRate = s.TrueUpZoomRate.value();
     m_enableOnGrid = s.EnableOnGrid.value();
-    m_overrides = modelfile::readModelFileOverrides();
 }
 
 void CPreMainWnd::restorePlacement()
@@ -248,10 +235,10 @@ void CPreMainWnd::SaveSettings()
     CSubWnd *active = activeModelWindow();
     s.MDIMaximized.setValue(active ? active->isMaximized() : true);
     s.Sensitive.setValue(m_editor.pickSize);
-    s.ExecPostAfterSolv.setValue(m_execPostAfterSolv);
+    s.ExecPostAfterSolv.setValue(m_analysis.openPostAfterRun);
     s.IsVisibleKeyPoint.setValue(m_editor.showKeyPoints);
     s.ToolTips.setValue(m_toolBar->toolTipDuration() != 0);
-    s.TrueUpZoomRate.setValue(m_trueUpZoomRate);
+    s.TrueUpZoomRate.setValue(m_zoom.trueUp);
     s.EnableOnGrid.setValue(m_enableOnGrid);
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
     if (!isMinimized()) {
@@ -316,228 +303,28 @@ void CPreMainWnd::updateCommands()
             c.update(c.action);
 }
 
-void CPreMainWnd::buildCommands()
+namespace {
+
+void showItemState(QAction *a, const ItemState &s)
 {
-    auto hasFileOrSegments = [this](QAction *a) {
-        a->setEnabled(m_store.doc().hasFile || m_store.data().segmentCount > 0);
-    };
-    command(cmd::New, [this] { newCommand(); });
-    command(cmd::Open, [this] { openCommand(); });
-    command(
-        cmd::Save, [this] { saveCommand(); }, hasFileOrSegments);
-    command(
-        cmd::SaveAs, [this] { saveAsCommand(); }, hasFileOrSegments);
-    command(cmd::Exit, [this] { close(); });
-    command(
-        cmd::Undo, [this] { OnUndo(); },
-        [this](QAction *a) { a->setEnabled(m_undo->canUndo(m_store.data())); });
-    command(
-        cmd::Redo, [this] { OnUndo(); },
-        [this](QAction *a) { a->setEnabled(m_undo->canRedo(m_store.data())); });
-    command(cmd::UndoSettings, [this] { showUndoSettings(); });
-    command(cmd::Copy, [this] {
-        CSubWnd *w = activeModelWindow();
-        if (!w)
-            return;
-        // The picture goes to the clipboard as SVG, with a bitmap beside it.
-        const QSize size = w->canvas()->size();
-        QByteArray svg;
-        {
-            QBuffer buf(&svg);
-            QSvgGenerator gen;
-            gen.setOutputDevice(&buf);
-            gen.setSize(size);
-            gen.setViewBox(QRect(QPoint(), size));
-            QPainter p(&gen);
-            w->OnDraw(p, w->view().transform(), 3);
-        }
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter p(&image);
-            w->OnDraw(p, w->view().transform(), 3);
-        }
-        auto *mime = new QMimeData;
-        mime->setData("image/svg+xml", svg);
-        mime->setImageData(image);
-        QGuiApplication::clipboard()->setMimeData(mime);
-    });
-    for (int i = 0; i < 5; ++i) {
+    a->setEnabled(s.enabled);
+    a->setCheckable(s.checkable);
+    a->setChecked(s.checked);
+    a->setVisible(s.visible);
+    if (!s.text.empty())
+        a->setText(QString::fromStdString(s.text));
+}
+
+} // namespace
+
+template <class Controller> void CPreMainWnd::bindCommands(Controller &controller)
+{
+    for (const auto &row : Controller::commands()) {
+        std::function<void(QAction *)> update;
+        if (row.rule != decltype(row.rule)::None)
+            update = [&controller, row](QAction *a) { showItemState(a, controller.state(row)); };
         command(
-            kStepCommands[i], [this, i] { ActivateStepWnd(i); },
-            [this, i](QAction *a) {
-                a->setCheckable(true);
-                a->setChecked(activeModelWindow() == m_steps[i]);
-            });
-    }
-    command(cmd::Confirm, [this] {
-        // The window has not the size of the one it was asked from (it may never have been
-        // shown): that window's scale and origin would put the model in a corner of it.
-        CSubWnd *conf = m_steps[5];
-        conf->show();
-        ActivateStepWnd(5);
-        conf->fitModel();
-    });
-    command(
-        cmd::ZoomIn, [this] { armZoom(true); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_zoom.mode() == ZoomMode::InArmed || m_zoom.mode() == ZoomMode::InDown ||
-                          m_zoom.mode() == ZoomMode::Band);
-        });
-    command(
-        cmd::ZoomOut, [this] { armZoom(false); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_zoom.mode() == ZoomMode::OutArmed);
-        });
-    command(cmd::EndZoom, [this] { endZoomMode(); });
-    command(
-        cmd::ZoomBack,
-        [this] {
-            if (CSubWnd *w = activeModelWindow(); w && w->CanGoBack())
-                w->GoBack();
-        },
-        [this](QAction *a) {
-            CSubWnd *w = activeModelWindow();
-            a->setEnabled(w && w->CanGoBack());
-        });
-    command(
-        cmd::TrueUpZoom,
-        [this] {
-            m_trueUpZoomRate = !m_trueUpZoomRate;
-            if (m_trueUpZoomRate)
-                SyncViews();
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_trueUpZoomRate);
-        });
-    command(cmd::ViewRange, [this] { showViewRange(); });
-    // The model-window keys of the frame's table act on the active step window.
-    auto onActive = [this](void (CSubWnd::*scroll)(int, int), int code) {
-        return [this, scroll, code] {
-            if (CSubWnd *w = activeModelWindow())
-                (w->*scroll)(code, 0);
-        };
-    };
-    command(accelcmd::LineLeft, onActive(&CSubWnd::hScroll, scroll::LineUp));
-    command(accelcmd::LineRight, onActive(&CSubWnd::hScroll, scroll::LineDown));
-    command(accelcmd::LineUp, onActive(&CSubWnd::vScroll, scroll::LineUp));
-    command(accelcmd::LineDown, onActive(&CSubWnd::vScroll, scroll::LineDown));
-    command(accelcmd::ZoomOutCentre, [this] {
-        if (CSubWnd *w = activeModelWindow())
-            w->zoomOutAt(w->canvas()->rect().center());
-    });
-    command(accelcmd::ZoomInCentre, [this] {
-        if (CSubWnd *w = activeModelWindow())
-            w->zoomInAt(w->canvas()->rect().center());
-    });
-    command(
-        cmd::Mail, [this] { mailCommand(); },
-        [this](QAction *a) {
-            a->setEnabled(m_mail.IsAvailable() &&
-                          (m_store.doc().hasFile || m_store.doc().modified));
-        });
-    command(
-        cmd::Overview,
-        [this] {
-            if (m_overview->isVisible()) {
-                m_overview->hide();
-            } else {
-                m_overview->setAttribute(Qt::WA_ShowWithoutActivating);
-                m_overview->show();
-            }
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_overview && m_overview->isVisible());
-        });
-    command(cmd::Sensitivity, [this] { showSensitivity(); });
-    command(
-        cmd::ShowKeyPoints,
-        [this] {
-            m_editor.showKeyPoints = !m_editor.showKeyPoints;
-            for (CSubWnd *w : m_steps)
-                w->canvas()->update();
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_editor.showKeyPoints);
-        });
-    command(
-        cmd::ShowMemberMarks,
-        [this] {
-            m_editor.showSupportMarks = !m_editor.showSupportMarks;
-            for (CSubWnd *w : m_steps)
-                w->canvas()->update();
-        },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_editor.showSupportMarks);
-        });
-    command(cmd::TempFolder, [this] { showTempFolder(); });
-    command(
-        cmd::ModelStatusBar, [this] { m_modelBar->setVisible(m_modelBar->isHidden()); },
-        [this](QAction *a) {
-            a->setCheckable(true);
-            a->setChecked(m_modelBar && !m_modelBar->isHidden());
-        });
-    command(
-        cmd::StartAnalysis, [this] { startAnalysis(); },
-        [this](QAction *a) { a->setEnabled(analysisEnabled()); });
-    // Switch to the post-processor: Post beside this program on the saved model, then this
-    // window closes without asking again. A failed start offers Retry; Cancel keeps us open.
-    command(
-        cmd::SwitchToPost,
-        [this] {
-            if (AskSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
-                return;
-            const QString post = postProgram.isEmpty()
-                                     ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
-                                     : postProgram;
-            const QStringList args{QString::fromStdString(m_store.doc().path)};
-            while (!QProcess::startDetached(post, args))
-                if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
-                                      mb::RetryCancel | mb::IconHand) != id::Retry)
-                    return;
-            SaveSettings();
-            m_store.fileAccess().Doc.modified = 0;
-            m_store.fileAccess().Doc.printModified = 0;
-            QTimer::singleShot(0, this, [this] { close(); });
-        },
-        hasFileOrSegments);
-    command(
-        kx::ui::kPopScreenCommand, [this] { PopModalScreen(); },
-        [this](QAction *a) { a->setEnabled(pushedCount() > 0); });
-    command(cmd::Cascade, [this] { mdiArea()->cascadeSubWindows(); });
-    command(cmd::Tile, [this] { mdiArea()->tileSubWindows(); });
-    command(cmd::SupportSite, [] {
-        // The support site's address is the installation's to configure.
-        const QByteArray url = qgetenv("KX_SUPPORT_SITE");
-        if (!url.isEmpty())
-            QDesktopServices::openUrl(QUrl(QString::fromUtf8(url)));
-    });
-    command(cmd::About, [this] { showAbout(); });
-    for (int i = 0; i < 4; ++i) {
-        const int id = cmd::FirstRecent + i;
-        command(
-            id,
-            [this, id] {
-                if (AskSaveChanges(362, 376) == id::Cancel)
-                    return;
-                std::string path;
-                if (GetRecentFile(id, path) && !path.empty())
-                    OpenModel(path);
-            },
-            [id](QAction *a) {
-                std::string path;
-                const bool has = GetRecentFile(id, path) && !path.empty();
-                a->setVisible(has);
-                a->setText(QString("&%1 %2")
-                               .arg(id - cmd::FirstRecent + 1)
-                               .arg(QString::fromStdString(path)));
-            });
+            row.id, [&controller, row] { row.run(controller, row.id); }, std::move(update));
     }
 }
 
@@ -734,7 +521,7 @@ void CPreMainWnd::deliverOverview()
     m_overviewTimer.stop();
     if (m_overview)
         m_overview->refresh();
-    if (m_trueUpZoomRate)
+    if (m_zoom.trueUp)
         SyncViews();
 }
 
@@ -768,7 +555,7 @@ void CPreMainWnd::keepLinkedViewsInPlace()
     m_insetWindow = active;
     // A maximised window fills the workspace, so its device origins move with it: linked views
     // take the move back and show the world where the window active before showed it.
-    if (!switched || !active || moved.isNull() || !m_trueUpZoomRate || !active->isMaximized())
+    if (!switched || !active || moved.isNull() || !m_zoom.trueUp || !active->isMaximized())
         return;
     for (CSubWnd *w : m_steps) {
         const ViewTransform &v = w->view().transform();
@@ -778,28 +565,7 @@ void CPreMainWnd::keepLinkedViewsInPlace()
 
 // ---------------------------------------------------------------- model file
 
-modelfile::SaveRequest CPreMainWnd::saveRequest() const
-{
-    modelfile::SaveRequest r;
-    r.writeVersion = m_overrides.writeVersion;
-    if (CSubWnd *w = activeModelWindow())
-        r.view = toSolverView(w->view().transform());
-    else
-        r.view = toSolverView(m_steps[0]->view().transform());
-    return r;
-}
-
-int CPreMainWnd::AskSaveChanges(int promptId, int captionId)
-{
-    return pre::AskSaveChanges(m_store.data(), promptId, captionId, [this] { saveCommand(); });
-}
-
-bool CPreMainWnd::QueryCloseModel()
-{
-    return AskSaveChanges(357, 375) != id::Cancel;
-}
-
-void CPreMainWnd::afterReplace()
+void CPreMainWnd::modelReplaced()
 {
     UpdateTitle();
     BroadcastToStepWnds(msg::ModelReplaced);
@@ -807,142 +573,82 @@ void CPreMainWnd::afterReplace()
     updateCommands();
 }
 
-bool CPreMainWnd::OpenModel(const std::string &path, bool keepView)
+void CPreMainWnd::modelSaved()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    modelfile::OpenResult r;
-    for (;;) {
-        m_editor.clearModelState();
-        modelfile::ReadOptions options;
-        modelfile::applyOverrides(m_overrides, options);
-        r = modelfile::openModelFile(m_store.fileAccess(), path, options);
-        if (r.ok)
-            break;
-        QApplication::restoreOverrideCursor();
-        // The read error offers its choices; the model stays empty unless a retry succeeds.
-        const int a = host().errorDialog(r.message, LoadStringFrom(407), btn::RetryContinueCancel);
+    BroadcastToStepWnds(msg::ModelSaved);
+}
+
+std::string CPreMainWnd::askFileName(bool forSave)
+{
+    return chooseFile ? chooseFile(forSave) : std::string();
+}
+
+ViewTransform CPreMainWnd::viewToSave() const
+{
+    const CSubWnd *w = activeModelWindow();
+    return (w ? w : m_steps[0])->view().transform();
+}
+
+void CPreMainWnd::showOpenedModel(const SolverView &stored)
+{
+    // The model fills the window. The stored view was made for another window size (and files
+    // written without a window carry the default one, where a small model is a dot in a
+    // corner); it is used only when the model has no extent to fit.
+    CSubWnd *w = activeModelWindow();
+    FPoint lo, hi;
+    if (w && !ModelExtent(m_store.data(), lo, hi) && stored.scale > 0.0f) {
+        w->ZoomAt(0, 0, stored.scale);
+        w->SetOrigin(stored.originX, stored.originY);
+    } else if (w) {
+        w->fitModel();
+    }
+    if (w && m_zoom.trueUp)
+        SyncViews();
+    m_steps[0]->view().transform().gridSpacingX = stored.spacingX;
+    m_steps[0]->view().transform().gridSpacingY = stored.spacingY;
+}
+
+void CPreMainWnd::openInNewCopy(const std::string &path)
+{
+    // A model file beside a named model opens in another copy of the program.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {QString::fromStdString(path)});
+}
+
+bool CPreMainWnd::startPost(const std::string &path)
+{
+    const QString post = postProgram.isEmpty()
+                             ? QDir(QCoreApplication::applicationDirPath()).filePath("Post")
+                             : postProgram;
+    return QProcess::startDetached(post, {QString::fromStdString(path)});
+}
+
+void CPreMainWnd::closeFrame()
+{
+    close();
+}
+
+void CPreMainWnd::closeLater()
+{
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void CPreMainWnd::runLater(int command)
+{
+    QTimer::singleShot(0, this, [this, command] { runCommand(command); });
+}
+
+void CPreMainWnd::waitCursor(bool on)
+{
+    if (on)
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (a != errans::Retry)
-            break;
-    }
-    if (r.ok && !keepView) {
-        // The model fills the window. The stored view was made for another window size (and
-        // files written without a window carry the default one, where a small model is a dot
-        // in a corner); it is used only when the model has no extent to fit.
-        CSubWnd *w = activeModelWindow();
-        FPoint lo, hi;
-        if (w && !ModelExtent(m_store.data(), lo, hi) && r.view.scale > 0.0f) {
-            w->ZoomAt(0, 0, r.view.scale);
-            w->SetOrigin(r.view.originX, r.view.originY);
-        } else if (w) {
-            w->fitModel();
-        }
-        if (w && m_trueUpZoomRate)
-            SyncViews();
-        m_steps[0]->view().transform().gridSpacingX = r.view.spacingX;
-        m_steps[0]->view().transform().gridSpacingY = r.view.spacingY;
-        AddToRecentFiles(path);
-        if (r.analysed)
-            m_undo->mode = undomode::Off; // for this session only
-        RestartUndoTimer();
-        m_undo->deleteFiles();
-        m_undo->save(m_store.fileAccess(), saveRequest());
-    }
-    QApplication::restoreOverrideCursor();
-    afterReplace();
-    return r.ok;
+    else
+        QApplication::restoreOverrideCursor();
 }
 
-void CPreMainWnd::newCommand()
+void CPreMainWnd::flashStatus(const std::string &text, int ms)
 {
-    if (AskSaveChanges(377, 374) == id::Cancel)
-        return;
-    m_store.fileAccess().StoreReset();
-    m_editor.clearModelState();
-    afterReplace();
-    RestartUndoTimer();
-    m_undo->deleteFiles();
-}
-
-void CPreMainWnd::openCommand()
-{
-    if (AskSaveChanges(362, 376) == id::Cancel)
-        return;
-    const std::string path = chooseFile ? chooseFile(false) : std::string();
-    if (path.empty())
-        return;
-    OpenModel(path);
-}
-
-void CPreMainWnd::mailCommand()
-{
-    if (!m_mail.IsAvailable())
-        return;
-    if (AskSaveChanges(377, 6719) == id::Cancel)
-        return;
-    // Only a file on disk can go as the attachment (a changed model answered No goes as saved).
-    if (m_store.doc().hasFile)
-        m_mail.SendDocument(m_store.doc().path);
-}
-
-void CPreMainWnd::saveCommand()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o = modelfile::saveModel(m_store.fileAccess(), saveRequest());
-    QApplication::restoreOverrideCursor();
-    if (o == modelfile::SaveOutcome::NeedsPath) {
-        saveAsCommand();
-        return;
-    }
-    if (o == modelfile::SaveOutcome::Saved) {
-        BroadcastToStepWnds(msg::ModelSaved);
-        afterReplace();
-    }
-    UpdateTitle();
-}
-
-void CPreMainWnd::saveAsCommand()
-{
-    if (!m_store.doc().hasFile && m_store.data().segmentCount == 0) {
-        host().beep(0);
-        FlashStatusText(S(358), 3000);
-        return;
-    }
-    const std::string path = chooseFile ? chooseFile(true) : std::string();
-    if (path.empty())
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const modelfile::SaveOutcome o =
-        modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
-    QApplication::restoreOverrideCursor();
-    if (o == modelfile::SaveOutcome::Saved) {
-        AddToRecentFiles(m_store.doc().path);
-        BroadcastToStepWnds(msg::ModelSaved);
-    }
-    UpdateTitle();
-    updateCommands();
-}
-
-void CPreMainWnd::dropFiles(const std::vector<std::string> &paths)
-{
-    for (const std::string &p : paths) {
-        const std::string ext =
-            QFileInfo(QString::fromStdString(p)).suffix().toLower().toStdString();
-        if (ext == "dxf") {
-            // The drawing import comes with the drawing window.
-            FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
-                            3000);
-        } else if (m_store.doc().hasFile) {
-            // A model file beside a named model opens in another copy of the program.
-            QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                    {QString::fromStdString(p)});
-        } else {
-            // An unnamed model may hold changes: ask before it is replaced.
-            if (AskSaveChanges(362, 376) == id::Cancel)
-                return;
-            OpenModel(p);
-        }
-    }
+    FlashStatusText(QString::fromStdString(text), ms);
 }
 
 void CPreMainWnd::dragEnterEvent(QDragEnterEvent *e)
@@ -997,7 +703,8 @@ ZoomTarget CPreMainWnd::zoomTargetOf(QWidget *w, QPoint, CSubWnd **window) const
 bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *under, QPoint local,
                             int64_t timeMs)
 {
-    if (!m_zoom.active())
+    ZoomMode &zoom = m_zoom.mode();
+    if (!zoom.active())
         return false;
     CSubWnd *window = nullptr;
     const ZoomTarget target = zoomTargetOf(under, local, &window);
@@ -1011,19 +718,19 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (button == Qt::LeftButton)
-            applyZoomAction(m_zoom.buttonDown(target, d, timeMs), window);
+            applyZoomAction(zoom.buttonDown(target, d, timeMs), window);
         else if (button == Qt::RightButton)
-            applyZoomAction(m_zoom.rightDown(target, active && active->CanGoBack()), window);
+            applyZoomAction(zoom.rightDown(target, active && active->CanGoBack()), window);
         return true;
     case QEvent::MouseMove:
-        m_zoom.move(d, timeMs);
-        if (active && m_zoom.bandVisible())
+        zoom.move(d, timeMs);
+        if (active && zoom.bandVisible())
             active->canvas()->update();
-        return m_zoom.mode() == ZoomMode::InDown || m_zoom.mode() == ZoomMode::Band;
+        return zoom.mode() == ZoomMode::InDown || zoom.mode() == ZoomMode::Band;
     case QEvent::MouseButtonRelease:
         if (button == Qt::LeftButton) {
             const int dist = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-            applyZoomAction(m_zoom.buttonUp(d, dist, dist), window);
+            applyZoomAction(zoom.buttonUp(d, dist, dist), window);
             if (active)
                 active->canvas()->update();
         }
@@ -1040,7 +747,7 @@ void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
     case ZoomAction::Nothing:
         break;
     case ZoomAction::Ended:
-        endZoomMode();
+        m_zoom.end();
         break;
     case ZoomAction::Activate:
         if (auto *w = dynamic_cast<CSubWnd *>(under))
@@ -1064,7 +771,7 @@ void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
         if (a.withBack)
             menu.addAction(QString::fromUtf8("直前の倍率に戻す"), this,
                            [this] { runCommand(cmd::ZoomBack); });
-        menu.addAction(QString::fromUtf8("中断"), this, [this] { endZoomMode(); });
+        menu.addAction(QString::fromUtf8("中断"), this, [this] { m_zoom.end(); });
         menu.exec(QCursor::pos() + QPoint(8, 0));
         break;
     }
@@ -1072,32 +779,21 @@ void CPreMainWnd::applyZoomAction(const ZoomAction &a, QWidget *under)
     updateCommands();
 }
 
-void CPreMainWnd::armZoom(bool in)
+void CPreMainWnd::zoomModeStarted(int cursorId)
 {
-    const bool wasActive = m_zoom.active();
-    SetPrompt(in ? m_zoom.armIn(m_prompt) : m_zoom.armOut(m_prompt));
-    // Switching between zoom in and out changes the cursor; only the first arm pushes one.
-    if (wasActive) {
-        QApplication::changeOverrideCursor(zoomCursor(m_zoom.cursorId()));
-    } else {
-        qApp->installEventFilter(this);
-        QApplication::setOverrideCursor(zoomCursor(m_zoom.cursorId()));
-    }
-    applyAccelerators();
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(zoomCursor(cursorId));
 }
 
-void CPreMainWnd::endZoomMode()
+void CPreMainWnd::zoomCursorChanged(int cursorId)
 {
-    const bool wasActive = m_zoom.active();
-    SetPrompt(m_zoom.end());
-    if (wasActive) {
-        qApp->removeEventFilter(this);
-        QApplication::restoreOverrideCursor();
-    }
-    if (CSubWnd *w = activeModelWindow())
-        w->canvas()->update();
-    applyAccelerators();
-    updateCommands();
+    QApplication::changeOverrideCursor(zoomCursor(cursorId));
+}
+
+void CPreMainWnd::zoomModeEnded()
+{
+    qApp->removeEventFilter(this);
+    QApplication::restoreOverrideCursor();
 }
 
 QCursor CPreMainWnd::zoomCursor(int id)
@@ -1133,7 +829,8 @@ void CPreMainWnd::applyAccelerators()
     if (m_closing)
         return;
     CSubWnd *active = activeModelWindow();
-    const int table = frameAcceleratorTable(m_zoom.active(), active ? active->GetAccelId() : 0);
+    const int table =
+        frameAcceleratorTable(m_zoom.mode().active(), active ? active->GetAccelId() : 0);
     if (table == m_accelTable)
         return;
     m_accelTable = table;
@@ -1203,7 +900,7 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == mdiArea() && e->type() == QEvent::Resize)
         keepLinkedViewsInPlace();
-    if (m_zoom.active()) {
+    if (m_zoom.mode().active()) {
         switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -1226,160 +923,192 @@ bool CPreMainWnd::eventFilter(QObject *watched, QEvent *e)
     return CKXMDIFrame::eventFilter(watched, e);
 }
 
-// ---------------------------------------------------------------- undo
+// ---------------------------------------------------------------- dialogs and the windows
 
-void CPreMainWnd::RestartUndoTimer()
+bool CPreMainWnd::askUndoSettings(int &mode, int &seconds)
 {
-    m_undoTimer.start(m_undo->restart());
+    UndoDlg dlg(this, mode, seconds);
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    mode = dlg.mode();
+    seconds = dlg.interval();
+    return true;
 }
 
-void CPreMainWnd::OnUndoTimer()
+bool CPreMainWnd::benchmarkKeysHeld() const
 {
-    // A box or dialog inside a command runs the event loop with the command's edit open: the
-    // snapshot waits for the edit to end rather than write a half-made change.
-    if (m_store.editOpen()) {
-        m_undoTimer.start(kUndoShortIntervalMs);
-        return;
-    }
-    const int next = m_undo->onTimer(m_store.fileAccess(), saveRequest());
-    if (next == 0)
-        m_undoTimer.stop();
-    else if (m_undoTimer.interval() != next || !m_undoTimer.isActive())
-        m_undoTimer.start(next);
-    updateCommands();
-}
-
-void CPreMainWnd::wakeUndoTimer()
-{
-    if (m_undoTimer.isActive())
-        return;
-    if (const int next = m_undo->wakeInterval())
-        m_undoTimer.start(next);
-}
-
-void CPreMainWnd::OnUndo()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    modelfile::OpenResult r;
-    const bool ok = m_undo->undo(m_store.fileAccess(), &r);
-    QApplication::restoreOverrideCursor();
-    if (!ok) {
-        if (!r.message.empty())
-            MessageBoxBeep(r.message, LoadStringFrom(407), mb::IconExclamation, true);
-        return;
-    }
-    m_undoTimer.start(m_undo->restart());
-    m_editor.clearModelState();
-    afterReplace();
-}
-
-// ---------------------------------------------------------------- analysis
-
-bool CPreMainWnd::analysisEnabled() const
-{
-    const ModelData &st = m_store.data();
-    run::AnalysisReadiness m;
-    m.regions = st.regionCount;
-    m.wireSets = st.wireSetCount;
-    m.beamSets = st.beamSetCount;
-    m.elements = st.elementCount;
-    m.meshGenerated = st.meshGenerated != 0;
-    m.materials = st.materialCount;
-    m.pairs = st.pairCount;
-    m.pointRestraints = st.pointRestraintCount;
-    m.surfaceRestraints = st.surfaceRestraintCount;
-    return run::analysisCommandEnabled(m);
-}
-
-void CPreMainWnd::startAnalysis()
-{
-    m_benchmark = false;
-    if (modelfile::CheckModelBeforeAnalysis(m_store.data()) != 0)
-        return;
-    // The solver reads the saved file, so an unsaved model never runs.
-    if (AskSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
-        return;
     const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
-    if ((keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier)) {
-        host().messageBox(LoadStringFrom(6721), "Hidden function", mb::Ok | mb::IconAsterisk);
-        m_benchmark = true;
-        m_benchmarkStart = clock();
-    }
-    const std::optional<bool> ran =
-        kx::ui::runAnalysisDialogs(this, m_store.doc().path, m_execPostAfterSolv);
-    if (ran)
-        onSolvFinished(*ran);
+    return (keys & Qt::ControlModifier) && (keys & Qt::ShiftModifier);
 }
 
-void CPreMainWnd::onSolvFinished(bool succeeded)
+std::optional<bool> CPreMainWnd::runAnalysis(const std::string &path, bool &openPostAfter)
 {
-    if (!succeeded) {
-        host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
+    return kx::ui::runAnalysisDialogs(this, path, openPostAfter);
+}
+
+bool CPreMainWnd::canGoBack() const
+{
+    const CSubWnd *w = activeModelWindow();
+    return w && w->CanGoBack();
+}
+
+void CPreMainWnd::goBack()
+{
+    if (CSubWnd *w = activeModelWindow())
+        w->GoBack();
+}
+
+void CPreMainWnd::scrollActive(bool horizontal, bool forward)
+{
+    CSubWnd *w = activeModelWindow();
+    if (!w)
+        return;
+    const int code = forward ? scroll::LineDown : scroll::LineUp;
+    if (horizontal)
+        w->hScroll(code, 0);
+    else
+        w->vScroll(code, 0);
+}
+
+void CPreMainWnd::zoomActiveAtCentre(bool in)
+{
+    CSubWnd *w = activeModelWindow();
+    if (!w)
+        return;
+    if (in)
+        w->zoomInAt(w->canvas()->rect().center());
+    else
+        w->zoomOutAt(w->canvas()->rect().center());
+}
+
+void CPreMainWnd::redrawActive()
+{
+    if (CSubWnd *w = activeModelWindow())
+        w->canvas()->update();
+}
+
+bool CPreMainWnd::askViewRange()
+{
+    CSubWnd *w = activeModelWindow();
+    if (!w)
+        return false;
+    const WorldRange r = w->view().visibleRange();
+    CViewRangeDlg dlg(this, r.xMin, r.yMin, r.xMax, r.yMax);
+    return dlg.exec() == QDialog::Accepted && w->showRange(dlg.GetRange());
+}
+
+int CPreMainWnd::activeStep() const
+{
+    const CSubWnd *active = activeModelWindow();
+    for (int i = 0; active && i < kStepWindowCount; ++i)
+        if (m_steps[i] == active)
+            return i;
+    return -1;
+}
+
+void CPreMainWnd::showConfirmation()
+{
+    // The window has not the size of the one it was asked from (it may never have been shown):
+    // that window's scale and origin would put the model in a corner of it.
+    CSubWnd *conf = m_steps[5];
+    conf->show();
+    ActivateStepWnd(5);
+    conf->fitModel();
+}
+
+void CPreMainWnd::copyPicture()
+{
+    CSubWnd *w = activeModelWindow();
+    if (!w)
+        return;
+    // The picture goes to the clipboard as SVG, with a bitmap beside it.
+    const QSize size = w->canvas()->size();
+    QByteArray svg;
+    {
+        QBuffer buf(&svg);
+        QSvgGenerator gen;
+        gen.setOutputDevice(&buf);
+        gen.setSize(size);
+        gen.setViewBox(QRect(QPoint(), size));
+        QPainter p(&gen);
+        w->OnDraw(p, w->view().transform(), 3);
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        w->OnDraw(p, w->view().transform(), 3);
+    }
+    auto *mime = new QMimeData;
+    mime->setData("image/svg+xml", svg);
+    mime->setImageData(image);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+bool CPreMainWnd::overviewShown() const
+{
+    return m_overview && m_overview->isVisible();
+}
+
+void CPreMainWnd::showOverview(bool show)
+{
+    if (!show) {
+        m_overview->hide();
         return;
     }
-    FlashStatusText(S(385), 3000);
-    if (m_benchmark) {
-        const int64_t s = (clock() - m_benchmarkStart) / 1000;
-        const int64_t m = s / 60;
-        host().beep(mb::IconAsterisk);
-        host().messageBox(
-            QString::asprintf(LoadStringFrom(6722).c_str(), int(m), int(s - 60 * m)).toStdString(),
-            "Result", mb::Ok | mb::IconAsterisk);
-    }
-    if (m_execPostAfterSolv)
-        QTimer::singleShot(0, this, [this] { runCommand(cmd::SwitchToPost); });
+    m_overview->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_overview->show();
 }
 
-// ---------------------------------------------------------------- dialogs
+bool CPreMainWnd::modelBarShown() const
+{
+    return m_modelBar && !m_modelBar->isHidden();
+}
+
+void CPreMainWnd::showModelBar(bool show)
+{
+    m_modelBar->setVisible(show);
+}
+
+void CPreMainWnd::redrawSteps()
+{
+    for (CSubWnd *w : m_steps)
+        w->canvas()->update();
+}
+
+std::optional<int> CPreMainWnd::askPickSize(int current)
+{
+    CSensitive dlg(this, current);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.radius();
+}
+
+std::optional<std::string> CPreMainWnd::askTempFolder(const std::string &current)
+{
+    CSetTmpDirDlg dlg(this, current);
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.folder();
+}
+
+void CPreMainWnd::arrangeWindows(bool cascade)
+{
+    if (cascade)
+        mdiArea()->cascadeSubWindows();
+    else
+        mdiArea()->tileSubWindows();
+}
+
+void CPreMainWnd::openUrl(const std::string &url)
+{
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
 
 void CPreMainWnd::showAbout()
 {
     CAboutDlg2 dlg(this, PreProcessorSettings().TmpDir.value());
     dlg.exec();
-}
-
-void CPreMainWnd::showSensitivity()
-{
-    CSensitive dlg(this, m_editor.pickSize);
-    if (dlg.exec() == QDialog::Accepted) {
-        m_editor.pickSize = static_cast<int16_t>(dlg.radius());
-        for (CSubWnd *w : m_steps)
-            w->canvas()->update();
-    }
-}
-
-void CPreMainWnd::showUndoSettings()
-{
-    UndoDlg dlg(this, m_undo->mode, m_undo->time);
-    if (dlg.exec() == QDialog::Accepted) {
-        m_undo->mode = dlg.mode();
-        m_undo->time = dlg.interval();
-        PreProcessorSettings s;
-        s.UndoMode.setValue(m_undo->mode);
-        s.UndoTime.setValue(m_undo->time);
-        wakeUndoTimer(); // a change that undo off left unwritten
-    }
-}
-
-void CPreMainWnd::showViewRange()
-{
-    CSubWnd *w = activeModelWindow();
-    if (!w)
-        return;
-    const WorldRange r = w->view().visibleRange();
-    CViewRangeDlg dlg(this, r.xMin, r.yMin, r.xMax, r.yMax);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
-    if (w->showRange(dlg.GetRange()) && m_trueUpZoomRate)
-        SyncViews();
-}
-
-void CPreMainWnd::showTempFolder()
-{
-    PreProcessorSettings s;
-    CSetTmpDirDlg dlg(this, s.TmpDir.value());
-    if (dlg.exec() == QDialog::Accepted)
-        s.TmpDir.setValue(dlg.folder());
 }
 
 } // namespace kx::pre::ui

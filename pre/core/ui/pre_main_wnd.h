@@ -1,16 +1,21 @@
 #pragma once
 // The pre-processor's main frame: the six step windows and the overview over one model store,
-// the main tool bar, the prompt and model status bars, the change broadcast, the file commands,
-// the zoom mode across the step windows, the undo snapshots and the frame's settings.
+// the main tool bar, the prompt and model status bars, the change broadcast and the frame's
+// settings. Its commands are the rows of the headless controllers' tables (file, undo, analysis,
+// zoom, windows): the frame makes their actions, menus and bars, routes the triggers and carries
+// out what the controllers ask of the window (FrameShell).
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_file/version_gate.h"
 #include "pre/core/model_store.h"
+#include "pre/core/window/analysis_commands.h"
+#include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_logic.h"
-#include "pre/core/window/undo_snapshots.h"
-#include "pre/core/window/zoom_mode.h"
+#include "pre/core/window/frame_shell.h"
+#include "pre/core/window/undo_commands.h"
+#include "pre/core/window/window_commands.h"
+#include "pre/core/window/zoom_commands.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -36,44 +41,8 @@ class CPreMainWnd;
 class CSubWnd;
 class CTotalView;
 
-// Command ids of the frame.
-namespace cmd {
-constexpr int New = 4135;
-constexpr int Open = 4101;
-constexpr int Save = 4105;
-constexpr int SaveAs = 4106;
-constexpr int Mail = 4148;
-constexpr int Exit = 4102;
-constexpr int Undo = 4055;
-constexpr int Redo = 4056;
-constexpr int UndoSettings = 4057;
-constexpr int Copy = 4133;
-constexpr int StepDraw = 4104;
-constexpr int StepRegions = 4103;
-constexpr int StepRestraints = 4113;
-constexpr int StepLoads = 4107;
-constexpr int StepDivisions = 4114;
-constexpr int Confirm = 4127;
-constexpr int ZoomIn = 4108;
-constexpr int ZoomOut = 4109;
-constexpr int ZoomBack = 4120;
-constexpr int TrueUpZoom = 4121;
-constexpr int ViewRange = 4122;
-constexpr int EndZoom = 4174;
-constexpr int Overview = 4115;
-constexpr int Sensitivity = 4124;
-constexpr int ShowKeyPoints = 4139;
-constexpr int ShowMemberMarks = 4142;
-constexpr int TempFolder = 4141;
-constexpr int ModelStatusBar = 4134;
-constexpr int StartAnalysis = 4136;
-constexpr int SwitchToPost = 4137;
-constexpr int Cascade = 57650;
-constexpr int Tile = 57651;
-constexpr int SupportSite = 57666;
-constexpr int About = 57664;
-constexpr int FirstRecent = 5800;
-} // namespace cmd
+// The frame's command ids are those of its headless command tables.
+namespace cmd = pre::cmd;
 
 constexpr int kStepWindowCount = 6;
 
@@ -82,7 +51,7 @@ constexpr int kStepWindowCount = 6;
 using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, ModelStore &)>;
 void setStepWindowFactory(int index, StepWindowFactory factory);
 
-class CPreMainWnd : public kx::ui::CKXMDIFrame
+class CPreMainWnd : public kx::ui::CKXMDIFrame, private FrameShell
 {
     Q_OBJECT
 public:
@@ -139,33 +108,37 @@ public:
     // The workspace was resized. When the palette of the drawing window, shown or hidden as
     // another window became active, moved it, maximised linked views keep the world in place.
     void keepLinkedViewsInPlace();
-    bool trueUpZoomRate() const { return m_trueUpZoomRate; }
+    bool trueUpZoomRate() const { return m_zoom.trueUp; }
     // The frame's clock in milliseconds; tests replace it.
     std::function<int64_t()> clock;
 
     // ---- model file ----
-    bool OpenModel(const std::string &path, bool keepView = false);
-    int AskSaveChanges(int promptId, int captionId);
-    bool QueryCloseModel();
+    bool OpenModel(const std::string &path, bool keepView = false)
+    {
+        return m_files.openModel(path, keepView);
+    }
+    int AskSaveChanges(int promptId, int captionId)
+    {
+        return m_files.askSaveChanges(promptId, captionId);
+    }
+    bool QueryCloseModel() { return m_files.queryClose(); }
     void SaveSettings();
     // The file dialog: returns the chosen path, empty when cancelled. Tests replace it.
     std::function<std::string(bool forSave)> chooseFile;
     // Files dropped on the frame, in order.
-    void dropFiles(const std::vector<std::string> &paths);
+    void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
 
     // The mail sender, bound when the frame is made (tests replace it).
-    CMapiMail &mail() { return m_mail; }
+    CMapiMail &mail() { return m_files.mailer(); }
     // The post-processor that "switch to post" starts; empty: Post beside this program.
     QString postProgram;
 
     // ---- run command ----
     // Checks the model, has it saved, then runs the start question and the solver-run dialog.
-    void startAnalysis();
+    void startAnalysis() { m_analysis.start(); }
     // The run has ended (the solver-finished notice): the outcome's text, then the
     // post-processor when the start question asked for it.
-    void onSolvFinished(bool succeeded);
-    // The command's enable rule over the current model.
-    bool analysisEnabled() const;
+    void onSolvFinished(bool succeeded) { m_analysis.finished(succeeded); }
 
     // ---- keys ----
     // The key table the frame carries now (the active step window's, the zoom mode's or its own).
@@ -176,7 +149,7 @@ public:
     bool activateShortcut(const QString &keys);
 
     // ---- zoom mode ----
-    const ZoomMode &zoomMode() const { return m_zoom; }
+    const ZoomMode &zoomMode() const { return m_zoom.mode(); }
     // The cursor of a zoom cursor id (kCursorZoomIn, kCursorZoomOut).
     static QCursor zoomCursor(int id);
     // Mouse events while the zoom mode is armed (the widget under the point, its position in
@@ -185,13 +158,13 @@ public:
                    int64_t timeMs);
 
     // ---- undo ----
-    UndoSnapshots &undo() { return *m_undo; }
-    void RestartUndoTimer();
-    void OnUndoTimer();
+    UndoSnapshots &undo() { return m_undo.snapshots(); }
+    void RestartUndoTimer() { m_undo.restart(); }
+    void OnUndoTimer() { m_undo.onTimer(m_files.saveRequest()); }
     // A change arrived: a resting timer ticks again so that the snapshot follows.
-    void wakeUndoTimer();
+    void wakeUndoTimer() { m_undo.wake(); }
     bool undoTimerActive() const { return m_undoTimer.isActive(); }
-    void OnUndo();
+    void OnUndo() { m_undo.undo(); }
 
 signals:
     void modelChangeBroadcast(int kind);
@@ -210,29 +183,73 @@ private:
         std::function<void()> run;
         std::function<void(QAction *)> update;
     };
-    void buildCommands();
+    void buildStepWindows();
+    void connectTimers();
+    template <class Controller> void bindCommands(Controller &controller);
     void buildMenus();
     void buildBars();
     void readSettings();
     void restorePlacement();
     void command(int id, std::function<void()> run, std::function<void(QAction *)> update = {});
-    modelfile::SaveRequest saveRequest() const;
-    void saveCommand();
-    void saveAsCommand();
-    void newCommand();
-    void openCommand();
-    void mailCommand();
-    void afterReplace();
-    void armZoom(bool in);
-    void endZoomMode();
     void applyAccelerators();
     void applyZoomAction(const ZoomAction &a, QWidget *under);
     ZoomTarget zoomTargetOf(QWidget *w, QPoint local, CSubWnd **window) const;
-    void showAbout();
-    void showSensitivity();
-    void showUndoSettings();
-    void showTempFolder();
-    void showViewRange();
+
+    // ---- what the command controllers ask of the window (FrameShell) ----
+    // Named apart from the frame's own functions, which stay non-virtual: signals of children
+    // still call those while the frame's bases are destroyed, when the interface is gone.
+    int showPrompt(int stringId) override { return SetPrompt(stringId); }
+    int shownPrompt() const override { return m_prompt; }
+    void refreshTitle() override { UpdateTitle(); }
+    void refreshCommands() override { updateCommands(); }
+    void saveFrameSettings() override { SaveSettings(); }
+    void alignViews() override { SyncViews(); }
+    void showStep(int index) override { ActivateStepWnd(index); }
+    bool undoTimerRunning() const override { return m_undoTimer.isActive(); }
+    void flashStatus(const std::string &text, int ms) override;
+    void waitCursor(bool on) override;
+    void modelReplaced() override;
+    void modelSaved() override;
+    void closeFrame() override;
+    void closeLater() override;
+    void runLater(int command) override;
+    int64_t now() const override { return clock(); }
+    std::string askFileName(bool forSave) override;
+    ViewTransform viewToSave() const override;
+    void showOpenedModel(const SolverView &stored) override;
+    void openInNewCopy(const std::string &path) override;
+    bool startPost(const std::string &path) override;
+    void startUndoTimer(int ms) override { m_undoTimer.start(ms); }
+    void stopUndoTimer() override { m_undoTimer.stop(); }
+    int undoTimerInterval() const override { return m_undoTimer.interval(); }
+    bool askUndoSettings(int &mode, int &seconds) override;
+    bool benchmarkKeysHeld() const override;
+    std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) override;
+    void zoomModeStarted(int cursorId) override;
+    void zoomCursorChanged(int cursorId) override;
+    void zoomModeEnded() override;
+    void keysChanged() override { applyAccelerators(); }
+    bool canGoBack() const override;
+    void goBack() override;
+    void scrollActive(bool horizontal, bool forward) override;
+    void zoomActiveAtCentre(bool in) override;
+    void redrawActive() override;
+    bool askViewRange() override;
+    int activeStep() const override;
+    void showConfirmation() override;
+    void copyPicture() override;
+    bool overviewShown() const override;
+    void showOverview(bool show) override;
+    bool modelBarShown() const override;
+    void showModelBar(bool show) override;
+    void redrawSteps() override;
+    std::optional<int> askPickSize(int current) override;
+    std::optional<std::string> askTempFolder(const std::string &current) override;
+    int pushedScreens() const override { return pushedCount(); }
+    void popScreen() override { PopModalScreen(); }
+    void arrangeWindows(bool cascade) override;
+    void openUrl(const std::string &url) override;
+    void showAbout() override;
 
     ModelStore &m_store;
     EditorState m_editor;
@@ -244,13 +261,6 @@ private:
     kx::ui::CPDVStatusBar *m_modelBar = nullptr;
     int m_prompt = 57345;
     int m_highlight = 0;
-    bool m_trueUpZoomRate = true;
-    bool m_execPostAfterSolv = true;
-    // The layout and step overrides of the model file, read at start.
-    modelfile::ModelFileOverrides m_overrides;
-    CMapiMail m_mail;
-    bool m_benchmark = false;
-    int64_t m_benchmarkStart = 0;
     bool m_enableOnGrid = false;
     QString m_appTitle;
     QTimer m_flashTimer;      // timer 1
@@ -259,14 +269,18 @@ private:
     QTimer m_viewChangedPost; // the one pending view-changed notice
     QTimer m_viewActivatedPost;
     Debouncer m_overviewDebounce;
-    ZoomMode m_zoom;
     // The workspace's distance from the frame's left and bottom edges, and the window active then.
     QPoint m_workspaceInset;
     CSubWnd *m_insetWindow = nullptr;
     int m_accelTable = 0;
     std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
-    std::unique_ptr<UndoSnapshots> m_undo;
     bool m_closing = false;
+    // The command controllers, in the order they depend on each other.
+    UndoCommands m_undo{m_store, m_editor, *this};
+    FileCommands m_files{m_store, m_editor, m_undo, *this};
+    AnalysisCommands m_analysis{m_store, m_files, *this};
+    ZoomCommands m_zoom{*this};
+    WindowCommands m_windows{m_editor, *this};
 };
 
 } // namespace kx::pre::ui

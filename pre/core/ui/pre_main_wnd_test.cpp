@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"Divisions", ChangeKind::Divisions, 1, true, false, true},
                       KindCase{"Materials", ChangeKind::Materials, 1, true, false, true},
                       KindCase{"PageLayout", ChangeKind::PageLayout, 1, false, true, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST_F(PreFrame, TenViewChangesGiveOneOverviewRefreshAfterTheDebounce)
 {
@@ -394,7 +394,7 @@ TEST_P(SaveAsOwnPath, RewritesInPlaceWithoutLoss)
 INSTANTIATE_TEST_SUITE_P(Paths, SaveAsOwnPath,
                          ::testing::Values(SamePathCase{"DotSlash", false},
                                            SamePathCase{"Symlink", true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST_F(PreFrame, ZoomModeThroughTheMouse)
 {
@@ -410,6 +410,8 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
         e.setTimestamp(time);
         QApplication::sendEvent(target, &e);
     };
+    const QCursor *shown = QApplication::overrideCursor();
+    const int cursorBefore = shown ? int(shown->shape()) : -1;
     frame()->runCommand(cmd::ZoomIn);
     EXPECT_EQ(frame()->zoomMode().mode(), ZoomMode::InArmed);
     EXPECT_EQ(frame()->currentPrompt(), kPromptZoomIn);
@@ -430,6 +432,9 @@ TEST_F(PreFrame, ZoomModeThroughTheMouse)
     send(QEvent::MouseButtonPress, bar, QPoint(2, 2), 3000);
     EXPECT_FALSE(frame()->zoomMode().active());
     EXPECT_EQ(frame()->currentPrompt(), 57345);
+    // Ended by the click, the mode gives the cursor back as the end command does.
+    shown = QApplication::overrideCursor();
+    EXPECT_EQ(shown ? int(shown->shape()) : -1, cursorBefore);
 }
 
 TEST_F(PreFrame, EachStepWindowBringsItsKeysAndTheZoomModeItsOwn)
@@ -605,6 +610,7 @@ TEST_P(PreProgram, KeepsRunning)
         args << "bad.pmxl";
     p.start(QString(KX_BIN_DIR) + "/pre", args);
     ASSERT_TRUE(p.waitForStarted(5000));
+    // The wait is the test: a program that fails at its start has ended by then.
     EXPECT_FALSE(p.waitForFinished(1500)) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.state(), QProcess::Running);
     p.kill();
@@ -616,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, PreProgram,
                                            ProgramCase{"ModelFile", "@"},
                                            ProgramCase{"RelativePath", "./"},
                                            ProgramCase{"UnopenableFile", "!"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::pre::ui

@@ -5,13 +5,12 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
+#include "library/ui/testing/wait_until.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/ui/prep_app.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +30,7 @@ protected:
     void SetUp() override
     {
         const std::string cmd =
-            std::string(KX_BIN_DIR) + "/make_examples " + tmp.path().string() + " > /dev/null";
+            std::string(KX_BIN_DIR "/make_examples ") + tmp.path().string() + " > /dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         // A stand-in post-processor that records its arguments.
         std::ofstream(fakePost) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << args << ".part\"\n"
@@ -57,12 +56,7 @@ TEST_F(SwitchToPost, StartsPostOnTheModelAndCloses)
 {
     app->frame()->postProgram = QString::fromStdString(fakePost);
     app->frame()->runCommand(cmd::SwitchToPost);
-    QElapsedTimer t;
-    t.start();
-    while (!std::filesystem::exists(args) && t.elapsed() < 10000) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
+    kx::ui::testing::waitUntil([&] { return std::filesystem::exists(args); }, 10000);
     EXPECT_EQ(readBytes(args), model + "\n");
     QApplication::processEvents();
     EXPECT_FALSE(app->frame()->isVisible());

@@ -20,7 +20,7 @@ class FrameLogic : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        std::ifstream in(std::string(KX_SOURCE_DIR) + "/pre/resources/pre_strings.txt");
+        std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
         std::stringstream ss;
         ss << in.rdbuf();
         ASSERT_GT(registerPreStrings(ss.str()), 40);
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, AskSave,
                                                    1},
                                            AskCase{"No", id::No, true, id::No, 0},
                                            AskCase{"Cancel", id::Cancel, true, id::Cancel, 0}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         kx::testing_support::CaseName{});
 
 TEST_F(FrameLogic, UnmodifiedModelIsNotAsked)
 {

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"ThumbTrackDoesNothing", scroll::ThumbTrack, 2, 9, 0},
                       ScrollCase{"Top", scroll::Top, 0, 0, -288},
                       ScrollCase{"BottomAtBottomDoesNothing", scroll::Bottom, 0, 9, 0}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ModelView, LineScrollsGoPastTheRange)
 {

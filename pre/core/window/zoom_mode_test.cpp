@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{"RectangleUpAndLeft", {20, 30}, ZoomAction::ZoomInRect},
                       DragCase{"ThreePixelsHigh", {300, 103}, ZoomAction::ZoomInAt},
                       DragCase{"ThreePixelsWide", {97, 250}, ZoomAction::ZoomInAt}),
-    [](const auto &info) { return std::string(info.param.name); });
+    kx::testing_support::CaseName{});
 
 TEST(ZoomMode, ClicksElsewhere)
 {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/testing/case_names.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -130,6 +131,7 @@ struct DrawScript
     // The selection afterwards (segments, free key points), when the script checks it.
     std::optional<Selection> selection{};
 };
+using kx::testing_support::operator<<; // scripts print, and name their tests, by name
 
 // The receiver of a script's events.
 class ScriptTarget

@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace kx::pre::ui {
 
 namespace {
@@ -18,13 +16,7 @@ namespace {
 // A whole finite number and nothing else (blanks around it allowed).
 bool readNumber(const QLineEdit *e, double &out)
 {
-    const std::string text = e->text().trimmed().toStdString();
-    double v = 0.0;
-    const std::size_t used = platform::parseDouble(text, v);
-    if (used == 0 || used != text.size() || !std::isfinite(v))
-        return false;
-    out = v;
-    return true;
+    return platform::parseWholeDouble(e->text().toStdString(), out);
 }
 
 QString numberText(double v)

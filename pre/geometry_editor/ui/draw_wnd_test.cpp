@@ -261,9 +261,7 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::DrawScripts()),
-                         [](const ::testing::TestParamInfo<DrawScript> &i) {
-                             return i.param.name;
-                         });
+                         kx::testing_support::CaseName{});
 
 // Pixels that differ between two grabs of the same size.
 std::vector<QPoint> changedPixels(const QImage &a, const QImage &b)

@@ -21,8 +21,8 @@ namespace kx::mesh::testing {
 inline int32_t meshStepStatus(const std::string &meshPath, int step)
 {
     std::ifstream in(meshPath, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(
-        msh::kRecordSize * std::size_t(msh::directoryRecord(step)) + 4 * msh::kDirStatus));
+    in.seekg(
+        static_cast<std::streamoff>(msh::wordByte(msh::directoryRecord(step), msh::kDirStatus)));
     std::byte b[4] = {};
     in.read(reinterpret_cast<char *>(b), 4);
     return solver::io::readI4(b, 0);

@@ -19,7 +19,7 @@ namespace {
 
 void parseInto(const std::string &name, std::map<std::string, Bytes> &out, std::string &current)
 {
-    std::ifstream f(std::string(KX_SOURCE_DIR) + "/pre/core/model_file/testdata/" + name);
+    std::ifstream f(std::string(KX_SOURCE_DIR "/pre/core/model_file/testdata/") + name);
     if (!f)
         throw std::runtime_error("fixture missing: " + name);
     std::string line;
@@ -276,7 +276,7 @@ std::vector<float> stepOffsets(const Bytes &msh, int count)
     std::vector<float> offsets;
     for (int k = 1; k <= count; ++k) {
         ByteReader r(msh, "Quiva.MSH");
-        r.seek(std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize);
+        r.seek(msh::wordByte(msh::stepValueRecord(k), msh::kValOffset));
         offsets.push_back(r.f32());
     }
     return offsets;

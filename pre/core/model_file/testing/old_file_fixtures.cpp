@@ -87,7 +87,7 @@ void writePlainSetFixture(const std::string &dataPath, const std::string &signat
     }
     for (int k = 1; k <= steps; ++k)
         writeLeFloat(std::as_writable_bytes(std::span(msh)),
-                     std::size_t(msh::stepValueRecord(k)) * msh::kRecordSize,
+                     msh::wordByte(msh::stepValueRecord(k), msh::kValOffset),
                      float(offsets[k - 1]));
     std::filesystem::path mshPath(dataPath);
     mshPath.replace_extension(".MSH");

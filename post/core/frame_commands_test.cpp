@@ -1,0 +1,211 @@
+// The frame's command rules without a window: each rule shows, enables and checks its item from
+// the facts alone; every command of the table is found by its id once; the zoom commands switch
+// their mode on and off.
+#include "post/core/frame_commands.h"
+
+#include "platform/testing/case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace kx::post {
+namespace {
+
+using testing_support::operator<<;
+using Mode = ZoomGesture::Mode;
+
+FrameFacts loadedModel()
+{
+    FrameFacts f;
+    f.loaded = true;
+    f.activeWindow = WndHenkei;
+    f.shownStep = 1;
+    f.analysedSteps = 1;
+    return f;
+}
+
+struct RuleCase
+{
+    const char *name;
+    int id;
+    FrameFacts facts;
+    CommandState expected; // visible, enabled, checkable, checked
+};
+
+FrameFacts with(FrameFacts f, const std::function<void(FrameFacts &)> &change)
+{
+    change(f);
+    return f;
+}
+
+const FrameFacts kEmpty{};
+const FrameFacts kLoaded = loadedModel();
+
+const RuleCase kRuleCases[] = {
+    {"OpenWithoutAModel", cmd::Open, kEmpty, {true, true, false, false}},
+    {"CloseNeedsAModel", cmd::Close, kEmpty, {true, false, false, false}},
+    {"CloseWithAModel", cmd::Close, kLoaded, {true, true, false, false}},
+    {"CopyNeedsAnActiveWindow",
+     cmd::CopyVector,
+     with(kLoaded, [](FrameFacts &f) { f.activeWindow = kNoWindow; }),
+     {true, false, false, false}},
+    {"CopyOfTheActiveWindow", cmd::CopyBitmap, kLoaded, {true, true, false, false}},
+    {"ActiveWindowIsChecked", cmd::FirstResultWnd + WndHenkei, kLoaded, {true, true, true, true}},
+    {"OtherWindowIsNotChecked",
+     cmd::FirstResultWnd + WndConter,
+     kLoaded,
+     {true, true, true, false}},
+    {"WindowsOpenWithoutAModel",
+     cmd::FirstResultWnd + WndCondition,
+     kEmpty,
+     {true, true, true, false}},
+    {"LineForcesWithoutAModel", cmd::FirstResultWnd + WndLCurve, kEmpty, {true, true, true, false}},
+    {"LineForcesNeedLineMembers",
+     cmd::FirstResultWnd + WndLCurve,
+     kLoaded,
+     {true, false, true, false}},
+    {"LineForcesOfWiresInStressMode",
+     cmd::FirstResultWnd + WndLCurve,
+     with(kLoaded, [](FrameFacts &f) { f.lineMembers = true; }),
+     {true, true, true, false}},
+    {"LineForcesNotInStrainMode",
+     cmd::FirstResultWnd + WndLCurve,
+     with(kLoaded,
+          [](FrameFacts &f) {
+              f.lineMembers = true;
+              f.mode = ResultMode::Strain;
+          }),
+     {true, false, true, false}},
+    {"ZoomInNeedsAModel", cmd::ZoomInMode, kEmpty, {true, false, true, false}},
+    {"ZoomInCheckedWhileOn",
+     cmd::ZoomInMode,
+     with(kLoaded, [](FrameFacts &f) { f.zoomMode = Mode::In; }),
+     {true, true, true, true}},
+    {"ZoomOutNotCheckedWhileZoomingIn",
+     cmd::ZoomOutMode,
+     with(kLoaded, [](FrameFacts &f) { f.zoomMode = Mode::In; }),
+     {true, true, true, false}},
+    {"AbortZoomAlways", cmd::AbortZoom, kEmpty, {true, true, false, false}},
+    {"ZoomBackWithoutHistory", cmd::ZoomBack, kLoaded, {true, false, false, false}},
+    {"ZoomBackWithHistory",
+     cmd::ZoomBack,
+     with(kLoaded, [](FrameFacts &f) { f.canZoomBack = true; }),
+     {true, true, false, false}},
+    {"LinkedViewsChecked",
+     cmd::LinkViews,
+     with(kEmpty, [](FrameFacts &f) { f.shownPart(FramePart::LinkedViews) = true; }),
+     {true, true, true, true}},
+    {"OverviewHidden", cmd::Overview, kEmpty, {true, true, true, false}},
+    {"ModelBarShown",
+     cmd::StatusBar2,
+     with(kEmpty, [](FrameFacts &f) { f.shownPart(FramePart::ModelBar) = true; }),
+     {true, true, true, true}},
+    {"ToolBarShownChecksOnlyItsOwnItem",
+     cmd::StatusBar,
+     with(kEmpty, [](FrameFacts &f) { f.shownPart(FramePart::ToolBar) = true; }),
+     {true, true, true, false}},
+    {"ToolTipsOn",
+     cmd::ToolTips,
+     with(kEmpty, [](FrameFacts &f) { f.shownPart(FramePart::ToolTips) = true; }),
+     {true, true, true, true}},
+    {"StressModeChecked", cmd::StressMode, kLoaded, {true, true, true, true}},
+    {"StrainModeNeedsAModel", cmd::StrainMode, kEmpty, {true, false, true, false}},
+    {"PreviousStepOnTheFirst",
+     cmd::PreviousStep,
+     with(kLoaded, [](FrameFacts &f) { f.analysedSteps = 3; }),
+     {true, false, false, false}},
+    {"PreviousStepOnTheSecond",
+     cmd::PreviousStep,
+     with(kLoaded,
+          [](FrameFacts &f) {
+              f.analysedSteps = 3;
+              f.shownStep = 2;
+          }),
+     {true, true, false, false}},
+    {"NextStepOnTheLast",
+     cmd::NextStep,
+     with(kLoaded,
+          [](FrameFacts &f) {
+              f.analysedSteps = 3;
+              f.shownStep = 3;
+          }),
+     {true, false, false, false}},
+    {"NextStepBeforeTheLast",
+     cmd::NextStep,
+     with(kLoaded, [](FrameFacts &f) { f.analysedSteps = 2; }),
+     {true, true, false, false}},
+    {"ChooseStepOfOne", cmd::ChooseStep, kLoaded, {true, false, false, false}},
+    {"ChooseStepOfTwo",
+     cmd::ChooseStep,
+     with(kLoaded, [](FrameFacts &f) { f.analysedSteps = 2; }),
+     {true, true, false, false}},
+    {"StepsNeedAModel",
+     cmd::NextStep,
+     with(kEmpty, [](FrameFacts &f) { f.analysedSteps = 2; }),
+     {true, false, false, false}},
+    {"MailNeedsAModel", cmd::Mail, kEmpty, {true, false, false, false}},
+    {"PreProcessorNeedsAModel", cmd::StartPre, kEmpty, {true, false, false, false}},
+    {"PrintWorkNeedsAModel", cmd::SavePrintWork, kEmpty, {true, false, false, false}},
+    {"EmptyRecentSlotHidden", cmd::FirstRecent + 1, kEmpty, {false, true, false, false}},
+    {"RecentSlotWithAPath",
+     cmd::FirstRecent + 1,
+     with(kEmpty, [](FrameFacts &f) { f.recentFiles[1] = "/m/a.pmx"; }),
+     {true, true, false, false}},
+    {"WindowCommandHiddenWithoutAWindow", 148, kEmpty, {false, false, false, false}},
+    {"WindowCommandAsTheWindowAnswers",
+     148,
+     with(kLoaded,
+          [](FrameFacts &f) {
+              f.windowAnswer = [](int id) {
+                  return CommandState{true, id == 148, true, id == 148};
+              };
+          }),
+     {true, true, true, true}},
+};
+
+class FrameCommandRule : public testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(FrameCommandRule, ShowsEnablesAndChecksFromTheFacts)
+{
+    const RuleCase &c = GetParam();
+    const FrameCommand *command = findFrameCommand(c.id);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(evaluateCommand(*command, c.facts), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(PostFrame, FrameCommandRule, testing::ValuesIn(kRuleCases),
+                         testing_support::CaseName{});
+
+TEST(PostFrameCommands, EveryCommandIsFoundByItsIdOnce)
+{
+    std::set<int> ids;
+    for (const FrameCommand &c : frameCommands()) {
+        EXPECT_TRUE(ids.insert(c.id).second) << c.id;
+        EXPECT_EQ(findFrameCommand(c.id), &c);
+    }
+    EXPECT_EQ(findFrameCommand(4504), nullptr); // past the four recent files
+    for (int id : toolBarButtons()) {
+        if (id != 0) {
+            EXPECT_TRUE(ids.count(id)) << id;
+        }
+    }
+}
+
+TEST(PostFrameCommands, ZoomCommandsSwitchTheirModeOnAndOff)
+{
+    EXPECT_EQ(toggledZoomMode(Mode::Off, Mode::In), Mode::In);
+    EXPECT_EQ(toggledZoomMode(Mode::In, Mode::In), Mode::Off);
+    EXPECT_EQ(toggledZoomMode(Mode::In, Mode::Out), Mode::Out);
+}
+
+TEST(PostFrameCommands, RecentFileItemsAreNumberedFromOne)
+{
+    EXPECT_EQ(recentFileText(0, "/m/a.pmx"), "&1 /m/a.pmx");
+    EXPECT_EQ(recentFileText(3, ""), "&4 ");
+}
+
+} // namespace
+} // namespace kx::post

@@ -1,0 +1,191 @@
+// The model session without a window: a load that ends in an error says what went wrong (a bad
+// or unreadable file "could not be opened", running out of memory or a fault of the program is
+// said as such) and the program goes on; a step that cannot be read keeps the one shown before;
+// the opened file goes to the top of the recent files; the step list offers every analysed step.
+#include "post/core/model_session.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/library_strings.h"
+#include "platform/formats/byte_cursor.h"
+#include "platform/testing/case_names.h"
+#include "post/core/frame_commands.h"
+#include "post/core/post_frame_logic.h"
+#include "post/core/post_settings.h"
+#include "pre/core/model_file/storage_access.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+
+namespace kx::post {
+namespace {
+
+using testing_support::operator<<;
+
+class RecordingShell : public ModelSessionShell
+{
+public:
+    std::vector<std::string> calls;
+    std::optional<int> stepAnswer;
+    std::vector<std::string> offered;
+    int offeredFirst = 0;
+
+    void newFileOpening() override { calls.push_back("new file"); }
+    void modelRead(bool newFile) override { calls.push_back(newFile ? "read file" : "read step"); }
+    void resultModeChanged() override { calls.push_back("mode"); }
+    void modelClosed() override { calls.push_back("closed"); }
+    std::optional<int> chooseStep(const std::vector<std::string> &names, int shown) override
+    {
+        offered = names;
+        offeredFirst = shown;
+        return stepAnswer;
+    }
+};
+
+// A plain data set of three analysed steps; `fail` (when set) throws instead, and step
+// `damagedStep` cannot be read.
+struct FakeFile
+{
+    std::function<void()> fail;
+    int damagedStep = 0;
+
+    LoadOutcome operator()(PostModel &m, const std::string &, const LoadOptions &o) const
+    {
+        if (fail)
+            fail();
+        m.kind = FileKind::PlainText;
+        m.analysedSteps = 3;
+        m.loaded = o.step != damagedStep;
+        if (!m.loaded)
+            return {false, msg::DamagedResults};
+        m.shownStep = o.step;
+        m.mode = o.mode;
+        return {true, 0};
+    }
+};
+
+class ModelSessionTest : public testing::Test
+{
+protected:
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    ScriptedHost host;
+    HostScope hostScope{host};
+    PostModel model;
+    CPostDocStore store{std::filesystem::temp_directory_path().string()};
+    RecordingShell shell;
+    FakeFile file;
+    ModelSession session{model, store, shell,
+                         [this](auto &m, auto &p, auto &o) { return file(m, p, o); }};
+};
+
+struct FailureCase
+{
+    const char *name;
+    std::function<void()> fail;
+    std::string text;
+};
+
+class LoadFailure : public ModelSessionTest, public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(LoadFailure, SaysWhatWentWrongAndGoesOnWithoutAModel)
+{
+    file.fail = GetParam().fail;
+    host.boxAnswers = {id::Ok};
+    EXPECT_FALSE(session.open("/models/a.pmx"));
+    EXPECT_FALSE(model.loaded);
+    EXPECT_EQ(session.resultReads(), 0);
+    ASSERT_EQ(host.shown.size(), 1u);
+    ASSERT_FALSE(GetParam().text.empty());
+    EXPECT_EQ(host.shown[0].text, GetParam().text);
+    EXPECT_EQ(host.shown[0].caption, messageText(msg::Caption));
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"new file", "read file"}));
+
+    file.fail = nullptr;
+    EXPECT_TRUE(session.open("/models/a.pmx"));
+    EXPECT_EQ(session.resultReads(), 1);
+}
+
+const FailureCase kFailures[] = {
+    {"DamagedContents", [] { throw FormatError("record 7 missing"); },
+     messageText(msg::OpenFailed)},
+    {"UnreadableStorage", [] { throw modelfile::StorageFailure("/models/a.pmx", STG_E_READFAULT); },
+     messageText(msg::OpenFailed)},
+    {"OutOfMemory", [] { throw std::bad_alloc(); },
+     LoadStringFrom(libstr::OutOfMemory, LibraryModule)},
+    {"ProgramFault", [] { throw std::out_of_range("vector::at"); },
+     LoadStringFrom(libstr::UnknownError, LibraryModule)},
+};
+
+INSTANTIATE_TEST_SUITE_P(PostSession, LoadFailure, testing::ValuesIn(kFailures),
+                         testing_support::CaseName{});
+
+TEST_F(ModelSessionTest, StepThatCannotBeReadKeepsTheStepShownBefore)
+{
+    ASSERT_TRUE(session.open("/models/a.pmx"));
+    model.mode = ResultMode::Strain;
+    ASSERT_TRUE(session.showStep(2));
+    EXPECT_EQ(model.shownStep, 2);
+    EXPECT_EQ(model.mode, ResultMode::Strain); // the step is read in the mode shown
+
+    file.damagedStep = 3;
+    EXPECT_TRUE(session.showStep(3));
+    EXPECT_TRUE(model.loaded);
+    EXPECT_EQ(model.shownStep, 2);
+    EXPECT_EQ(session.resultReads(), 4);
+    EXPECT_EQ(shell.calls, (std::vector<std::string>{"new file", "read file", "read step",
+                                                     "read step", "read step"}));
+}
+
+TEST_F(ModelSessionTest, StepsThatChangeNothingReadNothing)
+{
+    EXPECT_FALSE(session.showStep(1)); // no model
+    ASSERT_TRUE(session.open("/models/a.pmx"));
+    for (const int step : {0, 1, 4})
+        EXPECT_FALSE(session.showStep(step)) << step;
+    EXPECT_EQ(session.resultReads(), 1);
+}
+
+TEST_F(ModelSessionTest, StepListOffersEveryAnalysedStepTheShownOneFirst)
+{
+    ASSERT_TRUE(session.open("/models/a.pmx"));
+    ASSERT_TRUE(session.run(cmd::NextStep));
+    shell.stepAnswer = std::nullopt; // cancelled
+    ASSERT_TRUE(session.run(cmd::ChooseStep));
+    EXPECT_EQ(shell.offered, (std::vector<std::string>{stepName(1), stepName(2), stepName(3)}));
+    EXPECT_EQ(shell.offeredFirst, 2);
+    EXPECT_EQ(model.shownStep, 2);
+    shell.stepAnswer = 3;
+    ASSERT_TRUE(session.run(cmd::ChooseStep));
+    EXPECT_EQ(model.shownStep, 3);
+    EXPECT_FALSE(session.run(cmd::Open)); // not one of the session's commands
+}
+
+TEST_F(ModelSessionTest, OpenedFileGoesToTheTopOfTheRecentFilesByItsFullPath)
+{
+    PostRecentFiles[0].setValue("/models/old.pmx");
+    ASSERT_TRUE(session.open("sub/../new.pmx"));
+    const std::string full = (std::filesystem::current_path() / "new.pmx").string();
+    EXPECT_EQ(session.path(), full);
+    EXPECT_EQ(readRecentFiles(), (RecentFiles{full, "/models/old.pmx", "", ""}));
+    EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), full);
+}
+
+TEST_F(ModelSessionTest, ClosingForgetsTheFile)
+{
+    ASSERT_TRUE(session.open("/models/a.pmx"));
+    session.close();
+    EXPECT_FALSE(model.loaded);
+    EXPECT_EQ(session.path(), "");
+    EXPECT_EQ(shell.calls.back(), "closed");
+}
+
+} // namespace
+} // namespace kx::post

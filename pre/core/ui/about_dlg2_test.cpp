@@ -1,0 +1,36 @@
+// The about box words the version from the program's string table, as it always read.
+#include "pre/core/ui/about_dlg2.h"
+
+#include "platform/testing/temp_dir.h"
+#include "pre/core/window/pre_string_table.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace kx::pre::ui {
+namespace {
+
+TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
+{
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    ASSERT_GT(registerPreStrings(text.str()), 0);
+    testing_support::TempDir tmp;
+    CAboutDlg2 dlg(nullptr, tmp.file(""));
+    const auto *version = dlg.findChild<QLabel *>("version");
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(
+        QRegularExpression("^Version \\d+\\.\\d+\\.\\d+$").match(version->text()).hasMatch())
+        << version->text().toStdString();
+    EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "Version 2.6.0");
+    EXPECT_EQ(CAboutDlg2::versionText(""), "error!");
+}
+
+} // namespace
+} // namespace kx::pre::ui

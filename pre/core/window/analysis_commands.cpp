@@ -1,0 +1,90 @@
+#include "pre/core/window/analysis_commands.h"
+
+#include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "pre/core/model_file/model_check.h"
+#include "pre/core/window/file_commands.h"
+#include "pre/core/window/frame_shell.h"
+
+#include <cstdio>
+
+namespace kx::pre {
+
+run::AnalysisReadiness analysisReadiness(const ModelData &model)
+{
+    run::AnalysisReadiness m;
+    m.regions = model.regionCount;
+    m.wireSets = model.wireSetCount;
+    m.beamSets = model.beamSetCount;
+    m.elements = model.elementCount;
+    m.meshGenerated = model.meshGenerated != 0;
+    m.materials = model.materialCount;
+    m.pairs = model.pairCount;
+    m.pointRestraints = model.pointRestraintCount;
+    m.surfaceRestraints = model.surfaceRestraintCount;
+    return m;
+}
+
+ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts)
+{
+    ItemState s;
+    if (rule == AnalysisRule::Ready)
+        s.enabled = run::analysisCommandEnabled(facts);
+    return s;
+}
+
+AnalysisCommands::AnalysisCommands(ModelStore &store, FileCommands &files, FrameShell &shell)
+    : openPostAfterRun(PreProcessorSettings().ExecPostAfterSolv.value()), m_store(store),
+      m_files(files), m_shell(shell)
+{}
+
+std::span<const AnalysisCommands::Row> AnalysisCommands::commands()
+{
+    static constexpr Row rows[] = {
+        {cmd::StartAnalysis, AnalysisRule::Ready, [](AnalysisCommands &a, int) { a.start(); }},
+    };
+    return rows;
+}
+
+void AnalysisCommands::start()
+{
+    m_benchmark = false;
+    if (modelfile::CheckModelBeforeAnalysis(m_store.data()) != 0)
+        return;
+    // The solver reads the saved file, so an unsaved model never runs.
+    if (m_files.askSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
+        return;
+    if (m_shell.benchmarkKeysHeld()) {
+        host().messageBox(LoadStringFrom(6721), "Hidden function", mb::Ok | mb::IconAsterisk);
+        m_benchmark = true;
+        m_benchmarkStart = m_shell.now();
+    }
+    if (const std::optional<bool> ran = m_shell.runAnalysis(m_store.doc().path, openPostAfterRun))
+        finished(*ran);
+}
+
+void AnalysisCommands::finished(bool succeeded)
+{
+    if (!succeeded) {
+        host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
+        return;
+    }
+    m_shell.flashStatus(LoadStringFrom(385), 3000);
+    if (m_benchmark) {
+        const int64_t s = (m_shell.now() - m_benchmarkStart) / 1000;
+        const int64_t m = s / 60;
+        // "%d minutes %d seconds": the room of two numbers comes on top of the text.
+        const std::string format = LoadStringFrom(6722);
+        std::string text(format.size() + 32, '\0');
+        const int n =
+            std::snprintf(text.data(), text.size(), format.c_str(), int(m), int(s - 60 * m));
+        text.resize(n > 0 ? std::size_t(n) : 0);
+        host().beep(mb::IconAsterisk);
+        host().messageBox(text, "Result", mb::Ok | mb::IconAsterisk);
+    }
+    if (openPostAfterRun)
+        m_shell.runLater(cmd::SwitchToPost);
+}
+
+} // namespace kx::pre

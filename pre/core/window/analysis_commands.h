@@ -1,0 +1,55 @@
+#pragma once
+// The frame's start-analysis command: enabled for a model the solver can take; it checks the
+// model, has it saved, runs the start question and the solver-run dialog, reports the outcome and
+// then switches to the post-processor when the question asked for it. Ctrl+Shift at the start
+// times the run.
+
+#include "driver/run/analysis_command.h"
+#include "pre/core/model_store.h"
+#include "pre/core/window/frame_commands.h"
+
+#include <cstdint>
+#include <span>
+
+namespace kx::pre {
+
+class FileCommands;
+class FrameShell;
+
+enum class AnalysisRule : uint8_t {
+    None,  // always enabled
+    Ready, // the model has something to analyse, a mesh, materials and restraints
+};
+
+run::AnalysisReadiness analysisReadiness(const ModelData &model);
+ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts);
+
+class AnalysisCommands
+{
+public:
+    using Row = CommandRow<AnalysisCommands, AnalysisRule>;
+
+    // Reads whether the post-processor follows a successful run.
+    AnalysisCommands(ModelStore &store, FileCommands &files, FrameShell &shell);
+
+    static std::span<const Row> commands();
+    run::AnalysisReadiness facts() const { return analysisReadiness(m_store.data()); }
+    ItemState state(const Row &row) const { return evaluateAnalysisRule(row.rule, facts()); }
+
+    void start();
+    // The run has ended: its outcome, the timing of a timed run, then the post-processor when
+    // the start question asked for it.
+    void finished(bool succeeded);
+
+    // The start question's check box, kept for the next run (settings "ExecPostAfterSolv").
+    bool openPostAfterRun = true;
+
+private:
+    ModelStore &m_store;
+    FileCommands &m_files;
+    FrameShell &m_shell;
+    bool m_benchmark = false;
+    int64_t m_benchmarkStart = 0;
+};
+
+} // namespace kx::pre

@@ -1,0 +1,170 @@
+// The frame's start-analysis command without a window: enabled by what the model holds, a run
+// only of a saved model, the outcome of a run, and the timing of a run started with Ctrl+Shift.
+#include "pre/core/window/analysis_commands.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/window/testing/frame_controllers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace kx::pre {
+namespace {
+
+using kx::testing_support::operator<<;
+using testing::FrameControllers;
+using testing::rowOf;
+
+struct ReadyCase
+{
+    const char *name;
+    void (*change)(ModelData &); // what differs from the meshed square with its restraints
+    bool enabled;
+};
+
+const ReadyCase kReady[] = {
+    {"meshed square", [](ModelData &) {}, true},
+    {"mesh not generated", [](ModelData &m) { m.meshGenerated = 0; }, false},
+    {"no elements", [](ModelData &m) { m.elementCount = 0; }, false},
+    {"regions without materials", [](ModelData &m) { m.materialCount = 0; }, false},
+    {"no restraints",
+     [](ModelData &m) {
+         m.pointRestraintCount = 0;
+         m.surfaceRestraintCount = 0;
+         m.pairCount = 0;
+     },
+     false},
+    {"pairs instead of restraints",
+     [](ModelData &m) {
+         m.pointRestraintCount = 0;
+         m.surfaceRestraintCount = 0;
+         m.pairCount = 1;
+     },
+     true},
+    {"wires alone need no materials",
+     [](ModelData &m) {
+         m.regionCount = 0;
+         m.wireSetCount = 1;
+         m.materialCount = 0;
+     },
+     true},
+    {"beams alone",
+     [](ModelData &m) {
+         m.regionCount = 0;
+         m.beamSetCount = 1;
+     },
+     true},
+    {"nothing to analyse", [](ModelData &m) { m.regionCount = 0; }, false},
+};
+
+class AnalysisReady : public ::testing::TestWithParam<ReadyCase>
+{
+};
+
+TEST_P(AnalysisReady, EnabledByWhatTheModelHolds)
+{
+    ModelData model;
+    modelfile::buildSquareModel(model, true);
+    ASSERT_GT(model.pointRestraintCount + model.surfaceRestraintCount, 0);
+    GetParam().change(model);
+    ItemState expected;
+    expected.enabled = GetParam().enabled;
+    EXPECT_EQ(evaluateAnalysisRule(AnalysisRule::Ready, analysisReadiness(model)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, AnalysisReady, ::testing::ValuesIn(kReady),
+                         kx::testing_support::CaseName{});
+
+class AnalysisCommandsTest : public FrameControllers
+{
+protected:
+    void SetUp() override
+    {
+        FrameControllers::SetUp();
+        model = writeSquare("square_mesh.pmxl");
+        ASSERT_TRUE(files.openModel(model));
+        shell.calls.clear();
+    }
+    bool called(const std::string &call) const
+    {
+        return std::find(shell.calls.begin(), shell.calls.end(), call) != shell.calls.end();
+    }
+
+    std::string model;
+};
+
+TEST_F(AnalysisCommandsTest, AChangedModelAnsweredNoNeverRuns)
+{
+    ASSERT_TRUE(analysis.state(rowOf<AnalysisCommands>(cmd::StartAnalysis)).enabled);
+    change();
+    host.boxAnswers = {id::No};
+    analysis.start();
+    EXPECT_TRUE(host.boxAnswers.empty());
+    EXPECT_FALSE(called("runAnalysis " + model));
+}
+
+TEST_F(AnalysisCommandsTest, ATimedRunReportsItsMinutesAndSecondsThenSwitchesToPost)
+{
+    shell.benchmarkKeys = true;
+    shell.clock = 1000;
+    shell.runDuration = 125'400;
+    shell.runOutcome = true;
+    shell.openPostAnswer = true;
+    host.boxAnswers = {id::Ok, id::Ok};
+    rowOf<AnalysisCommands>(cmd::StartAnalysis).run(analysis, cmd::StartAnalysis);
+    EXPECT_TRUE(called("runAnalysis " + model));
+    ASSERT_EQ(host.shown.size(), 3u);
+    EXPECT_EQ(host.shown[0].text, LoadStringFrom(6721));
+    EXPECT_EQ(host.shown[0].caption, "Hidden function");
+    EXPECT_EQ(host.shown[1].kind, "beep");
+    EXPECT_EQ(host.shown[2].text, "解析時間は、 2 分 5 秒でした。");
+    EXPECT_EQ(host.shown[2].caption, "Result");
+    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(385)});
+    EXPECT_EQ(shell.calls.back(), "runLater 4137");
+    // The next run, without the keys, is not timed.
+    shell.benchmarkKeys = false;
+    host.shown.clear();
+    analysis.start();
+    EXPECT_TRUE(host.shown.empty());
+}
+
+struct OutcomeCase
+{
+    const char *name;
+    bool succeeded;
+    bool openPost;
+    bool says; // the failure's box
+    bool flashes;
+    bool switches;
+};
+
+class RunOutcome : public AnalysisCommandsTest, public ::testing::WithParamInterface<OutcomeCase>
+{
+};
+
+TEST_P(RunOutcome, SaysHowTheRunEnded)
+{
+    const OutcomeCase &c = GetParam();
+    analysis.openPostAfterRun = c.openPost;
+    if (c.says)
+        host.boxAnswers = {id::Ok};
+    analysis.finished(c.succeeded);
+    EXPECT_EQ(!host.shown.empty(), c.says);
+    if (c.says) {
+        EXPECT_EQ(host.shown[0].text, LoadStringFrom(386));
+        EXPECT_EQ(host.shown[0].caption, LoadStringFrom(381));
+    }
+    EXPECT_EQ(!shell.flashed.empty(), c.flashes);
+    EXPECT_EQ(called("runLater 4137"), c.switches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, RunOutcome,
+    ::testing::Values(OutcomeCase{"FailedStaysHere", false, true, true, false, false},
+                      OutcomeCase{"SucceededStaysHere", true, false, false, true, false},
+                      OutcomeCase{"SucceededOpensPost", true, true, false, true, true}),
+    kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre

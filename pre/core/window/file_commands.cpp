@@ -1,0 +1,259 @@
+#include "pre/core/window/file_commands.h"
+
+#include "library/errors/error.h"
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "library/utilities/recent_file_list.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/window/frame_logic.h"
+#include "pre/core/window/frame_shell.h"
+#include "pre/core/window/undo_commands.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kx::pre {
+
+namespace {
+
+// The suffix of a path's file name, lower case ("" without one).
+std::string lowerSuffix(const std::string &path)
+{
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    const auto dot = name.find_last_of('.');
+    std::string s = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+} // namespace
+
+bool hasModelToSave(const FileFacts &f)
+{
+    return f.hasFile || f.segments > 0;
+}
+
+ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
+{
+    ItemState s;
+    switch (rule) {
+    case FileRule::None:
+        break;
+    case FileRule::HasModel:
+        s.enabled = hasModelToSave(f);
+        break;
+    case FileRule::Mail:
+        s.enabled = f.mailer && (f.hasFile || f.modified);
+        break;
+    case FileRule::RecentFile: {
+        const int n = id - cmd::FirstRecent;
+        const std::string path = n >= 0 && n < kRecentFileCount ? f.recent[n] : std::string();
+        s.visible = !path.empty();
+        s.text = "&" + std::to_string(n + 1) + " " + path;
+        break;
+    }
+    }
+    return s;
+}
+
+FileCommands::FileCommands(ModelStore &store, EditorState &editor, UndoCommands &undo,
+                           FrameShell &shell)
+    : m_store(store), m_editor(editor), m_undo(undo), m_shell(shell),
+      m_overrides(modelfile::readModelFileOverrides())
+{}
+
+std::span<const FileCommands::Row> FileCommands::commands()
+{
+    using R = FileRule;
+    using F = FileCommands;
+    static constexpr Row rows[] = {
+        {cmd::New, R::None, [](F &f, int) { f.newModel(); }},
+        {cmd::Open, R::None, [](F &f, int) { f.open(); }},
+        {cmd::Save, R::HasModel, [](F &f, int) { f.save(); }},
+        {cmd::SaveAs, R::HasModel, [](F &f, int) { f.saveAs(); }},
+        {cmd::FirstRecent, R::RecentFile, [](F &f, int id) { f.openRecent(id); }},
+        {cmd::FirstRecent + 1, R::RecentFile, [](F &f, int id) { f.openRecent(id); }},
+        {cmd::FirstRecent + 2, R::RecentFile, [](F &f, int id) { f.openRecent(id); }},
+        {cmd::FirstRecent + 3, R::RecentFile, [](F &f, int id) { f.openRecent(id); }},
+        {cmd::Mail, R::Mail, [](F &f, int) { f.mail(); }},
+        {cmd::Exit, R::None, [](F &f, int) { f.m_shell.closeFrame(); }},
+        {cmd::SwitchToPost, R::HasModel, [](F &f, int) { f.switchToPost(); }},
+    };
+    return rows;
+}
+
+FileFacts FileCommands::facts() const
+{
+    FileFacts f;
+    f.hasFile = m_store.doc().hasFile != 0;
+    f.modified = m_store.doc().modified != 0;
+    f.segments = m_store.data().segmentCount;
+    f.mailer = m_mail.IsAvailable() != 0;
+    for (int i = 0; i < kRecentFileCount; ++i)
+        GetRecentFile(cmd::FirstRecent + i, f.recent[i]);
+    return f;
+}
+
+modelfile::SaveRequest FileCommands::saveRequest() const
+{
+    modelfile::SaveRequest r;
+    r.writeVersion = m_overrides.writeVersion;
+    r.view = toSolverView(m_shell.viewToSave());
+    return r;
+}
+
+int FileCommands::askSaveChanges(int promptId, int captionId)
+{
+    return pre::AskSaveChanges(m_store.data(), promptId, captionId, [this] { save(); });
+}
+
+bool FileCommands::queryClose()
+{
+    return askSaveChanges(357, 375) != id::Cancel;
+}
+
+bool FileCommands::openModel(const std::string &path, bool keepView)
+{
+    m_shell.waitCursor(true);
+    modelfile::OpenResult r;
+    for (;;) {
+        m_editor.clearModelState();
+        modelfile::ReadOptions options;
+        modelfile::applyOverrides(m_overrides, options);
+        r = modelfile::openModelFile(m_store.fileAccess(), path, options);
+        if (r.ok)
+            break;
+        m_shell.waitCursor(false);
+        // The read error offers its choices; the model stays empty unless a retry succeeds.
+        const int a = host().errorDialog(r.message, LoadStringFrom(407), btn::RetryContinueCancel);
+        m_shell.waitCursor(true);
+        if (a != errans::Retry)
+            break;
+    }
+    if (r.ok && !keepView) {
+        m_shell.showOpenedModel(r.view);
+        AddToRecentFiles(path);
+        UndoSnapshots &snapshots = m_undo.snapshots();
+        if (r.analysed)
+            snapshots.mode = undomode::Off; // for this session only
+        m_undo.restart();
+        snapshots.deleteFiles();
+        snapshots.save(m_store.fileAccess(), saveRequest());
+    }
+    m_shell.waitCursor(false);
+    m_shell.modelReplaced();
+    return r.ok;
+}
+
+void FileCommands::newModel()
+{
+    if (askSaveChanges(377, 374) == id::Cancel)
+        return;
+    m_store.fileAccess().StoreReset();
+    m_editor.clearModelState();
+    m_shell.modelReplaced();
+    m_undo.restart();
+    m_undo.snapshots().deleteFiles();
+}
+
+void FileCommands::open()
+{
+    if (askSaveChanges(362, 376) == id::Cancel)
+        return;
+    const std::string path = m_shell.askFileName(false);
+    if (path.empty())
+        return;
+    openModel(path);
+}
+
+void FileCommands::openRecent(int id)
+{
+    if (askSaveChanges(362, 376) == id::Cancel)
+        return;
+    std::string path;
+    if (GetRecentFile(id, path) && !path.empty())
+        openModel(path);
+}
+
+void FileCommands::save()
+{
+    m_shell.waitCursor(true);
+    const modelfile::SaveOutcome o = modelfile::saveModel(m_store.fileAccess(), saveRequest());
+    m_shell.waitCursor(false);
+    if (o == modelfile::SaveOutcome::NeedsPath) {
+        saveAs();
+        return;
+    }
+    if (o == modelfile::SaveOutcome::Saved) {
+        m_shell.modelSaved();
+        m_shell.modelReplaced();
+    }
+    m_shell.refreshTitle();
+}
+
+void FileCommands::saveAs()
+{
+    if (!hasModelToSave(facts())) {
+        host().beep(0);
+        m_shell.flashStatus(LoadStringFrom(358), 3000);
+        return;
+    }
+    const std::string path = m_shell.askFileName(true);
+    if (path.empty())
+        return;
+    m_shell.waitCursor(true);
+    const modelfile::SaveOutcome o =
+        modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
+    m_shell.waitCursor(false);
+    if (o == modelfile::SaveOutcome::Saved) {
+        AddToRecentFiles(m_store.doc().path);
+        m_shell.modelSaved();
+    }
+    m_shell.refreshTitle();
+    m_shell.refreshCommands();
+}
+
+void FileCommands::mail()
+{
+    if (!m_mail.IsAvailable())
+        return;
+    if (askSaveChanges(377, 6719) == id::Cancel)
+        return;
+    // Only a file on disk can go as the attachment (a changed model answered No goes as saved).
+    if (m_store.doc().hasFile)
+        m_mail.SendDocument(m_store.doc().path);
+}
+
+void FileCommands::switchToPost()
+{
+    if (askSaveChanges(382, 387) == id::Cancel || !m_store.doc().hasFile)
+        return;
+    while (!m_shell.startPost(m_store.doc().path))
+        if (host().messageBox(LoadStringFrom(388), LoadStringFrom(387),
+                              mb::RetryCancel | mb::IconHand) != id::Retry)
+            return;
+    m_shell.saveFrameSettings();
+    m_store.fileAccess().Doc.modified = 0;
+    m_store.fileAccess().Doc.printModified = 0;
+    m_shell.closeLater();
+}
+
+void FileCommands::dropFiles(const std::vector<std::string> &paths)
+{
+    for (const std::string &p : paths) {
+        if (lowerSuffix(p) == "dxf") {
+            // The drawing import comes with the drawing window.
+            m_shell.flashStatus("DXFファイルの読み込みは作図ウィンドウで行います。", 3000);
+        } else if (m_store.doc().hasFile) {
+            m_shell.openInNewCopy(p);
+        } else {
+            // An unnamed model may hold changes: ask before it is replaced.
+            if (askSaveChanges(362, 376) == id::Cancel)
+                return;
+            openModel(p);
+        }
+    }
+}
+
+} // namespace kx::pre

@@ -1,0 +1,93 @@
+#pragma once
+// The frame's file commands: new, open, save, save as, the recent files, mail, switch to the
+// post-processor and exit; the question before a command replaces, sends or closes the model;
+// the open that shows the model and restarts undo; files dropped on the frame.
+
+#include "library/utilities/mapi_mail.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/model_file/save_procedure.h"
+#include "pre/core/model_file/version_gate.h"
+#include "pre/core/model_store.h"
+#include "pre/core/window/frame_commands.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kx::pre {
+
+class FrameShell;
+class UndoCommands;
+
+constexpr int kRecentFileCount = 4;
+
+enum class FileRule : uint8_t {
+    None,       // always enabled
+    HasModel,   // a named model or one with segments: save, save as, switch to post
+    Mail,       // a mailer exists and the model has a file or changes
+    RecentFile, // shown, with its number and path, while the list holds an entry for it
+};
+
+struct FileFacts
+{
+    bool hasFile = false;
+    bool modified = false;
+    int segments = 0;
+    bool mailer = false;
+    std::array<std::string, kRecentFileCount> recent; // empty where the list ends
+};
+
+// The model has something to write: a file of its own or segments.
+bool hasModelToSave(const FileFacts &f);
+// `id` picks the entry of a recent-file item.
+ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f);
+
+class FileCommands
+{
+public:
+    using Row = CommandRow<FileCommands, FileRule>;
+
+    // Reads the model file overrides of the ini file and looks for a mailer.
+    FileCommands(ModelStore &store, EditorState &editor, UndoCommands &undo, FrameShell &shell);
+
+    static std::span<const Row> commands();
+    FileFacts facts() const;
+    ItemState state(const Row &row) const { return evaluateFileRule(row.rule, row.id, facts()); }
+
+    void newModel();
+    void open();
+    void save();
+    void saveAs();
+    void mail();
+    void openRecent(int id);
+    // The saved model goes to the post-processor, then this program closes without asking
+    // again. A post-processor that cannot start offers Retry; Cancel keeps this program open.
+    void switchToPost();
+
+    // Opens a model file (a failed read offers Retry); unless `keepView`, the model is fitted
+    // into the windows, enters the recent files and starts the undo snapshots afresh.
+    bool openModel(const std::string &path, bool keepView = false);
+    // The question before a command replaces, sends or closes a changed model (id::Yes only
+    // when the model is saved afterwards).
+    int askSaveChanges(int promptId, int captionId);
+    bool queryClose();
+    // Dropped files, in order: a drawing goes to the drawing window, a model beside a named model
+    // to another copy of the program, otherwise it replaces the unnamed model.
+    void dropFiles(const std::vector<std::string> &paths);
+    modelfile::SaveRequest saveRequest() const;
+
+    CMapiMail &mailer() { return m_mail; }
+
+private:
+    ModelStore &m_store;
+    EditorState &m_editor;
+    UndoCommands &m_undo;
+    FrameShell &m_shell;
+    // The layout and step overrides of the model file, read at start.
+    modelfile::ModelFileOverrides m_overrides;
+    CMapiMail m_mail;
+};
+
+} // namespace kx::pre

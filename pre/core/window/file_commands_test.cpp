@@ -1,0 +1,257 @@
+// The frame's file commands without a window: the rules of save, mail and the recent files; the
+// open that shows the model, lists it and takes the first snapshot, or offers Retry; save of a
+// new model asking for its name; dropped files; the switch to the post-processor with its retry.
+#include "pre/core/window/file_commands.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/window/testing/frame_controllers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace kx::pre {
+namespace {
+
+using kx::testing_support::operator<<;
+using testing::FrameControllers;
+using testing::rowOf;
+
+struct RuleCase
+{
+    const char *name;
+    FileRule rule;
+    int id;
+    FileFacts facts;
+    ItemState expected;
+};
+
+FileFacts model(bool hasFile, bool modified, int segments, bool mailer = true)
+{
+    FileFacts f;
+    f.hasFile = hasFile;
+    f.modified = modified;
+    f.segments = segments;
+    f.mailer = mailer;
+    f.recent = {"/m/newest.pmxl", "/m/older.pmxl", "", ""};
+    return f;
+}
+
+ItemState enabled(bool on)
+{
+    ItemState s;
+    s.enabled = on;
+    return s;
+}
+
+ItemState recentItem(bool visible, const char *text)
+{
+    ItemState s;
+    s.visible = visible;
+    s.text = text;
+    return s;
+}
+
+const RuleCase kRules[] = {
+    {"save: new empty model", FileRule::HasModel, cmd::Save, model(false, true, 0), enabled(false)},
+    {"save: new model with segments", FileRule::HasModel, cmd::Save, model(false, false, 3),
+     enabled(true)},
+    {"save: named model without segments", FileRule::HasModel, cmd::Save, model(true, false, 0),
+     enabled(true)},
+    {"mail: no mailer", FileRule::Mail, cmd::Mail, model(true, true, 3, false), enabled(false)},
+    {"mail: new unchanged model", FileRule::Mail, cmd::Mail, model(false, false, 3),
+     enabled(false)},
+    {"mail: new changed model", FileRule::Mail, cmd::Mail, model(false, true, 0), enabled(true)},
+    {"mail: named model", FileRule::Mail, cmd::Mail, model(true, false, 0), enabled(true)},
+    {"recent: first entry", FileRule::RecentFile, cmd::FirstRecent, model(false, false, 0),
+     recentItem(true, "&1 /m/newest.pmxl")},
+    {"recent: second entry", FileRule::RecentFile, cmd::FirstRecent + 1, model(false, false, 0),
+     recentItem(true, "&2 /m/older.pmxl")},
+    {"recent: beyond the list", FileRule::RecentFile, cmd::FirstRecent + 2, model(false, false, 0),
+     recentItem(false, "&3 ")},
+    {"no rule", FileRule::None, cmd::New, model(false, false, 0, false), enabled(true)},
+};
+
+class FileRules : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(FileRules, EnableAndShow)
+{
+    const RuleCase &c = GetParam();
+    EXPECT_EQ(evaluateFileRule(c.rule, c.id, c.facts), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileRules, ::testing::ValuesIn(kRules),
+                         kx::testing_support::CaseName{});
+
+class FileCommandsTest : public FrameControllers
+{
+protected:
+    int count(const std::string &call) const
+    {
+        return int(std::count(shell.calls.begin(), shell.calls.end(), call));
+    }
+    bool called(const std::string &call) const { return count(call) > 0; }
+};
+
+TEST_F(FileCommandsTest, OpenShowsTheModelListsItAndTakesTheFirstSnapshot)
+{
+    const std::string path = writeSquare("square.pmxl");
+    undo.snapshots().mode = undomode::EveryStep;
+    ASSERT_TRUE(files.openModel(path));
+    EXPECT_EQ(store.doc().path, path);
+    EXPECT_GT(store.data().segmentCount, 0);
+    EXPECT_TRUE(called("showOpenedModel"));
+    EXPECT_EQ(shell.calls.back(), "modelReplaced");
+    EXPECT_EQ(count("waitCursor on"), count("waitCursor off"));
+    EXPECT_EQ(files.facts().recent[0], path);
+    EXPECT_TRUE(std::filesystem::exists(undo.snapshots().currentPath()));
+    // Kept in place (as a step change does): the windows keep their view, the list its order.
+    shell.calls.clear();
+    ASSERT_TRUE(files.openModel(path, true));
+    EXPECT_FALSE(called("showOpenedModel"));
+}
+
+TEST_F(FileCommandsTest, AnUnreadableFileOffersRetryAndLeavesAnEmptyModel)
+{
+    const std::string bad = tmp.file("broken.pmxl");
+    std::ofstream(bad) << "no compound file";
+    host.errorAnswers = {errans::Retry, errans::Cancel};
+    EXPECT_FALSE(files.openModel(bad));
+    EXPECT_TRUE(host.errorAnswers.empty()) << "the retry read the file again";
+    EXPECT_EQ(store.doc().hasFile, 0);
+    EXPECT_EQ(store.data().segmentCount, 0);
+    EXPECT_FALSE(called("showOpenedModel"));
+    EXPECT_EQ(count("waitCursor on"), count("waitCursor off"));
+    EXPECT_EQ(shell.calls.back(), "modelReplaced");
+    EXPECT_EQ(files.facts().recent[0], "");
+}
+
+TEST_F(FileCommandsTest, SaveAsOfAnEmptyNewModelSaysThereIsNothingToSave)
+{
+    files.saveAs();
+    EXPECT_FALSE(called("askFileName save"));
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+    EXPECT_EQ(shell.flashed, std::vector<std::string>{LoadStringFrom(358)});
+}
+
+TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
+{
+    modelfile::buildSquareModel(store.fileAccess(), true);
+    const std::string path = tmp.file("named.pmxl");
+    shell.fileNames = {path};
+    files.save();
+    EXPECT_TRUE(called("askFileName save"));
+    EXPECT_TRUE(called("modelSaved"));
+    EXPECT_EQ(store.doc().path, path);
+    EXPECT_EQ(store.doc().hasFile, 1);
+    EXPECT_EQ(files.facts().recent[0], path);
+    ModelData check;
+    ASSERT_TRUE(modelfile::openModelFile(check, path).ok);
+    EXPECT_EQ(check.segmentCount, store.data().segmentCount);
+}
+
+TEST_F(FileCommandsTest, RecentFileItemsFollowTheListAndOpenTheirModel)
+{
+    const std::string square = writeSquare("square.pmxl");
+    AddToRecentFiles(tmp.file("gone.pmxl"));
+    AddToRecentFiles(square);
+    EXPECT_EQ(files.state(rowOf<FileCommands>(cmd::FirstRecent)).text, "&1 " + square);
+    EXPECT_TRUE(files.state(rowOf<FileCommands>(cmd::FirstRecent + 1)).visible);
+    EXPECT_FALSE(files.state(rowOf<FileCommands>(cmd::FirstRecent + 2)).visible);
+    rowOf<FileCommands>(cmd::FirstRecent).run(files, cmd::FirstRecent);
+    EXPECT_EQ(store.doc().path, square);
+}
+
+TEST_F(FileCommandsTest, ADroppedDrawingIsLeftToTheDrawingWindow)
+{
+    files.dropFiles({"/plans/site.DXF"});
+    EXPECT_EQ(shell.flashed,
+              std::vector<std::string>{"DXFファイルの読み込みは作図ウィンドウで行います。"});
+    EXPECT_EQ(store.doc().hasFile, 0);
+    EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(FileCommandsTest, AModelDroppedBesideANamedModelOpensInAnotherCopy)
+{
+    const std::string square = writeSquare("square.pmxl");
+    ASSERT_TRUE(files.openModel(square));
+    change();
+    files.dropFiles({"/models/other.pmxl"});
+    EXPECT_TRUE(called("openInNewCopy /models/other.pmxl"));
+    EXPECT_EQ(store.doc().path, square);
+    EXPECT_TRUE(host.shown.empty()) << "the changed model is not asked about";
+}
+
+TEST_F(FileCommandsTest, AModelDroppedOnAnUnnamedModelReplacesItAfterTheQuestion)
+{
+    const std::string square = writeSquare("square.pmxl");
+    change();
+    // Cancelled: the rest of the drop is left too.
+    host.boxAnswers = {id::Cancel};
+    files.dropFiles({square, square});
+    EXPECT_EQ(store.doc().hasFile, 0);
+    EXPECT_TRUE(host.boxAnswers.empty());
+    // Answered No: the changes go, the model comes.
+    host.boxAnswers = {id::No};
+    files.dropFiles({square});
+    EXPECT_EQ(store.doc().path, square);
+}
+
+struct PostCase
+{
+    const char *name;
+    std::deque<bool> starts;
+    std::deque<int> answers; // to the failed start's box
+    int tries;
+    bool closes;
+};
+
+class SwitchToPost : public FileCommandsTest, public ::testing::WithParamInterface<PostCase>
+{
+};
+
+TEST_P(SwitchToPost, StartsPostOnTheSavedModelThenCloses)
+{
+    const PostCase &c = GetParam();
+    const std::string square = writeSquare("square.pmxl");
+    ASSERT_TRUE(files.openModel(square));
+    shell.calls.clear();
+    shell.postStarts = c.starts;
+    host.boxAnswers = c.answers;
+    rowOf<FileCommands>(cmd::SwitchToPost).run(files, cmd::SwitchToPost);
+    EXPECT_EQ(count("startPost " + square), c.tries);
+    EXPECT_TRUE(host.boxAnswers.empty());
+    EXPECT_EQ(called("closeLater"), c.closes);
+    EXPECT_EQ(called("saveFrameSettings"), c.closes);
+    for (const auto &shown : host.shown)
+        EXPECT_EQ(shown.text, LoadStringFrom(388));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, SwitchToPost,
+    ::testing::Values(PostCase{"AtOnce", {true}, {}, 1, true},
+                      PostCase{"AfterARetry", {false, true}, {id::Retry}, 2, true},
+                      PostCase{"CancelKeepsThisProgram", {false}, {id::Cancel}, 1, false}),
+    kx::testing_support::CaseName{});
+
+TEST_F(FileCommandsTest, SwitchToPostNeedsAModelFile)
+{
+    modelfile::buildSquareModel(store.fileAccess(), true);
+    store.fileAccess().Doc.modified = 1;
+    EXPECT_TRUE(files.state(rowOf<FileCommands>(cmd::SwitchToPost)).enabled);
+    // A changed model without a file, answered No: there is no file to start Post on.
+    host.boxAnswers = {id::No};
+    files.switchToPost();
+    EXPECT_TRUE(host.boxAnswers.empty());
+    EXPECT_EQ(std::count_if(shell.calls.begin(), shell.calls.end(),
+                            [](const std::string &c) { return c.rfind("startPost", 0) == 0; }),
+              0);
+    EXPECT_FALSE(called("closeLater"));
+}
+
+} // namespace
+} // namespace kx::pre

@@ -1,0 +1,108 @@
+#pragma once
+// What the frame's command controllers ask of the window around them. The Qt frame implements it
+// with its widgets, dialogs and timers; tests implement it with a recording stand-in. Each call
+// is one thing a user sees or a window does; what to do and when stays with the controllers.
+
+#include "pre/core/solver_input/model_part.h"
+#include "pre/core/view_transform.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace kx::pre {
+
+class FrameShell
+{
+public:
+    virtual ~FrameShell() = default;
+
+    // ---- the frame
+    // Shows the prompt of a string id (0 keeps the current one); returns the previous prompt.
+    virtual int showPrompt(int stringId) = 0;
+    virtual int shownPrompt() const = 0;
+    virtual void flashStatus(const std::string &text, int ms) = 0;
+    virtual void waitCursor(bool on) = 0;
+    virtual void refreshTitle() = 0;
+    virtual void refreshCommands() = 0;
+    // The step windows, the overview, the title, the model status bar and the commands follow a
+    // model that was replaced (new, open, undo, a save that renamed it).
+    virtual void modelReplaced() = 0;
+    // The step windows hear that the model was written.
+    virtual void modelSaved() = 0;
+    virtual void saveFrameSettings() = 0;
+    // As the close box: the close may ask and be refused.
+    virtual void closeFrame() = 0;
+    // Closes once the running command has returned, without asking.
+    virtual void closeLater() = 0;
+    // Runs a command as its menu item would, once the running command has returned.
+    virtual void runLater(int command) = 0;
+    virtual int64_t now() const = 0; // milliseconds
+
+    // ---- the model file
+    // The file dialog; empty when cancelled.
+    virtual std::string askFileName(bool forSave) = 0;
+    // The view a saved model keeps: the active step window's, else the drawing window's.
+    virtual ViewTransform viewToSave() const = 0;
+    // Shows a model just opened in the step windows (its stored view is used only when the
+    // model has no extent to fit).
+    virtual void showOpenedModel(const SolverView &stored) = 0;
+    virtual void openInNewCopy(const std::string &path) = 0;
+    // Starts the post-processor on a model file; false when it could not be started.
+    virtual bool startPost(const std::string &path) = 0;
+
+    // ---- the undo timer
+    virtual void startUndoTimer(int ms) = 0;
+    virtual void stopUndoTimer() = 0;
+    virtual bool undoTimerRunning() const = 0;
+    virtual int undoTimerInterval() const = 0;
+    // The undo settings dialog; true (with the new values) when it was accepted.
+    virtual bool askUndoSettings(int &mode, int &seconds) = 0;
+
+    // ---- the analysis run
+    // Ctrl and Shift held as the run starts: the hidden timing of the run.
+    virtual bool benchmarkKeysHeld() const = 0;
+    // The start question and the solver-run dialog: nothing when the question was cancelled,
+    // otherwise whether the run succeeded. `openPostAfter` is the question's check box.
+    virtual std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) = 0;
+
+    // ---- the zoom mode and the active step window's view
+    virtual void zoomModeStarted(int cursorId) = 0; // clicks go to the zoom mode from now on
+    virtual void zoomCursorChanged(int cursorId) = 0;
+    virtual void zoomModeEnded() = 0; // clicks and the cursor are the windows' again
+    virtual void keysChanged() = 0;   // the key table follows the zoom mode
+    virtual bool canGoBack() const = 0;
+    virtual void goBack() = 0;
+    // One line of scrolling: left or up when `forward` is false, right or down when true.
+    virtual void scrollActive(bool horizontal, bool forward) = 0;
+    virtual void zoomActiveAtCentre(bool in) = 0;
+    virtual void redrawActive() = 0;
+    // Every step window takes the active one's scale and origin.
+    virtual void alignViews() = 0;
+    // The view range dialog; true when the active window took a new range.
+    virtual bool askViewRange() = 0;
+
+    // ---- the windows
+    virtual int activeStep() const = 0; // -1: no step window is active (or a screen is pushed)
+    virtual void showStep(int index) = 0;
+    // Shows the confirmation window with the model fitted to it.
+    virtual void showConfirmation() = 0;
+    // The active step window's picture to the clipboard.
+    virtual void copyPicture() = 0;
+    virtual bool overviewShown() const = 0;
+    virtual void showOverview(bool show) = 0;
+    virtual bool modelBarShown() const = 0;
+    virtual void showModelBar(bool show) = 0;
+    virtual void redrawSteps() = 0;
+    // The pick sensitivity dialog; the new radius when it was accepted.
+    virtual std::optional<int> askPickSize(int current) = 0;
+    // The temporary folder dialog; the new folder when it was accepted.
+    virtual std::optional<std::string> askTempFolder(const std::string &current) = 0;
+    virtual int pushedScreens() const = 0;
+    virtual void popScreen() = 0;
+    virtual void arrangeWindows(bool cascade) = 0;
+    virtual void openUrl(const std::string &url) = 0;
+    virtual void showAbout() = 0;
+};
+
+} // namespace kx::pre

@@ -1,0 +1,84 @@
+#pragma once
+// The frame's command controllers over one store, as the frame builds them, with a recording
+// shell, a scripted host, settings in memory and snapshots in a temporary folder.
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/utilities/recent_file_list.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/model_file/example_models.h"
+#include "pre/core/model_file/model_file.h"
+#include "pre/core/window/analysis_commands.h"
+#include "pre/core/window/file_commands.h"
+#include "pre/core/window/testing/recording_shell.h"
+#include "pre/core/window/undo_commands.h"
+#include "pre/core/window/window_commands.h"
+#include "pre/core/window/zoom_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace kx::pre::testing {
+
+class FrameControllers : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_GT(loadPreStrings(), 40); }
+    void SetUp() override
+    {
+        InitRecentFileList(cmd::FirstRecent, RegRoot::CurrentUser,
+                           std::string(PreProcessorKey) + "\\MRU", kRecentFileCount);
+        // As the frame binds them: a finished edit asks the snapshots to follow.
+        store.setSnapshotRequest([this] { undo.noteChange(); });
+    }
+
+    // The square example model written to the temporary folder; returns its path.
+    std::string writeSquare(const std::string &name, bool withMesh = true)
+    {
+        const std::string path = tmp.file(name);
+        ModelData model;
+        modelfile::buildSquareModel(model, withMesh);
+        model.Doc.path = path;
+        EXPECT_TRUE(modelfile::writeModelFile(model, path, {}).ok);
+        return path;
+    }
+    // A change made by a command, as the store reports it.
+    void change()
+    {
+        EditScope edit(store);
+        edit.changed(ChangeKind::DataOnly);
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    HostScope hostScope{host};
+    RecordingShell shell;
+    ModelStore store;
+    EditorState editor;
+    // The snapshots go into the temporary folder, set before they are made.
+    bool snapshotsInTmp = [this] {
+        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
+        return true;
+    }();
+    UndoCommands undo{store, editor, shell};
+    FileCommands files{store, editor, undo, shell};
+    AnalysisCommands analysis{store, files, shell};
+    ZoomCommands zoom{shell};
+    WindowCommands windows{editor, shell};
+};
+
+// The row of a command in a controller's table (the test fails without one).
+template <class Controller> const typename Controller::Row &rowOf(int id)
+{
+    for (const auto &row : Controller::commands())
+        if (row.id == id)
+            return row;
+    ADD_FAILURE() << "no row for " << id;
+    return Controller::commands().front();
+}
+
+} // namespace kx::pre::testing

@@ -1,0 +1,207 @@
+#pragma once
+// A stand-in for the frame around the command controllers: every call is written to `calls`
+// (with its number, if any, after a blank) and the questions take their answers from the fields.
+
+#include "library/strings/string_table.h"
+#include "pre/core/window/frame_shell.h"
+#include "pre/core/window/pre_string_table.h"
+
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kx::pre {
+
+// Failure messages show an item's state in words.
+inline void PrintTo(const ItemState &s, std::ostream *os)
+{
+    *os << (s.enabled ? "enabled" : "disabled") << (s.checkable ? ", checkable" : "")
+        << (s.checked ? ", checked" : "") << (s.visible ? "" : ", hidden");
+    if (!s.text.empty())
+        *os << ", \"" << s.text << '"';
+}
+
+namespace testing {
+
+// The pre-processor's string table, as the program registers it.
+inline int loadPreStrings()
+{
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    return registerPreStrings(text.str());
+}
+
+class RecordingShell : public FrameShell
+{
+public:
+    std::vector<std::string> calls;
+
+    // Answers and state.
+    int prompt = 57345;
+    std::deque<std::string> fileNames; // the file dialog's answers; empty: cancelled
+    std::deque<bool> postStarts;       // startPost's answers; none left: it starts
+    bool timerActive = false;
+    int timerInterval = 0;
+    std::optional<std::pair<int, int>> undoSettings; // the dialog's mode and seconds
+    bool benchmarkKeys = false;
+    std::optional<bool> runOutcome;
+    bool openPostAnswer = false; // the start question's check box as it is left
+    int64_t clock = 0;
+    int64_t runDuration = 0; // the run advances the clock by this
+    bool backAvailable = false;
+    bool viewRangeTaken = false;
+    int active = 0;
+    bool overview = false;
+    bool modelBar = true;
+    std::optional<int> pickSize;
+    std::optional<std::string> tempFolder;
+    int pushed = 0;
+    ViewTransform view;
+    std::vector<std::string> flashed;
+
+    // The calls made since the last look, and none after.
+    std::vector<std::string> take() { return std::exchange(calls, {}); }
+
+    int showPrompt(int id) override
+    {
+        note("showPrompt", id);
+        const int previous = prompt;
+        if (id != 0)
+            prompt = id;
+        return previous;
+    }
+    int shownPrompt() const override { return prompt; }
+    void flashStatus(const std::string &text, int ms) override
+    {
+        note("flashStatus", ms);
+        flashed.push_back(text);
+    }
+    void waitCursor(bool on) override { note(on ? "waitCursor on" : "waitCursor off"); }
+    void refreshTitle() override { note("refreshTitle"); }
+    void refreshCommands() override { note("refreshCommands"); }
+    void modelReplaced() override { note("modelReplaced"); }
+    void modelSaved() override { note("modelSaved"); }
+    void saveFrameSettings() override { note("saveFrameSettings"); }
+    void closeFrame() override { note("closeFrame"); }
+    void closeLater() override { note("closeLater"); }
+    void runLater(int command) override { note("runLater", command); }
+    int64_t now() const override { return clock; }
+
+    std::string askFileName(bool forSave) override
+    {
+        note(forSave ? "askFileName save" : "askFileName open");
+        if (fileNames.empty())
+            return {};
+        std::string f = fileNames.front();
+        fileNames.pop_front();
+        return f;
+    }
+    ViewTransform viewToSave() const override { return view; }
+    void showOpenedModel(const SolverView &) override { note("showOpenedModel"); }
+    void openInNewCopy(const std::string &path) override { note("openInNewCopy " + path); }
+    bool startPost(const std::string &path) override
+    {
+        note("startPost " + path);
+        if (postStarts.empty())
+            return true;
+        const bool started = postStarts.front();
+        postStarts.pop_front();
+        return started;
+    }
+
+    void startUndoTimer(int ms) override
+    {
+        note("startUndoTimer", ms);
+        timerActive = true;
+        timerInterval = ms;
+    }
+    void stopUndoTimer() override
+    {
+        note("stopUndoTimer");
+        timerActive = false;
+    }
+    bool undoTimerRunning() const override { return timerActive; }
+    int undoTimerInterval() const override { return timerInterval; }
+    bool askUndoSettings(int &mode, int &seconds) override
+    {
+        note("askUndoSettings", mode);
+        if (!undoSettings)
+            return false;
+        mode = undoSettings->first;
+        seconds = undoSettings->second;
+        return true;
+    }
+
+    bool benchmarkKeysHeld() const override { return benchmarkKeys; }
+    std::optional<bool> runAnalysis(const std::string &path, bool &openPostAfter) override
+    {
+        note("runAnalysis " + path);
+        clock += runDuration;
+        openPostAfter = openPostAnswer;
+        return runOutcome;
+    }
+
+    void zoomModeStarted(int cursorId) override { note("zoomModeStarted", cursorId); }
+    void zoomCursorChanged(int cursorId) override { note("zoomCursorChanged", cursorId); }
+    void zoomModeEnded() override { note("zoomModeEnded"); }
+    void keysChanged() override { note("keysChanged"); }
+    bool canGoBack() const override { return backAvailable; }
+    void goBack() override { note("goBack"); }
+    void scrollActive(bool horizontal, bool forward) override
+    {
+        note(std::string("scrollActive ") + (horizontal ? "horizontal " : "vertical ") +
+             (forward ? "forward" : "back"));
+    }
+    void zoomActiveAtCentre(bool in) override { note(in ? "zoomAtCentre in" : "zoomAtCentre out"); }
+    void redrawActive() override { note("redrawActive"); }
+    void alignViews() override { note("alignViews"); }
+    bool askViewRange() override
+    {
+        note("askViewRange");
+        return viewRangeTaken;
+    }
+
+    int activeStep() const override { return active; }
+    void showStep(int index) override { note("showStep", index); }
+    void showConfirmation() override { note("showConfirmation"); }
+    void copyPicture() override { note("copyPicture"); }
+    bool overviewShown() const override { return overview; }
+    void showOverview(bool show) override { note("showOverview", show); }
+    bool modelBarShown() const override { return modelBar; }
+    void showModelBar(bool show) override { note("showModelBar", show); }
+    void redrawSteps() override { note("redrawSteps"); }
+    std::optional<int> askPickSize(int current) override
+    {
+        note("askPickSize", current);
+        return pickSize;
+    }
+    std::optional<std::string> askTempFolder(const std::string &current) override
+    {
+        note("askTempFolder " + current);
+        return tempFolder;
+    }
+    int pushedScreens() const override { return pushed; }
+    void popScreen() override { note("popScreen"); }
+    void arrangeWindows(bool cascade) override
+    {
+        note(cascade ? "arrangeWindows cascade" : "arrangeWindows tile");
+    }
+    void openUrl(const std::string &url) override { note("openUrl " + url); }
+    void showAbout() override { note("showAbout"); }
+
+private:
+    void note(const std::string &call) { calls.push_back(call); }
+    void note(const std::string &call, int64_t value)
+    {
+        calls.push_back(call + " " + std::to_string(value));
+    }
+};
+
+} // namespace testing
+} // namespace kx::pre

@@ -1,0 +1,118 @@
+#include "pre/core/window/undo_commands.h"
+
+#include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/message_box.h"
+#include "library/strings/string_table.h"
+#include "pre/core/window/frame_shell.h"
+
+#include <algorithm>
+
+namespace kx::pre {
+
+ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
+{
+    ItemState s;
+    switch (rule) {
+    case UndoRule::None:
+        break;
+    case UndoRule::CanUndo:
+        s.enabled = f.canUndo;
+        break;
+    case UndoRule::CanRedo:
+        s.enabled = f.canRedo;
+        break;
+    }
+    return s;
+}
+
+UndoCommands::UndoCommands(ModelStore &store, EditorState &editor, FrameShell &shell)
+    : m_store(store), m_editor(editor), m_shell(shell),
+      m_snapshots(PreProcessorSettings().TmpDir.value())
+{
+    PreProcessorSettings s;
+    m_snapshots.mode = std::clamp(s.UndoMode.value(), 0, 2);
+    m_snapshots.time = std::clamp(s.UndoTime.value(), 0, kMaxUndoTime);
+}
+
+std::span<const UndoCommands::Row> UndoCommands::commands()
+{
+    using R = UndoRule;
+    using U = UndoCommands;
+    static constexpr Row rows[] = {
+        {cmd::Undo, R::CanUndo, [](U &u, int) { u.undo(); }},
+        {cmd::Redo, R::CanRedo, [](U &u, int) { u.undo(); }},
+        {cmd::UndoSettings, R::None, [](U &u, int) { u.settings(); }},
+    };
+    return rows;
+}
+
+UndoFacts UndoCommands::facts() const
+{
+    return {m_snapshots.canUndo(m_store.data()), m_snapshots.canRedo(m_store.data())};
+}
+
+void UndoCommands::undo()
+{
+    m_shell.waitCursor(true);
+    modelfile::OpenResult r;
+    const bool ok = m_snapshots.undo(m_store.fileAccess(), &r);
+    m_shell.waitCursor(false);
+    if (!ok) {
+        if (!r.message.empty())
+            MessageBoxBeep(r.message, LoadStringFrom(407), mb::IconExclamation, true);
+        return;
+    }
+    m_shell.startUndoTimer(m_snapshots.restart());
+    m_editor.clearModelState();
+    m_shell.modelReplaced();
+}
+
+void UndoCommands::settings()
+{
+    int mode = m_snapshots.mode;
+    int time = m_snapshots.time;
+    if (!m_shell.askUndoSettings(mode, time))
+        return;
+    m_snapshots.mode = mode;
+    m_snapshots.time = time;
+    PreProcessorSettings s;
+    s.UndoMode.setValue(mode);
+    s.UndoTime.setValue(time);
+    wake(); // a change that undo off left unwritten
+}
+
+void UndoCommands::restart()
+{
+    m_shell.startUndoTimer(m_snapshots.restart());
+}
+
+void UndoCommands::onTimer(const modelfile::SaveRequest &request)
+{
+    if (m_store.editOpen()) {
+        m_shell.startUndoTimer(kUndoShortIntervalMs);
+        return;
+    }
+    const int next = m_snapshots.onTimer(m_store.fileAccess(), request);
+    if (next == 0)
+        m_shell.stopUndoTimer();
+    else if (m_shell.undoTimerInterval() != next || !m_shell.undoTimerRunning())
+        m_shell.startUndoTimer(next);
+    m_shell.refreshCommands();
+}
+
+void UndoCommands::wake()
+{
+    if (m_shell.undoTimerRunning())
+        return;
+    if (const int next = m_snapshots.wakeInterval())
+        m_shell.startUndoTimer(next);
+}
+
+void UndoCommands::noteChange()
+{
+    m_snapshots.noteChange();
+    wake();
+}
+
+} // namespace kx::pre

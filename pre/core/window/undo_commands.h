@@ -1,0 +1,67 @@
+#pragma once
+// The frame's undo commands over the model's snapshots: undo and redo (the same swap of the two
+// snapshots), the settings dialog, and the timer that writes a snapshot after changes.
+
+#include "pre/core/editor_state.h"
+#include "pre/core/model_store.h"
+#include "pre/core/window/frame_commands.h"
+#include "pre/core/window/undo_snapshots.h"
+
+#include <cstdint>
+#include <span>
+
+namespace kx::pre {
+
+class FrameShell;
+
+enum class UndoRule : uint8_t {
+    None,    // always enabled
+    CanUndo, // the previous snapshot is offered as undo
+    CanRedo, // the previous snapshot is offered as redo
+};
+
+struct UndoFacts
+{
+    bool canUndo = false;
+    bool canRedo = false;
+};
+
+ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
+
+class UndoCommands
+{
+public:
+    using Row = CommandRow<UndoCommands, UndoRule>;
+
+    // The snapshots live in the configured temporary folder; the mode and the interval come from
+    // the settings, clamped to what the settings dialog allows.
+    UndoCommands(ModelStore &store, EditorState &editor, FrameShell &shell);
+
+    static std::span<const Row> commands();
+    UndoFacts facts() const;
+    ItemState state(const Row &row) const { return evaluateUndoRule(row.rule, facts()); }
+
+    UndoSnapshots &snapshots() { return m_snapshots; }
+
+    // Undo and redo alike: the older snapshot replaces the model. A snapshot that cannot be read
+    // says why and leaves the model as it was.
+    void undo();
+    void settings();
+    // The timer starts over from its first interval.
+    void restart();
+    // One tick of the timer. While a command's edit is open (a box inside the command runs the
+    // event loop) the snapshot waits for the edit to end.
+    void onTimer(const modelfile::SaveRequest &request);
+    // A change arrived: a resting timer ticks again so that the snapshot follows.
+    void wake();
+    // The store reports a change that the snapshots should follow.
+    void noteChange();
+
+private:
+    ModelStore &m_store;
+    EditorState &m_editor;
+    FrameShell &m_shell;
+    UndoSnapshots m_snapshots;
+};
+
+} // namespace kx::pre

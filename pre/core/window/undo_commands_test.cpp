@@ -1,0 +1,122 @@
+// The frame's undo commands without a window: undo and redo offered by the snapshots' state and
+// swapping the two newest states, the timer that waits while a command's edit is open, and the
+// settings dialog whose values are kept.
+#include "pre/core/window/undo_commands.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/window/testing/frame_controllers.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::pre {
+namespace {
+
+using kx::testing_support::operator<<;
+using testing::FrameControllers;
+using testing::rowOf;
+
+struct RuleCase
+{
+    const char *name;
+    UndoRule rule;
+    UndoFacts facts;
+    bool enabled;
+};
+
+const RuleCase kRules[] = {
+    {"undo: offered", UndoRule::CanUndo, {true, false}, true},
+    {"undo: redo offered", UndoRule::CanUndo, {false, true}, false},
+    {"redo: offered", UndoRule::CanRedo, {false, true}, true},
+    {"redo: undo offered", UndoRule::CanRedo, {true, false}, false},
+    {"settings: always", UndoRule::None, {false, false}, true},
+};
+
+class UndoRules : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(UndoRules, Enable)
+{
+    const RuleCase &c = GetParam();
+    ItemState expected;
+    expected.enabled = c.enabled;
+    EXPECT_EQ(evaluateUndoRule(c.rule, c.facts), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UndoRules, ::testing::ValuesIn(kRules),
+                         kx::testing_support::CaseName{});
+
+class UndoCommandsTest : public FrameControllers
+{
+protected:
+    bool enabled(int id) const { return undo.state(rowOf<UndoCommands>(id)).enabled; }
+    void moveKeyPoint(float x)
+    {
+        EditScope edit(store);
+        edit.data().KeyPointTable[0].x = x;
+        edit.changed(ChangeKind::Geometry);
+    }
+};
+
+TEST_F(UndoCommandsTest, UndoAndRedoSwapTheTwoNewestStates)
+{
+    undo.snapshots().mode = undomode::EveryStep;
+    ASSERT_TRUE(files.openModel(writeSquare("square.pmxl")));
+    const float x0 = store.data().KeyPointTable[0].x;
+    EXPECT_FALSE(enabled(cmd::Undo));
+    moveKeyPoint(x0 + 5.0f);
+    undo.onTimer(files.saveRequest()); // the long interval ends
+    undo.onTimer(files.saveRequest()); // a change is pending: the snapshot
+    ASSERT_TRUE(enabled(cmd::Undo));
+    EXPECT_FALSE(enabled(cmd::Redo));
+    shell.calls.clear();
+    rowOf<UndoCommands>(cmd::Undo).run(undo, cmd::Undo);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, x0);
+    EXPECT_EQ(store.doc().modified, 1);
+    EXPECT_EQ(shell.calls.back(), "modelReplaced");
+    EXPECT_TRUE(enabled(cmd::Redo));
+    rowOf<UndoCommands>(cmd::Redo).run(undo, cmd::Redo);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 5.0f);
+}
+
+TEST_F(UndoCommandsTest, TheTimerWaitsWhileACommandsEditIsOpen)
+{
+    undo.snapshots().mode = undomode::EveryStep;
+    undo.snapshots().noteChange();
+    {
+        EditScope edit(store);
+        shell.calls.clear();
+        undo.onTimer(files.saveRequest());
+        EXPECT_EQ(shell.take(), std::vector<std::string>{"startUndoTimer 100"});
+        EXPECT_FALSE(std::filesystem::exists(undo.snapshots().currentPath()));
+    }
+    undo.onTimer(files.saveRequest());
+    EXPECT_TRUE(std::filesystem::exists(undo.snapshots().currentPath()));
+}
+
+TEST_F(UndoCommandsTest, AcceptedSettingsAreKeptAndWakeTheTimer)
+{
+    undo.snapshots().mode = undomode::Off;
+    undo.snapshots().time = 60;
+    change();
+    // A tick while undo is off writes nothing, and the timer rests.
+    undo.onTimer(files.saveRequest());
+    EXPECT_FALSE(shell.timerActive);
+    EXPECT_FALSE(std::filesystem::exists(undo.snapshots().currentPath()));
+    shell.calls.clear();
+    // Cancelled: nothing changes.
+    rowOf<UndoCommands>(cmd::UndoSettings).run(undo, cmd::UndoSettings);
+    EXPECT_EQ(shell.take(), std::vector<std::string>{"askUndoSettings 2"});
+    EXPECT_EQ(undo.snapshots().mode, undomode::Off);
+    // Accepted: kept in the snapshots and the settings, and the change gets its snapshot.
+    shell.undoSettings = {{undomode::EveryStep, 30}};
+    undo.settings();
+    EXPECT_EQ(undo.snapshots().mode, undomode::EveryStep);
+    EXPECT_EQ(undo.snapshots().time, 30);
+    EXPECT_EQ(PreProcessorSettings().UndoMode.value(), undomode::EveryStep);
+    EXPECT_EQ(PreProcessorSettings().UndoTime.value(), 30);
+    EXPECT_EQ(shell.take(), (std::vector<std::string>{"askUndoSettings 2", "startUndoTimer 100"}));
+}
+
+} // namespace
+} // namespace kx::pre
