@@ -3,8 +3,11 @@
 // MessageServer bound to a handle (1..65535); senders reach it through an abstract local socket
 // whose name holds the user id and the handle. Only peers of the same user are served.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <thread>
 
 namespace kx::ipc {
 
@@ -36,7 +39,7 @@ class WindowConnection
 {
 public:
     explicit WindowConnection(WindowHandle hwnd) : m_hwnd(hwnd) {}
-    ~WindowConnection();
+    ~WindowConnection(); // waits for a `gone` call under way
     WindowConnection(const WindowConnection &) = delete;
     WindowConnection &operator=(const WindowConnection &) = delete;
 
@@ -46,7 +49,11 @@ public:
     // Connects when not connected yet; true when the window is reachable.
     bool reachable();
     // The window was reached once and the connection has broken since.
-    bool lost() const { return m_lost; }
+    bool lost() const { return m_lost.load(); }
+    // Calls `gone` once, on a thread of its own, as soon as the connection breaks, whether or not
+    // a message is under way: a sender that computes for a long time between messages learns at
+    // once that the window's holder has gone. Set before the first message.
+    void watchForLoss(std::function<void()> gone) { m_gone = std::move(gone); }
 
     enum class Outcome { Done, NoWindow, NotWritten, NoReply };
     // One message; `reply` is set when it was answered. NotWritten means nothing reached the
@@ -54,9 +61,15 @@ public:
     Outcome transmit(const MessageRecord &m, int32_t *reply);
 
 private:
+    void breakOff();
+    void watch(int fd);
+
     WindowHandle m_hwnd;
     int m_fd = -1;
-    bool m_lost = false;
+    std::atomic<bool> m_lost{false};
+    std::function<void()> m_gone;
+    std::thread m_watcher;
+    int m_stopWatching = -1;
 };
 
 // Drops this process's cached connections (after a controller has gone away, or in tests).

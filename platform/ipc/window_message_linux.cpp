@@ -5,10 +5,13 @@
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -38,35 +41,75 @@ int connectTo(WindowHandle hwnd)
 
 WindowConnection::~WindowConnection()
 {
+    if (m_watcher.joinable()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t k = ::write(m_stopWatching, &one, sizeof one);
+        m_watcher.join();
+        ::close(m_stopWatching);
+    }
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
 bool WindowConnection::reachable()
 {
-    if (m_fd < 0 && !m_lost)
+    if (m_lost)
+        return false;
+    if (m_fd < 0) {
         m_fd = connectTo(m_hwnd);
+        if (m_fd >= 0 && m_gone) {
+            m_stopWatching = ::eventfd(0, EFD_CLOEXEC);
+            if (m_stopWatching >= 0)
+                m_watcher = std::thread([this, fd = m_fd] { watch(fd); });
+        }
+    }
     return m_fd >= 0;
+}
+
+// The socket stays open until the connection object goes, so that the watcher never polls a
+// number that may have been reused; shutting it down wakes the watcher.
+void WindowConnection::breakOff()
+{
+    m_lost = true;
+    ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void WindowConnection::watch(int fd)
+{
+    // Replies arriving are no concern of the watcher: it asks only for the end of the stream.
+    pollfd fds[2] = {{fd, POLLRDHUP, 0}, {m_stopWatching, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if (fds[0].revents != 0) {
+            m_lost = true;
+            m_gone();
+            return;
+        }
+    }
 }
 
 WindowConnection::Outcome WindowConnection::transmit(const MessageRecord &m, int32_t *reply)
 {
     if (!reachable())
         return Outcome::NoWindow;
-    const auto breakOff = [this](Outcome o) {
-        ::close(m_fd);
-        m_fd = -1;
-        m_lost = true;
-        return o;
-    };
     const auto rec = encodeMessage(m);
-    if (!writeAll(m_fd, rec.data(), rec.size()))
-        return breakOff(Outcome::NotWritten);
+    if (!writeAll(m_fd, rec.data(), rec.size())) {
+        breakOff();
+        return Outcome::NotWritten;
+    }
     if (!m.wantsReply)
         return Outcome::Done;
     std::array<unsigned char, ReplySize> buf;
-    if (readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete)
-        return breakOff(Outcome::NoReply);
+    if (readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete) {
+        breakOff();
+        return Outcome::NoReply;
+    }
     *reply = decodeReply(buf);
     return Outcome::Done;
 }
