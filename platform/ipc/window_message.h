@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace kx::ipc {
@@ -17,6 +18,9 @@ using WindowHandle = uint32_t;
 inline constexpr std::size_t MessageRecordSize = 16;
 inline constexpr std::size_t ReplySize = 4;
 inline constexpr uint32_t FlagWantsReply = 1;
+// With a descriptor passed beside it: the sender offers shared memory for the connection's
+// messages (shared_channel.h). Without one the flag means nothing.
+inline constexpr uint32_t FlagOffersChannel = 2;
 inline constexpr WindowHandle MaxHandle = 0xFFFF;
 
 // Sends and blocks for the handler's 32-bit reply. A handle of 0, one that nobody holds, or a
@@ -30,6 +34,7 @@ bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam
 bool IsWindow(WindowHandle hwnd);
 
 struct MessageRecord;
+class SharedChannel;
 
 // One sender's connection to a window, made at the first message and kept for every later one:
 // what a program that talks to one window for a long time (the solver) uses. A handle that
@@ -38,7 +43,11 @@ struct MessageRecord;
 class WindowConnection
 {
 public:
-    explicit WindowConnection(WindowHandle hwnd) : m_hwnd(hwnd) {}
+    enum class Transport {
+        Socket,       // every message through the socket
+        SharedMemory, // through memory shared with the holder when it takes it, else the socket
+    };
+    explicit WindowConnection(WindowHandle hwnd, Transport transport = Transport::Socket);
     ~WindowConnection(); // waits for a `gone` call under way
     WindowConnection(const WindowConnection &) = delete;
     WindowConnection &operator=(const WindowConnection &) = delete;
@@ -50,6 +59,8 @@ public:
     bool reachable();
     // The window was reached once and the connection has broken since.
     bool lost() const { return m_lost.load(); }
+    // The messages travel through shared memory.
+    bool sharesMemory() const { return m_channel != nullptr; }
     // Calls `gone` once, on a thread of its own, as soon as the connection breaks, whether or not
     // a message is under way: a sender that computes for a long time between messages learns at
     // once that the window's holder has gone. Set before the first message.
@@ -63,9 +74,13 @@ public:
 private:
     void breakOff();
     void watch(int fd);
+    void offerChannel();
+    bool holderThere() const;
 
     WindowHandle m_hwnd;
+    Transport m_transport;
     int m_fd = -1;
+    std::unique_ptr<SharedChannel> m_channel;
     std::atomic<bool> m_lost{false};
     std::function<void()> m_gone;
     std::thread m_watcher;

@@ -3,6 +3,7 @@
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/message_record.h"
 #include "platform/ipc/message_server.h"
+#include "platform/ipc/shared_channel.h"
 #include "platform/ipc/window_message.h"
 
 #include <cerrno>
@@ -39,6 +40,10 @@ int connectTo(WindowHandle hwnd)
 
 } // namespace
 
+WindowConnection::WindowConnection(WindowHandle hwnd, Transport transport)
+    : m_hwnd(hwnd), m_transport(transport)
+{}
+
 WindowConnection::~WindowConnection()
 {
     if (m_watcher.joinable()) {
@@ -57,6 +62,8 @@ bool WindowConnection::reachable()
         return false;
     if (m_fd < 0) {
         m_fd = connectTo(m_hwnd);
+        if (m_fd >= 0 && m_transport == Transport::SharedMemory)
+            offerChannel();
         if (m_fd >= 0 && m_gone) {
             m_stopWatching = ::eventfd(0, EFD_CLOEXEC);
             if (m_stopWatching >= 0)
@@ -64,6 +71,41 @@ bool WindowConnection::reachable()
         }
     }
     return m_fd >= 0;
+}
+
+// The offer is an ordinary record with the memory's descriptor beside it; a holder that does not
+// answer 1 has not taken the memory, and the messages go through the socket.
+void WindowConnection::offerChannel()
+{
+    int descriptor = -1;
+    SharedChannel channel = SharedChannel::create(&descriptor);
+    if (!channel)
+        return;
+    MessageRecord offer;
+    offer.wantsReply = true;
+    offer.offersChannel = true;
+    const auto rec = encodeMessage(offer);
+    const bool sent = writeAllPassing(m_fd, rec.data(), rec.size(), descriptor);
+    ::close(descriptor);
+    std::array<unsigned char, ReplySize> buf;
+    if (!sent || readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_lost = true;
+        return;
+    }
+    if (decodeReply(buf) == 1)
+        m_channel = std::make_unique<SharedChannel>(std::move(channel));
+}
+
+// Nothing comes through the socket once the memory is shared: it turns readable only when the
+// holder has closed its end.
+bool WindowConnection::holderThere() const
+{
+    if (m_lost)
+        return false;
+    pollfd pfd{m_fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&pfd, 1, 0) == 0;
 }
 
 // The socket stays open until the connection object goes, so that the watcher never polls a
@@ -98,6 +140,12 @@ WindowConnection::Outcome WindowConnection::transmit(const MessageRecord &m, int
 {
     if (!reachable())
         return Outcome::NoWindow;
+    if (m_channel) {
+        if (m_channel->send(m, reply, [this] { return holderThere(); }))
+            return Outcome::Done;
+        breakOff();
+        return Outcome::NoReply;
+    }
     const auto rec = encodeMessage(m);
     if (!writeAll(m_fd, rec.data(), rec.size())) {
         breakOff();

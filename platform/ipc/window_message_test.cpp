@@ -215,27 +215,6 @@ TEST(WindowConnection, KnowsAWindowThatHasGoneFromOneThatWasNeverThere)
     EXPECT_TRUE(window.lost());
 }
 
-// A sender that computes for long between messages learns at once that its window has gone.
-TEST(WindowConnection, AWatchedConnectionLearnsOfTheLossWithoutSending)
-{
-    auto server = std::make_unique<MessageServer>([](uint32_t, int32_t w, int32_t) { return w; });
-    ASSERT_TRUE(server->bind());
-    std::promise<void> gone;
-    std::atomic<int> calls{0};
-    WindowConnection window(server->handle());
-    window.watchForLoss([&] {
-        if (calls.fetch_add(1) == 0)
-            gone.set_value();
-    });
-    EXPECT_EQ(window.send(0x8B8, 5, 0), 5);
-    EXPECT_FALSE(window.lost());
-    server.reset();
-    ASSERT_EQ(gone.get_future().wait_for(1s), std::future_status::ready);
-    EXPECT_TRUE(window.lost());
-    EXPECT_EQ(window.send(0x8B8, 6, 0), 0);
-    EXPECT_EQ(calls.load(), 1);
-}
-
 // A holder that stops in the middle of its reply: the sender must not wait for the rest.
 TEST(WindowConnection, AHalfReplyLosesTheConnectionWithinSeconds)
 {

@@ -26,13 +26,16 @@ public:
     int32_t send(uint32_t, int32_t, int32_t) override { return 0; }
 };
 
-// Window messages to the controller's handle, on one connection kept for the run. With `lost`,
+// Window messages to the controller's handle, on one connection kept for the run, through memory
+// shared with the controller when it takes it: a message per element and per equation costs
+// hardly more than the call. With `lost`,
 // the connection is made at once, so that a controller that goes at any time after the start is
 // noticed: `lost` then runs on another thread, even while the run computes without sending.
 class WindowProgressSink final : public ProgressSink
 {
 public:
-    explicit WindowProgressSink(uint32_t hwnd, std::function<void()> lost = {}) : m_window(hwnd)
+    explicit WindowProgressSink(uint32_t hwnd, std::function<void()> lost = {})
+        : m_window(hwnd, ipc::WindowConnection::Transport::SharedMemory)
     {
         if (lost) {
             m_window.watchForLoss(std::move(lost));
