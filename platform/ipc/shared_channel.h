@@ -38,10 +38,11 @@ struct alignas(64) ChannelMemory
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
-// A side that polls for the other: first with the processor's pause, then yielding it (on a busy
-// machine the other side may be waiting for this processor), then asleep in the kernel, waking
-// at intervals to see whether the other side is still there.
-inline constexpr std::chrono::microseconds kPauseBeforeYield{2};
+// A side that polls for the other: first with the processor's pause, as long as an answer takes
+// when both sides run at once; then yielding the processor, since on a busy machine both often
+// share one and the other side waits for it; then asleep in the kernel, waking at intervals to
+// see whether the other side is still there.
+inline constexpr std::chrono::nanoseconds kPauseBeforeYield{500};
 inline constexpr std::chrono::microseconds kYieldBeforeSleep{200};
 inline constexpr std::chrono::milliseconds kPeerCheckInterval{20};
 

@@ -60,7 +60,7 @@ bool waitForChange(std::atomic<uint32_t> &word, uint32_t old, std::atomic<uint32
     for (unsigned i = 1;; ++i) {
         if (word.load(std::memory_order_acquire) != old)
             return true;
-        if (i % 64 != 0) {
+        if (i % 16 != 0) {
             pause();
             continue;
         }
