@@ -97,6 +97,7 @@ TEST_F(RunvikTransportTest, AnswersTheSameMessagesAsTheSharedRun)
         start(proxy.program());
         EXPECT_EQ(runvik.wait(60s), DriverSucceeded) << consoleText();
         seenByRunvik = proxy.messages();
+        EXPECT_TRUE(proxy.forwardedThroughSharedMemory());
     }
     EXPECT_EQ(protocolFault(seenByRunvik, 1, 7), "");
 
