@@ -93,12 +93,12 @@ std::string loadAverage()
 }
 
 // The bare round trip: one thread sends to a window served by this process, as the solver does.
-double roundTripMicroseconds(int messages)
+double roundTripMicroseconds(int messages, kx::ipc::WindowConnection::Transport transport)
 {
     kx::ipc::MessageServer server([](uint32_t, int32_t w, int32_t) { return w; });
     if (!server.bind())
         return -1;
-    kx::ipc::WindowConnection window(server.handle());
+    kx::ipc::WindowConnection window(server.handle(), transport);
     const auto t0 = Clock::now();
     for (int i = 0; i < messages; ++i)
         if (window.send(kx::solver::protocol::WM_SOLV_PROGRESS, i, 0) != i)
@@ -124,8 +124,11 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
                 loadAverage().c_str(), std::thread::hardware_concurrency());
-    std::printf("round trip between two threads of one process: %.1f us\n",
-                roundTripMicroseconds(20000));
+    using Transport = kx::ipc::WindowConnection::Transport;
+    std::printf("round trip between two threads of one process: %.2f us through the socket, "
+                "%.2f us through shared memory (the solver's)\n",
+                roundTripMicroseconds(20000, Transport::Socket),
+                roundTripMicroseconds(200000, Transport::SharedMemory));
     std::printf("%4s %7s %8s %10s %11s %11s %11s %9s %9s %9s %8s %6s\n", "N", "NELEM", "msgs",
                 "refreshes", "followed", "ignored", "alone", "handling", "cpu", "messages",
                 "per msg", "ratio");

@@ -6,9 +6,10 @@
 // use it; the windows only show what the observer is told.
 //
 // Threads: the solver's messages are answered on the thread of its connection, which waits on
-// the socket (the solver waits in each message until the handler returns, so the answer never
-// waits for a window's event loop: windows see the run through the observer and publish what
-// the answers need, the stop request, in atomics); a wait thread follows the process. A solver
+// the memory it shares with the solver, or on the socket for a sender that shares none (the
+// solver waits in each message until the handler returns, so the answer never waits for a
+// window's event loop: windows see the run through the observer and publish what the answers
+// need, the stop request, in atomics); a wait thread follows the process. A solver
 // that breaks off in the middle of a message is ended as a hung one is. The results are
 // stored only after the process has ended by itself, so nothing is copied while the solver may
 // still write. A stop request is answered to the solver's next progress message, so the solver

@@ -7,6 +7,7 @@
 #include "driver/ui/driver_frame.h"
 #include "platform/ipc/local_socket.h"
 #include "platform/process/process.h"
+#include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace kx::ui {
 namespace {
@@ -94,6 +97,7 @@ TEST_F(RunvikTransportTest, AnswersTheSameMessagesAsTheSharedRun)
         start(proxy.program());
         EXPECT_EQ(runvik.wait(60s), DriverSucceeded) << consoleText();
         seenByRunvik = proxy.messages();
+        EXPECT_TRUE(proxy.forwardedThroughSharedMemory());
     }
     EXPECT_EQ(protocolFault(seenByRunvik, 1, 7), "");
 
@@ -122,25 +126,64 @@ TEST_F(RunvikTransportTest, ASolverKilledMidRunEndsTheDriverWithACrashText)
     EXPECT_FALSE(fs::exists(work));
 }
 
-// Open: a solver whose driver was killed during the run still ends the run as if answered and
-// leaves its work set; the loss is not yet seen on this path.
-TEST_F(RunvikTransportTest, DISABLED_ADriverKilledMidRunEndsItsSolverAndTheWorkFolder)
+// The processor time a process has used so far.
+std::chrono::milliseconds cpuTime(int pid)
 {
-    writeModel(model, blockModel(dir, 90));
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos)
+        return {};
+    std::istringstream fields(line.substr(close + 2));
+    std::string skip;
+    for (int i = 0; i < 11; ++i) // state ... cmajflt
+        fields >> skip;
+    long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds(1000 * (user + system) / ::sysconf(_SC_CLK_TCK));
+}
+
+struct KillMoment
+{
+    const char *name;
+    // The solver's processor time when the driver is killed: 0 kills it as soon as the solver
+    // has opened its work files, while it assembles and sends a message per element; a second
+    // later it factorises the block's stiffness, which lasts seconds without a message.
+    std::chrono::milliseconds solverTime;
+};
+
+using testing_support::operator<<;
+
+class DriverKilledTest : public RunvikTransportTest,
+                         public ::testing::WithParamInterface<KillMoment>
+{
+};
+
+TEST_P(DriverKilledTest, EndsItsSolverWithinASecondAndRemovesTheWorkFolder)
+{
+    writeModel(model, blockModel(dir, 100));
     const std::string before = testing_support::readBytes(model);
     start(binProgram("Solver"));
     const int solver = computingSolver();
     ASSERT_GT(solver, 0);
+    ASSERT_TRUE(
+        waitFor([&] { return cpuTime(solver) >= GetParam().solverTime || processGone(solver); }));
+    ASSERT_FALSE(processGone(solver)) << "the block is solved too fast to be killed mid-run";
     ASSERT_EQ(::kill(runvik.pid(), SIGKILL), 0);
     runvik.wait();
     const auto t0 = Clock::now();
     ASSERT_TRUE(waitFor([&] { return processGone(solver); }, 30s));
     const auto took = Clock::now() - t0;
-    // The solver learns it at its next message; a long factorisation sends none.
-    EXPECT_LT(took, 5s) << std::chrono::duration<double>(took).count() << " s";
+    EXPECT_LT(took, 1s) << std::chrono::duration<double>(took).count() << " s";
     EXPECT_TRUE(waitFor([&] { return !fs::exists(work); }, 5s)) << work;
     EXPECT_EQ(testing_support::readBytes(model), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, DriverKilledTest,
+                         ::testing::Values(KillMoment{"WhileTheSolverAssembles", 0ms},
+                                           KillMoment{"WhileTheSolverFactorises", 1000ms}),
+                         testing_support::CaseName{});
 
 TEST_F(RunvikTransportTest, HalfAMessageEndsTheRunWithinSeconds)
 {

@@ -36,10 +36,13 @@ enum class ReadStatus {
 };
 
 // Reads exactly n bytes: polls for `spin` first, then sleeps without limit until the first byte
-// and at most `rest` for the others.
+// and at most `rest` for the others. With `passed`, a descriptor sent beside the bytes is put
+// there (-1 when none; any further one is closed); without it such descriptors are dropped.
 ReadStatus readRecord(int fd, unsigned char *p, std::size_t n,
                       std::chrono::microseconds spin = kSpinBeforeSleep,
-                      std::chrono::milliseconds rest = kRestOfRecord);
+                      std::chrono::milliseconds rest = kRestOfRecord, int *passed = nullptr);
 bool writeAll(int fd, const unsigned char *p, std::size_t n);
+// As writeAll, with `descriptor` passed beside the first byte.
+bool writeAllPassing(int fd, const unsigned char *p, std::size_t n, int descriptor);
 
 } // namespace kx::ipc

@@ -32,15 +32,51 @@ bool peerIsThisUser(int fd, int *pid)
     return true;
 }
 
+namespace {
+
+// One recvmsg that keeps the first descriptor passed with the bytes and closes any other.
+ssize_t receiveKeeping(int fd, unsigned char *p, std::size_t n, int *passed)
+{
+    iovec iov{p, n};
+    alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))];
+    msghdr mh{};
+    mh.msg_iov = &iov;
+    mh.msg_iovlen = 1;
+    mh.msg_control = control;
+    mh.msg_controllen = sizeof control;
+    const ssize_t k = ::recvmsg(fd, &mh, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (k < 0)
+        return k;
+    for (cmsghdr *c = CMSG_FIRSTHDR(&mh); c; c = CMSG_NXTHDR(&mh, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int d;
+            std::memcpy(&d, CMSG_DATA(c) + i * sizeof(int), sizeof d);
+            if (*passed < 0)
+                *passed = d;
+            else
+                ::close(d);
+        }
+    }
+    return k;
+}
+
+} // namespace
+
 ReadStatus readRecord(int fd, unsigned char *p, std::size_t n, std::chrono::microseconds spin,
-                      std::chrono::milliseconds rest)
+                      std::chrono::milliseconds rest, int *passed)
 {
     using Clock = std::chrono::steady_clock;
     const std::size_t total = n;
     const auto spinUntil = Clock::now() + spin;
     Clock::time_point restUntil{};
+    if (passed)
+        *passed = -1;
     while (n > 0) {
-        const ssize_t k = ::recv(fd, p, n, MSG_DONTWAIT);
+        const ssize_t k =
+            passed ? receiveKeeping(fd, p, n, passed) : ::recv(fd, p, n, MSG_DONTWAIT);
         if (k > 0) {
             if (n == total)
                 restUntil = Clock::now() + rest;
@@ -90,6 +126,29 @@ bool writeAll(int fd, const unsigned char *p, std::size_t n)
         n -= static_cast<std::size_t>(k);
     }
     return true;
+}
+
+bool writeAllPassing(int fd, const unsigned char *p, std::size_t n, int descriptor)
+{
+    iovec iov{const_cast<unsigned char *>(p), n};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr mh{};
+    mh.msg_iov = &iov;
+    mh.msg_iovlen = 1;
+    mh.msg_control = control;
+    mh.msg_controllen = sizeof control;
+    cmsghdr *c = CMSG_FIRSTHDR(&mh);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(c), &descriptor, sizeof descriptor);
+    ssize_t k;
+    do {
+        k = ::sendmsg(fd, &mh, MSG_NOSIGNAL);
+    } while (k < 0 && errno == EINTR);
+    if (k <= 0)
+        return false;
+    return writeAll(fd, p + k, n - static_cast<std::size_t>(k));
 }
 
 } // namespace kx::ipc

@@ -1,7 +1,7 @@
 #pragma once
 // The bytes of one window message on the wire and of its reply, written by the sender and read
 // by the server. Every record of 16 bytes is a message: no bit pattern is refused, and flag bits
-// other than FlagWantsReply are ignored.
+// other than FlagWantsReply are ignored, FlagOffersChannel too unless a descriptor comes with it.
 
 #include "platform/formats/little_endian.h"
 #include "platform/ipc/window_message.h"
@@ -24,6 +24,7 @@ struct MessageRecord
     int32_t wParam = 0;
     int32_t lParam = 0;
     bool wantsReply = false;
+    bool offersChannel = false; // FlagOffersChannel
 };
 
 inline std::array<std::uint8_t, MessageRecordSize> encodeMessage(const MessageRecord &m)
@@ -32,7 +33,8 @@ inline std::array<std::uint8_t, MessageRecordSize> encodeMessage(const MessageRe
     writeLe32(b, kOffMessage, m.msg);
     writeLe32(b, kOffWParam, static_cast<uint32_t>(m.wParam));
     writeLe32(b, kOffLParam, static_cast<uint32_t>(m.lParam));
-    writeLe32(b, kOffFlags, m.wantsReply ? FlagWantsReply : 0);
+    writeLe32(b, kOffFlags,
+              (m.wantsReply ? FlagWantsReply : 0) | (m.offersChannel ? FlagOffersChannel : 0));
     return b;
 }
 
@@ -42,7 +44,9 @@ inline MessageRecord decodeMessage(std::span<const std::uint8_t, MessageRecordSi
     m.msg = readLe32(b, kOffMessage);
     m.wParam = static_cast<int32_t>(readLe32(b, kOffWParam));
     m.lParam = static_cast<int32_t>(readLe32(b, kOffLParam));
-    m.wantsReply = (readLe32(b, kOffFlags) & FlagWantsReply) != 0;
+    const uint32_t flags = readLe32(b, kOffFlags);
+    m.wantsReply = (flags & FlagWantsReply) != 0;
+    m.offersChannel = (flags & FlagOffersChannel) != 0;
     return m;
 }
 

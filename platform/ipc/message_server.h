@@ -1,15 +1,17 @@
 #pragma once
 // The receiving side of window messages: binds a handle and answers every message with a
-// handler. Each connection is served on a thread of its own that waits on the socket, so that a
-// sender's round trip never waits for another connection or for a window's event loop; the
-// handlers of all connections still run one at a time, in the order the messages arrive on each
-// connection.
+// handler. Each connection is served on a thread of its own that waits on the socket, or on the
+// memory the sender shares (shared_channel.h), so that a sender's round trip never waits for
+// another connection or for a window's event loop; the handlers of all connections still run one
+// at a time, in the order the messages arrive on each connection.
 
+#include "platform/ipc/shared_channel.h"
 #include "platform/ipc/window_message.h"
 
 #include <atomic>
 #include <functional>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -45,9 +47,15 @@ private:
         int pid;
         std::thread thread;
         std::atomic<bool> done{false};
+        // Set by the connection's thread when it takes the sender's memory; kept until the
+        // thread has been joined.
+        std::unique_ptr<SharedChannel> channel;
+        std::atomic<bool> sharesMemory{false};
     };
     void acceptLoop();
     void serve(Connection &c);
+    void serveShared(Connection &c);
+    int32_t handle(const MessageRecord &m);
     void reapEnded();
 
     Handler m_handler;

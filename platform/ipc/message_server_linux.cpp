@@ -92,8 +92,11 @@ void MessageServer::close()
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
         connections.swap(m_connections);
     }
-    for (Connection &conn : connections)
+    for (Connection &conn : connections) {
         ::shutdown(conn.fd, SHUT_RDWR);
+        if (conn.sharesMemory)
+            conn.channel->wakeHolder();
+    }
     for (Connection &conn : connections) {
         conn.thread.join();
         ::close(conn.fd);
@@ -150,22 +153,46 @@ void MessageServer::acceptLoop()
     }
 }
 
+int32_t MessageServer::handle(const MessageRecord &m)
+{
+    if (!m_handler)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_handling);
+    return m_handler(m.msg, m.wParam, m.lParam);
+}
+
 void MessageServer::serve(Connection &c)
 {
     std::array<unsigned char, MessageRecordSize> rec;
     for (;;) {
-        const ReadStatus got = readRecord(c.fd, rec.data(), rec.size());
+        int passed = -1;
+        const ReadStatus got =
+            readRecord(c.fd, rec.data(), rec.size(), kSpinBeforeSleep, kRestOfRecord, &passed);
         if (got != ReadStatus::Complete) {
+            if (passed >= 0)
+                ::close(passed);
             if (got == ReadStatus::Broken && !m_closing && m_brokenPeer)
                 m_brokenPeer(c.pid);
             break;
         }
         const MessageRecord m = decodeMessage(rec);
-        int32_t reply = 0;
-        if (m_handler) {
-            std::lock_guard<std::mutex> lock(m_handling);
-            reply = m_handler(m.msg, m.wParam, m.lParam);
+        if (passed >= 0 && m.offersChannel && m.wantsReply) {
+            SharedChannel channel = SharedChannel::adopt(passed);
+            const auto out = encodeReply(channel ? 1 : 0);
+            if (!writeAll(c.fd, out.data(), out.size()))
+                break;
+            if (channel) {
+                c.channel = std::make_unique<SharedChannel>(std::move(channel));
+                c.sharesMemory = true;
+                serveShared(c);
+                break;
+            }
+            continue;
         }
+        // A descriptor that comes with any other record is not ours to keep.
+        if (passed >= 0)
+            ::close(passed);
+        const int32_t reply = handle(m);
         if (m.wantsReply) {
             const auto out = encodeReply(reply);
             if (!writeAll(c.fd, out.data(), out.size()))
@@ -177,6 +204,32 @@ void MessageServer::serve(Connection &c)
     // it down.
     ::shutdown(c.fd, SHUT_RDWR);
     c.done = true;
+}
+
+void MessageServer::serveShared(Connection &c)
+{
+    SharedChannel &channel = *c.channel;
+    // The sender writes nothing more to the socket: it turns readable when the sender has gone.
+    const auto serving = [&] {
+        if (m_closing)
+            return false;
+        pollfd pfd{c.fd, POLLIN | POLLRDHUP, 0};
+        return ::poll(&pfd, 1, 0) == 0;
+    };
+    MessageRecord m;
+    while (channel.next(m, serving)) {
+        if (!m.wantsReply)
+            channel.taken();
+        const int32_t reply = handle(m);
+        if (m.wantsReply)
+            channel.answer(reply);
+    }
+    if (m_closing)
+        return;
+    // Bytes on the socket beside the shared memory break the protocol, as half a record does.
+    unsigned char byte;
+    if (::recv(c.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) > 0 && m_brokenPeer)
+        m_brokenPeer(c.pid);
 }
 
 } // namespace kx::ipc

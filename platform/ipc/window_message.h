@@ -3,8 +3,12 @@
 // MessageServer bound to a handle (1..65535); senders reach it through an abstract local socket
 // whose name holds the user id and the handle. Only peers of the same user are served.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace kx::ipc {
 
@@ -14,6 +18,9 @@ using WindowHandle = uint32_t;
 inline constexpr std::size_t MessageRecordSize = 16;
 inline constexpr std::size_t ReplySize = 4;
 inline constexpr uint32_t FlagWantsReply = 1;
+// With a descriptor passed beside it: the sender offers shared memory for the connection's
+// messages (shared_channel.h). Without one the flag means nothing.
+inline constexpr uint32_t FlagOffersChannel = 2;
 inline constexpr WindowHandle MaxHandle = 0xFFFF;
 
 // Sends and blocks for the handler's 32-bit reply. A handle of 0, one that nobody holds, or a
@@ -27,6 +34,7 @@ bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam
 bool IsWindow(WindowHandle hwnd);
 
 struct MessageRecord;
+class SharedChannel;
 
 // One sender's connection to a window, made at the first message and kept for every later one:
 // what a program that talks to one window for a long time (the solver) uses. A handle that
@@ -35,8 +43,12 @@ struct MessageRecord;
 class WindowConnection
 {
 public:
-    explicit WindowConnection(WindowHandle hwnd) : m_hwnd(hwnd) {}
-    ~WindowConnection();
+    enum class Transport {
+        Socket,       // every message through the socket
+        SharedMemory, // through memory shared with the holder when it takes it, else the socket
+    };
+    explicit WindowConnection(WindowHandle hwnd, Transport transport = Transport::Socket);
+    ~WindowConnection(); // waits for a `gone` call under way
     WindowConnection(const WindowConnection &) = delete;
     WindowConnection &operator=(const WindowConnection &) = delete;
 
@@ -46,7 +58,13 @@ public:
     // Connects when not connected yet; true when the window is reachable.
     bool reachable();
     // The window was reached once and the connection has broken since.
-    bool lost() const { return m_lost; }
+    bool lost() const { return m_lost.load(); }
+    // The messages travel through shared memory.
+    bool sharesMemory() const { return m_channel != nullptr; }
+    // Calls `gone` once, on a thread of its own, as soon as the connection breaks, whether or not
+    // a message is under way: a sender that computes for a long time between messages learns at
+    // once that the window's holder has gone. Set before the first message.
+    void watchForLoss(std::function<void()> gone) { m_gone = std::move(gone); }
 
     enum class Outcome { Done, NoWindow, NotWritten, NoReply };
     // One message; `reply` is set when it was answered. NotWritten means nothing reached the
@@ -54,9 +72,19 @@ public:
     Outcome transmit(const MessageRecord &m, int32_t *reply);
 
 private:
+    void breakOff();
+    void watch(int fd);
+    void offerChannel();
+    bool holderThere() const;
+
     WindowHandle m_hwnd;
+    Transport m_transport;
     int m_fd = -1;
-    bool m_lost = false;
+    std::unique_ptr<SharedChannel> m_channel;
+    std::atomic<bool> m_lost{false};
+    std::function<void()> m_gone;
+    std::thread m_watcher;
+    int m_stopWatching = -1;
 };
 
 // Drops this process's cached connections (after a controller has gone away, or in tests).

@@ -3,12 +3,16 @@
 #include "platform/ipc/local_socket.h"
 #include "platform/ipc/message_record.h"
 #include "platform/ipc/message_server.h"
+#include "platform/ipc/shared_channel.h"
 #include "platform/ipc/window_message.h"
 
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -36,37 +40,124 @@ int connectTo(WindowHandle hwnd)
 
 } // namespace
 
+WindowConnection::WindowConnection(WindowHandle hwnd, Transport transport)
+    : m_hwnd(hwnd), m_transport(transport)
+{}
+
 WindowConnection::~WindowConnection()
 {
+    if (m_watcher.joinable()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t k = ::write(m_stopWatching, &one, sizeof one);
+        m_watcher.join();
+        ::close(m_stopWatching);
+    }
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
 bool WindowConnection::reachable()
 {
-    if (m_fd < 0 && !m_lost)
+    if (m_lost)
+        return false;
+    if (m_fd < 0) {
         m_fd = connectTo(m_hwnd);
+        if (m_fd >= 0 && m_transport == Transport::SharedMemory)
+            offerChannel();
+        if (m_fd >= 0 && m_gone) {
+            m_stopWatching = ::eventfd(0, EFD_CLOEXEC);
+            if (m_stopWatching >= 0)
+                m_watcher = std::thread([this, fd = m_fd] { watch(fd); });
+        }
+    }
     return m_fd >= 0;
+}
+
+// The offer is an ordinary record with the memory's descriptor beside it; a holder that does not
+// answer 1 has not taken the memory, and the messages go through the socket.
+void WindowConnection::offerChannel()
+{
+    int descriptor = -1;
+    SharedChannel channel = SharedChannel::create(&descriptor);
+    if (!channel)
+        return;
+    MessageRecord offer;
+    offer.wantsReply = true;
+    offer.offersChannel = true;
+    const auto rec = encodeMessage(offer);
+    const bool sent = writeAllPassing(m_fd, rec.data(), rec.size(), descriptor);
+    ::close(descriptor);
+    std::array<unsigned char, ReplySize> buf;
+    if (!sent || readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete) {
+        ::close(m_fd);
+        m_fd = -1;
+        m_lost = true;
+        return;
+    }
+    if (decodeReply(buf) == 1)
+        m_channel = std::make_unique<SharedChannel>(std::move(channel));
+}
+
+// Nothing comes through the socket once the memory is shared: it turns readable only when the
+// holder has closed its end.
+bool WindowConnection::holderThere() const
+{
+    if (m_lost)
+        return false;
+    pollfd pfd{m_fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&pfd, 1, 0) == 0;
+}
+
+// The socket stays open until the connection object goes, so that the watcher never polls a
+// number that may have been reused; shutting it down wakes the watcher.
+void WindowConnection::breakOff()
+{
+    m_lost = true;
+    ::shutdown(m_fd, SHUT_RDWR);
+}
+
+void WindowConnection::watch(int fd)
+{
+    // Replies arriving are no concern of the watcher: it asks only for the end of the stream.
+    pollfd fds[2] = {{fd, POLLRDHUP, 0}, {m_stopWatching, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[1].revents != 0)
+            return;
+        if (fds[0].revents != 0) {
+            m_lost = true;
+            m_gone();
+            return;
+        }
+    }
 }
 
 WindowConnection::Outcome WindowConnection::transmit(const MessageRecord &m, int32_t *reply)
 {
     if (!reachable())
         return Outcome::NoWindow;
-    const auto breakOff = [this](Outcome o) {
-        ::close(m_fd);
-        m_fd = -1;
-        m_lost = true;
-        return o;
-    };
+    if (m_channel) {
+        if (m_channel->send(m, reply, [this] { return holderThere(); }))
+            return Outcome::Done;
+        breakOff();
+        return Outcome::NoReply;
+    }
     const auto rec = encodeMessage(m);
-    if (!writeAll(m_fd, rec.data(), rec.size()))
-        return breakOff(Outcome::NotWritten);
+    if (!writeAll(m_fd, rec.data(), rec.size())) {
+        breakOff();
+        return Outcome::NotWritten;
+    }
     if (!m.wantsReply)
         return Outcome::Done;
     std::array<unsigned char, ReplySize> buf;
-    if (readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete)
-        return breakOff(Outcome::NoReply);
+    if (readRecord(m_fd, buf.data(), buf.size()) != ReadStatus::Complete) {
+        breakOff();
+        return Outcome::NoReply;
+    }
     *reply = decodeReply(buf);
     return Outcome::Done;
 }

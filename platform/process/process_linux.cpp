@@ -2,11 +2,15 @@
 
 #include "platform/process/process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -94,6 +98,26 @@ std::optional<int> Process::wait(std::optional<std::chrono::milliseconds> timeou
         return m_exit;
     const auto deadline = timeout ? std::chrono::steady_clock::now() + *timeout
                                   : std::chrono::steady_clock::time_point::max();
+    // A time limit is kept asleep on the child's descriptor, which turns readable the moment it
+    // ends: a controller that follows its solver sees the end at once, not at its next look.
+    if (timeout) {
+        const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
+        if (pidFd >= 0) {
+            pollfd p{pidFd, POLLIN, 0};
+            for (;;) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                const int ms = static_cast<int>(std::clamp<long>(left.count(), 0, INT_MAX));
+                if (::poll(&p, 1, ms) >= 0 || errno != EINTR)
+                    break;
+            }
+            ::close(pidFd);
+            int status = 0;
+            if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+                m_exit = decodeStatus(status);
+            return m_exit;
+        }
+    }
     for (;;) {
         int status = 0;
         const pid_t r = ::waitpid(m_pid, &status, timeout ? WNOHANG : 0);

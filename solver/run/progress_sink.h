@@ -6,6 +6,7 @@
 #include "platform/ipc/window_message.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace kx::solver {
 
@@ -25,11 +26,22 @@ public:
     int32_t send(uint32_t, int32_t, int32_t) override { return 0; }
 };
 
-// Window messages to the controller's handle, on one connection kept for the run.
+// Window messages to the controller's handle, on one connection kept for the run, through memory
+// shared with the controller when it takes it: a message per element and per equation costs
+// hardly more than the call. With `lost`,
+// the connection is made at once, so that a controller that goes at any time after the start is
+// noticed: `lost` then runs on another thread, even while the run computes without sending.
 class WindowProgressSink final : public ProgressSink
 {
 public:
-    explicit WindowProgressSink(uint32_t hwnd) : m_window(hwnd) {}
+    explicit WindowProgressSink(uint32_t hwnd, std::function<void()> lost = {})
+        : m_window(hwnd, ipc::WindowConnection::Transport::SharedMemory)
+    {
+        if (lost) {
+            m_window.watchForLoss(std::move(lost));
+            m_window.reachable();
+        }
+    }
     int32_t send(uint32_t msg, int32_t wParam, int32_t lParam) override
     {
         return m_window.send(msg, wParam, lParam);

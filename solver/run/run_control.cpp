@@ -13,10 +13,14 @@
 #include "solver/run/controller_link.h"
 #include "solver/run/float_mode.h"
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <new>
 
 namespace kx::solver {
@@ -25,9 +29,10 @@ namespace perr = protocol::err;
 
 namespace {
 
-// Every file of the run (base name and any extension) and then the folder, when that leaves it
-// empty: a controller gives each run a folder of its own, but a shared folder keeps the rest.
-void removeWorkSet(const std::string &folder, const std::string &base)
+// Every file of the run (base name and any extension, and the iteration log) and then the
+// folder, when that leaves it empty: a controller gives each run a folder of its own, but a
+// shared folder keeps the rest.
+void removeWorkSet(const std::string &folder, const std::string &base, const std::string &log)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -41,9 +46,59 @@ void removeWorkSet(const std::string &folder, const std::string &base)
     }
     for (const fs::path &f : files)
         fs::remove(f, ec);
+    if (!log.empty())
+        fs::remove(log, ec);
     if (!folder.empty())
         fs::remove(dir, ec); // only an empty folder goes
 }
+
+// The work set of a run whose controller has gone: the controller that made it would have
+// removed it. The run learns the loss at its next message and ends through its end routine; a
+// factorisation sends none for as long as it lasts, so a run that has not ended shortly after
+// the loss is ended from the connection's thread, its work set removed as the end routine would.
+class OrphanedRun
+{
+public:
+    static constexpr std::chrono::milliseconds kGrace{250};
+
+    void setWorkSet(std::string folder, std::string base, std::string log)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_folder = std::move(folder);
+        m_base = std::move(base);
+        m_log = std::move(log);
+    }
+    // The end routine's last act.
+    void ended(bool controllerLost)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_endedCondition.notify_all();
+        if (controllerLost)
+            removeFiles();
+    }
+    // On the connection's thread.
+    void controllerLost()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_endedCondition.wait_for(lock, kGrace, [this] { return m_ended; }))
+            return;
+        removeFiles();
+        std::_Exit(static_cast<int>(RunOutcome::EndedQuietly));
+    }
+
+private:
+    void removeFiles()
+    {
+        if (!m_base.empty())
+            removeWorkSet(m_folder, m_base, m_log);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_endedCondition;
+    bool m_ended = false;
+    std::string m_folder, m_base, m_log;
+};
 
 std::string trimRight(std::string s)
 {
@@ -383,13 +438,15 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
     const auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
     const uint32_t hwnd = GETHWND(arg(3));
 
+    OrphanedRun orphan; // outlives the sink, whose thread may call it
     std::unique_ptr<ProgressSink> ownSink;
     ProgressSink *sink = options.sink;
     if (!sink) {
         if (hwnd == 0)
             ownSink = std::make_unique<NullProgressSink>();
         else
-            ownSink = std::make_unique<WindowProgressSink>(hwnd);
+            ownSink =
+                std::make_unique<WindowProgressSink>(hwnd, [&orphan] { orphan.controllerLost(); });
         sink = ownSink.get();
     }
     ControllerLink link(*sink, console);
@@ -403,14 +460,11 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
 
     RunOutcome outcome = RunOutcome::Solved;
     std::unique_ptr<io::WorkFiles> files;
-    std::string workFolder, workBase; // set once the command line has been checked
     const auto endRun = [&] {
         if (files)
             files->closeAtEnd();
         console.line(hwnd, protocol::WmCommand, protocol::IDM_ENDSOLV, 0);
-        // The controller that made the work set would have removed it; it has gone.
-        if (link.controllerLost() && !workBase.empty())
-            removeWorkSet(workFolder, workBase);
+        orphan.ended(link.controllerLost());
     };
 
     if (arg(1) != protocol::StartToken) {
@@ -426,10 +480,9 @@ RunOutcome MAIN(const std::vector<std::string> &args, Console &console, const Ru
             throw RunEnd(perr::CannotOpen, "bad work base name");
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        workFolder = folder;
-        workBase = base;
-        const io::DataFileInfo info = io::readDataFileInfo(folder + base + ".MSH", console);
         files = std::make_unique<io::WorkFiles>(folder + base, folder);
+        orphan.setWorkSet(folder, base, files->logPath());
+        const io::DataFileInfo info = io::readDataFileInfo(folder + base + ".MSH", console);
         int rstVersion = 0;
         const bool opened = files->openAll(
             [&] {

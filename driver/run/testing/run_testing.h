@@ -165,6 +165,12 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_messages;
     }
+    // The messages reached the controller through shared memory, as the solver's own do.
+    bool forwardedThroughSharedMemory() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_controller && m_controller->sharesMemory();
+    }
     // Called with each message after the controller's reply, before the solver gets it.
     std::function<void(const Message &)> onMessage;
 
@@ -172,8 +178,10 @@ private:
     int32_t forward(uint32_t msg, int32_t w, int32_t l)
     {
         if (!m_controller)
-            m_controller = std::make_unique<ipc::WindowConnection>(static_cast<ipc::WindowHandle>(
-                std::stoul(testing_support::readBytes(m_handleFile))));
+            m_controller = std::make_unique<ipc::WindowConnection>(
+                static_cast<ipc::WindowHandle>(
+                    std::stoul(testing_support::readBytes(m_handleFile))),
+                ipc::WindowConnection::Transport::SharedMemory); // as the solver's own
         const Message m{msg, w, l, m_controller->send(msg, w, l)};
         {
             std::lock_guard<std::mutex> lock(m_mutex);

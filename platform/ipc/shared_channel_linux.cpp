@@ -1,0 +1,210 @@
+// Shared-memory channel of a kept connection: a sealed memfd mapped by both processes, and
+// futexes on its two sequence numbers.
+
+#include "platform/ipc/shared_channel.h"
+
+#include <cerrno>
+#include <ctime>
+#include <new>
+
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+namespace kx::ipc {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A page: the whole mapping, sealed at this size.
+constexpr std::size_t kMappingSize = 4096;
+static_assert(sizeof(ChannelMemory) <= kMappingSize);
+
+void pause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+// The memory is shared between processes: the futexes are not private to this one.
+void futexWait(std::atomic<uint32_t> &word, uint32_t old, std::chrono::milliseconds limit)
+{
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(limit.count() / 1000);
+    ts.tv_nsec = static_cast<long>((limit.count() % 1000) * 1000000);
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAIT, old, &ts, nullptr, 0);
+}
+
+void futexWake(std::atomic<uint32_t> &word)
+{
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
+}
+
+// Waits until `word` is no longer `old`; false when `stillThere` says to stop waiting. The
+// sleeping flag and the word are each stored before the other is read (both sequentially
+// consistent), so that a change is never published while the waiter goes to sleep unseen.
+bool waitForChange(std::atomic<uint32_t> &word, uint32_t old, std::atomic<uint32_t> &sleeping,
+                   const SharedChannel::StillThere &stillThere)
+{
+    const auto start = Clock::now();
+    for (unsigned i = 1;; ++i) {
+        if (word.load(std::memory_order_acquire) != old)
+            return true;
+        if (i % 16 != 0) {
+            pause();
+            continue;
+        }
+        const auto spent = Clock::now() - start;
+        if (spent < kPauseBeforeYield)
+            pause();
+        else if (spent < kYieldBeforeSleep)
+            ::sched_yield();
+        else
+            break;
+    }
+    for (;;) {
+        if (!stillThere())
+            return word.load(std::memory_order_acquire) != old; // a last change still counts
+        sleeping.store(1);
+        if (word.load() != old) {
+            sleeping.store(0);
+            return true;
+        }
+        futexWait(word, old, kPeerCheckInterval);
+        sleeping.store(0);
+        if (word.load(std::memory_order_acquire) != old)
+            return true;
+    }
+}
+
+void publish(std::atomic<uint32_t> &word, uint32_t value, std::atomic<uint32_t> &sleeping)
+{
+    word.store(value);
+    if (sleeping.load() != 0)
+        futexWake(word);
+}
+
+} // namespace
+
+SharedChannel::~SharedChannel()
+{
+    if (m_memory)
+        ::munmap(m_memory, kMappingSize);
+}
+
+SharedChannel::SharedChannel(SharedChannel &&other) noexcept
+    : m_memory(other.m_memory), m_number(other.m_number)
+{
+    other.m_memory = nullptr;
+}
+
+SharedChannel &SharedChannel::operator=(SharedChannel &&other) noexcept
+{
+    if (this != &other) {
+        if (m_memory)
+            ::munmap(m_memory, kMappingSize);
+        m_memory = other.m_memory;
+        m_number = other.m_number;
+        other.m_memory = nullptr;
+    }
+    return *this;
+}
+
+SharedChannel SharedChannel::create(int *descriptor)
+{
+    SharedChannel channel;
+    const int fd = ::memfd_create("kx-window-channel", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return channel;
+    void *p = MAP_FAILED;
+    if (::ftruncate(fd, kMappingSize) == 0 &&
+        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) == 0)
+        p = ::mmap(nullptr, kMappingSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) {
+        ::close(fd);
+        return channel;
+    }
+    channel.m_memory = new (p) ChannelMemory{};
+    *descriptor = fd;
+    return channel;
+}
+
+SharedChannel SharedChannel::adopt(int descriptor)
+{
+    SharedChannel channel;
+    struct stat st
+    {
+    };
+    // A sender that could shrink the file under the mapping would end this process with SIGBUS.
+    const int seals = ::fcntl(descriptor, F_GET_SEALS);
+    if (seals >= 0 && (seals & F_SEAL_SHRINK) != 0 && ::fstat(descriptor, &st) == 0 &&
+        S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(kMappingSize)) {
+        void *p = ::mmap(nullptr, kMappingSize, PROT_READ | PROT_WRITE, MAP_SHARED, descriptor, 0);
+        if (p != MAP_FAILED) {
+            channel.m_memory = static_cast<ChannelMemory *>(p);
+            channel.m_number = channel.m_memory->sent.load();
+        }
+    }
+    ::close(descriptor);
+    return channel;
+}
+
+bool SharedChannel::send(const MessageRecord &m, int32_t *reply, const StillThere &holderThere)
+{
+    ChannelMemory &mem = *m_memory;
+    const uint32_t before = m_number++;
+    mem.msg.store(m.msg, std::memory_order_relaxed);
+    mem.wParam.store(static_cast<uint32_t>(m.wParam), std::memory_order_relaxed);
+    mem.lParam.store(static_cast<uint32_t>(m.lParam), std::memory_order_relaxed);
+    mem.flags.store(m.wantsReply ? FlagWantsReply : 0, std::memory_order_relaxed);
+    publish(mem.sent, m_number, mem.holderSleeping);
+    if (!waitForChange(mem.taken, before, mem.senderSleeping, holderThere))
+        return false;
+    // The holder publishes nothing but the number it took: anything else is a broken peer.
+    if (mem.taken.load(std::memory_order_acquire) != m_number)
+        return false;
+    if (m.wantsReply)
+        *reply = static_cast<int32_t>(mem.reply.load(std::memory_order_relaxed));
+    return true;
+}
+
+bool SharedChannel::next(MessageRecord &m, const StillThere &stillServing)
+{
+    ChannelMemory &mem = *m_memory;
+    if (!waitForChange(mem.sent, m_number, mem.holderSleeping, stillServing))
+        return false;
+    m_number = mem.sent.load(std::memory_order_acquire);
+    m.msg = mem.msg.load(std::memory_order_relaxed);
+    m.wParam = static_cast<int32_t>(mem.wParam.load(std::memory_order_relaxed));
+    m.lParam = static_cast<int32_t>(mem.lParam.load(std::memory_order_relaxed));
+    m.wantsReply = (mem.flags.load(std::memory_order_relaxed) & FlagWantsReply) != 0;
+    return true;
+}
+
+void SharedChannel::taken()
+{
+    publish(m_memory->taken, m_number, m_memory->senderSleeping);
+}
+
+void SharedChannel::answer(int32_t reply)
+{
+    m_memory->reply.store(static_cast<uint32_t>(reply), std::memory_order_relaxed);
+    taken();
+}
+
+void SharedChannel::wakeHolder()
+{
+    futexWake(m_memory->sent);
+}
+
+} // namespace kx::ipc

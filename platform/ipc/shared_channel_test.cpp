@@ -1,0 +1,240 @@
+// A kept connection carries the same messages, in the same order and with the same replies,
+// whether they travel through the socket or through memory shared with the holder; the holder
+// takes only memory it can trust, and either side learns when the other has gone.
+
+#include "platform/ipc/local_socket.h"
+#include "platform/ipc/message_record.h"
+#include "platform/ipc/message_server.h"
+#include "platform/ipc/shared_channel.h"
+#include "platform/ipc/window_message.h"
+#include "platform/testing/case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace kx::ipc {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using Transport = WindowConnection::Transport;
+using testing_support::operator<<;
+
+struct Handled
+{
+    uint32_t msg;
+    int32_t w, l;
+    bool operator==(const Handled &) const = default;
+};
+
+// Every message handled, in order; the reply tells the message back.
+class Holder
+{
+public:
+    Holder() : server([this](uint32_t m, int32_t w, int32_t l) { return handle(m, w, l); }) {}
+    std::vector<Handled> handled()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_handled;
+    }
+    MessageServer server;
+
+private:
+    int32_t handle(uint32_t m, int32_t w, int32_t l)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handled.push_back({m, w, l});
+        return static_cast<int32_t>(m) ^ w ^ (l * 3);
+    }
+    std::mutex m_mutex;
+    std::vector<Handled> m_handled;
+};
+
+struct TransportCase
+{
+    const char *name;
+    Transport transport;
+    bool sharesMemory;
+};
+
+class KeptConnectionTest : public ::testing::TestWithParam<TransportCase>
+{
+};
+
+TEST_P(KeptConnectionTest, CarriesEveryMessageInOrderWithItsReply)
+{
+    Holder holder;
+    ASSERT_TRUE(holder.server.bind());
+    WindowConnection window(holder.server.handle(), GetParam().transport);
+    std::vector<Handled> sent;
+    for (int32_t i = 0; i < 2000; ++i) {
+        const Handled m{0x8B8u + static_cast<uint32_t>(i % 5), i - 1000, -3 * i};
+        sent.push_back(m);
+        if (i % 7 == 3) {
+            ASSERT_TRUE(window.post(m.msg, m.w, m.l));
+        } else {
+            // Signs and all 32 bits come back.
+            ASSERT_EQ(window.send(m.msg, m.w, m.l), static_cast<int32_t>(m.msg) ^ m.w ^ (m.l * 3))
+                << i;
+        }
+    }
+    EXPECT_EQ(window.sharesMemory(), GetParam().sharesMemory);
+    // A send after posts is handled after them.
+    window.send(1, 0, 0);
+    sent.push_back({1, 0, 0});
+    EXPECT_EQ(holder.handled(), sent);
+    EXPECT_FALSE(window.lost());
+}
+
+// A window that goes is lost to its sender, who learns it without sending, and is never
+// reached again through a new holder of the handle.
+TEST_P(KeptConnectionTest, LearnsThatTheHolderHasGone)
+{
+    auto holder = std::make_unique<Holder>();
+    ASSERT_TRUE(holder->server.bind());
+    const WindowHandle h = holder->server.handle();
+    WindowConnection window(h, GetParam().transport);
+    std::promise<void> gone;
+    std::atomic<int> calls{0};
+    window.watchForLoss([&] {
+        if (calls.fetch_add(1) == 0)
+            gone.set_value();
+    });
+    EXPECT_EQ(window.send(7, 1, 0), 7 ^ 1);
+    holder.reset();
+    ASSERT_EQ(gone.get_future().wait_for(1s), std::future_status::ready);
+    EXPECT_TRUE(window.lost());
+    Holder again;
+    ASSERT_TRUE(again.server.bind(h));
+    EXPECT_EQ(window.send(7, 2, 0), 0);
+    EXPECT_FALSE(window.post(7, 3, 0));
+    EXPECT_TRUE(again.handled().empty());
+    EXPECT_EQ(calls.load(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, KeptConnectionTest,
+                         ::testing::Values(TransportCase{"Socket", Transport::Socket, false},
+                                           TransportCase{"SharedMemory", Transport::SharedMemory,
+                                                         true}),
+                         testing_support::CaseName{});
+
+// A raw peer: the socket connection and the offer record it sends with a descriptor.
+int connectRaw(WindowHandle hwnd)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr;
+    const socklen_t len = socketAddressFor(hwnd, addr);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&addr), len), 0);
+    return fd;
+}
+
+int32_t offer(int fd, int descriptor)
+{
+    MessageRecord m;
+    m.wantsReply = true;
+    m.offersChannel = true;
+    const auto rec = encodeMessage(m);
+    EXPECT_TRUE(writeAllPassing(fd, rec.data(), rec.size(), descriptor));
+    std::array<unsigned char, ReplySize> reply{};
+    EXPECT_EQ(readRecord(fd, reply.data(), reply.size()), ReadStatus::Complete);
+    return decodeReply(reply);
+}
+
+int32_t sendRaw(int fd, uint32_t msg, int32_t w)
+{
+    const auto rec = encodeMessage({msg, w, 0, true});
+    EXPECT_TRUE(writeAll(fd, rec.data(), rec.size()));
+    std::array<unsigned char, ReplySize> reply{};
+    EXPECT_EQ(readRecord(fd, reply.data(), reply.size()), ReadStatus::Complete);
+    return decodeReply(reply);
+}
+
+struct UntrustedMemory
+{
+    const char *name;
+    int (*make)(); // the descriptor offered
+};
+
+int memfdOf(off_t size, int seals)
+{
+    const int fd = ::memfd_create("offer", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    if (seals != 0) {
+        EXPECT_EQ(::fcntl(fd, F_ADD_SEALS, seals), 0);
+    }
+    return fd;
+}
+
+// Memory its sender could shrink would end the holder with SIGBUS at the next access.
+const UntrustedMemory kUntrusted[] = {
+    {"NotSealed", [] { return memfdOf(4096, 0); }},
+    {"SealedAgainstGrowthOnly", [] { return memfdOf(4096, F_SEAL_GROW); }},
+    {"TooSmall", [] { return memfdOf(16, F_SEAL_SHRINK); }},
+    {"APipe",
+     [] {
+         int p[2];
+         EXPECT_EQ(::pipe2(p, O_CLOEXEC), 0);
+         ::close(p[1]);
+         return p[0];
+     }},
+};
+
+class UntrustedOfferTest : public ::testing::TestWithParam<UntrustedMemory>
+{
+};
+
+TEST_P(UntrustedOfferTest, IsRefusedAndTheSocketStillCarriesTheMessages)
+{
+    Holder holder;
+    ASSERT_TRUE(holder.server.bind());
+    const int fd = connectRaw(holder.server.handle());
+    const int descriptor = GetParam().make();
+    EXPECT_EQ(offer(fd, descriptor), 0);
+    ::close(descriptor);
+    EXPECT_EQ(sendRaw(fd, 0x8B8, 41), 0x8B8 ^ 41);
+    // The offer itself is no message.
+    EXPECT_EQ(holder.handled(), (std::vector<Handled>{{0x8B8, 41, 0}}));
+    ::close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, UntrustedOfferTest, ::testing::ValuesIn(kUntrusted),
+                         testing_support::CaseName{});
+
+// Once the memory is shared, the socket carries nothing: bytes on it are a broken peer, reported
+// as half a record is.
+TEST(SharedChannel, BytesOnTheSocketBesideTheMemoryBreakThePeer)
+{
+    std::promise<int> broken;
+    MessageServer server([](uint32_t, int32_t w, int32_t) { return w; },
+                         [&](int pid) { broken.set_value(pid); });
+    ASSERT_TRUE(server.bind());
+    const int fd = connectRaw(server.handle());
+    int descriptor = -1;
+    SharedChannel channel = SharedChannel::create(&descriptor);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(offer(fd, descriptor), 1);
+    ::close(descriptor);
+    int32_t reply = 0;
+    ASSERT_TRUE(channel.send({0x8B8, 9, 0, true}, &reply, [] { return true; }));
+    EXPECT_EQ(reply, 9);
+    const auto rec = encodeMessage({0x8B8, 10, 0, true});
+    ASSERT_TRUE(writeAll(fd, rec.data(), rec.size()));
+    auto pid = broken.get_future();
+    ASSERT_EQ(pid.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(pid.get(), ::getpid());
+    ::close(fd);
+}
+
+} // namespace
+} // namespace kx::ipc
