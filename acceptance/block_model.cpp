@@ -2,9 +2,9 @@
 // of N x N eight-node elements (no drawing), large enough that its analysis lasts a while: the
 // acceptance scripts stop such a run.
 
+#include "model/file/model_file_layout.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
-#include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/storage_access.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <cstdlib>

@@ -56,7 +56,9 @@ endfunction()
 # kx_area(TARGET name [TOOLS_ARE_CODE] [LIBS libs...] [TEST_LIBS libs...])
 # Builds the conventional layout of an area folder:
 #   *.cpp (recursively)       -> static library TARGET
-#   *_test.cpp, testing/*.cpp -> one gtest executable TARGET_test (testdata/ beside it is KX_TESTDATA)
+#   *_test.cpp                -> one gtest executable TARGET_test (testdata/ beside it is KX_TESTDATA)
+#   testing/*.cpp             -> static library TARGET_testing: test support for the area's own
+#                                tests and other areas' (linked with TEST_LIBS)
 #   tools/NAME.cpp            -> program NAME in bin/ (library code with TOOLS_ARE_CODE: the
 #                                geometry editor's drawing tools live in a folder of that name)
 #   fuzz/NAME.cpp             -> libFuzzer target NAME, seed corpus fuzz/NAME_corpus/ when present
@@ -67,6 +69,7 @@ function(kx_area)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
     set(lib_sources)
     set(test_sources)
+    set(testing_sources)
     set(tool_sources)
     set(fuzz_sources)
     foreach(f ${all})
@@ -77,7 +80,9 @@ function(kx_area)
             list(APPEND tool_sources ${f})
         elseif(rel MATCHES "(^|/)fuzz/")
             list(APPEND fuzz_sources ${f})
-        elseif(rel MATCHES "_test\\.cpp$" OR rel MATCHES "(^|/)testing/")
+        elseif(rel MATCHES "(^|/)testing/")
+            list(APPEND testing_sources ${f})
+        elseif(rel MATCHES "_test\\.cpp$")
             list(APPEND test_sources ${f})
         elseif(rel MATCHES "(^|/)(bench|main)/")
             continue()
@@ -113,8 +118,18 @@ function(kx_area)
             kx_add_fuzzer(${stem} SOURCES ${f} LIBS ${A_TARGET})
         endif()
     endforeach()
+    set(testing_lib)
+    if(testing_sources AND NOT KX_FUZZ)
+        set(testing_lib ${A_TARGET}_testing)
+        add_library(${testing_lib} STATIC ${testing_sources})
+        target_link_libraries(${testing_lib} PUBLIC ${A_TARGET} ${A_TEST_LIBS} GTest::gtest)
+        target_compile_definitions(${testing_lib} PRIVATE KX_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+                                   KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                   KX_TESTDATA="${dir}/testdata")
+    endif()
     if(test_sources AND NOT KX_FUZZ)
-        kx_add_test(${A_TARGET}_test SOURCES ${test_sources} LIBS ${A_TARGET} ${A_TEST_LIBS}
+        kx_add_test(${A_TARGET}_test SOURCES ${test_sources} LIBS ${A_TARGET} ${testing_lib}
+                    ${A_TEST_LIBS}
                     DATA_DIR ${dir}/testdata)
         # Tools that tests run are built before them.
         foreach(f ${tool_sources})
@@ -133,7 +148,6 @@ endif()
 # Builds the ui/ folder of an area, with the same conventions as kx_area:
 #   ui/*.cpp                     -> static library TARGET (moc'd, QtWidgets)
 #   ui/*_test.cpp, ui/testing/*  -> one gtest executable TARGET_test, run under the offscreen platform
-#   ui/main/NAME/*.cpp           -> program NAME in bin/ (one folder per program)
 #   ui/resources.qrc (optional)  -> compiled into the library
 # gtest headers are precompiled once per test target. Window code precompiles nothing: all of
 # QtWidgets with debug information cost more per target than it saved on small window files.
@@ -146,13 +160,10 @@ function(kx_ui_area)
     file(GLOB_RECURSE all CONFIGURE_DEPENDS ${dir}/*.cpp)
     set(lib_sources)
     set(test_sources)
-    set(programs)
     foreach(f ${all})
         file(RELATIVE_PATH rel ${dir} ${f})
         if(rel STREQUAL "testing/qt_test_main.cpp")
             continue()
-        elseif(rel MATCHES "^main/([^/]+)/")
-            list(APPEND programs ${CMAKE_MATCH_1})
         elseif(rel MATCHES "_test\\.cpp$" OR rel MATCHES "(^|/)testing/")
             list(APPEND test_sources ${f})
         elseif(rel MATCHES "(^|/)bench/")
@@ -167,13 +178,6 @@ function(kx_ui_area)
     set_target_properties(${A_TARGET} PROPERTIES AUTOMOC ON AUTORCC ON)
     target_include_directories(${A_TARGET} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_TARGET} PUBLIC ${A_LIBS} Qt6::Widgets Qt6::Svg Qt6::PrintSupport)
-    list(REMOVE_DUPLICATES programs)
-    foreach(p ${programs})
-        file(GLOB_RECURSE psrc CONFIGURE_DEPENDS ${dir}/main/${p}/*.cpp)
-        add_executable(${p} ${psrc})
-        set_target_properties(${p} PROPERTIES AUTOMOC ON)
-        target_link_libraries(${p} PRIVATE ${A_TARGET})
-    endforeach()
     if(test_sources)
         add_executable(${A_TARGET}_test ${test_sources})
         set_target_properties(${A_TARGET}_test PROPERTIES AUTOMOC ON)
@@ -183,9 +187,6 @@ function(kx_ui_area)
                                    KX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                    KX_TESTDATA="${dir}/testdata")
         target_precompile_headers(${A_TARGET}_test PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-        foreach(p ${programs})
-            add_dependencies(${A_TARGET}_test ${p})
-        endforeach()
         gtest_discover_tests(${A_TARGET}_test DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                              PROPERTIES TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                              LABELS "ui;nosan")

@@ -2,8 +2,8 @@
 // square_mesh.pmxl (one step with a 2 × 2 mesh) and excavation.pmxl (two steps: the second
 // excavates the upper layer).
 
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
 
 #include <filesystem>
 #include <iostream>

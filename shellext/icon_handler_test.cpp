@@ -6,10 +6,10 @@
 #include "shellext/icon_handler.h"
 #include "shellext/thumbnailer/thumbnail_image.h"
 
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/model_version.h"
 #include "platform/compound_file/compound_file.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/model_version.h"
 
 #include <gtest/gtest.h>
 

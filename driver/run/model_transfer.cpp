@@ -1,9 +1,9 @@
 #include "driver/run/model_transfer.h"
 
+#include "model/file/model_file_layout.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
-#include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <algorithm>
 #include <chrono>

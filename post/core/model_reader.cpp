@@ -1,9 +1,9 @@
 #include "post/core/model_reader.h"
 
+#include "model/file/model_file_layout.h"
+#include "model/file/segment_objects.h"
+#include "model/file/storage_access.h"
 #include "platform/formats/solver_input_layout.h"
-#include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/segment_objects.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <cmath>
 #include <cstdlib>

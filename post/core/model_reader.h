@@ -4,9 +4,9 @@
 // "Quiva.MSH". Every count is checked against the model's capacities and every read against
 // the bytes that exist; a file that fails either is refused as a whole.
 
+#include "model/file/byte_io.h"
+#include "model/file/step_block.h"
 #include "post/core/post_model.h"
-#include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_file/step_block.h"
 
 #include <memory>
 #include <string>

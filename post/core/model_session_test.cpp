@@ -8,12 +8,12 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
+#include "model/file/storage_access.h"
 #include "platform/formats/byte_cursor.h"
 #include "platform/testing/case_names.h"
 #include "post/core/frame_commands.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/post_settings.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "post/core/post_doc_store.h"
 
+#include "model/file/storage_access.h"
 #include "post/core/post_frame_logic.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <cstdio>
 #include <cstring>

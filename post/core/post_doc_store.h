@@ -5,8 +5,8 @@
 // storage "PrnOleDoc.POST". Opening a model restores both; the save command writes both into a
 // model file of the user's choice.
 
+#include "model/file/byte_io.h"
 #include "platform/compound_file/compound_file.h"
-#include "pre/core/model_file/byte_io.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // a model without it or with a later version of it.
 #include "post/core/post_doc_store.h"
 
+#include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
 #include "post/core/result_loader.h"
 
 #include "library/host/host.h"
+#include "model/file/model_file_layout.h"
+#include "model/file/model_version.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/regular_file.h"
 #include "platform/formats/solver_input_layout.h"
@@ -8,9 +11,6 @@
 #include "post/core/model_reader.h"
 #include "post/core/nodal_values.h"
 #include "post/core/step_result_reader.h"
-#include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/model_version.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <cstring>
 #include <optional>

@@ -6,11 +6,11 @@
 #include "post/core/result_loader.h"
 
 #include "library/host/scripted_host.h"
+#include "model/file/example_models.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "post/core/derived_values.h"
 #include "post/core/testing/post_fixtures.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/storage_access.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "post/core/view_geometry.h"
 
+#include "model/geometry/ell_arc.h"
 #include "post/core/nodal_values.h"
-#include "pre/core/geometry/ell_arc.h"
 
 #include <algorithm>
 #include <cmath>

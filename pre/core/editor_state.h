@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 namespace kx::pre {
 

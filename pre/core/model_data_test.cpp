@@ -1,6 +1,6 @@
 // Guards: a reset makes every table an empty model with its defaults, and keeps what survives it.
+#include "model/model_data.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Guards: one command is one edit. Whatever a command does inside its edit scope, the modified
 // flag, the undo snapshot request and the change notice happen exactly once at its end, and a
 // command that changed nothing (a refused operation, a click on empty space) touches none of them.
-#include "pre/core/model_store.h"
+#include "model/model_store.h"
 
 #include <gtest/gtest.h>
 

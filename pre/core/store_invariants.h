@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/model_data.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_data.h"
 
 namespace kx::pre {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/store_invariants.h"
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
+#include "model/model_store.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_store.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"

@@ -14,9 +14,9 @@
 
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
-#include "pre/core/window/pre_string_table.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 
@@ -30,7 +30,7 @@ void registerStrings()
     std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream ss;
     ss << in.rdbuf();
-    ASSERT_GT(registerPreStrings(ss.str()), 2);
+    ASSERT_GT(kx::registerStringTableText(ss.str()), 2);
 }
 
 // A store, the editor state and the script view with a controller on them; counts the change

@@ -1,8 +1,8 @@
 #include "pre/geometry_editor/draw_figures.h"
 
 #include "library/text/number_format.h"
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/cir_ell.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/cir_ell.h"
 
 #include <algorithm>
 #include <charconv>

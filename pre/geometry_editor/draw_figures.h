@@ -4,8 +4,8 @@
 // return; the tests check the numbers. Device values come out clamped, so a far zoom never turns
 // an out-of-range float into an integer.
 
-#include "pre/core/model_data.h"
-#include "pre/core/view_transform.h"
+#include "model/model_data.h"
+#include "model/view_transform.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 namespace kx::pre::draw {
 

@@ -9,7 +9,7 @@
 #include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
-#include "pre/core/geometry/angles.h"
+#include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 

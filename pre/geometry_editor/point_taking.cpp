@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "library/strings/string_table.h"
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 

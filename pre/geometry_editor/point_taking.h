@@ -3,8 +3,8 @@
 // segments, creating key points and splitting the segment a new key point lands on. Shared by
 // every drawing tool.
 
-#include "pre/core/model_data.h"
-#include "pre/core/view_transform.h"
+#include "model/model_data.h"
+#include "model/view_transform.h"
 #include "pre/geometry_editor/draw_commands.h"
 
 namespace kx::pre::draw {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "pre/core/view_transform.h"
+#include "model/view_transform.h"
 
 namespace kx::pre::draw {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/cir_ell.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/cir_ell.h"
 
 namespace kx::pre::draw {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Checks on the drawing selection (the range) before it is moved, rotated or dragged.
 
+#include "model/model_data.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_data.h"
 
 namespace kx::pre::draw {
 

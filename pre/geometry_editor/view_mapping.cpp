@@ -1,6 +1,6 @@
 #include "pre/geometry_editor/view_mapping.h"
 
-#include "pre/core/geometry/angles.h"
+#include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/lookups.h"
 
 namespace kx::pre::draw {

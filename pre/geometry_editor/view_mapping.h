@@ -1,13 +1,13 @@
 #pragma once
 // The small table and view helpers every editor window uses beside the core's mapping
-// (pre/core/view_transform.h: WorldToDeviceX/Y, DeviceToWorldX/Y, ToDevice) and the core's
+// (model/view_transform.h: WorldToDeviceX/Y, DeviceToWorldX/Y, ToDevice) and the core's
 // table operations (AddKeyPoint, addStraightSegment, SplitSegmentAtKeyPoint).
 
 #include <cstdint>
 #include <vector>
 
-#include "pre/core/model_data.h"
-#include "pre/core/view_transform.h"
+#include "model/model_data.h"
+#include "model/view_transform.h"
 
 namespace kx::pre::draw {
 

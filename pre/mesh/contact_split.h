@@ -3,7 +3,7 @@
 // the region on the right of each segment gets its own copies of the nodes along it, and one
 // 6-node joint element per division joins the two node lines.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 #include <array>
 #include <cstdint>

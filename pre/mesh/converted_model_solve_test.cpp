@@ -2,11 +2,11 @@
 // plain set, converted into a new file, are solved by the Solver program like a file written in
 // the current layout.
 
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/storage_access.h"
-#include "pre/core/model_file/testing/old_file_fixtures.h"
-#include "pre/core/model_file/version_gate.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
+#include "model/file/testing/old_file_fixtures.h"
+#include "model/file/version_gate.h"
 #include "pre/mesh/testing/result_displacements.h"
 
 #include "library/host/scripted_host.h"

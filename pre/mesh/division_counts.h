@@ -2,7 +2,7 @@
 // Division counts of the whole model: the overall division level, counts from segment lengths
 // and the matching of opposite free region sides. Counts always stay within 1 to 23.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // A model drawn, meshed and saved by the pre-processor is solved by the Solver program and the
 // result matches the closed-form answer of a thick cylinder under internal pressure.
 
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/storage_access.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
 #include "pre/mesh/testing/annulus_model.h"
 #include "pre/mesh/testing/model_builder.h"
 #include "pre/mesh/testing/result_displacements.h"

@@ -5,9 +5,9 @@
 // the removed overburden as a uniform pressure, so the lower layer rebounds from zero
 // displacements by that pressure times the step's release ratio.
 
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/storage_access.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
 #include "pre/mesh/testing/result_displacements.h"
 
 #include "library/host/scripted_host.h"

@@ -1,7 +1,7 @@
 #include "pre/mesh/generat3.h"
 
 #include "library/host/host.h"
-#include "pre/core/solver_input/prefout.h"
+#include "model/solver_input/prefout.h"
 #include "pre/mesh/merge_region_mesh.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/mesh_completion.h"

@@ -3,7 +3,7 @@
 // (sides, mapped mesher, merge), then the generation run completes the mesh (mid-side nodes,
 // curved sides, contact splitting, member elements).
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/contact_split.h"
 
 namespace kx::mesh {

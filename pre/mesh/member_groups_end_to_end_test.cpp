@@ -1,9 +1,9 @@
 // The solver finds the wire and beam members in the segment records exactly as the
 // pre-processor's solver-input writer lays them out, and releases the marked ones.
 
-#include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/solver_input/prefout.h"
+#include "model/file/byte_io.h"
+#include "model/file/example_models.h"
+#include "model/solver_input/prefout.h"
 
 #include "library/host/scripted_host.h"
 #include "solver/io/input_reader.h"

@@ -3,7 +3,7 @@
 // found through topology only: the chains of segments meshed earlier in the run and the node
 // numbers of key points.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/region_mesher.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // Completion of a generated mesh: mid-side nodes, mid-side nodes of curved region sides, and the
 // nodes and line elements of free wire and beam segments.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 #include <cstdint>
 

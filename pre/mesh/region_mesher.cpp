@@ -1,6 +1,6 @@
 #include "pre/mesh/region_mesher.h"
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/mesh_abort.h"
 
 #include <algorithm>

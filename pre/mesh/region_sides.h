@@ -2,7 +2,7 @@
 // Region sides: division points along segments and sides, the 3:1 test, and the transfinite map
 // of the reference square [-1, 1] x [-1, 1] onto a four-sided region.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/segment_curve.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // Node renumbering by level structures over the element edges, so that the node numbers within
 // each element lie close together and the solver's skyline profile stays small.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 #include <cstdint>
 #include <functional>

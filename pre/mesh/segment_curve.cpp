@@ -1,6 +1,6 @@
 #include "pre/mesh/segment_curve.h"
 
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/segment_geometry.h"
 
 #include <algorithm>
 #include <cmath>

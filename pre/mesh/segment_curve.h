@@ -3,7 +3,7 @@
 // (0 at its start key point, 1 at its end) and the parameter of its division centre, in double
 // precision. Curves are evaluated by the core's segment operations (SegmentGeom).
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 namespace kx::mesh {
 

@@ -2,7 +2,7 @@
 // Segment orientation for mesh generation: every segment's first appearance in the region sides
 // is made positive (reversing the segment), and the change can be undone afterwards.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 #include <vector>
 

@@ -1,9 +1,9 @@
 // The pre-processor's solver-input writer and the solver tests' independent input builder put
 // the same bytes into the solver's part of both streams; only the model part legitimately differs.
 
-#include "pre/core/model_file/byte_io.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/solver_input/prefout.h"
+#include "model/file/byte_io.h"
+#include "model/file/example_models.h"
+#include "model/solver_input/prefout.h"
 #include "pre/mesh/testing/annulus_model.h"
 
 #include "library/host/scripted_host.h"

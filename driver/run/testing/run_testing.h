@@ -3,12 +3,12 @@
 // fake solver's script and log.
 
 #include "driver/run/solver_run.h"
+#include "model/file/model_file_layout.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/ipc/message_server.h"
 #include "platform/ipc/window_message.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/model_file/model_file_layout.h"
-#include "pre/core/model_file/storage_access.h"
 #include "solver/testing/solver_input_builder.h"
 
 #include <filesystem>

@@ -2,9 +2,9 @@
 // The model of the post-processor's benchmarks: a block at the tables' capacity, solved by the
 // solver and stored as an analysed model file.
 
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/storage_access.h"
 #include "solver/io/console.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"

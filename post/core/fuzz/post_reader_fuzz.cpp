@@ -8,12 +8,12 @@
 //   4     as 3, with a third u32 size and the step's segment objects ("StepData_1/Segment.DAT")
 //         between the mesh data and the results.
 
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "post/core/iso_geometry.h"
 #include "post/core/result_loader.h"
 #include "post/core/view_geometry.h"
 #include "post/core/yield_zone.h"
-#include "pre/core/model_file/storage_access.h"
 
 #include <cstddef>
 #include <cstdint>

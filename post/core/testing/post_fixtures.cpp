@@ -1,10 +1,10 @@
 #include "post/core/testing/post_fixtures.h"
 
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "post/core/yield_zone.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/storage_access.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/progress_sink.h"
 #include "solver/run/run_control.h"

@@ -3,9 +3,9 @@
 // field, and model files written by the pre-processor's writer and solved by the solver in this
 // process, with the results stored back the way a controller stores them.
 
+#include "model/file/byte_io.h"
+#include "model/model_data.h"
 #include "post/core/post_model.h"
-#include "pre/core/model_data.h"
-#include "pre/core/model_file/byte_io.h"
 
 #include <functional>
 #include <random>

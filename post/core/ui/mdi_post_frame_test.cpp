@@ -15,6 +15,9 @@
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/testing/wait_until.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/model_data.h"
 #include "platform/testing/temp_dir.h"
 #include "post/core/post_settings.h"
 #include "post/core/result_loader.h"
@@ -29,9 +32,6 @@
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/total_view.h"
-#include "pre/core/model_data.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "post/core/ui/post_app.h"
 
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
 #include "post/core/post_frame_logic.h"
 #include "post/core/ui/mdi_post_frame.h"
-#include "pre/core/window/pre_string_table.h"
 
 #include <QFile>
 #include <QTimer>
@@ -30,7 +30,7 @@ void CPostApp::registerStrings()
     initPostResources();
     QFile f(":/post/post_strings.txt");
     if (f.open(QIODevice::ReadOnly))
-        kx::pre::registerPreStrings(f.readAll().toStdString());
+        kx::registerStringTableText(f.readAll().toStdString());
 }
 
 bool CPostApp::InitInstance(const QStringList &args, bool showWindow)

@@ -7,10 +7,10 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
+#include "model/file/example_models.h"
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/ui/post_app.h"
 #include "post/views/ui/post_wnd.h"
-#include "pre/core/model_file/example_models.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 // (1014 key points, 1963 segments, about 4900 nodes of eight-node elements) in 20 construction
 // steps. Goal: each under 100 ms.
 
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_store.h"
+#include "model/file/model_file.h"
+#include "model/model_store.h"
 #include "pre/mesh/generat3.h"
 #include "pre/mesh/segment_orientation.h"
 

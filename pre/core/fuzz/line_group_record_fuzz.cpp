@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pre/core/geometry/obj_group.h"
+#include "model/geometry/obj_group.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 

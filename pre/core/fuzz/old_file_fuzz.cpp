@@ -5,10 +5,10 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
+#include "model/file/model_file.h"
+#include "model/file/old_file_conversion.h"
 #include "platform/compound_file/compound_file.h"
-#include "pre/core/mesh_export/fortran_format.h"
-#include "pre/core/model_file/model_file.h"
-#include "pre/core/model_file/old_file_conversion.h"
+#include "pre/mesh_export/fortran_format.h"
 
 #include <algorithm>
 #include <cstddef>

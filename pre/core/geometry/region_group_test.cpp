@@ -8,12 +8,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/ell_arc.h"
-#include "pre/core/geometry/geometry_object.h"
-#include "pre/core/geometry/obj_group.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/ell_arc.h"
+#include "model/geometry/geometry_object.h"
+#include "model/geometry/obj_group.h"
+#include "model/region_orientation.h"
 #include "pre/core/geometry_ops/arc_construction.h"
-#include "pre/core/region_orientation.h"
 #include "pre/core/testing/store_snapshot.h"
 
 namespace kx::pre {

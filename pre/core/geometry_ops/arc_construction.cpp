@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/cir_ell.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/cir_ell.h"
+#include "model/geometry/segment_geometry.h"
 
 namespace kx::pre {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "model/model_data.h"
 #include "pre/core/geometry_ops/lookups.h"
-#include "pre/core/model_data.h"
 
 namespace kx::pre {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pre/core/geometry/cir_ell.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/cir_ell.h"
+#include "model/geometry/segment_geometry.h"
 
 namespace kx::pre {
 

@@ -3,9 +3,9 @@
 // to segments and key points. Deleting an object also deletes the conditions and loads laid on it
 // instead of letting their numbers slide onto a neighbour.
 
+#include "model/model_data.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
-#include "pre/core/model_data.h"
 
 namespace kx::pre {
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/cir_ell.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/cir_ell.h"
+#include "model/geometry/segment_geometry.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "library/host/host.h"
-#include "pre/core/geometry/angles.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/segment_geometry.h"
 
 namespace kx::pre {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/model_data.h"
+#include "model/view_transform.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_data.h"
-#include "pre/core/view_transform.h"
 
 namespace kx::pre {
 

@@ -1,7 +1,7 @@
 #include "pre/core/loads/load_chain.h"
 
-#include "pre/core/geometry/obj_group.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/obj_group.h"
+#include "model/geometry/segment_geometry.h"
 
 #include <cmath>
 #include <limits>

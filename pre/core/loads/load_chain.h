@@ -1,7 +1,7 @@
 #pragma once
 // Points along a load's chain of segments, and finding, replacing and removing loads of a list.
 
-#include "pre/core/model_store.h"
+#include "model/model_store.h"
 
 #include <utility>
 

@@ -4,9 +4,9 @@
 
 #include "pre/core/loads/load_chain.h"
 
-#include "pre/core/geometry/obj_group.h"
-#include "pre/core/loads/load_ops.h"
-#include "pre/core/model_file/example_models.h"
+#include "model/file/example_models.h"
+#include "model/geometry/obj_group.h"
+#include "model/loads/load_ops.h"
 
 #include <gtest/gtest.h>
 

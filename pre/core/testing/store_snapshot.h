@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/model_data.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_data.h"
 
 namespace kx::pre::testing {
 

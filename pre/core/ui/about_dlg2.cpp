@@ -1,7 +1,7 @@
 #include "pre/core/ui/about_dlg2.h"
 
 #include "library/strings/string_table.h"
-#include "pre/core/model_store.h"
+#include "model/model_store.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // The about box words the version from the program's string table, as it always read.
 #include "pre/core/ui/about_dlg2.h"
 
+#include "library/strings/string_table_text.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/window/pre_string_table.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -20,7 +20,7 @@ TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
     std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream text;
     text << in.rdbuf();
-    ASSERT_GT(registerPreStrings(text.str()), 0);
+    ASSERT_GT(kx::registerStringTableText(text.str()), 0);
     testing_support::TempDir tmp;
     CAboutDlg2 dlg(nullptr, tmp.file(""));
     const auto *version = dlg.findChild<QLabel *>("version");

@@ -11,8 +11,8 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/pdv_status_bar.h"
+#include "model/file/model_file_layout.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/model_file/model_file_layout.h"
 #include "pre/core/ui/prep_app.h"
 
 #include <QAction>

@@ -6,8 +6,8 @@
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "model/file/model_version.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/model_file/model_version.h"
 #include "pre/core/ui/prep_app.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
+#include "model/model_store.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_store.h"
 #include "pre/core/window/analysis_commands.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_logic.h"

@@ -2,11 +2,11 @@
 
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "pre/core/ui/pre_main_wnd.h"
-#include "pre/core/window/pre_string_table.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +38,7 @@ void CPrepApp::registerStrings()
     initPreResources();
     QFile f(":/pre/pre_strings.txt");
     if (f.open(QIODevice::ReadOnly))
-        registerPreStrings(f.readAll().toStdString());
+        kx::registerStringTableText(f.readAll().toStdString());
 }
 
 bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)

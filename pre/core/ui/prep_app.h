@@ -4,7 +4,7 @@
 // end (the frame's settings are written when it closes).
 
 #include "library/ui/qt_host.h"
-#include "pre/core/model_store.h"
+#include "model/model_store.h"
 
 #include <QStringList>
 

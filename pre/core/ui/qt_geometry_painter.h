@@ -2,8 +2,8 @@
 // The geometry objects' drawing on a QPainter, and the model drawing primitives that the model
 // windows, the overview and the clipboard copy share.
 
+#include "model/geometry/geometry_object.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/geometry/geometry_object.h"
 
 #include <QColor>
 

@@ -5,8 +5,8 @@
 // arithmetic lives in ModelView; this class turns events into its calls and repaints.
 
 #include "library/ui/kx_mdi_child.h"
+#include "model/model_store.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_store.h"
 #include "pre/core/window/model_view.h"
 
 #include <QWidget>

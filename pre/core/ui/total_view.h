@@ -4,9 +4,9 @@
 
 #include "library/utilities/overview_drag.h"
 #include "library/view/overview_fit.h"
+#include "model/model_store.h"
+#include "model/view_transform.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_store.h"
-#include "pre/core/view_transform.h"
 
 #include <QWidget>
 

@@ -6,10 +6,10 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/sub_wnd.h"
 

@@ -3,7 +3,7 @@
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
-#include "pre/core/model_file/model_check.h"
+#include "model/file/model_check.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_shell.h"
 

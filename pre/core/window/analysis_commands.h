@@ -5,7 +5,7 @@
 // times the run.
 
 #include "driver/run/analysis_command.h"
-#include "pre/core/model_store.h"
+#include "model/model_store.h"
 #include "pre/core/window/frame_commands.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "library/utilities/recent_file_list.h"
-#include "pre/core/model_file/model_file.h"
+#include "model/file/model_file.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/core/window/undo_commands.h"

@@ -4,10 +4,10 @@
 // the open that shows the model and restarts undo; files dropped on the frame.
 
 #include "library/utilities/mapi_mail.h"
+#include "model/file/save_procedure.h"
+#include "model/file/version_gate.h"
+#include "model/model_store.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_file/save_procedure.h"
-#include "pre/core/model_file/version_gate.h"
-#include "pre/core/model_store.h"
 #include "pre/core/window/frame_commands.h"
 
 #include <array>

@@ -3,7 +3,7 @@
 // the question before a command replaces the model, and the debounce of the overview window's
 // refresh. (What a change does to the document and the mesh is the store's own rule.)
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
-#include "pre/core/window/pre_string_table.h"
+#include "library/strings/string_table_text.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
         std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
         std::stringstream ss;
         ss << in.rdbuf();
-        ASSERT_GT(registerPreStrings(ss.str()), 40);
+        ASSERT_GT(kx::registerStringTableText(ss.str()), 40);
     }
     ModelData store;
 };

@@ -3,8 +3,8 @@
 // with its widgets, dialogs and timers; tests implement it with a recording stand-in. Each call
 // is one thing a user sees or a window does; what to do and when stays with the controllers.
 
-#include "pre/core/solver_input/model_part.h"
-#include "pre/core/view_transform.h"
+#include "model/solver_input/model_part.h"
+#include "model/view_transform.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "pre/core/window/model_view.h"
 
-#include "pre/core/geometry/geometry_object.h"
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/geometry_object.h"
+#include "model/geometry/segment_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 
 #include "library/view/scrolling.h"
 #include "library/view/view_history.h"
-#include "pre/core/model_data.h"
-#include "pre/core/view_transform.h"
+#include "model/model_data.h"
+#include "model/view_transform.h"
 
 #include <cstdint>
 #include <functional>

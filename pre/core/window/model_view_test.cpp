@@ -4,7 +4,7 @@
 // wrap.
 #include "pre/core/window/model_view.h"
 
-#include "pre/core/model_file/example_models.h"
+#include "model/file/example_models.h"
 
 #include <gtest/gtest.h>
 

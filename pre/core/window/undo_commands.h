@@ -2,8 +2,8 @@
 // The frame's undo commands over the model's snapshots: undo and redo (the same swap of the two
 // snapshots), the settings dialog, and the timer that writes a snapshot after changes.
 
+#include "model/model_store.h"
 #include "pre/core/editor_state.h"
-#include "pre/core/model_store.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/core/window/undo_snapshots.h"
 

@@ -1,6 +1,6 @@
 #include "pre/core/window/undo_snapshots.h"
 
-#include "pre/core/model_file/model_file.h"
+#include "model/file/model_file.h"
 
 #include <unistd.h>
 

@@ -6,8 +6,8 @@
 // snapshots. A snapshot keeps every step of the model, and an undo whose snapshot cannot be read
 // leaves the current model as it was.
 
-#include "pre/core/model_data.h"
-#include "pre/core/model_file/save_procedure.h"
+#include "model/file/save_procedure.h"
+#include "model/model_data.h"
 
 #include <filesystem>
 #include <string>

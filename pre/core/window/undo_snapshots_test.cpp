@@ -4,9 +4,9 @@
 #include "pre/core/window/undo_snapshots.h"
 
 #include "library/host/scripted_host.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
-#include "pre/core/model_file/example_models.h"
-#include "pre/core/model_file/model_file.h"
 
 #include <gtest/gtest.h>
 

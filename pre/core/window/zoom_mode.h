@@ -4,7 +4,7 @@
 // its cursor.
 
 #include "library/view/zoom_gesture.h"
-#include "pre/core/view_transform.h"
+#include "model/view_transform.h"
 
 #include <cstdint>
 

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "model/model_data.h"
+#include "model/view_transform.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
-#include "pre/core/model_data.h"
-#include "pre/core/view_transform.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
 

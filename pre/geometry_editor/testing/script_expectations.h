@@ -9,7 +9,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table.h"
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 
 namespace kx::pre::draw::testing {

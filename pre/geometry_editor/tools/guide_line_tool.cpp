@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "library/host/host.h"
-#include "pre/core/geometry/angles.h"
+#include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/draw_figures.h"

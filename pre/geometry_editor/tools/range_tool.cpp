@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "pre/core/geometry/segment_geometry.h"
+#include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/range_checks.h"

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/geometry_editor/point_taking.h"
 #include "pre/geometry_editor/preview.h"
 

@@ -4,8 +4,8 @@
 #include "pre/geometry_editor/ui/draw_command_table.h"
 
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
 #include "platform/testing/case_names.h"
-#include "pre/core/window/pre_string_table.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ void registerStrings()
     std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream text;
     text << in.rdbuf();
-    ASSERT_GT(registerPreStrings(text.str()), 0);
+    ASSERT_GT(kx::registerStringTableText(text.str()), 0);
 }
 
 TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)

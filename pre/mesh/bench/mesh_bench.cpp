@@ -1,7 +1,7 @@
 // Times mesh generation and node renumbering of a model at the node limit and prints the
 // skyline profile before and after renumbering.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/generat3.h"
 #include "pre/mesh/renumber_nodes.h"
 #include "pre/mesh/segment_orientation.h"

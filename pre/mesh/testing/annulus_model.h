@@ -4,7 +4,7 @@
 // arc and rollers on the two straight symmetry edges. Used by the end-to-end and cross-check
 // tests, which need a model whose answer is known in closed form.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/generat3.h"
 
 namespace kx::mesh::testing {

@@ -1,7 +1,7 @@
 #pragma once
 // Small models for the mesh tests: key points, straight and arc segments, four-sided regions.
 
-#include "pre/core/model_data.h"
+#include "model/model_data.h"
 #include "pre/mesh/generat3.h"
 
 #include <array>

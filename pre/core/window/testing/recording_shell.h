@@ -3,8 +3,8 @@
 // (with its number, if any, after a blank) and the questions take their answers from the fields.
 
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
 #include "pre/core/window/frame_shell.h"
-#include "pre/core/window/pre_string_table.h"
 
 #include <deque>
 #include <fstream>
@@ -34,7 +34,7 @@ inline int loadPreStrings()
     std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
     std::stringstream text;
     text << in.rdbuf();
-    return registerPreStrings(text.str());
+    return kx::registerStringTableText(text.str());
 }
 
 class RecordingShell : public FrameShell

@@ -1,0 +1,231 @@
+#include "model/file/example_models.h"
+
+#include "model/loads/load_ops.h"
+
+namespace kx::modelfile {
+using namespace kx::pre;
+
+namespace {
+
+void keyPoint(ModelData &st, float x, float y, std::uint16_t node, std::uint16_t flags = 0)
+{
+    CKeyPoint &k = st.KeyPointTable[st.keyPointCount++];
+    k.Init();
+    k.x = x;
+    k.y = y;
+    k.nodeNumber = node;
+    k.flags = flags;
+}
+
+void line(ModelData &st, int a, int b, int div, std::initializer_list<std::uint16_t> chain,
+          std::uint16_t flags)
+{
+    segment &s = st.SegmentTable[st.segmentCount++];
+    s.Init();
+    s.startKeyPoint = std::int16_t(a);
+    s.endKeyPoint = std::int16_t(b);
+    s.divisionCount = std::int16_t(div);
+    s.regionUse = 1;
+    s.flags = flags;
+    s.refX = (st.KeyPointTable[a - 1].x + st.KeyPointTable[b - 1].x) / 2;
+    s.refY = (st.KeyPointTable[a - 1].y + st.KeyPointTable[b - 1].y) / 2;
+    int k = 0;
+    for (std::uint16_t n : chain)
+        s.nodeChain[k++] = n;
+}
+
+void node(ModelData &st, int n, float x, float y)
+{
+    st.nodeX(n - 1) = x;
+    st.nodeY(n - 1) = y;
+}
+
+void element(ModelData &st, std::initializer_list<std::int16_t> nodes, int material, int type)
+{
+    int e = st.elementCount++;
+    int k = 0;
+    for (std::int16_t n : nodes)
+        st.elementAt(e, k++) = n;
+    st.elementAt(e, 8) = std::int16_t(material);
+    st.elementAt(e, 9) = std::int16_t(type);
+}
+
+void material(ModelData &st, const char *name, float e, float nu, float weight, float c, float phi)
+{
+    int m = st.materialCount++;
+    for (int v = 0; v < kMaterialValues; ++v)
+        st.Material(m, v) = 0.0f;
+    st.Material(m, 0) = e;
+    st.Material(m, 1) = nu;
+    st.Material(m, 2) = 1.0f; // thickness
+    st.Material(m, 3) = weight;
+    st.Material(m, 4) = c;
+    st.Material(m, 5) = phi;
+    st.MaterialNames.push_back({name, 0});
+}
+
+} // namespace
+
+SolverView exampleView()
+{
+    SolverView v;
+    v.originX = 50;
+    v.originY = 50;
+    v.grid1 = 0.0f;
+    v.grid2 = 0.0f;
+    v.grid3 = 10.0f;
+    v.grid4 = 10.0f;
+    v.spacingX = 10.0f;
+    v.spacingY = 10.0f;
+    v.scale = 3.6f;
+    return v;
+}
+
+void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseRoller)
+{
+    st.StoreReset();
+    const bool m = withMesh;
+    keyPoint(st, 0, 0, m ? 1 : 0, kpflag::Restraint);
+    keyPoint(st, 10, 0, m ? 5 : 0);
+    keyPoint(st, 10, 10, m ? 21 : 0, kpflag::PointLoad);
+    keyPoint(st, 0, 10, m ? 17 : 0);
+    const std::uint16_t rev = segflag::Reversed;
+    if (m) {
+        line(st, 1, 2, 2, {1, 2, 3, 4, 5}, rev);
+        line(st, 2, 3, 2, {5, 8, 13, 16, 21}, rev);
+        line(st, 3, 4, 2, {21, 20, 19, 18, 17}, rev | segflag::LinearLoad);
+        line(st, 4, 1, 2, {17, 14, 9, 6, 1}, rev);
+    } else {
+        line(st, 1, 2, 2, {}, rev);
+        line(st, 2, 3, 2, {}, rev);
+        line(st, 3, 4, 2, {}, rev | segflag::LinearLoad);
+        line(st, 4, 1, 2, {}, rev);
+    }
+    fukur &r = st.RegionTable[st.regionCount++];
+    r = fukur{};
+    r.turningSense = 1;
+    r.firstElement = m ? 1 : 0;
+    r.lastElement = m ? 4 : 0;
+    r.materialNumber = 1;
+    r.regionNumber = m ? 1 : 0;
+    r.labelX = 5;
+    r.labelY = 5;
+    r.loopLength[0] = 4;
+    r.loops[0] = {1, 2, 3, 4};
+    material(st, "砂質土", 10000.0f, 0.3f, 18.0f, 10.0f, 30.0f);
+    st.PointRestraintTable[0] = {1, 0.0f, 0.0f};
+    st.pointRestraintCount = 1;
+    if (baseRoller) {
+        // Without it the block may turn about its one held corner.
+        st.SegmentTable[0].flags |= 0x2;
+        st.SurfaceRestraintTable[0] = {1, 0, 0, 0, 0};
+        st.surfaceRestraintCount = 1;
+    }
+
+    C2DQLoad point = loads::makeKeyPointLoad(2);
+    point.values[0].value2 = -100.0;
+    st.LoadList.loads.push_back(point);
+    C2DQLoad dist = loads::makeSegmentLoad(st, 2);
+    dist.values[0].value2 = 10.0 * loadScale;
+    dist.values[1].value2 = 30.0 * loadScale;
+    st.LoadList.loads.push_back(dist);
+
+    if (m) {
+        const float xs[5] = {0, 2.5f, 5, 7.5f, 10};
+        int n = 1;
+        for (int row = 0; row < 5; ++row) {
+            float y = 2.5f * row;
+            if (row % 2 == 0)
+                for (float x : xs)
+                    node(st, n++, x, y);
+            else
+                for (float x : {0.0f, 5.0f, 10.0f})
+                    node(st, n++, x, y);
+        }
+        st.nodeCount = 21;
+        element(st, {1, 3, 11, 9, 2, 7, 10, 6}, 1, 1);
+        element(st, {3, 5, 13, 11, 4, 8, 12, 7}, 1, 1);
+        element(st, {9, 11, 19, 17, 10, 15, 18, 14}, 1, 1);
+        element(st, {11, 13, 21, 19, 12, 16, 20, 15}, 1, 1);
+        st.meshGenerated = 1;
+    }
+    st.Doc.modified = 1;
+}
+
+void buildExcavationStep(ModelData &st, int step, float releasePercent)
+{
+    st.StoreReset();
+    // Key points: 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5), 5 (10,10), 6 (0,10).
+    keyPoint(st, 0, 0, 1, kpflag::Restraint);
+    keyPoint(st, 10, 0, 3, kpflag::Restraint);
+    keyPoint(st, 10, 5, 8);
+    keyPoint(st, 0, 5, 6);
+    keyPoint(st, 10, 10, 13);
+    keyPoint(st, 0, 10, 11);
+    const std::uint16_t rev = segflag::Reversed;
+    const bool excavated = step >= 2;
+    line(st, 1, 2, 1, {1, 2, 3}, rev | 0x2); // base, fixed in y
+    line(st, 2, 3, 1, {3, 5, 8}, rev | 0x1); // right side of the lower layer, fixed in x
+    line(st, 3, 4, 1, {8, 7, 6}, excavated ? std::uint16_t(rev | segflag::Marked) : rev);
+    line(st, 4, 1, 1, {6, 4, 1}, rev | 0x1);
+    line(st, 3, 5, 1, {8, 10, 13}, rev | 0x1);
+    line(st, 5, 6, 1, {13, 12, 11}, rev);
+    line(st, 6, 4, 1, {11, 9, 6}, rev | 0x1);
+    if (excavated) {
+        st.SegmentTable[4].regionUse = st.SegmentTable[5].regionUse = 0;
+        st.SegmentTable[6].regionUse = 0;
+    }
+    auto region = [&](int number, int first, int last, std::initializer_list<std::int16_t> loop) {
+        fukur &r = st.RegionTable[st.regionCount++];
+        r = fukur{};
+        r.turningSense = 1;
+        r.firstElement = std::int16_t(first);
+        r.lastElement = std::int16_t(last);
+        r.materialNumber = 1;
+        r.regionNumber = std::int16_t(number);
+        int k = 0;
+        for (std::int16_t s : loop)
+            r.loops[0][k++] = s;
+        r.loopLength[0] = std::int16_t(k);
+        r.labelX = 5;
+        r.labelY = number == 1 ? 2.5f : 7.5f;
+    };
+    region(1, 1, 1, {1, 2, 3, 4});
+    if (!excavated)
+        region(2, 2, 2, {5, 6, 7, -3});
+    material(st, "粘性土", 5000.0f, 0.35f, 17.0f, 20.0f, 10.0f);
+    // Surface restraints on the sides and the base.
+    st.SurfaceRestraintTable[0] = {1, 0, 0, 0, 0};
+    st.SurfaceRestraintTable[1] = {2, 0, 0, 0, 0};
+    st.SurfaceRestraintTable[2] = {4, 0, 0, 0, 0};
+    st.surfaceRestraintCount = 3;
+    if (!excavated) {
+        st.SurfaceRestraintTable[3] = {5, 0, 0, 0, 0};
+        st.SurfaceRestraintTable[4] = {7, 0, 0, 0, 0};
+        st.surfaceRestraintCount = 5;
+    }
+    const float xs[3] = {0, 5, 10};
+    int n = 1;
+    for (int row = 0; row < (excavated ? 3 : 5); ++row) {
+        float y = 2.5f * row;
+        if (row % 2 == 0)
+            for (float x : xs)
+                node(st, n++, x, y);
+        else
+            for (float x : {0.0f, 10.0f})
+                node(st, n++, x, y);
+    }
+    st.nodeCount = std::int16_t(n - 1);
+    element(st, {1, 3, 8, 6, 2, 5, 7, 4}, 1, 1);
+    if (!excavated)
+        element(st, {6, 8, 13, 11, 7, 10, 12, 9}, 1, 1);
+    st.meshGenerated = 1;
+    st.stepKindBits = excavated ? 1 : 0;
+    st.CurrentStep = step;
+    st.StepCount = step;
+    st.T_open = excavated ? releasePercent : 100.0f;
+    st.T_open0 = 100.0f;
+    st.Doc.modified = 1;
+}
+
+} // namespace kx::modelfile

@@ -1,0 +1,26 @@
+#pragma once
+// Small models built directly in the store: the square test model (one region, four key points
+// and segments, one material, one point restraint, a point load and a distributed load, with or
+// without a 2 × 2 mesh of eight-node quadrilaterals) and a two-layer excavation model. The
+// example generator and the tests write them through the ordinary writer.
+
+#include "model/file/byte_io.h"
+#include "model/model_data.h"
+#include "model/solver_input/prefout.h"
+
+namespace kx::modelfile {
+
+// The view every example carries in its model part.
+pre::SolverView exampleView();
+
+// The square 10 × 10 model. `loadScale` multiplies the distributed load (to tell steps apart).
+// With `baseRoller` the base also rests on rollers, so that the model can be solved.
+void buildSquareModel(pre::ModelData &store, bool withMesh, double loadScale = 1.0,
+                      bool baseRoller = false);
+
+// A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
+// the upper layer is excavated: its elements are gone and the top of the lower layer is the
+// excavation surface (marked), released by `releasePercent`.
+void buildExcavationStep(pre::ModelData &store, int step, float releasePercent);
+
+} // namespace kx::modelfile

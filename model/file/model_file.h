@@ -1,0 +1,97 @@
+#pragma once
+// Opening and writing model files. A model file is a compound file; a save edits an in-memory
+// copy of the existing file and replaces the file only when every element was written, so a
+// failed or refused save leaves the file (and the document's modified flag) as they were.
+
+#include "model/file/byte_io.h"
+#include "model/model_data.h"
+#include "model/solver_input/prefout.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kx {
+class Storage;
+}
+
+namespace kx::modelfile {
+
+struct [[nodiscard]] OpenResult
+{
+    bool ok = false;
+    std::string message;                      // why the open failed
+    bool analysed = false;                    // the file holds "Quiva.RST" (undo snapshots go off)
+    pre::SolverView view;                     // the stored view of the step
+    std::optional<std::uint16_t> confirmFlag; // "Confirm Window Flag" when present
+    bool cancelled = false;                   // the version gate or its conversion was cancelled
+    bool readOnly = false; // a too-new file: read as it stands, saved only under another name
+};
+
+struct ReadOptions
+{
+    // 0: the last step (an open); otherwise this step, clamped to 1..step count.
+    int step = 0;
+    // Read a step for a save that keeps later steps: the step count, the current step and the
+    // document record are left alone (the caller has set the current step).
+    bool forSave = false;
+    // The layout the solver input is read with; -1: the file's "FileVersion".
+    int layoutVersion = -1;
+};
+
+// Reads one step of the compound file in `root` into `store` (which the caller has reset when
+// it opens). Throws FormatError or StorageFailure; the caller resets the store then.
+void ReadModel(pre::ModelData &store, Storage &root, const ReadOptions &options,
+               OpenResult &result);
+
+// Opens the model file at `path` as an open does: version gate (which may convert the file),
+// reset, read, document record set. On any failure the store is an empty new model and the
+// message says why.
+OpenResult openModelFile(pre::ModelData &store, const std::string &path,
+                         const ReadOptions &options = {});
+// The same from bytes in memory (fuzzing, tests).
+OpenResult openModelBytes(pre::ModelData &store, const Bytes &bytes,
+                          const ReadOptions &options = {});
+
+struct WriteOptions
+{
+    bool cut = false;     // end "Quiva.DAT" (and the mesh records) after this step
+    bool create = false;  // write a new file even when the document has one
+    pre::SolverView view; // view record for the model part
+    std::optional<std::uint16_t> confirmFlag; // written when given (new files get 0)
+    int writeVersion = 7;                     // "FileVersion" and the solver-input layout
+};
+
+// Defaults to failure: only a write that went through says so (done()).
+struct [[nodiscard]] WriteResult
+{
+    bool ok = false;
+    std::string message;
+    int stringId = 0;
+    static WriteResult done()
+    {
+        WriteResult r;
+        r.ok = true;
+        return r;
+    }
+};
+
+// Writes the current step of `store` into the compound file `root` (the elements of 2.119's
+// table; only what the flags ask for). Throws StorageFailure; refusals come back as a result
+// before anything is changed.
+WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions &options);
+
+// Reads the file at `path` into an in-memory compound file open for writing (an empty one when
+// the file does not exist and `mayCreate`).
+std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate);
+// Serialises `root` and replaces the file at `path` through the compound-file commit (locked,
+// written aside, synced, renamed; a symbolic link stays).
+void commitToFile(Storage &root, const std::string &path);
+
+// One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
+// unless it returns ok. The document record is not touched (the callers clear the flags).
+WriteResult writeModelFile(pre::ModelData &store, const std::string &path,
+                           const WriteOptions &options);
+
+} // namespace kx::modelfile

@@ -1,0 +1,142 @@
+// A malformed count, index, offset or length fails the open and leaves an empty store.
+
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/model_file_layout.h"
+#include "model/file/storage_access.h"
+#include "model/file/testing/model_file_testing.h"
+#include "platform/compound_file/compound_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kx::modelfile {
+namespace {
+using namespace testing;
+
+Bytes fileBytes(Storage &root)
+{
+    std::vector<std::byte> b;
+    EXPECT_EQ(root.saveToBytes(b), S_OK);
+    Bytes out(b.size());
+    std::memcpy(out.data(), b.data(), b.size());
+    return out;
+}
+
+class DamagedFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        pre::ModelData st;
+        buildSquareModel(st, true);
+        path = dir.file("square.pmxl");
+        writeOrFail(st, path, true);
+        elements = readAllElements(path);
+    }
+    // The file with one stream replaced (storage/stream path with "/").
+    Bytes withStream(const std::string &name, const Bytes &content)
+    {
+        auto root = loadForUpdate(path, false);
+        std::shared_ptr<Storage> stg = root;
+        std::string leaf = name;
+        if (auto slash = name.find('/'); slash != std::string::npos) {
+            stg = openOrCreateStorage(*root, name.substr(0, slash), path);
+            leaf = name.substr(slash + 1);
+        }
+        writeStreamCreate(*stg, leaf, content, path);
+        stg.reset();
+        return fileBytes(*root);
+    }
+    // Opens the bytes and expects a failed open that leaves an empty model.
+    void expectRefused(const Bytes &file, const std::string &what)
+    {
+        pre::ModelData &st = scratch;
+        OpenResult r = openModelBytes(st, file);
+        EXPECT_FALSE(r.ok) << what;
+        EXPECT_FALSE(r.message.empty()) << what;
+        EXPECT_EQ(st.segmentCount, 0) << what;
+        EXPECT_EQ(st.Doc.hasFile, 0) << what;
+    }
+    Bytes patched(const std::string &name, std::size_t at, std::initializer_list<std::uint8_t> v)
+    {
+        Bytes b = elements.at(name);
+        std::size_t k = at;
+        for (std::uint8_t x : v)
+            b.at(k++) = x;
+        return withStream(name, b);
+    }
+    TempDir dir;
+    std::string path;
+    std::map<std::string, Bytes> elements;
+    pre::ModelData scratch; // reused: every open resets it first
+};
+
+TEST_F(DamagedFile, EveryTruncationOfTheSolverInputIsRefused)
+{
+    for (const char *name : {"Quiva.DAT", "Quiva.MSH", "StepData_1/Segment.DAT", "Step_1/2DQ.EXT",
+                             "Step_1/KeyPoint.DAT"}) {
+        const Bytes &full = elements.at(name);
+        // Every cut of the small streams; strides over the records of the large ones.
+        const std::size_t step = full.size() > 1000 ? 11 : full.size() > 300 ? 3 : 1;
+        for (std::size_t n = 0; n < full.size(); n += step) {
+            expectRefused(withStream(name, Bytes(full.begin(), full.begin() + std::ptrdiff_t(n))),
+                          std::string(name) + " cut at " + std::to_string(n));
+        }
+    }
+}
+
+TEST_F(DamagedFile, MalformedCountsIndicesAndLengthsAreRefused)
+{
+    const ByteWriter none;
+    struct Case
+    {
+        const char *what;
+        const char *stream;
+        std::size_t at;
+        std::initializer_list<std::uint8_t> bytes;
+    } cases[] = {
+        {"step count 0", "Quiva.MSH", 0, {0, 0, 0, 0}},
+        {"step count 21", "Quiva.MSH", 0, {21, 0, 0, 0}},
+        {"step offset beyond the data", "Quiva.MSH", 21 * 40, {0, 0, 0x80, 0x4b}},
+        {"element records before the data", "Quiva.MSH", 40, {3, 0, 0, 0}},
+        {"material count 121", "Quiva.DAT", 8, {121, 0}},
+        {"node count above the table", "Quiva.DAT", 4, {0xe1, 0x2e}},
+        {"pair count 11", "Quiva.DAT", 26, {11, 0}},
+        {"key point count 1401", "Quiva.DAT", 306, {0x79, 0x05}},
+        {"element node beyond the nodes", "Quiva.MSH", 41 * 40, {99, 0}},
+        {"segment flag count above the segments", "Step_1/Segment.DAT", 0, {5, 0}},
+        {"segment record size past the stream", "StepData_1/Segment.DAT", 8, {0xff, 0x7f}},
+        {"segment division 24", "StepData_1/Segment.DAT", 16, {24, 0}},
+        {"load list length beyond the stream", "Step_1/2DQ.EXT", 2, {0, 0, 1, 0}},
+        {"material name length huge",
+         "Extended Material Data/DataEntry.No0",
+         4,
+         {0xff, 0xff, 0xff, 0x7f}},
+        {"division lock count 2001", "Divid locked Segment Info", 0, {0xd1, 0x07}},
+    };
+    for (const Case &c : cases)
+        expectRefused(patched(c.stream, c.at, c.bytes), c.what);
+}
+
+TEST_F(DamagedFile, ARequestedStepIsClampedToTheStepsOfTheFile)
+{
+    pre::ModelData st;
+    OpenResult r = openModelFile(st, path, ReadOptions{7, false});
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(st.CurrentStep, 1);
+}
+
+TEST(ModelReader, ArbitraryBytesAreNotAModel)
+{
+    for (const Bytes &b : {Bytes{}, Bytes(512, 0), Bytes{0xd0, 0xcf, 0x11, 0xe0}}) {
+        pre::ModelData st;
+        EXPECT_FALSE(openModelBytes(st, b).ok);
+    }
+    pre::ModelData st;
+    EXPECT_FALSE(openModelFile(st, "/nonexistent/model.pmxl").ok);
+}
+
+} // namespace
+} // namespace kx::modelfile

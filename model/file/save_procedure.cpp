@@ -1,0 +1,229 @@
+#include "model/file/save_procedure.h"
+
+#include "library/host/host.h"
+#include "model/file/model_file_layout.h"
+#include "model/file/storage_access.h"
+
+#include <filesystem>
+#include <new>
+#include <span>
+
+namespace kx::modelfile {
+using namespace kx::pre;
+namespace L = layout;
+
+namespace {
+
+void showFailure(const std::string &text)
+{
+    host().beep(mb::IconExclamation);
+    host().messageBox(text, kErrorCaption, mb::IconExclamation | mb::TaskModal | mb::Ok);
+}
+
+std::shared_ptr<Storage> readOnlyCopy(Storage &root)
+{
+    std::vector<std::byte> bytes;
+    HRESULT hr = root.saveToBytes(bytes);
+    if (Failed(hr))
+        throw StorageFailure("(copy)", hr);
+    std::shared_ptr<Storage> copy;
+    hr = StgOpenStorageOnMemory(std::span<const std::byte>(bytes.data(), bytes.size()), STGM_READ,
+                                copy);
+    if (Failed(hr))
+        throw StorageFailure("(copy)", hr);
+    return copy;
+}
+
+WriteOptions optionsFor(const SaveRequest &r)
+{
+    WriteOptions o;
+    o.view = r.view;
+    o.confirmFlag = r.confirmFlag;
+    o.writeVersion = r.writeVersion;
+    return o;
+}
+
+bool samePath(const std::string &a, const std::string &b)
+{
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec))
+        return std::filesystem::equivalent(a, b, ec);
+    return a == b;
+}
+
+// Re-reads the current state of the saved file as an open does (Part of Save with keep).
+void rereadAfterSave(ModelData &st, const std::string &path, int step)
+{
+    const CPreDoc doc = st.Doc;
+    const int openFlag = st.openFlag;
+    OpenResult r = openModelFile(st, path, ReadOptions{openFlag == 0 ? 0 : step, false});
+    st.openFlag = openFlag;
+    st.Doc.path = doc.path;
+    st.Doc.printFile = doc.printFile;
+    if (!r.ok)
+        showFailure(r.message);
+}
+
+} // namespace
+
+WriteResult writeSteps(ModelData &st, const std::string &source, const std::string &target,
+                       bool keepLater, const SaveRequest &request)
+{
+    const int step = st.CurrentStep;
+    const int steps = st.StepCount;
+    try {
+        auto root = loadForUpdate(source, true);
+        if (step >= steps || source.empty()) {
+            WriteResult r = WriteModel(st, *root, optionsFor(request));
+            if (r.ok)
+                commitToFile(*root, target);
+            return r;
+        }
+        if (keepLater) {
+            auto original = readOnlyCopy(*root);
+            WriteResult r = WriteModel(st, *root, optionsFor(request));
+            if (!r.ok)
+                return r;
+            for (int n = step + 1; n <= steps; ++n) {
+                ModelData later(st.limits());
+                later.CurrentStep = n;
+                later.StepCount = steps;
+                later.Doc = st.Doc;
+                later.Doc.modified = 1;
+                OpenResult info;
+                ReadModel(later, *original, ReadOptions{0, true}, info);
+                WriteOptions o;
+                o.view = info.view;
+                o.confirmFlag = info.confirmFlag;
+                o.writeVersion = request.writeVersion;
+                r = WriteModel(later, *root, o);
+                if (!r.ok) {
+                    r.message = "ステップ " + std::to_string(n) + ": " + r.message;
+                    return r;
+                }
+            }
+            commitToFile(*root, target);
+            return WriteResult::done();
+        }
+        // Drop the later steps: every per-step element goes, locks are lowered.
+        for (int n = step + 1; n <= steps; ++n) {
+            destroyElement(*root, L::stepStorage(n), target);
+            destroyElement(*root, L::stepDataStorage(n), target);
+            destroyElement(*root, L::physicalModelStream(n), target);
+        }
+        std::vector<std::int16_t> locks(std::size_t(st.segmentCount));
+        for (int i = 0; i < st.segmentCount; ++i)
+            locks[i] = st.SegmentTable[i].divisionLock;
+        const int modified = st.Doc.modified;
+        for (int i = 0; i < st.segmentCount; ++i)
+            st.SegmentTable[i].divisionLock =
+                std::int16_t(std::max(0, st.SegmentTable[i].divisionLock - (steps - step)));
+        st.StepCount = step;
+        st.Doc.modified = 1;
+        WriteOptions o = optionsFor(request);
+        o.cut = true;
+        const auto restore = [&] {
+            for (int i = 0; i < st.segmentCount; ++i)
+                st.SegmentTable[i].divisionLock = locks[i];
+            st.StepCount = steps;
+            st.Doc.modified = modified;
+        };
+        WriteResult r;
+        try {
+            r = WriteModel(st, *root, o);
+            if (r.ok)
+                commitToFile(*root, target);
+        } catch (const InputError &e) {
+            // Keeps the path and code of the failure.
+            r.ok = false;
+            r.message = std::string("モデルファイルを書き込めません: ") + e.what();
+        } catch (...) {
+            restore();
+            throw;
+        }
+        if (!r.ok)
+            restore();
+        return r;
+    } catch (const InputError &e) {
+        if (e.code() == STG_E_ACCESSDENIED)
+            return {false, std::string(kReadOnlyText) + target, 0};
+        return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+    } catch (const std::bad_alloc &) {
+        return {false, "メモリが足りないため、モデルファイルを書き込めません: " + target, 0};
+    }
+}
+
+namespace {
+
+SaveOutcome finishSave(ModelData &st, const WriteResult &r, const std::string &path, bool reread,
+                       int step)
+{
+    if (!r.ok) {
+        showFailure(r.message);
+        return SaveOutcome::Failed;
+    }
+    st.Doc.path = path;
+    st.Doc.hasFile = 1;
+    if (reread)
+        rereadAfterSave(st, path, step);
+    st.Doc.modified = 0;
+    st.Doc.printModified = 0;
+    return SaveOutcome::Saved;
+}
+
+SaveOutcome saveTo(ModelData &st, const std::string &source, const std::string &target,
+                   const SaveRequest &request)
+{
+    const int step = st.CurrentStep;
+    if (!source.empty() && step < st.StepCount) {
+        host().beep(mb::IconQuestion);
+        const int answer =
+            host().messageBox(kKeepLaterSteps, kSaveCaption, mb::YesNo | mb::IconQuestion);
+        const bool keep = answer == id::Yes;
+        WriteResult r = writeSteps(st, source, target, keep, request);
+        return finishSave(st, r, target, keep, step);
+    }
+    return finishSave(st, writeSteps(st, source, target, true, request), target, false, step);
+}
+
+} // namespace
+
+SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
+{
+    if (!st.Doc.hasFile) {
+        if (st.segmentCount > 0)
+            return SaveOutcome::NeedsPath;
+        host().beep(0);
+        host().statusText(kNothingToSave, 3000);
+        return SaveOutcome::NothingToSave;
+    }
+    return saveTo(st, st.Doc.path, st.Doc.path, request);
+}
+
+SaveOutcome saveModelAs(ModelData &st, const std::string &path, const SaveRequest &request)
+{
+    if (!st.Doc.hasFile && st.segmentCount == 0) {
+        host().beep(0);
+        host().statusText(kNothingToSave, 3000);
+        return SaveOutcome::NothingToSave;
+    }
+    // The current file's other elements (later steps, results, the post-processor's) come along.
+    const std::string source = st.Doc.hasFile ? st.Doc.path : std::string();
+    if (!source.empty() && samePath(source, path))
+        return saveTo(st, source, source, request);
+    return saveTo(st, source, path, request);
+}
+
+bool writeModelSnapshot(ModelData &st, const std::string &snapshotPath, const SaveRequest &request,
+                        std::string *message)
+{
+    const CPreDoc doc = st.Doc;
+    const std::string source = st.Doc.hasFile ? st.Doc.path : std::string();
+    WriteResult r = writeSteps(st, source, snapshotPath, true, request);
+    st.Doc = doc;
+    if (!r.ok && message)
+        *message = r.message;
+    return r.ok;
+}
+
+} // namespace kx::modelfile

@@ -1,0 +1,54 @@
+#pragma once
+// Save, Save As and the undo snapshot's write as one core service. Questions and messages go
+// through the host interface. A save that keeps later steps rewrites them after the current
+// one; a save that drops them removes every per-step element of the dropped steps. Either way
+// the new file replaces the old one only when everything was written; after a failure the
+// file and the document's modified flags are unchanged.
+
+#include "model/file/model_file.h"
+#include "model/model_data.h"
+
+#include <optional>
+#include <string>
+
+namespace kx::modelfile {
+
+struct SaveRequest
+{
+    pre::SolverView view;                     // view record of the model part
+    std::optional<std::uint16_t> confirmFlag; // confirmation window's flag word
+    int writeVersion = 7;                     // the layout written (the ini override)
+};
+
+enum class [[nodiscard]] SaveOutcome{
+    Saved,
+    NothingToSave, // a new model without segments: beep and string 358 shown
+    NeedsPath,     // a new model: the caller runs Save As with a chosen path
+    Failed,        // refused or failed; the reason was shown; flags stay set
+};
+
+// Save (command 4105). At an earlier step asks string 359 (Yes keeps later steps, No drops).
+SaveOutcome saveModel(pre::ModelData &store, const SaveRequest &request);
+// Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
+// same question as Save.
+SaveOutcome saveModelAs(pre::ModelData &store, const std::string &path, const SaveRequest &request);
+// The undo snapshot: the model as it stands into `snapshotPath`, later steps kept, no question,
+// the document record untouched. Returns false after a failure (nothing shown).
+bool writeModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
+                        const SaveRequest &request, std::string *message = nullptr);
+
+// Keeps (true) or drops (false) the steps after the current one while writing the current step
+// from `source` (the existing file, empty for none) into `target`.
+WriteResult writeSteps(pre::ModelData &store, const std::string &source, const std::string &target,
+                       bool keepLater, const SaveRequest &request);
+
+// Texts of the questions and messages.
+inline constexpr const char *kNothingToSave = "保存すべきデータがありません。";            // 358
+inline constexpr const char *kKeepLaterSteps = "このステップ以降のデータを保持しますか？"; // 359
+inline constexpr const char *kSaveCaption = "保存";                                        // 360
+inline constexpr const char *kErrorCaption = "エラー";                                     // 407
+// A file the user may not write (or without any write permission) is never replaced.
+inline constexpr const char *kReadOnlyText =
+    "このモデルファイルには書き込みが許可されていないため、保存できません: ";
+
+} // namespace kx::modelfile

@@ -1,0 +1,130 @@
+#include "model/file/storage_access.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace kx::modelfile {
+namespace {
+
+std::u16string toU16(const std::string &ascii)
+{
+    // Element names of the model file are ASCII.
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+void check(HRESULT hr, const std::string &path)
+{
+    if (Failed(hr))
+        throw StorageFailure(path, hr);
+}
+
+std::string hex(HRESULT code)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(code));
+    return buf;
+}
+
+constexpr std::uint32_t kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
+constexpr std::uint32_t kUpdate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr std::uint32_t kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
+
+} // namespace
+
+StorageFailure::StorageFailure(const std::string &path, HRESULT code)
+    : InputError("storage error " + hex(code) + ": " + path, code, path)
+{}
+
+bool hasStream(const Storage &stg, const std::string &name)
+{
+    std::uint32_t type = 0;
+    return stg.FindElement(toU16(name), &type) && type == STGTY_STREAM;
+}
+
+bool hasStorage(const Storage &stg, const std::string &name)
+{
+    std::uint32_t type = 0;
+    return stg.FindElement(toU16(name), &type) && type == STGTY_STORAGE;
+}
+
+std::optional<Bytes> readStream(Storage &stg, const std::string &name, const std::string &path)
+{
+    if (!hasStream(stg, name))
+        return std::nullopt;
+    std::shared_ptr<Stream> s;
+    check(stg.OpenStreamW(toU16(name), kRead, s), joinPath(path, name));
+    std::uint64_t size = s->Size();
+    if (size > 0x7FFFFFFFu)
+        throw FormatError(joinPath(path, name) + ": stream too large");
+    Bytes b(static_cast<std::size_t>(size));
+    std::uint32_t done = 0;
+    if (!b.empty())
+        check(s->Read(b.data(), static_cast<std::uint32_t>(b.size()), &done), joinPath(path, name));
+    if (done != b.size())
+        throw StorageFailure(joinPath(path, name), STG_E_READFAULT);
+    return b;
+}
+
+namespace {
+
+// A short write is a failure even when the stream reports success.
+void writeAll(Stream &s, const Bytes &bytes, const std::string &p)
+{
+    std::uint32_t done = 0;
+    if (!bytes.empty())
+        check(s.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &done), p);
+    if (done != bytes.size())
+        throw StorageFailure(p, STG_E_WRITEFAULT);
+}
+
+} // namespace
+
+void writeStreamUpdate(Storage &stg, const std::string &name, const Bytes &bytes,
+                       const std::string &path, bool cut)
+{
+    std::shared_ptr<Stream> s;
+    const std::string p = joinPath(path, name);
+    if (hasStream(stg, name))
+        check(stg.OpenStreamW(toU16(name), kUpdate, s), p);
+    else
+        check(stg.CreateStreamW(toU16(name), kCreate, s), p);
+    writeAll(*s, bytes, p);
+    if (cut)
+        check(s->SetSize(bytes.size()), p);
+}
+
+void writeStreamCreate(Storage &stg, const std::string &name, const Bytes &bytes,
+                       const std::string &path)
+{
+    std::shared_ptr<Stream> s;
+    const std::string p = joinPath(path, name);
+    check(stg.CreateStreamW(toU16(name), kCreate, s), p);
+    writeAll(*s, bytes, p);
+}
+
+StoragePtr openOrCreateStorage(Storage &stg, const std::string &name, const std::string &path)
+{
+    StoragePtr out;
+    const std::string p = joinPath(path, name);
+    if (hasStorage(stg, name))
+        check(stg.OpenStorageW(toU16(name), kUpdate, out), p);
+    else
+        check(stg.CreateStorageW(toU16(name), kCreate, out), p);
+    return out;
+}
+
+StoragePtr openStorage(Storage &stg, const std::string &name, const std::string &path)
+{
+    StoragePtr out;
+    check(stg.OpenStorageW(toU16(name), kRead, out), joinPath(path, name));
+    return out;
+}
+
+void destroyElement(Storage &stg, const std::string &name, const std::string &path)
+{
+    std::uint32_t type = 0;
+    if (stg.FindElement(toU16(name), &type))
+        check(stg.DestroyElementW(toU16(name)), joinPath(path, name));
+}
+
+} // namespace kx::modelfile

@@ -1,0 +1,48 @@
+#pragma once
+// Element access of the model file over the compound-file layer: whole streams as byte vectors.
+// Every failing storage operation throws StorageFailure with the element path, so that a save
+// or an open stops as a whole and never reports success after a failure.
+
+#include "model/file/byte_io.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/input_error.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace kx::modelfile {
+
+class StorageFailure : public InputError
+{
+public:
+    StorageFailure(const std::string &path, HRESULT code);
+};
+
+using StoragePtr = std::shared_ptr<Storage>;
+
+// Exact-name lookup (names are case-sensitive in the model file).
+bool hasStream(const Storage &stg, const std::string &name);
+bool hasStorage(const Storage &stg, const std::string &name);
+
+// The whole stream, or nothing when no stream of that exact name exists.
+std::optional<Bytes> readStream(Storage &stg, const std::string &name, const std::string &path);
+// Opens the stream when it exists, else creates it, and writes `bytes` from its first byte
+// without shortening it (bytes beyond stay). With `cut` the stream ends after `bytes`.
+void writeStreamUpdate(Storage &stg, const std::string &name, const Bytes &bytes,
+                       const std::string &path, bool cut = false);
+// Replaces the stream by a new one holding exactly `bytes`.
+void writeStreamCreate(Storage &stg, const std::string &name, const Bytes &bytes,
+                       const std::string &path);
+// Opens the storage when it exists as a storage, else creates it (replacing a stream).
+StoragePtr openOrCreateStorage(Storage &stg, const std::string &name, const std::string &path);
+StoragePtr openStorage(Storage &stg, const std::string &name, const std::string &path);
+void destroyElement(Storage &stg, const std::string &name, const std::string &path);
+
+inline std::string joinPath(const std::string &a, const std::string &b)
+{
+    return a + " / " + b;
+}
+
+} // namespace kx::modelfile

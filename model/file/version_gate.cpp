@@ -1,0 +1,114 @@
+#include "model/file/version_gate.h"
+
+#include "library/errors/error.h"
+#include "library/host/host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/pre_processor_settings.h"
+#include "model/file/model_file_layout.h"
+#include "model/file/model_version.h"
+#include "platform/text/number_text.h"
+
+#include <cctype>
+
+namespace kx::modelfile {
+namespace L = layout;
+
+namespace {
+
+constexpr const char *kTooNewText =
+    "このファイルは新しい形式のため、読み込むことができません。更新された最新の "
+    "2D-Quivaで読み込むことができます。";
+constexpr const char *kGateCaption = "ファイルを開く";
+
+// A setting's text read as the old programs did: its leading decimal digits, 0 without any.
+int leadingNumber(const std::string &text)
+{
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return 0;
+    std::int32_t value = 0;
+    return platform::parseInt(text, value) > 0 ? value : 0;
+}
+
+} // namespace
+
+int minimumDirectVersion()
+{
+    return leadingNumber(PreProcessorSettings().ForcedReadVer.value());
+}
+
+VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string &path,
+                                          const ConversionOptions &conversion)
+{
+    VersionGateResult result{path, false};
+    const std::uint32_t detected = DetectModelFileVersion(path);
+    st.Doc.fileVersion = std::uint16_t(detected);
+    const int version = std::int16_t(st.Doc.fileVersion);
+    if (version > int(kCurrentModelVersion)) {
+        // Read as it stands, but a save must not put the current layout's marks over a layout
+        // this program does not know.
+        if (host().errorDialog(kTooNewText, kGateCaption, btn::ContinueCancel) != errans::Continue)
+            throw UserException();
+        result.readOnly = true;
+    }
+    const PreProcessorSettings settings;
+    const bool forced = settings.ForcedConvert.value();
+    // Forcing converts compound files in place; an old plain set has its own conversion below.
+    if (version >= int(kFirstCompoundVersion) && (version < minimumDirectVersion() || forced)) {
+        bool converted = false;
+        try {
+            converted = ConvertModelFileInPlace(st, path, conversion);
+        } catch (...) {
+            st.StoreReset();
+            throw;
+        }
+        st.StoreReset();
+        if (!converted)
+            throw UserException();
+        result.readOnly = false;
+        return result;
+    }
+    if (version < int(kFirstCompoundVersion)) {
+        std::optional<std::string> destination;
+        try {
+            destination = ConvertOldModelSet(st, path, detected, conversion);
+        } catch (...) {
+            st.StoreReset();
+            throw;
+        }
+        st.StoreReset();
+        if (!destination)
+            throw UserException();
+        // The open reads the new file: the current layout, not the old set's version.
+        st.Doc.fileVersion = std::uint16_t(L::kWriteVersion);
+        return {*destination, false};
+    }
+    return result;
+}
+
+ModelFileOverrides readModelFileOverrides()
+{
+    ModelFileOverrides o;
+    const int write = PreForcedWriteVer.value();
+    if (write >= int(kFirstCompoundVersion) && write <= int(kCurrentModelVersion))
+        o.writeVersion = write;
+    const int read = PreForcedReadVer.value();
+    if (read >= 1 && read <= 0xFFFF)
+        o.readVersion = read;
+    const int step = leadingNumber(PreProcessorSettings().ForcedReadStep.value());
+    if (step >= 1 && step <= L::kMaxSteps)
+        o.readStep = step;
+    return o;
+}
+
+void applyOverrides(const ModelFileOverrides &o, ReadOptions &options)
+{
+    options.step = o.readStep;
+    options.layoutVersion = o.readVersion;
+}
+
+void applyOverrides(const ModelFileOverrides &o, WriteOptions &options)
+{
+    options.writeVersion = o.writeVersion;
+}
+
+} // namespace kx::modelfile

@@ -1,0 +1,143 @@
+#include "model/geometry/geometry_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "model/geometry/segment_geometry.h"
+
+namespace kx::pre {
+
+namespace {
+
+void extentOfPoints(const std::vector<FPoint> &pts, FPoint &tl, FPoint &br)
+{
+    tl = br = FPoint{};
+    if (pts.empty())
+        return;
+    tl = br = pts.front();
+    for (const FPoint &p : pts) {
+        tl.x = std::min(tl.x, p.x);
+        tl.y = std::max(tl.y, p.y);
+        br.x = std::max(br.x, p.x);
+        br.y = std::min(br.y, p.y);
+    }
+}
+
+int32_t truncDevice(double v)
+{
+    if (!std::isfinite(v))
+        return v > 0 ? 2147483647 : -2147483647;
+    return static_cast<int32_t>(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+} // namespace
+
+int32_t ObjectKind(const ObjRef &obj)
+{
+    switch (obj.kind) {
+    case kObjKeyPoint:
+    case kObjSegment:
+    case kObjRegion:
+        return obj.kind;
+    default:
+        return kObjOther;
+    }
+}
+
+void regionPoints(const ModelData &store, int r, std::vector<FPoint> &out)
+{
+    const fukur &reg = store.RegionTable[r];
+    for (int l = 0; l < kRegionLoops; ++l) {
+        const int n = std::clamp<int>(reg.loopLength[l], 0, kLoopCapacity);
+        for (int i = 0; i < n; ++i) {
+            const int e = reg.loops[l][i];
+            const int k = std::abs(e) - 1;
+            if (k < 0)
+                return;
+            if (k >= kMaxSegments)
+                continue;
+            SegmentGeom(store, k).GetPoints(out, e < 0 ? 5u : 4u);
+        }
+    }
+}
+
+void regionExtent(const ModelData &store, int r, FPoint &tl, FPoint &br)
+{
+    const fukur &reg = store.RegionTable[r];
+    bool first = true;
+    tl = br = FPoint{};
+    for (int l = 0; l < kRegionLoops; ++l) {
+        const int n = std::clamp<int>(reg.loopLength[l], 0, kLoopCapacity);
+        for (int i = 0; i < n; ++i) {
+            const int k = std::max(std::abs(static_cast<int>(reg.loops[l][i])) - 1, 0);
+            if (k >= kMaxSegments)
+                continue;
+            FPoint a, b;
+            SegmentGeom(store, k).GetExtent(a, b);
+            if (first) {
+                tl = a;
+                br = b;
+                first = false;
+            } else {
+                tl.x = std::min(tl.x, a.x);
+                tl.y = std::max(tl.y, a.y);
+                br.x = std::max(br.x, b.x);
+                br.y = std::min(br.y, b.y);
+            }
+        }
+    }
+}
+
+void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &out, unsigned flags)
+{
+    if (obj.kind == kObjSegment && obj.index >= 0 && obj.index < kMaxSegments)
+        SegmentGeom(store, obj.index).GetPoints(out, flags);
+    else if (obj.kind == kObjRegion && obj.index >= 0 && obj.index < kMaxRegions)
+        regionPoints(store, obj.index, out);
+}
+
+void GetExtent(const ModelData &store, const ObjRef &obj, FPoint &tl, FPoint &br)
+{
+    if (obj.kind == kObjSegment && obj.index >= 0 && obj.index < kMaxSegments) {
+        SegmentGeom(store, obj.index).GetExtent(tl, br);
+    } else if (obj.kind == kObjRegion && obj.index >= 0 && obj.index < kMaxRegions) {
+        regionExtent(store, obj.index, tl, br);
+    } else {
+        std::vector<FPoint> pts;
+        GetPoints(store, obj, pts, 0);
+        extentOfPoints(pts, tl, br);
+    }
+}
+
+DeviceRect GetDeviceRect(const ModelData &store, const ObjRef &obj, const ViewTransform &v,
+                         int pickSize)
+{
+    if (obj.kind == kObjKeyPoint && obj.index >= 0 && obj.index < kMaxKeyPoints) {
+        const CKeyPoint &k = store.KeyPointTable[obj.index];
+        const int32_t dx = truncDevice(static_cast<double>(k.x) * v.scale + v.originX + 0.5);
+        const int32_t dy = truncDevice(static_cast<double>(v.height - v.originY) -
+                                       static_cast<double>(k.y) * v.scale + 0.5);
+        const int ps = pickSize;
+        return {dx - ps, dy - ps, dx + ps, dy + ps};
+    }
+    FPoint tl, br;
+    GetExtent(store, obj, tl, br);
+    const DevicePoint a = ToDevice(tl, v);
+    const DevicePoint b = ToDevice(br, v);
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+std::vector<DevicePoint> GetDevicePolygon(const ModelData &store, const ObjRef &obj,
+                                          const ViewTransform &v)
+{
+    std::vector<FPoint> pts;
+    GetPoints(store, obj, pts, 0);
+    std::vector<DevicePoint> out;
+    out.reserve(pts.size());
+    for (const FPoint &p : pts)
+        out.push_back(ToDevice(p, v));
+    return out;
+}
+
+} // namespace kx::pre

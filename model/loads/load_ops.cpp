@@ -1,0 +1,473 @@
+#include "model/loads/load_ops.h"
+
+#include "model/geometry/obj_group.h"
+#include "model/loads/load_list_layout.h"
+#include "model/loads/segment_shape.h"
+#include "platform/text/cp932.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kx::loads {
+namespace L = layout;
+using modelfile::ByteReader;
+using modelfile::ByteWriter;
+
+namespace {
+
+// The program's π: the single-precision value of 3.141593.
+constexpr double kPi = 3.1415929794311523;
+
+int keyOf(const pre::ModelData &st, int segment, bool end)
+{
+    const pre::segment &s = st.SegmentTable[segment];
+    return (end ? s.endKeyPoint : s.startKeyPoint) - 1;
+}
+
+double chainLength(const pre::ModelData &st, const C2DQLoad &l)
+{
+    double len = 0.0;
+    for (const pre::ObjRef &o : l.objects)
+        if (o.kind == pre::kObjSegment)
+            len += segmentLength(st, o.index);
+    return len;
+}
+
+} // namespace
+
+int GetShape(const C2DQLoad &load)
+{
+    switch (load.values.size()) {
+    case 0:
+        return ShapeNone;
+    case 1:
+        return ShapePoint;
+    case 2:
+        return ShapeLinear;
+    default:
+        return ShapeArbitrary;
+    }
+}
+
+C2DQLoadValue ValueAt(const C2DQLoad &load, double position)
+{
+    C2DQLoadValue r;
+    r.position = position;
+    if (load.values.empty())
+        return r;
+    const C2DQLoadValue *prev = nullptr;
+    const C2DQLoadValue *next = nullptr;
+    for (const C2DQLoadValue &v : load.values) {
+        if (v.position <= position)
+            prev = &v;
+        else {
+            next = &v;
+            break;
+        }
+    }
+    if (!prev) {
+        prev = &load.values.front();
+        next = nullptr;
+    }
+    if (next && next->position != prev->position) {
+        double t = (position - prev->position) / (next->position - prev->position);
+        r.value1 = next->value1 * t + prev->value1 * (1 - t);
+        r.value2 = next->value2 * t + prev->value2 * (1 - t);
+        r.value3 = next->value3 * t + prev->value3 * (1 - t);
+    } else {
+        r.value1 = prev->value1;
+        r.value2 = prev->value2;
+        r.value3 = prev->value3;
+    }
+    return r;
+}
+
+C2DQLoad makeKeyPointLoad(int keyPoint)
+{
+    C2DQLoad l;
+    l.objects.push_back({pre::kObjKeyPoint, keyPoint});
+    l.heldKind = L::kHeldKeyPoints;
+    l.values.push_back({0.0, 0.0, 0.0, 0.0});
+    l.setting1 = 0;
+    l.setting2 = 1;
+    l.setting3 = 0.0;
+    return l;
+}
+
+C2DQLoad makeSegmentLoad(const pre::ModelData &st, int segment)
+{
+    return makeChainLoad(st, {segment});
+}
+
+C2DQLoad makeChainLoad(const pre::ModelData &st, const std::vector<int> &segments)
+{
+    C2DQLoad l;
+    for (int s : segments)
+        l.objects.push_back({pre::kObjSegment, s});
+    l.heldKind = L::kHeldChain;
+    if (!segments.empty()) {
+        int first = segments.front(), last = segments.back();
+        if (segments.size() == 1) {
+            l.firstKeyPoint = keyOf(st, first, false);
+            l.lastKeyPoint = keyOf(st, first, true);
+        } else {
+            const pre::segment &a = st.SegmentTable[first];
+            const pre::segment &b = st.SegmentTable[segments[1]];
+            bool aEndTouches = a.endKeyPoint == b.startKeyPoint || a.endKeyPoint == b.endKeyPoint;
+            l.firstKeyPoint = (aEndTouches ? a.startKeyPoint : a.endKeyPoint) - 1;
+            const pre::segment &z = st.SegmentTable[last];
+            const pre::segment &y = st.SegmentTable[segments[segments.size() - 2]];
+            bool zEndTouches = z.endKeyPoint == y.startKeyPoint || z.endKeyPoint == y.endKeyPoint;
+            l.lastKeyPoint = (zEndTouches ? z.startKeyPoint : z.endKeyPoint) - 1;
+        }
+    }
+    l.values.push_back({0.0, 0.0, 0.0, 0.0});
+    l.values.push_back({1.0, 0.0, 0.0, 0.0});
+    l.setting1 = 0;
+    l.setting2 = 1;
+    l.setting3 = 0.0;
+    return l;
+}
+
+std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &st, const C2DQLoad &load)
+{
+    std::vector<C2DQLoad> out;
+    const double total = chainLength(st, load);
+    double acc = 0.0, s0 = 0.0;
+    C2DQLoadValue startValues = ValueAt(load, 0.0);
+    int reached = load.firstKeyPoint;
+    const std::size_t n = load.objects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const pre::ObjRef &o = load.objects[i];
+        if (o.kind != pre::kObjSegment)
+            continue;
+        const double len = segmentLength(st, o.index);
+        // A chain of zero length spreads its values evenly over its segments.
+        double s1 = total > 0.0 ? (acc + len) / total : double(i + 1) / double(n);
+        if (i + 1 == n)
+            s1 = 1.0;
+        C2DQLoadValue endValues = ValueAt(load, s1);
+        const bool forward = keyOf(st, o.index, false) == reached;
+        reached = forward ? keyOf(st, o.index, true) : keyOf(st, o.index, false);
+
+        C2DQLoad piece;
+        piece.objects.push_back(o);
+        piece.heldKind = L::kHeldChain;
+        piece.firstKeyPoint = keyOf(st, o.index, false);
+        piece.lastKeyPoint = keyOf(st, o.index, true);
+        C2DQLoadValue first = forward ? startValues : endValues;
+        first.position = 0.0;
+        piece.values.push_back(first);
+        std::vector<C2DQLoadValue> inner;
+        for (const C2DQLoadValue &p : load.values)
+            if (p.position > s0 && p.position < s1 && s1 > s0) {
+                C2DQLoadValue c = p;
+                double u = (p.position - s0) / (s1 - s0);
+                c.position = forward ? u : 1.0 - u;
+                inner.push_back(c);
+            }
+        if (!forward)
+            inner.assign(inner.rbegin(), inner.rend());
+        piece.values.insert(piece.values.end(), inner.begin(), inner.end());
+        C2DQLoadValue last = forward ? endValues : startValues;
+        last.position = 1.0;
+        piece.values.push_back(last);
+        piece.setting1 = load.setting1;
+        piece.setting2 = load.setting2;
+        piece.setting3 = load.setting3;
+        out.push_back(std::move(piece));
+        startValues = endValues;
+        s0 = s1;
+        acc += len;
+    }
+    return out;
+}
+
+void WriteLoadList(ByteWriter &out, const C2DQLoadList &list)
+{
+    const std::string name = platform::utf8ToCp932(list.name);
+    std::size_t total = L::listFixedAfterLength(name.size());
+    for (const C2DQLoad &l : list.loads)
+        total += 4 + L::loadLength(l.objects.size(), l.values.size());
+    out.u32(static_cast<std::uint32_t>(total));
+    out.u32(0);
+    out.f64(list.factor);
+    out.u32(static_cast<std::uint32_t>(name.size()));
+    out.bytes(name.data(), name.size());
+    out.u32(static_cast<std::uint32_t>(list.loads.size()));
+    for (const C2DQLoad &l : list.loads) {
+        out.u32(static_cast<std::uint32_t>(L::loadLength(l.objects.size(), l.values.size())));
+        out.u32(static_cast<std::uint32_t>(L::chainLength(l.objects.size())));
+        out.i32(l.reserved1);
+        out.i32(l.reserved2);
+        out.i32(l.reserved3);
+        out.i32(l.firstKeyPoint);
+        out.i32(l.lastKeyPoint);
+        out.i32(l.kindMask);
+        out.i32(l.heldKind);
+        out.i32(l.reserved4);
+        out.u32(static_cast<std::uint32_t>(l.objects.size()));
+        for (const pre::ObjRef &o : l.objects) {
+            out.i32(o.kind);
+            out.i32(o.index);
+        }
+        out.i32(l.setting1);
+        out.i32(l.setting2);
+        out.f64(l.setting3);
+        out.u32(static_cast<std::uint32_t>(l.values.size()));
+        for (const C2DQLoadValue &v : l.values) {
+            out.f64(v.position);
+            out.f64(v.value1);
+            out.f64(v.value2);
+            out.f64(v.value3);
+        }
+    }
+}
+
+namespace {
+
+// The end of a sub-record whose length word says `length` bytes after `base`.
+std::size_t endOf(ByteReader &in, std::size_t base, std::uint32_t length, const char *what)
+{
+    if (length > in.size() - base)
+        in.fail(std::string(what) + " length " + std::to_string(length) + " passes the stream");
+    return base + length;
+}
+
+void requireInside(ByteReader &in, std::size_t end, const char *what)
+{
+    if (in.pos() > end)
+        in.fail(std::string(what) + " length smaller than its fields");
+}
+
+} // namespace
+
+void ReadLoadList(ByteReader &in, C2DQLoadList &list, const pre::ModelData &st)
+{
+    C2DQLoadList result;
+    const std::size_t listBase = in.pos() + 4;
+    const std::size_t listEnd = endOf(in, listBase, in.u32(), "load list");
+    in.u32(); // reserved
+    result.factor = in.f64();
+    const std::uint32_t nameLen = in.u32();
+    if (nameLen > in.remaining())
+        in.fail("load list name length " + std::to_string(nameLen) + " passes the stream");
+    result.name = platform::cp932ToUtf8(in.bytes(nameLen));
+    const std::uint32_t count = in.u32();
+    in.requireRecords(count, 4 + L::loadLength(0, 0), "load");
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t loadBase = in.pos() + 4;
+        const std::size_t loadEnd = endOf(in, loadBase, in.u32(), "load");
+        C2DQLoad l;
+        // The chain goes through the line group's own record reader, which adds every object
+        // through the line group (re-ordered, chain ends set again).
+        const std::size_t chainBase = in.pos();
+        const std::uint32_t chainLen = in.u32();
+        if (chainLen < L::kChainFixed)
+            in.fail("chain length " + std::to_string(chainLen) + " below its fields");
+        const std::size_t chainEnd = endOf(in, chainBase, chainLen, "chain");
+        if (chainEnd > loadEnd)
+            in.fail("chain passes the end of its load");
+        in.seek(chainBase);
+        const std::string chain = in.bytes(chainEnd - chainBase);
+        std::size_t used = 0;
+        if (!pre::readLineGroupRecord(st, reinterpret_cast<const std::uint8_t *>(chain.data()),
+                                      chain.size(), l, used))
+            in.fail("damaged chain of load " + std::to_string(i + 1));
+        l.setting1 = in.i32();
+        l.setting2 = in.i32();
+        l.setting3 = in.f64();
+        const std::uint32_t values = in.u32();
+        in.requireRecords(values, L::kValuePointSize, "value point");
+        for (std::uint32_t j = 0; j < values; ++j) {
+            C2DQLoadValue v;
+            v.position = in.f64();
+            v.value1 = in.f64();
+            v.value2 = in.f64();
+            v.value3 = in.f64();
+            l.values.push_back(v);
+        }
+        requireInside(in, loadEnd, "load");
+        in.seek(loadEnd);
+        result.loads.push_back(std::move(l)); // an empty chain is kept as it was stored
+    }
+    requireInside(in, listEnd, "load list");
+    in.seek(listEnd);
+    list = std::move(result);
+}
+
+void ConvertOldLoadTables(pre::ModelData &st)
+{
+    for (int i = 0; i < st.pointLoadCount; ++i) {
+        const pre::PointLoadRecord &r = st.PointLoadTable[i];
+        int kp = std::abs(r.keyPoint) - 1;
+        if (kp < 0 || kp >= st.keyPointCount)
+            continue;
+        C2DQLoad l = makeKeyPointLoad(kp);
+        l.values[0].value1 = r.fx;
+        l.values[0].value2 = r.fy;
+        st.LoadList.loads.push_back(std::move(l));
+    }
+    st.pointLoadCount = 0;
+    for (int i = 0; i < st.segmentLoadCount; ++i) {
+        const pre::SegmentLoadRecord &r = st.SegmentLoadTable[i];
+        int s = std::abs(r.segment) - 1;
+        if (s < 0 || s >= st.segmentCount)
+            continue;
+        C2DQLoad l = makeSegmentLoad(st, s);
+        // Value 1 is the shear, value 2 the normal component.
+        l.values[0].value1 = r.v2Start;
+        l.values[0].value2 = r.v1Start;
+        l.values[1].value1 = r.v2End;
+        l.values[1].value2 = r.v1End;
+        st.LoadList.loads.push_back(std::move(l));
+    }
+    st.segmentLoadCount = 0;
+}
+
+std::string checkLoadsForSolverInput(const pre::ModelData &st)
+{
+    int points = st.pointLoadCount, segments = st.segmentLoadCount;
+    int n = 0;
+    for (const C2DQLoad &l : st.LoadList.loads) {
+        ++n;
+        if (l.objects.empty())
+            continue; // a load whose geometry is gone acts nowhere
+        const std::string which = "load " + std::to_string(n);
+        for (const pre::ObjRef &o : l.objects) {
+            int limit = o.kind == pre::kObjKeyPoint  ? st.keyPointCount
+                        : o.kind == pre::kObjSegment ? st.segmentCount
+                                                     : 0;
+            if (o.index < 0 || o.index >= limit)
+                return which + " refers to geometry that does not exist.";
+        }
+        switch (GetShape(l)) {
+        case ShapeNone:
+            break;
+        case ShapePoint:
+            if (l.objects.empty() || l.objects[0].kind != pre::kObjKeyPoint)
+                return which + " is a point load without a key point.";
+            if (++points > st.M_0())
+                return which + ": too many point loads (at most " + std::to_string(st.M_0()) + ").";
+            break;
+        case ShapeLinear:
+            for (const pre::ObjRef &o : l.objects)
+                if (o.kind != pre::kObjSegment)
+                    return which + " is a distributed load on something other than segments.";
+            segments += static_cast<int>(l.objects.size());
+            if (segments > st.M_1())
+                return which + ": too many distributed loads (at most " + std::to_string(st.M_1()) +
+                       " segment records).";
+            break;
+        default:
+            return which + " has " + std::to_string(l.values.size()) +
+                   " value points: loads with inner value points are not supported by the "
+                   "solver input.";
+        }
+    }
+    return {};
+}
+
+namespace {
+
+int writePointLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
+{
+    if (st.pointLoadCount >= st.M_0())
+        return 0;
+    if (factor == 0.0)
+        return 1;
+    const double incl = l.setting3 * kPi / 180.0;
+    const double c = std::cos(incl), s = std::sin(incl);
+    const double p = l.values[0].value1, q = l.values[0].value2;
+    pre::PointLoadRecord &r = st.PointLoadTable[st.pointLoadCount];
+    r.keyPoint = static_cast<std::int16_t>(l.objects[0].index + 1);
+    r.fx = static_cast<float>((p * c - q * s) * factor);
+    r.fy = static_cast<float>((p * s + q * c) * factor);
+    ++st.pointLoadCount;
+    return 1;
+}
+
+int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
+{
+    if (st.segmentLoadCount >= st.M_1())
+        return 0;
+    if (factor == 0.0)
+        return 1;
+    const int seg = l.objects[0].index;
+    const pre::segment &sg = st.SegmentTable[seg];
+    const double incl = l.setting3 * kPi / 180.0;
+    pre::SegmentLoadRecord &r = st.SegmentLoadTable[st.segmentLoadCount];
+    pre::SegmentLoadRecord &p = st.StepSegmentLoadTable[st.segmentLoadCount];
+    r = pre::SegmentLoadRecord{};
+    p = pre::SegmentLoadRecord{};
+    const bool global = l.setting1 == 1;
+    const bool reversed = (sg.flags & pre::segflag::Reversed) != 0;
+    float normal[2], shear[2];
+    for (int i = 0; i < 2; ++i) {
+        const double P = l.values[i].value1, Q = l.values[i].value2;
+        if (global) {
+            const double a = incl - segmentDirection(st, seg, i);
+            const double c = std::cos(a), s = std::sin(a);
+            normal[i] = static_cast<float>((P * s + Q * c) * factor);
+            shear[i] = static_cast<float>((P * c - Q * s) * factor);
+            if (!reversed)
+                normal[i] = -normal[i];
+        } else {
+            normal[i] = static_cast<float>(Q * factor);
+            shear[i] = static_cast<float>(P * factor);
+            if (!reversed)
+                shear[i] = -shear[i];
+        }
+    }
+    r.segment = p.segment = static_cast<std::int16_t>(seg + 1);
+    r.v1Start = normal[0];
+    r.v1End = normal[1];
+    r.v2Start = shear[0];
+    r.v2End = shear[1];
+    p.v1Start = static_cast<float>(l.values[0].value2 * factor);
+    p.v1End = static_cast<float>(l.values[1].value2 * factor);
+    p.v2Start = static_cast<float>(l.values[0].value1 * factor);
+    p.v2End = static_cast<float>(l.values[1].value1 * factor);
+    if (global) {
+        p.extra1 = static_cast<float>(-1.5707964897155762 - incl);
+        p.extra2 = static_cast<float>(-3.1415929794311523 - incl);
+    }
+    ++st.segmentLoadCount;
+    return 1;
+}
+
+} // namespace
+
+int WriteLoadsToSolverInput(pre::ModelData &st)
+{
+    const double factor = st.LoadList.factor;
+    // Copies: splitting reads the store while records are appended to it.
+    const std::vector<C2DQLoad> loads = st.LoadList.loads;
+    for (const C2DQLoad &l : loads) {
+        if (l.objects.empty())
+            continue;
+        int ok = 1;
+        switch (GetShape(l)) {
+        case ShapeNone:
+            break;
+        case ShapePoint:
+            ok = writePointLoad(st, l, factor);
+            break;
+        case ShapeLinear:
+            if (l.objects.size() == 1)
+                ok = writeOneSegmentLoad(st, l, factor);
+            else
+                for (const C2DQLoad &piece : SplitLoadPerSegment(st, l))
+                    if (!(ok = writeOneSegmentLoad(st, piece, factor)))
+                        break;
+            break;
+        default:
+            ok = 0;
+        }
+        if (!ok)
+            return 0;
+    }
+    return 1;
+}
+
+} // namespace kx::loads

@@ -1,0 +1,80 @@
+#pragma once
+// Behaviour of the load model (the records C2DQLoad, C2DQLoadValue and C2DQLoadList live in the
+// model store): shapes, values along a chain, splitting per segment, the stored load-list record,
+// the conversion of old load tables and the load records of the solver input.
+
+#include "model/file/byte_io.h"
+#include "model/model_data.h"
+
+#include <string>
+#include <vector>
+
+namespace kx::loads {
+
+using pre::C2DQLoad;
+using pre::C2DQLoadList;
+using pre::C2DQLoadValue;
+
+enum Shape { ShapeNone = -1, ShapePoint = 0, ShapeLinear = 1, ShapeArbitrary = 2 };
+
+// Field names of the load part of a C2DQLoad record.
+inline std::int32_t &coordinateMode(C2DQLoad &l)
+{
+    return l.setting1;
+} // 0 local, 1 global
+inline std::int32_t &interpolation(C2DQLoad &l)
+{
+    return l.setting2;
+} // 0 linear, 1 spline
+inline double &inclination(C2DQLoad &l)
+{
+    return l.setting3;
+} // degrees
+inline std::int32_t coordinateMode(const C2DQLoad &l)
+{
+    return l.setting1;
+}
+inline std::int32_t interpolation(const C2DQLoad &l)
+{
+    return l.setting2;
+}
+inline double inclination(const C2DQLoad &l)
+{
+    return l.setting3;
+}
+
+int GetShape(const C2DQLoad &load);
+// Value point at a chain position: linear between neighbours; below the first point its values.
+C2DQLoadValue ValueAt(const C2DQLoad &load, double position);
+
+// A load as the load editors make it from a one-object selection: a key point (one value point
+// at 0) or a segment (value points at 0 and 1); local mode, spline, inclination 0.
+C2DQLoad makeKeyPointLoad(int keyPoint);
+C2DQLoad makeSegmentLoad(const pre::ModelData &store, int segment);
+// A distributed load over an ordered run of touching segments (0-based).
+C2DQLoad makeChainLoad(const pre::ModelData &store, const std::vector<int> &segments);
+
+// One load per segment of the load's chain, values interpolated at the segment boundaries.
+std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &store, const C2DQLoad &load);
+
+// The load-list record of "2DQ.EXT" (without the tags).
+void WriteLoadList(modelfile::ByteWriter &out, const C2DQLoadList &list);
+// Replaces `list` by the record at the reader's position and leaves the reader after it.
+// Counts, lengths and indices are checked against the bytes and the store's tables: a damaged
+// record is a FormatError. Chain entries other than key points and segments are skipped.
+void ReadLoadList(modelfile::ByteReader &in, C2DQLoadList &list, const pre::ModelData &store);
+
+// Turns the old point and segment load tables (from the solver input) into list loads.
+void ConvertOldLoadTables(pre::ModelData &store);
+
+// Empty when every load of the list can go into the solver input; else a message naming the
+// first load that cannot (an arbitrary load, a full table, a chain that names no geometry).
+// Checked before anything of a save is written.
+std::string checkLoadsForSolverInput(const pre::ModelData &store);
+
+// Appends the loads of the list to the point and segment load tables (and the per-step segment
+// load table). A distributed load over several segments gives one record per segment.
+// Returns 1 when every load was written, 0 when one could not be (see the check above).
+int WriteLoadsToSolverInput(pre::ModelData &store);
+
+} // namespace kx::loads

@@ -1,0 +1,124 @@
+#include "model/model_data.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kx::pre {
+
+void CPreDoc::Reset()
+{
+    hasFile = 0;
+    modified = 0;
+    printModified = 0;
+    path = kNewModelPath;
+    fileVersion = 7;
+    printFile.clear();
+}
+
+int32_t clampStoreLimit(int32_t value)
+{
+    if (value < 1)
+        return 1;
+    if (value > 32767)
+        return 32767;
+    return value;
+}
+
+bool isStorableFloat(double v)
+{
+    return std::isfinite(v) &&
+           std::fabs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+ModelData::ModelData(StoreLimits limits)
+{
+    m_limits.M_0 = clampStoreLimit(limits.M_0);
+    m_limits.M_1 = clampStoreLimit(limits.M_1);
+    m_limits.M_x = clampStoreLimit(limits.M_x);
+
+    RegionTable.resize(kMaxRegions);
+    SegmentTable.resize(kMaxSegments);
+    CircleTable.resize(kMaxCircles);
+    EllipseTable.resize(kMaxEllipses);
+    KeyPointTable.resize(kMaxKeyPoints);
+    GroupCountTable.assign(kMaxGroups, 0);
+    GroupValueTable.assign(kMaxGroups, 0);
+    GroupMemberTable.assign(kMaxGroups * kMaxGroups, 0);
+    ElementTable.assign(kElementColumns * kMaxElements, 0);
+    NodeCoordTable.assign(2 * kMaxNodes, 0.0f);
+    MaterialExtraTable.assign(kMaxMaterials * kMaterialExtraValues, 0.0f);
+    MaterialTable.assign(kMaxMaterials * kMaterialValues, 0.0f);
+    PointLoadTable.resize(m_limits.M_0);
+    PointRestraintTable.resize(m_limits.M_0);
+    SurfaceRestraintTable.resize(m_limits.M_1);
+    SegmentLoadTable.resize(m_limits.M_1);
+    StepSegmentLoadTable.resize(m_limits.M_1);
+    ArbitraryLoadTable.resize(m_limits.M_x);
+    Doc.Reset();
+
+    StoreReset();
+}
+
+void ModelData::StoreReset()
+{
+    // 1-2. Materials and member sets.
+    std::fill(MaterialTable.begin(), MaterialTable.end(), 0.0f);
+    std::fill(MaterialExtraTable.begin(), MaterialExtraTable.end(), 0.0f);
+    for (int i = 0; i < kMaxMemberSets; ++i) {
+        WireSetTable[i] = {2.1e7f, 0.0125f};
+        BeamSetTable[i] = {340000.0f, 0.0125f, 0.25f, 0.3f, 0.25f};
+        ContactSetTable[i] = {0.0f, 15.0f, 15.0f, 0.0f, 0.0f};
+    }
+    // 3. Every geometry record, not only the used ones.
+    for (auto &k : KeyPointTable)
+        k.Init();
+    for (auto &s : SegmentTable)
+        s.Init();
+    for (auto &c : CircleTable)
+        c.Reset();
+    for (auto &e : EllipseTable)
+        e.Reset();
+    // 4. One blank region with material 1 in every slot.
+    const fukur blank{};
+    for (auto &r : RegionTable)
+        r.CopyFrom(blank);
+    // 5. Condition and load tables over their capacities (not the per-step split).
+    std::fill(PointLoadTable.begin(), PointLoadTable.end(), PointLoadRecord{});
+    std::fill(SegmentLoadTable.begin(), SegmentLoadTable.end(), SegmentLoadRecord{});
+    std::fill(ArbitraryLoadTable.begin(), ArbitraryLoadTable.end(), ArbitraryLoadRecord{});
+    std::fill(PointRestraintTable.begin(), PointRestraintTable.end(), PointRestraintRecord{});
+    std::fill(SurfaceRestraintTable.begin(), SurfaceRestraintTable.end(), SurfaceRestraintRecord{});
+    // 6. Material names.
+    MaterialNames.clear();
+    // 7.
+    T_open = T_open0 = ropen = 100.0f;
+    extendedModel = {0, 0};
+    StepCount = CurrentStep = STEP_0 = openFlag = 1;
+    meshRecordCursor = 0;
+    // 8.
+    keyPointCount = segmentCount = circleCount = ellipseCount = regionCount = 0;
+    meshRegionCounter = 0;
+    pointRestraintCount = surfaceRestraintCount = pointLoadCount = segmentLoadCount = 0;
+    arbitraryLoadCount = sixthConditionCount = 0;
+    // 9.
+    LoadList.DeleteAll();
+    LoadList.name.clear();
+    LoadList.factor = 1.0;
+    // 10.
+    elementCount = nodeCount = pairCount = beamSetCount = materialCount = 0;
+    wireSetCount = contactSetCount = meshGenerated = stepKindBits = NonlinearModel = 0;
+    meshCounter = 0;
+    groupCount = 0;
+    ProblemType = 1;
+    MaterialModel = -3;
+    MaxIterations = 30;
+    IncrementCount = 1;
+    NormPercent = 1;
+    // 11-12.
+    Doc.Reset();
+    m_pendingChanges = {}; // a new model starts unchanged
+    for (const auto &hook : resetHooks)
+        hook();
+}
+
+} // namespace kx::pre

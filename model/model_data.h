@@ -1,0 +1,517 @@
+#pragma once
+// The tables of one pre-processor model: every table, count and scalar that the model file holds.
+// The program's one ModelStore (model_store.h) owns an instance and hands it out writable only
+// inside an edit scope; the store operations below the window layer (geometry, loads, mesh, model
+// file) take `ModelData&`. Records refer to each other by signed 1-based numbers (0 = none); no
+// record holds a pointer to another, so tables can be compacted and copied freely.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/change_kind.h"
+
+namespace kx::pre {
+
+// Fixed capacities of the geometry and mesh tables.
+constexpr int kMaxKeyPoints = 1400;
+constexpr int kMaxSegments = 2000;
+constexpr int kMaxCircles = 800;
+constexpr int kMaxEllipses = 800;
+constexpr int kMaxRegions = 1000;
+constexpr int kMaxNodes = 12000;
+constexpr int kMaxElements = 4000;
+constexpr int kElementColumns = 10; // 8 nodes, material, element type
+constexpr int kMaxMaterials = 120;
+constexpr int kMaterialValues = 20;
+constexpr int kMaterialExtraValues = 4;
+constexpr int kMaxGroups = 80;
+constexpr int kMaxPairs = 10;
+constexpr int kMaxMemberSets = 20;
+constexpr int kWireSetValues = 2;
+constexpr int kBeamSetValues = 5;
+constexpr int kContactSetValues = 5;
+constexpr int kNodeLimit = 5000; // most nodes mesh generation may create
+constexpr int kNodeChainLength = 48;
+constexpr int kMaxDivisions = 23;
+constexpr int kRegionLoops = 4;
+constexpr int kLoopCapacity = 20;
+constexpr int kArbitraryLoadPoints = 10;
+
+// Default limits of the condition and load tables (settings "Limits").
+constexpr int kDefaultM0 = 80;
+constexpr int kDefaultM1 = 240;
+constexpr int kDefaultMx = 20;
+
+// Key-point flags.
+namespace kpflag {
+constexpr uint16_t Restraint = 0x3;
+constexpr uint16_t PointLoad = 0x4;
+constexpr uint16_t Marked = 0x10;
+constexpr uint16_t Pin = 0x20;
+} // namespace kpflag
+
+// Segment flags.
+namespace segflag {
+constexpr uint16_t Restraint = 0x3;
+constexpr uint16_t LinearLoad = 0x4;
+constexpr uint16_t ArbitraryLoad = 0x8;
+constexpr uint16_t Marked = 0x10;
+constexpr uint16_t Pin = 0x20;
+constexpr uint16_t Reversed = 0x40;
+constexpr uint16_t Beam = 0x80;
+constexpr uint16_t Wire = 0x100;
+constexpr uint16_t Contact = 0x200;
+constexpr uint16_t MemberMask = 0x380;
+constexpr uint16_t RecognitionMark = 0x4000;
+} // namespace segflag
+
+// Segment types.
+constexpr uint16_t kSegmentStraight = 1;
+constexpr uint16_t kSegmentCurve = 2;
+
+// A world point.
+struct FPoint
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    friend bool operator==(const FPoint &a, const FPoint &b) { return a.x == b.x && a.y == b.y; }
+};
+
+// Reference from a curved segment to its curve record: kind and 0-based index in its table.
+struct CurveRef
+{
+    enum Kind : int16_t { None = 0, Circle = 1, Ellipse = 2 };
+    int16_t kind = None;
+    int16_t index = -1;
+    bool empty() const { return kind == None; }
+    friend bool operator==(const CurveRef &a, const CurveRef &b)
+    {
+        return a.kind == b.kind && (a.kind == None || a.index == b.index);
+    }
+};
+
+// Kind codes of geometry objects as written into group files.
+constexpr int32_t kObjKeyPoint = 1;
+constexpr int32_t kObjSegment = 2;
+constexpr int32_t kObjRegion = 8;
+constexpr int32_t kObjOther = -1;
+
+// A reference to one geometry object: kind code and 0-based table index.
+struct ObjRef
+{
+    int32_t kind = kObjOther;
+    int32_t index = -1;
+    friend bool operator==(const ObjRef &a, const ObjRef &b)
+    {
+        return a.kind == b.kind && a.index == b.index;
+    }
+};
+
+// Key-point table element.
+struct CKeyPoint
+{
+    uint32_t work = 0; // scratch bits of the algorithms that walk objects; not stored
+    float x = 0.0f;
+    float y = 0.0f;
+    uint16_t nodeNumber = 0;
+    uint16_t flags = 0;
+
+    void Init()
+    {
+        x = 0.0f;
+        y = 0.0f;
+        nodeNumber = 0;
+        flags = 0;
+    }
+    void CopyFrom(const CKeyPoint &o)
+    {
+        x = o.x;
+        y = o.y;
+        nodeNumber = o.nodeNumber;
+        flags = o.flags;
+    }
+    FPoint point() const { return {x, y}; }
+};
+
+// Segment table element.
+struct segment
+{
+    uint32_t work = 0;
+    uint16_t regionUse = 0;
+    uint16_t memberSet = 1;
+    uint16_t type = kSegmentStraight;
+    int16_t divisionCount = 1;
+    uint16_t memberNumber = 0;
+    int16_t startKeyPoint = 0; // 1-based
+    int16_t endKeyPoint = 0;   // 1-based
+    std::array<uint16_t, kNodeChainLength> nodeChain{};
+    float refX = 0.0f; // reference point
+    float refY = 0.0f;
+    int16_t divisionLock = 0;
+    uint16_t flags = 0;
+    int32_t styleObject = 0; // never set in the pre-processor; kept as an empty handle
+    CurveRef curve;          // curve record of a curved segment
+
+    void Init()
+    {
+        regionUse = 0;
+        memberSet = 1;
+        type = kSegmentStraight;
+        divisionCount = 1;
+        memberNumber = 0;
+        startKeyPoint = 0;
+        endKeyPoint = 0;
+        nodeChain.fill(0);
+        refX = 0.0f;
+        refY = 0.0f;
+        divisionLock = 0;
+        flags = 0;
+        styleObject = 0;
+        curve = CurveRef{};
+    }
+    // Shares the curve record; the work word and the style object are not copied.
+    void CopyFrom(const segment &o)
+    {
+        regionUse = o.regionUse;
+        memberSet = o.memberSet;
+        type = o.type;
+        divisionCount = o.divisionCount;
+        memberNumber = o.memberNumber;
+        startKeyPoint = o.startKeyPoint;
+        endKeyPoint = o.endKeyPoint;
+        refX = o.refX;
+        refY = o.refY;
+        divisionLock = o.divisionLock;
+        nodeChain = o.nodeChain;
+        flags = o.flags;
+        curve = o.curve;
+    }
+    bool isCurve() const { return type == kSegmentCurve; }
+};
+
+// Circle table element.
+struct CCircle
+{
+    uint32_t work = 0;
+    int16_t owner = 0; // 0-based index of the owning segment
+    int16_t wrap = 0;  // non-zero: the arc passes through angle 0
+    float cx = 0.0f;
+    float cy = 0.0f;
+
+    void Reset()
+    {
+        owner = 0;
+        wrap = 0;
+        cx = 0.0f;
+        cy = 0.0f;
+    }
+};
+
+// Ellipse table element.
+struct CEllipse
+{
+    uint32_t work = 0;
+    int16_t owner = 0;
+    int16_t wrap = 0;
+    float cx = 0.0f;
+    float cy = 0.0f;
+    float axisX = 0.0f; // a point on the first axis
+    float axisY = 0.0f;
+    float ratio = 0.0f; // b = a * ratio
+    // Arc length last computed; 0 or below = not computed. Cleared by Reset so that a reused
+    // slot never answers with the length of a former arc.
+    mutable double cachedLength = 0.0;
+
+    void Reset()
+    {
+        owner = 0;
+        wrap = 0;
+        cx = 0.0f;
+        cy = 0.0f;
+        axisX = 0.0f;
+        axisY = 0.0f;
+        ratio = 0.0f;
+        cachedLength = 0.0;
+    }
+};
+
+// Region table element.
+struct fukur
+{
+    uint32_t work = 0;
+    int16_t turningSense = 0;
+    int16_t firstElement = 0;
+    int16_t lastElement = 0;
+    int16_t materialNumber = 1;
+    int16_t regionNumber = 0;
+    std::array<int16_t, kRegionLoops> loopLength{};
+    std::array<std::array<int16_t, kLoopCapacity>, kRegionLoops> loops{}; // signed segment numbers
+    float labelX = 0.0f;
+    float labelY = 0.0f;
+    uint16_t flags = 0;
+    int32_t materialObject = 0; // handle of the optional material object; 0 = none
+
+    // Copies everything but the work word.
+    void CopyFrom(const fukur &o)
+    {
+        uint32_t w = work;
+        *this = o;
+        work = w;
+    }
+};
+
+// Condition and load records (natural layout equals the stored record widths).
+struct PointRestraintRecord
+{
+    int16_t keyPoint = 0; // signed 1-based key-point number
+    float value1 = 0.0f;
+    float value2 = 0.0f;
+};
+struct PointLoadRecord
+{
+    int16_t keyPoint = 0;
+    float fx = 0.0f;
+    float fy = 0.0f;
+};
+// Values in memory: first component at start and end, then second component at start and end.
+// (Files carry start values first; the readers and writers reorder.)
+struct SurfaceRestraintRecord
+{
+    int16_t segment = 0; // signed 1-based segment number
+    float v1Start = 0.0f;
+    float v1End = 0.0f;
+    float v2Start = 0.0f;
+    float v2End = 0.0f;
+};
+struct SegmentLoadRecord
+{
+    int16_t segment = 0;
+    float v1Start = 0.0f;
+    float v1End = 0.0f;
+    float v2Start = 0.0f;
+    float v2End = 0.0f;
+    float extra1 = 0.0f;
+    float extra2 = 0.0f;
+};
+struct ArbitraryLoadRecord
+{
+    int16_t segment = 0;
+    int16_t pointCount = 0; // at most kArbitraryLoadPoints
+    std::array<float, kArbitraryLoadPoints> x{};
+    std::array<float, kArbitraryLoadPoints> y{};
+    std::array<float, kArbitraryLoadPoints> value1{};
+    std::array<float, kArbitraryLoadPoints> value2{};
+};
+static_assert(sizeof(PointRestraintRecord) == 12);
+static_assert(sizeof(PointLoadRecord) == 12);
+static_assert(sizeof(SurfaceRestraintRecord) == 20);
+static_assert(sizeof(SegmentLoadRecord) == 28);
+static_assert(sizeof(ArbitraryLoadRecord) == 164);
+
+// One value point of a list load.
+struct C2DQLoadValue
+{
+    double position = 0.0;
+    double value1 = 0.0;
+    double value2 = 0.0;
+    double value3 = 0.0;
+};
+
+// A load of the global load list: a chain of key points or segments with value points.
+struct C2DQLoad
+{
+    // Line-group head (see geometry/obj_group.h for the chain building).
+    std::vector<ObjRef> objects;
+    int32_t reserved1 = 0;
+    int32_t reserved2 = 0;
+    int32_t reserved3 = 0;
+    int32_t firstKeyPoint = -1; // 0-based, -1 = none
+    int32_t lastKeyPoint = -1;
+    int32_t kindMask = 7;
+    int32_t heldKind = 0;
+    int32_t reserved4 = 0;
+    // Load part.
+    std::vector<C2DQLoadValue> values;
+    int32_t setting1 = 0;
+    int32_t setting2 = 0;
+    double setting3 = 0.0;
+};
+
+// The global list of loads; emptied by every reset.
+struct C2DQLoadList
+{
+    std::string name; // UTF-8
+    double factor = 1.0;
+    std::vector<C2DQLoad> loads;
+    void DeleteAll() { loads.clear(); }
+};
+
+// An entry of the material name list.
+struct MaterialName
+{
+    std::string name; // UTF-8
+    int32_t brushIndex = 0;
+};
+
+// The current-document record.
+struct CPreDoc
+{
+    int32_t hasFile = 0;
+    int32_t modified = 0;
+    int32_t printModified = 0;
+    std::string path; // UTF-8; "(新規)" for a new model
+    uint16_t fileVersion = 7;
+    std::string printFile; // temporary file of the page layout's items; empty until used
+    void Reset();
+};
+
+// Text of a new model's path.
+inline constexpr const char *kNewModelPath = "(新規)";
+
+// Limits of the condition and load tables, read once at start from the settings.
+struct StoreLimits
+{
+    int32_t M_0 = kDefaultM0;
+    int32_t M_1 = kDefaultM1;
+    int32_t M_x = kDefaultMx;
+};
+
+class ModelData
+{
+public:
+    // Allocates every table (StoreAllocate) and makes an empty model (StoreReset). Limits below 1
+    // are raised to 1 and above 32767 lowered to 32767, so that a slot capacity - 1 always exists
+    // and counts fit their 16 bits.
+    explicit ModelData(StoreLimits limits = {});
+
+    // Makes the tables an empty model (new model, before every open).
+    void StoreReset();
+
+    const StoreLimits &limits() const { return m_limits; }
+    int32_t M_0() const { return m_limits.M_0; }
+    int32_t M_1() const { return m_limits.M_1; }
+    int32_t M_x() const { return m_limits.M_x; }
+
+    // ---- geometry tables (fixed size; counts say how many entries are in use) ----
+    std::vector<CKeyPoint> KeyPointTable; // kMaxKeyPoints
+    std::vector<segment> SegmentTable;    // kMaxSegments
+    std::vector<CCircle> CircleTable;     // kMaxCircles
+    std::vector<CEllipse> EllipseTable;   // kMaxEllipses
+    std::vector<fukur> RegionTable;       // kMaxRegions
+    int16_t keyPointCount = 0;
+    int16_t segmentCount = 0;
+    int16_t circleCount = 0;
+    int16_t ellipseCount = 0;
+    int16_t regionCount = 0;
+
+    // ---- mesh ----
+    // Column-major: column c of element e at c * kMaxElements + e (0-7 nodes, 8 material, 9 type).
+    std::vector<int16_t> ElementTable; // kElementColumns * kMaxElements
+    std::vector<float> NodeCoordTable; // kMaxNodes x, then kMaxNodes y
+    int16_t elementCount = 0;
+    int16_t nodeCount = 0;
+    int16_t meshGenerated = 0;
+    int16_t meshRegionCounter = 0; // mesh-generation counters (reset with the model)
+    int16_t meshCounter = 0;
+    std::vector<int16_t> GroupCountTable;  // kMaxGroups
+    std::vector<int16_t> GroupValueTable;  // kMaxGroups
+    std::vector<int16_t> GroupMemberTable; // kMaxGroups rows of kMaxGroups
+    int16_t groupCount = 0;
+
+    int16_t &elementAt(int element, int column)
+    {
+        return ElementTable[column * kMaxElements + element];
+    }
+    int16_t elementAt(int element, int column) const
+    {
+        return ElementTable[column * kMaxElements + element];
+    }
+    float &nodeX(int node) { return NodeCoordTable[node]; }
+    float &nodeY(int node) { return NodeCoordTable[kMaxNodes + node]; }
+
+    // ---- materials and member sets ----
+    std::vector<float> MaterialTable;      // kMaxMaterials * kMaterialValues
+    std::vector<float> MaterialExtraTable; // kMaxMaterials * kMaterialExtraValues
+    int16_t materialCount = 0;
+    std::vector<MaterialName> MaterialNames;        // the material name list
+    std::array<int16_t, 2 * kMaxPairs> PairTable{}; // first column, then second column
+    int16_t pairCount = 0;
+    std::array<std::array<float, kWireSetValues>, kMaxMemberSets> WireSetTable{};
+    std::array<std::array<float, kBeamSetValues>, kMaxMemberSets> BeamSetTable{};
+    std::array<std::array<float, kContactSetValues>, kMaxMemberSets> ContactSetTable{};
+    int16_t wireSetCount = 0;
+    int16_t beamSetCount = 0;
+    int16_t contactSetCount = 0;
+
+    float &Material(int material, int value)
+    {
+        return MaterialTable[material * kMaterialValues + value];
+    }
+
+    // ---- conditions and loads (sized by the limits) ----
+    std::vector<PointLoadRecord> PointLoadTable;               // M_0
+    std::vector<PointRestraintRecord> PointRestraintTable;     // M_0
+    std::vector<SurfaceRestraintRecord> SurfaceRestraintTable; // M_1
+    std::vector<SegmentLoadRecord> SegmentLoadTable;           // M_1
+    std::vector<SegmentLoadRecord> StepSegmentLoadTable;       // M_1, not reset
+    std::vector<ArbitraryLoadRecord> ArbitraryLoadTable;       // M_x
+    int16_t pointRestraintCount = 0;
+    int16_t surfaceRestraintCount = 0;
+    int16_t pointLoadCount = 0;
+    int16_t segmentLoadCount = 0;
+    int16_t arbitraryLoadCount = 0;
+    int16_t sixthConditionCount = 0;
+    std::array<int16_t, 3>
+        stepLoadCounts{};  // point, segment, arbitrary entries of the split; not reset
+    C2DQLoadList LoadList; // the global load list
+
+    // ---- analysis settings ----
+    int16_t stepKindBits = 0;
+    int16_t ProblemType = 1;
+    int16_t MaterialModel = -3;
+    int16_t NonlinearModel = 0;
+    int16_t MaxIterations = 30;
+    int16_t NormPercent = 1;
+    int16_t IncrementCount = 1;
+    std::vector<float> LoadIncrementRatios = std::vector<float>(1, 0.0f); // not touched by a reset
+    int32_t StepCount = 1;
+    int32_t CurrentStep = 1;
+    int32_t STEP_0 = 1;
+    int32_t openFlag = 1;
+    float T_open = 100.0f;
+    float T_open0 = 100.0f;
+    float ropen = 100.0f;
+    std::array<int16_t, 2> extendedModel{};
+    int32_t meshRecordCursor = 0;
+
+    CPreDoc Doc;
+
+    // Called at the end of every StoreReset (the program hangs the page-layout memory file here).
+    std::vector<std::function<void()>> resetHooks;
+
+    // Store operations record what they changed here; the edit scope of the command takes the
+    // record once at its end (model_store.h). A refused operation records nothing.
+    void noteChange(ChangeKind kind) { m_pendingChanges.add(kind); }
+    ChangeSet takePendingChanges()
+    {
+        const ChangeSet c = m_pendingChanges;
+        m_pendingChanges = {};
+        return c;
+    }
+
+private:
+    StoreLimits m_limits;
+    ChangeSet m_pendingChanges;
+};
+
+// Clamps a limit into [1, 32767].
+int32_t clampStoreLimit(int32_t value);
+
+// Checked entry point for numbers that reach the store from outside (typed values, file values):
+// true when v is finite and within float range; such a value may be stored as a float.
+bool isStorableFloat(double v);
+
+} // namespace kx::pre

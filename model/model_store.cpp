@@ -1,0 +1,80 @@
+#include "model/model_store.h"
+
+#include <utility>
+
+#include "platform/check.h"
+
+namespace kx::pre {
+
+ModelStore::ModelStore(StoreLimits limits) : m_data(limits) {}
+
+ModelData &ModelStore::fileAccess()
+{
+    KX_CHECK(m_openScope == nullptr) << "a file command inside an edit";
+    return m_data;
+}
+
+void ModelStore::addChangeListener(ChangeListener listener)
+{
+    m_listeners.push_back(std::move(listener));
+}
+
+void ModelStore::setSnapshotRequest(SnapshotRequest request)
+{
+    m_snapshotRequest = std::move(request);
+}
+
+void ModelStore::finishEdit(ChangeSet changes)
+{
+    if (changes.empty())
+        return;
+    CPreDoc &doc = m_data.Doc;
+    if (changes.contains(ChangeKind::PageLayout))
+        doc.printModified = 1;
+    if (!changes.pageLayoutOnly())
+        doc.modified = 1;
+    // A generated mesh no longer fits changed regions or divisions; the tables keep their
+    // contents, nothing reads beyond the counts.
+    if (changes.contains(ChangeKind::Regions) || changes.contains(ChangeKind::Divisions)) {
+        m_data.elementCount = 0;
+        m_data.nodeCount = 0;
+    }
+    if (!changes.pageLayoutOnly() && m_snapshotRequest)
+        m_snapshotRequest();
+    for (const ChangeListener &listener : m_listeners)
+        listener(changes);
+}
+
+EditScope::EditScope(ModelStore &store) : m_store(store), m_outer(store.m_openScope)
+{
+    if (!m_outer)
+        m_store.m_openScope = this;
+}
+
+EditScope::~EditScope()
+{
+    finish();
+}
+
+ChangeSet EditScope::changes()
+{
+    m_changes.add(m_store.m_data.takePendingChanges());
+    return m_changes;
+}
+
+void EditScope::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    const ChangeSet c = changes();
+    if (m_outer) {
+        KX_CHECK(!m_outer->m_finished) << "an inner edit outlived the command that opened it";
+        m_outer->m_changes.add(c);
+        return;
+    }
+    m_store.m_openScope = nullptr;
+    m_store.finishEdit(c);
+}
+
+} // namespace kx::pre

@@ -1,0 +1,96 @@
+#pragma once
+// The pre-processor's one model store. It owns the model's tables (model_data.h) and is the only
+// way to change them:
+//
+//   - Reading: `store.data()` gives the tables read-only, for painting, dialogs and writers.
+//   - Changing: a command opens an EditScope and hands `scope.data()` to the store operations
+//     (geometry, loads, mesh). The operations record what they changed (ModelData::noteChange)
+//     or the command does (EditScope::changed). When the scope closes it sets the document's
+//     modified flag, asks for an undo snapshot and tells the listeners, each exactly once for
+//     the whole command; a scope in which nothing changed touches none of them (so a click that
+//     changed nothing keeps the undo and redo history).
+//   - Replacing: the file commands (new, open, save, undo) read or write the whole model and set
+//     the document record themselves, through `fileAccess()`; they are no edit.
+//
+// Usage:
+//     EditScope edit(store);
+//     if (DeleteSegment(edit.data(), selection, i).ok())
+//         ...;                      // DeleteSegment noted ChangeKind::Geometry
+//     // on leaving the block: modified := 1, one snapshot request, one change notice
+
+#include <functional>
+#include <vector>
+
+#include "model/change_kind.h"
+#include "model/model_data.h"
+
+namespace kx::pre {
+
+class EditScope;
+
+class ModelStore
+{
+public:
+    using ChangeListener = std::function<void(ChangeSet)>;
+    using SnapshotRequest = std::function<void()>;
+
+    explicit ModelStore(StoreLimits limits = {});
+    ModelStore(const ModelStore &) = delete;
+    ModelStore &operator=(const ModelStore &) = delete;
+
+    const ModelData &data() const { return m_data; }
+    const CPreDoc &doc() const { return m_data.Doc; }
+
+    // For the file commands only (see above): no flag, snapshot or notice follows. Checked: not
+    // while an edit is open.
+    ModelData &fileAccess();
+
+    // Told once at the end of every command that changed something. Listeners must not throw.
+    void addChangeListener(ChangeListener listener);
+    // The undo snapshot: called once after every command that changed the model (not after a
+    // change of the page layout only). The program decides when it writes the snapshot file.
+    void setSnapshotRequest(SnapshotRequest request);
+
+    bool editOpen() const { return m_openScope != nullptr; }
+
+private:
+    friend class EditScope;
+    void finishEdit(ChangeSet changes);
+
+    ModelData m_data;
+    std::vector<ChangeListener> m_listeners;
+    SnapshotRequest m_snapshotRequest;
+    EditScope *m_openScope = nullptr; ///< Not owned: the outermost open scope.
+};
+
+// One command's edit of the model. Scopes nest: an inner scope (a command run by another) adds
+// its changes to the outermost one, which alone finishes the edit.
+class EditScope
+{
+public:
+    explicit EditScope(ModelStore &store);
+    ~EditScope();
+    EditScope(const EditScope &) = delete;
+    EditScope &operator=(const EditScope &) = delete;
+
+    // The model, writable for the store operations of this command.
+    ModelData &data() { return m_store.m_data; }
+
+    // Records a change the command made directly on data().
+    void changed(ChangeKind kind) { m_changes.add(kind); }
+
+    // What the command changed so far (including what the operations noted).
+    ChangeSet changes();
+
+    // Finishes the edit now (the destructor then does nothing). Lets a command finish before it
+    // shows a message about the result.
+    void finish();
+
+private:
+    ModelStore &m_store;
+    EditScope *m_outer = nullptr; ///< Not owned: the scope this one nests in, if any.
+    ChangeSet m_changes;
+    bool m_finished = false;
+};
+
+} // namespace kx::pre

@@ -1,0 +1,335 @@
+#include "model/solver_input/prefout.h"
+
+#include "library/files/mem_file.h"
+#include "model/file/model_file_layout.h"
+#include "model/loads/load_ops.h"
+#include "model/solver_input/mesh_records.h"
+#include "model/solver_input/record_geometry.h"
+#include "platform/formats/solver_input_layout.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+
+namespace kx::pre {
+using namespace Internal;
+
+namespace {
+
+bool hasAnalysisDomain(const ModelData &st)
+{
+    return st.regionCount != 0 || st.wireSetCount != 0 || st.beamSetCount != 0;
+}
+
+// Members of the contact groups name segments: the group records are made from them.
+std::string checkGroupMembers(const ModelData &st)
+{
+    for (int g = 0; g < std::min<int>(st.groupCount, kMaxGroups); ++g)
+        for (int k = 0; k < std::clamp<int>(st.GroupCountTable[g], 0, kMaxGroups); ++k) {
+            const int sgn = st.GroupMemberTable[std::size_t(g) * kMaxGroups + k];
+            if (!segmentIndexOk(st, sgn))
+                return "接触グループ " + std::to_string(g + 1) + " の線分 " + std::to_string(sgn) +
+                       " がありません。";
+        }
+    return {};
+}
+
+// The load tables that the split of the global load list appends to, kept so that a step
+// refused after the split leaves the store as it was.
+struct LoadTables
+{
+    explicit LoadTables(const ModelData &st)
+        : points(st.PointLoadTable), segments(st.SegmentLoadTable),
+          stepSegments(st.StepSegmentLoadTable),
+          arbitrary(st.ArbitraryLoadTable), counts{st.pointLoadCount, st.segmentLoadCount,
+                                                   st.arbitraryLoadCount},
+          stepCounts(st.stepLoadCounts)
+    {}
+    void restore(ModelData &st) const
+    {
+        st.PointLoadTable = points;
+        st.SegmentLoadTable = segments;
+        st.StepSegmentLoadTable = stepSegments;
+        st.ArbitraryLoadTable = arbitrary;
+        st.pointLoadCount = counts[0];
+        st.segmentLoadCount = counts[1];
+        st.arbitraryLoadCount = counts[2];
+        st.stepLoadCounts = stepCounts;
+    }
+    decltype(ModelData::PointLoadTable) points;
+    decltype(ModelData::SegmentLoadTable) segments;
+    decltype(ModelData::StepSegmentLoadTable) stepSegments;
+    decltype(ModelData::ArbitraryLoadTable) arbitrary;
+    std::int16_t counts[3];
+    decltype(ModelData::stepLoadCounts) stepCounts;
+};
+
+void writeHeader(Cfile &out, const ModelData &st, const StepShape &shape)
+{
+    const LineElementCounts &c = shape.counts;
+    std::int16_t h[dat::kHeaderValues] = {};
+    h[dat::kNType] = st.ProblemType;
+    h[dat::kNElem] = std::int16_t(shape.mesh ? c.total : 0);
+    h[dat::kNPoin] = std::int16_t(shape.nodeCount);
+    h[dat::kStepKind] = st.stepKindBits;
+    h[dat::kNMater] = st.materialCount;
+    h[dat::kMaxBolt] = shape.wireSets;
+    h[dat::kMaxBeam] = shape.beamSets;
+    h[dat::kMaxJoin] = shape.contactSets;
+    h[dat::kNonlinear] = st.NonlinearModel;
+    h[dat::kMaterialModel] = st.MaterialModel;
+    h[dat::kMaxIter] = st.MaxIterations;
+    h[dat::kNorm] = st.NormPercent;
+    h[dat::kLeve] = st.meshGenerated;
+    h[dat::kIbf] = st.pairCount;
+    h[dat::kNOpen] = std::int16_t(shape.openNodes);
+    h[dat::kMIncs] = st.IncrementCount;
+    h[dat::kNInfe] = 0;
+    h[dat::kNJoin] = std::int16_t(shape.mesh ? c.contact : 0);
+    h[dat::kNBolt] = std::int16_t(shape.mesh ? c.wire : 0);
+    h[dat::kNBeam] = std::int16_t(shape.mesh ? c.beam : 0);
+    out.SetWidth(5);
+    for (std::int16_t v : h)
+        out << v;
+    out << kx::endl;
+}
+
+// Materials ten values a line; member sets, the extra values and the release ratio one set a
+// line; increment ratios ten a line.
+void writeMaterialsAndSets(Cfile &out, const ModelData &st, const StepShape &shape, int version)
+{
+    out.Scientific().SetFormat(14, 4);
+    for (int m = 0; m < st.materialCount; ++m)
+        for (int v = 0; v < dat::kMaterialValues; ++v) {
+            out << float(st.MaterialTable[std::size_t(m) * kMaterialValues + v]);
+            if (v % 10 == 9)
+                out << kx::endl;
+        }
+    out.SetFormat(12, 4);
+    auto set = [&](const auto &values, int count) {
+        for (int v = 0; v < count; ++v)
+            out << float(values[v]);
+        out << kx::endl;
+    };
+    for (int i = 0; i < shape.wireSets; ++i)
+        set(st.WireSetTable[i], dat::kWireValues);
+    const int beamValues = version >= 6 ? dat::kBeamValues : dat::kBeamValuesOld;
+    for (int i = 0; i < shape.beamSets; ++i)
+        set(st.BeamSetTable[i], beamValues);
+    for (int i = 0; i < shape.contactSets; ++i)
+        set(st.ContactSetTable[i], dat::kContactValues);
+    for (int v = 0; v < dat::kExtraValues; ++v)
+        out << float(st.MaterialExtraTable[v]);
+    // The solver takes the release ratio of the step from here: it is the step's T_open.
+    out << float(st.T_open) << kx::endl;
+    if (st.IncrementCount > 1) {
+        out.Fixed().SetFormat(7, 4);
+        for (int i = 0; i < st.IncrementCount; ++i) {
+            out << float(st.LoadIncrementRatios[i]);
+            if (i % 10 == 9 || i + 1 == st.IncrementCount)
+                out << kx::endl;
+        }
+    }
+}
+
+void writeGroupTables(Cfile &out, const ModelData &st)
+{
+    const int g = std::clamp<int>(st.groupCount, 0, kMaxGroups);
+    out.SetWidth(5);
+    out << std::int16_t(g) << kx::endl;
+    for (int i = 0; i < g; ++i)
+        out << std::int16_t(st.GroupCountTable[i]);
+    out << kx::endl;
+    for (int i = 0; i < g; ++i)
+        out << std::int16_t(st.GroupValueTable[i]);
+    out << kx::endl;
+    for (int i = 0; i < g; ++i) {
+        for (int k = 0; k < std::clamp<int>(st.GroupCountTable[i], 0, kMaxGroups); ++k)
+            out << std::int16_t(st.GroupMemberTable[std::size_t(i) * kMaxGroups + k]);
+        out << kx::endl;
+    }
+}
+
+Bytes contents(CMemfile &f)
+{
+    const std::uint8_t *p = f.GetBuffer();
+    return p ? Bytes(p, p + f.GetLength()) : Bytes{};
+}
+
+} // namespace
+
+SolverInputResult checkSolverInput(const ModelData &st, const Bytes &m)
+{
+    auto refuse = [](int id, std::string text) {
+        return SolverInputResult{false, std::move(text), id};
+    };
+    const int s = st.CurrentStep;
+    if (s < 1 || s > msh::kMaxSteps)
+        return refuse(0, "ステップ " + std::to_string(s) + " は書き込めません (1 から 20 まで)。");
+    if (s > 1) {
+        if (!meshHasRecord(m, msh::stepValueRecord(s)) ||
+            meshWord(m, msh::directoryRecord(s), msh::kDirElements) < msh::kFirstDataRecord)
+            return refuse(0, "前のステップのデータがないため、ステップ " + std::to_string(s) +
+                                 " は書き込めません。");
+    }
+    if (st.elementCount != 0 && hasAnalysisDomain(st)) {
+        LineElementCounts c = countStepElements(st);
+        if (c.total > dat::kMaxElements)
+            return refuse(378, "要素数は設定上限を越えました。\n 少し減らしてください。");
+        if (c.freeLine > st.elementCount)
+            return refuse(0,
+                          "メッシュと線部材の要素数が一致しません。メッシュを作り直してください。");
+        if (anyMarked(st) && CollectOpenNodes(st).overflow)
+            return refuse(379, "掘削面積が大きすぎます。");
+        std::string loads = loads::checkLoadsForSolverInput(st);
+        if (!loads.empty())
+            return refuse(0, "荷重を解析データに書き込めません: " + loads);
+        for (int i = 0; i < st.segmentCount; ++i)
+            if (st.SegmentTable[i].divisionCount < 0 ||
+                st.SegmentTable[i].divisionCount > kMaxDivisions)
+                return refuse(0, "線分 " + std::to_string(i + 1) + " の分割数が範囲外です。");
+        for (const std::string &bad : {checkConditionReferences(st), checkGroupMembers(st)})
+            if (!bad.empty())
+                return refuse(0, "解析データに書き込めません: " + bad);
+    }
+    if (st.IncrementCount > 1 && int(st.LoadIncrementRatios.size()) < st.IncrementCount)
+        return refuse(0, "荷重増分の比率が増分数より少なくなっています。");
+    return SolverInputResult::success();
+}
+
+StepShape shapeOfStep(const ModelData &st)
+{
+    StepShape shape;
+    // Without regions and member sets there is no mesh; the conditions stay in the model.
+    const bool domain = hasAnalysisDomain(st);
+    shape.counts = countStepElements(st);
+    shape.mesh = domain && st.elementCount != 0;
+    shape.nodeCount = domain ? st.nodeCount : 0;
+    shape.wireSets = std::min<std::int16_t>(st.wireSetCount, dat::kMaxMemberSets);
+    shape.beamSets = std::min<std::int16_t>(st.beamSetCount, dat::kMaxMemberSets);
+    shape.contactSets = std::min<std::int16_t>(st.contactSetCount, dat::kMaxMemberSets);
+    return shape;
+}
+
+bool WriteStepInput(Cfile &out, ModelData &st, const StepShape &shape, const SolverView &view,
+                    int version, std::string &message)
+{
+    writeHeader(out, st, shape);
+    writeMaterialsAndSets(out, st, shape, version);
+    if (shape.mesh) {
+        out.Fixed();
+        WriteRestraintRecords(out, st, nullptr);
+        const std::int16_t saved[3] = {st.pointLoadCount, st.segmentLoadCount,
+                                       st.arbitraryLoadCount};
+        loads::WriteLoadsToSolverInput(st); // checked beforehand: every load fits
+        message = checkConditionReferences(st);
+        if (!message.empty())
+            return false;
+        WriteLoadRecords(out, st, nullptr);
+        st.stepLoadCounts = {st.pointLoadCount, st.segmentLoadCount, st.arbitraryLoadCount};
+        st.pointLoadCount = saved[0];
+        st.segmentLoadCount = saved[1];
+        st.arbitraryLoadCount = saved[2];
+    }
+    WriteModelPart(out, st, view, version, shape.mesh);
+    if (shape.mesh && shape.counts.contact != 0)
+        writeGroupTables(out, st);
+    return true;
+}
+
+SolverInputResult WriteSolverInput(ModelData &st, Bytes &datImage, Bytes &mshImage,
+                                   const SolverView &view, int version)
+{
+    const int s = st.CurrentStep;
+    SolverInputResult check = checkSolverInput(st, mshImage);
+    if (!check.ok)
+        return check;
+    StepShape shape = shapeOfStep(st);
+    const LineElementCounts &c = shape.counts;
+
+    MeshImage m(s == 1 ? Bytes{} : mshImage); // step 1 starts the mesh stream anew
+    m.writeOneWord(msh::kHeaderRecord, 0, s);
+    if (s == 1) {
+        m.writeOneWord(msh::directoryRecord(1), msh::kDirElements, msh::kFirstDataRecord);
+        m.writeOneWord(msh::stepValueRecord(1), msh::kValOffset, std::bit_cast<std::int32_t>(0.0f));
+    }
+    int cursor = m.word(msh::directoryRecord(s), msh::kDirElements);
+    std::int32_t valueRecord[msh::kWords];
+    for (int w = 0; w < msh::kWords; ++w)
+        valueRecord[w] = m.word(msh::stepValueRecord(s), w);
+    const float startF = std::bit_cast<float>(valueRecord[msh::kValOffset]);
+    if (!(startF >= 0.0f) || startF > float(msh::kMaxExactOffset))
+        return {false, "ステップ " + std::to_string(s) + " の位置が不正です。", 0};
+    const std::size_t datStart = static_cast<std::size_t>(startF);
+    if (datStart > datImage.size())
+        return {false, "ステップ " + std::to_string(s) + " の位置が解析データの外にあります。", 0};
+
+    int groupRecords = 0;
+    if (shape.mesh) {
+        const OpenNodes open = anyMarked(st) ? CollectOpenNodes(st) : OpenNodes{};
+        shape.openNodes = int(open.list.size());
+        MeshRecordCursor rw(m, cursor);
+        WriteElementAndNodeRecords(
+            rw, m, s, st, markedElements(st, st.elementCount - c.freeLine, open), shape.nodeCount);
+        groupRecords = WriteGroupRecords(rw, m, s, st, st.elementCount - c.contact - c.freeLine);
+        WriteOpenNodeRecords(rw, m, s, open.list);
+        cursor = rw.record();
+    } else {
+        // No mesh: the step's mesh data is empty.
+        for (int w : {msh::kDirNodes, msh::kDirGroups, msh::kDirOpenNodes})
+            m.setWord(msh::directoryRecord(s), w, cursor);
+    }
+
+    // The data stream: the step written over the image from its offset, later bytes kept. The
+    // step is written on its own and laid over the image at the commit, so that a memory file
+    // never grows step by step behind the megabytes of the earlier steps.
+    const LoadTables before(st);
+    CMemfile dat;
+    std::string why;
+    if (!WriteStepInput(dat, st, shape, view, version, why)) {
+        before.restore(st);
+        return {false, "解析データに書き込めません: " + why, 0};
+    }
+    const std::size_t position = datStart + dat.Tell();
+    if (position > msh::kMaxExactOffset) {
+        before.restore(st);
+        return {false,
+                "解析データが大きすぎます (" + std::to_string(position) +
+                    " バイト)。ステップの位置を正確に記録できません。",
+                0};
+    }
+
+    if (s < msh::kMaxSteps) {
+        // Prepare step s + 1 (never on records of step 1 after the last step).
+        m.setWord(msh::directoryRecord(s + 1), msh::kDirElements, cursor);
+        for (int w = 0; w < msh::kWords; ++w)
+            m.setWord(msh::stepValueRecord(s + 1), w, valueRecord[w]);
+        m.setFloatWord(msh::stepValueRecord(s + 1), msh::kValOffset, float(position));
+    }
+    const std::int32_t step0 = s == 1 ? 1 : st.STEP_0;
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValElements, float(shape.mesh ? c.total : 0));
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValNodes, float(shape.nodeCount));
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValGroups, float(groupRecords));
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValStep0, float(step0));
+    m.setFloatWord(msh::stepValueRecord(s), msh::kValRelease, st.T_open);
+    m.setWord(msh::directoryRecord(s), msh::kDirStatus, 0);
+
+    // Commit: stream images and the store's changes (set counts lowered, no-mesh counts).
+    const Bytes step = contents(dat);
+    if (datImage.size() < position)
+        datImage.resize(position);
+    std::copy(step.begin(), step.end(), datImage.begin() + std::ptrdiff_t(datStart));
+    mshImage = m.take();
+    st.wireSetCount = shape.wireSets;
+    st.beamSetCount = shape.beamSets;
+    st.contactSetCount = shape.contactSets;
+    if (!hasAnalysisDomain(st)) {
+        st.elementCount = 0;
+        st.nodeCount = 0;
+    }
+    st.STEP_0 = step0;
+    st.meshRecordCursor = cursor;
+    return SolverInputResult::success();
+}
+
+} // namespace kx::pre

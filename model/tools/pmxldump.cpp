@@ -1,0 +1,15 @@
+// pmxldump FILE: every element of a model file as readable text; a damaged file gives a message
+// on standard error and status 1.
+
+#include "model/file/model_dump.h"
+
+#include <iostream>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: pmxldump FILE\n";
+        return 2;
+    }
+    return kx::modelfile::dumpModelFile(argv[1], std::cout, std::cerr) ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The include direction check on small trees of one file each."""
+
+import importlib.util
+import os
+import tempfile
+import unittest
+
+spec = importlib.util.spec_from_file_location(
+    'check_dependencies', os.path.join(os.path.dirname(__file__), 'check_dependencies.py'))
+check = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(check)
+
+# (name, file, include, refused)
+CASES = [
+    ('model_includes_pre', 'model/file/model_file.cpp', 'pre/core/editor_state.h', True),
+    ('model_includes_post', 'model/model_data.h', 'post/core/post_model.h', True),
+    ('model_includes_driver', 'model/model_data.cpp', 'driver/run/work_set.h', True),
+    ('model_includes_library', 'model/file/model_file.cpp', 'library/files/file.h', False),
+    ('post_includes_pre', 'post/core/result_loader.cpp', 'pre/core/model_data.h', True),
+    ('post_window_includes_pre', 'post/core/ui/post_app.cpp', 'pre/core/window/x.h', True),
+    ('driver_includes_pre', 'driver/run/model_transfer.cpp', 'pre/core/model_store.h', True),
+    ('driver_includes_model', 'driver/run/model_transfer.cpp', 'model/file/byte_io.h', False),
+    ('library_includes_model', 'library/host/host.cpp', 'model/model_data.h', True),
+    ('solver_includes_library', 'solver/run/run.cpp', 'library/host/host.h', True),
+    ('headless_includes_window', 'pre/core/window/zoom_mode.cpp', 'pre/core/ui/sub_wnd.h', True),
+    ('headless_test_includes_window', 'pre/mesh/mesh_test.cpp', 'library/ui/testing/x.h', True),
+    ('window_includes_window', 'pre/geometry_editor/ui/draw_wnd.h', 'pre/core/ui/sub_wnd.h', False),
+    ('pre_includes_driver_window', 'pre/core/ui/pre_main_wnd.cpp', 'driver/ui/dlg.h', False),
+    ('program_includes_windows', 'apps/pre/ui/main.cpp', 'pre/geometry_editor/ui/draw_wnd.h', False),
+    ('system_style_path', 'model/model_data.h', 'gtest/gtest.h', False),
+]
+
+
+class IncludeDirection(unittest.TestCase):
+    def test_cases(self):
+        for name, path, target, refused in CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                full = os.path.join(root, path)
+                os.makedirs(os.path.dirname(full))
+                with open(full, 'w') as f:
+                    f.write('// a file\n#include <vector>\n\n#include "%s"\n' % target)
+                found = check.violations(root)
+                if refused:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertTrue(found[0].startswith(path + ':4: '), found[0])
+                else:
+                    self.assertEqual(found, [])
+
+    def test_build_folders_are_not_read(self):
+        with tempfile.TemporaryDirectory() as root:
+            full = os.path.join(root, 'build', 'release', 'model', 'x.cpp')
+            os.makedirs(os.path.dirname(full))
+            with open(full, 'w') as f:
+                f.write('#include "pre/core/model_data.h"\n')
+            self.assertEqual(check.violations(root), [])
+
+
+if __name__ == '__main__':
+    unittest.main()
