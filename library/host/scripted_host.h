@@ -25,6 +25,16 @@ public:
     std::deque<int> errorAnswers; // errans:: answers for errorDialog, in order
     std::vector<Shown> shown;
 
+    // The texts shown, in order; of one kind ("box", "error", ...) when given.
+    std::vector<std::string> texts(const std::string &kind = {}) const
+    {
+        std::vector<std::string> out;
+        for (const auto &s : shown)
+            if (kind.empty() || s.kind == kind)
+                out.push_back(s.text);
+        return out;
+    }
+
     int messageBox(const std::string &text, const std::string &caption, unsigned style) override
     {
         shown.push_back({"box", text, caption, style});

@@ -66,13 +66,7 @@ LoadOutcome loadAnything(PostModel &m, const std::string &, const LoadOptions &o
 class FileCommandsTest : public testing::Test
 {
 protected:
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> out;
-        for (const auto &s : host.shown)
-            out.push_back(s.text);
-        return out;
-    }
+    std::vector<std::string> boxes() const { return host.texts(); }
 
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};

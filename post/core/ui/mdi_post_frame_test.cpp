@@ -189,14 +189,7 @@ protected:
         QApplication::processEvents();
     }
     CountingWnd *wnd(int n) { return static_cast<CountingWnd *>(frame->GetResultWnd(n)); }
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> out;
-        for (const auto &s : host.shown)
-            if (s.kind == "box")
-                out.push_back(s.text);
-        return out;
-    }
+    std::vector<std::string> boxes() const { return host.texts("box"); }
 
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};

@@ -62,13 +62,7 @@ protected:
         numberAsker() = keptNumber;
         colourAsker() = keptColour;
     }
-    std::vector<std::string> boxes() const
-    {
-        std::vector<std::string> out;
-        for (const auto &s : host.shown)
-            out.push_back(s.text);
-        return out;
-    }
+    std::vector<std::string> boxes() const { return host.texts(); }
     MemorySettings settings;
     SettingsBackendScope scope{settings};
     ScriptedHost host;
