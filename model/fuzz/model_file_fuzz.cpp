@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         auto root = kx::modelfile::loadForUpdate(std::string(), true);
         kx::modelfile::WriteOptions o;
         o.view = r.view;
-        kx::modelfile::WriteModel(*store, *root, o);
+        (void)kx::modelfile::WriteModel(*store, *root, o);
         std::vector<std::byte> out;
-        root->saveToBytes(out);
+        (void)root->saveToBytes(out);
     } catch (const std::exception &) {
         // Storage failures of the in-memory file are reported, not crashes.
     }

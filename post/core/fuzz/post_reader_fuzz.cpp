@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 kx::modelfile::writeStreamCreate(*step, "Segment.DAT", objects, "");
             }
             std::vector<std::byte> file;
-            root->saveToBytes(file);
+            (void)root->saveToBytes(file);
             r = loadCompoundBytes(*model, file, std::uint16_t(versions[0]));
         }
     }

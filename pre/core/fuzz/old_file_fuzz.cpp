@@ -64,7 +64,7 @@ void convertOldSet(const std::uint8_t *data, std::size_t size)
     try {
         if (auto dest = kx::modelfile::ConvertOldModelSet(*store, dat, 2)) {
             store->StoreReset();
-            kx::modelfile::openModelFile(*store, *dest);
+            (void)kx::modelfile::openModelFile(*store, *dest);
         }
     } catch (...) {
         // Damaged sets are refused, not crashes.
@@ -107,10 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!kx::modelfile::convertStorageInPlace(*store, *root))
             return 0;
         std::vector<std::byte> out;
-        root->saveToBytes(out);
+        (void)root->saveToBytes(out);
         kx::modelfile::Bytes bytes(reinterpret_cast<const std::uint8_t *>(out.data()),
                                    reinterpret_cast<const std::uint8_t *>(out.data()) + out.size());
-        kx::modelfile::openModelBytes(*store, bytes);
+        (void)kx::modelfile::openModelBytes(*store, bytes);
     } catch (const std::exception &) {
         // Damaged files are refused, not crashes.
     }
