@@ -375,16 +375,27 @@ TEST(Thumbnailer, RefusesForeignFiles)
     EXPECT_FALSE(fs::exists(dir.file("out.png")));
 }
 
-// A name that is not valid UTF-8 is used as it is: it never comes to name another file (here the
-// model that a replacement character would name).
+// A name that is not valid UTF-8 is used as it is: it never comes to name another file (the
+// one that a replacement character would name) nor loses its bytes from the invalid one on.
 TEST(Thumbnailer, NamesAreUsedByteForByte)
 {
-    ScratchDir dir;
-    std::ofstream(dir.file("plan\xff.pmxl")) << "just text";
-    writeCompound(dir.file("plan\xef\xbf\xbd.pmxl"), {{kHeader, text("PKT4", 5)}});
-    EXPECT_EQ(runThumbnailer(dir.file("plan\xff.pmxl"), dir.file("text.png")), 1);
-    EXPECT_EQ(runThumbnailer(dir.file("plan\xef\xbf\xbd.pmxl"), dir.file("model.png")), 0);
-    EXPECT_EQ(fileBytes(dir.file("model.png")), iconThumbnail(2));
+    const std::string invalid = "plan\xff.pmxl", replaced = "plan\xef\xbf\xbd.pmxl";
+    {
+        ScratchDir dir;
+        std::ofstream(dir.file(invalid)) << "just text";
+        writeCompound(dir.file(replaced), {{kHeader, text("PKT4", 5)}});
+        EXPECT_EQ(runThumbnailer(dir.file(invalid), dir.file("text.png")), 1);
+        EXPECT_EQ(runThumbnailer(dir.file(replaced), dir.file("model.png")), 0);
+        EXPECT_EQ(fileBytes(dir.file("model.png")), iconThumbnail(2));
+    }
+    {
+        ScratchDir dir;
+        writeCompound(dir.file(invalid), {{kHeader, text("PKT4", 5)}});
+        std::ofstream(dir.file(replaced)) << "just text";
+        std::ofstream(dir.file("plan")) << "just text";
+        EXPECT_EQ(runThumbnailer(dir.file(invalid), dir.file("model.png")), 0);
+        EXPECT_EQ(fileBytes(dir.file("model.png")), iconThumbnail(2));
+    }
 }
 
 TEST(Thumbnailer, LongPathsGetTheirThumbnail)

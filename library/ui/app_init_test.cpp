@@ -28,7 +28,6 @@ TEST(AppInit, QtsOwnButtonsReadInJapaneseAfterTheStartUp)
         GTEST_SKIP() << "Qt's Japanese catalogue is not installed: " << catalogue.toStdString();
     kx::ui::initApplication();
     kx::ui::initApplication(); // a second start-up adds no second catalogue
-    EXPECT_TRUE(kx::ui::useJapaneseQtTexts());
 
     QMessageBox box;
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -37,6 +36,8 @@ TEST(AppInit, QtsOwnButtonsReadInJapaneseAfterTheStartUp)
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+    // Asked only now: the start-up alone must have loaded the catalogue.
+    EXPECT_TRUE(kx::ui::useJapaneseQtTexts());
 
     // The other tests of this program expect Qt's own texts.
     const auto installed = qApp->findChildren<QTranslator *>(Qt::FindDirectChildrenOnly);

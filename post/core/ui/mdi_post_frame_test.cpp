@@ -797,6 +797,7 @@ TEST_F(PostFrameWindows, StatusBarAndAboutBoxTexts)
         }
     });
     ASSERT_TRUE(frame->OnCommand(cmd::About));
+    EXPECT_TRUE(about.startsWith("Plumera Fenlo PostProcessor\n")) << about.toStdString();
     EXPECT_TRUE(about.contains("Version ")) << about.toStdString();
     EXPECT_TRUE(QRegularExpression("\\nVersion \\d+\\.\\d+\\.\\d+\\n").match(about).hasMatch())
         << about.toStdString();

@@ -30,6 +30,23 @@ TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
         << version->text().toStdString();
     EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "Version 2.6.0");
     EXPECT_EQ(CAboutDlg2::versionText(""), "error!");
+    // Another table words it differently: the word is the table's, not the code's.
+    ASSERT_GT(kx::registerStringTableText("749\tバージョン %s\n"), 0);
+    EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "バージョン 2.6.0");
+    kx::registerStringTableText(text.str());
+}
+
+TEST(AboutBox, NamesTheWorkDrivesFreeSpace)
+{
+    testing_support::TempDir tmp;
+    CAboutDlg2 dlg(nullptr, tmp.file(""));
+    const auto *space = dlg.findChild<QLabel *>("freeSpace");
+    ASSERT_TRUE(space);
+    EXPECT_TRUE(QRegularExpression(QString::fromUtf8("^作業用ドライブ：\\d+\\.\\d MB 使用可能$"))
+                    .match(space->text())
+                    .hasMatch())
+        << space->text().toStdString();
+    EXPECT_EQ(CAboutDlg2::freeSpaceText(1.5 * 1024 * 1024), QString::fromUtf8("1.5 MB 使用可能"));
 }
 
 } // namespace
