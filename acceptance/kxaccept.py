@@ -612,6 +612,12 @@ class Session:
         self.key("Return")
         wait_until("the file dialog to close", lambda: not self.showing(dlg))
 
+    def save_model_as(self, program, frame, path):
+        """pre's Save As through its File menu, the name typed into the dialog; waits for the file."""
+        self.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
+        self.file_dialog(program, path)
+        self.wait_for_file(path)
+
     # -- evidence
 
     def screenshot(self, label):

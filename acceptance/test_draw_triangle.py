@@ -24,9 +24,7 @@ def scenario(s):
     s.screenshot("triangle")
 
     saved = s.path("triangle.pmxl")
-    s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, saved)
-    s.wait_for_file(saved)
+    s.save_model_as(pre, frame, saved)
     dump = kxaccept.run_tool("pmxldump", saved)
     keys = kxaccept.step_count(dump, 1, "KeyPoint")
     segments = kxaccept.step_count(dump, 1, "Segment")

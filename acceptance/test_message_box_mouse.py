@@ -21,9 +21,7 @@ def scenario(s):
     pre.check_running()
     # Still usable: the File menu opens and the model saves unchanged.
     saved = s.path("after-box.pmxl")
-    s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, saved)
-    s.wait_for_file(saved)
+    s.save_model_as(pre, frame, saved)
     check(kxaccept.model_part(kxaccept.run_tool("pmxldump", saved)) ==
           kxaccept.model_part(before), f"declining {said!r} changed the model")
     pre.check_running()

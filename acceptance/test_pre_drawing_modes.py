@@ -40,9 +40,7 @@ def scenario(s):
     s.screenshot("guided-segment")
 
     saved = s.path("guided.pmxl")
-    s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, saved)
-    s.wait_for_file(saved)
+    s.save_model_as(pre, frame, saved)
     dump = kxaccept.run_tool("pmxldump", saved)
     keys = kxaccept.key_points(dump)
     segments = kxaccept.step_segment_ends(dump, 1)

@@ -8,9 +8,7 @@ from kxaccept import check, wait_until
 
 
 def save_as(s, pre, frame, path):
-    s.menu(frame, "ファイル(&F)", "名前を付けて保存(&A)...")
-    s.file_dialog(pre, path)
-    s.wait_for_file(path)
+    s.save_model_as(pre, frame, path)
 
 
 def scenario(s):
