@@ -3,7 +3,9 @@
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/tools/arc_tool.h"
 #include "pre/geometry_editor/tools/box_tool.h"
+#include "pre/geometry_editor/tools/circle_tool.h"
 #include "pre/geometry_editor/tools/end_point_tool.h"
 #include "pre/geometry_editor/tools/segment_tool.h"
 
@@ -121,6 +123,19 @@ void DrawController::selectCommand(int id)
     case cmd::Box:
         m_tool = std::make_unique<BoxTool>();
         break;
+    case cmd::Arc:
+        if (m_settings.arcInputMode == mode::ArcTwoPointsCentre ||
+            m_settings.arcInputMode == mode::ArcCentreEnds)
+            m_tool = std::make_unique<ArcTool>(m_settings.arcInputMode);
+        else
+            m_tool.reset();
+        break;
+    case cmd::Circle:
+        m_tool = std::make_unique<CircleTool>();
+        break;
+    case cmd::Ellipse:
+        m_tool = std::make_unique<EllipseTool>(m_settings.ellipseInputMode, m_askEllipse);
+        break;
     default:
         m_tool.reset();
         break;
@@ -215,11 +230,24 @@ ToolOutcome DrawController::typedPoint(double x, double y)
     return dispatch({world, worldToDevice(*m_view, world), false, false});
 }
 
+bool DrawController::asksForRadius() const
+{
+    return m_command == cmd::Circle && step() > 0;
+}
+
+ToolOutcome DrawController::typedRadius(double r)
+{
+    if (!asksForRadius() || r == 0.0)
+        return ToolOutcome::ignored();
+    const FPoint centre = static_cast<const CircleTool &>(*m_tool).centre();
+    return typedPoint(double(centre.x) + r, double(centre.y));
+}
+
 void DrawController::move(DevicePoint device, bool shift)
 {
     m_shift = shift;
     if (m_tool && m_tool->step() > 0)
-        m_tool->move(device, shift);
+        m_tool->moveTo(env(false), device, shift);
 }
 
 void DrawController::doubleClick(DevicePoint)

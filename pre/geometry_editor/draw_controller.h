@@ -11,6 +11,7 @@
 
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
+#include "pre/geometry_editor/tools/ellipse_tool.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
@@ -63,6 +64,10 @@ public:
     ToolOutcome click(DevicePoint device, bool shift = false);
     // A typed point (numeric input): never snapped to the grid; refused unless finite.
     ToolOutcome typedPoint(double x, double y);
+    // After the centre of a circle, numeric input asks for the radius rather than a point.
+    bool asksForRadius() const;
+    // A typed radius: the point that far to the right of the centre is taken; 0 does nothing.
+    ToolOutcome typedRadius(double r);
     // The mouse moved: only the preview changes.
     void move(DevicePoint device, bool shift = false);
     // A double click: under the line commands it abandons the leg its first click began.
@@ -86,6 +91,8 @@ public:
 
     // The length-and-angle question of the line-based segment mode (the window's dialog).
     void setAskLengthAngle(AskLengthAngle ask) { m_askLengthAngle = std::move(ask); }
+    // The ellipse dialog of the ellipse command's dialog mode (the window's dialog).
+    void setAskEllipse(AskEllipse ask) { m_askEllipse = std::move(ask); }
 
     // The figure the next click would make; empty when no sequence is open.
     Preview preview() const;
@@ -104,6 +111,7 @@ private:
     std::unique_ptr<Tool> m_tool; // null for commands without a tool yet
     RangeTool *m_range = nullptr; // m_tool while range selection is current
     AskLengthAngle m_askLengthAngle;
+    AskEllipse m_askEllipse;
     bool m_shift = false;
 };
 

@@ -17,6 +17,7 @@
 #include "library/strings/string_table_text.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 
@@ -66,6 +67,7 @@ public:
     void click(DevicePoint p, bool shift) override { m_c.click(p, shift); }
     void move(DevicePoint p, bool shift) override { m_c.move(p, shift); }
     void typed(double x, double y) override { m_c.typedPoint(x, y); }
+    void typedRadius(double r) override { m_c.typedRadius(r); }
     void doubleClick(DevicePoint p) override { m_c.doubleClick(p); }
     void cancel() override { m_c.cancel(); }
     void press(DevicePoint p, bool) override
@@ -98,6 +100,18 @@ AskLengthAngle scriptedAnswers(std::vector<std::optional<LengthAngle>> answers, 
     };
 }
 
+// Answers the ellipse dialog from a script's list; a question beyond it fails.
+AskEllipse scriptedEllipses(std::vector<std::optional<EllipseInput>> answers, int &asked)
+{
+    return [answers = std::move(answers), &asked](FPoint) -> std::optional<EllipseInput> {
+        if (asked >= static_cast<int>(answers.size())) {
+            ADD_FAILURE() << "unexpected ellipse question";
+            return std::nullopt;
+        }
+        return answers[static_cast<std::size_t>(asked++)];
+    };
+}
+
 class DrawScripts : public ::testing::TestWithParam<DrawScript>
 {
 protected:
@@ -112,8 +126,15 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
         script.setup(d.model());
     d.controller.settings().gridSnapEnabled = script.gridSnap;
     d.controller.settings().lineInputMode = script.lineInputMode;
+    d.controller.settings().arcInputMode = script.arcInputMode;
+    d.controller.settings().ellipseInputMode = script.ellipseInputMode;
     int asked = 0;
     d.controller.setAskLengthAngle(scriptedAnswers(script.answers, asked));
+    int ellipsesAsked = 0;
+    d.controller.setAskEllipse(scriptedEllipses(script.ellipseAnswers, ellipsesAsked));
+    // A refusal told in a box is acknowledged.
+    for (std::size_t i = 0; i < script.messages.size(); ++i)
+        d.host.boxAnswers.push_back(id::Ok);
     ControllerTarget target(d.controller);
     testing::runScript(script, target, [&](std::size_t i) {
         const StoreCheck check = checkStore(d.data(), d.editor.selection);
@@ -122,9 +143,12 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
 
     testing::expectScriptResult(script, d.data(), d.controller.step(), d.host, d.editor.selection);
     EXPECT_EQ(asked, static_cast<int>(script.answers.size()));
+    EXPECT_EQ(ellipsesAsked, static_cast<int>(script.ellipseAnswers.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Curves, DrawScripts, ::testing::ValuesIn(testing::CurveScripts()),
                          kx::testing_support::CaseName{});
 
 class DrawControllerTest : public ::testing::Test

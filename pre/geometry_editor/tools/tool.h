@@ -53,6 +53,13 @@ public:
         m_shift = shift;
         m_moved = true;
     }
+    // The mouse moved, for tools whose state follows the mouse through world space (the sense
+    // of an arc): the window calls this one; by default it is move().
+    virtual void moveTo(const DrawEnv &env, DevicePoint p, bool shift)
+    {
+        (void)env;
+        move(p, shift);
+    }
     // One step back; at the first step this abandons the sequence.
     virtual void back() = 0;
     // Abandons the sequence; the model keeps what earlier clicks made.
