@@ -235,11 +235,16 @@ bool DrawController::asksForRadius() const
     return m_command == cmd::Circle && step() > 0;
 }
 
+FPoint DrawController::circleCentre() const
+{
+    return asksForRadius() ? static_cast<const CircleTool &>(*m_tool).centre() : FPoint{};
+}
+
 ToolOutcome DrawController::typedRadius(double r)
 {
     if (!asksForRadius() || r == 0.0)
         return ToolOutcome::ignored();
-    const FPoint centre = static_cast<const CircleTool &>(*m_tool).centre();
+    const FPoint centre = circleCentre();
     return typedPoint(double(centre.x) + r, double(centre.y));
 }
 

@@ -66,6 +66,8 @@ public:
     ToolOutcome typedPoint(double x, double y);
     // After the centre of a circle, numeric input asks for the radius rather than a point.
     bool asksForRadius() const;
+    // The centre of the circle being drawn (valid while asksForRadius()).
+    FPoint circleCentre() const;
     // A typed radius: the point that far to the right of the centre is taken; 0 does nothing.
     ToolOutcome typedRadius(double r);
     // The mouse moved: only the preview changes.

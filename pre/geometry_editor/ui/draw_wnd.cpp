@@ -10,6 +10,7 @@
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
+#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
 #include <QAction>
 #include <QCursor>
@@ -87,6 +88,7 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
         std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
+    m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
     DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
     m_paletteShown = s.DrawPalette.value();
@@ -310,6 +312,9 @@ void CDrawWnd::runDrawCommand(int id)
     case draw::cmd::DrawingModes:
         showDrawingModes();
         break;
+    case draw::cmd::NumericInput:
+        numericInput();
+        break;
     case draw::cmd::ReleaseRange:
         m_controller->releaseRange();
         updateCapture();
@@ -434,6 +439,7 @@ void CDrawWnd::typedPoint(double x, double y)
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
+    m_lastPress = clientPoint(e->position().toPoint());
     if (e->button() == Qt::LeftButton && m_controller->takesPressAndRelease()) {
         // A range rectangle, or a drag of the selection when the press hits it.
         m_buttonState = 3;
@@ -468,6 +474,7 @@ void CDrawWnd::canvasMove(QMouseEvent *e)
     if (!m_controller->sequenceOpen() || (e->buttons() & Qt::LeftButton))
         return;
     const QPoint p = e->position().toPoint();
+    m_lastMove = clientPoint(p);
     if (edgeScroll(p))
         return;
     m_controller->move(clientPoint(p), e->modifiers() & Qt::ShiftModifier);
@@ -539,6 +546,43 @@ std::optional<draw::LengthAngle> CDrawWnd::askLengthAngle(double presetLength)
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return draw::LengthAngle{dlg.length(), dlg.angle()};
+}
+
+std::optional<draw::EllipseInput> CDrawWnd::askEllipse(FPoint centre)
+{
+    CEllipseInput dlg(this, centre);
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.input();
+}
+
+void CDrawWnd::numericInput()
+{
+    if (m_controller->command() == draw::cmd::None)
+        return;
+    // The mouse is the dialog's while it is open; the sequence takes it back afterwards.
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    const ViewTransform &v = view().transform();
+    if (m_controller->asksForRadius()) {
+        // Preset with the radius the preview shows.
+        const FPoint c = m_controller->circleCentre();
+        const FPoint at = deviceToWorld(v, m_lastMove);
+        CParaInput dlg(this, std::hypot(double(at.x) - c.x, double(at.y) - c.y));
+        if (dlg.exec() == QDialog::Accepted)
+            afterInput(m_controller->typedRadius(dlg.radius()));
+        else
+            afterInput({});
+        return;
+    }
+    const FPoint at = deviceToWorld(v, m_lastPress);
+    CXYInput dlg(this, at.x, at.y);
+    if (dlg.exec() == QDialog::Accepted)
+        typedPoint(dlg.x(), dlg.y());
+    else
+        afterInput({});
 }
 
 void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
@@ -686,6 +730,17 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
         const QColor c = colourRef(ed.colours[colour::FirstBrush + std::clamp(s.brush, 0, 3)]);
         p.fillRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h), c);
     }
+    // Value labels are opaque: blue on light grey.
+    for (const draw::PreviewShape &s : pv.shapes) {
+        if (s.kind != draw::PreviewShape::Kind::Label)
+            continue;
+        const QString t = QString::fromStdString(s.text);
+        const QRect r = p.fontMetrics().boundingRect(t).translated(s.a.x, s.a.y);
+        const QRect box(s.a.x, s.a.y, r.width() + 2, p.fontMetrics().height());
+        p.fillRect(box, QColor(200, 200, 200));
+        p.setPen(QColor(0, 0, 255));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, t);
+    }
     // Rubber bands invert what lies under them, as the XOR pen did.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setBrush(Qt::NoBrush);
@@ -714,7 +769,16 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
         case draw::PreviewShape::Kind::Square:
             p.drawRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h));
             break;
+        case draw::PreviewShape::Kind::Arc: {
+            const QRect box(s.a.x - s.rx, s.a.y - s.ry, 2 * s.rx, 2 * s.ry);
+            if (s.sweep >= 360.0)
+                p.drawEllipse(box);
+            else
+                p.drawArc(box, qRound(s.start * 16.0), qRound(s.sweep * 16.0));
+            break;
+        }
         case draw::PreviewShape::Kind::Marker:
+        case draw::PreviewShape::Kind::Label:
             break;
         }
     }

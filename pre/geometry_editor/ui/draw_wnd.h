@@ -84,6 +84,9 @@ private:
     // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
     void updateDragCursor(Qt::KeyboardModifiers mods);
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
+    // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
+    std::optional<draw::EllipseInput> askEllipse(FPoint centre);
+    void numericInput();
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
@@ -95,8 +98,10 @@ private:
     bool m_gridOn = true;
     bool m_paletteShown = true;
     bool m_active = false;
-    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open,
-                           // 3 range rectangle or range drag
+    DevicePoint m_lastPress; // where a button last went down: numeric input's preset
+    DevicePoint m_lastMove;  // the last move of an open sequence
+    int m_buttonState = 0;   // 0 none, 1 left held under a drawing command, 2 right menu open,
+                             // 3 range rectangle or range drag
 
     // The cached picture of grid, marks and segments and what it was painted for.
     QImage m_picture;

@@ -18,10 +18,12 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
+#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,6 +172,13 @@ public:
         m_t.move(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
     }
     void typed(double x, double y) override { m_w.typedPoint(x, y); }
+    // Through the numeric input command; the dialog is answered by the script's runner.
+    void typedRadius(double r) override
+    {
+        radii.push_back(r);
+        m_t.frame()->updateCommands();
+        m_w.commandAction(dcmd::NumericInput)->trigger();
+    }
     void doubleClick(DevicePoint p) override { m_t.doubleClick(QPoint(p.x, p.y)); }
     void cancel() override { m_t.escape(); }
     void press(DevicePoint p, bool ctrl) override
@@ -187,6 +196,8 @@ public:
                  mods(ctrl));
     }
 
+    std::vector<double> radii; // radii typed so far, answered in order
+
 private:
     static Qt::KeyboardModifiers mods(bool ctrl)
     {
@@ -196,6 +207,25 @@ private:
     DrawWindow &m_t;
     CDrawWnd &m_w;
 };
+
+// Replaces a field's text by key presses, as a user types it.
+void typeInto(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(e, &all);
+    for (QChar c : text) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+}
+
+// Enter in a field: the dialog's default button.
+void pressEnter(QWidget *w)
+{
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &k);
+}
 
 class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
 {
@@ -210,10 +240,46 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     }
     wnd->controller().settings().gridSnapEnabled = script.gridSnap;
     wnd->controller().settings().lineInputMode = script.lineInputMode;
-    // The length-and-angle dialog is answered as the user would: typed into its edits.
+    wnd->controller().settings().arcInputMode = script.arcInputMode;
+    wnd->controller().settings().ellipseInputMode = script.ellipseInputMode;
+    WindowTarget target(*this, *wnd);
+    // A refusal told in a box is acknowledged.
+    for (std::size_t i = 0; i < script.messages.size(); ++i)
+        host.boxAnswers.push_back(id::Ok);
+    // The value dialogs are answered as the user would: typed into their edits by keys.
     std::size_t asked = 0;
+    std::size_t ellipsesAsked = 0;
+    std::size_t radiiAsked = 0;
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto *e = qobject_cast<CEllipseInput *>(QApplication::activeModalWidget())) {
+            if (ellipsesAsked >= script.ellipseAnswers.size()) {
+                ADD_FAILURE() << "unexpected ellipse dialog";
+                e->reject();
+                return;
+            }
+            const std::optional<draw::EllipseInput> &a = script.ellipseAnswers[ellipsesAsked++];
+            if (!a) {
+                e->reject();
+                return;
+            }
+            const double v[7] = {a->cx,    a->cy,         a->axisX,   a->axisY,
+                                 a->ratio, a->startAngle, a->endAngle};
+            for (int i = 0; i < 7; ++i)
+                typeInto(e->field(i), QString::number(v[i], 'g', 17));
+            pressEnter(e->field(6));
+            return;
+        }
+        if (auto *r = qobject_cast<CParaInput *>(QApplication::activeModalWidget())) {
+            if (radiiAsked >= target.radii.size()) {
+                ADD_FAILURE() << "unexpected radius dialog";
+                r->reject();
+                return;
+            }
+            typeInto(r->field(0), QString::number(target.radii[radiiAsked++], 'g', 17));
+            pressEnter(r->field(0));
+            return;
+        }
         auto *dlg = qobject_cast<CAngInput *>(QApplication::activeModalWidget());
         if (!dlg)
             return;
@@ -232,13 +298,14 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
         dlg->accept();
     });
     answering.start(5);
-    WindowTarget target(*this, *wnd);
     draw::testing::runScript(script, target, [&](std::size_t i) {
         const StoreCheck check = checkStore(store().data(), frame()->editor().selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
     answering.stop();
     EXPECT_EQ(asked, script.answers.size());
+    EXPECT_EQ(ellipsesAsked, script.ellipseAnswers.size());
+    EXPECT_EQ(radiiAsked, target.radii.size());
 
     draw::testing::expectScriptResult(script, store().data(), wnd->controller().step(), host,
                                       frame()->editor().selection);
@@ -249,18 +316,30 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     const QRgb background = colourRefRgb(frame()->editor().colours[14]);
     const ModelData &d = store().data();
     for (int i = 0; i < d.segmentCount; ++i) {
-        const FPoint a = d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point();
-        const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
-        const DevicePoint m =
-            worldToDevice(wnd->view().transform(), FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+        const segment &sg = d.SegmentTable[i];
+        const FPoint a = d.KeyPointTable[sg.startKeyPoint - 1].point();
+        const FPoint b = d.KeyPointTable[sg.endKeyPoint - 1].point();
+        // A curve's middle is its reference point, on the curve; a line's is between its ends.
+        const FPoint mid = sg.type == kSegmentCurve ? FPoint{sg.refX, sg.refY}
+                                                    : FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const DevicePoint m = worldToDevice(wnd->view().transform(), mid);
         if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399) {
-            EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
+            // A curve is drawn as chords: its ink may lie one pixel beside the exact point.
+            const int near = sg.type == kSegmentCurve ? 1 : 0;
+            bool inked = false;
+            for (int dy = -near; dy <= near; ++dy)
+                for (int dx = -near; dx <= near; ++dx)
+                    inked = inked || (g.pixel(m.x + dx, m.y + dy) & 0xFFFFFF) != background;
+            EXPECT_TRUE(inked) << "segment " << i;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::DrawScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Curves, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::CurveScripts()),
                          kx::testing_support::CaseName{});
 
 // Pixels that differ between two grabs of the same size.
@@ -466,7 +545,7 @@ TEST_F(DrawWindow, RightButtonOffersNumericInputCancelAndIntersections)
     EXPECT_TRUE(items[2]->isSeparator());
     EXPECT_EQ(items[3], wnd->commandAction(dcmd::AutoIntersections));
     EXPECT_TRUE(items[1]->isEnabled());
-    EXPECT_FALSE(items[0]->isEnabled()); // numeric input comes with its dialog
+    EXPECT_TRUE(items[0]->isEnabled());
     menu->hide();
     send(QEvent::MouseButtonRelease, QPoint(150, 150), Qt::RightButton, Qt::NoButton);
 }
@@ -481,7 +560,8 @@ TEST_F(DrawWindow, CommandsAppearInMenusAndPaletteWithLaterToolsDisabled)
     ASSERT_NE(wnd->palette(), nullptr);
     EXPECT_TRUE(wnd->palette()->isVisible());
     EXPECT_TRUE(wnd->commandAction(dcmd::Segment)->isEnabled());
-    EXPECT_FALSE(wnd->commandAction(dcmd::Arc)->isEnabled());
+    EXPECT_TRUE(wnd->commandAction(dcmd::Arc)->isEnabled());
+    EXPECT_FALSE(wnd->commandAction(dcmd::CrossingArc)->isEnabled());
     EXPECT_FALSE(wnd->commandAction(dcmd::RangeSelect)->isEnabled());
     EXPECT_FALSE(wnd->commandAction(dcmd::DeleteAll)->isEnabled()); // no key points
     wnd->commandAction(dcmd::Box)->trigger();
