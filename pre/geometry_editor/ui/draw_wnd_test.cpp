@@ -403,6 +403,125 @@ TEST_F(DrawWindow, PolylineShowsExactlyOneRubberBandAndNoneAfterCancel)
     EXPECT_EQ(store().data().segmentCount, 1);
 }
 
+// The preview of each curve command, caught between its clicks: the figure the next click makes,
+// drawn along its whole length, nothing outside its box, and nothing left after cancel.
+struct CurvePreviewCase
+{
+    std::string name;
+    int command;
+    int arcMode;
+    int ellipseMode;
+    std::vector<QPoint> clicks;
+    QPoint pointer;
+    // The expected curve: centre, half-widths and angles (degrees, counter-clockwise on screen).
+    QPoint centre;
+    int rx, ry;
+    double start, sweep;
+    QRect box; // all the preview's ink lies in here (radius lines and label included)
+};
+
+class CurvePreviews : public DrawWindow, public ::testing::WithParamInterface<CurvePreviewCase>
+{
+};
+
+TEST_P(CurvePreviews, ShowTheOneFigureAndNothingAfterCancel)
+{
+    const CurvePreviewCase &c = GetParam();
+    wnd->controller().settings().arcInputMode = c.arcMode;
+    wnd->controller().settings().ellipseInputMode = c.ellipseMode;
+    frame()->updateCommands();
+    wnd->commandAction(c.command)->trigger();
+    const QImage before = grab();
+    for (const QPoint &p : c.clicks)
+        click(p);
+    move(c.pointer);
+    canvas()->repaint();
+    const QImage during = grab();
+    const std::vector<QPoint> ink = changedPixels(before, during);
+    ASSERT_FALSE(ink.empty());
+    for (const QPoint &p : ink)
+        ASSERT_TRUE(c.box.contains(p)) << "ink outside the figure at " << p.x() << "," << p.y();
+    for (int i = 0; i <= 8; ++i) {
+        const double a = (c.start + c.sweep * i / 8.0) * M_PI / 180.0;
+        const QPoint q(int(std::lround(c.centre.x() + c.rx * std::cos(a))),
+                       int(std::lround(c.centre.y() - c.ry * std::sin(a))));
+        bool inked = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                inked =
+                    inked || before.pixel(q + QPoint(dx, dy)) != during.pixel(q + QPoint(dx, dy));
+        EXPECT_TRUE(inked) << "figure missing at " << q.x() << "," << q.y();
+    }
+    escape();
+    EXPECT_EQ(wnd->controller().step(), 0);
+    EXPECT_EQ(grab(), before);
+    EXPECT_EQ(store().data().segmentCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, CurvePreviews,
+    ::testing::Values(CurvePreviewCase{"CircleThroughThePointer",
+                                       dcmd::Circle,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseCorners,
+                                       {{200, 200}},
+                                       {250, 200},
+                                       {200, 200},
+                                       50,
+                                       50,
+                                       0,
+                                       360,
+                                       QRect(QPoint(146, 146), QPoint(254, 254))},
+                      CurvePreviewCase{"EllipseInTheBox",
+                                       dcmd::Ellipse,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseCorners,
+                                       {{100, 100}},
+                                       {300, 200},
+                                       {200, 150},
+                                       100,
+                                       50,
+                                       0,
+                                       360,
+                                       QRect(QPoint(96, 96), QPoint(304, 204))},
+                      CurvePreviewCase{"EllipseQuarterFromAxisEnds",
+                                       dcmd::Ellipse,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseAxisEnds,
+                                       {{100, 100}},
+                                       {200, 50},
+                                       {100, 50},
+                                       100,
+                                       50,
+                                       270,
+                                       90,
+                                       QRect(QPoint(96, 46), QPoint(204, 104))},
+                      CurvePreviewCase{"ArcOverTheChordAboutThePointer",
+                                       dcmd::Arc,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseCorners,
+                                       {{100, 300}, {200, 300}},
+                                       {150, 250},
+                                       {150, 250},
+                                       70,
+                                       70,
+                                       225,
+                                       90,
+                                       QRect(QPoint(76, 246), QPoint(224, 330))},
+                      CurvePreviewCase{"ArcFromTheCentreFollowingTheMouse",
+                                       dcmd::Arc,
+                                       draw::mode::ArcCentreEnds,
+                                       draw::mode::EllipseCorners,
+                                       {{200, 200}, {300, 200}},
+                                       {271, 129},
+                                       {200, 200},
+                                       100,
+                                       100,
+                                       0,
+                                       45,
+                                       QRect(QPoint(160, 96), QPoint(304, 230))}),
+    kx::testing_support::CaseName{});
+
 TEST_F(DrawWindow, CancelRightAfterTheFirstClickLeavesThePictureAsItWas)
 {
     wnd->commandAction(dcmd::Box)->trigger();
