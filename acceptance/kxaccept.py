@@ -147,6 +147,17 @@ def key_points(dump):
             re.finditer(r"^\s*key point \d+: .*\(([-+\d.eE]+), ([-+\d.eE]+)\)$", dump, re.M)]
 
 
+def step_curves(dump, step):
+    """The curved segments of a step: [(number, "circle" or "ellipse", cx, cy), ...]."""
+    lines = dump_streams(dump).get(f"StepData_{step}/Segment.DAT", [])
+    out = []
+    for l in lines:
+        m = re.search(r"^\s*(\d+):.* (circle|ellipse) -?\d+ -?\d+ ([-+\d.eE]+) ([-+\d.eE]+)", l)
+        if m:
+            out.append((int(m.group(1)), m.group(2), float(m.group(3)), float(m.group(4))))
+    return out
+
+
 def first_difference(a, b):
     for i, (x, y) in enumerate(zip(a, b)):
         if x != y:
@@ -508,7 +519,7 @@ class Session:
     # more on a busy machine.
 
     KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "Delete": 0xFFFF,
-               "BackSpace": 0xFF08, "End": 0xFF57}
+               "BackSpace": 0xFF08, "End": 0xFF57, "Down": 0xFF54}
 
     def click_at(self, x, y, button=1):
         self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
