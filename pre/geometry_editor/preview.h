@@ -33,6 +33,7 @@ struct PreviewShape
         Rubber,    // the inverting pen of the rubber bands
         RangeDots, // dotted, the range rectangle
         Selection, // dotted dark grey, the selection being moved
+        Wire,      // solid green, not inverted: a wire to be placed
     };
     Kind kind = Kind::Line;
     DevicePoint a;
