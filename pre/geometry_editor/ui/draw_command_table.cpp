@@ -28,7 +28,7 @@ constexpr std::array kCommands = {
     DrawCommand{draw::cmd::CrossingArc, kDraw, "交円弧(&a)", nullptr, true, R::InRange, false},
     DrawCommand{draw::cmd::CrossingCircle, kDraw, "交円(&c)", nullptr, true, R::InRange, false},
     DrawCommand{draw::cmd::DivideOrWire, kDraw, "等分/ワイヤー設置(&Y)", nullptr, true, R::InRange,
-                false},
+                true},
     DrawCommand{draw::cmd::ModifyEndPoint, kDraw, "点の修正(&G)", nullptr, true, R::KeyPointsExist,
                 false},
     DrawCommand{draw::cmd::Extend, kDraw, "線の伸縮(&g)", nullptr, true, R::Extend, false},

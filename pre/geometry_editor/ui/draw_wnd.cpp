@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -9,6 +10,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
@@ -315,6 +317,9 @@ void CDrawWnd::runDrawCommand(int id)
     case draw::cmd::NumericInput:
         numericInput();
         break;
+    case draw::cmd::DivideOrWire:
+        divideOrWire();
+        break;
     case draw::cmd::ReleaseRange:
         m_controller->releaseRange();
         updateCapture();
@@ -585,6 +590,45 @@ void CDrawWnd::numericInput()
         afterInput({});
 }
 
+void CDrawWnd::divideOrWire()
+{
+    constexpr int kAppTitle = 57344;
+    auto tell = [](int id) { MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true); };
+    Selection &sel = frame()->editor().selection;
+    m_division = std::make_unique<draw::Division>();
+    if (const Outcome o = m_division->begin(store().data(), sel.segments); !o.ok()) {
+        m_division.reset();
+        tell(o.messageId);
+        return;
+    }
+    m_controller->selectCommand(draw::cmd::DivideOrWire);
+    updateCapture();
+    frame()->SetPrompt(draw::cmd::DivideOrWire);
+    // A point within half the pick size of a key point of the path lies on it.
+    const ViewTransform &v = view().transform();
+    const double tol = 0.5 * editor().pickSize / v.scale;
+    CCADBoltDlg dlg(this, [this, tol, tell](const draw::DivisionValues &values) {
+        const Outcome p = m_division->preview(store().data(), values, tol);
+        canvas()->update();
+        if (!p.ok())
+            tell(p.messageId);
+        return p.messageId;
+    });
+    if (dlg.exec() == QDialog::Accepted) {
+        EditScope edit(store());
+        const Outcome c = m_division->create(edit.data());
+        edit.finish();
+        if (!c.ok())
+            tell(c.messageId);
+        SetScrollRanges();
+    }
+    m_division.reset();
+    sel.clear();
+    m_controller->selectCommand(draw::cmd::RangeSelect);
+    frame()->SetPrompt(draw::cmd::RangeSelect);
+    canvas()->update();
+}
+
 void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
 {
     // The second press of a double click is no click of its own.
@@ -717,7 +761,11 @@ void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
 
 void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
 {
-    const draw::Preview pv = m_controller->preview();
+    draw::Preview pv = m_controller->preview();
+    if (m_division) {
+        const draw::Preview d = m_division->overlay(view().transform());
+        pv.shapes.insert(pv.shapes.end(), d.shapes.begin(), d.shapes.end());
+    }
     if (pv.empty())
         return;
     const EditorState &ed = editor();
@@ -729,6 +777,13 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
             continue;
         const QColor c = colourRef(ed.colours[colour::FirstBrush + std::clamp(s.brush, 0, 3)]);
         p.fillRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h), c);
+    }
+    // Wires to be placed: solid green.
+    for (const draw::PreviewShape &s : pv.shapes) {
+        if (s.pen != draw::PreviewShape::Pen::Wire)
+            continue;
+        p.setPen(QPen(QColor(0, 255, 0), 0));
+        p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
     }
     // Value labels are opaque: blue on light grey.
     for (const draw::PreviewShape &s : pv.shapes) {
@@ -758,6 +813,8 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
         case draw::PreviewShape::Pen::Selection:
             p.setPen(selectionDots);
             break;
+        case draw::PreviewShape::Pen::Wire:
+            continue; // drawn above
         }
         switch (s.kind) {
         case draw::PreviewShape::Kind::Line:

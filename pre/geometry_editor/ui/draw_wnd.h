@@ -5,6 +5,7 @@
 // carries the drawing commands: menu items, the floating tool palette and their update rules.
 
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/geometry_editor/division.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/ui/draw_command_table.h"
 
@@ -87,6 +88,8 @@ private:
     // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
     std::optional<draw::EllipseInput> askEllipse(FPoint centre);
     void numericInput();
+    // Command 4011: divide the selected path or place wires on it, through its dialog.
+    void divideOrWire();
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
@@ -98,6 +101,7 @@ private:
     bool m_gridOn = true;
     bool m_paletteShown = true;
     bool m_active = false;
+    std::unique_ptr<draw::Division> m_division; // while command 4011 runs its dialog
     DevicePoint m_lastPress; // where a button last went down: numeric input's preset
     DevicePoint m_lastMove;  // the last move of an open sequence
     int m_buttonState = 0;   // 0 none, 1 left held under a drawing command, 2 right menu open,

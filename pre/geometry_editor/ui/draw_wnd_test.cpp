@@ -22,6 +22,7 @@
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
@@ -32,6 +33,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -1086,6 +1088,95 @@ TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.length(), 30.25);
     EXPECT_EQ(dlg.angle(), -45.0);
+}
+
+} // namespace
+} // namespace kx::pre::ui
+
+namespace kx::pre::ui {
+namespace {
+
+// A line drawn and selected as a range, then divided with wires through the dialog, answered by
+// keys: a field without a number keeps the dialog open and shows no OK; a preview paints the
+// green wires and shows OK; OK makes the points and wires and returns to range selection.
+TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 200));
+    click(QPoint(300, 200));
+    escape();
+    frame()->updateCommands();
+    EXPECT_FALSE(wnd->commandAction(dcmd::DivideOrWire)->isEnabled()); // no range yet
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(200, 200), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments.size(), 1u);
+    frame()->updateCommands();
+    ASSERT_TRUE(wnd->commandAction(dcmd::DivideOrWire)->isEnabled());
+
+    const QImage before = grab();
+    int green = 0;
+    bool refusedStayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<CCADBoltDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        typeInto(dlg->countEdit(), "5");
+        typeInto(dlg->wireEdit(), "abc");
+        pressEnter(dlg->wireEdit()); // the preview button is the default
+        refusedStayedOpen =
+            dlg->isVisible() && dlg->error()->isVisible() && !dlg->okButton()->isVisible();
+        typeInto(dlg->wireEdit(), "20");
+        pressEnter(dlg->wireEdit());
+        if (!dlg->okButton()->isVisible()) {
+            ADD_FAILURE() << "no preview: " << dlg->error()->text().toStdString() << " count "
+                          << dlg->countEdit()->text().toStdString() << " wire "
+                          << dlg->wireEdit()->text().toStdString();
+            dlg->reject();
+            return;
+        }
+        const QImage shown = grab();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                green += (shown.pixel(x, y) & 0xFFFFFF) == 0x00FF00 &&
+                         (before.pixel(x, y) & 0xFFFFFF) != 0x00FF00;
+        pressEnter(dlg->wireEdit()); // now OK
+    });
+    wnd->commandAction(dcmd::DivideOrWire)->trigger();
+    EXPECT_TRUE(refusedStayedOpen);
+    // Five wires of 20 pixels below the line.
+    EXPECT_GE(green, 5 * 18);
+    const ModelData &d = store().data();
+    EXPECT_EQ(d.keyPointCount, 2 + 3 + 5);
+    EXPECT_EQ(d.segmentCount, 1 + 3 + 5);
+    EXPECT_TRUE(checkStore(d, frame()->editor().selection).ok());
+    EXPECT_TRUE(frame()->editor().selection.empty());
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    // The wires stand below the line (the right of its direction), their ends at y 220.
+    int wireEnds = 0;
+    for (int k = 0; k < d.keyPointCount; ++k)
+        wireEnds += d.KeyPointTable[k].y == 180.0f ? 1 : 0;
+    EXPECT_EQ(wireEnds, 5);
+}
+
+TEST_F(DrawWindow, DivisionOfASegmentOwnedByOneRegionIsRefusedWithABox)
+{
+    ModelData &d = store().fileAccess();
+    const int a = AddKeyPoint(d, {100, 100}) - 1;
+    const int b = AddKeyPoint(d, {200, 100}) - 1;
+    ASSERT_TRUE(addStraightSegment(d, a, b).ok());
+    d.SegmentTable[0].regionUse = 1;
+    frame()->BroadcastToStepWnds(0x7E9);
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(150, 300), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(150, 300), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments.size(), 1u);
+    frame()->updateCommands();
+    host.boxAnswers.push_back(id::Ok);
+    wnd->commandAction(dcmd::DivideOrWire)->trigger();
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(34)});
+    EXPECT_EQ(store().data().segmentCount, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
