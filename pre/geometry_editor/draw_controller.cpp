@@ -106,6 +106,13 @@ void DrawController::selectCommand(int id)
     case cmd::EndPoint:
         m_tool = std::make_unique<EndPointTool>();
         break;
+    case cmd::CrossingLine:
+    case cmd::CrossingLineInRange:
+        if (m_settings.lineInputMode == mode::LineNormal)
+            m_tool = std::make_unique<SegmentTool>(id, &m_editor->selection);
+        else
+            m_tool.reset();
+        break;
     case cmd::Segment:
         if (m_settings.lineInputMode == mode::LineNormal)
             m_tool = std::make_unique<SegmentTool>();
@@ -204,13 +211,20 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
         return pre;
     if (!m_tool)
         return ToolOutcome::ignored();
-    EditScope edit(*m_store);
-    // A refusal part-way (a corner on a locked segment, a full table) puts the model back as it
-    // was before the click: half a box or a stray key point is worth nothing to the user.
-    ModelData before = edit.data();
-    ToolOutcome out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
-    if (out.result == ToolOutcome::Result::Refused)
-        edit.data() = std::move(before);
+    ToolOutcome out;
+    {
+        EditScope edit(*m_store);
+        // A refusal part-way (a corner on a locked segment, a full table) puts the model back as
+        // it was before the click: half a box or a stray key point is worth nothing to the user.
+        ModelData before = edit.data();
+        out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
+        if (out.result == ToolOutcome::Result::Refused)
+            edit.data() = std::move(before);
+    }
+    if (out.nextCommand != cmd::None) {
+        m_editor->selection.clear();
+        selectCommand(out.nextCommand);
+    }
     return out;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Event scripts of the curve commands: arcs (4004) in both click modes, circles (4005) and
-// ellipses (4045) in every mode, with their refusals. Played by the same runner and checked by the
-// same expectations as the scripts of the straight commands, in the same 400 x 400 view (world
-// y = 400 - device y).
+// ellipses (4045) in every mode, with their refusals; and of the crossing lines (4006, 4007).
+// Played by the same runner and checked by the same expectations as the scripts of the straight
+// commands, in the same 400 x 400 view (world y = 400 - device y).
 
 #include <vector>
 
@@ -270,6 +270,100 @@ inline const std::vector<DrawScript> &CurveScripts()
          .events = {Command(cmd::Ellipse), Click(200, 200)},
          .ellipseInputMode = mode::EllipseDialog,
          .ellipseAnswers = {std::nullopt}},
+    };
+    return scripts;
+}
+
+namespace internal {
+
+// Two upright lines, x = 150 and x = 250, from y 50 to 350.
+inline void twoUprights(ModelData &s)
+{
+    addLine(s, {150, 50}, {150, 350});
+    addLine(s, {250, 50}, {250, 350});
+}
+
+// The square (150, 150)-(250, 250) as the one side of a region.
+inline void squareRegion(ModelData &s)
+{
+    const int k0 = addPoint(s, 150, 150), k1 = addPoint(s, 250, 150);
+    const int k2 = addPoint(s, 250, 250), k3 = addPoint(s, 150, 250);
+    for (auto [a, b] : {std::pair{k0, k1}, {k1, k2}, {k2, k3}, {k3, k0}})
+        addLineBetween(s, a, b);
+    fukur &r = s.RegionTable[s.regionCount++];
+    r = fukur{};
+    r.materialNumber = 1;
+    r.loopLength[0] = 4;
+    for (int i = 0; i < 4; ++i) {
+        r.loops[0][i] = static_cast<int16_t>(i + 1);
+        s.SegmentTable[i].regionUse = 1;
+    }
+}
+
+} // namespace internal
+
+inline const std::vector<DrawScript> &CrossingScripts()
+{
+    using namespace internal;
+    static const std::vector<DrawScript> scripts = {
+        {.name = "CrossingLineCutsTheSegmentsAndItself",
+         .setup = twoUprights,
+         .events = {Command(cmd::CrossingLine), Click(100, 200), Move(300, 200), Click(300, 200),
+                    Cancel()},
+         .keyPoints = {{150, 50},
+                       {150, 350},
+                       {250, 50},
+                       {250, 350},
+                       {100, 200},
+                       {300, 200},
+                       {150, 200},
+                       {250, 200}},
+         .segments = {{0, 6}, {2, 7}, {6, 1}, {7, 3}, {7, 5}, {4, 6}, {6, 7}}},
+        {.name = "CrossingLineGoesOnAsAPolyline",
+         .setup = twoUprights,
+         .events = {Command(cmd::CrossingLine), Click(100, 300), Click(200, 300), Click(300, 300)},
+         .keyPoints = {{150, 50},
+                       {150, 350},
+                       {250, 50},
+                       {250, 350},
+                       {100, 100},
+                       {200, 100},
+                       {150, 100},
+                       {300, 100},
+                       {250, 100}},
+         .segments = {{0, 6}, {2, 8}, {6, 1}, {6, 5}, {4, 6}, {8, 3}, {8, 7}, {5, 8}},
+         .step = 3},
+        {.name = "CrossingLineLeavesRegionSidesWhole",
+         .setup = squareRegion,
+         .events = {Command(cmd::CrossingLine), Click(100, 200), Click(300, 200), Cancel()},
+         .keyPoints = {{150, 150}, {250, 150}, {250, 250}, {150, 250}, {100, 200}, {300, 200}},
+         .segments = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}}},
+        {.name = "CrossingLineInRangeCutsOnlyTheRangeAndEnds",
+         .setup = twoUprights,
+         .events = {Command(cmd::RangeSelect), Press(150, 100), Release(150, 100),
+                    Command(cmd::CrossingLineInRange), Click(100, 200), Click(300, 200)},
+         .keyPoints =
+             {{150, 50}, {150, 350}, {250, 50}, {250, 350}, {100, 200}, {300, 200}, {150, 200}},
+         .segments = {{0, 6}, {2, 3}, {6, 1}, {6, 5}, {4, 6}},
+         .selection = Selection{}},
+        {.name = "CrossingLineBetweenJoinedPointsMakesNothing",
+         .setup =
+             [](ModelData &s) {
+                 addLine(s, {100, 200}, {300, 200});
+             },
+         .events = {Command(cmd::CrossingLine), Click(100, 200), Click(300, 200), Cancel()},
+         .keyPoints = {{100, 200}, {300, 200}},
+         .segments = {{0, 1}}},
+        {.name = "CrossingLineOverALockedSegmentMakesNothing",
+         .setup =
+             [](ModelData &s) {
+                 addLine(s, {150, 50}, {150, 350}, 1);
+             },
+         .events = {Command(cmd::CrossingLine), Click(100, 200), Click(300, 200)},
+         .keyPoints = {{150, 50}, {150, 350}},
+         .segments = {{0, 1}},
+         .step = 2,
+         .messages = {text::SegmentLocked}},
     };
     return scripts;
 }

@@ -31,6 +31,8 @@ struct ToolOutcome
     Result result = Result::Ignored;
     int messageId = 0;
     std::optional<DevicePoint> cursorTo; // where the window moves the mouse cursor
+    // The command that follows when the tool's work is done (the range cleared), or none.
+    int nextCommand = cmd::None;
 
     static ToolOutcome ignored() { return {}; }
     static ToolOutcome refused(int id) { return {Result::Refused, id, {}}; }
