@@ -150,6 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::Dra
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Curves, DrawScripts, ::testing::ValuesIn(testing::CurveScripts()),
                          kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawScripts,
+                         ::testing::ValuesIn(testing::EndPointEditScripts()),
+                         kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Crossing, DrawScripts, ::testing::ValuesIn(testing::CrossingScripts()),
                          kx::testing_support::CaseName{});
 

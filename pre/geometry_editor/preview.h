@@ -13,6 +13,7 @@ namespace kx::pre::draw {
 // Brushes of the point marks (entries of the window's brush table).
 namespace brush {
 constexpr int KeyPoint = 0;
+constexpr int SelectedKeyPoint = 1;
 constexpr int GuidePoint = 3;
 } // namespace brush
 

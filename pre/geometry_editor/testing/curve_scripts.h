@@ -9,6 +9,7 @@
 #include "model/geometry/cir_ell.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/tools/modify_end_point_tool.h"
 
 namespace kx::pre::draw::testing {
 
@@ -301,6 +302,86 @@ inline void squareRegion(ModelData &s)
 }
 
 } // namespace internal
+
+namespace internal {
+
+// An L of two lines meeting at (200, 100): key points (100, 100), (200, 100), (200, 200).
+inline void corner(ModelData &s)
+{
+    const int a = addPoint(s, 100, 100), b = addPoint(s, 200, 100), c = addPoint(s, 200, 200);
+    addLineBetween(s, a, b);
+    addLineBetween(s, b, c);
+}
+
+} // namespace internal
+
+// The scripts of the end-point modification (4012).
+inline const std::vector<DrawScript> &EndPointEditScripts()
+{
+    using namespace internal;
+    static const std::vector<DrawScript> scripts = {
+        {.name = "DroppedPointCarriesItsLines",
+         .setup = corner,
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 300), Move(250, 250), Click(250, 250)},
+         .keyPoints = {{100, 100}, {250, 150}, {200, 200}},
+         .segments = {{0, 1}, {1, 2}}},
+        {.name = "DropOntoAnotherKeyPointRefused",
+         .setup = corner,
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 300), Click(101, 299)},
+         .keyPoints = {{100, 100}, {200, 100}, {200, 200}},
+         .segments = {{0, 1}, {1, 2}},
+         .messages = {text::CannotMoveOntoExisting}},
+        {.name = "DropOntoItsOwnLineAllowed",
+         .setup = corner,
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 300), Click(150, 300)},
+         .keyPoints = {{100, 100}, {150, 100}, {200, 200}},
+         .segments = {{0, 1}, {1, 2}}},
+        {.name = "DropOntoAnUnrelatedSegmentRefused",
+         .setup =
+             [](ModelData &s) {
+                 corner(s);
+                 addLine(s, {300, 50}, {300, 350});
+             },
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 300), Click(300, 250)},
+         .keyPoints = {{100, 100}, {200, 100}, {200, 200}, {300, 50}, {300, 350}},
+         .segments = {{0, 1}, {1, 2}, {3, 4}},
+         .messages = {text::CannotMoveOntoExisting}},
+        {.name = "DropOnItsOwnPlaceChangesNothing",
+         .setup = corner,
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 300), Click(200, 300)},
+         .keyPoints = {{100, 100}, {200, 100}, {200, 200}},
+         .segments = {{0, 1}, {1, 2}}},
+        {.name = "PickOffAnyKeyPointDoesNothing",
+         .setup = corner,
+         .events = {Command(cmd::ModifyEndPoint), Click(150, 250)},
+         .keyPoints = {{100, 100}, {200, 100}, {200, 200}},
+         .segments = {{0, 1}, {1, 2}}},
+        {.name = "CancelAfterThePickLeavesThePoint",
+         .setup = corner,
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 300), Move(250, 250), Cancel(),
+                    Click(250, 250)},
+         .keyPoints = {{100, 100}, {200, 100}, {200, 200}},
+         .segments = {{0, 1}, {1, 2}}},
+        {.name = "PointOnThreeArcsRefused",
+         .setup =
+             [](ModelData &s) {
+                 const int c = addPoint(s, 200, 200);
+                 for (float x : {100.0f, 250.0f, 300.0f}) {
+                     const int e = addPoint(s, x, 300);
+                     AddArcSegment(s, 200, 250, c, e);
+                     s.takePendingChanges();
+                 }
+             },
+         .events = {Command(cmd::ModifyEndPoint), Click(200, 200)},
+         .segments = {{0, 1}, {0, 2}, {0, 3}},
+         .messages = {text::PointOnArcs},
+         .keyPointCount = 4,
+         .curves = {{0, CurveRef::Circle, {200, 250}},
+                    {1, CurveRef::Circle, {200, 250}},
+                    {2, CurveRef::Circle, {200, 250}}}},
+    };
+    return scripts;
+}
 
 inline const std::vector<DrawScript> &CrossingScripts()
 {

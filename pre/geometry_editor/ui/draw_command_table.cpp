@@ -29,7 +29,7 @@ constexpr std::array kCommands = {
     DrawCommand{draw::cmd::DivideOrWire, kDraw, "等分/ワイヤー設置(&Y)", nullptr, true, R::InRange,
                 true},
     DrawCommand{draw::cmd::ModifyEndPoint, kDraw, "点の修正(&G)", nullptr, true, R::KeyPointsExist,
-                false},
+                true},
     DrawCommand{draw::cmd::Extend, kDraw, "線の伸縮(&g)", nullptr, true, R::Extend, false},
     DrawCommand{draw::cmd::MoveOntoGuideLine, kDraw, "線上に移動(&M)", nullptr, true,
                 R::OntoGuideLine, false},

@@ -343,6 +343,9 @@ INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
 INSTANTIATE_TEST_SUITE_P(Curves, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::CurveScripts()),
                          kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::EndPointEditScripts()),
+                         kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Crossing, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::CrossingScripts()),
                          kx::testing_support::CaseName{});
