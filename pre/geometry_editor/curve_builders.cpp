@@ -136,7 +136,7 @@ std::optional<CEllipse> ellipseFromClicks(int mode, FPoint first, FPoint second)
     return e;
 }
 
-Outcome CreateEllipseFromInput(ModelData &s, const EllipseInput &in, float scale)
+Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale)
 {
     auto refuse = [] {
         MessageBoxById(text::BadEllipseInput, kWarningCaption, mb::Ok | mb::IconAsterisk, true);

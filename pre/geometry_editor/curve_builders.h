@@ -47,6 +47,6 @@ struct EllipseInput
 // 360 are the same angle), otherwise the full ellipse. Refused with message 63 when a value is
 // not finite or out of range, the semi-axis is 2 pixels or shorter at `scale`, or the ratio is
 // below 0.01 (a beep and a warning box); refusals of its points as CreateFullEllipse.
-Outcome CreateEllipseFromInput(ModelData &s, const EllipseInput &in, float scale);
+Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale);
 
 } // namespace kx::pre::draw

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"TypedArcWithRoomForOneKeyPoint",
                  [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
                  [](ModelData &s) {
-                     return CreateEllipseFromInput(s, {200, 200, 300, 200, 0.5, 0, 90}, 1.0f);
+                     return createEllipseFromInput(s, {200, 200, 300, 200, 0.5, 0, 90}, 1.0f);
                  },
                  text::CapacityExceeded}),
     kx::testing_support::CaseName{});
@@ -293,7 +293,7 @@ TEST_P(EllipseFromInput, MakesWhatTheValuesName)
     host.boxAnswers.push_back(id::Ok);
     ModelData s;
     const std::vector<uint8_t> before = Snapshot(s);
-    const Outcome o = CreateEllipseFromInput(s, c.in, 1.0f);
+    const Outcome o = createEllipseFromInput(s, c.in, 1.0f);
     EXPECT_EQ(o.messageId, c.message);
     if (c.message) {
         EXPECT_EQ(Snapshot(s), before);

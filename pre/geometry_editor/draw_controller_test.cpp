@@ -148,12 +148,12 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
                          kx::testing_support::CaseName{});
-INSTANTIATE_TEST_SUITE_P(Curves, DrawScripts, ::testing::ValuesIn(testing::CurveScripts()),
+INSTANTIATE_TEST_SUITE_P(Curves, DrawScripts, ::testing::ValuesIn(testing::curveScripts()),
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawScripts,
-                         ::testing::ValuesIn(testing::EndPointEditScripts()),
+                         ::testing::ValuesIn(testing::endPointEditScripts()),
                          kx::testing_support::CaseName{});
-INSTANTIATE_TEST_SUITE_P(Crossing, DrawScripts, ::testing::ValuesIn(testing::CrossingScripts()),
+INSTANTIATE_TEST_SUITE_P(Crossing, DrawScripts, ::testing::ValuesIn(testing::crossingScripts()),
                          kx::testing_support::CaseName{});
 
 class DrawControllerTest : public ::testing::Test

@@ -95,7 +95,7 @@ inline EllipseInput typedEllipse(double ratio, double start, double end)
 
 } // namespace internal
 
-inline const std::vector<DrawScript> &CurveScripts()
+inline const std::vector<DrawScript> &curveScripts()
 {
     using namespace internal;
     const CEllipse corners = ellipse(200, 150, 300, 150, 0.5f);
@@ -316,7 +316,7 @@ inline void corner(ModelData &s)
 } // namespace internal
 
 // The scripts of the end-point modification (4012).
-inline const std::vector<DrawScript> &EndPointEditScripts()
+inline const std::vector<DrawScript> &endPointEditScripts()
 {
     using namespace internal;
     static const std::vector<DrawScript> scripts = {
@@ -383,7 +383,7 @@ inline const std::vector<DrawScript> &EndPointEditScripts()
     return scripts;
 }
 
-inline const std::vector<DrawScript> &CrossingScripts()
+inline const std::vector<DrawScript> &crossingScripts()
 {
     using namespace internal;
     static const std::vector<DrawScript> scripts = {

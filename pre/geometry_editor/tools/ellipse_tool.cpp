@@ -20,7 +20,7 @@ ToolOutcome EllipseTool::acceptPoint(ModelData &model, const DrawEnv &env, const
             *m_ask ? (*m_ask)(p.world) : std::optional<EllipseInput>{};
         if (!in)
             return ToolOutcome::ignored();
-        if (const Outcome o = CreateEllipseFromInput(model, *in, env.view.scale); !o.ok())
+        if (const Outcome o = createEllipseFromInput(model, *in, env.view.scale); !o.ok())
             return ToolOutcome::refused(o.messageId);
         return {ToolOutcome::Result::Taken, 0, {}};
     }

@@ -341,13 +341,13 @@ INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::DrawScripts()),
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Curves, DrawWindowScripts,
-                         ::testing::ValuesIn(draw::testing::CurveScripts()),
+                         ::testing::ValuesIn(draw::testing::curveScripts()),
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawWindowScripts,
-                         ::testing::ValuesIn(draw::testing::EndPointEditScripts()),
+                         ::testing::ValuesIn(draw::testing::endPointEditScripts()),
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Crossing, DrawWindowScripts,
-                         ::testing::ValuesIn(draw::testing::CrossingScripts()),
+                         ::testing::ValuesIn(draw::testing::crossingScripts()),
                          kx::testing_support::CaseName{});
 
 // Pixels that differ between two grabs of the same size.
