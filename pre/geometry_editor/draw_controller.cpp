@@ -111,6 +111,8 @@ void DrawController::selectCommand(int id)
     case cmd::CrossingLineInRange:
         if (m_settings.lineInputMode == mode::LineNormal)
             m_tool = std::make_unique<SegmentTool>(id, &m_editor->selection);
+        else if (m_settings.lineInputMode == mode::LineGuideLine)
+            m_tool = std::make_unique<GuideLineTool>(m_askLengthAngle, id, &m_editor->selection);
         else
             m_tool.reset();
         break;

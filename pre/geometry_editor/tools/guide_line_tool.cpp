@@ -6,6 +6,7 @@
 #include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/crossing_lines.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
 
@@ -99,13 +100,19 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
         return ToolOutcome::refused(refusal);
     const int ka = startSnap.keyPoint;
     const int kb = endSnap.keyPoint;
-    if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    if (m_command != cmd::Segment) {
+        const Selection *range = m_range && !m_range->empty() ? m_range : nullptr;
+        if (const Outcome o = CrossNewLine(model, noGrid, ka, kb, range); !o.ok())
+            return ToolOutcome::refused(o.messageId);
+        if (m_command == cmd::CrossingLineInRange)
+            out.nextCommand = cmd::RangeSelect;
+    } else if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
         if (const Outcome o = addStraightSegment(model, ka, kb); !o.ok()) {
             beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
         }
     }
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
     if (stop.moveCursor)
         out.cursorTo = stop.device;
     return out;
