@@ -7,6 +7,7 @@
 #include "pre/geometry_editor/tools/box_tool.h"
 #include "pre/geometry_editor/tools/circle_tool.h"
 #include "pre/geometry_editor/tools/end_point_tool.h"
+#include "pre/geometry_editor/tools/extend_tool.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/tools/segment_tool.h"
 
@@ -145,6 +146,9 @@ void DrawController::selectCommand(int id)
         break;
     case cmd::ModifyEndPoint:
         m_tool = std::make_unique<ModifyEndPointTool>();
+        break;
+    case cmd::Extend:
+        m_tool = std::make_unique<ExtendTool>(m_editor->selection, m_askIncrement);
         break;
     case cmd::Ellipse:
         m_tool = std::make_unique<EllipseTool>(m_settings.ellipseInputMode, m_askEllipse);

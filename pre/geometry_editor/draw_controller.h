@@ -12,6 +12,7 @@
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
 #include "pre/geometry_editor/tools/ellipse_tool.h"
+#include "pre/geometry_editor/tools/extend_tool.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
@@ -95,6 +96,8 @@ public:
     void setAskLengthAngle(AskLengthAngle ask) { m_askLengthAngle = std::move(ask); }
     // The ellipse dialog of the ellipse command's dialog mode (the window's dialog).
     void setAskEllipse(AskEllipse ask) { m_askEllipse = std::move(ask); }
+    // The increment question of the extend command (the window's dialog).
+    void setAskIncrement(AskIncrement ask) { m_askIncrement = std::move(ask); }
 
     // The figure the next click would make; empty when no sequence is open.
     Preview preview() const;
@@ -114,6 +117,7 @@ private:
     RangeTool *m_range = nullptr; // m_tool while range selection is current
     AskLengthAngle m_askLengthAngle;
     AskEllipse m_askEllipse;
+    AskIncrement m_askIncrement;
     bool m_shift = false;
 };
 

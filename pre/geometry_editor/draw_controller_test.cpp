@@ -574,3 +574,42 @@ TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
 
 } // namespace
 } // namespace kx::pre::draw
+
+namespace kx::pre::draw {
+namespace {
+
+// Extend (4019): the range's one segment lengthened or shortened at a clicked end by a typed
+// increment; a length that brings the end onto the other end is refused.
+TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
+{
+    ModelData &m = d.model();
+    const int a = AddKeyPoint(m, {100, 100}) - 1;
+    const int b = AddKeyPoint(m, {200, 100}) - 1;
+    ASSERT_TRUE(addStraightSegment(m, a, b).ok());
+    m.takePendingChanges();
+    std::vector<std::optional<double>> answers = {25.0, -225.0, std::nullopt, -100.0};
+    std::size_t asked = 0;
+    d.controller.setAskIncrement([&](int type) -> std::optional<double> {
+        EXPECT_EQ(type, 1);
+        return asked < answers.size() ? answers[asked++] : std::nullopt;
+    });
+    d.editor.selection.segments = {0};
+    d.controller.selectCommand(cmd::Extend);
+    d.controller.click({200, 300}); // the end at (200, 100): 25 longer
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{225, 100}));
+    d.controller.click({225, 300}); // 225 shorter: past the other end
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{0, 100}));
+    d.controller.click({150, 300}); // no end there: nothing asked
+    d.controller.click({0, 300});   // cancelled: nothing moves
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{0, 100}));
+    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
+    d.controller.click({0, 300}); // onto the other end: refused
+    EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
+    EXPECT_EQ(asked, answers.size());
+    EXPECT_EQ(d.host.texts("status"),
+              std::vector<std::string>{LoadStringFrom(text::CannotMoveOntoExisting)});
+    EXPECT_EQ(d.editor.selection.segments, std::vector<int16_t>{0}) << "the range stays";
+}
+
+} // namespace
+} // namespace kx::pre::draw

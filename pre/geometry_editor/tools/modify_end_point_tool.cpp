@@ -165,6 +165,18 @@ ToolOutcome ModifyEndPointTool::acceptPoint(ModelData &model, const DrawEnv &env
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
+ToolOutcome ModifyEndPointTool::moveKeyPoint(ModelData &model, const DrawEnv &env, int k, FPoint to)
+{
+    cancel();
+    const FPoint from = model.KeyPointTable[k].point();
+    const ToolOutcome picked = pick(model, env, {from, worldToDevice(env.view, from), false});
+    if (picked.result != ToolOutcome::Result::Taken || m_key != k) {
+        cancel();
+        return picked.result == ToolOutcome::Result::Refused ? picked : ToolOutcome::ignored();
+    }
+    return acceptPoint(model, env, {to, worldToDevice(env.view, to), false});
+}
+
 void ModifyEndPointTool::cancel()
 {
     m_step = 0;

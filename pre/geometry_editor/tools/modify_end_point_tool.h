@@ -28,6 +28,10 @@ public:
 
     int keyPoint() const { return m_step ? m_key : -1; }
 
+    // Moves key point k (0-based) towards `to` as a pick there and a drop at `to` would: on an
+    // arc the point lands on the curve. Refused as the pick and the drop are (35 or 6).
+    ToolOutcome moveKeyPoint(ModelData &model, const DrawEnv &env, int k, FPoint to);
+
 private:
     ToolOutcome pick(const ModelData &model, const DrawEnv &env, const PointInput &p);
     // Where the point goes for a pointer at `w`: on the first arc's curve when arcs end there.

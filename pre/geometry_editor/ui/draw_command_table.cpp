@@ -30,7 +30,7 @@ constexpr std::array kCommands = {
                 true},
     DrawCommand{draw::cmd::ModifyEndPoint, kDraw, "点の修正(&G)", nullptr, true, R::KeyPointsExist,
                 true},
-    DrawCommand{draw::cmd::Extend, kDraw, "線の伸縮(&g)", nullptr, true, R::Extend, false},
+    DrawCommand{draw::cmd::Extend, kDraw, "線の伸縮(&g)", nullptr, true, R::Extend, true},
     DrawCommand{draw::cmd::MoveOntoGuideLine, kDraw, "線上に移動(&M)", nullptr, true,
                 R::OntoGuideLine, false},
     DrawCommand{draw::cmd::RangeSelect, kDraw, "範囲選択(&R)", nullptr, true, R::KeyPointsExist,

@@ -91,6 +91,14 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
     m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
+    m_controller->setAskIncrement([this](int type) -> std::optional<double> {
+        CParaInput dlg(this, 0.0, type == 2 ? "角度増分(&V)" : "長さ増分(&V)");
+        if (QWidget::mouseGrabber() == canvas())
+            canvas()->releaseMouse();
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.increment();
+    });
     DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
     m_paletteShown = s.DrawPalette.value();

@@ -72,6 +72,10 @@ CParaInput::CParaInput(QWidget *parent, double radius)
     : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, "円の半径(&V)", radius}}, "ｷｬﾝｾﾙ")
 {}
 
+CParaInput::CParaInput(QWidget *parent, double value, const char *label)
+    : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, label, value}}, "ｷｬﾝｾﾙ")
+{}
+
 CEllipseInput::CEllipseInput(QWidget *parent, FPoint centre)
     : CNumbersDialog(parent, "CEllipseInput", "楕円極座標入力",
                      {{1076, "円心座標Ｘ(&X)", centre.x},

@@ -56,7 +56,10 @@ class CParaInput : public CNumbersDialog
 public:
     // The radius of a circle after its centre.
     CParaInput(QWidget *parent, double radius);
+    // An increment: `label` (UTF-8) names it, a length or an angle.
+    CParaInput(QWidget *parent, double value, const char *label);
     double radius() const { return value(0); }
+    double increment() const { return value(0); }
 };
 
 class CEllipseInput : public CNumbersDialog
