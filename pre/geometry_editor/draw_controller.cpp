@@ -3,12 +3,14 @@
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/tools/arc_tool.h"
 #include "pre/geometry_editor/tools/box_tool.h"
 #include "pre/geometry_editor/tools/circle_tool.h"
 #include "pre/geometry_editor/tools/end_point_tool.h"
 #include "pre/geometry_editor/tools/extend_tool.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
+#include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/segment_tool.h"
 
 namespace kx::pre::draw {
@@ -101,6 +103,11 @@ void DrawController::selectCommand(int id)
         id = cmd::CrossingArc;
     if (!keepsRange(id))
         m_editor->selection.clear();
+    // Points joined to arcs outside the range, or arcs in it, cannot be moved onto a line.
+    if (id == cmd::MoveOntoGuideLine && !rangeMayMoveOntoLine()) {
+        beepMessageId(text::RangeJoinedToArcs);
+        return;
+    }
     m_command = id;
     m_shift = false;
     m_range = nullptr;
@@ -150,6 +157,10 @@ void DrawController::selectCommand(int id)
     case cmd::Extend:
         m_tool = std::make_unique<ExtendTool>(m_editor->selection, m_askIncrement);
         break;
+    case cmd::MoveOntoGuideLine:
+        m_tool = std::make_unique<OntoGuideLineTool>(m_editor->selection,
+                                                     m_settings.onLineMoveDirection, m_askConfirm);
+        break;
     case cmd::Ellipse:
         m_tool = std::make_unique<EllipseTool>(m_settings.ellipseInputMode, m_askEllipse);
         break;
@@ -157,6 +168,16 @@ void DrawController::selectCommand(int id)
         m_tool.reset();
         break;
     }
+}
+
+bool DrawController::rangeMayMoveOntoLine() const
+{
+    const ModelData &s = m_store->data();
+    const Selection &sel = m_editor->selection;
+    for (int16_t g : sel.segments)
+        if (g >= 0 && g < s.segmentCount && !s.SegmentTable[g].curve.empty())
+            return false;
+    return CanTransformRange(s, sel);
 }
 
 int DrawController::step() const

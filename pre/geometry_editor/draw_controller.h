@@ -14,6 +14,7 @@
 #include "pre/geometry_editor/tools/ellipse_tool.h"
 #include "pre/geometry_editor/tools/extend_tool.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
+#include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
 
@@ -98,6 +99,8 @@ public:
     void setAskEllipse(AskEllipse ask) { m_askEllipse = std::move(ask); }
     // The increment question of the extend command (the window's dialog).
     void setAskIncrement(AskIncrement ask) { m_askIncrement = std::move(ask); }
+    // The confirmation of the move onto a guide line (the window's box).
+    void setAskConfirm(AskConfirm ask) { m_askConfirm = std::move(ask); }
 
     // The figure the next click would make; empty when no sequence is open.
     Preview preview() const;
@@ -107,6 +110,8 @@ private:
     // Capacity and lock pre-check of a press; refusals beep with their message.
     ToolOutcome checkClick(const ModelData &s, FPoint world) const;
     ToolOutcome dispatch(const PointInput &p);
+    // The range has no arc and touches none: its points may move onto a line.
+    bool rangeMayMoveOntoLine() const;
 
     ModelStore *m_store;         ///< Not owned.
     EditorState *m_editor;       ///< Not owned.
@@ -118,6 +123,7 @@ private:
     AskLengthAngle m_askLengthAngle;
     AskEllipse m_askEllipse;
     AskIncrement m_askIncrement;
+    AskConfirm m_askConfirm;
     bool m_shift = false;
 };
 

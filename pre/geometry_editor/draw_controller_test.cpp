@@ -611,5 +611,65 @@ TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
     EXPECT_EQ(d.editor.selection.segments, std::vector<int16_t>{0}) << "the range stays";
 }
 
+// Projection onto a guide line by direction: along x, along y, or the shortest way.
+TEST(MoveOntoGuideLine, TargetsFollowTheDirection)
+{
+    const WorldRange all{-100, -100, 100, 100};
+    const GuideLine diagonal = makeGuideLine({0, 0}, {10, 10});
+    const GuideLine horizontal = makeGuideLine({0, 5}, {10, 5});
+    const GuideLine vertical = makeGuideLine({5, 0}, {5, 10});
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveShortest, all),
+              (std::optional<FPoint>{FPoint{1, 1}}));
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveAlongX, all),
+              (std::optional<FPoint>{FPoint{0, 0}}));
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveAlongY, all),
+              (std::optional<FPoint>{FPoint{2, 2}}));
+    EXPECT_FALSE(projectOntoGuideLine({2, 0}, horizontal, mode::OnLineMoveAlongX, all));
+    EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongY, all));
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, all),
+              (std::optional<FPoint>{FPoint{5, 0}}));
+    EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, {-1, -1, 4, 4}));
+}
+
+// 4013: the range's points go onto the picked line when confirmed, and stay when not.
+TEST_F(DrawControllerTest, RangePointsMoveOntoTheGuideLineWhenConfirmed)
+{
+    ModelData &m = d.model();
+    const int a = AddKeyPoint(m, {100, 100}) - 1;
+    const int b = AddKeyPoint(m, {200, 120}) - 1;
+    ASSERT_TRUE(addStraightSegment(m, a, b).ok());
+    m.takePendingChanges();
+    std::vector<bool> answers = {false, true};
+    std::size_t asked = 0;
+    d.controller.setAskConfirm([&] { return asked < answers.size() && answers[asked++]; });
+    d.controller.settings().onLineMoveDirection = mode::OnLineMoveAlongY;
+    for (int round = 0; round < 2; ++round) {
+        d.editor.selection.segments = {0};
+        d.controller.selectCommand(cmd::MoveOntoGuideLine);
+        ASSERT_EQ(d.controller.command(), cmd::MoveOntoGuideLine);
+        d.controller.click({50, 250}); // the guide line y = 150
+        d.controller.click({300, 250});
+        EXPECT_EQ(d.controller.command(), cmd::RangeSelect);
+    }
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(d.data().KeyPointTable[a].point(), (FPoint{100, 150}));
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{200, 150}));
+    EXPECT_EQ(d.snapshots, 1) << "the refused round changed nothing";
+}
+
+TEST_F(DrawControllerTest, RangeWithAnArcCannotMoveOntoALine)
+{
+    ModelData &m = d.model();
+    const int a = AddKeyPoint(m, {100, 100}) - 1;
+    const int b = AddKeyPoint(m, {200, 100}) - 1;
+    ASSERT_TRUE(AddArcSegment(m, 150, 100, a, b).ok());
+    m.takePendingChanges();
+    d.editor.selection.segments = {0};
+    d.controller.selectCommand(cmd::MoveOntoGuideLine);
+    EXPECT_NE(d.controller.command(), cmd::MoveOntoGuideLine);
+    EXPECT_EQ(d.host.texts("status"),
+              std::vector<std::string>{LoadStringFrom(text::RangeJoinedToArcs)});
+}
+
 } // namespace
 } // namespace kx::pre::draw

@@ -32,7 +32,7 @@ constexpr std::array kCommands = {
                 true},
     DrawCommand{draw::cmd::Extend, kDraw, "線の伸縮(&g)", nullptr, true, R::Extend, true},
     DrawCommand{draw::cmd::MoveOntoGuideLine, kDraw, "線上に移動(&M)", nullptr, true,
-                R::OntoGuideLine, false},
+                R::OntoGuideLine, true},
     DrawCommand{draw::cmd::RangeSelect, kDraw, "範囲選択(&R)", nullptr, true, R::KeyPointsExist,
                 true},
     DrawCommand{draw::cmd::ShowValues, kDraw, "値表示(&V)", nullptr, true, R::SegmentsExist, false},

@@ -69,14 +69,27 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
     for (const DrawCommand &c : drawCommands())
         if (c.available)
             available.insert(c.id);
-    EXPECT_EQ(
-        available,
-        (std::set<int>{
-            cmd::EndPoint,      cmd::Segment,        cmd::Box,          cmd::Arc,
-            cmd::Circle,        cmd::Ellipse,        cmd::NumericInput, cmd::DivideOrWire,
-            cmd::CrossingLine,  cmd::ModifyEndPoint, cmd::Extend,       cmd::CrossingLineInRange,
-            cmd::RangeSelect,   cmd::ReleaseRange,   cmd::DeleteAll,    cmd::CancelLastAction,
-            cmd::TogglePalette, cmd::ToggleGrid,     cmd::GridSettings, cmd::DrawingModes}));
+    EXPECT_EQ(available, (std::set<int>{cmd::EndPoint,
+                                        cmd::Segment,
+                                        cmd::Box,
+                                        cmd::Arc,
+                                        cmd::Circle,
+                                        cmd::Ellipse,
+                                        cmd::NumericInput,
+                                        cmd::DivideOrWire,
+                                        cmd::CrossingLine,
+                                        cmd::ModifyEndPoint,
+                                        cmd::Extend,
+                                        cmd::MoveOntoGuideLine,
+                                        cmd::CrossingLineInRange,
+                                        cmd::RangeSelect,
+                                        cmd::ReleaseRange,
+                                        cmd::DeleteAll,
+                                        cmd::CancelLastAction,
+                                        cmd::TogglePalette,
+                                        cmd::ToggleGrid,
+                                        cmd::GridSettings,
+                                        cmd::DrawingModes}));
     // Whatever the facts, a command still to come stays disabled.
     CommandFacts all;
     all.rangeSet = true;

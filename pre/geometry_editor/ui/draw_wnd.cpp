@@ -91,6 +91,11 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
     m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
+    m_controller->setAskConfirm([this] {
+        canvas()->repaint(); // the targets show while the question is open
+        return MessageBoxById(draw::text::ConfirmMoveOntoLine, 1, mb::YesNo | mb::IconExclamation,
+                              true) == id::Yes;
+    });
     m_controller->setAskIncrement([this](int type) -> std::optional<double> {
         CParaInput dlg(this, 0.0, type == 2 ? "角度増分(&V)" : "長さ増分(&V)");
         if (QWidget::mouseGrabber() == canvas())
