@@ -519,7 +519,7 @@ class Session:
     # more on a busy machine.
 
     KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "Delete": 0xFFFF,
-               "BackSpace": 0xFF08, "End": 0xFF57, "Down": 0xFF54}
+               "BackSpace": 0xFF08, "End": 0xFF57}
 
     def click_at(self, x, y, button=1):
         self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")

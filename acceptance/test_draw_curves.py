@@ -6,6 +6,8 @@
 import kxaccept
 from kxaccept import check, wait_until
 
+DOWN_KEY = 0xFF54  # the X key symbol of the down arrow: the menu's first item
+
 
 def choose(s, frame, name):
     tool = s.find(frame, ("push button", "check box"), name)
@@ -17,7 +19,7 @@ def numeric_input(s, pre, area_point, title):
     """Numeric input, the first item of the right-button menu, chosen by keys as the menu opens
     at a point of the drawing; returns its dialog."""
     s.click_at(*area_point, button=3)
-    s.key("Down")
+    s.atspi.Registry.generateKeyboardEvent(DOWN_KEY, None, s.atspi.KEY_SYM)
     s.key("Return")
     return pre.window(name=title, role="dialog")
 
