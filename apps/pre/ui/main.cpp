@@ -2,6 +2,7 @@
 #include "library/ui/app_init.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/page_layout/ui/pre_page_layout.h"
 
 #include <QApplication>
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     args.removeFirst();
     if (!pre.InitInstance(args))
         return 1;
+    kx::pre::ui::installPageLayout(*pre.frame());
 
     // 3. The message loop; the frame writes its settings when it closes.
     return app.exec();
