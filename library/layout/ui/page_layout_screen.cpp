@@ -59,7 +59,7 @@ PageCanvas::PageCanvas(PageLayoutScreen *screen) : QWidget(screen), m_screen(scr
 {
     setMouseTracking(false);
     setFocusPolicy(Qt::ClickFocus);
-    setAccessibleName(QStringLiteral("ページ"));
+    setAccessibleName(QStringLiteral("用紙"));
 }
 
 void PageCanvas::paintEvent(QPaintEvent *)
