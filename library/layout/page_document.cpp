@@ -23,9 +23,9 @@ Bytes record(const PageObject &object)
 }
 
 std::unique_ptr<PageObject> readRecord(std::int32_t tag, const Bytes &bytes,
-                                       PrintableSize printable)
+                                       PrintableSize printable, PictureForm form)
 {
-    std::unique_ptr<PageObject> object = makeObject(tag);
+    std::unique_ptr<PageObject> object = makeObject(tag, form);
     if (!object)
         return nullptr;
     ByteReader r(bytes, std::string(kContext) + " record " + std::to_string(tag));
@@ -45,7 +45,8 @@ Bytes takeBlock(ByteReader &r)
     return Bytes(s.begin(), s.end());
 }
 
-void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSize printable)
+void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSize printable,
+               PictureForm form)
 {
     std::int32_t tag = r.i32();
     if (tag == kStartMark) {
@@ -89,7 +90,7 @@ void readPages(ByteReader &r, PageSet &set, PageReadResult &result, PrintableSiz
                 if (paper.widthTenthMm > 0 && paper.heightTenthMm > 0 &&
                     paper.widthTenthMm <= 100000 && paper.heightTenthMm <= 100000)
                     set.paper = paper;
-            } else if (auto object = readRecord(tag, block, printable)) {
+            } else if (auto object = readRecord(tag, block, printable, form)) {
                 object->selected = false;
                 working.push_back(std::move(object));
             }
@@ -113,7 +114,8 @@ PageSet::PageSet(const PageSet &other)
     }
 }
 
-PageReadResult readPageDocument(const Bytes &bytes, PageSet &out, PrintableSize printable)
+PageReadResult readPageDocument(const Bytes &bytes, PageSet &out, PrintableSize printable,
+                                PictureForm form)
 {
     PageReadResult result;
     out = PageSet();
@@ -122,7 +124,7 @@ PageReadResult readPageDocument(const Bytes &bytes, PageSet &out, PrintableSize 
     PageSet set;
     try {
         ByteReader r(bytes, kContext);
-        readPages(r, set, result, printable);
+        readPages(r, set, result, printable, form);
     } catch (const FormatError &e) {
         result.damaged = true;
         result.detail = e.what();
@@ -169,11 +171,12 @@ Bytes writeObjectEntry(const PageObject &object)
     return w.take();
 }
 
-std::unique_ptr<PageObject> readObjectEntry(const Bytes &entry, PrintableSize printable)
+std::unique_ptr<PageObject> readObjectEntry(const Bytes &entry, PrintableSize printable,
+                                            PictureForm form)
 {
     ByteReader r(entry, kContext);
     const std::int32_t tag = r.i32();
-    return readRecord(tag, takeBlock(r), printable);
+    return readRecord(tag, takeBlock(r), printable, form);
 }
 
 } // namespace kx::layout

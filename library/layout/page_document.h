@@ -66,9 +66,11 @@ struct PageReadResult
     bool oldForm = false;
 };
 
-// Reads a page document. Empty bytes give one empty page. A damaged document gives one empty
-// page and `damaged`; nothing of it is kept.
-PageReadResult readPageDocument(const Bytes &bytes, PageSet &out, PrintableSize printable = {});
+// Reads a page document of a program whose pictures have `form` (pictures of the other form are
+// records of no listed kind). Empty bytes give one empty page. A damaged document gives one
+// empty page and `damaged`; nothing of it is kept.
+PageReadResult readPageDocument(const Bytes &bytes, PageSet &out, PrintableSize printable = {},
+                                PictureForm form = PictureForm::Model);
 
 // Writes the page set; objects of kind NotSaved are left out.
 Bytes writePageDocument(const PageSet &set);
@@ -77,6 +79,7 @@ Bytes writePageDocument(const PageSet &set);
 Bytes writeObjectEntry(const PageObject &object);
 // The object of one entry, or none when it is not one of a known kind (throws FormatError on a
 // damaged entry).
-std::unique_ptr<PageObject> readObjectEntry(const Bytes &entry, PrintableSize printable = {});
+std::unique_ptr<PageObject> readObjectEntry(const Bytes &entry, PrintableSize printable = {},
+                                            PictureForm form = PictureForm::Model);
 
 } // namespace kx::layout

@@ -215,6 +215,54 @@ TEST(PageDocument, PicturesKeepTheirDistanceToTheTopOnATallerPage)
     EXPECT_EQ(p.view.base.width, 700);
 }
 
+// A result-window picture: base record first, then the 16-bit window, the view, the legend.
+Bytes resultPictureRecord(std::int16_t index, std::int32_t legend)
+{
+    ByteWriter w(baseRecord(kRect, objflag::PictureRecord));
+    w.seek(w.data().size());
+    w.u16(PictureObject::Kind);
+    w.u32(0);
+    w.i16(index);
+    for (std::int32_t v : {40, 60, 933, 653})
+        w.i32(v);
+    w.f32(legend ? 0.0f : 1.5f);
+    for (float g : {0.0f, 0.0f, 10.0f, 10.0f, 1.0f, 1.0f})
+        w.f32(g);
+    w.i32(0);
+    w.i32(legend);
+    return w.take();
+}
+
+TEST(PageDocument, ResultPicturesAreAllStoredUnderOneCode)
+{
+    const Bytes image =
+        concat({ints({kStartMark, 1}), entry(300, resultPictureRecord(2, 0)),
+                entry(300, resultPictureRecord(7, 1)), ints({kEndOfPage, kEndMark})});
+    PageSet set;
+    const PageReadResult r = readPageDocument(image, set, {}, PictureForm::Result);
+    ASSERT_FALSE(r.damaged) << r.detail;
+    ASSERT_EQ(set.pages[0].size(), 2u);
+    const auto &contour = dynamic_cast<const PictureObject &>(*set.pages[0][0]);
+    EXPECT_EQ(contour.windowIndex, 2);
+    EXPECT_FALSE(contour.legend);
+    EXPECT_EQ(contour.rect, kRect);
+    const auto &legend = dynamic_cast<const PictureObject &>(*set.pages[0][1]);
+    EXPECT_EQ(legend.windowIndex, 7);
+    EXPECT_TRUE(legend.legend); // a legend has no view of its own
+    EXPECT_EQ(writePageDocument(set), image);
+
+    // The other program's pictures are records of no listed kind.
+    PageSet asModel;
+    ASSERT_FALSE(readPageDocument(image, asModel).damaged);
+    EXPECT_TRUE(asModel.pages[0].empty());
+    PageSet outOfRange;
+    EXPECT_TRUE(
+        readPageDocument(concat({ints({kStartMark, 1}), entry(300, resultPictureRecord(8, 0)),
+                                 ints({kEndOfPage, kEndMark})}),
+                         outOfRange, {}, PictureForm::Result)
+            .damaged);
+}
+
 struct DamagedCase
 {
     const char *name;

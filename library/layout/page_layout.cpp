@@ -281,11 +281,12 @@ bool PageLayout::cutCurrent(const std::function<bool(const Bytes &)> &put)
     return true;
 }
 
-PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize printable)
+PageObject *PageLayout::paste(const Bytes &entry, LayoutPoint at, PrintableSize printable,
+                              PictureForm form)
 {
     std::unique_ptr<PageObject> object;
     try {
-        object = readObjectEntry(entry, printable);
+        object = readObjectEntry(entry, printable, form);
     } catch (const FormatError &) {
         return nullptr;
     }

@@ -98,7 +98,8 @@ public:
     bool cutCurrent(const std::function<bool(const Bytes &)> &put);
     // Pastes an object from its clipboard form, its top-left corner at `at`; none when the
     // bytes are no object.
-    PageObject *paste(const Bytes &entry, LayoutPoint at, PrintableSize printable = {});
+    PageObject *paste(const Bytes &entry, LayoutPoint at, PrintableSize printable = {},
+                      PictureForm form = PictureForm::Model);
 
     bool modified() const { return m_modified; }
     void setModified() { m_modified = true; }

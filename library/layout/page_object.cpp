@@ -181,7 +181,7 @@ void TextObject::load(ByteReader &r)
 
 // ---- pictures ----
 
-PictureObject::PictureObject() : PageObject(Kind) {}
+PictureObject::PictureObject(PictureForm f) : PageObject(Kind), form(f) {}
 
 void PictureObject::move(MoveCode code, const LayoutRect &to)
 {
@@ -208,13 +208,10 @@ void PictureObject::move(MoveCode code, const LayoutRect &to)
     rect = to;
 }
 
-void PictureObject::save(ByteWriter &w) const
+namespace {
+
+void saveView(ByteWriter &w, const PictureView &view)
 {
-    w.i32(windowIndex);
-    w.i16(static_cast<std::int16_t>(rect.left));
-    w.i16(static_cast<std::int16_t>(rect.top));
-    w.i16(static_cast<std::int16_t>(rect.right));
-    w.i16(static_cast<std::int16_t>(rect.bottom));
     w.i32(view.base.originX);
     w.i32(view.base.originY);
     w.i32(view.base.height);
@@ -223,16 +220,10 @@ void PictureObject::save(ByteWriter &w) const
     for (float g : view.grid)
         w.f32(g);
     w.i32(view.gridFlag);
-    saveBase(w);
 }
 
-void PictureObject::load(ByteReader &r)
+void loadView(ByteReader &r, PictureView &view)
 {
-    const std::int32_t index = r.i32();
-    if (index < 0 || index >= kindnum::PictureWindows)
-        r.fail("picture of window " + std::to_string(index));
-    windowIndex = index;
-    r.skip(8); // the rectangle cut to 16 bits; the base record holds it whole
     view.base.originX = r.i32();
     view.base.originY = r.i32();
     view.base.height = r.i32();
@@ -241,9 +232,50 @@ void PictureObject::load(ByteReader &r)
     for (float &g : view.grid)
         g = r.f32();
     view.gridFlag = r.i32();
-    loadBase(r);
+}
+
+} // namespace
+
+void PictureObject::save(ByteWriter &w) const
+{
+    if (form == PictureForm::Result) {
+        saveBase(w);
+        w.i16(static_cast<std::int16_t>(windowIndex));
+        saveView(w, view);
+        w.i32(legend ? 1 : 0);
+        return;
+    }
+    w.i32(windowIndex);
+    w.i16(static_cast<std::int16_t>(rect.left));
+    w.i16(static_cast<std::int16_t>(rect.top));
+    w.i16(static_cast<std::int16_t>(rect.right));
+    w.i16(static_cast<std::int16_t>(rect.bottom));
+    saveView(w, view);
+    saveBase(w);
+}
+
+void PictureObject::load(ByteReader &r)
+{
+    std::int32_t index = 0;
+    if (form == PictureForm::Result) {
+        loadBase(r);
+        index = r.i16();
+        loadView(r, view);
+        legend = r.i32() != 0;
+    } else {
+        index = r.i32();
+        r.skip(8); // the rectangle cut to 16 bits; the base record holds it whole
+        loadView(r, view);
+    }
+    const int windows =
+        form == PictureForm::Model ? kindnum::PictureWindows : kindnum::ResultWindows;
+    if (index < 0 || index >= windows)
+        r.fail("picture of window " + std::to_string(index));
+    windowIndex = index;
+    if (form == PictureForm::Model)
+        loadBase(r);
     // A live picture is drawn and resized through its view: a scale of nothing is no picture.
-    if (!hasPicture() && has(kindbit::Picture | kindbit::Corners) &&
+    if (!hasPicture() && !legend && has(kindbit::Picture | kindbit::Corners) &&
         !(std::isfinite(view.base.scale) && view.base.scale > 0.0f))
         r.fail("picture scale " + std::to_string(view.base.scale));
 }
@@ -270,18 +302,22 @@ void OleObject::load(ByteReader &r)
     itemIndex = r.i32();
 }
 
-std::unique_ptr<PageObject> makeObject(std::int32_t kindNumber)
+std::unique_ptr<PageObject> makeObject(std::int32_t kindNumber, PictureForm form)
 {
     if (kindNumber == kindnum::Text)
         return std::make_unique<TextObject>();
     if (kindNumber == kindnum::Ole)
         return std::make_unique<OleObject>();
-    if (kindNumber >= kindnum::FirstPicture &&
+    if (form == PictureForm::Model && kindNumber >= kindnum::FirstPicture &&
         kindNumber < kindnum::FirstPicture + kindnum::PictureWindows) {
-        auto p = std::make_unique<PictureObject>();
+        auto p = std::make_unique<PictureObject>(form);
         p->windowIndex = kindNumber - kindnum::FirstPicture;
         return p;
     }
+    // Every result picture is stored under the first code; its record names the window.
+    if (form == PictureForm::Result && kindNumber >= kindnum::FirstResultPicture &&
+        kindNumber < kindnum::FirstResultPicture + kindnum::ResultWindows)
+        return std::make_unique<PictureObject>(form);
     return nullptr;
 }
 

@@ -42,7 +42,16 @@ inline constexpr std::int32_t Text = 10;
 inline constexpr std::int32_t Ole = 11;
 inline constexpr std::int32_t FirstPicture = 200; // + window index
 inline constexpr int PictureWindows = 6;
+// The result-window pictures of the post-processor: every one is stored under the first code
+// and names its window in its record.
+inline constexpr std::int32_t FirstResultPicture = 300;
+inline constexpr int ResultWindows = 8;
 } // namespace kindnum
+
+// The two record forms of a picture: the pre-processor's (window index, 16-bit rectangle, view,
+// then the base record) and the post-processor's (base record, 16-bit window index, view,
+// legend flag).
+enum class PictureForm { Model, Result };
 
 struct LayoutPoint
 {
@@ -158,8 +167,12 @@ class PictureObject : public PageObject
 public:
     static constexpr std::uint16_t Kind = kindbit::Corners | kindbit::Edges | kindbit::Trim |
                                           kindbit::Aspect | kindbit::Editable | kindbit::Picture;
-    PictureObject();
-    std::int32_t kindNumber() const override { return kindnum::FirstPicture + windowIndex; }
+    explicit PictureObject(PictureForm form = PictureForm::Model);
+    std::int32_t kindNumber() const override
+    {
+        return form == PictureForm::Model ? kindnum::FirstPicture + windowIndex
+                                          : kindnum::FirstResultPicture;
+    }
     std::unique_ptr<PageObject> clone() const override
     {
         return std::make_unique<PictureObject>(*this);
@@ -172,8 +185,10 @@ public:
     // distance from the top of the page.
     void adaptToPrintable(std::int32_t width, std::int32_t height);
 
-    int windowIndex = 0; // 0..5
+    PictureForm form;
+    int windowIndex = 0; // 0..5 (model windows) or 0..7 (result windows)
     PictureView view;
+    bool legend = false; // a result window's legend instead of its drawing
 };
 
 // An embedded item of another program: its place and the index of its item in the page's
@@ -195,8 +210,10 @@ public:
     std::int32_t itemIndex = 0;
 };
 
-// An object of the class stored under `kindNumber`, or none for numbers of no class.
-std::unique_ptr<PageObject> makeObject(std::int32_t kindNumber);
+// An object of the class stored under `kindNumber` by a program whose pictures have `form`, or
+// none for numbers of no class.
+std::unique_ptr<PageObject> makeObject(std::int32_t kindNumber,
+                                       PictureForm form = PictureForm::Model);
 
 // The largest stored picture a record may hold.
 inline constexpr std::uint32_t kMaxPictureBytes = 64u << 20;

@@ -101,6 +101,7 @@ constexpr std::array kCommands = {
     recent(2),
     recent(3),
     FrameCommand{cmd::SavePrintWork, O::File, R::Loaded},
+    FrameCommand{cmd::PrintPage, O::File, R::Loaded},
 };
 
 constexpr std::array kToolBar = {

@@ -1,6 +1,6 @@
-// Reads arbitrary bytes as a page document; a document that reads is written and read again,
-// and must come back as the same bytes, so that no object a damaged document can make upsets
-// the writer or loses what it holds.
+// Reads arbitrary bytes as a page document of either program; a document that reads is written and
+// read again, and must come back as the same bytes, so that no object a damaged document can make
+// upsets the writer or loses what it holds.
 
 #include "library/layout/page_document.h"
 
@@ -11,14 +11,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const kx::Bytes bytes(data, data + size);
-    kx::layout::PageSet set;
-    if (kx::layout::readPageDocument(bytes, set, {700, 990}).damaged)
-        return 0;
-    const kx::Bytes written = kx::layout::writePageDocument(set);
-    kx::layout::PageSet again;
-    if (kx::layout::readPageDocument(written, again).damaged)
-        std::abort();
-    if (kx::layout::writePageDocument(again) != written)
-        std::abort();
+    for (auto form : {kx::layout::PictureForm::Model, kx::layout::PictureForm::Result}) {
+        kx::layout::PageSet set;
+        if (kx::layout::readPageDocument(bytes, set, {700, 990}, form).damaged)
+            continue;
+        const kx::Bytes written = kx::layout::writePageDocument(set);
+        kx::layout::PageSet again;
+        if (kx::layout::readPageDocument(written, again, {}, form).damaged)
+            std::abort();
+        if (kx::layout::writePageDocument(again) != written)
+            std::abort();
+    }
     return 0;
 }

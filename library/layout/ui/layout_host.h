@@ -24,6 +24,8 @@ public:
     // The layout changed (an edit, a paste, a confirm): the program's document is modified.
     virtual void layoutChanged() = 0;
 
+    // The record form of this program's pictures.
+    virtual PictureForm pictureForm() const { return PictureForm::Model; }
     // Windows whose pictures can be placed; names for the tool buttons and placeholders.
     virtual int pictureWindowCount() const { return 0; }
     virtual QString pictureWindowName(int index) const { return {}; }
@@ -38,6 +40,8 @@ public:
     virtual void drawPicture(QPainter &painter, int index, const PictureView &view,
                              DrawTarget target)
     {}
+    // Draws the legend of window `index` into `frame` (layout units).
+    virtual void drawLegend(QPainter &painter, int index, const LayoutRect &frame) {}
 
     // The name of print jobs.
     virtual QString jobName() const { return QStringLiteral("layout"); }

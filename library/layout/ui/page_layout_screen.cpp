@@ -140,11 +140,12 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     PageSet set;
     {
         PageSet probe;
-        readPageDocument(m_host.pageDocument(), probe);
+        readPageDocument(m_host.pageDocument(), probe, {}, m_host.pictureForm());
         applyPaper(*m_printer, probe);
     }
     m_printable = printableSize(*m_printer);
-    const PageReadResult read = readPageDocument(m_host.pageDocument(), set, m_printable);
+    const PageReadResult read =
+        readPageDocument(m_host.pageDocument(), set, m_printable, m_host.pictureForm());
     m_layout = PageLayout(std::move(set));
     m_pendingDamage = read.damaged;
 
@@ -528,7 +529,7 @@ void PageLayoutScreen::createToolObject(LayoutRect r)
         object = std::make_unique<TextObject>();
     } else if (m_tool >= lcmd::FirstPictureTool &&
                m_tool < lcmd::FirstPictureTool + m_host.pictureWindowCount()) {
-        auto picture = std::make_unique<PictureObject>();
+        auto picture = std::make_unique<PictureObject>(m_host.pictureForm());
         picture->windowIndex = m_tool - lcmd::FirstPictureTool;
         picture->view =
             m_host.fitPicture(picture->windowIndex, r, m_printable.width, m_printable.height);
@@ -785,7 +786,7 @@ void PageLayoutScreen::pasteTool(LayoutPoint at)
         return;
     if (data->hasFormat(kObjectMime)) {
         const QByteArray b = data->data(kObjectMime);
-        m_layout.paste(Bytes(b.begin(), b.end()), at, m_printable);
+        m_layout.paste(Bytes(b.begin(), b.end()), at, m_printable, m_host.pictureForm());
     } else if (data->hasText()) {
         auto t = std::make_unique<TextObject>();
         t->rect = {at.x, at.y, at.x + kClickWidth, at.y + kClickHeight};

@@ -87,7 +87,10 @@ void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, Draw
 {
     p.save();
     p.setClipRect(toQ(o.rect), Qt::IntersectClip);
-    host.drawPicture(p, o.windowIndex, o.view, target);
+    if (o.legend)
+        host.drawLegend(p, o.windowIndex, o.rect);
+    else
+        host.drawPicture(p, o.windowIndex, o.view, target);
     p.restore();
 }
 

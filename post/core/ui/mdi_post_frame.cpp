@@ -263,6 +263,11 @@ void CMDIPostFrame::runCommand(int id)
     const FrameCommand *c = findFrameCommand(id);
     if (!c)
         return;
+    if (id == cmd::PrintPage) {
+        if (printPage)
+            printPage();
+        return;
+    }
     switch (c->owner) {
     case CommandOwner::File:
         m_files->run(id);
