@@ -98,6 +98,27 @@ TEST(LayoutPictureMove, ContentFollowsTheFrame)
     EXPECT_EQ(z->rect, (LayoutRect{100, 100, 200, 150}));
 }
 
+TEST(LayoutPictureRange, RangeAndFrameAreInverse)
+{
+    auto p = picture({100, 100, 200, 150}); // origin (100, 200), height 900, scale 2
+    const auto r = p->range();
+    ASSERT_TRUE(r);
+    EXPECT_FLOAT_EQ(r->xMin, 0.0f);
+    EXPECT_FLOAT_EQ(r->xMax, 50.0f);
+    EXPECT_FLOAT_EQ(r->yMax, 300.0f);
+    EXPECT_FLOAT_EQ(r->yMin, 275.0f);
+    EXPECT_EQ(p->frameFor(*r), p->rect);
+    // A wider range widens the frame at the same scale.
+    PictureObject::Range wider = *r;
+    wider.xMax = 100.0f;
+    EXPECT_EQ(p->frameFor(wider), (LayoutRect{100, 100, 300, 150}));
+    // The minimum must lie below the maximum.
+    wider.xMin = 100.0f;
+    EXPECT_FALSE(p->frameFor(wider));
+    p->view.base.scale = 0.0f;
+    EXPECT_FALSE(p->range());
+}
+
 struct ResizeCase
 {
     const char *name;

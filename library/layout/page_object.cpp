@@ -280,6 +280,34 @@ void PictureObject::load(ByteReader &r)
         r.fail("picture scale " + std::to_string(view.base.scale));
 }
 
+std::optional<PictureObject::Range> PictureObject::range() const
+{
+    const view::View &v = view.base;
+    if (!(v.scale > 0.0f) || !std::isfinite(v.scale))
+        return std::nullopt;
+    const float s = v.scale;
+    Range r;
+    r.xMax = float(rect.right - v.originX) / s;
+    r.yMax = float(v.height - v.originY - rect.top) / s;
+    r.xMin = float(rect.left - v.originX) / s;
+    r.yMin = float(v.height - v.originY - rect.bottom) / s;
+    return r;
+}
+
+std::optional<LayoutRect> PictureObject::frameFor(const Range &r) const
+{
+    const view::View &v = view.base;
+    if (!(r.xMin < r.xMax && r.yMin < r.yMax) || !(v.scale > 0.0f) || !std::isfinite(v.scale))
+        return std::nullopt;
+    const double s = v.scale;
+    auto pixel = [](double d) {
+        return static_cast<std::int32_t>(std::trunc(std::clamp(d + 0.5, -1e9, 1e9)));
+    };
+    const LayoutRect f{pixel(s * r.xMin + v.originX), pixel(v.height - v.originY - s * r.yMax),
+                       pixel(s * r.xMax + v.originX), pixel(v.height - v.originY - s * r.yMin)};
+    return f.normalized();
+}
+
 void PictureObject::adaptToPrintable(std::int32_t width, std::int32_t height)
 {
     view.base.originY =

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kx::layout {
@@ -180,6 +181,17 @@ public:
     void move(MoveCode code, const LayoutRect &to) override;
     void save(ByteWriter &w) const override;
     void load(ByteReader &r) override;
+
+    // The model range the frame shows (x min, y min, x max, y max in model units); none while the
+    // view has no scale.
+    struct Range
+    {
+        float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    };
+    std::optional<Range> range() const;
+    // The frame that shows `r` at the picture's scale and origin (ordered); none for a range
+    // whose minimum is not below its maximum.
+    std::optional<LayoutRect> frameFor(const Range &r) const;
 
     // The printable size the view was made for: a load under another size keeps the picture's
     // distance from the top of the page.

@@ -2,6 +2,7 @@
 
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
+#include "library/layout/ui/picture_settings_dlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +128,7 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
         QAction *chosen = menu.exec(global);
         return chosen == move ? lcmd::MoveHere : chosen == copy ? lcmd::CopyHere : lcmd::CancelDrop;
     };
+    runPictureSettings = [](PictureSettingsDialog &dlg) { return dlg.exec(); };
     askExportPath = [this] {
         return QFileDialog::getSaveFileName(this, QStringLiteral("図の書き出し"), QString(),
                                             QStringLiteral("SVG (*.svg)"));
@@ -255,6 +257,10 @@ void PageLayoutScreen::buildTools()
     });
     addCommand(lcmd::ChooseFont, QStringLiteral("ﾌｫﾝﾄ指定"), [this] { chooseFont(); });
     addCommand(lcmd::TextColour, QStringLiteral("文字色"), [this] { chooseColour(); });
+    addCommand(lcmd::PictureSettings, QStringLiteral("印刷内容の設定..."), [this] {
+        if (auto *p = dynamic_cast<PictureObject *>(m_layout.current()))
+            editPicture(*p);
+    });
     addCommand(lcmd::PasteText, QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから貼り付け"),
                [this] { pasteTextIntoCurrent(); });
     for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Fill,
@@ -362,6 +368,11 @@ void PageLayoutScreen::updateCommands()
     action(lcmd::Fill)->setChecked(any && (o->flags & objflag::Fill));
     action(lcmd::Frame)->setChecked(any && (o->flags & objflag::Frame));
     action(lcmd::Export)->setEnabled(any && (o->kind() & kindbit::Picture));
+    // Until it is frozen a picture can be aimed at another window or range.
+    action(lcmd::PictureSettings)
+        ->setEnabled(dynamic_cast<PictureObject *>(o) &&
+                     o->has(kindbit::Corners | kindbit::Edges) &&
+                     !static_cast<PictureObject *>(o)->legend);
     const bool text = dynamic_cast<TextObject *>(o) != nullptr;
     for (int id : {lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour})
         action(id)->setEnabled(text);
@@ -724,6 +735,9 @@ void PageLayoutScreen::doubleClickAt(QPoint px)
         c = m_layout.selectAt(toLayout(px));
     if (auto *t = dynamic_cast<TextObject *>(c); t && (t->kind() & kindbit::Editable))
         beginTextEdit(*t);
+    else if (auto *p = dynamic_cast<PictureObject *>(c);
+             p && (p->kind() & kindbit::Editable) && !p->legend)
+        editPicture(*p);
     updateCommands();
 }
 
@@ -731,6 +745,10 @@ void PageLayoutScreen::contextMenuAt(QPoint px)
 {
     PageObject *c = m_layout.current();
     QMenu menu(this);
+    if (dynamic_cast<PictureObject *>(c)) {
+        menu.addAction(action(lcmd::PictureSettings));
+        menu.addSeparator();
+    }
     if (dynamic_cast<TextObject *>(c)) {
         menu.addAction(action(lcmd::ChooseFont));
         menu.addAction(action(lcmd::TextColour));
@@ -766,6 +784,22 @@ void PageLayoutScreen::copyToClipboard()
                                           static_cast<qsizetype>(entry.size())));
     if (auto *t = dynamic_cast<TextObject *>(c))
         data->setText(QString::fromStdString(t->text));
+    if (c->kind() & kindbit::Picture) {
+        // Other programs take the picture as an image, at its size on the screen at 100 %.
+        LayoutMapping at100;
+        const QSize size(std::max(1, at100.lengthToPixels(c->rect.width())),
+                         std::max(1, at100.lengthToPixels(c->rect.height())));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(at100.pixelsPerUnit(), at100.pixelsPerUnit());
+        p.translate(-c->rect.left, -c->rect.top);
+        DrawOptions o;
+        o.target = DrawTarget::Paper;
+        drawObject(p, *c, m_host, o);
+        p.end();
+        data->setImageData(image);
+    }
     QApplication::clipboard()->setMimeData(data);
 }
 
@@ -920,6 +954,30 @@ void PageLayoutScreen::exportPicture()
         c->freeze(recordPicture(*c, m_host));
         m_layout.setModified();
     }
+    touched();
+}
+
+void PageLayoutScreen::editPicture(PictureObject &picture)
+{
+    const auto range = picture.range();
+    if (!range)
+        return;
+    QStringList windows;
+    for (int i = 0; i < m_host.pictureWindowCount(); ++i)
+        windows << m_host.pictureWindowName(i);
+    PictureSettingsDialog dlg(windows, picture.windowIndex, *range, this);
+    if (runPictureSettings(dlg) != QDialog::Accepted)
+        return;
+    const auto frame = picture.frameFor(dlg.range());
+    if (!frame)
+        return;
+    const bool otherWindow = dlg.window() >= 0 && dlg.window() != picture.windowIndex;
+    if (!otherWindow && *frame == picture.rect)
+        return;
+    if (otherWindow)
+        picture.windowIndex = dlg.window();
+    picture.rect = *frame;
+    m_layout.setModified();
     touched();
 }
 

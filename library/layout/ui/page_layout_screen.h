@@ -58,6 +58,7 @@ inline constexpr int DeletePage = 10213;
 inline constexpr int Export = 10214;
 inline constexpr int Confirm = 10215;
 inline constexpr int TextColour = 10216;
+inline constexpr int PictureSettings = 4821;
 // Picture tools: this id plus the window index.
 inline constexpr int FirstPictureTool = 20000;
 } // namespace lcmd
@@ -113,6 +114,8 @@ public:
     std::function<int(QPoint global)> askDrop;
     // The file a picture is exported to; empty: cancelled.
     std::function<QString()> askExportPath;
+    // The settings dialog of a window picture: its answer (Accepted to apply).
+    std::function<int(class PictureSettingsDialog &)> runPictureSettings;
     // The cancel button of the printing: asked between pages.
     std::function<bool()> printCancelled;
 
@@ -148,6 +151,7 @@ private:
     void pasteTextIntoCurrent();
     void beginTextEdit(TextObject &t);
     void exportPicture();
+    void editPicture(PictureObject &picture);
     void chooseFont();
     void chooseColour();
     void onPrint();

@@ -4,12 +4,15 @@
 
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
+#include "library/layout/ui/picture_settings_dlg.h"
 #include "platform/testing/temp_dir.h"
+#include <QLineEdit>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,6 +102,11 @@ protected:
         screen->moveTo(mid + QPoint(5, 5), m);
         screen->moveTo(px(to.x, to.y), m);
         screen->releaseAt(b, px(to.x, to.y), m);
+    }
+    void doubleClickAtLayout(const PageObject &o)
+    {
+        screen->doubleClickAt(
+            px((o.rect.left + o.rect.right) / 2, (o.rect.top + o.rect.bottom) / 2));
     }
     PageObject *addText(LayoutRect r)
     {
@@ -294,6 +302,63 @@ TEST_F(LayoutScreen, ConfirmFreezesPicturesThroughTheWindowsDrawing)
     EXPECT_EQ(host.draws, draws);
     const QPoint inside = px(110, 195);
     EXPECT_EQ(image.pixelColor(inside), QColor(Qt::blue));
+}
+
+TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    PageObject *p = screen->layout().current();
+    QString path = QString::fromStdString((dir.path() / "missing" / "p.svg").string());
+    screen->askExportPath = [&] { return path; };
+    screen->runCommand(lcmd::Export);
+    EXPECT_TRUE(p->canFreeze());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(path));
+
+    path = QString::fromStdString((dir.path() / "p.svg").string());
+    screen->runCommand(lcmd::Export);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+    EXPECT_FALSE(p->canFreeze());
+    EXPECT_EQ(p->kind(), kindbit::Picture);
+
+    // A copy of the picture offers an image too.
+    screen->runCommand(lcmd::Copy);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+}
+
+TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
+{
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    auto *p = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(p, nullptr);
+    const auto range = p->range();
+    ASSERT_TRUE(range);
+    QStringList complaints;
+    screen->runPictureSettings = [&](PictureSettingsDialog &dlg) {
+        dlg.complain = [&](const QString &t) { complaints << t; };
+        EXPECT_EQ(dlg.windowBox()->currentIndex(), 0);
+        dlg.field(2)->setText(dlg.field(0)->text()); // x min = x max: refused, stays open
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), 0);
+        dlg.field(2)->setText(QString::number(double(range->xMin)));
+        dlg.field(0)->setText(QString::number(double(range->xMax + (range->xMax - range->xMin))));
+        dlg.windowBox()->setCurrentIndex(1);
+        dlg.accept();
+        return dlg.result();
+    };
+    const int changes = host.changes;
+    doubleClickAtLayout(*p);
+    ASSERT_EQ(complaints.size(), 1);
+    EXPECT_EQ(complaints[0], QString::fromUtf8(kBadRangeText));
+    EXPECT_EQ(p->windowIndex, 1);
+    EXPECT_EQ(p->rect.left, 100);
+    EXPECT_NEAR(p->rect.right, 500, 1); // twice the width at the same scale
+    EXPECT_GT(host.changes, changes);
 }
 
 TEST_F(LayoutScreen, DamagedDocumentOpensEmptyAndSaysSo)
