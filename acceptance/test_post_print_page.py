@@ -3,6 +3,7 @@
 # placed with the mouse, the page printed to PDF through the print dialog (the picture's colours
 # on paper), the print work saved into a model file and found there by the next start.
 import os
+import re
 import subprocess
 
 import kxaccept
@@ -56,7 +57,7 @@ def scenario(s):
     pdf = s.path("page.pdf")
     print_to(s, post, frame, pdf)
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
-    check("Pages:          1" in info, f"the PDF is not one page:\n{info}")
+    check(re.search(r"^Pages:\s+1$", info, re.M), f"the PDF is not one page:\n{info}")
     text = " ".join(subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True,
                                    check=True).stdout.split())
     check("Contour of the excavation" in text, f"the PDF reads {text!r}")
@@ -70,7 +71,17 @@ def scenario(s):
     wait_until("the menu bar back", lambda: s.find_all(frame, "menu bar"))
     saved_at = os.path.getmtime(model)
     s.menu(frame, "ファイル(&F)", "印刷内容と作業状態の保存(&W)...")
-    s.file_dialog(post, model)
+    # The dialog offers the model's own name; the whole path typed over it.
+    dlg = post.window(role="dialog")
+    field = wait_until("the file name field", lambda: next(
+        (t for t in s.find_all(dlg, "text") if t.getState().contains(
+            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
+    s.replace_text(field, model)
+    s.key("Return")
+    # The file exists: the dialog asks before it is replaced (the model file is updated).
+    replace = post.window(role="alert")
+    s.click(s.find(replace, "push button", "はい(Y)"))
+    wait_until("the file dialog to close", lambda: not s.showing(dlg))
     s.wait_for_file(model, newer_than=saved_at)
     s.menu(frame, "ファイル(&F)", "終了(&X)")
     check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")
