@@ -264,6 +264,39 @@ int PageLayout::freezePage(const std::function<Bytes(const PageObject &)> &recor
     return frozen;
 }
 
+void PageLayout::keepLegendsInStep(const std::vector<int> &windows,
+                                   const std::function<LayoutRect(int window)> &legendRect,
+                                   PictureForm form)
+{
+    for (int window : windows) {
+        PictureObject *firstPicture = nullptr;
+        PageObject *legend = nullptr;
+        for (const auto &o : page()) {
+            auto *p = dynamic_cast<PictureObject *>(o.get());
+            if (!p || p->form != form || p->windowIndex != window)
+                continue;
+            if (p->legend && !legend)
+                legend = p;
+            else if (!p->legend && !firstPicture)
+                firstPicture = p;
+        }
+        if (firstPicture && !legend) {
+            const LayoutRect r = legendRect(window).normalized();
+            auto made = std::make_unique<PictureObject>(form);
+            made->windowIndex = window;
+            made->legend = true;
+            made->view = firstPicture->view;
+            made->rect = r.moved(firstPicture->rect.left - r.right, firstPicture->rect.top - r.top);
+            add(std::move(made), true);
+        } else if (legend && !firstPicture) {
+            PageObject *keep = m_currentObject == legend ? nullptr : m_currentObject;
+            setCurrent(legend);
+            removeCurrent();
+            setCurrent(keep);
+        }
+    }
+}
+
 Bytes PageLayout::copyCurrent() const
 {
     if (!m_currentObject)

@@ -101,6 +101,13 @@ public:
     PageObject *paste(const Bytes &entry, LayoutPoint at, PrintableSize printable = {},
                       PictureForm form = PictureForm::Model);
 
+    // Legends follow the pictures of the windows that have one: a window with pictures on the
+    // page but no legend gets one (the size `legendRect` gives, beside the first picture's left
+    // edge, at the front, current); a legend without pictures goes. Only pictures of `form`.
+    void keepLegendsInStep(const std::vector<int> &windows,
+                           const std::function<LayoutRect(int window)> &legendRect,
+                           PictureForm form);
+
     bool modified() const { return m_modified; }
     void setModified() { m_modified = true; }
     void clearModified() { m_modified = false; }

@@ -217,6 +217,37 @@ TEST(LayoutClipboard, CutKeepsTheObjectWhenTheCopyFailed)
     EXPECT_EQ(l.paste(Bytes{1, 2, 3}, {0, 0}), nullptr);
 }
 
+TEST(LayoutLegends, FollowThePicturesOfTheirWindow)
+{
+    PageLayout l;
+    auto result = [](int window, LayoutRect r) {
+        auto p = std::make_unique<PictureObject>(PictureForm::Result);
+        p->windowIndex = window;
+        p->rect = r;
+        return p;
+    };
+    const auto legendRect = [](int) { return LayoutRect{0, 0, 40, 90}; };
+    const std::vector<int> legendWindows{2, 3};
+    PageObject *contour = l.add(result(2, {200, 100, 400, 250}));
+    l.add(result(0, {200, 300, 400, 450})); // a deformation picture has none
+    l.keepLegendsInStep(legendWindows, legendRect, PictureForm::Result);
+    ASSERT_EQ(l.page().size(), 3u);
+    auto *legend = dynamic_cast<PictureObject *>(l.current());
+    ASSERT_NE(legend, nullptr);
+    EXPECT_TRUE(legend->legend);
+    EXPECT_EQ(legend->windowIndex, 2);
+    EXPECT_EQ(legend->rect, (LayoutRect{160, 100, 200, 190}));
+    // Once is enough.
+    l.keepLegendsInStep(legendWindows, legendRect, PictureForm::Result);
+    EXPECT_EQ(l.page().size(), 3u);
+    // The last contour picture gone, its legend goes too.
+    l.setCurrent(contour);
+    l.removeCurrent();
+    l.keepLegendsInStep(legendWindows, legendRect, PictureForm::Result);
+    ASSERT_EQ(l.page().size(), 1u);
+    EXPECT_FALSE(dynamic_cast<PictureObject &>(*l.page()[0]).legend);
+}
+
 TEST(LayoutPages, AddDeleteAndShow)
 {
     PageLayout l;

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class QPainter;
 
 namespace kx::layout::ui {
@@ -40,6 +42,9 @@ public:
     virtual void drawPicture(QPainter &painter, int index, const PictureView &view,
                              DrawTarget target)
     {}
+    // Windows whose pictures come with a legend on the page, and the legend's size (layout units).
+    virtual std::vector<int> legendWindows() const { return {}; }
+    virtual LayoutRect legendRect(int index) const { return {0, 0, 60, 120}; }
     // Draws the legend of window `index` into `frame` (layout units).
     virtual void drawLegend(QPainter &painter, int index, const LayoutRect &frame) {}
 

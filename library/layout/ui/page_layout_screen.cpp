@@ -52,6 +52,12 @@ QRectF toQ(const LayoutRect &r)
     return QRectF(r.left, r.top, r.width(), r.height());
 }
 
+bool isLegend(const PageObject *o)
+{
+    const auto *p = dynamic_cast<const PictureObject *>(o);
+    return p && p->legend;
+}
+
 } // namespace
 
 // ---- canvas ----
@@ -343,6 +349,10 @@ void PageLayoutScreen::leave()
 
 void PageLayoutScreen::touched()
 {
+    const std::vector<int> legendWindows = m_host.legendWindows();
+    if (!legendWindows.empty())
+        m_layout.keepLegendsInStep(
+            legendWindows, [this](int w) { return m_host.legendRect(w); }, m_host.pictureForm());
     if (m_layout.modified()) {
         m_layout.clearModified();
         if (!m_changed || m_left) {
@@ -364,6 +374,10 @@ void PageLayoutScreen::updateCommands()
     const bool any = o != nullptr;
     for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Delete})
         action(id)->setEnabled(any);
+    // A legend follows its pictures: it goes with the last of them, never on its own.
+    if (isLegend(o))
+        for (int id : {lcmd::Delete, lcmd::Cut, lcmd::Copy})
+            action(id)->setEnabled(false);
     action(lcmd::Fill)->setEnabled(any && !o->hasPicture());
     action(lcmd::Fill)->setChecked(any && (o->flags & objflag::Fill));
     action(lcmd::Frame)->setChecked(any && (o->flags & objflag::Frame));
@@ -805,6 +819,8 @@ void PageLayoutScreen::copyToClipboard()
 
 void PageLayoutScreen::cut()
 {
+    if (isLegend(m_layout.current()))
+        return;
     m_layout.cutCurrent([this](const Bytes &) {
         copyToClipboard();
         const QMimeData *held = QApplication::clipboard()->mimeData();

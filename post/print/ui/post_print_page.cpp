@@ -93,6 +93,15 @@ public:
         p.restore();
         w->canvas()->update();
     }
+    std::vector<int> legendWindows() const override { return {WndConter, WndColor}; }
+    LayoutRect legendRect(int index) const override
+    {
+        const CPostWnd *w = m_frame.GetResultWnd(index);
+        const QRect r = w ? w->GetLegendRect() : QRect();
+        if (r.isEmpty())
+            return LayoutHost::legendRect(index);
+        return {0, 0, r.width(), r.height()};
+    }
     void drawLegend(QPainter &p, int index, const LayoutRect &frame) override
     {
         CPostWnd *w = m_frame.GetResultWnd(index);

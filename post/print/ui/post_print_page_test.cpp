@@ -79,8 +79,14 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
     s->moveTo(to, Qt::NoModifier);
     s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
-    auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().current());
-    ASSERT_NE(picture, nullptr);
+    // The contour picture brings its legend, which is current now, at its left.
+    ASSERT_EQ(s->layout().page().size(), 2u);
+    auto *legend = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
+    auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[1].get());
+    ASSERT_TRUE(legend && picture);
+    EXPECT_TRUE(legend->legend);
+    EXPECT_EQ(legend->rect.right, picture->rect.left);
+    EXPECT_FALSE(s->action(lcmd::Delete)->isEnabled());
     EXPECT_EQ(picture->form, layout::PictureForm::Result);
     EXPECT_EQ(picture->kindNumber(), layout::kindnum::FirstResultPicture);
 
@@ -104,9 +110,10 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     ASSERT_FALSE(
         layout::readPageDocument(frame->docStore().image(), set, {}, layout::PictureForm::Result)
             .damaged);
-    ASSERT_EQ(set.pages[0].size(), 1u);
-    const auto &kept = dynamic_cast<const layout::PictureObject &>(*set.pages[0][0]);
+    ASSERT_EQ(set.pages[0].size(), 2u);
+    const auto &kept = dynamic_cast<const layout::PictureObject &>(*set.pages[0][1]);
     EXPECT_EQ(kept.windowIndex, WndConter);
+    EXPECT_TRUE(dynamic_cast<const layout::PictureObject &>(*set.pages[0][0]).legend);
 
     // The save of the print work writes the image into a model file, the open restores it.
     const std::string other = tmp.file("excavation.pmxl");
