@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <string>
 #include <vector>
 
 class QPainter;
@@ -47,6 +48,10 @@ public:
     virtual LayoutRect legendRect(int index) const { return {0, 0, 60, 120}; }
     // Draws the legend of window `index` into `frame` (layout units).
     virtual void drawLegend(QPainter &painter, int index, const LayoutRect &frame) {}
+
+    // The program's settings key ("Software\\..."); the screen keeps its zoom and grid below it
+    // in "Print". Empty: nothing is kept.
+    virtual std::string settingsKey() const { return {}; }
 
     // The name of print jobs.
     virtual QString jobName() const { return QStringLiteral("layout"); }

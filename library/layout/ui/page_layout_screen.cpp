@@ -1,5 +1,6 @@
 #include "library/layout/ui/page_layout_screen.h"
 
+#include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
@@ -171,7 +172,17 @@ PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     m_scroll->setWidget(m_canvas);
     box->addWidget(m_scroll, 1);
     buildTools();
-    setZoom(50);
+    int zoom = 50;
+    if (const std::string key = m_host.settingsKey(); !key.empty()) {
+        const LayoutSettings settings(key);
+        zoom = settings.zoom.value();
+        m_grid.widthMm = settings.gridWidth.value();
+        m_grid.heightMm = settings.gridHeight.value();
+        const int flags = settings.persistFlag.value();
+        m_grid.snap = flags & kPersistSnap;
+        m_grid.show = flags & kPersistShowGrid;
+    }
+    setZoom(zoom);
     updateCommands();
 }
 
@@ -306,7 +317,7 @@ QToolBar *PageLayoutScreen::createBar()
     m_zoomBox = new QComboBox(bar);
     m_zoomBox->setAccessibleName(QStringLiteral("表示倍率"));
     m_zoomBox->addItems({"30", "50", "70", "100"});
-    m_zoomBox->setCurrentText(QString::number(m_mapping.zoom));
+    showZoomEntry();
     zoomLabel->setBuddy(m_zoomBox);
     bar->addWidget(m_zoomBox);
     connect(m_zoomBox, &QComboBox::textActivated, this,
@@ -340,6 +351,14 @@ void PageLayoutScreen::leave()
     if (m_left)
         return;
     m_left = true;
+    if (const std::string key = m_host.settingsKey(); !key.empty()) {
+        const LayoutSettings settings(key);
+        settings.zoom.setValue(m_mapping.zoom);
+        settings.gridWidth.setValue(m_grid.widthMm);
+        settings.gridHeight.setValue(m_grid.heightMm);
+        settings.persistFlag.setValue((m_grid.snap ? kPersistSnap : 0) |
+                                      (m_grid.show ? kPersistShowGrid : 0));
+    }
     if (!m_changed)
         return;
     m_layout.setCurrent(nullptr);
@@ -411,12 +430,20 @@ void PageLayoutScreen::setZoom(int percent)
 {
     finishTextEdit();
     m_mapping.zoom = clampZoom(percent);
-    if (m_zoomBox && m_zoomBox->currentText().toInt() != m_mapping.zoom) {
-        const QSignalBlocker block(m_zoomBox);
-        const int i = m_zoomBox->findText(QString::number(m_mapping.zoom));
-        m_zoomBox->setCurrentIndex(i >= 0 ? i : m_zoomBox->findText("100"));
-    }
+    showZoomEntry();
     relayout();
+}
+
+void PageLayoutScreen::showZoomEntry()
+{
+    if (!m_zoomBox || m_zoomBox->currentText().toInt() == m_mapping.zoom)
+        return;
+    // The first entry that begins with the zoom, else the one that begins with 100.
+    const QSignalBlocker block(m_zoomBox);
+    int i = m_zoomBox->findText(QString::number(m_mapping.zoom), Qt::MatchStartsWith);
+    if (i < 0)
+        i = m_zoomBox->findText(QStringLiteral("100"), Qt::MatchStartsWith);
+    m_zoomBox->setCurrentIndex(std::max(i, 0));
 }
 
 void PageLayoutScreen::relayout()

@@ -140,6 +140,7 @@ private:
                     const QKeySequence &key = {});
     void updateCommands();
     void relayout();
+    void showZoomEntry();
     void touched(); // after every edit
     LayoutPoint toLayout(QPoint px) const;
     LayoutPoint snapped(QPoint px) const;

@@ -2,9 +2,11 @@
 // commands, leaving with the page document written back, and printing to PDF.
 #include "library/layout/ui/page_layout_screen.h"
 
+#include "library/layout/layout_settings.h"
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/settings/settings_backend.h"
 #include "platform/testing/temp_dir.h"
 #include <QLineEdit>
 
@@ -54,6 +56,9 @@ public:
                    index == 0 ? Qt::blue : Qt::red);
     }
     QString jobName() const override { return QStringLiteral("test"); }
+    std::string settingsKey() const override { return key; }
+
+    std::string key;
 
     Bytes document;
     int changes = 0;
@@ -73,15 +78,18 @@ class LayoutScreen : public ::testing::Test
 {
 protected:
     void SetUp() override { makeScreen(); }
-    void makeScreen()
+    void makeScreen(bool atFullSize = true)
     {
+        bar.reset();
+        screen.reset();
         screen = std::make_unique<PageLayoutScreen>(host);
         bar.reset(screen->createBar());
         screen->ask = [this](const QString &text, bool question) {
             asked << text;
             return answer;
         };
-        screen->setZoom(100);
+        if (atFullSize)
+            screen->setZoom(100);
         screen->resize(900, 700);
     }
     // Window pixels of a layout point.
@@ -359,6 +367,31 @@ TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
     EXPECT_EQ(p->rect.left, 100);
     EXPECT_NEAR(p->rect.right, 500, 1); // twice the width at the same scale
     EXPECT_GT(host.changes, changes);
+}
+
+TEST_F(LayoutScreen, ZoomAndGridAreKeptBetweenVisits)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    bar.reset();
+    screen.reset();
+    host.key = "Software\\Test";
+    const LayoutSettings stored(host.key);
+    stored.zoom.setValue(60);
+    stored.gridWidth.setValue(0); // a damaged value: one millimetre
+    stored.persistFlag.setValue(kPersistShowGrid);
+    makeScreen(false);
+    EXPECT_EQ(screen->mapping().zoom, 60);
+    EXPECT_EQ(screen->zoomBox()->currentText(), "100"); // no entry begins with 60
+    EXPECT_TRUE(screen->grid().show);
+    EXPECT_FALSE(screen->grid().snap);
+    EXPECT_EQ(screen->grid().widthMm, kMinGridMm);
+    screen->grid().snap = true;
+    screen->setZoom(70);
+    screen->leave();
+    EXPECT_EQ(stored.persistFlag.value(), kPersistShowGrid | kPersistSnap);
+    EXPECT_EQ(stored.zoom.value(), 70);
+    EXPECT_EQ(stored.gridWidth.value(), kMinGridMm);
 }
 
 TEST_F(LayoutScreen, DamagedDocumentOpensEmptyAndSaysSo)

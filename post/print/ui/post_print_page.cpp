@@ -1,6 +1,7 @@
 #include "post/print/ui/post_print_page.h"
 
 #include "library/layout/ui/page_layout_screen.h"
+#include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/view_geometry.h"
 #include "post/views/ui/post_wnd.h"
@@ -110,6 +111,7 @@ public:
         const QPoint origin(frame.left, frame.top);
         w->DrawLegend(p, &origin);
     }
+    std::string settingsKey() const override { return PostProcessorKey; }
     QString jobName() const override
     {
         const QFileInfo file(QString::fromStdString(m_frame.currentPath()));

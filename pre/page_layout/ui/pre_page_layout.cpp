@@ -1,6 +1,7 @@
 #include "pre/page_layout/ui/pre_page_layout.h"
 
 #include "library/layout/ui/page_layout_screen.h"
+#include "library/settings/pre_processor_settings.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/model_view.h"
@@ -66,6 +67,7 @@ public:
             return;
         m_frame.GetStepWnd(index)->OnDraw(p, toTransform(v), static_cast<int>(target));
     }
+    std::string settingsKey() const override { return PreProcessorKey; }
     QString jobName() const override
     {
         const QFileInfo file(QString::fromStdString(m_frame.store().doc().path));
