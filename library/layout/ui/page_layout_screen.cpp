@@ -1047,8 +1047,11 @@ void PageLayoutScreen::onPrint()
     if (!askPrint(*m_printer, from, to))
         return;
     if (!(m_printer->pageLayout().pageSize().isEquivalentTo(before)) ||
-        m_printer->pageLayout().orientation() != orientation)
+        m_printer->pageLayout().orientation() != orientation) {
+        // Another paper: the page is laid out for it before anything is printed.
+        notePaper();
         relayout();
+    }
     // The cancel button between pages.
     QProgressDialog progress(QStringLiteral("印刷中..."), QStringLiteral("中止"), 0, 0, this);
     progress.setWindowTitle(QStringLiteral("印刷"));
@@ -1067,11 +1070,8 @@ void PageLayoutScreen::onPrint()
         ask(r.message, false);
 }
 
-void PageLayoutScreen::onPrinterSettings()
+void PageLayoutScreen::notePaper()
 {
-    QPageSetupDialog dlg(m_printer.get(), this);
-    if (dlg.exec() != QDialog::Accepted)
-        return;
     const QPageLayout pl = m_printer->pageLayout();
     const QSizeF mm = pl.pageSize().size(QPageSize::Millimeter);
     Paper paper;
@@ -1080,6 +1080,14 @@ void PageLayoutScreen::onPrinterSettings()
     paper.landscape = pl.orientation() == QPageLayout::Landscape ? 1 : 0;
     m_layout.pages().paper = paper;
     applyPaper(*m_printer, m_layout.pages());
+}
+
+void PageLayoutScreen::onPrinterSettings()
+{
+    QPageSetupDialog dlg(m_printer.get(), this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    notePaper();
     relayout();
     m_layout.setModified();
     touched();

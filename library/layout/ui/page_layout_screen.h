@@ -157,6 +157,7 @@ private:
     void chooseColour();
     void onPrint();
     void onPrinterSettings();
+    void notePaper(); // the printer's paper becomes the layout's
     void onGrid();
     void onConfirm();
     void onDeletePage();

@@ -394,6 +394,28 @@ TEST_F(LayoutScreen, ZoomAndGridAreKeptBetweenVisits)
     EXPECT_EQ(stored.gridWidth.value(), kMinGridMm);
 }
 
+TEST_F(LayoutScreen, PaperChosenInThePrintDialogIsLaidOutBeforePrinting)
+{
+    testing_support::TempDir dir;
+    const PrintableSize a4 = screen->printable();
+    const QString file = QString::fromStdString((dir.path() / "a3.pdf").string());
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(file);
+    screen->askPrint = [](QPrinter &p, int &from, int &to) {
+        p.setPageSize(QPageSize(QPageSize::A3));
+        from = to = 1;
+        return true;
+    };
+    screen->runCommand(lcmd::Print);
+    EXPECT_GT(screen->printable().width, a4.width * 13 / 10);
+    ASSERT_TRUE(screen->layout().pages().paper);
+    EXPECT_EQ(screen->layout().pages().paper->widthTenthMm, 2970);
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (!pdfinfo.isEmpty()) {
+        EXPECT_TRUE(run(pdfinfo, {file}).contains("(A3)"));
+    }
+}
+
 TEST_F(LayoutScreen, DamagedDocumentOpensEmptyAndSaysSo)
 {
     host.document = {0xF6, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 10, 0, 0, 0, 0x7F};
