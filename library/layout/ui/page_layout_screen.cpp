@@ -374,10 +374,7 @@ void PageLayoutScreen::touched()
             legendWindows, [this](int w) { return m_host.legendRect(w); }, m_host.pictureForm());
     if (m_layout.modified()) {
         m_layout.clearModified();
-        if (!m_changed || m_left) {
-            m_changed = true;
-            m_left = false;
-        }
+        m_changed = true;
         // The program hears at once, so that its document counts as modified while the
         // screen is still up.
         m_host.layoutChanged();
@@ -763,8 +760,7 @@ void PageLayoutScreen::dropCopy(const LayoutRect &to)
         return;
     std::unique_ptr<PageObject> copy = c->clone();
     copy->selected = false;
-    PageObject *added = m_layout.add(std::move(copy));
-    (void)added;
+    m_layout.add(std::move(copy));
     m_layout.moveCurrent(MoveCode::Moved, to);
 }
 
