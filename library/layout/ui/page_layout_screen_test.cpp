@@ -97,24 +97,39 @@ protected:
     {
         return {screen->mapping().toPixelsX(x), screen->mapping().toPixelsY(y)};
     }
+    // Mouse events as the canvas receives them.
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers m)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : b;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : b;
+        QMouseEvent e(type, QPointF(at), screen->canvas()->mapToGlobal(QPointF(at)), button, held,
+                      m);
+        QApplication::sendEvent(screen->canvas(), &e);
+    }
     void click(LayoutPoint p, Qt::MouseButton b = Qt::LeftButton)
     {
-        screen->pressAt(b, px(p.x, p.y), Qt::NoModifier);
-        screen->releaseAt(b, px(p.x, p.y), Qt::NoModifier);
+        send(QEvent::MouseButtonPress, px(p.x, p.y), b, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, px(p.x, p.y), b, Qt::NoModifier);
     }
     void drag(LayoutPoint from, LayoutPoint to, Qt::KeyboardModifiers m = Qt::NoModifier,
               Qt::MouseButton b = Qt::LeftButton)
     {
-        screen->pressAt(b, px(from.x, from.y), m);
+        send(QEvent::MouseButtonPress, px(from.x, from.y), b, m);
         const QPoint mid = (px(from.x, from.y) + px(to.x, to.y)) / 2;
-        screen->moveTo(mid + QPoint(5, 5), m);
-        screen->moveTo(px(to.x, to.y), m);
-        screen->releaseAt(b, px(to.x, to.y), m);
+        send(QEvent::MouseMove, mid + QPoint(5, 5), b, m);
+        send(QEvent::MouseMove, px(to.x, to.y), b, m);
+        send(QEvent::MouseButtonRelease, px(to.x, to.y), b, m);
+    }
+    void doubleClick(QPoint at)
+    {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoModifier);
     }
     void doubleClickAtLayout(const PageObject &o)
     {
-        screen->doubleClickAt(
-            px((o.rect.left + o.rect.right) / 2, (o.rect.top + o.rect.bottom) / 2));
+        doubleClick(px((o.rect.left + o.rect.right) / 2, (o.rect.top + o.rect.bottom) / 2));
     }
     PageObject *addText(LayoutRect r)
     {
@@ -256,11 +271,11 @@ TEST_F(LayoutScreen, TextIsEditedInPlace)
 {
     addText({100, 100, 300, 200});
     const int before = host.changes;
-    screen->doubleClickAt(px(150, 150));
+    doubleClick(px(150, 150));
     ASSERT_NE(screen->textEditor(), nullptr);
     screen->finishTextEdit(); // unchanged: not a change
     EXPECT_EQ(host.changes, before);
-    screen->doubleClickAt(px(150, 150));
+    doubleClick(px(150, 150));
     screen->textEditor()->setPlainText(QStringLiteral("地盤の断面"));
     click({600, 600}); // a click elsewhere ends the editing
     EXPECT_EQ(screen->textEditor(), nullptr);
