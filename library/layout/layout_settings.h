@@ -1,6 +1,7 @@
 #pragma once
 // What the layout screen keeps between runs, in the "Print" key below a program's own key: the
-// zoom, the grid size and whether the grid is shown and snapped to. The bounds keep a damaged
+// zoom, the grid size and whether the grid is shown and snapped to, and the font and colour
+// new text boxes get. The bounds keep a damaged
 // value from giving a zoom outside the combo's reach or a grid of nothing.
 
 #include "library/layout/page_layout.h"
@@ -25,6 +26,10 @@ public:
     IntSetting gridWidth{this, "GridWidth", 10, kMinGridMm, kMaxGridMm};
     IntSetting gridHeight{this, "GridHeight", 10, kMinGridMm, kMaxGridMm};
     IntSetting persistFlag{this, "PersistFlag", 0};
+    // The font and colour of the last text box whose font was chosen: new boxes take them.
+    IntSetting textColour{this, "Text color", 0};
+    LogFont textFont() const;
+    void setTextFont(const LogFont &font) const;
 };
 
 } // namespace kx::layout

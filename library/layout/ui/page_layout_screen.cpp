@@ -575,7 +575,9 @@ void PageLayoutScreen::createToolObject(LayoutRect r)
     r = r.normalized();
     std::unique_ptr<PageObject> object;
     if (m_tool == lcmd::TextTool) {
-        object = std::make_unique<TextObject>();
+        auto text = std::make_unique<TextObject>();
+        applyTextDefaults(*text);
+        object = std::move(text);
     } else if (m_tool >= lcmd::FirstPictureTool &&
                m_tool < lcmd::FirstPictureTool + m_host.pictureWindowCount()) {
         auto picture = std::make_unique<PictureObject>(m_host.pictureForm());
@@ -862,6 +864,7 @@ void PageLayoutScreen::pasteTool(LayoutPoint at)
         m_layout.paste(Bytes(b.begin(), b.end()), at, m_printable, m_host.pictureForm());
     } else if (data->hasText()) {
         auto t = std::make_unique<TextObject>();
+        applyTextDefaults(*t);
         t->rect = {at.x, at.y, at.x + kClickWidth, at.y + kClickHeight};
         t->text = data->text().toStdString();
         m_layout.add(std::move(t));
@@ -920,6 +923,15 @@ void PageLayoutScreen::finishTextEdit()
     touched();
 }
 
+void PageLayoutScreen::applyTextDefaults(TextObject &t) const
+{
+    if (const std::string key = m_host.settingsKey(); !key.empty()) {
+        const LayoutSettings settings(key);
+        t.font = settings.textFont();
+        t.colour = static_cast<std::uint32_t>(settings.textColour.value());
+    }
+}
+
 void PageLayoutScreen::chooseFont()
 {
     auto *t = dynamic_cast<TextObject *>(m_layout.current());
@@ -940,6 +952,8 @@ void PageLayoutScreen::chooseFont()
     f.strikeOut = chosen.strikeOut();
     f.setFaceNameUtf8(chosen.family().toStdString());
     t->font = f;
+    if (const std::string key = m_host.settingsKey(); !key.empty())
+        LayoutSettings(key).setTextFont(f);
     m_layout.setModified();
     touched();
 }
@@ -956,6 +970,8 @@ void PageLayoutScreen::chooseColour()
         return;
     t->colour =
         std::uint32_t(c.red()) | (std::uint32_t(c.green()) << 8) | (std::uint32_t(c.blue()) << 16);
+    if (const std::string key = m_host.settingsKey(); !key.empty())
+        LayoutSettings(key).textColour.setValue(static_cast<std::int32_t>(t->colour));
     m_layout.setModified();
     touched();
 }

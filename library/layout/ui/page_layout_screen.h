@@ -154,6 +154,7 @@ private:
     void exportPicture();
     void editPicture(PictureObject &picture);
     void chooseFont();
+    void applyTextDefaults(TextObject &t) const; // the last chosen font and colour
     void chooseColour();
     void onPrint();
     void onPrinterSettings();

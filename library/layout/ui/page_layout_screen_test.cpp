@@ -407,6 +407,17 @@ TEST_F(LayoutScreen, ZoomAndGridAreKeptBetweenVisits)
     EXPECT_EQ(stored.persistFlag.value(), kPersistShowGrid | kPersistSnap);
     EXPECT_EQ(stored.zoom.value(), 70);
     EXPECT_EQ(stored.gridWidth.value(), kMinGridMm);
+
+    // A new text box takes the font and colour chosen last.
+    LogFont gothic = defaultTextFont();
+    gothic.height = -20;
+    gothic.setFaceNameUtf8("IPAGothic");
+    stored.setTextFont(gothic);
+    stored.textColour.setValue(0xFF0000);
+    auto *t = dynamic_cast<TextObject *>(addText({10, 10, 100, 60}));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->font, gothic);
+    EXPECT_EQ(t->colour, 0xFF0000u);
 }
 
 TEST_F(LayoutScreen, PaperChosenInThePrintDialogIsLaidOutBeforePrinting)
