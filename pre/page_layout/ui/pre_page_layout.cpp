@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QToolBar>
 
@@ -120,9 +122,24 @@ layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame)
 
 void installPageLayout(CPreMainWnd &frame)
 {
-    frame.addCommand(
+    QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
         [&frame](QAction *a) { a->setEnabled(frame.pushedCount() == 0); });
+    print->setText(QString::fromUtf8("印刷(&P)..."));
+    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    // In the File menu, in a group of its own after the save commands (before the mail group).
+    for (QAction *top : frame.menuBar()->actions()) {
+        QMenu *file = top->menu();
+        if (!file || !top->text().startsWith(QString::fromUtf8("ファイル")))
+            continue;
+        QAction *mail = frame.action(cmd::Mail);
+        const QList<QAction *> items = file->actions();
+        const int at = mail ? int(items.indexOf(mail)) : -1;
+        QAction *before = at > 0 ? items[at - 1] : nullptr; // the separator above the mail
+        file->insertAction(before, print);
+        file->insertSeparator(print);
+        break;
+    }
     frame.updateCommands();
 }
 

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,15 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
 {
     ASSERT_NE(frame()->action(kPrintCommand), nullptr);
     EXPECT_EQ(frame()->action(kPrintCommand)->shortcut(), QKeySequence("Ctrl+P"));
+    // In the File menu, after the save commands, a group of its own.
+    QMenu *file = frame()->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    const QList<QAction *> items = file->actions();
+    const auto at = items.indexOf(frame()->action(kPrintCommand));
+    ASSERT_GT(at, 0);
+    EXPECT_TRUE(items[at - 1]->isSeparator());
+    EXPECT_TRUE(items[at + 1]->isSeparator());
+    EXPECT_EQ(items[at + 2], frame()->action(cmd::Mail));
     frame()->runCommand(kPrintCommand);
     ASSERT_NE(screen(), nullptr);
     EXPECT_EQ(app->store().doc().printModified, 0);
