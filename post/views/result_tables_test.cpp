@@ -1,0 +1,85 @@
+// The result tables: the number format of the format setter, cells formatted by it, and the
+// copy text a spreadsheet reads (a title line, TAB between fields, CR LF after each line).
+
+#include "post/views/result_tables.h"
+
+#include "library/grid/grid_clipboard.h"
+#include "platform/testing/case_names.h"
+#include "platform/text/number_text.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::post {
+namespace {
+
+using testing_support::operator<<;
+
+struct FormatCase
+{
+    const char *name;
+    int width, precision, kind;
+    std::optional<std::string> expected;
+};
+
+const FormatCase kFormatCases[] = {
+    {"Fixed", 4, 6, 0, "%4.6f"},
+    {"Exponent", 10, 3, 1, "%10.3e"},
+    {"General", 8, 2, 2, "%8.2g"},
+    {"NoConversionForKindThree", 4, 6, 3, std::nullopt},
+    {"NoConversionForNegativeKind", 4, 6, -1, std::nullopt},
+    {"NegativeWidth", -4, 6, 0, std::nullopt},
+};
+
+class EditFormat : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P(EditFormat, IsBuiltFromWidthPrecisionAndKind)
+{
+    const FormatCase &c = GetParam();
+    EXPECT_EQ(numericEditFormat(c.width, c.precision, c.kind), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditFormat, ::testing::ValuesIn(kFormatCases),
+                         testing_support::CaseName{});
+
+TEST(ResultTable, CellsUseTheFormatSettersFormat)
+{
+    std::vector<ResultColumn> columns = {{"a", 10, 4, 0}, {"b", 12, 3, 1}, {"c", 8, 3, 2}};
+    CGridExCore grid;
+    fillResultGrid(grid, columns, {{7, {1.5f, -12345.678f, 0.000123f}}});
+    ASSERT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(grid.CellText(0, 0), "     7");
+    for (int c = 0; c < 3; ++c) {
+        const ResultColumn &col = columns[std::size_t(c)];
+        std::string expected;
+        ASSERT_TRUE(platform::formatValue(*numericEditFormat(col.width, col.precision, col.kind),
+                                          double(grid.numericValue(0, c + 1)), expected));
+        EXPECT_EQ(grid.CellText(0, c + 1), expected) << col.title;
+    }
+}
+
+TEST(ResultTable, CopiesAsTabSeparatedTextWithATitleLine)
+{
+    CGridExCore grid;
+    fillResultGrid(grid, resultColumns(ResultTableKind::Section, "σy"),
+                   {{1, {0.5f, -2.0f, -19.6f}}, {2, {1.25f, -2.0f, 3.0f}}});
+    EXPECT_EQ(BuildClipboardText(grid), "   No.\t         x\t         y\t        σy\r\n"
+                                        "     1\t    0.5000\t   -2.0000\t-19.600000\r\n"
+                                        "     2\t    1.2500\t   -2.0000\t  3.000000\r\n");
+}
+
+TEST(ResultTable, RowsAreReadOnlyAndSortByAHeaderClick)
+{
+    CGridExCore grid;
+    fillResultGrid(grid, resultColumns(ResultTableKind::Displacement),
+                   {{1, {0, 0, 0.3f, 0}}, {2, {1, 0, -0.1f, 0}}, {3, {2, 0, 0.2f, 0}}});
+    for (int c = 0; c < grid.columnCount(); ++c)
+        EXPECT_FALSE(grid.isEditable(c)) << c;
+    ASSERT_TRUE(grid.Sort(3));
+    EXPECT_EQ(grid.CellText(0, 0), "     2");
+    EXPECT_EQ(grid.CellText(2, 0), "     1");
+}
+
+} // namespace
+} // namespace kx::post
