@@ -92,6 +92,18 @@ constexpr std::array kCommands = {
     ofWindow(425),
     ofWindow(427),
     ofWindow(426),
+    // The section window: the line's kind, its input, the displacements, the graph's maximum
+    // and the table of the samples.
+    ofWindow(2101),
+    ofWindow(2100),
+    ofWindow(2102),
+    ofWindow(2103),
+    ofWindow(2106),
+    ofWindow(2105),
+    ofWindow(139),
+    ofWindow(140),
+    ofWindow(141),
+    ofWindow(2107),
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},

@@ -8,6 +8,7 @@
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_wnd.h"
@@ -71,8 +72,10 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
         return new CPostColor(doc);
     case WndCondition:
         return new CPostCondition(doc);
+    case WndDanmen:
+        return new CPostDanmen(doc);
     default:
-        // Sections, axis lines and values come later: the base with their title and place.
+        // Axis lines and values come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
     }
 }

@@ -8,6 +8,7 @@
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/result_painter.h"
@@ -16,6 +17,8 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
+#include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
 #include "post/core/iso_geometry.h"
@@ -32,6 +35,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -704,6 +709,139 @@ TEST_F(ResultWindows, SelectionInTheConditionsWindowLimitsThePrincipalCrosses)
     for (int e = 0; e < m.continuumCount; ++e)
         EXPECT_EQ(doc.elementFlags()[std::size_t(e)], 1);
     (void)all;
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+// The section window on a solved model: a line laid by a release at a client point.
+class SectionWindow : public ResultWindows
+{
+protected:
+    // The component names of the tables come from the program's string table.
+    static void SetUpTestSuite()
+    {
+        QFile f(KX_SOURCE_DIR "/post/resources/post_strings.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        registerStringTableText(f.readAll().toStdString());
+    }
+
+    // A vertical (or horizontal) line through model x (or y) `at` after the first picture of
+    // the model (zoomed out one step, so that there is room beside it), for `component`.
+    void lay(CPostDanmen &w, SectionKind kind, double at, int component)
+    {
+        render(w, true, true);
+        w.selectComponent(component);
+        w.OnCommand(kind == SectionKind::Vertical ? 2100 : 2101);
+        const int sx = kind == SectionKind::Vertical ? WorldToScreenX(at, w.view()) : 10;
+        const int sy = kind == SectionKind::Vertical ? 10 : WorldToScreenY(at, w.view());
+        w.releaseAt({sx, sy});
+        ASSERT_TRUE(w.input().defined());
+    }
+};
+
+TEST_F(SectionWindow, TheGeostaticStepGivesTheWeightOfTheGroundAbove)
+{
+    // The excavation example before digging: 10 units of ground of unit weight 17 on rollers,
+    // so that sigma_yy = -17 (10 - y) at every depth.
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Vertical, 5.3, 1);
+    const SectionSamples &s = w.samples();
+    ASSERT_EQ(s.status, SectionStatus::Ok);
+    ASSERT_GE(s.samples.size(), 4u);
+    for (const SectionSample &p : s.samples) {
+        EXPECT_NEAR(p.x, 5.3, 1 / w.view().scale); // the line lies on a pixel
+        EXPECT_NEAR(p.value, -17.0 * (10.0 - p.y), 0.02 * 170) << "at y = " << p.y;
+    }
+    EXPECT_NEAR(s.samples.front().y, 0, 1e-4);
+    EXPECT_NEAR(s.samples.back().y, 10, 1e-4);
+
+    // The curve: the deepest value, the largest, stands 171 pixels off the line, to the left for
+    // a compression.
+    const QImage img = render(w, false);
+    EXPECT_NEAR(w.graphMaximum(), 170, 0.02 * 170);
+    const SectionSample &deepest = s.samples.front();
+    const int x0 = WorldToScreenX(deepest.x, w.view()), y0 = WorldToScreenY(deepest.y, w.view());
+    const int across = int(std::lround(deepest.value / w.graphMaximum() * kGraphHeight));
+    EXPECT_TRUE(colourNear(img, x0 + across, y0, doc.colour(19), 2)) << x0 + across << "," << y0;
+}
+
+TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Horizontal, 2.7, 1);
+    w.OnCommand(2107);
+    ASSERT_NE(w.table(), nullptr);
+    const SectionSamples &s = w.samples();
+    ASSERT_EQ(s.status, SectionStatus::Ok);
+    const CGridExCore &grid = w.table()->grid()->core();
+    ASSERT_EQ(grid.rowCount(), int(s.samples.size()));
+    EXPECT_EQ(grid.caption(3), "σy");
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const SectionSample &p = s.samples[std::size_t(r)];
+        EXPECT_EQ(grid.CellText(r, 0), QString::asprintf("%6d", r + 1).toStdString());
+        EXPECT_EQ(grid.CellText(r, 1),
+                  QString::asprintf("%10.4f", double(float(p.x))).toStdString());
+        EXPECT_EQ(grid.CellText(r, 3),
+                  QString::asprintf("%10.6f", double(float(p.value))).toStdString());
+    }
+    ASSERT_TRUE(w.table()->copyText());
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), grid.rowCount() + 1);
+    EXPECT_EQ(lines[0].split('\t').size(), 4);
+    EXPECT_NEAR(lines[1].split('\t')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
+                5e-7);
+
+    // Another component refills the open table.
+    w.OnCommand(139);
+    w.samples();
+    EXPECT_EQ(grid.caption(3), "ｕx");
+}
+
+TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    render(w);
+    for (const int command : {131, 141}) {
+        ScriptedHost host;
+        host.boxAnswers = {id::Ok};
+        HostScope scope(host);
+        EXPECT_TRUE(w.OnCommand(command));
+        ASSERT_EQ(host.shown.size(), 1u) << command;
+        EXPECT_EQ(host.shown[0].kind, "box");
+        EXPECT_EQ(host.shown[0].text, LoadStringFrom(2300));
+    }
+}
+
+TEST_F(SectionWindow, ALineMissingTheMeshBeepsAndLeavesNoSection)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Vertical, 12.0, 1);
+    ScriptedHost host;
+    HostScope scope(host);
+    render(w, false);
+    EXPECT_FALSE(w.input().defined());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+}
+
+TEST_F(SectionWindow, ANewFileForgetsTheSectionAndTheComponent)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Vertical, 5.0, kSectionUy);
+    loadFile(SolvedFiles::get().square);
+    render(w);
+    EXPECT_FALSE(w.input().defined());
+    EXPECT_EQ(w.input().kind(), SectionKind::None);
+    EXPECT_EQ(w.component(), 0);
 }
 
 } // namespace
