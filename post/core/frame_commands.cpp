@@ -104,6 +104,8 @@ constexpr std::array kCommands = {
     ofWindow(140),
     ofWindow(141),
     ofWindow(2107),
+    ofWindow(3707),
+    ofWindow(3708),
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},

@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kx::post::ui {
 
 CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &title)
@@ -33,6 +35,12 @@ void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<R
     m_grid->core().SetStyle(kResultGridStyle);
     m_grid->SetColumnInfoKey(columnSettingName(m_kind));
     m_grid->reload();
+    // No column narrower than its texts.
+    for (int c = 0; c < m_grid->core().columnCount(); ++c) {
+        const int before = m_grid->columnWidth(c);
+        m_grid->resizeColumnToContents(c);
+        m_grid->setColumnWidth(c, std::max(before, m_grid->columnWidth(c)));
+    }
 }
 
 bool CGridDialog::copyText()

@@ -31,6 +31,8 @@ constexpr int kNoSectionYet = 2300; // "define a section first"
 constexpr int kTooManySamples = 1493;
 constexpr int kMaximumCaption = 1451;
 constexpr int kTableCommand = 2107;
+// The table's text to the clipboard and to the printer.
+constexpr int kPrintValues = 3707, kCopyValues = 3708;
 // Pixels of the axes' ticks and end marks, and of the arrows of an inclined line.
 constexpr int kTick = 5, kEndMark = 7, kArrow = 10;
 
@@ -178,6 +180,12 @@ bool CPostDanmen::OnCommand(int id)
     case kTableCommand:
         showTable();
         return true;
+    case kCopyValues:
+    case kPrintValues:
+        showTable();
+        if (m_table)
+            id == kCopyValues ? m_table->copyText() : m_table->print();
+        return true;
     case 139:
     case 140:
         selectComponent(id == 139 ? kSectionUx : kSectionUy);
@@ -213,6 +221,8 @@ CommandUi CPostDanmen::queryCommand(int id) const
     case 141:
     case 131:
     case kTableCommand:
+    case kCopyValues:
+    case kPrintValues:
         return {true, m_input.defined()};
     case 139:
     case 140:
@@ -451,8 +461,9 @@ void CPostDanmen::drawGraph(QPainter &p, const PostViewTransform &v, const Secti
     if (axes) {
         p.setPen(QPen(document().colour(18), 1));
         p.setFont(document().scaleFont);
+        // The label beside the end mark: below it, or above it when `above`.
         auto axis = [&](QPointF from, QPointF unit, double length, int spacing, double label,
-                        QPointF tickDir) {
+                        QPointF tickDir, bool above) {
             if (spacing <= 0 || int(length / spacing) == 0)
                 return;
             double at = 0;
@@ -470,15 +481,17 @@ void CPostDanmen::drawGraph(QPainter &p, const PostViewTransform &v, const Secti
                 p.setPen(document().scaleTextColour);
                 p.setBackground(Qt::white);
                 p.setBackgroundMode(Qt::OpaqueMode);
-                p.drawText(end + QPointF(3, p.fontMetrics().ascent() + 3),
+                const QFontMetrics fm = p.fontMetrics();
+                p.drawText(end + QPointF(3, above ? -fm.descent() - kEndMark : fm.ascent() + 3),
                            QString::asprintf("%10.3f", label).trimmed());
                 p.restore();
             }
         };
         const double alongLength = (g.last - g.first) * v.scale;
-        axis(origin, dir, alongLength, m_stepPixels[0], g.last, normal);
-        axis(origin, normal, kGraphHeight, m_stepPixels[1], g.maximum, dir);
-        axis(origin, -normal, kGraphHeight, m_stepPixels[1], -g.maximum, dir);
+        const bool acrossAbove = !s.horizontalLayout;
+        axis(origin, dir, alongLength, m_stepPixels[0], g.last, normal, false);
+        axis(origin, normal, kGraphHeight, m_stepPixels[1], g.maximum, dir, acrossAbove);
+        axis(origin, -normal, kGraphHeight, m_stepPixels[1], -g.maximum, dir, acrossAbove);
     }
     p.restore();
 }
