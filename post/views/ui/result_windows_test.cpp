@@ -797,6 +797,16 @@ TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
     EXPECT_NEAR(lines[1].split('\t')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
                 5e-7);
 
+    // Printed through the grid's printer, here a PDF file.
+    const std::string pdf = SolvedFiles::get().dir.folder() + "section.pdf";
+    QPrinter &printer = w.table()->grid()->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_TRUE(w.table()->print());
+    const modelfile::Bytes printed = post::testing::fileBytes(pdf);
+    ASSERT_GT(printed.size(), 4u);
+    EXPECT_EQ(std::string(printed.begin(), printed.begin() + 4), "%PDF");
+
     // Another component refills the open table.
     w.OnCommand(139);
     w.samples();
