@@ -5,6 +5,7 @@
 // the grid set up with them (read-only, copied as tab-separated text with a title line).
 
 #include "library/grid/grid_ex_core.h"
+#include "post/core/post_model.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@ namespace kx::post {
 std::optional<std::string> numericEditFormat(int width, int precision, int kind);
 
 // The tables and the settings value their column layout is kept under.
-enum class ResultTableKind { Section, Displacement };
+enum class ResultTableKind { Section, Displacement, SheetNormal, SheetShear, SheetStrength };
 const char *columnSettingName(ResultTableKind kind);
 
 inline constexpr int kResultValues = 6;
@@ -42,6 +43,17 @@ struct ResultColumn
 // The value columns of a table (the label column "No." comes first in the grid). The section
 // table's last column is titled with the component's name.
 std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle = {});
+
+// The value sheet's pages at picked Gauss points: 0 the normal components, 1 the shear and
+// principal components with the direction, 2 the equivalent value (Mises stress or largest
+// shear strain). Columns: x, y and the page's values, titled for the mode and the analysis.
+inline constexpr int kSheetPages = 3;
+std::vector<ResultColumn> sheetColumns(int page, ResultMode mode, bool axisymmetric);
+// The record components of a page's value columns (after x and y).
+std::vector<int> sheetComponents(int page, ResultMode mode, bool axisymmetric);
+// The page's caption.
+std::string sheetCaption(int page, ResultMode mode, bool axisymmetric);
+ResultTableKind sheetTableKind(int page);
 
 // The grid's descriptors: "No." as a 6-wide integer, then the value columns, all read-only.
 std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &columns);

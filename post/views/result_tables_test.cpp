@@ -4,10 +4,14 @@
 #include "post/views/result_tables.h"
 
 #include "library/grid/grid_clipboard.h"
+#include "library/strings/string_table_text.h"
 #include "platform/testing/case_names.h"
 #include "platform/text/number_text.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace kx::post {
 namespace {
@@ -79,6 +83,56 @@ TEST(ResultTable, RowsAreReadOnlyAndSortByAHeaderClick)
     ASSERT_TRUE(grid.Sort(3));
     EXPECT_EQ(grid.CellText(0, 0), "     2");
     EXPECT_EQ(grid.CellText(2, 0), "     1");
+}
+
+} // namespace
+} // namespace kx::post
+
+namespace kx::post {
+namespace {
+
+class SheetTitles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::ifstream in(KX_SOURCE_DIR "/post/resources/post_strings.txt");
+        ASSERT_TRUE(in);
+        registerStringTableText(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+
+    static std::vector<std::string> titles(int page, ResultMode mode, bool axisymmetric)
+    {
+        std::vector<std::string> out;
+        for (const ResultColumn &c : sheetColumns(page, mode, axisymmetric))
+            out.push_back(c.title);
+        return out;
+    }
+};
+
+using Titles = std::vector<std::string>;
+
+TEST_F(SheetTitles, FollowTheModeAndTheAnalysis)
+{
+    EXPECT_EQ(titles(0, ResultMode::Stress, false), (Titles{"x", "y", "σx", "σy", "σz"}));
+    EXPECT_EQ(titles(0, ResultMode::Stress, true), (Titles{"x", "y", "σr", "σz", "σθ"}));
+    EXPECT_EQ(titles(0, ResultMode::Strain, true), (Titles{"x", "y", "εr", "εz", "εθ"}));
+    // No zz strain in a plane analysis: no empty column for it.
+    EXPECT_EQ(titles(0, ResultMode::Strain, false), (Titles{"x", "y", "εx", "εy"}));
+    EXPECT_EQ(sheetComponents(0, ResultMode::Strain, false), (std::vector<int>{2, 3}));
+    EXPECT_EQ(titles(1, ResultMode::Stress, false),
+              (Titles{"x", "y", "τxy", "最大主応力", "最小主応力", "Theta"}));
+    EXPECT_EQ(sheetComponents(1, ResultMode::Stress, false), (std::vector<int>{4, 6, 7, 9}));
+}
+
+TEST_F(SheetTitles, TheEquivalentPageIsMisesOrTheLargestShearStrain)
+{
+    EXPECT_EQ(titles(2, ResultMode::Stress, false), (Titles{"x", "y", "Mises 応力"}));
+    EXPECT_EQ(sheetCaption(2, ResultMode::Stress, false), "Mises 応力");
+    EXPECT_EQ(titles(2, ResultMode::Strain, false), (Titles{"x", "y", "γmax"}));
+    EXPECT_EQ(sheetCaption(2, ResultMode::Strain, true), "γmax");
+    EXPECT_EQ(sheetComponents(2, ResultMode::Strain, false), (std::vector<int>{8}));
 }
 
 } // namespace
