@@ -106,6 +106,11 @@ constexpr std::array kCommands = {
     ofWindow(2107),
     ofWindow(3707),
     ofWindow(3708),
+    // The values window: what is picked, and the saved selection.
+    ofWindow(3701),
+    ofWindow(4600),
+    ofWindow(3705),
+    ofWindow(3706),
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},

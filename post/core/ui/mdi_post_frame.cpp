@@ -11,6 +11,7 @@
 #include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
@@ -74,8 +75,10 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
         return new CPostCondition(doc);
     case WndDanmen:
         return new CPostDanmen(doc);
+    case WndValue:
+        return new CPostValue(doc);
     default:
-        // Axis lines and values come later: the base with their title and place.
+        // Axis lines come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
     }
 }

@@ -30,6 +30,7 @@ CGridDialog::~CGridDialog()
 void CGridDialog::refill(const std::vector<ResultColumn> &columns, std::vector<ResultRecord> rows)
 {
     m_grid->saveColumnInfo();
+    m_grid->setAccessibleName(windowTitle());
     m_grid->SetColumns(resultGridColumns(columns));
     m_grid->SetData(rows.data(), int(rows.size()), true);
     m_grid->core().SetStyle(kResultGridStyle);

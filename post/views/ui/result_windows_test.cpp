@@ -11,6 +11,7 @@
 #include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/total_view.h"
 
@@ -852,6 +853,156 @@ TEST_F(SectionWindow, ANewFileForgetsTheSectionAndTheComponent)
     EXPECT_FALSE(w.input().defined());
     EXPECT_EQ(w.input().kind(), SectionKind::None);
     EXPECT_EQ(w.component(), 0);
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+// The values window on a copy of the solved excavation example, which it saves into.
+class ValuesWindow : public ResultWindows
+{
+protected:
+    struct FileDocument : PostDocument
+    {
+        std::string path;
+        std::string modelPath() const override { return path; }
+    };
+
+    ValuesWindow()
+    {
+        file.path = SolvedFiles::get().dir.folder() + "values.pmxl";
+        post::testing::writeBytes(file.path,
+                                  post::testing::fileBytes(SolvedFiles::get().excavation));
+        ScriptedHost host;
+        HostScope scope(host);
+        EXPECT_TRUE(LoadResultFile(file.model(), file.path, LoadOptions{}).loaded);
+        window = std::make_unique<CPostValue>(file);
+        window->ResetForNewFile();
+        window->view().width = kPicture.width();
+        window->view().height = kPicture.height();
+        window->SetViewTransform(&window->view());
+        QImage img(kPicture, QImage::Format_RGB32);
+        QPainter p(&img);
+        window->renderCopy(p, kPicture, DrawTarget::Bitmap);
+    }
+
+    QPoint nodeOnScreen(int node) const
+    {
+        const PostModel &m = file.model();
+        return {WorldToScreenX(m.x[std::size_t(node - 1)], window->view()),
+                WorldToScreenY(m.y[std::size_t(node - 1)], window->view())};
+    }
+
+    void click(int node, bool add)
+    {
+        const QPoint at = nodeOnScreen(node) + QPoint(2, -1);
+        window->mouseSelect(at, at, add);
+    }
+
+    FileDocument file;
+    std::unique_ptr<CPostValue> window;
+};
+
+TEST_F(ValuesWindow, PickedNodesListTheirDisplacements)
+{
+    click(12, false);
+    click(7, true);
+    const PostModel &m = file.model();
+    ASSERT_NE(window->table(), nullptr);
+    const CGridExCore &grid = window->table()->grid()->core();
+    ASSERT_EQ(grid.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const int node = r == 0 ? 12 : 7;
+        const std::size_t i = std::size_t(node - 1);
+        EXPECT_EQ(grid.CellText(r, 0), QString::asprintf("%6d", r + 1).toStdString());
+        EXPECT_EQ(grid.CellText(r, 1), QString::asprintf("%10.4f", double(m.x[i])).toStdString());
+        EXPECT_EQ(grid.CellText(r, 4),
+                  QString::asprintf("%10.6f", double(m.disp[2 * i + 1])).toStdString());
+    }
+    // A plain click starts again with label 1.
+    click(1, false);
+    ASSERT_EQ(window->picks().picks().size(), 1u);
+    EXPECT_EQ(window->picks().picks()[0].candidate, 0);
+    EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(ValuesWindow, TheSelectionAndTheColumnFormatsSurviveSaveAndOpen)
+{
+    click(3, false);
+    click(13, true);
+    click(7, true);
+    // A column's format changed by the user.
+    kx::CGridEx *grid = window->table()->grid();
+    GridColumnDesc d = grid->core().GetColumn(4);
+    d.precision = 3;
+    grid->core().SetColumn(4, d);
+    const std::vector<Pick> before = window->picks().picks();
+    ASSERT_TRUE(window->saveSelection());
+    EXPECT_TRUE(post::testing::streamOf(file.path, kSelectionStream).size() > 12);
+
+    // Opened again in a new window.
+    window = std::make_unique<CPostValue>(file);
+    window->ResetForNewFile();
+    window->view().width = kPicture.width();
+    window->view().height = kPicture.height();
+    window->SetViewTransform(&window->view());
+    EXPECT_TRUE(window->picks().picks().empty());
+    ASSERT_TRUE(window->loadSelection());
+    const std::vector<Pick> &after = window->picks().picks();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].candidate, before[i].candidate) << i;
+        EXPECT_EQ(after[i].label, before[i].label) << i;
+    }
+    ASSERT_NE(window->table(), nullptr);
+    EXPECT_EQ(window->table()->grid()->core().GetColumn(4).precision, 3);
+}
+
+TEST_F(ValuesWindow, ADamagedSelectionOpensEmptyWithTheMessage)
+{
+    click(3, false);
+    click(13, true);
+    ASSERT_TRUE(window->saveSelection());
+    modelfile::Bytes damaged = post::testing::streamOf(file.path, kSelectionStream);
+    damaged[4] = 0xFF; // a count far beyond the stream
+    post::testing::replaceStream(file.path, kSelectionStream, damaged);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->loadSelection());
+    EXPECT_TRUE(window->picks().picks().empty());
+    EXPECT_EQ(window->table(), nullptr);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "選択領域が保存されていません。");
+}
+
+TEST_F(ValuesWindow, OnePickIsNoSelectionToSave)
+{
+    click(3, false);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->saveSelection());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "選択範囲が指定されていません");
+}
+
+TEST_F(ValuesWindow, GaussPointsInARectangleFillTheSheet)
+{
+    window->OnCommand(kPickGauss);
+    const PostModel &m = file.model();
+    // A rectangle round the whole model.
+    window->mouseSelect({1, 1}, {kPicture.width() - 2, kPicture.height() - 2}, false);
+    ASSERT_EQ(int(window->picks().picks().size()), 4 * m.continuumCount);
+    ASSERT_NE(window->sheet(), nullptr);
+    for (int page = 0; page < window->sheet()->pageCount(); ++page)
+        EXPECT_EQ(window->sheet()->page(page)->grid()->core().rowCount(), 4 * m.continuumCount);
+    // Page 0, sigma_y of the first Gauss point.
+    EXPECT_EQ(window->sheet()->page(0)->grid()->core().CellText(0, 4),
+              QString::asprintf("%10.6f", double(float(m.gauss[0][3]))).toStdString());
 }
 
 } // namespace
