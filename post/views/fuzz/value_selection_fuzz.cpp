@@ -3,6 +3,7 @@
 // model without reading outside its tables.
 #include "post/views/value_selection.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -42,7 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto s = readSelection({data, size});
     if (!s)
         return 0;
-    if (writeSelection(*s) != kx::modelfile::Bytes(data, data + size))
+    // Written again it is the same stream, but for the reserved word, which is written as 0.
+    kx::modelfile::Bytes same(data, data + size);
+    std::fill(same.begin() + 8, same.begin() + 12, std::uint8_t(0));
+    if (writeSelection(*s) != same)
         std::abort();
     static const PostModel m = smallModel();
     PickSet p;
