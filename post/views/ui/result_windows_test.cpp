@@ -1007,3 +1007,43 @@ TEST_F(ValuesWindow, GaussPointsInARectangleFillTheSheet)
 
 } // namespace
 } // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+TEST_F(SectionWindow, AcrossTheDugHoleTheStressesFollowTheThickCylinder)
+{
+    // The quarter hole after digging: a thick cylinder (a = 1, b = 5) whose wall lost the
+    // all-round pressure p0 = 6 and whose outside is free: sigma_r = -c (1 - a^2/r^2) and
+    // sigma_theta = -c (1 + a^2/r^2) with c = p0 b^2 / (b^2 - a^2).
+    loadHole();
+    CPostDanmen w(doc);
+    const double c = 6.0 * 25.0 / 24.0;
+    for (const int component : {0, 1}) {
+        SCOPED_TRACE(component == 0 ? "sigma_x" : "sigma_y");
+        lay(w, SectionKind::Horizontal, 0.03, component);
+        const SectionSamples &s = w.samples();
+        ASSERT_EQ(s.status, SectionStatus::Ok);
+        ASSERT_GE(s.samples.size(), 10u);
+        double worst = 0;
+        for (const SectionSample &p : s.samples) {
+            const double r2 = p.x * p.x + p.y * p.y, cos2 = p.x * p.x / r2;
+            const double radial = -c * (1 - 1 / r2), hoop = -c * (1 + 1 / r2);
+            const double expected = component == 0 ? radial * cos2 + hoop * (1 - cos2)
+                                                   : radial * (1 - cos2) + hoop * cos2;
+            // The corner ring runs straight between the wall's nodes, a little inside the
+            // hole, where the closed form does not hold.
+            if (r2 < 1)
+                continue;
+            // Six graded rings of two elements: values extrapolated to the wall's nodes carry
+            // the mesh's largest error (6 % of the wall's hoop stress), the rest less than 4 %.
+            EXPECT_LT(std::fabs(p.value - expected), (r2 < 1.44 ? 0.06 : 0.04) * 2 * c)
+                << "at x = " << p.x;
+            worst = std::max(worst, std::fabs(p.value - expected));
+        }
+        EXPECT_GT(worst, 0) << "the solver's values, not the formula's";
+    }
+}
+
+} // namespace
+} // namespace kx::post::ui
