@@ -78,6 +78,21 @@ def scenario(s):
                             table_rows(s, table)))
     check(loaded == rows, f"loaded {loaded}, saved {rows}")
     s.screenshot("values-loaded")
+
+    # Stresses at the Gauss points in a rectangle: the value sheet, a page per kind of value.
+    s.menu(frame, "図(&G)", "応力(&S)")
+    wait_until("the menu closed", lambda: s._popup_item(frame, "応力(&S)") is None)
+    s.drag((x + 4, y + 4), (x + w - 4, y + h - 4))
+    sheet = post.window(name="ｻﾝﾌﾟﾘﾝｸﾞ点での値", role=("dialog", "frame", "window"))
+    page = s.find(sheet, "table", "直応力")
+    gauss = wait_until("the Gauss points on the sheet", lambda: table_rows(s, page) or None)
+    s.screenshot("value-sheet")
+    check(len(gauss) == 8, f"{len(gauss)} Gauss points of the example's two elements")
+    for row in gauss:
+        # sigma_y at a Gauss point: the weight of the ground above it.
+        depth = 10.0 - float(row[2])
+        check(abs(float(row[4]) + 17.0 * depth) <= 0.01 * 170,
+              f"sigma_y {row[4]} at the depth {depth}")
     post.check_running()
 
 

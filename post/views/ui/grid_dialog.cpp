@@ -9,6 +9,16 @@
 
 namespace kx::post::ui {
 
+void placeAtFrameCorner(QWidget *list)
+{
+    const QWidget *owner = list->parentWidget() ? list->parentWidget()->window() : nullptr;
+    if (!owner || owner == list)
+        return;
+    const QRect frame = owner->frameGeometry();
+    list->move(frame.right() - list->frameGeometry().width(),
+               frame.bottom() - list->frameGeometry().height());
+}
+
 CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &title)
     : QDialog(parent, Qt::Tool), m_kind(kind), m_grid(new kx::CGridEx(this))
 {
@@ -52,6 +62,15 @@ bool CGridDialog::copyText()
 bool CGridDialog::print()
 {
     return m_grid->Print(false) > 0;
+}
+
+void CGridDialog::showEvent(QShowEvent *e)
+{
+    if (!m_placed && isWindow()) {
+        placeAtFrameCorner(this);
+        m_placed = true;
+    }
+    QDialog::showEvent(e);
 }
 
 void CGridDialog::closeEvent(QCloseEvent *e)

@@ -14,6 +14,10 @@ class CGridEx;
 
 namespace kx::post::ui {
 
+// Places a list window with its bottom-right corner on that of the main window, the first time
+// it shows.
+void placeAtFrameCorner(QWidget *list);
+
 class CGridDialog : public QDialog
 {
     Q_OBJECT
@@ -31,10 +35,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void showEvent(QShowEvent *e) override;
 
 private:
     ResultTableKind m_kind;
     kx::CGridEx *m_grid;
+    bool m_placed = false;
 };
 
 } // namespace kx::post::ui

@@ -27,6 +27,15 @@ CSampSheet::CSampSheet(QWidget *parent) : QDialog(parent, Qt::Tool), m_tabs(new 
 
 CSampSheet::~CSampSheet() = default;
 
+void CSampSheet::showEvent(QShowEvent *e)
+{
+    if (!m_placed) {
+        placeAtFrameCorner(this);
+        m_placed = true;
+    }
+    QDialog::showEvent(e);
+}
+
 CGridDialog *CSampSheet::activePage() const
 {
     return qobject_cast<CGridDialog *>(m_tabs->currentWidget());

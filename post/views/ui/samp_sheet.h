@@ -29,7 +29,11 @@ public:
     CGridDialog *activePage() const;
     QTabWidget *tabs() const { return m_tabs; }
 
+protected:
+    void showEvent(QShowEvent *e) override;
+
 private:
+    bool m_placed = false;
     QTabWidget *m_tabs;
     std::array<CGridDialog *, kSheetPages> m_pages{};
 };
