@@ -1047,3 +1047,42 @@ TEST_F(SectionWindow, AcrossTheDugHoleTheStressesFollowTheThickCylinder)
 
 } // namespace
 } // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+TEST_F(SectionWindow, AnInclinedLineIsDrawnWithArrowsAndItsCurveOverTheDistance)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    render(w, true, true);
+    w.selectComponent(1);
+    w.OnCommand(2102);
+    const QPoint a(WorldToScreenX(1.0, w.view()), WorldToScreenY(2.0, w.view()));
+    const QPoint b(WorldToScreenX(9.0, w.view()), WorldToScreenY(7.0, w.view()));
+    w.releaseAt(a);
+    EXPECT_FALSE(w.input().defined()) << "the first point only";
+    w.releaseAt(b);
+    ASSERT_TRUE(w.input().defined());
+    const SectionSamples &s = w.samples();
+    ASSERT_EQ(s.status, SectionStatus::Ok);
+    EXPECT_TRUE(s.inclined);
+    const SectionSample &f = s.samples.front(), &l = s.samples.back();
+    EXPECT_NEAR(l.position - f.position, std::hypot(l.x - f.x, l.y - f.y), 1e-9);
+    // The weight of the ground above every sample, wherever the line crosses.
+    for (const SectionSample &p : s.samples)
+        EXPECT_NEAR(p.value, -17.0 * (10.0 - p.y), 0.02 * 170) << p.x << "," << p.y;
+    // A filled arrow head in entry 20 at each end: beside the line, near its end.
+    const QImage img = render(w, false);
+    const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const QPointF along = QPointF(b - a) / len, across(-along.y(), along.x());
+    for (const bool first : {true, false}) {
+        const QPointF end = first ? QPointF(a) : QPointF(b);
+        const QPoint beside = (end + (first ? along : -along) * 7 + across * 2).toPoint();
+        EXPECT_TRUE(colourNear(img, beside.x(), beside.y(), doc.colour(20), 0))
+            << beside.x() << "," << beside.y();
+    }
+}
+
+} // namespace
+} // namespace kx::post::ui
