@@ -1086,3 +1086,29 @@ TEST_F(SectionWindow, AnInclinedLineIsDrawnWithArrowsAndItsCurveOverTheDistance)
 
 } // namespace
 } // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+TEST_F(SectionWindow, TheDisplacementItemsNameWhatTheyShow)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    auto textOf = [&](int id) {
+        for (const auto &[item, text] : w.menuTexts())
+            if (item == id)
+                return text;
+        return QString();
+    };
+    EXPECT_EQ(textOf(139), "ｕx");
+    EXPECT_EQ(textOf(140), "ｕy");
+    // An axisymmetric model: the first is the radial displacement, as it samples.
+    doc.model().analysisType = 3;
+    EXPECT_EQ(textOf(139), "ｕr");
+    EXPECT_EQ(textOf(140), "ｕy");
+    w.selectComponent(kSectionUx);
+    EXPECT_EQ(w.GetStatusTextId(), 848);
+}
+
+} // namespace
+} // namespace kx::post::ui
