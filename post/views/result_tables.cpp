@@ -85,7 +85,8 @@ std::vector<ResultColumn> sheetColumns(int page, ResultMode mode, bool axisymmet
         const int id = titleId(c, mode, axisymmetric);
         if (id == kNoColumn)
             continue;
-        out.push_back({id == kTheta ? "Theta" : componentName(id), 10, 6, 0});
+        // The direction does not sort.
+        out.push_back({id == kTheta ? "Theta" : componentName(id), 10, 6, 0, id != kTheta});
     }
     return out;
 }
@@ -145,7 +146,7 @@ std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &c
         v.width = columns[i].width;
         v.precision = columns[i].precision;
         v.realForm = columns[i].kind;
-        v.flags = colflag::ReadOnly;
+        v.flags = colflag::ReadOnly | (columns[i].sorts ? 0u : colflag::NoSort);
         v.caption = columns[i].title;
         d.push_back(v);
     }

@@ -38,6 +38,7 @@ struct ResultColumn
     int width = 10;
     int precision = 4;
     int kind = 0; // of numericEditFormat
+    bool sorts = true;
 };
 
 // The value columns of a table (the label column "No." comes first in the grid). The section

@@ -126,6 +126,16 @@ TEST_F(SheetTitles, FollowTheModeAndTheAnalysis)
     EXPECT_EQ(sheetComponents(1, ResultMode::Stress, false), (std::vector<int>{4, 6, 7, 9}));
 }
 
+TEST_F(SheetTitles, TheDirectionDoesNotSort)
+{
+    CGridExCore grid;
+    fillResultGrid(grid, sheetColumns(1, ResultMode::Stress, false),
+                   {{1, {0, 0, 1, 2, 3, 40}}, {2, {0, 0, 2, 1, 0, 10}}});
+    EXPECT_FALSE(grid.Sort(6)) << "Theta";
+    EXPECT_EQ(grid.CellText(0, 0), "     1");
+    EXPECT_TRUE(grid.Sort(3));
+}
+
 TEST_F(SheetTitles, TheEquivalentPageIsMisesOrTheLargestShearStrain)
 {
     EXPECT_EQ(titles(2, ResultMode::Stress, false), (Titles{"x", "y", "Mises 応力"}));
