@@ -66,6 +66,10 @@ Affine ownPlane(const Entity &e)
     return e.flipped ? Affine::scaling(-1.0, 1.0) : Affine{};
 }
 
+// Beyond this bulge the arc is a circle but for a millionth of its turn, with a radius the end
+// points cannot be found again from.
+constexpr double kMaxBulge = 1e6;
+
 struct Refused
 {
     std::string message;
@@ -222,6 +226,8 @@ private:
             const Vertex &p = e.vertices[i];
             const Vertex &q = e.vertices[(i + 1) % n];
             // A bulge too small to bend, or between coincident vertices, draws a straight line.
+            if (std::fabs(p.bulge) > kMaxBulge)
+                throw Refused{"DXFファイルのポリラインに膨らみが大きすぎる頂点があります。"};
             if (std::fabs(p.bulge) < 1e-9 || (p.x == q.x && p.y == q.y)) {
                 double x1, y1, x2, y2;
                 m.apply(p.x, p.y, x1, y1);
