@@ -15,16 +15,14 @@
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/dxf/dxf_import.h"
+#include "pre/dxf/testing/dxf_drawings.h"
 
 namespace kx::pre::dxf {
 namespace {
 
 using kx::testing_support::operator<<;
 
-std::string drawing(const std::string &name)
-{
-    return std::string(KX_DXF_DRAWINGS) + "/" + name + ".dxf";
-}
+using dxf::testing::drawing;
 
 std::string number(double v)
 {
@@ -155,11 +153,11 @@ TEST_P(DxfHostileFile, IsRefusedWithItsMessageAndTheModelUnchanged)
     const RefusalCase &c = GetParam();
     ModelData s;
     modelfile::buildExcavationStep(s, 1, 100.0f);
-    const std::vector<uint8_t> before = testing::Snapshot(s);
+    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
     const ImportResult r = import(s, c.file);
     EXPECT_EQ(r.status, ImportStatus::Refused);
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-    EXPECT_EQ(testing::Snapshot(s), before);
+    EXPECT_EQ(pre::testing::Snapshot(s), before);
     EXPECT_TRUE(s.takePendingChanges().empty());
 }
 
@@ -284,7 +282,7 @@ TEST(DxfDrawings, CancelledChoiceLeavesTheModelAlone)
 {
     ModelData s;
     modelfile::buildExcavationStep(s, 1, 100.0f);
-    const std::vector<uint8_t> before = testing::Snapshot(s);
+    const std::vector<uint8_t> before = pre::testing::Snapshot(s);
     Scales scales;
     const ImportResult r =
         importDxfFile(s, drawing("lines_r12"), scales,
@@ -292,7 +290,7 @@ TEST(DxfDrawings, CancelledChoiceLeavesTheModelAlone)
                           return false;
                       });
     EXPECT_EQ(r.status, ImportStatus::Cancelled);
-    EXPECT_EQ(testing::Snapshot(s), before);
+    EXPECT_EQ(pre::testing::Snapshot(s), before);
 }
 
 TEST(DxfDrawings, TheDialogIsOfferedTheLayerTableInFileOrderWithoutCaseTwins)

@@ -12,6 +12,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/dxf/testing/dxf_drawings.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
@@ -28,10 +29,7 @@
 namespace kx::pre::ui {
 namespace {
 
-std::string drawing(const std::string &name)
-{
-    return std::string(KX_DXF_DRAWINGS) + "/" + name + ".dxf";
-}
+using dxf::testing::drawing;
 
 class DxfImportWindow : public ::testing::Test
 {
