@@ -115,8 +115,8 @@ const CountCase kCountCases[] = {
     {"ArcsR2000", "arcs_r2000", {}, S::Imported, {14, 0, 3, 2}},
     {"BulgesR12", "bulges_r12", {}, S::Imported, {10, 3, 6, 0}},
     {"BulgesR2000", "bulges_r2000", {}, S::Imported, {10, 3, 6, 0}},
-    {"BlocksR12", "blocks_r12", {}, S::Imported, {36, 17, 4, 0}},
-    {"BlocksR2000", "blocks_r2000", {}, S::Imported, {36, 17, 4, 0}},
+    {"BlocksR12", "blocks_r12", {}, S::Imported, {39, 18, 5, 0}},
+    {"BlocksR2000", "blocks_r2000", {}, S::Imported, {39, 18, 5, 0}},
     // Layer "Wall" takes the line drawn on "WALL" and the insert's line from layer "Soil";
     // the paper-space line on "Wall" stays out.
     {"ChosenLayerIgnoresCaseR12", "layers_r12", {"wall"}, S::Imported, {4, 2, 0, 0}},
@@ -220,6 +220,9 @@ const std::vector<std::string> kBlockSegments = {
     "line (400,0)-(400,1)",
     "arc (400,1)-(399,0) about (400,0)",
     "line (400,0)-(399,0)",
+    // Seen from below and turned by 30 degrees: mirrored in x, the arc still counter-clockwise.
+    "line (-800,0)-(-800.866,0.5)",
+    "arc (-799.5,0.866)-(-800.866,0.5) about (-800,0)",
     // A 3 x 2 grid spaced 10 and 5.
     "line (500,0)-(501,0)",
     "line (520,5)-(521,5)",

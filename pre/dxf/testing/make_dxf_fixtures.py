@@ -68,6 +68,8 @@ def blocks(version):
     m.add_blockref("B", (200, 0), dxfattribs={"xscale": 2, "yscale": 2, "rotation": 90})
     m.add_blockref("B", (300, 0), dxfattribs={"xscale": -1})
     m.add_blockref("N", (400, 0))
+    # Seen from below (extrusion down z) and turned by 30 degrees: mirrored in x.
+    m.add_blockref("B", (800, 0), dxfattribs={"extrusion": (0, 0, -1), "rotation": 30})
     grid = {"column_count": 3, "row_count": 2, "column_spacing": 10, "row_spacing": 5}
     m.add_blockref("M", (500, 0), dxfattribs=grid)
     m.add_blockref("M", (600, 0), dxfattribs=dict(grid, rotation=90))

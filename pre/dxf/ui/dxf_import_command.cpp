@@ -1,6 +1,7 @@
 #include "pre/dxf/ui/dxf_import_command.h"
 
 #include "library/host/host.h"
+#include "library/strings/string_table.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ DxfImportDialogs makeDialogs()
 {
     DxfImportDialogs d;
     d.chooseFile = [](QWidget *parent) {
-        return QFileDialog::getOpenFileName(parent, QString::fromUtf8("DXFファイルを選択"),
+        return QFileDialog::getOpenFileName(parent, QString::fromStdString(LoadStringFrom(6717)),
                                             QString(),
                                             QString::fromUtf8("DXFﾌｧｲﾙ (*.dxf *.DXF);;"
                                                               "すべてのﾌｧｲﾙ (*)"))

@@ -93,7 +93,7 @@ TEST_F(DxfImportWindow, FileMenuCommandAsksForTheDrawingAndImportsIt)
     item->trigger();
     ASSERT_EQ(fileParents.size(), 1u);
     EXPECT_EQ(fileParents[0], frame()->GetStepWnd(0)); // the drawing window asks
-    EXPECT_EQ(model().segmentCount, 21);
+    EXPECT_EQ(model().segmentCount, 23);
     EXPECT_EQ(model().KeyPointTable[1].x, 202.0f); // (101, 0) at CAD scale 2
     EXPECT_EQ(model().Doc.modified, 1);
     EXPECT_TRUE(checkStore(model()).ok());
