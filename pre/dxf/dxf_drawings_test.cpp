@@ -132,6 +132,10 @@ const CountCase kCountCases[] = {
     {"HugeAnglesAreNormalised", "huge_angle", {}, S::Imported, {4, 0, 0, 1}},
     // A zero-length bulge segment and a bulge too small to bend: a line from (0,0) to (3,0).
     {"DegenerateBulges", "degenerate_bulges", {}, S::Imported, {2, 1, 0, 0}},
+    // Lookups by name stay quick with 100000 layers.
+    {"OneOfManyLayers", "many_layers", {"L77777"}, S::Imported, {1, 0, 0, 0}},
+    // 30000 x 30000 copies of nothing are never laid out.
+    {"EmptyBlockOnAHugeGrid", "empty_block_grid", {}, S::Nothing, {}},
 };
 INSTANTIATE_TEST_SUITE_P(Drawings, DxfDrawingCounts, ::testing::ValuesIn(kCountCases),
                          kx::testing_support::CaseName{});
@@ -177,6 +181,8 @@ const RefusalCase kRefusals[] = {
     {"KeyPointsBeyondCapacity", "points_1401", "容量を超える"},
     {"SegmentsBeyondCapacity", "lines_2001", "容量を超える"},
     {"CirclesBeyondCapacity", "circles_201", "容量を超える"},
+    // 20000 copies of a block whose 50000 other entities draw nothing: only the line is copied.
+    {"SparseBlockOnAGrid", "sparse_block_grid", "容量を超える"},
     {"MissingFile", "no_such_drawing", "開けません"},
 };
 INSTANTIATE_TEST_SUITE_P(Drawings, DxfHostileFile, ::testing::ValuesIn(kRefusals),

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace kx::pre::dxf {
 
@@ -99,9 +101,14 @@ int gridCount(int n)
 class Collector
 {
 public:
-    Collector(const Document &doc, const std::vector<std::string> &layers)
-        : m_doc(doc), m_layers(layers)
-    {}
+    Collector(const Document &doc, const std::vector<std::string> &layers) : m_doc(doc)
+    {
+        for (const std::string &l : layers)
+            m_layers.insert(nameKey(l));
+        // The first block of a name counts.
+        for (const Block &b : doc.blocks)
+            m_blocks.emplace(nameKey(b.name), &b);
+    }
 
     std::vector<Primitive> run()
     {
@@ -123,20 +130,13 @@ public:
 private:
     bool taken(const Entity &e) const
     {
-        if (e.paperSpace)
-            return false;
-        for (const std::string &l : m_layers)
-            if (sameName(l, e.layer))
-                return true;
-        return false;
+        return !e.paperSpace && m_layers.count(nameKey(e.layer)) != 0;
     }
 
     const Block *findBlock(const std::string &name) const
     {
-        for (const Block &b : m_doc.blocks)
-            if (sameName(b.name, name))
-                return &b;
-        return nullptr;
+        const auto it = m_blocks.find(nameKey(name));
+        return it == m_blocks.end() ? nullptr : it->second;
     }
 
     static long polylineSegments(const Entity &e)
@@ -179,8 +179,13 @@ private:
                           "段まで）。"};
         m_sizes[&b] = -1; // being counted
         long n = 0;
-        for (const Entity &e : b.entities)
-            n = saturatingSum(n, size(e, depth));
+        std::vector<const Entity *> &productive = m_productive[&b];
+        for (const Entity &e : b.entities) {
+            const long k = size(e, depth);
+            if (k > 0)
+                productive.push_back(&e);
+            n = saturatingSum(n, k);
+        }
         m_sizes[&b] = n;
         return n;
     }
@@ -242,8 +247,10 @@ private:
     void emitInsert(const Entity &e, const Affine &m, int depth)
     {
         const Block *b = findBlock(e.block);
-        if (!b || depth >= kMaxInsertDepth)
+        // Every copy gives a primitive: the loops below run no longer than the count allows.
+        if (!b || depth >= kMaxInsertDepth || blockSize(*b, depth + 1) == 0)
             return;
+        const std::vector<const Entity *> &productive = m_productive[b];
         // A copy: the block's base point to the origin, scaled, moved to its grid place, rotated
         // with the grid, moved to the insertion point (as CAD programs lay out a grid).
         const Affine placeScale =
@@ -254,9 +261,8 @@ private:
             for (int k = 0; k < gridCount(e.columns); ++k) {
                 const Affine copy = outer.after(
                     Affine::translation(k * e.columnSpacing, r * e.rowSpacing).after(placeScale));
-                for (const Entity &inner : b->entities)
-                    if (!inner.paperSpace)
-                        emit(inner, copy, depth + 1);
+                for (const Entity *inner : productive)
+                    emit(*inner, copy, depth + 1);
             }
         }
     }
@@ -294,9 +300,12 @@ private:
     }
 
     const Document &m_doc;
-    const std::vector<std::string> &m_layers;
+    std::unordered_set<std::string> m_layers;                // keys of the chosen layers
+    std::unordered_map<std::string, const Block *> m_blocks; // by key
     std::vector<Primitive> m_out;
     std::map<const Block *, long> m_sizes; // -1 while the block is being counted
+    // The entities of each counted block that give at least one primitive.
+    std::map<const Block *, std::vector<const Entity *>> m_productive;
 };
 
 bool finite(const Primitive &p)

@@ -35,7 +35,7 @@ struct PrimitiveResult
     std::vector<Primitive> primitives;
 };
 
-// `layers` are the chosen layer names (compared as sameName does); entities inside blocks are
+// `layers` are the chosen layer names (compared by nameKey); entities inside blocks are
 // taken whatever their layer when the insert is on a chosen layer.
 PrimitiveResult collectPrimitives(const Document &doc, const std::vector<std::string> &layers);
 

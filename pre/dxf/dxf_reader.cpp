@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace kx::pre::dxf {
 
@@ -177,10 +178,8 @@ private:
 
     void addLayer(std::string_view name)
     {
-        for (const std::string &l : m_doc.layers)
-            if (sameName(l, name))
-                return;
-        m_doc.layers.emplace_back(name);
+        if (m_layerKeys.insert(nameKey(name)).second)
+            m_doc.layers.emplace_back(name);
     }
 
     void skipSection()
@@ -479,6 +478,7 @@ private:
 
     GroupReader m_groups;
     Document m_doc;
+    std::unordered_set<std::string> m_layerKeys;
 };
 
 bool looksBinary(std::string_view text)
@@ -508,20 +508,13 @@ ReadResult readDxf(std::string_view text)
     return r;
 }
 
-bool sameName(std::string_view a, std::string_view b)
+std::string nameKey(std::string_view name)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
+    std::string key(name);
+    for (char &c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
 }
 
 } // namespace kx::pre::dxf

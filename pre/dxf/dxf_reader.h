@@ -68,8 +68,8 @@ struct ReadResult
 
 ReadResult readDxf(std::string_view text);
 
-// Layer and block names compare as CAD programs compare them: without regard to the case of
-// ASCII letters.
-bool sameName(std::string_view a, std::string_view b);
+// Layer and block names compare as CAD programs compare them, without regard to the case of
+// ASCII letters: two names are the same when their keys are equal.
+std::string nameKey(std::string_view name);
 
 } // namespace kx::pre::dxf

@@ -172,6 +172,56 @@ def huge_bulge():
     return d
 
 
+def entity_text(text, kind):
+    """The groups of the first entity `kind` in a drawing's text, from its "0" line on."""
+    lines = text.split("\n")
+    start = next(i for i in range(len(lines) - 1)
+                 if lines[i].strip() == "0" and lines[i + 1].strip() == kind)
+    end = next(i for i in range(start + 2, len(lines) - 1, 2) if lines[i].strip() == "0")
+    return "\n".join(lines[start:end]) + "\n"
+
+
+def with_entities(text, extra, after="\nENTITIES\n", terminator="ENDSEC"):
+    """The drawing's text with `extra` entity text put before the first `terminator` that
+    follows `after` (the end of the entities section, or of a block)."""
+    at = text.index(after)
+    end = text.index("\n" + terminator + "\n", at)
+    end = text.rindex("\n", 0, end)  # the "0" line before it
+    return text[:end + 1] + extra + text[end + 1:]
+
+
+def many_layers():
+    """100000 points, each on a layer of its own."""
+    text = text_of(marked_line())
+    point = entity_text(text_of(lines("R12")), "POINT")
+    extra = "".join(point.replace("\nA\n", f"\nL{i}\n", 1) for i in range(100000))
+    return with_entities(text, extra)
+
+
+def empty_block_grid():
+    """A block with nothing in it, inserted 30000 x 30000 times."""
+    d = ezdxf.new("R2000")
+    d.blocks.new("E")
+    d.modelspace().add_blockref("E", (0, 0), dxfattribs={
+        "column_count": 30000, "row_count": 30000, "column_spacing": 1, "row_spacing": 1})
+    return d
+
+
+def sparse_block_grid():
+    """A block of one line and 50000 polylines of one vertex each (nothing to draw), inserted
+    on a 100 x 200 grid: as many copies of the line as the import takes."""
+    d = ezdxf.new("R2000")
+    b = d.blocks.new("S")
+    b.add_line((0, 0), (0.5, 0))
+    b.add_lwpolyline([(0, 0)])
+    d.modelspace().add_blockref("S", (0, 0), dxfattribs={
+        "column_count": 100, "row_count": 200, "column_spacing": 1, "row_spacing": 1})
+    text = text_of(d)
+    single = entity_text(text, "LWPOLYLINE")
+    block = text.index("\nS\n", text.index("\nBLOCKS\n"))
+    return with_entities(text, single * 50000, text[block - 40:block + 3], "ENDBLK")
+
+
 def text_of(doc):
     from io import StringIO
     s = StringIO()
@@ -233,6 +283,9 @@ def main():
     save("mutual_insert", mutual_insert())
     save("huge_minsert", huge_minsert())
     save("huge_angle", huge_angle())
+    write("many_layers", many_layers())
+    save("empty_block_grid", empty_block_grid())
+    write("sparse_block_grid", sparse_block_grid())
     save("degenerate_bulges", degenerate_bulges())
     save("huge_bulge", huge_bulge())
     marked = text_of(marked_line())
