@@ -191,3 +191,23 @@ TEST(MultiCheckListBox, SpaceAndCheckBoxClicksActOnTheWholeSelection)
 
 } // namespace
 } // namespace kx::pre::ui
+
+namespace kx::pre::ui {
+namespace {
+
+TEST(DxfReadDialog, ShiftJisLayerNamesAreShownDecodedAndGivenBackAsTheyWere)
+{
+    dxf::Scales settings;
+    const std::string soil = "\x93\x79", wall = "Wall\xe5\xa3\x81"; // "土" in Shift_JIS; UTF-8
+    CDXFReadDlg dlg(nullptr, settings, {soil, wall});
+    ASSERT_EQ(dlg.layerList()->count(), 2);
+    EXPECT_EQ(dlg.layerList()->item(0)->text(), QString::fromUtf8("土"));
+    EXPECT_EQ(dlg.layerList()->item(1)->text(), QString::fromUtf8("Wall壁"));
+    dlg.layerList()->item(1)->setCheckState(Qt::Unchecked);
+    dlg.accept();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.chosenLayers(), std::vector<std::string>{soil});
+}
+
+} // namespace
+} // namespace kx::pre::ui
