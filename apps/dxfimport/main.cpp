@@ -9,10 +9,9 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "platform/text/number_text.h"
 #include "pre/dxf/dxf_import.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -43,11 +42,8 @@ struct Options
 
 std::optional<float> wholeNumber(const std::string &s)
 {
-    if (s.empty())
-        return std::nullopt;
-    char *end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !pre::isStorableFloat(v))
+    double v = 0.0;
+    if (!platform::parseWholeDouble(s, v) || !pre::isStorableFloat(v))
         return std::nullopt;
     return static_cast<float>(v);
 }

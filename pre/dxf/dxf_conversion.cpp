@@ -130,8 +130,8 @@ private:
     // True when a segment was made.
     bool arc(double cx, double cy, double r, double start, double end)
     {
-        const double s = std::fmod(start, 360.0) + (std::fmod(start, 360.0) < 0.0 ? 360.0 : 0.0);
-        const double e = std::fmod(end, 360.0) + (std::fmod(end, 360.0) < 0.0 ? 360.0 : 0.0);
+        const double s = normalizedDegrees(start);
+        const double e = normalizedDegrees(end);
         const double sr = s * kPi / 180.0, er = e * kPi / 180.0;
         const int a = keyPoint(cx + r * std::cos(sr), cy + r * std::sin(sr));
         const int b = keyPoint(cx + r * std::cos(er), cy + r * std::sin(er));

@@ -1,9 +1,8 @@
 #include "pre/dxf/dxf_reader.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <limits>
+#include "platform/text/number_text.h"
+
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 
@@ -157,11 +156,8 @@ private:
 
     double number(const Group &g)
     {
-        const std::string s(trimmed(g.value));
-        char *end = nullptr;
-        errno = 0;
-        const double v = std::strtod(s.c_str(), &end);
-        if (s.empty() || end != s.c_str() + s.size() || !std::isfinite(v) || errno == ERANGE)
+        double v = 0.0;
+        if (!platform::parseWholeDouble(g.value, v))
             throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
                           "行目の数値が読めません。"};
         return v;
@@ -169,11 +165,11 @@ private:
 
     int integer(const Group &g)
     {
-        const double v = number(g);
-        if (v != std::floor(v) || std::fabs(v) > std::numeric_limits<int>::max())
+        int32_t v = 0;
+        if (!platform::parseWholeInt(g.value, v))
             throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
                           "行目の整数が読めません。"};
-        return static_cast<int>(v);
+        return v;
     }
 
     void addLayer(std::string_view name)
