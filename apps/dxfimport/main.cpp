@@ -5,7 +5,8 @@
 // the import added: straight segments, arcs not part of a whole circle, whole circles of four
 // arcs each). Exit status 0 imported, 1 nothing to import, 2 refused (the message on standard
 // error); OUTPUT is written only with status 0, and then through the model file's save, which
-// replaces it only when everything was written.
+// replaces it only when everything was written. A warning about coordinates far from the origin
+// also goes to standard error.
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -158,6 +159,8 @@ int main(int argc, char **argv)
     const pre::dxf::ImportResult r = pre::dxf::importDxfFile(*store, o->dxf, scales, choose);
     switch (r.status) {
     case pre::dxf::ImportStatus::Imported:
+        if (!r.message.empty())
+            std::cerr << "dxfimport: " << r.message << '\n';
         break;
     case pre::dxf::ImportStatus::Nothing:
         std::cerr << "dxfimport: " << r.message << '\n';

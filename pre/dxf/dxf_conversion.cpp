@@ -1,5 +1,6 @@
 #include "pre/dxf/dxf_conversion.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -60,6 +61,7 @@ public:
     }
 
     Counts counts;
+    double farthest = 0.0; // largest coordinate of an added key point
 
 private:
     // Products and sums in extended precision from the stored single-precision settings.
@@ -85,6 +87,7 @@ private:
         if (AddKeyPoint(m_s, {fx, fy}) < 0)
             throw Refused{capacityMessage()};
         ++counts.keyPoints;
+        farthest = std::max({farthest, std::fabs(x), std::fabs(y)});
         return m_s.keyPointCount - 1;
     }
 
@@ -213,6 +216,10 @@ ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &p
     s.noteChange(ChangeKind::Geometry);
     r.ok = true;
     r.counts = c.counts;
+    if (c.farthest > kLargeCoordinate)
+        r.message = "原点から遠い座標（" + std::to_string(static_cast<long long>(c.farthest)) +
+                    "）があるため、キーポイントの精度が落ちています。"
+                    "基準点で図面を原点の近くへ移して読み込み直してください。";
     return r;
 }
 

@@ -32,15 +32,20 @@ struct Counts
     int circles = 0;  // whole circles (four arc segments each)
 };
 
+// Beyond this distance from the origin a key point's single-precision coordinates are coarser
+// than a hundredth of a unit.
+constexpr double kLargeCoordinate = 1e5;
+
 struct ConversionResult
 {
     bool ok = false;
-    std::string message; // why nothing was added
+    std::string message; // why nothing was added, or (when ok) a warning about what was added
     Counts counts;
 };
 
 // Adds the primitives to `s`, all or nothing: when a point leaves the range a key point can hold
-// or a table would overflow, `s` is left as it was and the result says why.
+// or a table would overflow, `s` is left as it was and the result says why. Key points added
+// beyond kLargeCoordinate are imported with a warning that suggests the reference point.
 ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &primitives,
                                    const Scales &scales);
 

@@ -125,6 +125,8 @@ const CountCase kCountCases[] = {
     {"UnchosenLayersR2000", "layers_r2000", {"Sheet"}, S::Nothing, {}},
     {"AllLayersWithoutPaperSpace", "layers_r2000", {}, S::Imported, {6, 3, 0, 0}},
     {"NoLayerTableOffersTheEntitiesLayers", "no_layer_table_r12", {}, S::Imported, {4, 2, 0, 0}},
+    // The end of one line on the middle of another stays a loose end: no segment is split.
+    {"TJunctionIsNotSplit", "t_junction", {}, S::Imported, {4, 2, 0, 0}},
     {"KeyPointsAtCapacity", "points_1400", {}, S::Imported, {1400, 0, 0, 0}},
     {"SegmentsAtCapacity", "lines_2000", {}, S::Imported, {1400, 2000, 0, 0}},
     {"CirclesAtCapacity", "circles_200", {}, S::Imported, {800, 0, 0, 200}},
@@ -272,6 +274,19 @@ TEST(DxfDrawings, ScalesAndReferencePointPlaceTheDrawing)
     EXPECT_EQ(segments(s),
               (std::vector<std::string>{"line (5,0)-(7.5,0)", "line (7.5,0)-(7.5,1.25)"}));
     EXPECT_EQ(point(s, 4), "(5.75,0.75)");
+}
+
+TEST(DxfDrawings, FarCoordinatesAreImportedWithAWarningThatTheReferencePointAvoids)
+{
+    ModelData far;
+    const ImportResult warned = import(far, "far_away");
+    ASSERT_EQ(warned.status, ImportStatus::Imported);
+    EXPECT_NE(warned.message.find("基準点"), std::string::npos) << warned.message;
+    ModelData moved;
+    const ImportResult clean = import(moved, "far_away", {}, true, {1.0f, 1.0f, -5e5f, -2e5f});
+    ASSERT_EQ(clean.status, ImportStatus::Imported);
+    EXPECT_EQ(clean.message, "");
+    EXPECT_EQ(segments(moved), std::vector<std::string>{"line (0,0)-(10,0)"});
 }
 
 TEST(DxfDrawings, ImportingTwiceAddsNothingNewButMarksTheModel)

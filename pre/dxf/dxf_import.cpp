@@ -46,6 +46,7 @@ ImportResult importDxfText(ModelData &s, std::string_view text, Scales &scales,
     ImportResult r;
     r.status = ImportStatus::Imported;
     r.counts = converted.counts;
+    r.message = converted.message;
     return r;
 }
 

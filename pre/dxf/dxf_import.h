@@ -23,7 +23,7 @@ enum class ImportStatus {
 struct ImportResult
 {
     ImportStatus status = ImportStatus::Refused;
-    std::string message;
+    std::string message; // why; for Imported a warning about what was added (or empty)
     Counts counts;
 };
 

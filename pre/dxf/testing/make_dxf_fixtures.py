@@ -91,6 +91,22 @@ def layers(version):
     return d
 
 
+def t_junction():
+    """A line ending on the middle of another: the import does not split the other."""
+    d = ezdxf.new("R2000")
+    m = d.modelspace()
+    m.add_line((0, 0), (10, 0))
+    m.add_line((5, 0), (5, 5))
+    return d
+
+
+def far_away():
+    """Survey coordinates half a million units from the origin."""
+    d = ezdxf.new("R2000")
+    d.modelspace().add_line((500000, 200000), (500010, 200000))
+    return d
+
+
 def points(n):
     d = ezdxf.new("R2000")
     m = d.modelspace()
@@ -272,6 +288,8 @@ def main():
         for make in (lines, arcs, bulges, blocks, layers):
             save(make.__name__ + "_" + suffix, make(version))
     write("no_layer_table_r12", without_tables(text_of(lines("R12"))))
+    save("t_junction", t_junction())
+    save("far_away", far_away())
     save("points_1400", points(1400))
     save("points_1401", points(1401))
     save("lines_2000", grid_lines(2000))

@@ -76,6 +76,8 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std
     }
     if (r.status == dxf::ImportStatus::Refused)
         host().messageBox(r.message, kCaption, mb::Ok | mb::IconExclamation);
+    else if (r.status == dxf::ImportStatus::Imported && !r.message.empty())
+        host().messageBox(r.message, kCaption, mb::Ok | mb::IconAsterisk);
     else if (r.status == dxf::ImportStatus::Nothing)
         host().statusText(r.message, 3000);
     return r;
