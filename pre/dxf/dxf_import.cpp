@@ -9,65 +9,77 @@ namespace kx::pre::dxf {
 
 namespace {
 
-ImportResult refused(std::string message)
+PreparedImport ended(ImportStatus status, std::string message = {})
 {
-    ImportResult r;
-    r.status = ImportStatus::Refused;
-    r.message = std::move(message);
-    return r;
+    PreparedImport p;
+    p.result.status = status;
+    p.result.message = std::move(message);
+    return p;
 }
 
 } // namespace
 
-ImportResult importDxfText(ModelData &s, std::string_view text, Scales &scales,
-                           const ChooseLayers &choose)
+PreparedImport prepareDxfText(std::string_view text, Scales &scales, const ChooseLayers &choose)
 {
     ReadResult read = readDxf(text);
     if (!read.ok)
-        return refused(read.message);
+        return ended(ImportStatus::Refused, read.message);
     std::vector<std::string> chosen;
-    if (!choose(read.document.layers, chosen, scales)) {
-        ImportResult r;
-        r.status = ImportStatus::Cancelled;
-        return r;
-    }
+    if (!choose(read.document.layers, chosen, scales))
+        return ended(ImportStatus::Cancelled);
     PrimitiveResult collected = collectPrimitives(read.document, chosen);
     if (!collected.ok)
-        return refused(collected.message);
-    if (collected.primitives.empty()) {
-        ImportResult r;
-        r.status = ImportStatus::Nothing;
-        r.message = "選択した画層に読み込める図形がありません。";
-        return r;
-    }
-    ConversionResult converted = convertPrimitives(s, collected.primitives, scales);
-    if (!converted.ok)
-        return refused(converted.message);
+        return ended(ImportStatus::Refused, collected.message);
+    if (collected.primitives.empty())
+        return ended(ImportStatus::Nothing, "選択した画層に読み込める図形がありません。");
+    PreparedImport p;
+    p.ready = true;
+    p.primitives = std::move(collected.primitives);
+    return p;
+}
+
+PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const ChooseLayers &choose)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return ended(ImportStatus::Refused, "DXFファイルを開けません: " + path);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return ended(ImportStatus::Refused, "DXFファイルを読めません: " + path);
+    if (size > kMaxDxfBytes)
+        return ended(ImportStatus::Refused, "DXFファイルが大きすぎます（" +
+                                                std::to_string(kMaxDxfBytes / 1024 / 1024) +
+                                                " MBまで）: " + path);
+    in.seekg(0, std::ios::beg);
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), size))
+        return ended(ImportStatus::Refused, "DXFファイルを読めません: " + path);
+    return prepareDxfText(text, scales, choose);
+}
+
+ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Scales &scales)
+{
+    if (!prepared.ready)
+        return prepared.result;
+    const ConversionResult converted = convertPrimitives(s, prepared.primitives, scales);
     ImportResult r;
-    r.status = ImportStatus::Imported;
+    r.status = converted.ok ? ImportStatus::Imported : ImportStatus::Refused;
     r.counts = converted.counts;
     r.message = converted.message;
     return r;
 }
 
+ImportResult importDxfText(ModelData &s, std::string_view text, Scales &scales,
+                           const ChooseLayers &choose)
+{
+    return addPrepared(s, prepareDxfText(text, scales, choose), scales);
+}
+
 ImportResult importDxfFile(ModelData &s, const std::string &path, Scales &scales,
                            const ChooseLayers &choose)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return refused("DXFファイルを開けません: " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return refused("DXFファイルを読めません: " + path);
-    if (size > kMaxDxfBytes)
-        return refused("DXFファイルが大きすぎます（" + std::to_string(kMaxDxfBytes / 1024 / 1024) +
-                       " MBまで）: " + path);
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size))
-        return refused("DXFファイルを読めません: " + path);
-    return importDxfText(s, text, scales, choose);
+    return addPrepared(s, prepareDxfFile(path, scales, choose), scales);
 }
 
 } // namespace kx::pre::dxf

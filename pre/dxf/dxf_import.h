@@ -34,6 +34,21 @@ using ChooseLayers = std::function<bool(const std::vector<std::string> &layers,
 // Largest file the import reads.
 constexpr long long kMaxDxfBytes = 256LL * 1024 * 1024;
 
+// The drawing read, its layers chosen and its primitives collected, before the model is
+// touched: a window asks its dialogs here, outside the edit that adds the primitives.
+struct PreparedImport
+{
+    bool ready = false;                // primitives to add; otherwise `result` says how it ended
+    ImportResult result;               // Refused, Cancelled or Nothing
+    std::vector<Primitive> primitives; // drawing units
+};
+PreparedImport prepareDxfText(std::string_view text, Scales &scales, const ChooseLayers &choose);
+PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const ChooseLayers &choose);
+// Adds what was prepared to the model (all or nothing); the result of the preparation when it
+// ended early.
+ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Scales &scales);
+
+// Both steps at once.
 ImportResult importDxfText(ModelData &s, std::string_view text, Scales &scales,
                            const ChooseLayers &choose);
 ImportResult importDxfFile(ModelData &s, const std::string &path, Scales &scales,

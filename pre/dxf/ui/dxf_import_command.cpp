@@ -71,8 +71,11 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std
             QApplication::setOverrideCursor(Qt::WaitCursor);
             return ok;
         };
+        // The dialog asks before the edit opens: the frame's timers (the undo snapshot) may
+        // read the model while it shows.
+        const dxf::PreparedImport prepared = dxf::prepareDxfFile(path, dxfImportSettings(), ask);
         EditScope edit(store);
-        r = dxf::importDxfFile(edit.data(), path, dxfImportSettings(), ask);
+        r = dxf::addPrepared(edit.data(), prepared, dxfImportSettings());
     }
     if (r.status == dxf::ImportStatus::Refused)
         host().messageBox(r.message, kCaption, mb::Ok | mb::IconExclamation);

@@ -48,6 +48,7 @@ public:
                    std::vector<std::string> &chosen, dxf::Scales &scales) {
                 parents.push_back(parent);
                 offered = layers;
+                editOpenWhileAsking = editOpenWhileAsking || app->store().editOpen();
                 chosen = layersToChoose.empty() ? layers : layersToChoose;
                 if (chosenScales)
                     scales = *chosenScales;
@@ -71,6 +72,7 @@ public:
     std::vector<std::string> layersToChoose;
     std::optional<dxf::Scales> chosenScales;
     bool cancel = false;
+    bool editOpenWhileAsking = false;
 };
 
 TEST_F(DxfImportWindow, FileMenuCommandAsksForTheDrawingAndImportsIt)
@@ -107,6 +109,8 @@ TEST_F(DxfImportWindow, DroppedDrawingIsImportedWithTheFrameAsParent)
     frame()->dropFiles({drawing("layers_r12")});
     ASSERT_EQ(parents.size(), 1u);
     EXPECT_EQ(parents[0], frame());
+    // The frame's timers may write the undo snapshot while the dialog shows.
+    EXPECT_FALSE(editOpenWhileAsking);
     EXPECT_NE(std::find(offered.begin(), offered.end(), "Wall"), offered.end());
     EXPECT_EQ(model().segmentCount, 1);
     EXPECT_EQ(model().KeyPointTable[0].y, 1.0f);
