@@ -1,15 +1,16 @@
 // dxfimport [--layers all|none|NAME[,NAME...]] [--dxf-scale S] [--cad-scale S] [--ref X,Y]
 //           [--into MODEL] DXF OUTPUT
-// Imports the drawing DXF into an empty model (or into the model MODEL as it opens) and saves
-// the result as the model file OUTPUT. Prints "key points K, segments S, arcs A, circles C" (what
-// the import added: straight segments, arcs not part of a whole circle, whole circles of four
-// arcs each). Exit status 0 imported, 1 nothing to import, 2 refused (the message on standard
-// error); OUTPUT is written only with status 0, and then through the model file's save, which
-// replaces it only when everything was written. A warning about coordinates far from the origin
-// also goes to standard error.
+// Imports the drawing DXF into an empty model (or into the model MODEL as it opens, at its last
+// step, whose other steps OUTPUT keeps) and saves the result as the model file OUTPUT. Prints "key
+// points K, segments S, arcs A, circles C" (what the import added: straight segments, arcs not part
+// of a whole circle, whole circles of four arcs each). Exit status 0 imported, 1 nothing to import,
+// 2 refused (the message on standard error); OUTPUT is written only with status 0, and then through
+// the model file's save, which replaces it only when everything was written. A warning about
+// coordinates far from the origin also goes to standard error.
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
+#include "model/file/save_procedure.h"
 #include "platform/text/number_text.h"
 #include "pre/dxf/dxf_import.h"
 
@@ -138,17 +139,16 @@ int main(int argc, char **argv)
         return kRefused;
     }
     auto store = std::make_unique<pre::ModelData>();
-    modelfile::WriteOptions write;
-    write.view = modelfile::exampleView();
-    write.create = true;
+    modelfile::SaveRequest save;
+    save.view = modelfile::exampleView();
     if (!o->into.empty()) {
         modelfile::OpenResult opened = modelfile::openModelFile(*store, o->into);
         if (!opened.ok) {
             std::cerr << "dxfimport: " << o->into << ": " << opened.message << '\n';
             return kRefused;
         }
-        write.view = opened.view;
-        write.confirmFlag = opened.confirmFlag;
+        save.view = opened.view;
+        save.confirmFlag = opened.confirmFlag;
     }
     pre::dxf::Scales scales = o->scales;
     const auto choose = [&o](const std::vector<std::string> &layers,
@@ -169,9 +169,10 @@ int main(int argc, char **argv)
         std::cerr << "dxfimport: " << o->dxf << ": " << r.message << '\n';
         return kRefused;
     }
-    store->Doc.path = o->output;
-    store->Doc.hasFile = 0;
-    const modelfile::WriteResult w = modelfile::writeModelFile(*store, o->output, write);
+    // MODEL's other steps and elements come along into OUTPUT; MODEL itself is not written.
+    // The save writes what the document's flag says has changed: the imported geometry.
+    store->Doc.modified = 1;
+    const modelfile::WriteResult w = modelfile::writeSteps(*store, o->into, o->output, true, save);
     if (!w.ok) {
         std::cerr << "dxfimport: " << o->output << ": " << w.message << '\n';
         return kRefused;

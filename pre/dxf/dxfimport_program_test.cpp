@@ -118,22 +118,17 @@ TEST(DxfImportProgramFile, ScalesAndReferencePointReachTheSavedModel)
     EXPECT_EQ(s.KeyPointTable[3].point(), (FPoint{5.75f, 0.75f}));
 }
 
-TEST(DxfImportProgramFile, IntoAModelKeepsItsGeometryAndLeavesItsFileAlone)
+// The two-step excavation example: the import goes into its last step, the first comes along.
+TEST(DxfImportProgramFile, IntoAModelKeepsItsStepsAndLeavesItsFileAlone)
 {
     TempDir dir;
-    const std::string model = dir.file("excavation.pmxl");
-    {
-        ModelData st;
-        modelfile::buildExcavationStep(st, 1, 100.0f);
-        st.Doc.path = model;
-        modelfile::WriteOptions o;
-        o.view = modelfile::exampleView();
-        o.create = true;
-        ASSERT_TRUE(modelfile::writeModelFile(st, model, o).ok);
-    }
+    ASSERT_EQ(
+        std::system((std::string(KX_BIN_DIR "/make_examples ") + dir.file("examples")).c_str()), 0);
+    const std::string model = dir.file("examples/excavation.pmxl");
     const std::string before = slurp(model);
     ModelData original;
     ASSERT_TRUE(modelfile::openModelFile(original, model).ok);
+    ASSERT_EQ(original.StepCount, 2);
     const std::string output = dir.file("out.pmxl");
     const ProgramRun r =
         dxfimport(dir, "--ref 100,0 --into " + model + " " + drawing("lines_r12") + " " + output);
@@ -141,12 +136,20 @@ TEST(DxfImportProgramFile, IntoAModelKeepsItsGeometryAndLeavesItsFileAlone)
     EXPECT_EQ(slurp(model), before);
     ModelData s;
     ASSERT_TRUE(modelfile::openModelFile(s, output).ok);
+    EXPECT_EQ(s.StepCount, 2);
     ASSERT_EQ(s.keyPointCount, original.keyPointCount + 4);
     ASSERT_EQ(s.segmentCount, original.segmentCount + 2);
     for (int i = 0; i < original.keyPointCount; ++i)
         EXPECT_EQ(s.KeyPointTable[i].point(), original.KeyPointTable[i].point()) << i;
     EXPECT_EQ(s.KeyPointTable[original.keyPointCount].point(), (FPoint{100.0f, 0.0f}));
     EXPECT_EQ(s.regionCount, original.regionCount);
+    EXPECT_EQ(s.elementCount, original.elementCount);
+    modelfile::ReadOptions first;
+    first.step = 1;
+    ModelData step1, originalStep1;
+    ASSERT_TRUE(modelfile::openModelFile(step1, output, first).ok);
+    ASSERT_TRUE(modelfile::openModelFile(originalStep1, model, first).ok);
+    EXPECT_EQ(step1.keyPointCount, originalStep1.keyPointCount);
 }
 
 TEST(DxfImportProgramFile, RefusedImportLeavesAnExistingOutputAsItWas)
