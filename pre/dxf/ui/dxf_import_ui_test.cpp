@@ -12,6 +12,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/core/window/undo_snapshots.h"
 #include "pre/dxf/testing/dxf_drawings.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 #include "pre/dxf/ui/multi_check_list_box.h"
@@ -19,12 +20,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace kx::pre::ui {
 namespace {
@@ -172,6 +176,41 @@ TEST_F(DxfImportWindow, ReadSettingsDialogTakesTheCheckedLayersAndTheScales)
     EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{40.0f, 0.0f})); // (10, 0) * 3 + (10, 0)
     EXPECT_EQ(dxfImportSettings().cadScale, 3.0f);
     EXPECT_EQ(dxfImportSettings().refX, 10.0f);
+}
+
+// The undo timer ticks under the open dialog with a change pending: it writes its snapshot (a
+// file command, refused inside an edit), and the import then goes on.
+TEST_F(DxfImportWindow, UndoSnapshotIsWrittenWhileTheDialogAsks)
+{
+    dxfImportDialogs().chooseLayers = saved.chooseLayers;
+    frame()->undo().mode = undomode::EveryStep;
+    frame()->undo().time = 0; // the first tick 100 ms after the restart
+    frame()->RestartUndoTimer();
+    {
+        EditScope edit(app->store()); // a change the next tick is to write
+        edit.changed(ChangeKind::DataOnly);
+    }
+    bool answered = false;
+    QElapsedTimer clock;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto *dlg = qobject_cast<CDXFReadDlg *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        if (!clock.isValid())
+            clock.start();
+        if (!std::filesystem::exists(frame()->undo().currentPath()) && clock.elapsed() < 5000)
+            return;
+        answered = true;
+        dlg->accept();
+    });
+    answering.start(10);
+    frame()->dropFiles({drawing("lines_r12")});
+    answering.stop();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(std::filesystem::exists(frame()->undo().currentPath()));
+    EXPECT_EQ(model().segmentCount, 2);
+    EXPECT_FALSE(app->store().editOpen());
 }
 
 TEST(MultiCheckListBox, SpaceAndCheckBoxClicksActOnTheWholeSelection)
