@@ -147,6 +147,14 @@ int ArbitraryLoadEdit::edit(const ModelData &d, int row, SamplePoint p)
     return insert(d, p, row);
 }
 
+void ArbitraryLoadEdit::setValues(int row, float normal, float shear)
+{
+    if (row < 0 || row >= int(m_points.size()))
+        return;
+    m_points[row].normal = normal;
+    m_points[row].shear = shear;
+}
+
 bool ArbitraryLoadEdit::remove(int row)
 {
     if (!isInnerRow(row))

@@ -59,6 +59,8 @@ public:
     int addTyped(const ModelData &d, SamplePoint p);
     // Edits row `row`: values always, coordinates of an inner row (corrected). 0 or the message.
     int edit(const ModelData &d, int row, SamplePoint p);
+    // Sets the two values of row `row` (typed into the grid); the point stays where it is.
+    void setValues(int row, float normal, float shear);
     // Removes an inner row; false for the end rows.
     bool remove(int row);
 
