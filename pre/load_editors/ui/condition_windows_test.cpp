@@ -1,0 +1,486 @@
+// The boundary-condition and load windows in the real frame under the offscreen platform, driven
+// by mouse events and their dialogs: the excavation example's second step gets its restraints
+// anew (released, then by the automatic restraint), a prescribed settlement of its base, and a
+// load on its ground surface, laid once as a linear load and once as an arbitrary load curve;
+// saved, the solver input carries exactly those conditions, and the Solver's displacements are
+// those of the confined column under that load. Marks and arrows appear on the right segments at
+// any zoom, and a command refused at the table's capacity changes nothing.
+#include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/load_editors/ui/load_wnd.h"
+#include "pre/load_editors/ui/prsc_wnd.h"
+#include "pre/load_editors/ui/register.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+#include "model/file/example_models.h"
+#include "model/file/model_dump.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/process/process.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/window/frame_commands.h"
+#include "pre/load_editors/condition_drawing.h"
+#include "pre/mesh/testing/result_displacements.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/testing/fake_controller.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace kx::pre::ui {
+namespace {
+
+using testing_support::TempDir;
+
+const std::string kSolver = KX_BIN_DIR "/Solver";
+const std::string kBase = "~KX00001";
+constexpr int kRecordLength = 44;
+
+// The example's second step: key points 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5); segments 0 base
+// 1->2, 1 right side 2->3, 2 ground surface 3->4, 3 left side 4->1; 40 % of the excavation
+// released.
+constexpr float kRelease = 40.0f;
+constexpr double kSettlement = -0.001; // prescribed at the base
+constexpr double kPressure = 10.0;     // on the ground surface
+
+std::string writeExcavation(const TempDir &tmp)
+{
+    const std::string path = tmp.file("excavation.pmxl");
+    ModelData st;
+    modelfile::buildExcavationStep(st, 1, 100.0f);
+    st.Doc.path = path;
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    st.CurrentStep = st.StepCount = 2;
+    modelfile::buildExcavationStep(st, 2, kRelease);
+    st.Doc.hasFile = 1;
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    return path;
+}
+
+// Runs `fill` on the next modal dialog of type D as soon as it is up, then presses its OK.
+template <class D> void answerDialog(std::function<void(D &)> fill, bool ok = true)
+{
+    QTimer::singleShot(0, [fill, ok] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className();
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        fill(*d);
+        ok ? d->accept() : d->reject();
+    });
+}
+
+void setCell(QTableWidget *t, int row, int col, const char *text)
+{
+    t->item(row, col)->setText(QString::fromUtf8(text));
+}
+
+class ConditionWindows : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        registerConditionWindows();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 760);
+        frame()->show();
+        settle();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(2, {});
+        setStepWindowFactory(3, {});
+    }
+
+    CPreMainWnd *frame() { return app->frame(); }
+    ModelStore &store() { return app->store(); }
+    const ModelData &data() { return store().data(); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // Shows step window `index` with a 500 x 400 drawing area, 30 pixels a unit, world (0, 0) at
+    // (60, 340).
+    CSubWnd *show(int index)
+    {
+        frame()->ActivateStepWnd(index);
+        CSubWnd *w = frame()->GetStepWnd(index);
+        w->canvas()->setFixedSize(500, 400);
+        w->resize(w->sizeHint());
+        settle();
+        w->ZoomAt(0, 0, 30.0f);
+        w->SetOrigin(60, 60);
+        settle();
+        return w;
+    }
+    QPoint at(CSubWnd *w, float x, float y)
+    {
+        const DevicePoint p = worldToDevice(w->view().transform(), FPoint{x, y});
+        return {p.x, p.y};
+    }
+    void click(CSubWnd *w, QPoint p)
+    {
+        QWidget *c = w->canvas();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(p), QPointF(c->mapToGlobal(p)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(c, &e);
+        }
+        settle();
+    }
+    // Selects the one object at world point (x, y) (a click on empty paper first clears).
+    void pick(CSubWnd *w, float x, float y)
+    {
+        w->ClearSelection();
+        click(w, at(w, x, y));
+        ASSERT_EQ(w->view().selection().size(), 1u) << "at " << x << ", " << y;
+    }
+    void expectConsistent()
+    {
+        const StoreCheck c = checkStore(data());
+        EXPECT_TRUE(c.ok()) << c.text();
+    }
+    int code(int seg) { return data().SegmentTable[seg].flags & segflag::Restraint; }
+
+    // The step's restraints anew: released one by one, then the automatic restraint, then the
+    // base settled by a prescribed displacement.
+    void restrain()
+    {
+        CSubWnd *w = show(2);
+        ASSERT_NE(dynamic_cast<CPrscWnd *>(w), nullptr);
+        const std::pair<float, float> restrained[] = {
+            {5, 0}, {10, 2.5f}, {0, 2.5f}, {0, 0}, {10, 0}};
+        for (auto [x, y] : restrained) {
+            pick(w, x, y);
+            frame()->runCommand(prsc::Release);
+        }
+        EXPECT_EQ(data().surfaceRestraintCount, 0);
+        EXPECT_EQ(data().pointRestraintCount, 0);
+        w->ClearSelection();
+        frame()->runCommand(prsc::Auto);
+        EXPECT_EQ(code(0), 2) << "base";
+        EXPECT_EQ(code(1), 1) << "right side";
+        EXPECT_EQ(code(2), 0) << "ground surface";
+        EXPECT_EQ(code(3), 1) << "left side";
+        pick(w, 5, 0);
+        answerDialog<CPrsc1Dlg>([](CPrsc1Dlg &d) {
+            EXPECT_FALSE(d.edit(0)->isEnabled()) << "Ux of a y restraint";
+            d.edit(1)->SetFloat(float(kSettlement));
+            d.edit(3)->SetFloat(float(kSettlement));
+        });
+        frame()->runCommand(prsc::SurfaceY);
+        EXPECT_EQ(data().surfaceRestraintCount, 3);
+        expectConsistent();
+    }
+
+    // Saves over the file, decodes it and returns the second step's solver-input block.
+    std::string saveAndDump(const std::string &path)
+    {
+        frame()->runCommand(cmd::Save);
+        settle();
+        EXPECT_EQ(store().doc().modified, 0) << "saved";
+        std::ostringstream out, err;
+        EXPECT_TRUE(modelfile::dumpModelFile(path, out, err)) << err.str();
+        return out.str();
+    }
+
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    TempDir tmp;
+};
+
+// The nodal conditions of the dump's last step: its restraint items and its edge-load items,
+// without the closing zero items.
+struct StepConditions
+{
+    std::multiset<std::string> restraints, edgeLoads;
+};
+StepConditions lastStepConditions(const std::string &dump)
+{
+    StepConditions out, current;
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto text = line.find_first_not_of(' ');
+        if (text != 4)
+            continue; // the mesh's items are indented by four
+        line = line.substr(text);
+        if (line.rfind("restraint 0 code 0", 0) == 0) {
+            out.restraints = current.restraints;
+            current.restraints.clear();
+        } else if (line.rfind("restraint ", 0) == 0) {
+            current.restraints.insert(line);
+        } else if (line.rfind("edge load 0 0 0", 0) == 0) {
+            out.edgeLoads = current.edgeLoads;
+            current.edgeLoads.clear();
+        } else if (line.rfind("edge load ", 0) == 0) {
+            current.edgeLoads.insert(line);
+        }
+    }
+    return out;
+}
+
+// Base settled in y, sides on rollers: the corner nodes 1 and 3 carry both.
+const std::multiset<std::string> kRestraints = {"restraint 1 code 2 0 -0.00100000005",
+                                                "restraint 2 code 2 0 -0.00100000005",
+                                                "restraint 3 code 2 0 -0.00100000005",
+                                                "restraint 3 code 1 0 0",
+                                                "restraint 5 code 1 0 0",
+                                                "restraint 8 code 1 0 0",
+                                                "restraint 6 code 1 0 0",
+                                                "restraint 4 code 1 0 0",
+                                                "restraint 1 code 1 0 0"};
+// The ground surface's one division, from node 8 at (10, 5) to node 6 at (0, 5).
+const std::multiset<std::string> kSurfaceLoad = {"edge load 8 7 6: 10 10 10 0 0 0"};
+
+struct Solved
+{
+    std::optional<std::vector<std::array<double, 2>>> step2;
+    std::vector<std::pair<double, double>> nodes; // step 2's node coordinates
+};
+
+// Copies the solver input out as the controllers do and runs the Solver on it.
+Solved solve(const std::string &model, const ModelData &st)
+{
+    Solved out;
+    TempDir dir;
+    std::shared_ptr<Storage> root;
+    EXPECT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
+    if (!root)
+        return out;
+    for (const char *ext : {"DAT", "MSH"}) {
+        const std::string name = std::string("Quiva.") + ext;
+        const auto bytes = modelfile::readStream(*root, name, model);
+        EXPECT_TRUE(bytes.has_value()) << name;
+        if (!bytes)
+            return out;
+        std::ofstream f(dir.file(kBase + "." + ext), std::ios::binary);
+        f.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    root.reset();
+    solver::testing::IpcFakeController controller;
+    EXPECT_TRUE(controller.bind());
+    process::Process p;
+    const std::string handle = std::to_string(controller.handle());
+    const std::string folder = dir.path().string() + "/";
+    EXPECT_TRUE(p.start(kSolver, {std::string(solver::protocol::StartToken), kBase, handle, folder},
+                        dir.file("console.txt")));
+    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
+    if (!rc)
+        p.terminate();
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(controller.logic().errors().empty());
+    for (int i = 0; i < st.nodeCount; ++i)
+        out.nodes.push_back({st.NodeCoordTable[i], st.NodeCoordTable[kMaxNodes + i]});
+    out.step2 = mesh::testing::readStepDisplacements(dir.file(kBase + ".RST"), kRecordLength, 2,
+                                                     st.nodeCount);
+    return out;
+}
+
+// The confined column: sides on rollers, base settled by the prescribed displacement; the
+// released overburden lifts it, the pressure on its top presses it down. Whatever the base takes
+// is the load's resultant: the strain -p / M over the whole height.
+void expectColumnUnderPressure(const Solved &s, const ModelData &st)
+{
+    ASSERT_TRUE(s.step2.has_value()) << "no step 2 in the result";
+    const double e = st.MaterialTable[0], nu = st.MaterialTable[1], gamma = st.MaterialTable[3];
+    const double m = e * (1 - nu) / ((1 + nu) * (1 - 2 * nu));
+    const double overburden = gamma * (10.0 - 5.0) * kRelease / 100.0;
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+        const double y = s.nodes[i].second;
+        const double expected = kSettlement + (overburden - kPressure) * y / m;
+        EXPECT_NEAR((*s.step2)[i][0], 0.0, 1e-6) << "node " << i + 1;
+        EXPECT_NEAR((*s.step2)[i][1], expected, 1e-4 * std::abs(kPressure * 5.0 / m))
+            << "node " << i + 1 << " at y = " << y;
+    }
+}
+
+TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    ASSERT_EQ(data().CurrentStep, 2);
+    restrain();
+    if (HasFailure())
+        return;
+
+    CSubWnd *w = show(3);
+    ASSERT_NE(dynamic_cast<CLoadWnd *>(w), nullptr);
+    pick(w, 5, 5);
+    int notices = 0;
+    QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(), [&](int) { ++notices; });
+    answerDialog<C2DQLoad1Dlg>([](C2DQLoad1Dlg &d) {
+        ASSERT_EQ(d.table()->rowCount(), 2);
+        setCell(d.table(), 0, 4, "10");
+        setCell(d.table(), 1, 4, "10");
+    });
+    frame()->runCommand(loadwnd::LinearLoad);
+    EXPECT_EQ(notices, 1) << "one command, one change";
+    ASSERT_EQ(data().LoadList.loads.size(), 1u);
+    const C2DQLoad &l = data().LoadList.loads[0];
+    EXPECT_EQ(l.objects[0].index, 2);
+    EXPECT_EQ(l.values[0].value2, kPressure);
+    EXPECT_EQ(l.values[1].value2, kPressure);
+    EXPECT_TRUE(data().SegmentTable[2].flags & segflag::LinearLoad);
+
+    // Cancelled, the dialog changes nothing.
+    const auto before = pre::testing::Snapshot(data());
+    answerDialog<C2DQLoad1Dlg>([](C2DQLoad1Dlg &d) { setCell(d.table(), 0, 4, "99"); }, false);
+    frame()->runCommand(loadwnd::LinearLoad);
+    EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
+
+    const std::string dump = saveAndDump(path);
+    const StepConditions c = lastStepConditions(dump);
+    EXPECT_EQ(c.restraints, kRestraints) << dump;
+    EXPECT_EQ(c.edgeLoads, kSurfaceLoad) << dump;
+    const Solved s = solve(path, data());
+    expectColumnUnderPressure(s, data());
+}
+
+TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    restrain();
+    if (HasFailure())
+        return;
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    ASSERT_NE(w, nullptr);
+    pick(w, 5, 5);
+    // While the dialog is open, clicks on the segment add sampling points; one at an end adds
+    // nothing.
+    QTimer::singleShot(0, [this, w] {
+        CLoadXDlg *d = w->arbitraryDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(w->targetState(), 3);
+        click(w, at(w, 10, 5));
+        EXPECT_EQ(d->edit().points().size(), 2u) << "a click at an end";
+        click(w, at(w, 7, 5));
+        click(w, at(w, 2, 5.05f));
+        ASSERT_EQ(d->edit().points().size(), 4u);
+        // Ordered from the segment's start (10, 5) to its end (0, 5).
+        EXPECT_EQ(d->edit().points()[1].x, 7.0f);
+        EXPECT_EQ(d->edit().points()[2].y, 5.0f) << "moved onto the segment";
+        for (int r = 0; r < 4; ++r)
+            setCell(d->table(), r, 3, "10");
+        d->accept();
+    });
+    frame()->runCommand(loadwnd::ArbitraryLoad);
+    EXPECT_EQ(w->targetState(), 2);
+    ASSERT_EQ(data().arbitraryLoadCount, 1);
+    EXPECT_EQ(data().ArbitraryLoadTable[0].pointCount, 4);
+    EXPECT_TRUE(data().SegmentTable[2].flags & segflag::ArbitraryLoad);
+
+    const std::string dump = saveAndDump(path);
+    const StepConditions c = lastStepConditions(dump);
+    EXPECT_EQ(c.restraints, kRestraints) << dump;
+    EXPECT_EQ(c.edgeLoads, kSurfaceLoad) << dump;
+    expectColumnUnderPressure(solve(path, data()), data());
+}
+
+TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    pick(w, 5, 5);
+    const auto before = pre::testing::Snapshot(data());
+    host.boxAnswers = {id::No};
+    QTimer::singleShot(0, [this, w] {
+        click(w, at(w, 5, 5));
+        w->arbitraryDialog()->accept(); // +0 everywhere: asked, No
+    });
+    frame()->runCommand(loadwnd::ArbitraryLoad);
+    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(1610));
+    EXPECT_TRUE(pre::testing::Snapshot(data()) == before) << "no record and no flag";
+}
+
+TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    CSubWnd *w = show(2);
+    {
+        // Fill the surface-restraint table to its capacity with records of the ground surface's
+        // neighbours is not possible in this small model: lower the capacity instead.
+        EditScope edit(store());
+        ModelData &d = edit.data();
+        while (d.surfaceRestraintCount < d.M_1())
+            d.SurfaceRestraintTable[d.surfaceRestraintCount++].segment = 1;
+    }
+    pick(w, 5, 5);
+    const auto before = pre::testing::Snapshot(data());
+    host.boxAnswers = {id::Ok};
+    answerDialog<CPrsc1Dlg>([](CPrsc1Dlg &) {});
+    frame()->runCommand(prsc::SurfaceXY);
+    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(conditions::msg::RestraintTableFull));
+    EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
+}
+
+// Deep zooms keep the marks on their segments and their number bounded by the window.
+TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    CSubWnd *w = show(2);
+    for (float scale : {30.0f, 3000.0f, 3.0e6f}) {
+        SCOPED_TRACE(scale);
+        // The base's middle at the window's centre.
+        w->ZoomAt(0, 0, scale);
+        const ViewTransform &v0 = w->view().transform();
+        w->SetOrigin(int32_t(250 - 5.0 * v0.scale), int32_t(200 - 0.0 * v0.scale));
+        settle();
+        const ViewTransform &v = w->view().transform();
+        const auto r = drawing::restraintDrawing(data(), v, DeviceRect{0, 0, v.width, v.height});
+        EXPECT_LT(r.marks.size(), 200u);
+        int onBase = 0;
+        for (const auto &m : r.marks) {
+            const FPoint p = deviceToWorld(v, m.p);
+            if (std::abs(p.y) * v.scale < 1.5)
+                ++onBase;
+        }
+        EXPECT_GE(onBase, 3) << "the base's marks across the window";
+        const QImage img = w->canvas()->grab().toImage();
+        // A mark on the base at the centre: its fill colour there.
+        bool filled = false;
+        for (int dx = -20; dx <= 20 && !filled; ++dx)
+            filled = img.pixelColor(250 + dx, 200) != img.pixelColor(5, 5);
+        EXPECT_TRUE(filled) << "nothing drawn on the base at the centre";
+    }
+}
+
+} // namespace
+} // namespace kx::pre::ui
