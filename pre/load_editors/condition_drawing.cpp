@@ -107,7 +107,8 @@ void appendLabel(LoadDrawing &out, DeviceF p, bool local, double v1, double v2, 
     if (!box.contains(p))
         return;
     Label l;
-    l.p = {p.x, p.y - 8};
+    // Above the arrows that stand on the point, so that no arrow crosses the digits.
+    l.p = {p.x, p.y - kLabelLift};
     if (v1 != 0.0)
         l.lines.push_back(valueLabel(local ? "Fτ" : "Fx", v1));
     if (v2 != 0.0)

@@ -19,6 +19,7 @@ constexpr double kArrowLength = 18.0;    // shaft of the largest load value
 constexpr double kArrowHead = 9.0;
 constexpr int kMarkRadius = 6;
 constexpr int kClipMargin = 40; // marks, arrows and labels reaching into the window
+constexpr double kLabelLift = kArrowLength + kArrowHead + 4.0; // labels' bottom above the point
 
 struct DeviceF
 {

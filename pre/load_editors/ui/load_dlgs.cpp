@@ -58,6 +58,9 @@ QTableWidget *pointTable(QWidget *parent, int columns)
     t->verticalHeader()->setVisible(false);
     t->horizontalHeader()->setStretchLastSection(true);
     t->setMinimumWidth(520);
+    // A value cell is edited by typing over it (the keyboard's way) or by a double click.
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
     return t;
 }
 
@@ -130,6 +133,7 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, loadcmd::LinearLoadEdit edit)
     });
     refresh(0);
     showCaptions();
+    m_table->setFocus();
 }
 
 void C2DQLoad1Dlg::showCaptions()
@@ -214,6 +218,7 @@ CLoadXDlg::CLoadXDlg(QWidget *parent, const ModelData &store, loadcmd::Arbitrary
     connect(m_add, &QPushButton::clicked, this, &CLoadXDlg::addPoint);
     connect(edit4, &QPushButton::clicked, this, &CLoadXDlg::editPoint);
     connect(m_delete, &QPushButton::clicked, this, &CLoadXDlg::deletePoint);
+    m_table->setFocus();
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_edit.select(row);
         m_delete->setEnabled(m_edit.isInnerRow(row));
