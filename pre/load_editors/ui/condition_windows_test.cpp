@@ -18,6 +18,7 @@
 #include "model/file/model_dump.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
+#include "model/loads/load_ops.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/process/process.h"
 #include "platform/testing/temp_dir.h"
@@ -25,8 +26,10 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
 #include "pre/load_editors/condition_drawing.h"
+#include "pre/load_editors/load_commands.h"
 #include "pre/mesh/testing/result_displacements.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/testing/fake_controller.h"
@@ -449,36 +452,82 @@ TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
 }
 
-// Deep zooms keep the marks on their segments and their number bounded by the window.
+// Pixels of one colour in a grab that lie outside the allowed places.
+int strayPixels(const QImage &img, QRgb colour, const std::function<bool(int, int)> &allowed)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) && !allowed(x, y))
+                ++n;
+    return n;
+}
+
+// Deep zooms keep the marks and arrows on their segments, painted where the drawing says, and
+// their number bounded by the window.
 TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
 {
     const std::string path = writeExcavation(tmp);
     frame()->chooseFile = [&](bool) { return path; };
     frame()->runCommand(cmd::Open);
-    CSubWnd *w = show(2);
+    {
+        EditScope edit(store());
+        C2DQLoad l = loads::makeSegmentLoad(edit.data(), 2);
+        l.values[0].value2 = l.values[1].value2 = kPressure;
+        ASSERT_TRUE(loadcmd::setLinearLoad(edit.data(), 2, l).ok());
+    }
+    const QRgb markFill = colourRef(frame()->editor().colours[8]).rgb();
+    const QRgb arrowPen = colourRef(frame()->editor().colours[6]).rgb();
     for (float scale : {30.0f, 3000.0f, 3.0e6f}) {
         SCOPED_TRACE(scale);
-        // The base's middle at the window's centre.
+        // The restraint window: the base's middle at the window's centre (250, 200).
+        CSubWnd *w = show(2);
         w->ZoomAt(0, 0, scale);
-        const ViewTransform &v0 = w->view().transform();
-        w->SetOrigin(int32_t(250 - 5.0 * v0.scale), int32_t(200 - 0.0 * v0.scale));
+        w->SetOrigin(int32_t(250 - 5.0 * w->view().transform().scale), 200);
         settle();
         const ViewTransform &v = w->view().transform();
         const auto r = drawing::restraintDrawing(data(), v, DeviceRect{0, 0, v.width, v.height});
-        EXPECT_LT(r.marks.size(), 200u);
-        int onBase = 0;
-        for (const auto &m : r.marks) {
-            const FPoint p = deviceToWorld(v, m.p);
-            if (std::abs(p.y) * v.scale < 1.5)
-                ++onBase;
-        }
-        EXPECT_GE(onBase, 3) << "the base's marks across the window";
+        EXPECT_LT(r.marks.size(), 100u);
         const QImage img = w->canvas()->grab().toImage();
-        // A mark on the base at the centre: its fill colour there.
-        bool filled = false;
-        for (int dx = -20; dx <= 20 && !filled; ++dx)
-            filled = img.pixelColor(250 + dx, 200) != img.pixelColor(5, 5);
-        EXPECT_TRUE(filled) << "nothing drawn on the base at the centre";
+        int filled = 0, onBase = 0;
+        for (const auto &m : r.marks) {
+            if (m.p.y != 200 || m.p.x < 0 || m.p.x >= img.width())
+                continue;
+            ++onBase;
+            filled += (img.pixel(m.p.x, m.p.y) & 0xFFFFFF) == (markFill & 0xFFFFFF);
+        }
+        EXPECT_GE(onBase, 8) << "the base's marks across the window";
+        EXPECT_EQ(filled, onBase) << "marks drawn where the drawing puts them";
+        const int left = WorldToDeviceX(v, 0.0f), right = WorldToDeviceX(v, 10.0f);
+        EXPECT_EQ(strayPixels(img, markFill,
+                              [&](int x, int y) {
+                                  return std::abs(y - 200) <= 8 || std::abs(x - left) <= 8 ||
+                                         std::abs(x - right) <= 8;
+                              }),
+                  0)
+            << "mark fill away from the restrained sides";
+
+        // The load window: the ground surface's middle at the centre.
+        CSubWnd *l = show(3);
+        l->ZoomAt(0, 0, scale);
+        l->SetOrigin(int32_t(250 - 5.0 * l->view().transform().scale),
+                     int32_t(200 - 5.0 * l->view().transform().scale));
+        settle();
+        const ViewTransform &lv = l->view().transform();
+        const auto ld = drawing::loadDrawing(data(), lv, DeviceRect{0, 0, lv.width, lv.height});
+        EXPECT_GE(ld.normal.size(), 8u);
+        EXPECT_LT(ld.normal.size(), 100u);
+        const QImage limg = l->canvas()->grab().toImage();
+        int arrowPixels = 0;
+        EXPECT_EQ(strayPixels(limg, arrowPen,
+                              [&](int, int y) {
+                                  const bool above = y >= 200 - 30 && y <= 200;
+                                  arrowPixels += above;
+                                  return above;
+                              }),
+                  0)
+            << "arrow pixels away from the loaded surface";
+        EXPECT_GT(arrowPixels, 100) << "the arrows are painted";
     }
 }
 
