@@ -42,6 +42,11 @@ FPoint constrainPointToSegment(const ModelData &d, int seg, float x, float y, in
     return {x, y};
 }
 
+int adjustModeFromSetting(int32_t stored)
+{
+    return stored >= 0 && stored <= 2 ? stored : 0;
+}
+
 void sortSamplePoints(std::vector<SamplePoint> &points, FPoint from)
 {
     std::stable_sort(

@@ -33,6 +33,9 @@ struct SamplePoint
 // steeper coordinate kept (mode 2), then clamped to the segment's box.
 FPoint constrainPointToSegment(const ModelData &d, int seg, float x, float y, int mode);
 
+// The correction of typed points kept in the settings: 0, 1 or 2; anything else is 0.
+int adjustModeFromSetting(int32_t stored);
+
 // Orders the points by their distance from `from`; equal distances keep their order, so no
 // point is ever lost.
 void sortSamplePoints(std::vector<SamplePoint> &points, FPoint from);

@@ -109,6 +109,13 @@ TEST(ArbitraryLoadEdit, TypedPointsBeyondTheEndAreDuplicatesOfIt)
     EXPECT_EQ(e.points().size(), 2u);
 }
 
+TEST(AdjustMode, TheStoredValueInRangeElseYFromX)
+{
+    const std::pair<int32_t, int> rows[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}, {-1, 0}};
+    for (auto [stored, mode] : rows)
+        EXPECT_EQ(adjustModeFromSetting(stored), mode) << stored;
+}
+
 TEST(SortSamplePoints, KeepsEveryPointWhenDistancesAreEqual)
 {
     std::vector<SamplePoint> pts = {{0, 0, 0, 0}, {2, 0, 1, 0}, {-2, 0, 2, 0}, {1, 0, 3, 0}};

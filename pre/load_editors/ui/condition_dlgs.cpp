@@ -8,8 +8,10 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include <limits>
@@ -198,6 +200,36 @@ loadcmd::SamplePoint CLoadXEditDlg::point() const
 {
     return {m_edit[0]->GetFloat(), m_edit[1]->GetFloat(), m_edit[2]->GetFloat(),
             m_edit[3]->GetFloat()};
+}
+
+// ---------------------------------------------------------------- correction of typed points
+
+CLoadXAdMdDlg::CLoadXAdMdDlg(QWidget *parent, int mode) : QDialog(parent)
+{
+    setObjectName("CLoadXAdMdDlg");
+    setWindowTitle(QString::fromUtf8("座標補正の詳細設定"));
+    auto *layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QString::fromUtf8("補正方法(&J)"), this);
+    auto *gl = new QVBoxLayout(group);
+    const char *texts[3] = {"X座標を基準にY座標を補正(&X)", "Y座標を基準にX座標を補正(&Y)",
+                            "基準とする座標を自動選択(&A)"};
+    const char *ids[3] = {"1826", "1828", "1825"};
+    for (int i = 0; i < 3; ++i) {
+        m_modes[i] = new QRadioButton(QString::fromUtf8(texts[i]), group);
+        m_modes[i]->setObjectName(ids[i]);
+        gl->addWidget(m_modes[i]);
+    }
+    m_modes[std::clamp(mode, 0, 2)]->setChecked(true);
+    layout->addWidget(group);
+    layout->addWidget(conditionButtons(this));
+}
+
+int CLoadXAdMdDlg::mode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_modes[i]->isChecked())
+            return i;
+    return 2;
 }
 
 } // namespace kx::pre::ui

@@ -9,6 +9,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QRadioButton;
 class QDialogButtonBox;
 
 namespace kx {
@@ -92,6 +93,19 @@ public:
 
 private:
     kx::CFloatEdit *m_edit[4];
+};
+
+// How a typed sampling point is corrected onto its segment: 0 y from x, 1 x from y, 2 the
+// steeper coordinate kept.
+class CLoadXAdMdDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CLoadXAdMdDlg(QWidget *parent, int mode);
+    int mode() const;
+
+private:
+    QRadioButton *m_modes[3];
 };
 
 } // namespace kx::pre::ui

@@ -12,6 +12,7 @@
 
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
 #include "model/file/example_models.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableWidget>
@@ -215,6 +217,9 @@ public:
         return out.str();
     }
 
+    // Settings in memory: nothing of the tests reaches the user's own.
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
     TempDir tmp;
@@ -450,6 +455,75 @@ TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
     frame()->runCommand(prsc::SurfaceXY);
     EXPECT_EQ(host.texts("box").back(), LoadStringFrom(conditions::msg::RestraintTableFull));
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
+}
+
+TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    ASSERT_NE(w, nullptr);
+    pick(w, 0, 5); // key point 4, at the end of the ground surface
+    ASSERT_EQ(w->view().selection()[0].kind, kObjKeyPoint);
+    std::unique_ptr<QMenu> menu(w->buildContextMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), "loadMenu1707");
+    answerDialog<C2DQLoad0Dlg>([](C2DQLoad0Dlg &d) {
+        for (auto *e : d.findChildren<kx::CFloatEdit *>())
+            e->SetFloat(e->controlId() == 1804 ? 3.0f : -4.0f);
+    });
+    frame()->runCommand(loadwnd::PointLoad);
+    ASSERT_EQ(data().LoadList.loads.size(), 1u);
+    EXPECT_EQ(data().LoadList.loads[0].values[0].value1, 3.0);
+    EXPECT_EQ(data().LoadList.loads[0].values[0].value2, -4.0);
+    EXPECT_TRUE(data().KeyPointTable[3].flags & kpflag::PointLoad);
+    menu.reset(w->buildContextMenu());
+    EXPECT_EQ(menu->objectName(), "loadMenu1704");
+    EXPECT_EQ(menu->actions().size(), 2);
+    // The deletion asks; No keeps the load, Yes removes it.
+    host.boxAnswers = {id::No, id::Yes};
+    frame()->runCommand(loadwnd::DeletePointLoad);
+    EXPECT_EQ(data().LoadList.loads.size(), 1u);
+    frame()->runCommand(loadwnd::DeletePointLoad);
+    EXPECT_TRUE(data().LoadList.loads.empty());
+    EXPECT_FALSE(data().KeyPointTable[3].flags & kpflag::PointLoad);
+
+    // The boundary-condition window: a restrained side offers the surface restraints and the
+    // release; an empty selection only the automatic restraint.
+    CSubWnd *p = show(2);
+    pick(p, 10, 2.5f);
+    menu.reset(dynamic_cast<CPrscWnd *>(p)->buildContextMenu());
+    std::vector<QString> texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts.push_back(a->text());
+    EXPECT_EQ(texts, (std::vector<QString>{QString::fromUtf8("X方向 面拘束(&X)..."),
+                                           QString::fromUtf8("Y方向 面拘束(&Y)..."),
+                                           QString::fromUtf8("XY方向 面拘束(&A)..."),
+                                           QString::fromUtf8("拘束解除(&D)")}));
+    p->ClearSelection();
+    menu.reset(dynamic_cast<CPrscWnd *>(p)->buildContextMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("自動拘束(&A)"));
+}
+
+// The correction of typed sampling points comes from the settings and goes back to them.
+TEST_F(ConditionWindows, AdjustModeIsKeptInTheSettings)
+{
+    SettingsGroup group(RegRoot::CurrentUser, PreProcessorKey);
+    IntSetting stored{&group, "LoadXAdjustMode", 2};
+    for (auto [value, mode] : {std::pair{1, 1}, {7, 0}, {-1, 0}}) {
+        stored.setValue(value);
+        app.reset();
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        auto *w = dynamic_cast<CLoadWnd *>(frame()->GetStepWnd(3));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->adjustMode(), mode) << value;
+        w->SaveSettings();
+        EXPECT_EQ(stored.value(), mode);
+    }
 }
 
 // Pixels of one colour in a grab that lie outside the allowed places.

@@ -212,9 +212,17 @@ CLoadXDlg::CLoadXDlg(QWidget *parent, const ModelData &store, loadcmd::Arbitrary
     buttons->addWidget(m_add);
     buttons->addWidget(edit4);
     buttons->addWidget(m_delete);
+    auto *adjust = new QPushButton(QString::fromUtf8("補正の詳細(&V)..."), this);
+    adjust->setObjectName("1819");
+    buttons->addWidget(adjust);
     buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addWidget(conditionButtons(this));
+    connect(adjust, &QPushButton::clicked, this, [this] {
+        CLoadXAdMdDlg dlg(this, m_edit.mode);
+        if (dlg.exec() == QDialog::Accepted)
+            m_edit.mode = dlg.mode();
+    });
     connect(m_add, &QPushButton::clicked, this, &CLoadXDlg::addPoint);
     connect(edit4, &QPushButton::clicked, this, &CLoadXDlg::editPoint);
     connect(m_delete, &QPushButton::clicked, this, &CLoadXDlg::deletePoint);

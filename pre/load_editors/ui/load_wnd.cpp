@@ -1,6 +1,7 @@
 #include "pre/load_editors/ui/load_wnd.h"
 
 #include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "model/loads/load_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -36,6 +37,15 @@ constexpr int Select = 1617;
 constexpr int Blank = 402;
 } // namespace prompt
 
+// The load window's own value under the pre-processor's key.
+class LoadWindowSettings : public SettingsGroup
+{
+public:
+    LoadWindowSettings() : SettingsGroup(RegRoot::CurrentUser, PreProcessorKey) {}
+
+    IntSetting LoadXAdjustMode{this, "LoadXAdjustMode", 2};
+};
+
 } // namespace
 
 void CLoadWnd::Register()
@@ -48,7 +58,14 @@ void CLoadWnd::Register()
 CLoadWnd::CLoadWnd(CPreMainWnd *frame, ModelStore &store)
     : CSubWnd(frame, store, 1600, 1700, 1701, paint::KeyPoints)
 {
+    m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());
     buildCommands();
+}
+
+bool CLoadWnd::SaveSettings()
+{
+    LoadWindowSettings().LoadXAdjustMode.setValue(m_adjustMode);
+    return true;
 }
 
 void CLoadWnd::buildCommands()
@@ -210,7 +227,9 @@ void CLoadWnd::arbitraryLoad()
     const int previous = frame()->SetPrompt(prompt::ArbitraryClick);
     // The dialog stays beside the window: clicks on the segment add sampling points, while the
     // frame's menus and bars rest until it closes.
-    CLoadXDlg dlg(this, d, loadcmd::ArbitraryLoadEdit(d, seg));
+    loadcmd::ArbitraryLoadEdit edit(d, seg);
+    edit.mode = m_adjustMode;
+    CLoadXDlg dlg(this, d, std::move(edit));
     m_xDlg = &dlg;
     m_state = 3;
     m_highlighted = 0;
@@ -225,6 +244,7 @@ void CLoadWnd::arbitraryLoad()
     loop.exec();
     setFrameInputEnabled(true);
     m_xDlg = nullptr;
+    m_adjustMode = dlg.edit().mode;
     if (dlg.result() == QDialog::Accepted) {
         int r = 0;
         {

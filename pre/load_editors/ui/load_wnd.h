@@ -39,12 +39,15 @@ public:
     int OnNotify(int code, int32_t a, int32_t b) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
+    bool SaveSettings() override;
 
     // The right-button menu of the selection, null for an empty selection.
     QMenu *buildContextMenu();
     // The arbitrary-load dialog while it is open.
     CLoadXDlg *arbitraryDialog() const { return m_xDlg; }
     C2DQLoad1Dlg *linearDialog() const { return m_linDlg; }
+    // The correction of typed sampling points the next arbitrary-load dialog starts with.
+    int adjustMode() const { return m_adjustMode; }
     // 0 none, 3 while the arbitrary-load dialog is open, 2 after it closed.
     int targetState() const { return m_state; }
 
@@ -68,6 +71,7 @@ private:
     StepMenu *m_menu = nullptr;
     int m_state = 0;
     int m_highlighted = 0;
+    int m_adjustMode = 2;
     QPointer<C2DQLoad1Dlg> m_linDlg;
     QPointer<CLoadXDlg> m_xDlg;
 };
