@@ -15,6 +15,8 @@
 #include "pre/load_editors/ui/step_menu.h"
 
 #include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -209,6 +211,9 @@ void CLoadWnd::setFrameInputEnabled(bool enabled)
     frame()->menuBar()->setEnabled(enabled);
     for (QToolBar *t : frame()->findChildren<QToolBar *>())
         t->setEnabled(enabled);
+    for (QMdiSubWindow *w : frame()->mdiArea()->subWindowList())
+        if (w != this)
+            w->setEnabled(enabled);
 }
 
 void CLoadWnd::arbitraryLoad()
@@ -224,6 +229,7 @@ void CLoadWnd::arbitraryLoad()
         showRefusal(loadcmd::msg::LoadTableFull);
         return;
     }
+    const int start = d.SegmentTable[seg].startKeyPoint, end = d.SegmentTable[seg].endKeyPoint;
     const int previous = frame()->SetPrompt(prompt::ArbitraryClick);
     // The dialog stays beside the window: clicks on the segment add sampling points, while the
     // frame's menus and bars rest until it closes.
@@ -245,7 +251,13 @@ void CLoadWnd::arbitraryLoad()
     setFrameInputEnabled(true);
     m_xDlg = nullptr;
     m_adjustMode = dlg.edit().mode;
-    if (dlg.result() == QDialog::Accepted) {
+    // The dialog worked beside the model: a result for a segment that has since gone or moved
+    // to other key points is dropped.
+    const ModelData &now = store().data();
+    const bool sameSegment = seg < now.segmentCount &&
+                             now.SegmentTable[seg].startKeyPoint == start &&
+                             now.SegmentTable[seg].endKeyPoint == end;
+    if (dlg.result() == QDialog::Accepted && sameSegment) {
         int r = 0;
         {
             EditScope edit(store());
