@@ -114,6 +114,8 @@ public:
         frame()->resize(1000, 760);
         frame()->show();
         settle();
+        // Told once at the end of every command that changed the model (one undo step each).
+        store().addChangeListener([this](ChangeSet) { ++edits; });
     }
     void TearDown() override
     {
@@ -190,7 +192,9 @@ public:
         EXPECT_EQ(data().surfaceRestraintCount, 0);
         EXPECT_EQ(data().pointRestraintCount, 0);
         w->ClearSelection();
+        const int before = edits;
         frame()->runCommand(prsc::Auto);
+        EXPECT_EQ(edits, before + 1) << "one command, one edit of the model";
         EXPECT_EQ(code(0), 2) << "base";
         EXPECT_EQ(code(1), 1) << "right side";
         EXPECT_EQ(code(2), 0) << "ground surface";
@@ -223,6 +227,7 @@ public:
     ScriptedHost host;
     std::unique_ptr<CPrepApp> app;
     TempDir tmp;
+    int edits = 0;
 };
 
 // The nodal conditions of the dump's last step: its restraint items and its edge-load items,
@@ -452,7 +457,9 @@ TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
     const auto before = pre::testing::Snapshot(data());
     host.boxAnswers = {id::Ok};
     answerDialog<CPrsc1Dlg>([](CPrsc1Dlg &) {});
+    const int edited = edits;
     frame()->runCommand(prsc::SurfaceXY);
+    EXPECT_EQ(edits, edited) << "a refused command is no edit";
     EXPECT_EQ(host.texts("box").back(), LoadStringFrom(conditions::msg::RestraintTableFull));
     EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
 }
