@@ -371,6 +371,24 @@ void CLoadWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
     delete menu;
 }
 
+void CLoadWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (!m_xDlg)
+        CSubWnd::OnLDragStart(m, p);
+}
+
+void CLoadWnd::OnLDragMove(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (!m_xDlg)
+        CSubWnd::OnLDragMove(m, p);
+}
+
+void CLoadWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (!m_xDlg)
+        CSubWnd::OnLDragEnd(m, p);
+}
+
 int CLoadWnd::OnNotify(int code, int32_t a, int32_t)
 {
     if (code != 2032)

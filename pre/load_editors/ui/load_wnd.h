@@ -54,6 +54,10 @@ public:
 protected:
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
     void OnRClick(Qt::KeyboardModifiers m, QPoint p) override;
+    // While the arbitrary-load dialog is open a drag selects nothing.
+    void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
 
 private:
     void buildCommands();
