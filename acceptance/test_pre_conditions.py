@@ -4,8 +4,8 @@
 # menu. Step 1 (opened by the ForcedReadStep setting) gets a pressure on its ground surface;
 # step 2 has its restraints released and made again by the automatic restraint, its base settled
 # by a prescribed displacement and a pressure on the excavated surface. Post's data then show the
-# confined column under exactly those loads: every node moves as the closed form says, which
-# holds only when the base takes the whole load.
+# confined column under exactly those loads: every node moves as the closed form says, and the
+# reaction of the base (its normal stress integrated along it) balances the weight and the loads.
 import os
 import re
 import shutil
@@ -110,11 +110,21 @@ def save(s, frame, model, answer_keep=None, pre=None):
 
 
 def node_values(dump):
-    """(x, y, ux, uy) of every node in postdump's listing."""
+    """(x, y, ux, uy, syy) of every node in postdump's listing."""
     out = []
-    for m in re.finditer(r"node \d+\s+x (\S+)\s+y (\S+)\s+ux (\S+)\s+uy (\S+)", dump):
+    pattern = r"node \d+\s+x (\S+)\s+y (\S+)\s+ux (\S+)\s+uy (\S+)\s+sxx \S+\s+syy (\S+)"
+    for m in re.finditer(pattern, dump):
         out.append(tuple(float(v) for v in m.groups()))
     return out
+
+
+def base_reaction(nodes):
+    """The vertical reaction of the base (y = 0, x from 0 to 10) per unit thickness: the
+    normal stress along it integrated by Simpson's rule over its three nodes (exact for the
+    quadratic elements)."""
+    base = sorted((x, syy) for x, y, _, _, syy in nodes if abs(y) < 1e-9)
+    check([x for x, _ in base] == [0.0, 5.0, 10.0], f"base nodes {base}")
+    return -(10.0 / 6.0) * (base[0][1] + 4 * base[1][1] + base[2][1])
 
 
 def scenario(s):
@@ -175,7 +185,7 @@ def scenario(s):
     m = e * (1 - nu) / ((1 + nu) * (1 - 2 * nu))
     step1 = node_values(kxaccept.run_tool("postdump", model, "1"))
     check(len(step1) == 13, f"{len(step1)} nodes in step 1")
-    for x, y, ux, uy in step1:
+    for x, y, ux, uy, _ in step1:
         expected = -gamma * (10 * y - y * y / 2) / m - P1 * y / m
         check(abs(ux) < 1e-6 and abs(uy - expected) < 1e-3 * abs(P1 * 10 / m),
               f"step 1 at ({x}, {y}): ({ux}, {uy}), expected (0, {expected:.6g})")
@@ -183,11 +193,21 @@ def scenario(s):
     # step 1's pressure) and takes the new pressure, from the settled base up.
     step2 = node_values(kxaccept.run_tool("postdump", model, "2"))
     check(len(step2) == 8, f"{len(step2)} nodes in step 2")
-    for x, y, ux, uy in step2:
+    for x, y, ux, uy, _ in step2:
         released = 0.4 * (gamma * 5.0 + P1)
         expected = SETTLEMENT + (released - P2) * y / m
         check(abs(ux) < 1e-6 and abs(uy - expected) < 1e-3 * abs(P2 * 5 / m),
               f"step 2 at ({x}, {y}): ({ux}, {uy}), expected (0, {expected:.6g})")
+
+    # The reactions balance the loads: in step 1 the base carries the column's weight and the
+    # pressure; step 2 takes off 40 % of what the removed layer pressed down with and adds the new
+    # pressure.
+    weight = gamma * 10.0 * 10.0
+    r1, r2 = base_reaction(step1), base_reaction(step2)
+    expected1 = weight + P1 * 10.0
+    expected2 = expected1 - 0.4 * (gamma * 5.0 * 10.0 + P1 * 10.0) + P2 * 10.0
+    check(abs(r1 - expected1) < 1e-3 * expected1, f"step 1 base reaction {r1}, loads {expected1}")
+    check(abs(r2 - expected2) < 1e-3 * expected2, f"step 2 base reaction {r2}, loads {expected2}")
     pre.check_running()
 
 
