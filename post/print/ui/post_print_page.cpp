@@ -5,6 +5,7 @@
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/view_geometry.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/ui/total_view.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -132,6 +133,11 @@ layout::ui::PageLayoutScreen *enterPrintPage(CMDIPostFrame &frame)
     auto *screen = new layout::ui::PageLayoutScreen(*host);
     host->setParent(screen); // outlives the screen's own destructor, which leaves the page
     frame.PushModalScreen(screen, screen->createBar());
+    // The overview belongs to the result windows: it rests while the page is up.
+    if (QWidget *overview = frame.overview(); overview && overview->isVisible()) {
+        overview->hide();
+        QObject::connect(screen, &QObject::destroyed, overview, [overview] { overview->show(); });
+    }
     return screen;
 }
 

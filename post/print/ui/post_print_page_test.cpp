@@ -13,6 +13,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/ui/post_app.h"
+#include "post/views/ui/total_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,9 +67,11 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
 {
     EXPECT_FALSE(frame->OnCommand(kPrintPageCommand)); // no model: nothing to print
     ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    const bool overviewShown = frame->overview()->isVisible();
     ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(frame->overview()->isVisible());
 
     s->setZoom(100);
     s->setTool(lcmd::FirstPictureTool + WndConter);
@@ -106,6 +109,8 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
 
     frame->PopModalScreen();
     QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->overview()->isVisible(), overviewShown);
     layout::PageSet set;
     ASSERT_FALSE(
         layout::readPageDocument(frame->docStore().image(), set, {}, layout::PictureForm::Result)
