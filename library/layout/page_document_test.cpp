@@ -173,6 +173,30 @@ TEST(PageDocument, OldFormIsOnePageAndIsWrittenWithHeader)
                       ints({kEndOfPage, kEndMark})}));
 }
 
+TEST(PageDocument, StoredKindGivesNoObjectCapabilitiesOfAnotherClass)
+{
+    // A text record that claims a picture section with the "not saved" kind: the section is
+    // read past, the text box stays a text box and is saved again.
+    ByteWriter w(baseRecord(kRect, objflag::PictureRecord | objflag::Frame));
+    w.seek(w.data().size());
+    w.u16(kindbit::NotSaved);
+    w.u32(2);
+    w.u16(0xABCD);
+    const Bytes rest = textRecord(kRect, "ab");
+    w.bytes(rest.data() + 18, rest.size() - 18);
+    PageSet set;
+    ASSERT_FALSE(readPageDocument(concat({ints({kStartMark, 1}), entry(kindnum::Text, w.data()),
+                                          ints({kEndOfPage, kEndMark})}),
+                                  set)
+                     .damaged);
+    ASSERT_EQ(set.pages[0].size(), 1u);
+    EXPECT_EQ(set.pages[0][0]->kind(), TextObject::Kind);
+    EXPECT_FALSE(set.pages[0][0]->hasPicture());
+    EXPECT_EQ(writePageDocument(set),
+              concat({ints({kStartMark, 1}), entry(kindnum::Text, textRecord(kRect, "ab")),
+                      ints({kEndOfPage, kEndMark})}));
+}
+
 TEST(PageDocument, UnlistedKindsAreSkippedByTheirLength)
 {
     const Bytes image =
