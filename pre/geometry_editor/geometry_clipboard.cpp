@@ -31,6 +31,24 @@ bool storable(FPoint p)
     return isStorableFloat(p.x) && isStorableFloat(p.y);
 }
 
+// Coordinates in a block are relative to its lower-left corner; anything beyond this is no
+// drawing of ours, and would overflow the arc measures once squared.
+constexpr float kClipCoordinateLimit = 1.0e7f;
+constexpr float kEllipseRatioLimit = 1.0e3f;
+// Ends of a circular arc lie on one circle up to the rounding of their float coordinates.
+constexpr double kRadiusAgreement = 1.0e-3;
+
+bool inClipRange(FPoint p)
+{
+    return storable(p) && std::fabs(p.x) <= kClipCoordinateLimit &&
+           std::fabs(p.y) <= kClipCoordinateLimit;
+}
+
+double dist(FPoint a, FPoint b)
+{
+    return std::hypot(double(a.x) - b.x, double(a.y) - b.y);
+}
+
 FPoint shifted(FPoint p, float dx, float dy)
 {
     return {p.x + dx, p.y + dy};
@@ -158,7 +176,7 @@ Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out)
     };
     for (int i = 0; i < k; ++i, at += L::PointSize) {
         const FPoint p = point(at);
-        if (!storable(p))
+        if (!inClipRange(p))
             return damaged;
         g.points.push_back(p);
     }
@@ -171,21 +189,25 @@ Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out)
         c.centre = point(at + L::SegCentreX);
         c.axis = point(at + L::SegAxisX);
         c.ratio = readLeFloat(block, at + L::SegRatio);
-        if (!storable(c.start) || !storable(c.end) || c.start == c.end)
+        if (!inClipRange(c.start) || !inClipRange(c.end) || c.start == c.end)
             return damaged;
         if (c.type == kSegmentStraight) {
             // Unused fields of a straight record carry nothing a paste reads.
             c.direction = 0;
             c.ratio = 0.0f;
         } else if (c.type == kSegmentCurve) {
-            if (c.direction > 1 || !storable(c.centre) || !isStorableFloat(c.ratio) ||
-                c.ratio < 0.0f)
+            if (c.direction > 1 || !inClipRange(c.centre) || !isStorableFloat(c.ratio) ||
+                c.ratio < 0.0f || c.ratio > kEllipseRatioLimit)
                 return damaged;
-            if (c.ratio != 0.0f && (!storable(c.axis) || c.axis == c.centre))
+            if (c.ratio != 0.0f && (!inClipRange(c.axis) || c.axis == c.centre))
                 return damaged;
-            // An arc needs a radius: ends at its centre give no circle.
-            if (c.ratio == 0.0f && (c.start == c.centre || c.end == c.centre))
-                return damaged;
+            // A circular arc needs a radius, and both ends on its circle.
+            if (c.ratio == 0.0f) {
+                const double r1 = dist(c.start, c.centre), r2 = dist(c.end, c.centre);
+                if (r1 == 0.0 || r2 == 0.0 ||
+                    std::fabs(r1 - r2) > kRadiusAgreement * std::max(r1, r2))
+                    return damaged;
+            }
         } else {
             return damaged;
         }

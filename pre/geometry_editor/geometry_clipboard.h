@@ -77,8 +77,9 @@ ClipGeometry copySelection(const ModelData &s, const Selection &sel);
 std::vector<std::byte> encodeClip(const ClipGeometry &g);
 
 // The geometry of a block; refused (kClipDamaged) unless its size is exactly that of its counts,
-// the counts fit the tables, every number is finite and within float storage, every type and
-// direction is one the store knows and no segment has both ends at one place.
+// the counts fit the tables, every coordinate is finite and within the reach of a drawing, every
+// type and direction is one the store knows, no segment has both ends at one place and both ends
+// of a circular arc lie on its circle.
 Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out);
 
 // Pastes `g` with its lower-left corner at (x0, y0). Points within `tolerance` (world units) of a

@@ -162,6 +162,18 @@ const DamageCase kDamage[] = {
          setFloat(b, kSeg + L::SegCentreX, 0);
          setFloat(b, kSeg + L::SegCentreY, 0);
      }},
+    {"arc whose ends lie on two circles",
+     [](std::vector<std::byte> &b) {
+         setWord(b, kSeg + L::SegType, 2);
+         setFloat(b, kSeg + L::SegCentreX, 3);
+         setFloat(b, kSeg + L::SegCentreY, 0);
+     }},
+    {"centre far beyond any drawing",
+     [](std::vector<std::byte> &b) {
+         setWord(b, kSeg + L::SegType, 2);
+         setFloat(b, kSeg + L::SegCentreX, 5);
+         setFloat(b, kSeg + L::SegCentreY, -1.7e38f);
+     }},
     {"ellipse with a negative ratio",
      [](std::vector<std::byte> &b) {
          setWord(b, kSeg + L::SegType, 2);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -22,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     AddKeyPoint(*store, {5.0f, 5.0f});
     for (float at : {0.0f, 2.5f}) {
         (void)draw::pasteGeometry(*store, g, at, at, 0.1);
-        if (!checkStore(*store).ok())
+        if (const StoreCheck c = checkStore(*store); !c.ok()) {
+            std::fprintf(stderr, "%s\n", c.text().c_str());
             std::abort();
+        }
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 
@@ -281,6 +282,7 @@ CommandFacts CDrawWnd::commandFacts() const
     f.segments = d.segmentCount;
     f.paletteVisible = m_palette && m_palette->isVisible();
     f.gridOn = m_gridOn;
+    f.clipboardHasDrawing = clipboardHasDrawing();
     return f;
 }
 
@@ -289,6 +291,10 @@ void CDrawWnd::runDrawCommand(int id)
     const DrawCommand *c = findDrawCommand(id);
     if (!c || !c->available)
         return;
+    if (runRangeCommand(id)) {
+        frame()->updateCommands();
+        return;
+    }
     switch (id) {
     case draw::cmd::CancelLastAction:
         cancelLastAction();
@@ -364,6 +370,10 @@ void CDrawWnd::selectCommand(int id)
 
 void CDrawWnd::cancelLastAction()
 {
+    if (m_rangeTool) {
+        endRangeTool();
+        return;
+    }
     m_controller->cancel();
     updateCapture();
     if (const int p = m_controller->prompt())
@@ -409,7 +419,7 @@ DevicePoint CDrawWnd::clientPoint(QPoint p) const
 void CDrawWnd::updateCapture()
 {
     QWidget *c = canvas();
-    if (m_controller->sequenceOpen()) {
+    if (m_controller->sequenceOpen() || (m_rangeTool && m_rangeTool->step() > 0)) {
         if (QWidget::mouseGrabber() != c)
             c->grabMouse();
     } else if (QWidget::mouseGrabber() == c) {
@@ -434,6 +444,10 @@ void CDrawWnd::typedPoint(double x, double y)
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
+    if (rangeToolPress(e)) {
+        gesturePress(e);
+        return;
+    }
     if (e->button() == Qt::LeftButton && m_controller->takesPressAndRelease()) {
         // A range rectangle, or a drag of the selection when the press hits it.
         m_buttonState = 3;
@@ -454,6 +468,8 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
 void CDrawWnd::canvasMove(QMouseEvent *e)
 {
     CSubWnd::canvasMove(e);
+    if (rangeToolMove(e))
+        return;
     if (m_buttonState == 3) {
         if (!m_controller->sequenceOpen())
             return;
@@ -572,6 +588,7 @@ void CDrawWnd::onModelReplaced()
 {
     ++m_modelGeneration;
     frame()->editor().cadCommand = kCadViewMarker;
+    m_rangeTool.reset();
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
     updateCapture();
@@ -669,11 +686,12 @@ void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     else
         paintModelLayer(p, v, false);
     PaintCommandFeedback(p, v);
+    paintRangeReadouts(p);
 }
 
 void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
 {
-    const draw::Preview pv = m_controller->preview();
+    const draw::Preview pv = m_rangeTool ? rangeToolPreview() : m_controller->preview();
     if (pv.empty())
         return;
     const EditorState &ed = editor();

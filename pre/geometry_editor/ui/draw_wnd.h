@@ -18,6 +18,10 @@ class QAction;
 class QDockWidget;
 class QMenu;
 
+namespace kx::pre::draw {
+class RangeTransformTool;
+} // namespace kx::pre::draw
+
 namespace kx::pre::ui {
 
 class CDrawWnd : public CSubWnd
@@ -86,6 +90,19 @@ private:
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
+
+    // The range commands (draw_wnd_range.cpp): those that act at once, and the click tool of
+    // move, copy, rotation, paste and mirror copy, which takes the mouse while it runs.
+    bool runRangeCommand(int id);
+    bool rangeToolPress(QMouseEvent *e);
+    bool rangeToolMove(QMouseEvent *e);
+    void paintRangeReadouts(QPainter &p) const;
+    draw::Preview rangeToolPreview() const;
+    void endRangeTool();
+    bool clipboardHasDrawing() const;
+    void putOnClipboard(const std::vector<std::byte> &block);
+    void askMirrorAxis();
+    std::unique_ptr<draw::RangeTransformTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;
     QDockWidget *m_palette = nullptr;     // owned by the frame
