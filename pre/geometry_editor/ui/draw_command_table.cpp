@@ -51,7 +51,7 @@ constexpr std::array kCommands = {
     DrawCommand{draw::cmd::ReleaseRange, kEdit, "解除(&N)", nullptr, false, R::RangeOps, true},
     DrawCommand{draw::cmd::DeleteAll, kEdit, "全削除(&A)", nullptr, false, R::KeyPointsOnly, true},
     DrawCommand{draw::cmd::AutoIntersections, kEdit, "交点自動生成(&K)", nullptr, false,
-                R::RangeSet, false},
+                R::RangeSet, true},
     DrawCommand{draw::cmd::DeleteKey, nullptr, nullptr, "Del", false, R::None, true},
     DrawCommand{draw::cmd::CancelLastAction, nullptr, nullptr, "Esc", false, R::None, true},
     DrawCommand{draw::cmd::NumericInput, nullptr, nullptr, nullptr, false, R::None, false},

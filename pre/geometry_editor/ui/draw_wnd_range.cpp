@@ -8,6 +8,7 @@
 #include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
+#include "pre/geometry_editor/auto_intersections.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/range_ops.h"
@@ -125,6 +126,28 @@ bool CDrawWnd::runRangeCommand(int id)
         if (!o.ok())
             refuse(o);
         backToRange();
+        return true;
+    }
+    case draw::cmd::AutoIntersections: {
+        if (!rangeSet || m_controller->command() != draw::cmd::RangeSelect)
+            return true;
+        const double tol = PickTolerance(view().transform(), editor().pickSize);
+        if (const int refusal = draw::autoIntersectionsRefusal(store().data(), sel, tol)) {
+            const unsigned icon = refusal == draw::range_msg::IntersectionsInRegion
+                                      ? mb::IconAsterisk
+                                      : mb::IconExclamation;
+            MessageBoxById(refusal, kAppTitleString, mb::Ok | icon, true);
+            return true;
+        }
+        Outcome o;
+        {
+            EditScope scope(store());
+            o = draw::generateIntersections(scope.data(), sel, tol).outcome;
+        }
+        // What was cut before a refusal stays: the tables are consistent after every cut.
+        if (!o.ok())
+            refuse(o);
+        canvas()->update();
         return true;
     }
     case draw::cmd::MoveRange:

@@ -209,6 +209,21 @@ TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
     expectConsistent();
 }
 
+TEST_F(RangeWindow, AutomaticIntersectionsCutTheCrossingLinesOfTheRange)
+{
+    ModelData &d = app->store().fileAccess();
+    draw::testing::internal::addLine(d, {100, 100}, {200, 200});
+    draw::testing::internal::addLine(d, {100, 200}, {200, 100});
+    app->frame()->BroadcastToStepWnds(0x7E9);
+    EXPECT_FALSE(enabled(dcmd::AutoIntersections)) << "no range yet";
+    selectRange({90, 90}, {210, 310});
+    command(dcmd::AutoIntersections);
+    EXPECT_EQ(model().segmentCount, 4);
+    EXPECT_EQ(model().keyPointCount, 5);
+    EXPECT_EQ(app->frame()->editor().selection.segments.size(), 4u);
+    expectConsistent();
+}
+
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
 {
     drawLine();
