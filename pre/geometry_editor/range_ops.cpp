@@ -184,11 +184,33 @@ Outcome gatherRange(ModelData &s, Selection &sel, float x, float y)
         return Outcome::Refused(range_msg::GatherInRegion);
     if (!CanTransformRange(s, sel))
         return Outcome::Refused(range_msg::ArcAttached);
+    // The segments outside the range that end on it are re-attached to the new point: one that
+    // bounds a region or is a member would drag the region's side off its neighbours, so it
+    // refuses the gather like a selected one. One with both ends on the range shrinks to the
+    // point and goes with the range.
+    const std::vector<int> ks = rangeKeyPoints(s, sel);
+    auto inRange = [&](int number) {
+        return std::find(ks.begin(), ks.end(), number - 1) != ks.end();
+    };
+    Selection work = sel;
+    for (int j = 0; j < s.segmentCount; ++j) {
+        if (IsSegmentSelected(sel, j))
+            continue;
+        const segment &g = s.SegmentTable[j];
+        const bool a = inRange(g.startKeyPoint), b = inRange(g.endKeyPoint);
+        if (!a && !b)
+            continue;
+        if (g.regionUse != 0 || (g.flags & segflag::MemberMask) != 0)
+            return Outcome::Refused(range_msg::GatherInRegion);
+        if (a && b)
+            work.segments.push_back(static_cast<int16_t>(j));
+    }
     int result = 1;
-    if (Outcome o = CollapseSelectionToPoint(s, sel, x, y, &result); !o.ok())
+    if (Outcome o = CollapseSelectionToPoint(s, work, x, y, &result); !o.ok())
         return o;
     if (result != 0)
         return Outcome::Refused(range_msg::ArcAttached);
+    sel = std::move(work);
     return Outcome::Done();
 }
 

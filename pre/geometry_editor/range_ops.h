@@ -48,8 +48,9 @@ int canMirrorAbout(const ModelData &s, const Selection &sel, bool vertical, floa
 // segment (5); what was made stays.
 Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, double tolerance);
 
-// Gathers the selection into one key point at (x, y). Refused with 4047 when a selected segment
-// bounds a region or is a member, with 4050 when an arc outside the range ends on it.
+// Gathers the selection into one key point at (x, y). Refused with 4047 when a selected segment,
+// or one outside the range that ends on it, bounds a region or is a member, and with 4050 when an
+// arc outside the range ends on it. A segment outside the range with both ends on it goes too.
 Outcome gatherRange(ModelData &s, Selection &sel, float x, float y);
 
 // Rotates the selection about (cx, cy) by `angle` radians, counter-clockwise. Every key point

@@ -150,11 +150,40 @@ TEST(RangeGather, RangeWithNothingOutsideIsDeletedWithoutANewPoint)
     EXPECT_EQ(s.segmentCount, 1);
     EXPECT_EQ(s.keyPointCount, 2);
 
-    ModelData r = squareRegionAndLine();
-    Selection inRegion{{1}, {}};
-    const std::vector<uint8_t> before = pre::testing::Snapshot(r, inRegion);
-    EXPECT_EQ(gatherRange(r, inRegion, 5, 5).messageId, range_msg::GatherInRegion);
-    EXPECT_EQ(pre::testing::Snapshot(r, inRegion), before);
+    struct
+    {
+        const char *name;
+        Selection sel;
+    } refused[] = {
+        {"a side of the region", {{1}, {}}},
+        // The free line ends at the region's corner (10, 10): two sides would be re-attached.
+        {"a line ending on the region's corner", {{5}, {}}},
+    };
+    for (const auto &row : refused) {
+        ModelData r = squareRegionAndLine();
+        draw::testing::internal::addLineBetween(r, 2, 4); // (10, 10) to (10, 20)
+        Selection sel = row.sel;
+        const std::vector<uint8_t> before = pre::testing::Snapshot(r, sel);
+        EXPECT_EQ(gatherRange(r, sel, 5, 5).messageId, range_msg::GatherInRegion) << row.name;
+        EXPECT_EQ(pre::testing::Snapshot(r, sel), before) << row.name;
+    }
+}
+
+TEST(RangeGather, SegmentWithBothEndsOnTheRangeGoesWithIt)
+{
+    // Two lines from (0, 0) to (10, 0): one straight on, one over (5, 5); the first selected.
+    ModelData s;
+    const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 5, 5);
+    addLineBetween(s, a, b);
+    addLineBetween(s, a, c);
+    addLineBetween(s, c, b);
+    addLineBetween(s, b, addPoint(s, 20, 0)); // outside, re-attached
+    Selection sel{{0, 1}, {}};
+    ASSERT_TRUE(gatherRange(s, sel, 5, 0).ok());
+    EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();
+    ASSERT_EQ(s.segmentCount, 1);
+    const segment &g = s.SegmentTable[0];
+    EXPECT_EQ(s.KeyPointTable[g.startKeyPoint - 1].point(), (FPoint{5, 0}));
 }
 
 TEST(RangeRotate, SharedKeyPointTurnsOnceAndArcsKeepTheirCircle)
