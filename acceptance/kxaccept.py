@@ -518,6 +518,10 @@ class Session:
         x, y = self.centre(acc)
         self.click_at(x, y, button)
 
+    def move_to(self, x, y):
+        """The mouse moved to a point of the screen with no button held."""
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
+
     def drag(self, start, end, steps=8):
         gen = self.atspi.Registry.generateMouseEvent
         gen(*start, "abs")
