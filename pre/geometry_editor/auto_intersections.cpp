@@ -19,6 +19,25 @@ namespace {
 // End points closer than this are the same point for the completion step.
 constexpr double kSameEnd = 9.999999974752427e-7;
 
+// Which pairs of the work list meet: all of them, or (for a new figure crossing the range) only
+// those with a new segment in them. `isNew` follows the segment table: pieces inherit it, a
+// deleted segment's entry goes.
+struct Pairing
+{
+    std::vector<char> *isNew = nullptr;
+    bool allowed(int a, int b) const { return !isNew || (*isNew)[a] || (*isNew)[b]; }
+    void pieceOf(int j)
+    {
+        if (isNew)
+            isNew->push_back((*isNew)[j]);
+    }
+    void deleted(int j)
+    {
+        if (isNew)
+            isNew->erase(isNew->begin() + j);
+    }
+};
+
 bool onSegment(const ModelData &s, int j, FPoint p, double tol)
 {
     FPoint q = p;
@@ -99,7 +118,7 @@ std::vector<FPoint> crossings(const ModelData &s, int a, int b, double tol)
 
 // Cuts range segment j at key point k (0-based) unless k is one of its ends; the new piece joins
 // the range. 0: nothing to cut; 1: cut; -1 with `o` set: refused.
-int cutAt(ModelData &s, Selection &sel, int j, int k, double tol, Outcome &o)
+int cutAt(ModelData &s, Selection &sel, int j, int k, double tol, Pairing &pg, Outcome &o)
 {
     const segment &g = s.SegmentTable[j];
     if (g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1)
@@ -120,11 +139,12 @@ int cutAt(ModelData &s, Selection &sel, int j, int k, double tol, Outcome &o)
         return -1;
     }
     sel.segments.push_back(static_cast<int16_t>(s.segmentCount - 1));
+    pg.pieceOf(j);
     return 1;
 }
 
 // One cut somewhere in the range, or none left. 1 cut, 0 none, -1 refused.
-int cutOnce(ModelData &s, Selection &sel, double tol, IntersectionResult &r)
+int cutOnce(ModelData &s, Selection &sel, double tol, Pairing &pg, IntersectionResult &r)
 {
     const int n = static_cast<int>(sel.segments.size());
     // An end of one range segment on the interior of another: a T-junction or a touching or
@@ -137,10 +157,10 @@ int cutOnce(ModelData &s, Selection &sel, double tol, IntersectionResult &r)
             const FPoint p = s.KeyPointTable[k].point();
             for (int j = 0; j < n; ++j) {
                 const int b = sel.segments[j];
-                if (b == a || !onSegment(s, b, p, tol) || dist(p, endOf(s, b, true)) <= tol ||
-                    dist(p, endOf(s, b, false)) <= tol)
+                if (b == a || !pg.allowed(a, b) || !onSegment(s, b, p, tol) ||
+                    dist(p, endOf(s, b, true)) <= tol || dist(p, endOf(s, b, false)) <= tol)
                     continue;
-                const int c = cutAt(s, sel, b, k, tol, r.outcome);
+                const int c = cutAt(s, sel, b, k, tol, pg, r.outcome);
                 if (c != 0)
                     return c;
             }
@@ -149,6 +169,8 @@ int cutOnce(ModelData &s, Selection &sel, double tol, IntersectionResult &r)
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             const int a = sel.segments[i], b = sel.segments[j];
+            if (!pg.allowed(a, b))
+                continue;
             for (const FPoint p : crossings(s, a, b, tol)) {
                 int k = HitKeyPointWorld(s, p.x, p.y, tol);
                 const bool made = k == kNone;
@@ -165,10 +187,10 @@ int cutOnce(ModelData &s, Selection &sel, double tol, IntersectionResult &r)
                     k = AddKeyPoint(s, p) - 1;
                     r.newKeyPoints.push_back(k);
                 }
-                const int ca = cutAt(s, sel, a, k, tol, r.outcome);
+                const int ca = cutAt(s, sel, a, k, tol, pg, r.outcome);
                 if (ca < 0)
                     return -1;
-                const int cb = cutAt(s, sel, b, k, tol, r.outcome);
+                const int cb = cutAt(s, sel, b, k, tol, pg, r.outcome);
                 if (cb < 0)
                     return -1;
                 if (ca + cb > 0)
@@ -195,13 +217,13 @@ bool sameEnds(const ModelData &s, int a, int b)
 
 // Two range segments joining the same two points: one goes, or a lens is cut in two. Returns 1
 // when something changed.
-int resolveSameEnds(ModelData &s, Selection &sel, IntersectionResult &r, double tol)
+int resolveSameEnds(ModelData &s, Selection &sel, Pairing &pg, IntersectionResult &r, double tol)
 {
     const int n = static_cast<int>(sel.segments.size());
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             const int a = sel.segments[i], b = sel.segments[j];
-            if (a == b || !sameEnds(s, a, b))
+            if (a == b || !pg.allowed(a, b) || !sameEnds(s, a, b))
                 continue;
             const bool ca = s.SegmentTable[a].type == kSegmentCurve;
             const bool cb = s.SegmentTable[b].type == kSegmentCurve;
@@ -212,6 +234,7 @@ int resolveSameEnds(ModelData &s, Selection &sel, IntersectionResult &r, double 
             if (twice) {
                 if (!DeleteSegment(s, sel, b).ok())
                     continue;
+                pg.deleted(b);
                 return 1;
             }
             // A lens (an arc and its chord, or two arcs): the arc is cut at its middle, so the
@@ -221,7 +244,7 @@ int resolveSameEnds(ModelData &s, Selection &sel, IntersectionResult &r, double 
             if (CheckKeyPointCapacity(s, 1).ok()) {
                 const int k = AddKeyPoint(s, mid) - 1;
                 Outcome o;
-                if (cutAt(s, sel, curve, k, tol, o) == 1) {
+                if (cutAt(s, sel, curve, k, tol, pg, o) == 1) {
                     r.newKeyPoints.push_back(k);
                     return 1;
                 }
@@ -232,6 +255,33 @@ int resolveSameEnds(ModelData &s, Selection &sel, IntersectionResult &r, double 
             }
         }
     return 0;
+}
+
+// A line of the work list that now joins the same key points as a line outside it (a piece of a
+// cut laid along an existing line) goes: the drawing keeps one line there.
+void dropDoubledLines(ModelData &s, Selection &sel, Pairing &pg)
+{
+    for (bool dropped = true; dropped;) {
+        dropped = false;
+        for (int16_t j : sel.segments) {
+            const segment &g = s.SegmentTable[j];
+            if (g.isCurve())
+                continue;
+            for (int i = 0; i < s.segmentCount && !dropped; ++i) {
+                const segment &h = s.SegmentTable[i];
+                if (i == j || h.isCurve() ||
+                    !((h.startKeyPoint == g.startKeyPoint && h.endKeyPoint == g.endKeyPoint) ||
+                      (h.startKeyPoint == g.endKeyPoint && h.endKeyPoint == g.startKeyPoint)))
+                    continue;
+                if (DeleteSegment(s, sel, j).ok()) {
+                    pg.deleted(j);
+                    dropped = true;
+                }
+            }
+            if (dropped)
+                break;
+        }
+    }
 }
 
 } // namespace
@@ -245,24 +295,45 @@ int autoIntersectionsRefusal(const ModelData &s, const Selection &sel, double to
     return 0;
 }
 
-IntersectionResult generateIntersections(ModelData &s, Selection &sel, double tolerance)
+namespace {
+
+IntersectionResult run(ModelData &s, Selection &sel, double tolerance, Pairing pg)
 {
     IntersectionResult r;
-    // The work list: valid range entries, each once.
+    // The work list: valid entries, each once.
     std::vector<int16_t> list;
     for (int16_t j : sel.segments)
         if (j >= 0 && j < s.segmentCount && std::find(list.begin(), list.end(), j) == list.end())
             list.push_back(j);
     sel.segments = std::move(list);
     // Every cut adds a segment, so the tables bound the number of rounds.
-    int c = 0;
-    while ((c = cutOnce(s, sel, tolerance, r)) > 0) {
+    while (cutOnce(s, sel, tolerance, pg, r) > 0) {
     }
-    for (int guard = 0; guard < kMaxSegments && resolveSameEnds(s, sel, r, tolerance) > 0;
+    for (int guard = 0; guard < kMaxSegments && resolveSameEnds(s, sel, pg, r, tolerance) > 0;
          ++guard) {
     }
+    dropDoubledLines(s, sel, pg);
     s.noteChange(ChangeKind::Geometry);
     return r;
+}
+
+} // namespace
+
+IntersectionResult generateIntersections(ModelData &s, Selection &sel, double tolerance)
+{
+    return run(s, sel, tolerance, Pairing{});
+}
+
+IntersectionResult crossWithRange(ModelData &s, Selection &sel, const std::vector<int> &newSegments,
+                                  double tolerance)
+{
+    std::vector<char> isNew(static_cast<std::size_t>(s.segmentCount), 0);
+    for (int j : newSegments)
+        if (j >= 0 && j < s.segmentCount) {
+            isNew[j] = 1;
+            sel.segments.push_back(static_cast<int16_t>(j));
+        }
+    return run(s, sel, tolerance, Pairing{&isNew});
 }
 
 } // namespace kx::pre::draw

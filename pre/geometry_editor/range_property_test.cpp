@@ -15,66 +15,16 @@
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/auto_intersections.h"
+#include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/testing/geometry_faults.h"
 
 namespace kx::pre::draw {
 namespace {
 
 constexpr double kTol = 0.05;
-
-// The faults checkStore leaves to the geometry: region sides, region counts, doubled lines.
-std::string geometryFaults(const ModelData &s)
-{
-    std::ostringstream os;
-    std::vector<int> uses(static_cast<std::size_t>(s.segmentCount), 0);
-    for (int r = 0; r < s.regionCount; ++r) {
-        const fukur &reg = s.RegionTable[r];
-        std::vector<int> chain; // signed 1-based numbers, side after side
-        for (int l = 0; l < kRegionLoops; ++l)
-            for (int e = 0; e < reg.loopLength[l]; ++e)
-                chain.push_back(reg.loops[l][e]);
-        auto from = [&](int v) {
-            const segment &g = s.SegmentTable[std::abs(v) - 1];
-            return v > 0 ? g.startKeyPoint : g.endKeyPoint;
-        };
-        auto to = [&](int v) {
-            const segment &g = s.SegmentTable[std::abs(v) - 1];
-            return v > 0 ? g.endKeyPoint : g.startKeyPoint;
-        };
-        bool valid = true;
-        for (int v : chain)
-            if (v == 0 || std::abs(v) > s.segmentCount) {
-                os << "region " << r << " names segment " << v << "\n";
-                valid = false;
-            }
-        if (!valid)
-            continue;
-        for (std::size_t i = 0; i < chain.size(); ++i) {
-            ++uses[std::abs(chain[i]) - 1];
-            if (to(chain[i]) != from(chain[(i + 1) % chain.size()]))
-                os << "region " << r << " sides break after entry " << i << "\n";
-        }
-    }
-    for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
-        if (g.regionUse != uses[j])
-            os << "segment " << j << " counts " << g.regionUse << " regions, " << uses[j]
-               << " name it\n";
-        if (g.startKeyPoint == g.endKeyPoint)
-            os << "segment " << j << " starts where it ends\n";
-        for (int i = 0; i < j; ++i) {
-            const segment &h = s.SegmentTable[i];
-            const bool samePair =
-                (h.startKeyPoint == g.startKeyPoint && h.endKeyPoint == g.endKeyPoint) ||
-                (h.startKeyPoint == g.endKeyPoint && h.endKeyPoint == g.startKeyPoint);
-            if (samePair && !g.isCurve() && !h.isCurve())
-                os << "lines " << i << " and " << j << " join the same key points\n";
-        }
-    }
-    return os.str();
-}
 
 class RandomEditing
 {
@@ -83,7 +33,7 @@ public:
 
     void step(int n)
     {
-        const int op = pick(0, 11);
+        const int op = pick(0, 12);
         std::ostringstream what;
         const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
         bool mayKeepPart = false;
@@ -162,6 +112,15 @@ public:
                 mayKeepPart = true;
             }
             break;
+        case 12: {
+            what << "crossing box";
+            const FPoint a = gridPoint(), b = gridPoint();
+            if (a.x != b.x && a.y != b.y && SelectionUnlocked(s, sel).ok()) {
+                o = crossingBox(s, sel, a, b, kTol);
+                mayKeepPart = true;
+            }
+            break;
+        }
         case 11:
             what << "copy";
             o = MoveOrCopySelection(s, sel, kCopySelection, 5.0f * pick(-3, 3), 5.0f * pick(-3, 3));
@@ -175,7 +134,7 @@ public:
         }
         const StoreCheck c = checkStore(s, sel);
         ASSERT_TRUE(c.ok()) << "step " << n << " " << what.str() << "\n" << c.text();
-        const std::string g = geometryFaults(s);
+        const std::string g = testing::geometryFaults(s);
         ASSERT_TRUE(g.empty()) << "step " << n << " " << what.str() << "\n" << g;
         reselect();
     }

@@ -24,7 +24,17 @@ struct Readout
     DevicePoint at;
 };
 
-class RangeTransformTool final : public Tool
+// A command on the range that takes clicks in the drawing window. It ends itself when its last
+// click is taken; the window then returns to range selection.
+class RangeClickTool : public Tool
+{
+public:
+    virtual bool finished() const = 0;
+    // The values the figure shows for the cursor at its last move.
+    virtual std::vector<Readout> readouts(const ModelData &, const DrawEnv &) const { return {}; }
+};
+
+class RangeTransformTool final : public RangeClickTool
 {
 public:
     // `selection` is the editor's range; it outlives the tool. `referenceMode`: the drawing
@@ -42,10 +52,8 @@ public:
     Preview preview(const ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
 
-    // The command ran to its end: the window returns to range selection.
-    bool finished() const { return m_finished; }
-    // The values the figure shows for the cursor at its last move.
-    std::vector<Readout> readouts(const ModelData &model, const DrawEnv &env) const;
+    bool finished() const override { return m_finished; }
+    std::vector<Readout> readouts(const ModelData &model, const DrawEnv &env) const override;
 
     // Mirror copy: the axis point is taken and the direction is wanted.
     bool wantsMirrorAxis() const { return m_command == cmd::MirrorCopy && m_step == 1; }

@@ -24,7 +24,7 @@ constexpr std::array kCommands = {
                 false},
     DrawCommand{draw::cmd::CrossingLineInRange, kDraw, "選択交線(&x)", nullptr, true, R::InRange,
                 false},
-    DrawCommand{draw::cmd::CrossingBox, kDraw, "交ＢＯＸ(&b)", nullptr, true, R::InRange, false},
+    DrawCommand{draw::cmd::CrossingBox, kDraw, "交ＢＯＸ(&b)", nullptr, true, R::InRange, true},
     DrawCommand{draw::cmd::CrossingArc, kDraw, "交円弧(&a)", nullptr, true, R::InRange, false},
     DrawCommand{draw::cmd::CrossingCircle, kDraw, "交円(&c)", nullptr, true, R::InRange, false},
     DrawCommand{draw::cmd::DivideOrWire, kDraw, "等分/ワイヤー設置(&Y)", nullptr, true, R::InRange,

@@ -77,7 +77,7 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
                        // the range commands
                        cmd::MoveRange, cmd::CopyRange, cmd::MirrorCopy, cmd::RotateRange,
                        cmd::CollapseRange, cmd::DeleteRange, cmd::CopyToClipboard, cmd::Cut,
-                       cmd::Paste, cmd::DeleteKey, cmd::AutoIntersections}));
+                       cmd::Paste, cmd::DeleteKey, cmd::AutoIntersections, cmd::CrossingBox}));
     // Whatever the facts, a command still to come stays disabled.
     CommandFacts all;
     all.rangeSet = true;

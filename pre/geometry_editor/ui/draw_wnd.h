@@ -19,7 +19,7 @@ class QDockWidget;
 class QMenu;
 
 namespace kx::pre::draw {
-class RangeTransformTool;
+class RangeClickTool;
 } // namespace kx::pre::draw
 
 namespace kx::pre::ui {
@@ -91,8 +91,9 @@ private:
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
-    // The range commands (draw_wnd_range.cpp): those that act at once, and the click tool of
-    // move, copy, rotation, paste and mirror copy, which takes the mouse while it runs.
+    // The range commands (draw_wnd_range.cpp): those that act at once, and the click tools of
+    // move, copy, rotation, paste, mirror copy and the crossing box, which take the mouse while
+    // they run.
     bool runRangeCommand(int id);
     bool rangeToolPress(QMouseEvent *e);
     bool rangeToolMove(QMouseEvent *e);
@@ -102,7 +103,7 @@ private:
     bool clipboardHasDrawing() const;
     void putOnClipboard(const std::vector<std::byte> &block);
     void askMirrorAxis();
-    std::unique_ptr<draw::RangeTransformTool> m_rangeTool;
+    std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;
     QDockWidget *m_palette = nullptr;     // owned by the frame

@@ -12,6 +12,7 @@
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/tools/crossing_box_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 
@@ -166,6 +167,21 @@ bool CDrawWnd::runRangeCommand(int id)
             id, sel, store().data(), m_controller->settings().rangeReferenceMode);
         break;
     }
+    case draw::cmd::CrossingBox: {
+        // Without a range the user is led to select one first.
+        if (!rangeSet || sel.segments.empty()) {
+            backToRange();
+            frame()->SetPrompt(draw::cmd::RangeSelect);
+            return true;
+        }
+        if (const Outcome o = SelectionUnlocked(store().data(), sel); !o.ok()) {
+            refuse(o);
+            return true;
+        }
+        m_controller->selectCommand(id);
+        m_rangeTool = std::make_unique<draw::CrossingBoxTool>(sel);
+        break;
+    }
     case draw::cmd::Paste: {
         const QMimeData *m = QGuiApplication::clipboard()->mimeData();
         if (!m || !m->hasFormat(clipMimeType()))
@@ -191,7 +207,7 @@ bool CDrawWnd::runRangeCommand(int id)
     // A range tool starts: its cursor, capture and prompt.
     const DevicePoint cursor = worldToDevice(
         view().transform(), draw::rangeReference(store().data(), frame()->editor().selection));
-    if (m_rangeTool->step() > 0 && id != draw::cmd::Paste)
+    if (m_rangeTool->step() > 0 && id != draw::cmd::Paste && id != draw::cmd::CrossingBox)
         QCursor::setPos(canvas()->mapToGlobal(QPoint(cursor.x, cursor.y)));
     m_rangeTool->move(clientPoint(canvas()->mapFromGlobal(QCursor::pos())), false);
     updateCapture();
@@ -212,17 +228,23 @@ bool CDrawWnd::rangeToolPress(QMouseEvent *e)
                               bool(e->modifiers() & Qt::ShiftModifier)};
     draw::ToolOutcome out;
     {
+        // A refusal takes the whole command back, the range included.
         EditScope scope(store());
         ModelData before = scope.data();
+        Selection &sel = frame()->editor().selection;
+        const Selection selBefore = sel;
         out = m_rangeTool->acceptPoint(scope.data(), env, in);
-        if (out.result == draw::ToolOutcome::Result::Refused)
+        if (out.result == draw::ToolOutcome::Result::Refused) {
             scope.data() = std::move(before);
+            sel = selBefore;
+        }
     }
     if (out.result == draw::ToolOutcome::Result::Refused)
         refuse(Outcome::Refused(out.messageId));
     if (out.cursorTo)
         QCursor::setPos(canvas()->mapToGlobal(QPoint(out.cursorTo->x, out.cursorTo->y)));
-    if (m_rangeTool->wantsMirrorAxis())
+    if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
+        t && t->wantsMirrorAxis())
         askMirrorAxis();
     if (m_rangeTool && m_rangeTool->finished()) {
         SetScrollRanges();
@@ -238,16 +260,19 @@ bool CDrawWnd::rangeToolPress(QMouseEvent *e)
 
 void CDrawWnd::askMirrorAxis()
 {
+    auto *tool = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
+    if (!tool)
+        return;
     // The mouse belongs to the questions while they are open.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
-    CZConfirm dlg(this, m_rangeTool->mirrorVertical());
-    if (dlg.exec() != QDialog::Accepted || !m_rangeTool) {
-        if (m_rangeTool)
-            m_rangeTool->back();
+    CZConfirm dlg(this, tool->mirrorVertical());
+    if (dlg.exec() != QDialog::Accepted || m_rangeTool.get() != tool) {
+        if (m_rangeTool.get() == tool)
+            tool->back();
         return;
     }
-    if (m_rangeTool->setMirrorAxis(store().data(), dlg.vertical()) == 0) {
+    if (tool->setMirrorAxis(store().data(), dlg.vertical()) == 0) {
         draw::beepMessageId(draw::range_msg::MirrorAxisInRange);
         return;
     }
@@ -255,7 +280,7 @@ void CDrawWnd::askMirrorAxis()
     if (host().messageBox(LoadStringFrom(draw::range_msg::MirrorAxisQuestion),
                           LoadStringFrom(draw::range_msg::MirrorAxisCaption),
                           mb::YesNo | mb::IconQuestion) != id::Yes) {
-        m_rangeTool->back();
+        tool->back();
         return;
     }
     const draw::DrawEnv env{view().transform(), editor().pickSize, editor().showKeyPoints, false,
@@ -263,7 +288,7 @@ void CDrawWnd::askMirrorAxis()
     Outcome o;
     {
         EditScope scope(store());
-        o = m_rangeTool->commitMirror(scope.data(), env);
+        o = tool->commitMirror(scope.data(), env);
     }
     if (!o.ok())
         refuse(o);

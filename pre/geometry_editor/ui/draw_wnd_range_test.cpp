@@ -224,6 +224,23 @@ TEST_F(RangeWindow, AutomaticIntersectionsCutTheCrossingLinesOfTheRange)
     expectConsistent();
 }
 
+TEST_F(RangeWindow, CrossingBoxCutsTheRangeLineAndEndsTheRange)
+{
+    drawLine();
+    EXPECT_FALSE(enabled(dcmd::CrossingBox)) << "no range yet";
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::CrossingBox);
+    send(QEvent::MouseMove, {130, 330}, Qt::NoButton, Qt::NoButton);
+    click({130, 330}); // world (130, 70)
+    send(QEvent::MouseMove, {160, 270}, Qt::NoButton, Qt::NoButton);
+    click({160, 270}); // world (160, 130)
+    EXPECT_EQ(model().keyPointCount, 8);
+    EXPECT_EQ(model().segmentCount, 9);
+    EXPECT_TRUE(app->frame()->editor().selection.empty());
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
 {
     drawLine();
