@@ -1,6 +1,5 @@
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 
-#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -8,6 +7,7 @@
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_ops.h"
 
@@ -21,25 +21,6 @@ constexpr int kAngleLabel = 42;  // "角%.2f°"
 constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
 // The cursor is put this far to the right of a rotation's centre, so the turn starts at 0.
 constexpr int kRotationHandle = 100;
-
-// The text of string `id` with each "%.2f" replaced by the next value, always with a decimal
-// point whatever the locale says.
-std::string formatted(const std::string &pattern, std::initializer_list<double> values)
-{
-    std::string out;
-    auto v = values.begin();
-    for (std::size_t i = 0; i < pattern.size();) {
-        if (pattern.compare(i, 4, "%.2f") == 0 && v != values.end()) {
-            char buf[64];
-            const auto r = std::to_chars(buf, buf + sizeof buf, *v++, std::chars_format::fixed, 2);
-            out.append(buf, r.ptr);
-            i += 4;
-        } else {
-            out += pattern[i++];
-        }
-    }
-    return out;
-}
 
 // The selection drawn through `map` (world to world): free key points as squares, segments as
 // lines or chords along their curves.
@@ -71,6 +52,26 @@ void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
 }
 
 } // namespace
+
+std::string formatValues(const std::string &pattern, std::initializer_list<double> values)
+{
+    // Each field up to its "f" goes through the one fixed-format routine of the drawing.
+    std::string out;
+    auto v = values.begin();
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const std::size_t at = pattern.find('%', i);
+        const std::size_t end = at == std::string::npos ? at : pattern.find('f', at);
+        if (end == std::string::npos || v == values.end()) {
+            out += pattern.substr(i);
+            break;
+        }
+        out += pattern.substr(i, at - i);
+        out += formatFixed(pattern.substr(at, end + 1 - at), *v++);
+        i = end + 1;
+    }
+    return out;
+}
 
 RangeTransformTool::RangeTransformTool(int command, Selection &selection, const ModelData &model,
                                        int referenceMode)
@@ -301,18 +302,18 @@ std::vector<Readout> RangeTransformTool::readouts(const ModelData &, const DrawE
         const double dx = at.x - m_reference.x, dy = at.y - m_reference.y;
         const double len = std::hypot(dx, dy);
         const double dir = len > 0 ? NormalizeAngle(std::atan2(dy, dx)) : 0.0;
-        out.push_back({formatted(LoadStringFrom(kLengthLabel), {len}), labelAt});
+        out.push_back({formatValues(LoadStringFrom(kLengthLabel), {len}), labelAt});
         out.push_back(
-            {formatted(LoadStringFrom(kAngleLabel), {dir * kDegreesPerRadian}), secondLine});
+            {formatValues(LoadStringFrom(kAngleLabel), {dir * kDegreesPerRadian}), secondLine});
         break;
     }
     case cmd::RotateRange:
         out.push_back(
-            {formatted(LoadStringFrom(kAngleLabel), {rotationAngle(at) * kDegreesPerRadian}),
+            {formatValues(LoadStringFrom(kAngleLabel), {rotationAngle(at) * kDegreesPerRadian}),
              labelAt});
         break;
     case cmd::Paste:
-        out.push_back({formatted("[%.2f %.2f]", {at.x, at.y}), labelAt});
+        out.push_back({formatValues("[%.2f %.2f]", {at.x, at.y}), labelAt});
         break;
     default:
         break;

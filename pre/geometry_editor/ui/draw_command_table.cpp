@@ -36,7 +36,7 @@ constexpr std::array kCommands = {
                 R::OntoGuideLine, false},
     DrawCommand{draw::cmd::RangeSelect, kDraw, "範囲選択(&R)", nullptr, true, R::KeyPointsExist,
                 true},
-    DrawCommand{draw::cmd::ShowValues, kDraw, "値表示(&V)", nullptr, true, R::SegmentsExist, false},
+    DrawCommand{draw::cmd::ShowValues, kDraw, "値表示(&V)", nullptr, true, R::SegmentsExist, true},
     DrawCommand{draw::cmd::MoveRange, kEdit, "移動(&M)", nullptr, true, R::RangeOps, true},
     DrawCommand{draw::cmd::CopyRange, kEdit, "コピー(&Y)", nullptr, true, R::RangeOps, true},
     DrawCommand{draw::cmd::MirrorCopy, kEdit, "軸対称コピー(&J)", nullptr, true, R::RangeOps, true},

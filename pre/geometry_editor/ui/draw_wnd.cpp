@@ -419,7 +419,9 @@ DevicePoint CDrawWnd::clientPoint(QPoint p) const
 void CDrawWnd::updateCapture()
 {
     QWidget *c = canvas();
-    if (m_controller->sequenceOpen() || (m_rangeTool && m_rangeTool->step() > 0)) {
+    // The value display holds no mouse while it shows its values.
+    if (m_controller->sequenceOpen() || (m_rangeTool && m_rangeTool->step() > 0 &&
+                                         m_rangeTool->command() != draw::cmd::ShowValues)) {
         if (QWidget::mouseGrabber() != c)
             c->grabMouse();
     } else if (QWidget::mouseGrabber() == c) {

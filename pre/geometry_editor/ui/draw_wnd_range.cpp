@@ -14,6 +14,7 @@
 #include "pre/geometry_editor/range_ops.h"
 #include "pre/geometry_editor/tools/crossing_box_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
+#include "pre/geometry_editor/tools/value_display_tool.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 
 #include <QClipboard>
@@ -29,6 +30,7 @@ namespace {
 
 constexpr int kAppTitleString = 57344;
 constexpr int kReady = 57345;
+constexpr int kValuesCaption = 18; // "値表示"
 
 QString clipMimeType()
 {
@@ -167,6 +169,14 @@ bool CDrawWnd::runRangeCommand(int id)
             id, sel, store().data(), m_controller->settings().rangeReferenceMode);
         break;
     }
+    case draw::cmd::ShowValues:
+        // Chosen again while current, it keeps what it shows.
+        if (m_rangeTool && m_rangeTool->command() == id)
+            return true;
+        m_controller->selectCommand(id);
+        m_rangeTool =
+            std::make_unique<draw::ValueDisplayTool>(m_controller->settings().valueDisplayMode);
+        break;
     case draw::cmd::CrossingBox: {
         // Without a range the user is led to select one first.
         if (!rangeSet || sel.segments.empty()) {
@@ -246,6 +256,11 @@ bool CDrawWnd::rangeToolPress(QMouseEvent *e)
     if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
         t && t->wantsMirrorAxis())
         askMirrorAxis();
+    if (auto *t = dynamic_cast<draw::ValueDisplayTool *>(m_rangeTool.get())) {
+        canvas()->update();
+        if (const std::string text = t->takeBoxText(); !text.empty())
+            host().messageBox(text, LoadStringFrom(kValuesCaption), mb::Ok | mb::IconAsterisk);
+    }
     if (m_rangeTool && m_rangeTool->finished()) {
         SetScrollRanges();
         endRangeTool();

@@ -241,6 +241,21 @@ TEST_F(RangeWindow, CrossingBoxCutsTheRangeLineAndEndsTheRange)
     expectConsistent();
 }
 
+TEST_F(RangeWindow, ValueDisplayInABoxShowsTheClickedSegmentEachTime)
+{
+    drawLine();
+    wnd->controller().settings().valueDisplayMode = draw::mode::ValuesInDialog;
+    command(dcmd::ShowValues);
+    host.boxAnswers = {id::Ok, id::Ok};
+    click({150, 300});
+    click({150, 300});
+    const std::vector<std::string> boxes = host.texts("box");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find("100.00"), std::string::npos) << boxes[1];
+    EXPECT_EQ(wnd->controller().command(), dcmd::ShowValues);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
 {
     drawLine();
