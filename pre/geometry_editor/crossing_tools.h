@@ -14,4 +14,19 @@ namespace kx::pre::draw {
 // made, so the caller takes the whole command back. The range is emptied afterwards.
 Outcome crossingBox(ModelData &s, Selection &range, FPoint a, FPoint b, double tolerance);
 
+// The crossing circle (command 4010) about `centre` through the point `rim`: four arcs between its
+// points at 45, 135, 225 and 315 degrees (key points within `tolerance` there are reused), then
+// crossed with the range as the box is. Refused (kRefusedDegenerate) for a radius below the
+// tolerance, (5) without room for four points, eight arcs and their records.
+Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim, double tolerance);
+
+// The crossing arc (command 4009): counter-clockwise from `a` to `b` about the centre that
+// `guide` chooses on the chord's bisector, then crossed with the range. Refused
+// (kRefusedDegenerate) when the ends coincide within the tolerance.
+Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint guide,
+                    double tolerance);
+
+// The centre and radius crossingArc takes for the ends and the guide; false when there is none.
+bool crossingArcCircle(FPoint a, FPoint b, FPoint guide, FPoint &centre, float &radius);
+
 } // namespace kx::pre::draw

@@ -159,5 +159,96 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
     EXPECT_EQ(pre::testing::Snapshot(s, range), before);
 }
 
+struct CurveCase
+{
+    const char *name;
+    void (*setup)(ModelData &s, Selection &range);
+    bool circle;
+    FPoint p[3]; // circle: centre, rim; arc: ends and the guide to the centre
+    int keyPoints;
+    int segments;
+    int curves;
+};
+
+const CurveCase kCurves[] = {
+    {"circle across a range line",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {-20, 0}, {20, 0});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     8,
+     9,
+     6},
+    {"circle about a range arc of its own centre",
+     [](ModelData &s, Selection &r) {
+         const int a = addPoint(s, 5, 0), b = addPoint(s, 0, 5);
+         AddArcSegment(s, 0, 0, a, b);
+         s.takePendingChanges();
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     6,
+     5,
+     5},
+    {"circle reusing a key point at a quarter point",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {7.0710678f, 7.0710678f}, {30, 30});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     5,
+     5,
+     4},
+    {"circle over a chord already joining two quarter points",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {7.0710678f, 7.0710678f}, {-7.0710678f, 7.0710678f});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     5,
+     6,
+     5},
+    {"arc across a range line",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {0, -20}, {0, 20});
+         r.segments = {0};
+     },
+     false,
+     {{10, 0}, {-10, 0}, {0, 0}},
+     5,
+     4,
+     2},
+};
+
+class CrossingCurve : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P(CrossingCurve, CutsTheCurveAndTheRangeWhereTheyMeet)
+{
+    const CurveCase &c = GetParam();
+    ModelData s;
+    Selection range;
+    c.setup(s, range);
+    const Outcome o = c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)
+                               : crossingArc(s, range, c.p[0], c.p[1], c.p[2], 0.05);
+    ASSERT_TRUE(o.ok()) << o.messageId;
+    EXPECT_EQ(s.keyPointCount, c.keyPoints);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    EXPECT_EQ(s.circleCount, c.curves);
+    const StoreCheck check = checkStore(s, range);
+    EXPECT_TRUE(check.ok()) << check.text();
+    const std::string faults = testing::geometryFaults(s);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossingCurve, ::testing::ValuesIn(kCurves),
+                         kx::testing_support::CaseName{});
+
 } // namespace
 } // namespace kx::pre::draw

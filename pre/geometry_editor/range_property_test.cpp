@@ -33,7 +33,7 @@ public:
 
     void step(int n)
     {
-        const int op = pick(0, 12);
+        const int op = pick(0, 14);
         std::ostringstream what;
         const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
         bool mayKeepPart = false;
@@ -117,6 +117,17 @@ public:
             const FPoint a = gridPoint(), b = gridPoint();
             if (a.x != b.x && a.y != b.y && SelectionUnlocked(s, sel).ok()) {
                 o = crossingBox(s, sel, a, b, kTol);
+                mayKeepPart = true;
+            }
+            break;
+        }
+        case 13:
+        case 14: {
+            const FPoint a = gridPoint(), b = gridPoint(), g = gridPoint();
+            what << (op == 13 ? "crossing circle" : "crossing arc");
+            if (SelectionUnlocked(s, sel).ok()) {
+                o = op == 13 ? crossingCircle(s, sel, a, b, kTol)
+                             : crossingArc(s, sel, a, b, g, kTol);
                 mayKeepPart = true;
             }
             break;

@@ -13,6 +13,7 @@
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/range_ops.h"
 #include "pre/geometry_editor/tools/crossing_box_tool.h"
+#include "pre/geometry_editor/tools/crossing_curve_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/tools/value_display_tool.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
@@ -177,7 +178,9 @@ bool CDrawWnd::runRangeCommand(int id)
         m_rangeTool =
             std::make_unique<draw::ValueDisplayTool>(m_controller->settings().valueDisplayMode);
         break;
-    case draw::cmd::CrossingBox: {
+    case draw::cmd::CrossingBox:
+    case draw::cmd::CrossingArc:
+    case draw::cmd::CrossingCircle: {
         // Without a range the user is led to select one first.
         if (!rangeSet || sel.segments.empty()) {
             backToRange();
@@ -189,7 +192,10 @@ bool CDrawWnd::runRangeCommand(int id)
             return true;
         }
         m_controller->selectCommand(id);
-        m_rangeTool = std::make_unique<draw::CrossingBoxTool>(sel);
+        if (id == draw::cmd::CrossingBox)
+            m_rangeTool = std::make_unique<draw::CrossingBoxTool>(sel);
+        else
+            m_rangeTool = std::make_unique<draw::CrossingCurveTool>(id, sel);
         break;
     }
     case draw::cmd::Paste: {
@@ -217,7 +223,7 @@ bool CDrawWnd::runRangeCommand(int id)
     // A range tool starts: its cursor, capture and prompt.
     const DevicePoint cursor = worldToDevice(
         view().transform(), draw::rangeReference(store().data(), frame()->editor().selection));
-    if (m_rangeTool->step() > 0 && id != draw::cmd::Paste && id != draw::cmd::CrossingBox)
+    if (m_rangeTool->step() > 0 && id != draw::cmd::Paste)
         QCursor::setPos(canvas()->mapToGlobal(QPoint(cursor.x, cursor.y)));
     m_rangeTool->move(clientPoint(canvas()->mapFromGlobal(QCursor::pos())), false);
     updateCapture();

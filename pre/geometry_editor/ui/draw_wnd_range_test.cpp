@@ -256,6 +256,21 @@ TEST_F(RangeWindow, ValueDisplayInABoxShowsTheClickedSegmentEachTime)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
 }
 
+TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::CrossingCircle);
+    click({150, 300}); // centre at world (150, 100)
+    send(QEvent::MouseMove, {180, 300}, Qt::NoButton, Qt::NoButton);
+    click({180, 300}); // radius 30
+    EXPECT_EQ(model().keyPointCount, 8);
+    EXPECT_EQ(model().segmentCount, 9);
+    EXPECT_EQ(model().circleCount, 6);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
 {
     drawLine();
