@@ -214,10 +214,15 @@ bool CDrawWnd::runRangeCommand(int id)
         break;
     }
     default:
-        // Any other command ends a range tool that is still waiting.
+        // Any other command ends a range tool that is still waiting; range selection is current
+        // again, so a settings dialog that re-selects the current command finds a command it
+        // knows.
         if (m_rangeTool && id != draw::cmd::NumericInput && id != draw::cmd::TogglePalette &&
-            id != draw::cmd::ToggleGrid)
+            id != draw::cmd::ToggleGrid) {
             m_rangeTool.reset();
+            m_controller->selectCommand(draw::cmd::RangeSelect);
+            updateCapture();
+        }
         return false;
     }
     // A range tool starts: its cursor, capture and prompt.
