@@ -159,6 +159,30 @@ TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
     EXPECT_EQ(pre::testing::Snapshot(s, range), before);
 }
 
+// A region whose one loop is full (twenty sides): no cut of its side fits, and the refusal comes
+// before that side is touched.
+TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
+{
+    ModelData s;
+    std::vector<int> k;
+    for (int i = 0; i <= 17; ++i)
+        k.push_back(addPoint(s, 10.0f * i, 0)); // the bottom in 17 pieces
+    k.push_back(addPoint(s, 170, 50));
+    k.push_back(addPoint(s, 0, 50));
+    std::vector<int16_t> loop;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        addLineBetween(s, k[i], k[(i + 1) % k.size()]);
+        loop.push_back(static_cast<int16_t>(s.segmentCount));
+    }
+    ASSERT_EQ(loop.size(), 20u);
+    pre::testing::Region(s, loop);
+    Selection range{{3}, {}}; // the piece from (30, 0) to (40, 0)
+    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}, 0.05).messageId, 5);
+    EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
+    const std::string faults = testing::geometryFaults(s);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
 struct CurveCase
 {
     const char *name;
