@@ -35,7 +35,9 @@ public:
     {
         const int op = pick(0, 14);
         std::ostringstream what;
-        const std::vector<uint8_t> before = pre::testing::Snapshot(s, sel);
+        // The image is taken only when it is needed: after a refusal.
+        const ModelData modelBefore = s;
+        const Selection selBefore = sel;
         bool mayKeepPart = false;
         Outcome o;
         switch (op) {
@@ -139,7 +141,8 @@ public:
         }
         s.takePendingChanges();
         if (!o.ok() && !mayKeepPart) {
-            ASSERT_EQ(pre::testing::Snapshot(s, sel), before)
+            ASSERT_EQ(pre::testing::Snapshot(s, sel),
+                      pre::testing::Snapshot(modelBefore, selBefore))
                 << "step " << n << " " << what.str() << " refused with " << o.messageId
                 << " yet changed the store";
         }
