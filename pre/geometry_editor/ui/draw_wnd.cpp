@@ -441,6 +441,8 @@ void CDrawWnd::afterInput(const draw::ToolOutcome &o)
 
 void CDrawWnd::typedPoint(double x, double y)
 {
+    if (rangeToolTyped(x, y))
+        return;
     afterInput(m_controller->typedPoint(x, y));
 }
 

@@ -96,6 +96,9 @@ private:
     // they run.
     bool runRangeCommand(int id);
     bool rangeToolPress(QMouseEvent *e);
+    // A typed point goes where a click would (never snapped to the grid).
+    bool rangeToolTyped(double x, double y);
+    void rangeToolPoint(const draw::PointInput &in);
     bool rangeToolMove(QMouseEvent *e);
     void paintRangeReadouts(QPainter &p) const;
     draw::Preview rangeToolPreview() const;

@@ -243,10 +243,27 @@ bool CDrawWnd::rangeToolPress(QMouseEvent *e)
         return false;
     const ViewTransform &v = view().transform();
     const DevicePoint d = clientPoint(e->position().toPoint());
-    const draw::DrawEnv env{v, editor().pickSize, editor().showKeyPoints, false,
+    rangeToolPoint({deviceToWorld(v, d), d, true, bool(e->modifiers() & Qt::ShiftModifier)});
+    return true;
+}
+
+bool CDrawWnd::rangeToolTyped(double x, double y)
+{
+    if (!m_rangeTool)
+        return false;
+    if (!isStorableFloat(x) || !isStorableFloat(y)) {
+        host().beep(0);
+        return true;
+    }
+    const FPoint world{static_cast<float>(x), static_cast<float>(y)};
+    rangeToolPoint({world, worldToDevice(view().transform(), world), false, false});
+    return true;
+}
+
+void CDrawWnd::rangeToolPoint(const draw::PointInput &in)
+{
+    const draw::DrawEnv env{view().transform(), editor().pickSize, editor().showKeyPoints, false,
                             m_rangeTool->command()};
-    const draw::PointInput in{deviceToWorld(v, d), d, true,
-                              bool(e->modifiers() & Qt::ShiftModifier)};
     draw::ToolOutcome out;
     {
         // A refusal takes the whole command back, the range included.
@@ -275,13 +292,12 @@ bool CDrawWnd::rangeToolPress(QMouseEvent *e)
     if (m_rangeTool && m_rangeTool->finished()) {
         SetScrollRanges();
         endRangeTool();
-        return true;
+        return;
     }
     updateCapture();
     if (m_rangeTool)
         frame()->SetPrompt(m_rangeTool->prompt());
     canvas()->update();
-    return true;
 }
 
 void CDrawWnd::askMirrorAxis()

@@ -271,6 +271,17 @@ TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
     expectConsistent();
 }
 
+TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::MoveRange);
+    wnd->typedPoint(100.5, 150.25); // the range's lower-left point goes there
+    EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{100.5f, 150.25f}));
+    EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{200.5f, 150.25f}));
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+}
+
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
 {
     drawLine();
