@@ -9,6 +9,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 
@@ -297,6 +298,7 @@ CommandFacts CDrawWnd::commandFacts() const
     f.segments = d.segmentCount;
     f.paletteVisible = m_palette && m_palette->isVisible();
     f.gridOn = m_gridOn;
+    f.clipboardHasDrawing = clipboardHasDrawing();
     return f;
 }
 
@@ -305,6 +307,10 @@ void CDrawWnd::runDrawCommand(int id)
     const DrawCommand *c = findDrawCommand(id);
     if (!c || !c->available)
         return;
+    if (runRangeCommand(id)) {
+        frame()->updateCommands();
+        return;
+    }
     switch (id) {
     case draw::cmd::CancelLastAction:
         cancelLastAction();
@@ -380,6 +386,10 @@ void CDrawWnd::selectCommand(int id)
 
 void CDrawWnd::cancelLastAction()
 {
+    if (m_rangeTool) {
+        endRangeTool();
+        return;
+    }
     m_controller->cancel();
     updateCapture();
     if (const int p = m_controller->prompt())
@@ -425,7 +435,9 @@ DevicePoint CDrawWnd::clientPoint(QPoint p) const
 void CDrawWnd::updateCapture()
 {
     QWidget *c = canvas();
-    if (m_controller->sequenceOpen()) {
+    // The value display holds no mouse while it shows its values.
+    if (m_controller->sequenceOpen() || (m_rangeTool && m_rangeTool->step() > 0 &&
+                                         m_rangeTool->command() != draw::cmd::ShowValues)) {
         if (QWidget::mouseGrabber() != c)
             c->grabMouse();
     } else if (QWidget::mouseGrabber() == c) {
@@ -445,11 +457,17 @@ void CDrawWnd::afterInput(const draw::ToolOutcome &o)
 
 void CDrawWnd::typedPoint(double x, double y)
 {
+    if (rangeToolTyped(x, y))
+        return;
     afterInput(m_controller->typedPoint(x, y));
 }
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
+    if (rangeToolPress(e)) {
+        gesturePress(e);
+        return;
+    }
     if (e->button() == Qt::LeftButton && m_controller->takesPressAndRelease()) {
         // A range rectangle, or a drag of the selection when the press hits it.
         m_buttonState = 3;
@@ -470,6 +488,8 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
 void CDrawWnd::canvasMove(QMouseEvent *e)
 {
     CSubWnd::canvasMove(e);
+    if (rangeToolMove(e))
+        return;
     if (m_buttonState == 3) {
         if (!m_controller->sequenceOpen())
             return;
@@ -588,6 +608,7 @@ void CDrawWnd::onModelReplaced()
 {
     ++m_modelGeneration;
     frame()->editor().cadCommand = kCadViewMarker;
+    m_rangeTool.reset();
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
     updateCapture();
@@ -685,11 +706,12 @@ void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     else
         paintModelLayer(p, v, false);
     PaintCommandFeedback(p, v);
+    paintRangeReadouts(p);
 }
 
 void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
 {
-    const draw::Preview pv = m_controller->preview();
+    const draw::Preview pv = m_rangeTool ? rangeToolPreview() : m_controller->preview();
     if (pv.empty())
         return;
     const EditorState &ed = editor();
