@@ -51,11 +51,6 @@ void releaseFreedSegment(ModelData &s, int seg)
 
 } // namespace
 
-void discardMesh(ModelData &s)
-{
-    s.meshGenerated = 0;
-}
-
 void recountMemberSets(ModelData &s)
 {
     s.wireSetCount = MaxMemberSetNumber(s, segflag::Wire);
@@ -100,7 +95,6 @@ void deleteRegions(ModelData &s, std::vector<int> regions)
     for (int r = 0; r < s.regionCount; ++r)
         s.RegionTable[r].turningSense = static_cast<int16_t>(OrientRegionSegments(s, r + 1));
     recountMemberSets(s);
-    discardMesh(s);
     s.noteChange(ChangeKind::Regions);
 }
 
@@ -160,7 +154,6 @@ bool assignMember(ModelData &s, const std::vector<int> &segments, uint16_t kind,
     if (!any)
         return true;
     recountMemberSets(s);
-    discardMesh(s);
     s.noteChange(ChangeKind::Regions);
     return true;
 }
@@ -183,7 +176,6 @@ void cancelMembers(ModelData &s, const std::vector<int> &segments)
     if (!any)
         return;
     recountMemberSets(s);
-    discardMesh(s);
     s.noteChange(ChangeKind::Regions);
 }
 

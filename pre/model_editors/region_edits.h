@@ -35,7 +35,4 @@ void cancelMembers(ModelData &store, const std::vector<int> &segments);
 // The set counts from the highest set number of each member kind.
 void recountMemberSets(ModelData &store);
 
-// After the regions changed: a generated mesh no longer fits them.
-void discardMesh(ModelData &store);
-
 } // namespace kx::pre

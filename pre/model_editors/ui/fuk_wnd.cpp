@@ -1,0 +1,521 @@
+#include "pre/model_editors/ui/fuk_wnd.h"
+
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "model/geometry/geometry_object.h"
+#include "model/material_table.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/model_editors/material_library.h"
+#include "pre/model_editors/region_edits.h"
+#include "pre/model_editors/region_recognition.h"
+#include "pre/model_editors/ui/material_dialogs.h"
+#include "pre/model_editors/ui/settings_dialogs.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolBar>
+
+namespace kx::pre::ui {
+
+using namespace fukcmd;
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+// Prompts of the modes.
+constexpr int kPromptBand = 912;
+constexpr int kPromptSelect = 932;
+constexpr int kPromptClick = 966;
+
+struct CommandText
+{
+    int id;
+    const char *menu;
+};
+constexpr CommandText kWindowCommands[] = {
+    {Select, "選択(&S)"},
+    {MethodBand, "ドラッグによる認識(&D)"},
+    {ClickInside, "クリックによる認識(&C)"},
+    {RecognizeAll, "閉領域をすべて認識(&A)"},
+    {0, nullptr},
+    {AssignMaterial, "材料指定(&M)..."},
+    {DeleteRegions, "解析域削除(&E)"},
+    {0, nullptr},
+    {Wire, "ワイヤー指定(&W)..."},
+    {Beam, "梁指定(&B)..."},
+    {CancelMembers, "指定解除(&R)"},
+    {0, nullptr},
+    {Abort, "中断"},
+};
+
+constexpr CommandText kFrameCommands[] = {
+    {PhysicalModel, "物理モデルの設定(&P)..."},
+    {Convergence, "収束設定(&C)..."},
+    {MaterialValues, "材料値(&M)..."},
+    {WireSets, "ワイヤー定数(&L)..."},
+    {BeamSets, "梁定数(&H)..."},
+};
+
+// The selection look of a region: every other 2 x 2 cell darkened over its material colour.
+QBrush checkerBrush()
+{
+    QPixmap pm(4, 4);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(0, 0, 2, 2, Qt::black);
+    p.fillRect(2, 2, 2, 2, Qt::black);
+    return QBrush(pm);
+}
+
+} // namespace
+
+void CFukWnd::Register()
+{
+    setStepWindowFactory(1, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+        return new CFukWnd(frame, store);
+    });
+}
+
+CFukWnd::CFukWnd(CPreMainWnd *frame, ModelStore &store)
+    : CSubWnd(frame, store, 308, 800, 801, paint::Regions | paint::KeyPoints)
+{
+    buildCommands();
+    buildMenus();
+    addFrameCommands();
+    canvas()->installEventFilter(this);
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *w) { activated(w == this); });
+}
+
+CFukWnd::~CFukWnd() = default;
+
+// ---------------------------------------------------------------- commands
+
+void CFukWnd::buildCommands()
+{
+    CPreMainWnd *f = frame();
+    const auto when = [this](std::function<bool()> rule) {
+        return [this, rule](QAction *a) { a->setEnabled(m_active && rule()); };
+    };
+    const auto checked = [this](Mode m) {
+        return [this, m](QAction *a) {
+            a->setEnabled(m_active);
+            a->setCheckable(true);
+            a->setChecked(m_mode == m);
+        };
+    };
+    const auto hasRegion = [this] { return !selectedRegions().empty(); };
+    const auto hasSegment = [this] { return !selectedSegments().empty(); };
+    f->addCommand(
+        Abort,
+        [this] {
+            ClearSelection();
+            if (m_mode == SelectMode)
+                frame()->SetPrompt(kPromptSelect);
+        },
+        when([] { return true; }));
+    f->addCommand(
+        DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
+    f->addCommand(
+        AssignMaterial, [this] { assignMaterial(); }, when(hasRegion));
+    f->addCommand(
+        MethodBand, [this] { setMode(BandMode); }, checked(BandMode));
+    f->addCommand(
+        Select, [this] { setMode(SelectMode); }, checked(SelectMode));
+    f->addCommand(
+        Wire, [this] { assignMember(segflag::Wire); }, when(hasSegment));
+    f->addCommand(
+        Beam, [this] { assignMember(segflag::Beam); }, when(hasSegment));
+    f->addCommand(
+        CancelMembers, [this] { cancelMembers(); }, when(hasSegment));
+    f->addCommand(
+        fukcmd::ClickInside, [this] { setMode(ClickMode); }, checked(ClickMode));
+    f->addCommand(
+        RecognizeAll, [this] { recognizeAll(); }, when([] { return true; }));
+    for (const CommandText &c : kWindowCommands)
+        if (c.id) {
+            QAction *a = f->action(c.id);
+            a->setText(QString::fromUtf8(c.menu));
+            a->setStatusTip(S(c.id));
+        }
+}
+
+void CFukWnd::buildMenus()
+{
+    QMenuBar *bar = frame()->menuBar();
+    m_menu = new QMenu(QString::fromUtf8("解析域(&R)"), bar);
+    m_menu->setObjectName("regionMenu");
+    QAction *before = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
+            before = a;
+    bar->insertMenu(before, m_menu);
+    for (const CommandText &c : kWindowCommands) {
+        if (c.id)
+            m_menu->addAction(frame()->action(c.id));
+        else
+            m_menu->addSeparator();
+    }
+    connect(m_menu, &QMenu::aboutToShow, frame(), &CPreMainWnd::updateCommands);
+    m_menuActions.push_back(m_menu->menuAction());
+    m_menu->menuAction()->setVisible(false);
+
+    m_toolBar = new QToolBar(QString::fromUtf8("解析域指定"), frame());
+    m_toolBar->setObjectName("regionToolBar");
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
+        if (id)
+            m_toolBar->addAction(frame()->action(id));
+        else
+            m_toolBar->addSeparator();
+    }
+    frame()->addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolBar->hide();
+}
+
+// The model's analysis settings: frame commands, always available, in the analysis menu.
+void CFukWnd::addFrameCommands()
+{
+    CPreMainWnd *f = frame();
+    const auto always = [](QAction *a) { a->setEnabled(true); };
+    f->addCommand(
+        PhysicalModel,
+        [this] {
+            CPhysModel dlg(frame(), store());
+            if (dlg.exec() == QDialog::Accepted)
+                frame()->UpdateModelStatusBar();
+        },
+        always);
+    f->addCommand(
+        Convergence,
+        [this] {
+            CConverg dlg(frame(), store());
+            dlg.exec();
+        },
+        always);
+    f->addCommand(
+        MaterialValues, [this] { materialValues(); }, always);
+    f->addCommand(
+        WireSets, [this] { memberSets(true); },
+        [this](QAction *a) { a->setEnabled(store().data().wireSetCount > 0); });
+    f->addCommand(
+        BeamSets, [this] { memberSets(false); },
+        [this](QAction *a) { a->setEnabled(store().data().beamSetCount > 0); });
+    QMenu *analysis = nullptr;
+    for (QAction *a : f->menuBar()->actions())
+        if (a->menu() && a->text() == QString::fromUtf8("解析(&A)"))
+            analysis = a->menu();
+    if (!analysis)
+        return;
+    QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
+    for (const CommandText &c : kFrameCommands) {
+        QAction *a = f->action(c.id);
+        a->setText(QString::fromUtf8(c.menu));
+        a->setStatusTip(S(c.id));
+        analysis->insertAction(first, a);
+        if (c.id == Convergence || c.id == BeamSets)
+            analysis->insertSeparator(first);
+    }
+}
+
+void CFukWnd::activated(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    for (QAction *a : m_menuActions)
+        a->setVisible(active);
+    m_toolBar->setVisible(active);
+    if (active)
+        frame()->SetPrompt(m_mode == SelectMode ? kPromptSelect
+                           : m_mode == BandMode ? kPromptBand
+                                                : kPromptClick);
+    frame()->updateCommands();
+}
+
+void CFukWnd::setMode(Mode m)
+{
+    ClearSelection();
+    m_mode = m;
+    view().setPickMask(m == ClickMode ? pick::Regions : pick::Segments | pick::Regions);
+    frame()->SetPrompt(m == SelectMode ? kPromptSelect
+                       : m == BandMode ? kPromptBand
+                                       : kPromptClick);
+    canvas()->setCursor(m == ClickMode ? Qt::CrossCursor : Qt::ArrowCursor);
+    frame()->updateCommands();
+}
+
+std::vector<int> CFukWnd::selectedRegions() const
+{
+    std::vector<int> r;
+    for (const ObjRef &o : view().selection())
+        if (o.kind == kObjRegion)
+            r.push_back(o.index);
+    return r;
+}
+
+std::vector<int> CFukWnd::selectedSegments() const
+{
+    std::vector<int> s;
+    for (const ObjRef &o : view().selection())
+        if (o.kind == kObjSegment)
+            s.push_back(o.index);
+    return s;
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode == ClickMode) {
+        const FPoint w = deviceToWorld(view().transform(), DevicePoint{p.x(), p.y()});
+        RecognitionReport rep;
+        {
+            EditScope edit(store());
+            recognizeRegionAt(edit.data(), w, rep);
+        }
+        std::vector<int> reasons;
+        for (SkippedArea s : rep.skipped)
+            reasons.push_back(int(s));
+        report(reasons);
+    }
+    CSubWnd::OnLClick(m, p);
+}
+
+void CFukWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode != BandMode) {
+        CSubWnd::OnLDragEnd(m, p);
+        return;
+    }
+    const QRect band = selectionBand().normalized();
+    CSubWnd::OnLDragEnd(m, p); // ends the band (and picks nothing new in this mode's look)
+    ClearSelection();
+    if (band.width() < 5 || band.height() < 5)
+        return;
+    std::vector<int> segs;
+    const ModelData &d = store().data();
+    for (int i = 0; i < d.segmentCount; ++i) {
+        const DeviceRect r = GetDeviceRect(d, ObjRef{kObjSegment, i}, view().transform(), 0);
+        if (band.contains(QPoint(r.left, r.top)) && band.contains(QPoint(r.right, r.bottom)))
+            segs.push_back(i);
+    }
+    RecognitionReport rep;
+    {
+        EditScope edit(store());
+        recognizeRegionFromSegments(edit.data(), segs, rep);
+    }
+    std::vector<int> reasons;
+    for (SkippedArea s : rep.skipped)
+        reasons.push_back(int(s));
+    report(reasons);
+    canvas()->update();
+}
+
+void CFukWnd::canvasPress(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton) {
+        showContextMenu(e->globalPosition().toPoint());
+        return;
+    }
+    CSubWnd::canvasPress(e);
+}
+
+bool CFukWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Delete) {
+            frame()->runCommand(key == Qt::Key_Escape ? Abort : DeleteRegions);
+            return true;
+        }
+    }
+    return CSubWnd::eventFilter(watched, e);
+}
+
+void CFukWnd::showContextMenu(QPoint global)
+{
+    frame()->updateCommands();
+    QMenu menu(this);
+    menu.setObjectName("regionContextMenu");
+    if (m_mode == BandMode) {
+        menu.addAction(frame()->action(fukcmd::ClickInside));
+        menu.addAction(frame()->action(Select));
+    } else if (m_mode == ClickMode) {
+        menu.addAction(frame()->action(Select));
+        menu.addAction(frame()->action(MethodBand));
+    } else {
+        if (!selectedRegions().empty()) {
+            menu.addAction(frame()->action(AssignMaterial));
+            menu.addAction(frame()->action(DeleteRegions));
+            menu.addSeparator();
+        }
+        if (!selectedSegments().empty()) {
+            menu.addAction(frame()->action(Wire));
+            menu.addAction(frame()->action(Beam));
+            menu.addAction(frame()->action(CancelMembers));
+            menu.addSeparator();
+        }
+        menu.addAction(frame()->action(MethodBand));
+        menu.addAction(frame()->action(fukcmd::ClickInside));
+    }
+    const int old = frame()->SetPrompt(402);
+    menu.exec(global);
+    frame()->SetPrompt(old);
+}
+
+void CFukWnd::report(const std::vector<int> &reasons)
+{
+    if (reasons.empty())
+        return;
+    host().beep(0);
+    frame()->FlashStatusText(
+        QString::fromUtf8("解析域にできない領域があります: ") +
+            QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front()))),
+        3000);
+}
+
+// ---------------------------------------------------------------- the edits
+
+void CFukWnd::recognizeAll()
+{
+    ClearSelection();
+    RecognitionReport rep;
+    {
+        EditScope edit(store());
+        rep = recognizeAllRegions(edit.data());
+    }
+    std::vector<int> reasons;
+    for (SkippedArea s : rep.skipped)
+        reasons.push_back(int(s));
+    report(reasons);
+    canvas()->update();
+}
+
+void CFukWnd::deleteRegions()
+{
+    const std::vector<int> regions = selectedRegions();
+    ClearSelection();
+    EditScope edit(store());
+    pre::deleteRegions(edit.data(), regions);
+}
+
+void CFukWnd::assignMaterial()
+{
+    const std::vector<int> regions = selectedRegions();
+    if (regions.empty())
+        return;
+    int preset = 0;
+    for (int r : regions)
+        if (const int m = store().data().RegionTable[r].materialNumber; m != 0) {
+            preset = m - 1;
+            break;
+        }
+    const int old = frame()->SetPrompt(913);
+    {
+        EditScope edit(store());
+        CMatNameDlg dlg(frame(), edit.data(), preset);
+        if (dlg.exec() == QDialog::Accepted)
+            pre::assignMaterial(edit.data(), regions, dlg.chosen() + 1);
+    }
+    frame()->SetPrompt(old);
+    canvas()->update();
+}
+
+void CFukWnd::assignMember(uint16_t kind)
+{
+    const std::vector<int> segs = selectedSegments();
+    if (segs.empty())
+        return;
+    const int old = frame()->SetPrompt(kind == segflag::Wire ? 937 : 938);
+    CMemberNumberDlg dlg(frame());
+    if (dlg.exec() == QDialog::Accepted) {
+        EditScope edit(store());
+        pre::assignMember(edit.data(), segs, kind, dlg.number());
+    }
+    frame()->SetPrompt(old);
+    ClearSelection();
+}
+
+void CFukWnd::cancelMembers()
+{
+    const std::vector<int> segs = selectedSegments();
+    EditScope edit(store());
+    pre::cancelMembers(edit.data(), segs);
+}
+
+void CFukWnd::materialValues()
+{
+    const MaterialLibrary library;
+    CSetMatVal dlg(frame(), store(), &library, 0);
+    dlg.exec();
+    canvas()->update();
+}
+
+void CFukWnd::memberSets(bool wires)
+{
+    CMemberSetDlg dlg(frame(), store(), wires ? CMemberSetDlg::Wires : CMemberSetDlg::Beams);
+    dlg.exec();
+}
+
+// ---------------------------------------------------------------- painting and notices
+
+void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    const ModelData &d = store().data();
+    PaintModel(p, d, editor(), v, paint::Regions | (target == 0 ? paint::KeyPoints : 0));
+    QtGeometryPainter g(p, editor());
+    p.save();
+    // Wires and beams in the colour of their set.
+    for (int i = 0; i < d.segmentCount; ++i) {
+        const segment &s = d.SegmentTable[i];
+        if (!(s.flags & (segflag::Wire | segflag::Beam)))
+            continue;
+        const int set = std::clamp<int>(s.memberSet, 1, kMaxMemberSets) - 1;
+        p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
+        g.Draw(d, ObjRef{kObjSegment, i}, v);
+    }
+    if (target == 0) {
+        for (const ObjRef &o : view().selection()) {
+            if (o.kind == kObjRegion) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(checkerBrush());
+                g.Draw(d, o, v);
+            } else if (o.kind == kObjSegment) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(Qt::black, 4));
+                g.Draw(d, o, v);
+                p.setPen(QPen(colourRef(editor().colours[3]), 2));
+                g.Draw(d, o, v);
+            }
+        }
+    }
+    p.restore();
+}
+
+void CFukWnd::onModelChanged(int kind)
+{
+    ClearSelection();
+    CSubWnd::onModelChanged(kind);
+    canvas()->update();
+}
+
+void CFukWnd::onModelReplaced()
+{
+    ClearSelection();
+    CSubWnd::onModelReplaced();
+}
+
+} // namespace kx::pre::ui

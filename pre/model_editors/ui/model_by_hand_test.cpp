@@ -1,0 +1,394 @@
+// A model made by hand in the real pre-processor frame (offscreen): the excavation example's
+// drawn geometry, opened without regions, materials or mesh, gets its regions recognised in the
+// region window, two materials defined in the material editor and assigned by clicks, the
+// physical model and the convergence settings set in their dialogs; saved, its solver input is
+// taken by the Solver program, and the values come back in the dialogs after reopening.
+
+#include "pre/model_editors/ui/fuk_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/numeric_edit.h"
+#include "library/ui/testing/input_events.h"
+#include "model/file/example_models.h"
+#include "model/file/model_check.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
+#include "model/solver_input/step_counts.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/process/process.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/mesh/renumber_nodes.h"
+#include "pre/mesh/testing/model_builder.h"
+#include "pre/model_editors/material_library.h"
+#include "pre/model_editors/region_recognition.h"
+#include "pre/model_editors/ui/material_dialogs.h"
+#include "pre/model_editors/ui/settings_dialogs.h"
+#include "solver/protocol/solver_protocol.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace kx::pre::ui {
+namespace {
+
+using testing_support::EnvScope;
+using testing_support::TempDir;
+namespace input = kx::testing_input;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Runs `act` on the modal dialog of type D once it is open; `start` opens it (and returns when
+// the dialog has ended).
+template <class D> bool inDialog(const std::function<void()> &start, std::function<void(D *)> act)
+{
+    bool seen = false;
+    std::function<void()> poll = [&] {
+        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        seen = true;
+        act(dlg);
+    };
+    QTimer::singleShot(0, poll);
+    start();
+    return seen;
+}
+
+void clickOk(QDialog *d)
+{
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->text() == "OK" || b->text() == "&OK") {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no OK button";
+}
+
+// Types text into a line edit as keys, replacing what it held.
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    input::keyClick(e, Qt::Key_Backspace);
+    for (QChar c : text)
+        input::keyClick(e, Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
+
+bool solverAccepts(const std::string &model, const TempDir &dir)
+{
+    std::shared_ptr<Storage> root;
+    if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
+        return false;
+    for (const char *ext : {"DAT", "MSH"}) {
+        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
+        if (!bytes)
+            return false;
+        std::ofstream out(dir.file(std::string("~KX00001.") + ext), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    root.reset();
+    process::Process p;
+    if (!p.start(
+            KX_BIN_DIR "/Solver",
+            {std::string(solver::protocol::StartToken), "~KX00001", "0", dir.path().string() + "/"},
+            dir.file("console.txt")))
+        return false;
+    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
+    if (!rc)
+        p.terminate();
+    return rc == 0;
+}
+
+class ModelByHand : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        CFukWnd::Register();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 750);
+        frame()->show();
+        settle();
+        QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
+                         [this](int) { ++notices; });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(1, {});
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    ModelStore &store() { return app->store(); }
+    const ModelData &data() { return store().data(); }
+    CFukWnd *regions() { return dynamic_cast<CFukWnd *>(frame()->GetStepWnd(1)); }
+
+    // The drawn geometry of the excavation example: no regions, materials or mesh.
+    std::string drawnGeometry()
+    {
+        auto st = std::make_unique<ModelData>();
+        modelfile::buildExcavationStep(*st, 1, 0.0f);
+        for (int r = 0; r < st->regionCount; ++r)
+            st->RegionTable[r] = fukur{};
+        st->regionCount = 0;
+        for (int i = 0; i < st->segmentCount; ++i) {
+            st->SegmentTable[i].regionUse = 0;
+            st->SegmentTable[i].flags &= static_cast<uint16_t>(~segflag::Reversed);
+        }
+        st->materialCount = 0;
+        st->MaterialNames.clear();
+        std::fill(st->MaterialTable.begin(), st->MaterialTable.end(), 0.0f);
+        st->elementCount = st->nodeCount = 0;
+        st->meshGenerated = 0;
+        const std::string path = dir.file("drawn.pmxl");
+        st->Doc.path = path;
+        modelfile::WriteOptions o;
+        o.view = modelfile::exampleView();
+        o.create = true;
+        EXPECT_TRUE(modelfile::writeModelFile(*st, path, o).ok);
+        return path;
+    }
+
+    // Clicks the world point in the region window.
+    void clickAt(FPoint w)
+    {
+        CFukWnd *wnd = regions();
+        const DevicePoint d = ToDevice(w, wnd->view().transform());
+        input::mouse(wnd->canvas(), QEvent::MouseButtonPress, QPoint(d.x, d.y));
+        input::mouse(wnd->canvas(), QEvent::MouseButtonRelease, QPoint(d.x, d.y));
+        settle();
+    }
+
+    // Registers a material in the open editor by typing its name and values.
+    void defineMaterial(CSetMatVal *dlg, const QString &name, std::initializer_list<float> values)
+    {
+        auto *names = dlg->findChild<QComboBox *>("1401");
+        host.boxAnswers.push_back(id::Yes); // "register the new material?"
+        type(names->lineEdit(), name);
+        input::keyClick(names->lineEdit(), Qt::Key_Return);
+        int k = 0;
+        for (float v : values) {
+            while (!dlg->findChild<kx::CFloatEdit *>(QString::number(1410 + k))->isEnabled())
+                ++k;
+            auto *f = dlg->findChild<kx::CFloatEdit *>(QString::number(1410 + k));
+            type(f, QString::number(double(v)));
+            input::keyClick(f, Qt::Key_Tab);
+            ++k;
+        }
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    TempDir dir;
+    EnvScope dataHome{"KX_DATA_HOME", dir.path().string()};
+    std::unique_ptr<CPrepApp> app;
+    int notices = 0;
+};
+
+TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
+{
+    ASSERT_NE(regions(), nullptr);
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    CFukWnd *wnd = regions();
+    wnd->fitModel();
+    settle();
+    EXPECT_TRUE(wnd->toolBar()->isVisible());
+
+    // Regions: all closed areas at once; one command, one notice.
+    notices = 0;
+    frame()->runCommand(fukcmd::RecognizeAll);
+    ASSERT_EQ(data().regionCount, 2);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(store().doc().modified, 1);
+
+    // Physical model: elasto-plastic Drucker-Prager, plane strain.
+    EXPECT_TRUE(inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                                     [](CPhysModel *d) {
+                                         d->findChild<QRadioButton *>("1210")->click();
+                                         d->findChild<QComboBox *>("1217")->setCurrentIndex(3);
+                                         clickOk(d);
+                                     }));
+    EXPECT_EQ(data().MaterialModel, 4);
+
+    // Two materials, typed into the editor; the library gets their files.
+    EXPECT_TRUE(
+        inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                             [&](CSetMatVal *d) {
+                                 defineMaterial(d, "砂質土", {30000, 0.3f, 1, 18, 1000, 35});
+                                 defineMaterial(d, "粘性土", {8000, 0.35f, 1, 17, 2000, 20});
+                                 clickOk(d);
+                             }));
+    ASSERT_EQ(data().materialCount, 2);
+    EXPECT_EQ(data().MaterialNames[1].name, "粘性土");
+    EXPECT_FLOAT_EQ(data().MaterialTable[kMaterialValues + 0], 8000);
+    EXPECT_FLOAT_EQ(data().MaterialTable[kMaterialValues + 5], 20);
+    const MaterialLibrary library;
+    EXPECT_EQ(library.names(), (std::vector<std::string>{"砂質土", "粘性土"}));
+
+    // Convergence: two increments of equal shares through the shares' dialog.
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [&](CConverg *d) {
+                                       auto *count = d->findChild<QLineEdit *>("1240");
+                                       type(count, "2");
+                                       auto *shares = d->findChild<QPushButton *>("1237");
+                                       ASSERT_TRUE(shares->isEnabled());
+                                       EXPECT_TRUE(inDialog<CLoadDivVal>(
+                                           [&] { shares->click(); },
+                                           [](CLoadDivVal *s) {
+                                               s->findChild<QPushButton *>("1240")->click();
+                                               clickOk(s);
+                                           }));
+                                       clickOk(d);
+                                   }));
+    EXPECT_EQ(data().IncrementCount, 2);
+    EXPECT_EQ(data().LoadIncrementRatios, (std::vector<float>{0.5f, 0.5f}));
+
+    // Materials by clicks: the lower layer the first, the upper the second.
+    for (int m = 0; m < 2; ++m) {
+        clickAt({5.0f, m == 0 ? 2.5f : 7.5f});
+        ASSERT_EQ(wnd->selectedRegions().size(), 1u);
+        notices = 0;
+        EXPECT_TRUE(inDialog<CMatNameDlg>([&] { frame()->runCommand(fukcmd::AssignMaterial); },
+                                          [m](CMatNameDlg *d) {
+                                              d->findChild<QComboBox *>("1400")->setCurrentIndex(m);
+                                              clickOk(d);
+                                          }));
+        EXPECT_LE(notices, 1);
+    }
+    const int lower = regionAtPoint(data(), {5, 2.5f}), upper = regionAtPoint(data(), {5, 7.5f});
+    EXPECT_EQ(data().RegionTable[lower].materialNumber, 1);
+    EXPECT_EQ(data().RegionTable[upper].materialNumber, 2);
+
+    // The mesh, as the generation command makes it.
+    {
+        EditScope edit(store());
+        NumberRegionsAndMembers(edit.data());
+        ASSERT_EQ(mesh::testing::runGeneration(edit.data()).outcome, mesh::RunOutcome::Generated);
+        mesh::RenumberNodes(edit.data(), 1);
+        edit.data().meshGenerated = 1;
+        edit.changed(ChangeKind::DataOnly);
+    }
+    ASSERT_GT(data().elementCount, 0);
+
+    // The check before an analysis passes without a word; saved, the Solver takes it.
+    const std::size_t boxes = host.texts("box").size();
+    {
+        EditScope edit(store());
+        EXPECT_EQ(modelfile::CheckModelBeforeAnalysis(edit.data()), 0);
+    }
+    EXPECT_EQ(host.texts("box").size(), boxes) << host.texts("box").back();
+    const std::string path = dir.file("by hand.pmxl");
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::SaveAs);
+    ASSERT_EQ(store().doc().path, path);
+    TempDir run;
+    EXPECT_TRUE(solverAccepts(path, run));
+
+    // Reopened, the dialogs show the same values.
+    frame()->runCommand(cmd::New);
+    ASSERT_EQ(data().regionCount, 0);
+    ASSERT_TRUE(frame()->OpenModel(path));
+    EXPECT_EQ(data().regionCount, 2);
+    EXPECT_TRUE(
+        inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                             [](CPhysModel *d) {
+                                 EXPECT_TRUE(d->findChild<QRadioButton *>("1210")->isChecked());
+                                 EXPECT_EQ(d->findChild<QComboBox *>("1217")->currentIndex(), 3);
+                                 d->reject();
+                             }));
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [](CConverg *d) {
+                                       EXPECT_EQ(d->findChild<QLineEdit *>("1240")->text(), "2");
+                                       d->reject();
+                                   }));
+    EXPECT_TRUE(inDialog<CSetMatVal>(
+        [&] { frame()->runCommand(fukcmd::MaterialValues); },
+        [](CSetMatVal *d) {
+            auto *names = d->findChild<QComboBox *>("1401");
+            ASSERT_EQ(names->count(), 2);
+            EXPECT_EQ(names->itemText(1), QString::fromUtf8("粘性土"));
+            names->setCurrentIndex(1);
+            emit names->activated(1);
+            EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1410")->GetFloat(), 8000);
+            EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1415")->GetFloat(), 20);
+            d->reject();
+        }));
+    EXPECT_EQ(data().RegionTable[regionAtPoint(data(), {5, 7.5f})].materialNumber, 2);
+}
+
+TEST_F(ModelByHand, ACancelledEditorLeavesTheModelAndTheLibraryAlone)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    const int modified = store().doc().modified;
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         defineMaterial(d, "仮", {100, 0.2f});
+                                         d->reject();
+                                     }));
+    EXPECT_EQ(data().materialCount, 0);
+    EXPECT_EQ(store().doc().modified, modified);
+    EXPECT_TRUE(MaterialLibrary().names().empty());
+}
+
+TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    clickAt({5.0f, 0.0f}); // the base segment
+    ASSERT_EQ(regions()->selectedSegments().size(), 1u);
+    host.boxAnswers.assign(3, id::Ok);
+    int asked = 0;
+    std::function<void()> poll = [&] {
+        auto *d = qobject_cast<CMemberNumberDlg *>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        const char *answers[] = {"0", "21", "1e30", "4"};
+        type(d->findChild<QLineEdit *>("number"), answers[asked++]);
+        clickOk(d);
+        if (d->isVisible())
+            QTimer::singleShot(0, poll);
+    };
+    QTimer::singleShot(0, poll);
+    frame()->runCommand(fukcmd::Wire);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(host.texts("box").size(), 3u);
+    EXPECT_EQ(data().SegmentTable[0].flags & segflag::Wire, segflag::Wire);
+    EXPECT_EQ(data().SegmentTable[0].memberSet, 4);
+    EXPECT_EQ(data().wireSetCount, 4);
+}
+
+} // namespace
+} // namespace kx::pre::ui
