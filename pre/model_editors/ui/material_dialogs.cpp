@@ -93,23 +93,29 @@ CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary
     auto *top = new QVBoxLayout(this);
     auto *head = new QGridLayout;
     top->addLayout(head);
-    head->addWidget(new QLabel(QString::fromUtf8("材料名(&N)")), 0, 0);
+    auto *nameLabel = new QLabel(QString::fromUtf8("材料名(&N)"));
+    head->addWidget(nameLabel, 0, 0);
     m_names = new QComboBox;
     m_names->setObjectName("1401");
+    m_names->setAccessibleName(QString::fromUtf8("材料名"));
     m_names->setEditable(true);
     m_names->setInsertPolicy(QComboBox::NoInsert);
     m_names->setMinimumWidth(180);
     head->addWidget(m_names, 0, 1);
+    nameLabel->setBuddy(m_names);
     auto *renameButton = new QPushButton(QString::fromUtf8("名前変更"));
     renameButton->setObjectName("1450");
     head->addWidget(renameButton, 0, 2);
-    head->addWidget(new QLabel(QString::fromUtf8("表示色(&B)")), 1, 0);
+    auto *brushLabel = new QLabel(QString::fromUtf8("表示色(&B)"));
+    head->addWidget(brushLabel, 1, 0);
     m_brushes = new QComboBox;
     m_brushes->setObjectName("1403");
+    m_brushes->setAccessibleName(QString::fromUtf8("表示色"));
     m_brushes->setIconSize(QSize(48, 16));
     for (int b = 0; b < kMaterialBrushCount; ++b)
         m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
     head->addWidget(m_brushes, 1, 1);
+    brushLabel->setBuddy(m_brushes);
 
     auto *fields = new QGridLayout;
     top->addLayout(fields);
@@ -120,6 +126,7 @@ CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary
         m_fields[k] = new kx::CFloatEdit;
         m_fields[k]->setObjectName(QString::number(1410 + k));
         m_fields[k]->SetPrompt(plainLabel(letterLabel(letter)));
+        m_fields[k]->setAccessibleName(plainLabel(letterLabel(letter)));
         m_labels[k]->setBuddy(m_fields[k]);
         const bool used = letter != '.';
         m_labels[k]->setEnabled(used);
@@ -358,6 +365,7 @@ CMatNameDlg::CMatNameDlg(QWidget *parent, ModelData &store, int preset)
     top->addWidget(new QLabel(QString::fromUtf8("材料名を入力して下さい。")));
     m_names = new QComboBox;
     m_names->setObjectName("1400");
+    m_names->setAccessibleName(QString::fromUtf8("材料名"));
     m_names->setEditable(true);
     m_names->setInsertPolicy(QComboBox::NoInsert);
     m_names->setIconSize(QSize(32, 12));

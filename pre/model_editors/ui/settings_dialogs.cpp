@@ -79,8 +79,10 @@ CPhysModel::CPhysModel(QWidget *parent, ModelStore &store) : QDialog(parent), m_
     plastic->setObjectName("1210");
     m_elastic = new QComboBox;
     m_elastic->setObjectName("1221");
+    m_elastic->setAccessibleName(QString::fromUtf8("弾性の降伏条件"));
     m_plastic = new QComboBox;
     m_plastic->setObjectName("1217");
+    m_plastic->setAccessibleName(QString::fromUtf8("降伏条件(曲面)"));
     for (const char *c : kCriteria) {
         m_elastic->addItem(c);
         // Every criterion the solver knows, so that no stored criterion is lost.
@@ -211,6 +213,7 @@ CConverg::CConverg(QWidget *parent, ModelStore &store) : QDialog(parent), m_stor
         auto *l = new QLabel(QString::fromUtf8(label));
         auto *e = new kx::CSpinEdit(this);
         e->setObjectName(name);
+        e->setAccessibleName(QString::fromUtf8(label).section(QChar('('), 0, 0));
         e->SetRange(1, max);
         e->SetInt(value);
         e->SetPromptFromLabel(l);
@@ -389,6 +392,7 @@ CMemberNumberDlg::CMemberNumberDlg(QWidget *parent) : QDialog(parent)
     top->addWidget(new QLabel(QString::fromUtf8("材質番号")));
     m_edit = new QLineEdit;
     m_edit->setObjectName("number");
+    m_edit->setAccessibleName(QString::fromUtf8("材質番号"));
     top->addWidget(m_edit);
     okCancel(this, top);
 }
