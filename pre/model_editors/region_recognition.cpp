@@ -281,14 +281,10 @@ std::vector<float> interiorAngles(const std::vector<FPoint> &v)
     return d;
 }
 
-// The region record of a counter-clockwise chain: sides start at the four sharpest vertices.
-bool buildRecord(const ModelData &s, const std::vector<int> &entries, fukur &out, SkippedArea &why)
+// The four sharpest vertices of a counter-clockwise chain (of the earlier vertex on a tie).
+std::vector<bool> sharpestCorners(const ModelData &s, const std::vector<int> &entries)
 {
     const std::size_t n = entries.size();
-    if (n < 4) {
-        why = SkippedArea::TooFewSides;
-        return false;
-    }
     std::vector<FPoint> vertices;
     for (int e : entries)
         vertices.push_back(s.KeyPointTable[leavingKeyPoint(s, e)].point());
@@ -303,6 +299,19 @@ bool buildRecord(const ModelData &s, const std::vector<int> &entries, fukur &out
                 pick = int(i);
             }
         corner[pick < 0 ? 0 : pick] = true;
+    }
+    return corner;
+}
+
+// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
+// vertex each entry leaves).
+bool buildRecord(const std::vector<int> &entries, const std::vector<bool> &corner, fukur &out,
+                 SkippedArea &why)
+{
+    const std::size_t n = entries.size();
+    if (n < 4 || corner.size() != n || std::count(corner.begin(), corner.end(), true) != 4) {
+        why = SkippedArea::TooFewSides;
+        return false;
     }
     const std::size_t first = std::find(corner.begin(), corner.end(), true) - corner.begin();
     fukur r;
@@ -321,6 +330,15 @@ bool buildRecord(const ModelData &s, const std::vector<int> &entries, fukur &out
     r.turningSense = 1;
     out = r;
     return true;
+}
+
+bool buildRecord(const ModelData &s, const std::vector<int> &entries, fukur &out, SkippedArea &why)
+{
+    if (entries.size() < 4) {
+        why = SkippedArea::TooFewSides;
+        return false;
+    }
+    return buildRecord(entries, sharpestCorners(s, entries), out, why);
 }
 
 // Signed entries of all sides in order; a clockwise record is read backwards and negated.
@@ -510,16 +528,25 @@ RecognitionReport recognizeAllRegions(ModelData &s)
     return report;
 }
 
-int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &report)
+int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &report,
+                 std::vector<bool> corners)
 {
     if (entries.size() < 4 || !chainIsClosed(s, entries)) {
         report.skipped.push_back(SkippedArea::TooFewSides);
         return -1;
     }
     if (signedArea(outline(s, entries)) < 0) {
+        // Run the other way round: the vertex entry j leaves is the one entry n - j left.
+        const std::size_t n = entries.size();
         std::reverse(entries.begin(), entries.end());
         for (int &e : entries)
             e = -e;
+        if (!corners.empty()) {
+            std::vector<bool> turned(n);
+            for (std::size_t j = 0; j < n; ++j)
+                turned[j] = corners[(n - j) % n];
+            corners = turned;
+        }
     }
     if (s.regionCount >= kMaxRegions) {
         report.skipped.push_back(SkippedArea::TableFull);
@@ -527,7 +554,8 @@ int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &repo
     }
     fukur r;
     SkippedArea why{};
-    if (!buildRecord(s, entries, r, why)) {
+    if (!(corners.empty() ? buildRecord(s, entries, r, why)
+                          : buildRecord(entries, corners, r, why))) {
         report.skipped.push_back(why);
         return -1;
     }

@@ -61,8 +61,11 @@ int recognizeRegionFromSegments(ModelData &store, std::vector<int> segments,
                                 RecognitionReport &report);
 
 // Appends a region whose boundary is the closed chain `entries` (signed 1-based, in order, either
-// turning). -1 when refused (reason in `report`). Notes Regions.
-int appendRegion(ModelData &store, std::vector<int> entries, RecognitionReport &report);
+// turning). Its sides start at the vertices marked in `corners` (the vertex each entry leaves;
+// exactly four), or at the four sharpest vertices when none are given. -1 when refused (reason in
+// `report`). Notes Regions.
+int appendRegion(ModelData &store, std::vector<int> entries, RecognitionReport &report,
+                 std::vector<bool> corners = {});
 
 // The 0-based region whose outline holds `p`, the first in table order; -1 when none.
 int regionAtPoint(const ModelData &store, FPoint p);

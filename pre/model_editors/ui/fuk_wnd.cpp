@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/material_table.h"
 #include "pre/core/ui/pre_main_wnd.h"
@@ -57,6 +58,7 @@ constexpr CommandText kWindowCommands[] = {
     {Beam, "梁指定(&B)..."},
     {CancelMembers, "指定解除(&R)"},
     {0, nullptr},
+    {StepBack, "ひとつ前に戻る"},
     {Abort, "中断"},
 };
 
@@ -122,10 +124,13 @@ void CFukWnd::buildCommands()
         Abort,
         [this] {
             ClearSelection();
+            abortVertices();
             if (m_mode == SelectMode)
                 frame()->SetPrompt(kPromptSelect);
         },
         when([] { return true; }));
+    f->addCommand(
+        StepBack, [this] { stepBackVertex(); }, when([this] { return !m_vertices.empty(); }));
     f->addCommand(
         DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
     f->addCommand(
@@ -248,6 +253,7 @@ void CFukWnd::activated(bool active)
 void CFukWnd::setMode(Mode m)
 {
     ClearSelection();
+    abortVertices();
     m_mode = m;
     view().setPickMask(m == ClickMode ? pick::Regions : pick::Segments | pick::Regions);
     frame()->SetPrompt(m == SelectMode ? kPromptSelect
@@ -279,6 +285,10 @@ std::vector<int> CFukWnd::selectedSegments() const
 
 void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
 {
+    if (m_mode == BandMode) {
+        vertexClick(m, p);
+        return;
+    }
     if (m_mode == ClickMode) {
         const FPoint w = deviceToWorld(view().transform(), DevicePoint{p.x(), p.y()});
         RecognitionReport rep;
@@ -337,8 +347,10 @@ bool CFukWnd::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == canvas() && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(e)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Delete) {
-            frame()->runCommand(key == Qt::Key_Escape ? Abort : DeleteRegions);
+        if (key == Qt::Key_Escape || key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            frame()->runCommand(key == Qt::Key_Escape   ? Abort
+                                : key == Qt::Key_Delete ? DeleteRegions
+                                                        : StepBack);
             return true;
         }
     }
@@ -350,7 +362,11 @@ void CFukWnd::showContextMenu(QPoint global)
     frame()->updateCommands();
     QMenu menu(this);
     menu.setObjectName("regionContextMenu");
-    if (m_mode == BandMode) {
+    if (m_mode == BandMode && !m_vertices.empty()) {
+        if (m_vertices.size() > 1)
+            menu.addAction(frame()->action(StepBack));
+        menu.addAction(frame()->action(Abort));
+    } else if (m_mode == BandMode) {
         menu.addAction(frame()->action(fukcmd::ClickInside));
         menu.addAction(frame()->action(Select));
     } else if (m_mode == ClickMode) {
@@ -385,6 +401,87 @@ void CFukWnd::report(const std::vector<int> &reasons)
         QString::fromUtf8("解析域にできない領域があります: ") +
             QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front()))),
         3000);
+}
+
+// ---------------------------------------------------------------- regions by vertices
+
+void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    const ViewTransform &v = view().transform();
+    const double tol = double(editor().pickSize) / std::max(v.scale, 1e-6f);
+    FPoint w = deviceToWorld(v, DevicePoint{p.x(), p.y()});
+    const ModelData &d = store().data();
+    const auto refuse = [this](const char *text) {
+        host().beep(mb::IconExclamation);
+        frame()->FlashStatusText(QString::fromUtf8(text), 3000);
+    };
+    // A picked vertex clicked again: the last one changes between corner and intermediate
+    // vertex, the first one closes the region.
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        if (distance(m_vertices[i].p, w) > tol)
+            continue;
+        const int corners = int(std::count_if(m_vertices.begin(), m_vertices.end(),
+                                              [](const PickedVertex &x) { return x.corner; }));
+        if (i + 1 == m_vertices.size() && i > 0 && (m_vertices[i].corner || corners < 4)) {
+            m_vertices[i].corner = !m_vertices[i].corner;
+        } else if (i == 0 && corners == 4 && m_vertices.size() >= 4) {
+            VertexRegionError error;
+            {
+                EditScope edit(store());
+                buildRegionFromVertices(edit.data(), m_vertices, tol, error);
+            }
+            if (error == VertexRegionError::SideTooLong)
+                refuse("1辺当たりの制御点数が多すぎます。"); // 919
+            else if (error != VertexRegionError::None)
+                refuse("解析域を作れません。");
+            abortVertices();
+        } else {
+            refuse("認識中の点は指定できません。"); // 915
+        }
+        canvas()->update();
+        return;
+    }
+    if (!(m & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        // Without Shift or Ctrl the point snaps to the nearest key point.
+        if (d.keyPointCount == 0) {
+            refuse("既存のｷｰﾎﾟｲﾝﾄが1つもありません。"); // 941
+            return;
+        }
+        int best = 0;
+        for (int k = 1; k < d.keyPointCount; ++k)
+            if (distance(d.KeyPointTable[k].point(), w) <
+                distance(d.KeyPointTable[best].point(), w))
+                best = k;
+        w = d.KeyPointTable[best].point();
+    } else if (regionAtPoint(d, w) >= 0) {
+        refuse("解析域の内部は指定できません。"); // 917
+        return;
+    }
+    if (m_vertices.empty())
+        frame()->SetPrompt(914);
+    m_vertices.push_back({w, m_vertices.empty()});
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+void CFukWnd::abortVertices()
+{
+    if (m_vertices.empty())
+        return;
+    m_vertices.clear();
+    if (m_mode == BandMode)
+        frame()->SetPrompt(kPromptBand);
+    canvas()->update();
+}
+
+void CFukWnd::stepBackVertex()
+{
+    if (m_vertices.empty())
+        return;
+    m_vertices.pop_back();
+    if (m_vertices.empty())
+        frame()->SetPrompt(kPromptBand);
+    canvas()->update();
 }
 
 // ---------------------------------------------------------------- the edits
@@ -486,6 +583,23 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
         const int set = std::clamp<int>(s.memberSet, 1, kMaxMemberSets) - 1;
         p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
         g.Draw(d, ObjRef{kObjSegment, i}, v);
+    }
+    if (target == 0 && !m_vertices.empty()) {
+        // The boundary picked so far and its vertices: corners red, others teal.
+        QPolygon line;
+        for (const PickedVertex &pv : m_vertices) {
+            const DevicePoint dp = ToDevice(pv.p, v);
+            line << QPoint(dp.x, dp.y);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 128, 128), 2));
+        p.drawPolyline(line);
+        const int h = editor().pickSize + 1;
+        for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+            p.setPen(Qt::black);
+            p.setBrush(m_vertices[i].corner ? QColor(255, 0, 0) : QColor(0, 128, 128));
+            p.drawRect(line[int(i)].x() - h, line[int(i)].y() - h, 2 * h, 2 * h);
+        }
     }
     if (target == 0) {
         for (const ObjRef &o : view().selection()) {

@@ -6,6 +6,7 @@
 // member sets). Every command is one edit of the model: one change notice, one undo step.
 
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/model_editors/vertex_region.h"
 
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
     QToolBar *toolBar() const { return m_toolBar; }
     std::vector<int> selectedRegions() const;
     std::vector<int> selectedSegments() const;
+    // The vertices picked so far for a region by vertices (band mode).
+    const std::vector<PickedVertex> &vertices() const { return m_vertices; }
 
     void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
     void onModelChanged(int kind) override;
@@ -72,6 +75,10 @@ private:
     void showContextMenu(QPoint global);
     void report(const std::vector<int> &skippedReasons);
 
+    void vertexClick(Qt::KeyboardModifiers m, QPoint p);
+    void abortVertices();
+    void stepBackVertex();
+
     void recognizeAll();
     void deleteRegions();
     void assignMaterial();
@@ -85,6 +92,7 @@ private:
     QToolBar *m_toolBar = nullptr;
     QMenu *m_menu = nullptr;
     std::vector<QAction *> m_menuActions;
+    std::vector<PickedVertex> m_vertices;
 };
 
 } // namespace kx::pre::ui

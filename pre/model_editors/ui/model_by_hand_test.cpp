@@ -358,6 +358,33 @@ TEST_F(ModelByHand, ACancelledEditorLeavesTheModelAndTheLibraryAlone)
     EXPECT_TRUE(MaterialLibrary().names().empty());
 }
 
+TEST_F(ModelByHand, ARegionByVerticesIsOneCommand)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::MethodBand);
+    ASSERT_EQ(regions()->mode(), CFukWnd::BandMode);
+    notices = 0;
+    // The lower layer's corners, each clicked a little off (the clicks snap to the key points);
+    // a second click on the last vertex makes it a corner; the first closes the region.
+    clickAt({0.2f, 0.1f});
+    for (FPoint p : {FPoint{9.8f, 0.2f}, FPoint{10.1f, 4.9f}, FPoint{0.1f, 5.2f}}) {
+        clickAt(p);
+        clickAt(p);
+    }
+    ASSERT_EQ(regions()->vertices().size(), 4u);
+    EXPECT_EQ(notices, 0);
+    clickAt({0.0f, 0.0f});
+    EXPECT_TRUE(regions()->vertices().empty());
+    ASSERT_EQ(data().regionCount, 1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(regionAtPoint(data(), {5, 2.5f}), 0);
+    EXPECT_EQ(data().segmentCount, 7); // nothing added: every side existed
+}
+
 TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
 {
     ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
