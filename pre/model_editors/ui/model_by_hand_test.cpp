@@ -9,6 +9,7 @@
 #include "library/host/scripted_host.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
+#include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
@@ -415,6 +416,41 @@ TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
     EXPECT_EQ(data().SegmentTable[0].flags & segflag::Wire, segflag::Wire);
     EXPECT_EQ(data().SegmentTable[0].memberSet, 4);
     EXPECT_EQ(data().wireSetCount, 4);
+}
+
+TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    clickAt({5.0f, 0.0f});
+    EXPECT_TRUE(inDialog<CMemberNumberDlg>([&] { frame()->runCommand(fukcmd::Beam); },
+                                           [](CMemberNumberDlg *d) {
+                                               type(d->findChild<QLineEdit *>("number"), "2");
+                                               clickOk(d);
+                                           }));
+    ASSERT_EQ(data().beamSetCount, 2);
+    // Columns: No, colour, E, nu, I, A, As.
+    host.boxAnswers.assign(4, id::Ok);
+    EXPECT_TRUE(inDialog<CMemberSetDlg>([&] { frame()->runCommand(fukcmd::BeamSets); },
+                                        [&](CMemberSetDlg *d) {
+                                            auto &g = d->grid()->core();
+                                            ASSERT_TRUE(g.SetCellText(0, 6, "0"));
+                                            ASSERT_TRUE(g.SetCellText(1, 5, "0"));
+                                            ASSERT_TRUE(g.SetCellText(1, 6, "0"));
+                                            clickOk(d); // refused: set 2 has no area
+                                            EXPECT_TRUE(d->isVisible());
+                                            ASSERT_TRUE(g.SetCellText(1, 5, "0.5"));
+                                            clickOk(d);
+                                        }));
+    const auto texts = host.texts("box");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].rfind("せん断有効断面積に 0.0", 0), 0u);
+    EXPECT_EQ(texts[1].rfind("2 番目の梁について、材料値に0以下", 0), 0u);
+    EXPECT_FLOAT_EQ(data().BeamSetTable[0][4], 0.25f); // the section area
+    EXPECT_FLOAT_EQ(data().BeamSetTable[1][4], 0.5f);
 }
 
 } // namespace

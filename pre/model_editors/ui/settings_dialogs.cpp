@@ -1,12 +1,15 @@
 #include "pre/model_editors/ui/settings_dialogs.h"
 
+#include "library/grid/grid_ex_core.h"
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/spin_control.h"
 #include "model/file/model_check.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/model_editors/material_editor.h"
+#include "pre/model_editors/member_sets.h"
 #include "pre/model_editors/region_edits.h"
 
 #include <QButtonGroup>
@@ -54,13 +57,6 @@ std::string withCount(const char *text, int n)
 }
 
 const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "Drucker-Prager"};
-
-QString numberText(float v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", double(v));
-    return QString::fromLatin1(buf);
-}
 
 } // namespace
 
@@ -283,78 +279,82 @@ struct Column
 {
     const char *caption;
     int value; // index in the record
+    int width, decimals;
 };
-constexpr Column kWireColumns[] = {{"ﾜｲﾔｰﾔﾝｸﾞ率", 0}, {"ﾜｲﾔｰ半径", 1}};
+constexpr Column kWireColumns[] = {{"ﾜｲﾔｰﾔﾝｸﾞ率", 0, 15, 3}, {"ﾜｲﾔｰ半径", 1, 12, 4}};
 // Poisson's ratio is shown second although the record keeps it fourth.
-constexpr Column kBeamColumns[] = {
-    {"梁ﾔﾝｸﾞ率", 0}, {"ﾎﾟｱｿﾝ比", 3}, {"2次ﾓｰﾒﾝﾄ", 1}, {"断面積", 2}, {"せん断有効面積", 4}};
+constexpr Column kBeamColumns[] = {{"梁ﾔﾝｸﾞ率", 0, 15, 3},
+                                   {"ﾎﾟｱｿﾝ比", 3, 12, 4},
+                                   {"2次ﾓｰﾒﾝﾄ", 1, 12, 4},
+                                   {"断面積", 2, 12, 4},
+                                   {"せん断有効面積", 4, 12, 4}};
 
 } // namespace
 
 CMemberSetDlg::CMemberSetDlg(QWidget *parent, ModelStore &store, Kind kind)
-    : QDialog(parent), m_store(store), m_kind(kind)
+    : QDialog(parent), m_store(store), m_kind(kind),
+      m_values(kind == Wires ? kWireSetValues : kBeamSetValues)
 {
     setObjectName(kind == Wires ? "CBoltDlg" : "CBeamDlg");
     setWindowTitle(QString::fromUtf8(kind == Wires ? "ワイヤー定数設定" : "梁 定数設定"));
     const ModelData &s = store.data();
+    m_rows = std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
+    m_records.assign(std::size_t(kMaxMemberSets * m_values), 0.0f);
+    for (int r = 0; r < kMaxMemberSets; ++r)
+        for (int v = 0; v < m_values; ++v)
+            m_records[std::size_t(r * m_values + v)] =
+                kind == Wires ? s.WireSetTable[r][v] : s.BeamSetTable[r][v];
     const std::span<const Column> cols = kind == Wires ? std::span<const Column>(kWireColumns)
                                                        : std::span<const Column>(kBeamColumns);
-    const int rows =
-        std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
-    auto *top = new QVBoxLayout(this);
-    m_grid = new QTableWidget(rows, int(cols.size()) + 1);
-    m_grid->setObjectName(kind == Wires ? "1461" : "1460");
-    QStringList headers{QString::fromUtf8("色")};
+    std::vector<GridColumnDesc> desc{
+        {coltype::RowNumber, 0, 4, 0, 0, colflag::ReadOnly, "No"},
+        {coltype::RowNumber, 0, 4, 0, 0, colflag::ColourIndex | colflag::ReadOnly, "色"}};
     for (const Column &c : cols)
-        headers << QString::fromUtf8(c.caption);
-    m_grid->setHorizontalHeaderLabels(headers);
-    for (int r = 0; r < rows; ++r) {
-        m_grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString::number(r + 1)));
-        auto *swatch = new QTableWidgetItem;
-        swatch->setBackground(colourRef(defaultMemberSetColours()[std::size_t(r)]));
-        swatch->setFlags(Qt::ItemIsEnabled);
-        m_grid->setItem(r, 0, swatch);
-        for (std::size_t c = 0; c < cols.size(); ++c) {
-            const float v =
-                kind == Wires ? s.WireSetTable[r][cols[c].value] : s.BeamSetTable[r][cols[c].value];
-            m_grid->setItem(r, int(c) + 1, new QTableWidgetItem(numberText(v)));
-        }
-    }
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_grid->setMinimumSize(460, 200);
+        desc.push_back({coltype::Float, int32_t(c.value * sizeof(float)), c.width, c.decimals, 1, 0,
+                        c.caption});
+    desc.push_back({coltype::End, int32_t(m_values * sizeof(float)), 0, 0, 0, 0, ""});
+    auto *top = new QVBoxLayout(this);
+    m_grid = new kx::CGridEx(this);
+    m_grid->setObjectName(kind == Wires ? "1461" : "1460");
+    m_grid->SetColumns(desc);
+    std::vector<uint32_t> colours(defaultMemberSetColours().begin(),
+                                  defaultMemberSetColours().end());
+    m_grid->core().SetValueTable(colours);
+    m_grid->SetData(m_records.data(), m_rows, false);
+    // A pasted set beyond those in use adds zeroed sets up to it.
+    m_grid->core().SetPasteConverter([this](std::string &token, int) {
+        if (!extendSetsForPaste(token, m_rows, kMaxMemberSets))
+            return false;
+        m_grid->SetData(m_records.data(), m_rows, false);
+        return true;
+    });
+    m_grid->setMinimumSize(480, 220);
     top->addWidget(m_grid);
     okCancel(this, top);
 }
 
 void CMemberSetDlg::accept()
 {
-    const std::span<const Column> cols = m_kind == Wires ? std::span<const Column>(kWireColumns)
-                                                         : std::span<const Column>(kBeamColumns);
-    const int rows = m_grid->rowCount();
-    std::vector<std::array<float, kWireSetValues>> wires(rows);
-    std::vector<std::array<float, kBeamSetValues>> beams(rows);
-    for (int r = 0; r < rows; ++r)
-        for (std::size_t c = 0; c < cols.size(); ++c) {
-            float v = 0;
-            const QTableWidgetItem *item = m_grid->item(r, int(c) + 1);
-            if (!item || !parseMaterialValue(item->text().trimmed().toStdString(), v)) {
-                warn("数値を入力してください。", m_kind == Wires ? "ワイヤー定数" : "梁 定数");
-                return;
-            }
-            (m_kind == Wires ? wires[r][cols[c].value] : beams[r][cols[c].value]) = v;
+    std::vector<std::array<float, kWireSetValues>> wires(static_cast<std::size_t>(m_rows));
+    std::vector<std::array<float, kBeamSetValues>> beams(static_cast<std::size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r)
+        for (int v = 0; v < m_values; ++v) {
+            const float x = m_records[std::size_t(r * m_values + v)];
+            (m_kind == Wires ? wires[r][v] : beams[r][v]) = x;
         }
     if (m_kind == Wires) {
         if (!modelfile::CheckWireValues(wires))
             return;
     } else {
         bool substituted = false;
-        for (int r = 0; r < rows; ++r)
+        for (int r = 0; r < m_rows; ++r)
             if (beams[r][4] == 0.0f) {
                 beams[r][4] = beams[r][2];
+                m_records[std::size_t(r * m_values + 4)] = beams[r][2];
                 substituted = true;
-                m_grid->item(r, 5)->setText(numberText(beams[r][4]));
             }
         if (substituted) {
+            m_grid->viewport()->update();
             host().beep(mb::IconAsterisk);
             host().messageBox("せん断有効断面積に 0.0 が指定されていました。既定値(断面積値)を使用"
                               "します。",
@@ -366,8 +366,8 @@ void CMemberSetDlg::accept()
     {
         EditScope edit(m_store);
         ModelData &s = edit.data();
-        bool changed = false;
-        for (int r = 0; r < rows; ++r) {
+        bool changed = (m_kind == Wires ? s.wireSetCount : s.beamSetCount) != m_rows;
+        for (int r = 0; r < m_rows; ++r) {
             if (m_kind == Wires) {
                 changed = changed || s.WireSetTable[r] != wires[r];
                 s.WireSetTable[r] = wires[r];
@@ -376,6 +376,7 @@ void CMemberSetDlg::accept()
                 s.BeamSetTable[r] = beams[r];
             }
         }
+        (m_kind == Wires ? s.wireSetCount : s.beamSetCount) = static_cast<int16_t>(m_rows);
         if (changed)
             edit.changed(ChangeKind::DataOnly);
     }

@@ -17,8 +17,9 @@ class QPushButton;
 class QTableWidget;
 
 namespace kx {
+class CGridEx;
 class CSpinEdit;
-}
+} // namespace kx
 
 namespace kx::pre::ui {
 
@@ -82,12 +83,16 @@ public:
     enum Kind { Wires, Beams };
     CMemberSetDlg(QWidget *parent, ModelStore &store, Kind kind);
     void accept() override;
-    QTableWidget *grid() const { return m_grid; }
+    kx::CGridEx *grid() const { return m_grid; }
+    int rows() const { return m_rows; }
 
 private:
     ModelStore &m_store;
     Kind m_kind;
-    QTableWidget *m_grid = nullptr;
+    int m_values;                 // floats per set
+    std::vector<float> m_records; // 20 sets, in the store's order of values
+    int m_rows = 0;
+    kx::CGridEx *m_grid = nullptr;
 };
 
 // The member-set number of a wire or beam designation ("材質番号"): a whole number 1..20; the
