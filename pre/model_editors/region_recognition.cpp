@@ -688,6 +688,52 @@ int recognizeRegionFromSegments(ModelData &s, std::vector<int> segs, Recognition
     return appendRegion(s, entries, report);
 }
 
+RegionVertices regionVertices(const ModelData &s, int region)
+{
+    RegionVertices v;
+    if (region < 0 || region >= s.regionCount)
+        return v;
+    const fukur &r = s.RegionTable[region];
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i) {
+            const int e = r.loops[l][i];
+            if (e == 0 || std::abs(e) > s.segmentCount)
+                return {};
+            v.keyPoints.push_back(leavingKeyPoint(s, e));
+            v.corners.push_back(i == 0);
+        }
+    return v;
+}
+
+bool moveRegionCorner(ModelData &s, int region, int from, int to)
+{
+    RegionVertices v = regionVertices(s, region);
+    const auto at = [&](int k) {
+        return int(std::find(v.keyPoints.begin(), v.keyPoints.end(), k) - v.keyPoints.begin());
+    };
+    const int i = at(from), j = at(to);
+    const int n = int(v.keyPoints.size());
+    if (i >= n || j >= n || !v.corners[i] || v.corners[j])
+        return false;
+    v.corners[i] = false;
+    v.corners[j] = true;
+    std::vector<int> entries;
+    const fukur &r = s.RegionTable[region];
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int k = 0; k < r.loopLength[l]; ++k)
+            entries.push_back(r.loops[l][k]);
+    fukur sides;
+    SkippedArea why{};
+    if (!buildRecord(entries, v.corners, sides, why))
+        return false;
+    fukur &target = s.RegionTable[region];
+    target.loops = sides.loops;
+    target.loopLength = sides.loopLength;
+    target.turningSense = static_cast<int16_t>(OrientRegionSegments(s, region + 1));
+    s.noteChange(ChangeKind::Regions);
+    return true;
+}
+
 std::string describe(SkippedArea why)
 {
     switch (why) {

@@ -67,6 +67,20 @@ int recognizeRegionFromSegments(ModelData &store, std::vector<int> segments,
 int appendRegion(ModelData &store, std::vector<int> entries, RecognitionReport &report,
                  std::vector<bool> corners = {});
 
+// The key points (0-based) a region's boundary passes, in the record's order, and which of them
+// start a side.
+struct RegionVertices
+{
+    std::vector<int> keyPoints;
+    std::vector<bool> corners;
+};
+RegionVertices regionVertices(const ModelData &store, int region);
+
+// Moves a side's start of region `region` from key point `from` to key point `to` (0-based; `to`
+// a vertex of its boundary that starts no side). False, nothing changed, when that is not so or a
+// side would then hold more than 20 segments. Notes Regions.
+bool moveRegionCorner(ModelData &store, int region, int from, int to);
+
 // The 0-based region whose outline holds `p`, the first in table order; -1 when none.
 int regionAtPoint(const ModelData &store, FPoint p);
 

@@ -304,6 +304,26 @@ TEST(RegionRecognition, SegmentsOfABandFormTheirRegion)
     EXPECT_EQ(t->regionCount, 0);
 }
 
+TEST(RegionRecognition, ASideStartMovesToAnotherVertex)
+{
+    auto s = emptyModel();
+    // A rectangle with a key point in the middle of its base: corners at the four right angles.
+    const auto k = polygon(*s, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    recognizeAllRegions(*s);
+    s->takePendingChanges();
+    EXPECT_FALSE(moveRegionCorner(*s, 0, k[1], k[0])); // the middle is no side start
+    EXPECT_FALSE(moveRegionCorner(*s, 0, k[0], k[2])); // the target already starts a side
+    const fukur before = s->RegionTable[0];
+    EXPECT_TRUE(s->takePendingChanges().empty());
+    ASSERT_TRUE(moveRegionCorner(*s, 0, k[2], k[1]));
+    const RegionVertices v = regionVertices(*s, 0);
+    for (std::size_t i = 0; i < v.keyPoints.size(); ++i)
+        EXPECT_EQ(v.corners[i], v.keyPoints[i] != k[2]) << "key point " << v.keyPoints[i];
+    EXPECT_EQ(s->RegionTable[0].materialNumber, before.materialNumber);
+    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Regions));
+    expectSoundRegions(*s);
+}
+
 TEST(RegionRecognition, ArcsBoundRegions)
 {
     auto s = emptyModel();

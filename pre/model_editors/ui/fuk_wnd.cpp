@@ -254,6 +254,8 @@ void CFukWnd::setMode(Mode m)
 {
     ClearSelection();
     abortVertices();
+    m_shownRegion = -1;
+    m_dragCorner = -1;
     m_mode = m;
     view().setPickMask(m == ClickMode ? pick::Regions : pick::Segments | pick::Regions);
     frame()->SetPrompt(m == SelectMode ? kPromptSelect
@@ -294,7 +296,7 @@ void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
         RecognitionReport rep;
         {
             EditScope edit(store());
-            recognizeRegionAt(edit.data(), w, rep);
+            m_shownRegion = recognizeRegionAt(edit.data(), w, rep);
         }
         std::vector<int> reasons;
         for (SkippedArea s : rep.skipped)
@@ -304,8 +306,64 @@ void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
     CSubWnd::OnLClick(m, p);
 }
 
+int CFukWnd::nearestShownVertex(QPoint p) const
+{
+    const RegionVertices v =
+        regionVertices(const_cast<CFukWnd *>(this)->store().data(), m_shownRegion);
+    int best = -1;
+    double bestDistance = 0;
+    for (int k : v.keyPoints) {
+        const DevicePoint d =
+            ToDevice(const_cast<CFukWnd *>(this)->store().data().KeyPointTable[k].point(),
+                     view().transform());
+        const double dx = d.x - p.x(), dy = d.y - p.y();
+        if (best < 0 || dx * dx + dy * dy < bestDistance) {
+            best = k;
+            bestDistance = dx * dx + dy * dy;
+        }
+    }
+    return best;
+}
+
+void CFukWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode != ClickMode) {
+        CSubWnd::OnLDragStart(m, p);
+        return;
+    }
+    // A side start of the shown region is dragged to another of its vertices.
+    m_dragCorner = -1;
+    const int k = nearestShownVertex(p);
+    const RegionVertices v = regionVertices(store().data(), m_shownRegion);
+    for (std::size_t i = 0; i < v.keyPoints.size(); ++i)
+        if (v.keyPoints[i] == k && v.corners[i])
+            m_dragCorner = k;
+    m_dragAt = p;
+    canvas()->update();
+}
+
+void CFukWnd::OnLDragMove(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode != ClickMode) {
+        CSubWnd::OnLDragMove(m, p);
+        return;
+    }
+    m_dragAt = p;
+    canvas()->update();
+}
+
 void CFukWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
 {
+    if (m_mode == ClickMode) {
+        const int to = nearestShownVertex(p);
+        if (m_dragCorner >= 0 && to >= 0 && to != m_dragCorner) {
+            EditScope edit(store());
+            moveRegionCorner(edit.data(), m_shownRegion, m_dragCorner, to);
+        }
+        m_dragCorner = -1;
+        canvas()->update();
+        return;
+    }
     if (m_mode != BandMode) {
         CSubWnd::OnLDragEnd(m, p);
         return;
@@ -584,6 +642,23 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
         p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
         g.Draw(d, ObjRef{kObjSegment, i}, v);
     }
+    if (target == 0 && m_mode == ClickMode && m_shownRegion >= 0) {
+        // The shown region's vertices: side starts large and red, the others small.
+        const RegionVertices rv = regionVertices(d, m_shownRegion);
+        const int h = editor().pickSize + 1;
+        for (std::size_t i = 0; i < rv.keyPoints.size(); ++i) {
+            const DevicePoint dp = ToDevice(d.KeyPointTable[rv.keyPoints[i]].point(), v);
+            const int r = rv.corners[i] ? h + 1 : h - 1;
+            p.setPen(Qt::black);
+            p.setBrush(rv.corners[i] ? QColor(255, 0, 0) : QColor(0, 128, 128));
+            p.drawRect(dp.x - r, dp.y - r, 2 * r, 2 * r);
+        }
+        if (m_dragCorner >= 0) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(colourRef(editor().colours[16]), 1));
+            p.drawRect(m_dragAt.x() - h, m_dragAt.y() - h, 2 * h, 2 * h);
+        }
+    }
     if (target == 0 && !m_vertices.empty()) {
         // The boundary picked so far and its vertices: corners red, others teal.
         QPolygon line;
@@ -622,6 +697,8 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
 void CFukWnd::onModelChanged(int kind)
 {
     ClearSelection();
+    if (m_shownRegion >= store().data().regionCount)
+        m_shownRegion = -1;
     CSubWnd::onModelChanged(kind);
     canvas()->update();
 }
@@ -629,6 +706,7 @@ void CFukWnd::onModelChanged(int kind)
 void CFukWnd::onModelReplaced()
 {
     ClearSelection();
+    m_shownRegion = -1;
     CSubWnd::onModelReplaced();
 }
 

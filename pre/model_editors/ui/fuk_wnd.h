@@ -62,6 +62,8 @@ public:
 
 protected:
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
     void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
     void canvasPress(QMouseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -76,6 +78,8 @@ private:
     void report(const std::vector<int> &skippedReasons);
 
     void vertexClick(Qt::KeyboardModifiers m, QPoint p);
+    // The shown region's vertex nearest to a device point (0-based key point), -1 none.
+    int nearestShownVertex(QPoint p) const;
     void abortVertices();
     void stepBackVertex();
 
@@ -93,6 +97,9 @@ private:
     QMenu *m_menu = nullptr;
     std::vector<QAction *> m_menuActions;
     std::vector<PickedVertex> m_vertices;
+    int m_shownRegion = -1; // click mode: the region whose vertices are shown
+    int m_dragCorner = -1;  // its side start being dragged (key point), -1 none
+    QPoint m_dragAt;
 };
 
 } // namespace kx::pre::ui

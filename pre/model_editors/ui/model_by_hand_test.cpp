@@ -20,6 +20,8 @@
 #include "platform/compound_file/compound_file.h"
 #include "platform/process/process.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/mesh/renumber_nodes.h"
@@ -384,6 +386,59 @@ TEST_F(ModelByHand, ARegionByVerticesIsOneCommand)
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(regionAtPoint(data(), {5, 2.5f}), 0);
     EXPECT_EQ(data().segmentCount, 7); // nothing added: every side existed
+}
+
+TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    {
+        // A key point in the middle of the base: a vertex that starts no side.
+        EditScope edit(store());
+        const int k = AddKeyPoint(edit.data(), {5, 0});
+        ASSERT_TRUE(SplitSegmentAtKeyPoint(edit.data(), 1, k).ok());
+    }
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::ClickInside);
+    notices = 0;
+    clickAt({5.0f, 2.5f});
+    ASSERT_EQ(data().regionCount, 1);
+    EXPECT_EQ(notices, 1);
+    const auto device = [&](FPoint w) {
+        const DevicePoint d = ToDevice(w, regions()->view().transform());
+        return QPoint(d.x, d.y);
+    };
+    const int corner = 1, middle = data().keyPointCount - 1; // (10, 0) and (5, 0)
+    auto v = regionVertices(data(), 0);
+    ASSERT_EQ(v.keyPoints.size(), 5u);
+    // A drag: the button held past the drag delay (the events' time stamps).
+    ulong time = 1000;
+    const auto send = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at), regions()->canvas()->mapToGlobal(QPointF(at)), button,
+                      held, Qt::NoModifier);
+        e.setTimestamp(time += 150);
+        QApplication::sendEvent(regions()->canvas(), &e);
+    };
+    send(QEvent::MouseButtonPress, device({10, 0}));
+    for (float x : {9.0f, 7.0f, 5.2f})
+        send(QEvent::MouseMove, device({x, 0.1f}));
+    send(QEvent::MouseButtonRelease, device({5.2f, 0.1f}));
+    settle();
+    v = regionVertices(data(), 0);
+    for (std::size_t i = 0; i < v.keyPoints.size(); ++i) {
+        if (v.keyPoints[i] == corner) {
+            EXPECT_FALSE(v.corners[i]);
+        }
+        if (v.keyPoints[i] == middle) {
+            EXPECT_TRUE(v.corners[i]);
+        }
+    }
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
