@@ -1,5 +1,7 @@
 #include "pre/model_editors/analysis_settings.h"
 
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +185,22 @@ TEST(PhysicalModel, AnInvalidProblemTypeIsKeptWhenNoneIsChosen)
     EXPECT_EQ(c.problem, 0);
     applyPhysicalChoice(*s, c, 10);
     EXPECT_EQ(s->ProblemType, 7);
+}
+
+TEST(IncrementSettings, StoredValuesOutsideACountsRangeAreBounded)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    PreProcessorSettings s;
+    EXPECT_EQ(s.DefaultMaxMincs.value(), 100);
+    EXPECT_EQ(s.DefaultMincs.value(), 10);
+    const std::pair<int32_t, int32_t> cases[] = {{-5, 1}, {0, 1}, {100000, 32767}, {20, 20}};
+    for (const auto &[stored, used] : cases) {
+        s.DefaultMaxMincs.setValue(stored);
+        s.DefaultMincs.setValue(stored);
+        EXPECT_EQ(s.DefaultMaxMincs.value(), used) << stored;
+        EXPECT_EQ(s.DefaultMincs.value(), used) << stored;
+    }
 }
 
 } // namespace
