@@ -1,5 +1,6 @@
 #include "pre/model_editors/material_library.h"
 
+#include "library/settings/pre_processor_settings.h"
 #include "model/material_table.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/settings/config_home.h"
@@ -101,6 +102,10 @@ MaterialLibrary::MaterialLibrary(std::filesystem::path folder) : m_folder(std::m
 
 std::filesystem::path MaterialLibrary::defaultFolder()
 {
+    // A folder the settings name must be absolute; anything else is the user's data home.
+    const std::filesystem::path chosen = PreProcessorSettings().MaterialDir.value();
+    if (chosen.is_absolute())
+        return chosen.lexically_normal();
     return platform::dataHome() / platform::ConfigFolderName / "material";
 }
 

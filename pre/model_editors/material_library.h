@@ -42,7 +42,8 @@ using MaterialRecords = std::map<char, float>;
 class MaterialLibrary
 {
 public:
-    // The library in `folder`; the default is the material folder of the user's data home.
+    // The library in `folder`; the default is the folder the settings name ("MatEdit\MaterialDir",
+    // when absolute), else the material folder of the user's data home.
     explicit MaterialLibrary(std::filesystem::path folder = defaultFolder());
     static std::filesystem::path defaultFolder();
 

@@ -1,8 +1,11 @@
 #include "pre/model_editors/material_library.h"
 
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
 #include "model/material_table.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
 #include "pre/model_editors/material_editor.h"
 #include "solver/testing/temp_dir.h"
 
@@ -119,6 +122,19 @@ TEST(MaterialLibrary, AStoppedWriteLeavesTheOldFileReadable)
             ++files;
         EXPECT_EQ(files, 1u) << "a temporary was left behind";
     }
+}
+
+TEST(MaterialLibrary, LivesInTheUsersDataFolderOrTheFolderTheSettingsName)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    TempDir dir;
+    testing_support::EnvScope data("KX_DATA_HOME", dir.path().string());
+    EXPECT_EQ(MaterialLibrary::defaultFolder(), dir.path() / "kx2d" / "material");
+    PreProcessorSettings().MaterialDir.setValue("relative/folder");
+    EXPECT_EQ(MaterialLibrary::defaultFolder(), dir.path() / "kx2d" / "material");
+    PreProcessorSettings().MaterialDir.setValue((dir.path() / "shared" / ".." / "lib").string());
+    EXPECT_EQ(MaterialLibrary::defaultFolder(), dir.path() / "lib");
 }
 
 TEST(MaterialLibrary, ReadingStopsAtTheEndMarkAndAShortRecord)
