@@ -1,9 +1,12 @@
 #include "pre/model_editors/material_editor.h"
 
+#include "library/grid/grid_ex_core.h"
 #include "model/material_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <sstream>
 
@@ -256,6 +259,43 @@ MaterialEditor::Applied MaterialEditor::apply(ModelData &s, const MaterialLibrar
     if (a.brushes)
         s.noteChange(ChangeKind::Materials);
     return a;
+}
+
+void MaterialTableGrid::fill(kx::CGridExCore &grid, const MaterialEditor &ed, int from, int to)
+{
+    from = std::clamp(from, 0, ed.count());
+    to = std::clamp(to, from, ed.count());
+    m_names.clear();
+    m_rows.clear();
+    for (int i = from; i < to; ++i)
+        m_names.push_back(ed.names()[i].name);
+    for (int i = from; i < to; ++i) {
+        Row r{m_names[std::size_t(i - from)].c_str(), {}};
+        for (int k = 0; k < kMaterialValues; ++k)
+            r.values[k] = ed.valueOf(i, k);
+        m_rows.push_back(r);
+    }
+    // The name heading, then a column per letter of the row, captioned by its label.
+    std::vector<kx::GridColumnDesc> cols{
+        {kx::coltype::String, int32_t(offsetof(Row, name)), 15, 0, 0, kx::colflag::Left, "材料名"}};
+    for (int k = 0; k < kMaterialSlots; ++k) {
+        const char l = ed.letter(k);
+        if (l == '.')
+            continue;
+        std::string caption = letterLabel(l);
+        if (const auto at = caption.find("(&"); at != std::string::npos)
+            caption.erase(at);
+        while (!caption.empty() && caption.back() == ' ')
+            caption.pop_back();
+        // Seven significant digits: a float's values survive the copy and a paste back.
+        cols.push_back({kx::coltype::Float, int32_t(offsetof(Row, values) + k * sizeof(float)), 14,
+                        7, 2, 0, caption});
+    }
+    cols.push_back({kx::coltype::End, int32_t(sizeof(Row)), 0, 0, 0, 0, ""});
+    grid.SetColumns(cols);
+    grid.SetData(m_rows.data(), int(m_rows.size()), false);
+    grid.SetStyle((grid.GetStyle() & ~kx::gxstyle::CopyMask) | kx::gxstyle::Tab |
+                  kx::gxstyle::CopyHeader);
 }
 
 } // namespace kx::pre

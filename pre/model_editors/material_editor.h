@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace kx {
+class CGridExCore;
+}
+
 namespace kx::pre {
 
 class MaterialEditor
@@ -77,6 +81,24 @@ private:
     std::vector<MaterialName> m_original; // the model's names when the editor opened
     std::vector<std::array<float, kMaterialValues>> m_values;
     std::vector<std::array<float, kMaterialValues>> m_originalValues;
+};
+
+// The materials as a table (name and the values the row shows), for copying and printing; the
+// copy text is what the editor's paste takes back. Materials from..to-1; it keeps the rows the
+// grid points into.
+class MaterialTableGrid
+{
+public:
+    struct Row
+    {
+        const char *name;
+        float values[kMaterialValues];
+    };
+    void fill(kx::CGridExCore &grid, const MaterialEditor &editor, int from, int to);
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<Row> m_rows;
 };
 
 // A whole number typed or pasted, read without regard to the locale; false for anything else.

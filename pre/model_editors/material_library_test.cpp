@@ -1,5 +1,7 @@
 #include "pre/model_editors/material_library.h"
 
+#include "library/grid/grid_clipboard.h"
+#include "library/grid/grid_ex_core.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "model/material_table.h"
@@ -281,6 +283,35 @@ TEST(MaterialEditor, ReadsAFileIntoTheCurrentMaterial)
     EXPECT_FLOAT_EQ(ed.value(0), 3333);
     EXPECT_FLOAT_EQ(ed.value(3), 20);
     EXPECT_FLOAT_EQ(ed.value(4), 0); // "s" of row 0 is not in the file
+}
+
+TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    ed.select(1);
+    ed.setValue(3, 17.5f);
+    ed.setValue(0, 12345.67f);
+    CGridExCore grid;
+    MaterialTableGrid table;
+    table.fill(grid, ed, 0, ed.count());
+    const std::string text = BuildClipboardText(grid);
+    EXPECT_EQ(text.rfind("材料名", 0), 0u) << text;
+    // Into a model that has neither material: both are registered with their values.
+    auto other = std::make_unique<ModelData>();
+    other->MaterialModel = -1;
+    MaterialEditor into(*other);
+    std::vector<std::string> refused;
+    EXPECT_EQ(into.paste(text, refused), 2) << text;
+    EXPECT_TRUE(refused.empty()) << refused.front();
+    ASSERT_EQ(into.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(into.names()[i].name, ed.names()[i].name);
+        for (int k = 0; k < kMaterialSlots; ++k)
+            if (ed.letter(k) != '.') {
+                EXPECT_FLOAT_EQ(into.valueOf(i, k), ed.valueOf(i, k)) << i << " slot " << k;
+            }
+    }
 }
 
 TEST(MaterialTable, BrushesRowsAndTheFullList)

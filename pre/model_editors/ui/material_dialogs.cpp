@@ -1,6 +1,7 @@
 #include "pre/model_editors/ui/material_dialogs.h"
 
 #include "library/host/host.h"
+#include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/numeric_edit.h"
 #include "model/file/model_check.h"
 #include "model/material_table.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -148,10 +150,30 @@ CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary
     top->addLayout(buttons);
     auto *read = new QPushButton(QString::fromUtf8("読み出し(&O)"));
     read->setObjectName("4222");
-    auto *paste = new QPushButton(QString::fromUtf8("貼り付け(&P)"));
-    paste->setObjectName("4218");
+    // The edit menu: copy all or this material as a table, paste a table, print it.
+    auto *edit = new QPushButton(QString::fromUtf8("編集(&E)"));
+    edit->setObjectName("1451");
     buttons->addWidget(read);
-    buttons->addWidget(paste);
+    buttons->addWidget(edit);
+    auto *menu = new QMenu(edit);
+    menu->setObjectName("editMenu");
+    QAction *copyAll =
+        menu->addAction(QString::fromUtf8("複写(&C)"), this, [this] { copy(false); });
+    QAction *copyThis =
+        menu->addAction(QString::fromUtf8("この材料だけ複写(&T)"), this, [this] { copy(true); });
+    menu->addSeparator();
+    QAction *paste = menu->addAction(QString::fromUtf8("貼り付け(&P)"));
+    paste->setObjectName("4218");
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("印刷(&P)..."), this, [this] { print(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, copyAll, copyThis] {
+        saveCurrent();
+        copyAll->setEnabled(m_editor.count() > 0);
+        copyThis->setEnabled(m_editor.current() >= 0);
+    });
+    edit->setMenu(menu);
+    m_table = new kx::CGridEx(this);
+    m_table->hide();
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     box->button(QDialogButtonBox::Ok)->setText("OK");
     box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
@@ -170,7 +192,7 @@ CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary
         if (!path.isEmpty())
             readMaterialFile(path.toStdString());
     });
-    connect(paste, &QPushButton::clicked, this, [this] {
+    connect(paste, &QAction::triggered, this, [this] {
         const QClipboard *clip = QGuiApplication::clipboard();
         if (!clip || clip->text().isEmpty()) {
             host().beep(mb::IconAsterisk);
@@ -274,6 +296,25 @@ void CSetMatVal::brushChosen(int index)
                               " で既に使用されています。",
                           kCaption, mb::IconAsterisk);
     }
+}
+
+void CSetMatVal::copy(bool currentOnly)
+{
+    saveCurrent();
+    const int from = currentOnly ? m_editor.current() : 0;
+    const int to = currentOnly ? from + 1 : m_editor.count();
+    if (from < 0)
+        return;
+    m_tableRows.fill(m_table->core(), m_editor, from, to);
+    m_table->CopyToClipboard();
+}
+
+void CSetMatVal::print()
+{
+    saveCurrent();
+    m_tableRows.fill(m_table->core(), m_editor, 0, m_editor.count());
+    if (m_table->PrintDialog(this, 0) == QDialog::Accepted)
+        m_table->Print(false);
 }
 
 void CSetMatVal::rename()

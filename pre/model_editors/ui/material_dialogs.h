@@ -17,7 +17,8 @@ class QPushButton;
 
 namespace kx {
 class CFloatEdit;
-}
+class CGridEx;
+} // namespace kx
 
 namespace kx::pre::ui {
 
@@ -51,6 +52,9 @@ private:
     void refillNames();
     void brushChosen(int index);
     void rename();
+    // The materials (or the current one) as a table on the clipboard; the table printed.
+    void copy(bool currentOnly);
+    void print();
 
     ModelStore &m_store;
     const MaterialLibrary *m_library;
@@ -60,6 +64,8 @@ private:
     std::array<kx::CFloatEdit *, 18> m_fields{};
     std::array<QLabel *, 18> m_labels{};
     bool m_showing = false;
+    kx::CGridEx *m_table = nullptr; // hidden: the table that is copied and printed
+    MaterialTableGrid m_tableRows;
 };
 
 // Chooses a material by name ("材料の指定"); an unknown name is registered after a question, in

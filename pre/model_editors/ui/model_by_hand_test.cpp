@@ -33,9 +33,12 @@
 #include "solver/protocol/solver_protocol.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -439,6 +442,44 @@ TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
         }
     }
     EXPECT_EQ(notices, 2);
+}
+
+TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    QString copied;
+    int names = 0;
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         defineMaterial(d, "砂質土", {30000, 0.3f});
+                                         auto *menu = d->findChild<QMenu *>("editMenu");
+                                         ASSERT_NE(menu, nullptr);
+                                         emit menu->aboutToShow();
+                                         const auto action = [&](const char *text) {
+                                             for (QAction *a : menu->actions())
+                                                 if (a->text() == QString::fromUtf8(text))
+                                                     return a;
+                                             return static_cast<QAction *>(nullptr);
+                                         };
+                                         action("複写(&C)")->trigger();
+                                         copied = QGuiApplication::clipboard()->text();
+                                         // The copied line under another name pastes in as a second
+                                         // material.
+                                         QString again = copied;
+                                         again.replace(QString::fromUtf8("砂質土"),
+                                                       QString::fromUtf8("砂質土2"));
+                                         QGuiApplication::clipboard()->setText(again);
+                                         action("貼り付け(&P)")->trigger();
+                                         names = d->findChild<QComboBox *>("1401")->count();
+                                         d->reject();
+                                     }));
+    EXPECT_TRUE(copied.startsWith(QString::fromUtf8("材料名"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromUtf8("砂質土"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("30000")) << copied.toStdString();
+    EXPECT_EQ(names, 2);
+    EXPECT_EQ(data().materialCount, 0); // cancelled
 }
 
 TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
