@@ -235,6 +235,20 @@ TEST(RegionRecognition, SegmentsKeepTheirDirectionAndTheirEndBoundValues)
     (void)k;
 }
 
+TEST(RegionRecognition, TheNewPieceOfASplitSideCarriesNoConditionWithoutARecord)
+{
+    auto s = emptyModel();
+    polygon(*s, {{0, 0}, {10, 0}, {0, 10}}); // the longest side is segment 2
+    s->SegmentTable[1].flags |= segflag::LinearLoad | 0x1;
+    s->SegmentLoadTable[0].segment = 2;
+    s->segmentLoadCount = 1;
+    recognizeAllRegions(*s);
+    ASSERT_EQ(s->segmentCount, 4);
+    EXPECT_EQ(s->SegmentTable[3].flags & (segflag::LinearLoad | segflag::Restraint), 0);
+    EXPECT_EQ(s->segmentLoadCount, 1); // the record still names the old piece, which keeps it
+    EXPECT_NE(s->SegmentTable[1].flags & segflag::LinearLoad, 0);
+}
+
 TEST(RegionRecognition, NewRegionsOfAModelWithoutMaterialsHaveNone)
 {
     ModelData s;
