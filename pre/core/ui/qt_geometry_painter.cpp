@@ -12,6 +12,13 @@ QColor colourRef(uint32_t c)
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+QBrush materialQBrush(const MaterialBrush &b)
+{
+    static constexpr Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::BDiagPattern, Qt::HorPattern,
+                                                 Qt::DiagCrossPattern, Qt::CrossPattern};
+    return QBrush(colourRef(b.colorRef), kStyles[b.pattern]);
+}
+
 namespace {
 
 QPolygon devicePolygon(const ModelData &store, const ObjRef &obj, const ViewTransform &v)
@@ -93,11 +100,16 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
     p.setRenderHint(QPainter::Antialiasing, false);
     if (what & paint::Regions) {
         p.setPen(Qt::NoPen);
+        const QColor background = colourRef(editor.colours[14]);
         for (int r = 0; r < store.regionCount; ++r) {
-            const int material = store.RegionTable[r].materialNumber;
-            const uint32_t c =
-                editor.memberSetColours[std::abs(material) % int(editor.memberSetColours.size())];
-            p.setBrush(QColor(colourRef(c).lighter(170)));
+            const MaterialBrush b =
+                brushOfMaterial(store.MaterialNames, store.RegionTable[r].materialNumber - 1);
+            // A hatched brush is drawn over the background, as an opaque hatch would be.
+            if (b.pattern != MaterialBrush::Solid) {
+                p.setBrush(background);
+                g.Draw(store, ObjRef{kObjRegion, r}, v);
+            }
+            p.setBrush(materialQBrush(b));
             g.Draw(store, ObjRef{kObjRegion, r}, v);
         }
     }

@@ -50,8 +50,12 @@ std::span<const AnalysisCommands::Row> AnalysisCommands::commands()
 void AnalysisCommands::start()
 {
     m_benchmark = false;
-    if (modelfile::CheckModelBeforeAnalysis(m_store.data()) != 0)
-        return;
+    {
+        // The check may repair material values that have a default: an edit of the model.
+        EditScope edit(m_store);
+        if (modelfile::CheckModelBeforeAnalysis(edit.data()) != 0)
+            return;
+    }
     // The solver reads the saved file, so an unsaved model never runs.
     if (m_files.askSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
         return;
