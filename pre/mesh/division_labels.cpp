@@ -1,10 +1,9 @@
 #include "pre/mesh/division_labels.h"
 
+#include "model/geometry/segment_geometry.h"
 #include "pre/mesh/division_counts.h"
-#include "pre/mesh/segment_curve.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 namespace kx::mesh {
@@ -84,50 +83,20 @@ bool setDivisionCounts(pre::ModelData &model, std::span<const int> segments, int
     return changed;
 }
 
-pre::FPoint segmentPoint(const pre::ModelData &model, int segment, double t)
+pre::FPoint centreDragPoint(const pre::ModelData &model, int segment, pre::FPoint world)
 {
-    const Point2 p = segmentPointAt(model, segment, t);
-    return {float(p.x), float(p.y)};
+    constexpr float kMiddleThird = 0.3333f;
+    pre::FPoint foot, p = world;
+    pre::SegmentGeom(model, segment).ProjectInMiddle(foot, p, kMiddleThird);
+    return p;
 }
 
-double centreDragParameter(const pre::ModelData &model, int segment, pre::FPoint world)
+bool setDivisionCentre(pre::ModelData &model, int segment, pre::FPoint point)
 {
-    constexpr double kLow = 1.0 / 3.0, kHigh = 2.0 / 3.0;
     const pre::segment &g = model.SegmentTable[segment];
-    if (!g.isCurve()) {
-        const pre::FPoint a = model.KeyPointTable[g.startKeyPoint - 1].point();
-        const pre::FPoint b = model.KeyPointTable[g.endKeyPoint - 1].point();
-        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-        const double len2 = dx * dx + dy * dy;
-        if (!(len2 > 0.0))
-            return 0.5;
-        const double t = ((double(world.x) - a.x) * dx + (double(world.y) - a.y) * dy) / len2;
-        return std::isfinite(t) ? std::clamp(t, kLow, kHigh) : 0.5;
-    }
-    // A curve: the nearest of its points in the middle third, sampled finely.
-    constexpr int kSteps = 96;
-    double best = 0.5, bestDist = INFINITY;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double t = kLow + (kHigh - kLow) * i / kSteps;
-        const Point2 p = segmentPointAt(model, segment, t);
-        const double d = std::hypot(p.x - world.x, p.y - world.y);
-        if (d < bestDist) {
-            bestDist = d;
-            best = t;
-        }
-    }
-    return best;
-}
-
-bool setDivisionCentre(pre::ModelData &model, int segment, double t)
-{
-    const pre::FPoint p = segmentPoint(model, segment, t);
-    pre::segment &g = model.SegmentTable[segment];
-    if (g.refX == p.x && g.refY == p.y)
-        return false;
-    g.refX = p.x;
-    g.refY = p.y;
-    return true;
+    const float oldX = g.refX, oldY = g.refY;
+    pre::SetReferenceAt(model, segment, pre::SegmentGeom(model, segment).ParamOfPoint(point));
+    return g.refX != oldX || g.refY != oldY;
 }
 
 } // namespace kx::mesh

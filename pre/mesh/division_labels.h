@@ -56,11 +56,10 @@ private:
 bool setDivisionCounts(pre::ModelData &model, std::span<const int> segments, int value,
                        bool relative);
 
-// The parameter of the segment's point nearest to `world` within its middle third.
-double centreDragParameter(const pre::ModelData &model, int segment, pre::FPoint world);
-// The segment's point at parameter t.
-pre::FPoint segmentPoint(const pre::ModelData &model, int segment, double t);
-// Moves the division centre to the point at parameter t. False when it stays where it was.
-bool setDivisionCentre(pre::ModelData &model, int segment, double t);
+// The point of the segment nearest to `world` within its middle third (the segment's own
+// nearest-point rule with the fraction 0.3333).
+pre::FPoint centreDragPoint(const pre::ModelData &model, int segment, pre::FPoint world);
+// Moves the division centre to the segment's point at `point`. False when it stays where it was.
+bool setDivisionCentre(pre::ModelData &model, int segment, pre::FPoint point);
 
 } // namespace kx::mesh

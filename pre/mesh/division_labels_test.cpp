@@ -153,19 +153,21 @@ TEST(CentreDrag, StaysInTheMiddleThirdOfAStraightSegment)
 {
     ThreeSegments m;
     // Segment 0 runs from (0, 0) to (30, 0): its middle third is x in [10, 20].
-    EXPECT_DOUBLE_EQ(centreDragParameter(m.model, 0, {-50.0f, 3.0f}), 1.0 / 3.0);
-    EXPECT_DOUBLE_EQ(centreDragParameter(m.model, 0, {99.0f, -3.0f}), 2.0 / 3.0);
-    EXPECT_NEAR(centreDragParameter(m.model, 0, {12.0f, 8.0f}), 0.4, 1e-6);
-    EXPECT_TRUE(setDivisionCentre(m.model, 0, 1.0 / 3.0));
-    EXPECT_NEAR(m.model.SegmentTable[0].refX, 10.0f, 1e-5f);
-    EXPECT_EQ(m.model.SegmentTable[0].refY, 0.0f);
+    EXPECT_NEAR(centreDragPoint(m.model, 0, {-50.0f, 3.0f}).x, 10.0f, 0.01f);
+    EXPECT_NEAR(centreDragPoint(m.model, 0, {99.0f, -3.0f}).x, 20.0f, 0.01f);
+    const pre::FPoint inside = centreDragPoint(m.model, 0, {12.0f, 8.0f});
+    EXPECT_NEAR(inside.x, 12.0f, 1e-5f);
+    EXPECT_EQ(inside.y, 0.0f);
+    EXPECT_TRUE(setDivisionCentre(m.model, 0, centreDragPoint(m.model, 0, {-50.0f, 0.0f})));
+    EXPECT_NEAR(m.model.SegmentTable[0].refX, 10.0f, 0.01f);
+    EXPECT_NEAR(m.model.SegmentTable[0].refY, 0.0f, 1e-5f);
 }
 
 TEST(CentreDrag, ReleasedWhereItStartedChangesNothing)
 {
     ThreeSegments m;
-    const double t = centreDragParameter(m.model, 0, {15.0f, 0.0f});
-    EXPECT_FALSE(setDivisionCentre(m.model, 0, t));
+    EXPECT_FALSE(setDivisionCentre(m.model, 0, centreDragPoint(m.model, 0, {15.0f, 0.0f})));
+    EXPECT_EQ(m.model.SegmentTable[0].refX, 15.0f);
 }
 
 TEST(DivisionsFromLengths, SegmentsWithoutLengthKeepTheirCounts)

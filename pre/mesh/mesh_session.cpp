@@ -1,19 +1,14 @@
 #include "pre/mesh/mesh_session.h"
 
 #include "library/errors/error.h"
+#include "model/geometry/segment_geometry.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/renumber_nodes.h"
-#include "pre/mesh/segment_curve.h"
 #include "pre/mesh/segment_orientation.h"
 
 #include <cstdlib>
 
 namespace kx::mesh {
-
-bool canGenerateMesh(const pre::ModelData &model)
-{
-    return model.regionCount > 0 || model.wireSetCount > 0 || model.beamSetCount > 0;
-}
 
 GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains)
 {
@@ -129,17 +124,13 @@ void addElementOutlines(const pre::ModelData &m, float factor, std::vector<Polyl
 
 void addMemberSegmentOutlines(const pre::ModelData &m, float factor, std::vector<Polyline> &out)
 {
-    constexpr int kCurvePieces = 32;
     for (int s = 0; s < m.segmentCount; ++s) {
         const pre::segment &g = m.SegmentTable[s];
         if ((g.flags & (pre::segflag::Wire | pre::segflag::Beam)) == 0)
             continue;
         Polyline line;
         if (g.isCurve()) {
-            for (int i = 0; i <= kCurvePieces; ++i) {
-                const Point2 q = segmentPointAt(m, s, double(i) / kCurvePieces);
-                line.push_back({float(q.x), float(q.y)});
-            }
+            pre::SegmentGeom(m, s).GetPoints(line, 0);
         } else {
             for (int k : {g.startKeyPoint, g.endKeyPoint})
                 if (k >= 1 && k <= m.keyPointCount)

@@ -23,9 +23,6 @@ struct GenerationRun
     RunResult result; // what the generation run found (on Done or LimitFailure)
 };
 
-// Mesh generation needs a region, a wire set or a beam set.
-bool canGenerateMesh(const pre::ModelData &model);
-
 // The generation of the wait dialog on `work`: the segment directions normalised, the generation
 // run, the directions restored (in every case). Cancel (the abort flag) or an abandoned internal
 // error ends it as Interrupted with no mesh in `work`. Runs on any thread.

@@ -2,6 +2,7 @@
 #include "library/ui/app_init.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/mesh/ui/mesh_windows.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char **argv)
     // 2. Start-up: texts, settings, store, frame, the model of the command line. The editor
     //    areas give the frame their step windows first.
     kx::pre::ui::CDrawWnd::Register();
+    kx::pre::ui::RegisterMeshWindows();
     kx::pre::ui::CPrepApp pre;
     QStringList args = QApplication::arguments();
     args.removeFirst();
