@@ -2,6 +2,7 @@
 // Cancel, the outline order of each element type and the shrunk outlines.
 #include "pre/mesh/mesh_session.h"
 
+#include "pre/mesh/example_geometry.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/testing/model_builder.h"
 
@@ -58,6 +59,18 @@ TEST(GenerateMeshOnCopy, GeneratesAndGivesTheSegmentsTheirDirectionsBack)
     for (int r = 0; r < m.regionCount; ++r)
         for (int side = 0; side < 4; ++side)
             EXPECT_EQ(m.RegionTable[r].loops[side], before.RegionTable[r].loops[side]);
+}
+
+TEST(GenerateMeshOnCopy, TheExcavationGeometryMeshesLayerByLayer)
+{
+    pre::ModelData m;
+    buildExcavationGeometry(m);
+    ContactChainTable chains;
+    ASSERT_EQ(generateMesh(m, chains).end, WaitEnd::Done);
+    // One division a segment: one element a layer, sharing the three nodes of the middle segment.
+    EXPECT_EQ(m.elementCount, 2);
+    EXPECT_EQ(m.nodeCount, 13);
+    EXPECT_EQ(renumberMesh(m, 1, nullptr), WaitEnd::Done);
 }
 
 TEST(GenerateMeshOnCopy, CancelDuringTheRunEndsInterruptedWithoutAMesh)
