@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     // 2. Start-up: texts, settings, store, frame, the model of the command line. The editor
     //    areas give the frame their step windows first.
     kx::pre::ui::CDrawWnd::Register();
-    kx::pre::ui::RegisterMeshWindows();
+    kx::pre::ui::registerMeshWindows();
     kx::pre::ui::CPrepApp pre;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -69,12 +69,12 @@ void CCenWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
     QAction *count = f->addCommand(
-        kSetCount, [this] { OnSetDivisionCount(); },
+        kSetCount, [this] { setDivisionCount(); },
         [this](QAction *a) { a->setEnabled(m_active && !m_selection.empty()); });
     count->setText(QString::fromUtf8("分割数設定(&N)..."));
     count->setStatusTip(S(kSetCount).section('\n', 0, 0));
     QAction *level = f->addCommand(
-        kOverallLevel, [this] { OnOverallLevel(); },
+        kOverallLevel, [this] { overallLevel(); },
         [this](QAction *a) { a->setEnabled(m_active && store().data().StepCount == 1); });
     level->setText(QString::fromUtf8("全体分割レベル(&L)..."));
     level->setStatusTip(S(kOverallLevel).section('\n', 0, 0));
@@ -241,13 +241,13 @@ bool CCenWnd::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == canvas() && e->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
-        ClearDivisionSelection();
+        clearDivisionSelection();
         return true;
     }
     return CSubWnd::eventFilter(watched, e);
 }
 
-void CCenWnd::ClearDivisionSelection()
+void CCenWnd::clearDivisionSelection()
 {
     m_selection.clear();
     canvas()->update();
@@ -261,7 +261,7 @@ int CCenWnd::runDialog(QDialog &dlg)
     return dlg.exec();
 }
 
-void CCenWnd::OnSetDivisionCount()
+void CCenWnd::setDivisionCount()
 {
     if (m_selection.empty())
         return;
@@ -282,7 +282,7 @@ void CCenWnd::OnSetDivisionCount()
     frame()->SetPrompt(previous);
 }
 
-void CCenWnd::OnOverallLevel()
+void CCenWnd::overallLevel()
 {
     const int previous = frame()->SetPrompt(2609);
     CDvNumDlg dlg(this, CDvNumDlg::kLevelTemplate);

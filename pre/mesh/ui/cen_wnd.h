@@ -36,9 +36,9 @@ public:
     bool densityMessageDue() const { return m_densityMessage; }
     QMenu *contextMenu() const { return m_contextMenu; }
 
-    void OnSetDivisionCount();
-    void OnOverallLevel();
-    void ClearDivisionSelection();
+    void setDivisionCount();
+    void overallLevel();
+    void clearDivisionSelection();
 
     void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
     int OnNotify(int code, int32_t a, int32_t b) override;

@@ -97,12 +97,12 @@ void CConfWnd::showEvent(QShowEvent *e)
     CSubWnd::showEvent(e);
     // Each showing checks the drawing data again and takes the mesh as it is now.
     m_checkDone = false;
-    BuildOutlines();
+    buildOutlines();
     refreshButtons();
     frame()->SetPrompt(3901);
 }
 
-void CConfWnd::BuildOutlines()
+void CConfWnd::buildOutlines()
 {
     m_outlines = kx::mesh::buildOutlines(store().data(), kShrinkFactor);
 }
@@ -130,7 +130,7 @@ void CConfWnd::back()
 
 void CConfWnd::onModelChanged(int kind)
 {
-    BuildOutlines();
+    buildOutlines();
     m_checkDone = false;
     refreshButtons();
     CSubWnd::onModelChanged(kind);
@@ -138,14 +138,14 @@ void CConfWnd::onModelChanged(int kind)
 
 void CConfWnd::onModelReplaced()
 {
-    BuildOutlines();
+    buildOutlines();
     m_checkDone = false;
     m_suspicious.clear();
     refreshButtons();
     CSubWnd::onModelReplaced();
 }
 
-void CConfWnd::CheckDrawingData(const ViewTransform &v)
+void CConfWnd::checkDrawingData(const ViewTransform &v)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const ModelData &d = store().data();
@@ -181,15 +181,15 @@ void CConfWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     p.setBrush(Qt::NoBrush);
     if ((m_flags & kMesh) && d.elementCount > 0) {
         p.setPen(black);
-        DrawMeshOutline(p, d, v);
+        drawMeshOutline(p, d, v);
     }
     if ((m_flags & kShrink) && d.elementCount > 0) {
         p.setPen(black);
-        DrawOutlines(p, m_outlines, v);
+        drawOutlines(p, m_outlines, v);
     }
     if (m_flags & kCheck) {
         if (!m_checkDone)
-            CheckDrawingData(v);
+            checkDrawingData(v);
         QtGeometryPainter g(p, ed);
         for (int k : m_suspicious)
             g.DrawHighlighted(d, ObjRef{kObjKeyPoint, k}, v);

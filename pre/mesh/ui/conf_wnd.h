@@ -35,9 +35,9 @@ public:
     const std::vector<int> &suspiciousKeyPoints() const { return m_suspicious; }
 
     // The shrunk outlines of the current mesh (factor 0.8), made whenever the window is shown.
-    void BuildOutlines();
+    void buildOutlines();
     // Key points (0-based) lying on a segment that neither starts nor ends at them.
-    void CheckDrawingData(const ViewTransform &v);
+    void checkDrawingData(const ViewTransform &v);
     void toggle(unsigned bit);
     void back();
 

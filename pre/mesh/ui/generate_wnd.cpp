@@ -44,7 +44,7 @@ CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(
     label->setBuddy(m_level);
     b->addWidget(label);
     b->addWidget(m_level);
-    m_decide = addBarButton(3600, QString::fromUtf8("決定"), [this] { OnDecide(); });
+    m_decide = addBarButton(3600, QString::fromUtf8("決定"), [this] { decide(); });
     m_back = addBarButton(3601, QString::fromUtf8("ｷｬﾝｾﾙ"), [this] { back(); });
     addViewButtons();
     m_decide->setEnabled(false);
@@ -60,10 +60,10 @@ void CGenerateWnd::onPushed()
     m_level->setCurrentIndex(0);
     frame()->SetPrompt(3501);
     // The generation starts once the screen is up (command 100 posted to the window).
-    QTimer::singleShot(0, this, &CGenerateWnd::OnGenerate);
+    QTimer::singleShot(0, this, &CGenerateWnd::generate);
 }
 
-void CGenerateWnd::OnGenerate()
+void CGenerateWnd::generate()
 {
     repaint();
     // The run works on a copy: Cancel, a failure or an abandoned error leave the model the other
@@ -108,7 +108,7 @@ void CGenerateWnd::OnGenerate()
     }
 }
 
-void CGenerateWnd::OnDecide()
+void CGenerateWnd::decide()
 {
     if (!m_meshShown || m_decided)
         return;
@@ -157,7 +157,7 @@ void CGenerateWnd::paintScreen(QPainter &p, const ViewTransform &v)
         return;
     p.setPen(QPen(colourRef(frame()->editor().colours[kMeshColour]), 0));
     p.setBrush(Qt::NoBrush);
-    DrawMeshOutline(p, store().data(), v);
+    drawMeshOutline(p, store().data(), v);
 }
 
 } // namespace kx::pre::ui

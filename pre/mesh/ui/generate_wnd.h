@@ -27,9 +27,9 @@ public:
     QPushButton *backButton() const { return m_back; }
 
     // Generation in the wait dialog; the mesh is shown when it succeeded (command 100).
-    void OnGenerate();
+    void generate();
     // Renumbering at the chosen level in the wait dialog; the mesh is then decided (3600).
-    void OnDecide();
+    void decide();
 
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;

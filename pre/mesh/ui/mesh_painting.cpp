@@ -5,7 +5,7 @@
 
 namespace kx::pre::ui {
 
-void DrawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v)
+void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v)
 {
     for (int e = 0; e < model.elementCount; ++e) {
         QPolygon line;
@@ -22,7 +22,7 @@ void DrawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v
     }
 }
 
-void DrawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
+void drawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
                   const ViewTransform &v)
 {
     for (const kx::mesh::Polyline &points : outlines) {

@@ -13,10 +13,10 @@ class QPainter;
 namespace kx::pre::ui {
 
 // Every element's outline in the painter's pen (joints are not drawn).
-void DrawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v);
+void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v);
 
 // Each polyline from its first point through all its points.
-void DrawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
+void drawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
                   const ViewTransform &v);
 
 } // namespace kx::pre::ui

@@ -5,7 +5,7 @@
 
 namespace kx::pre::ui {
 
-void RegisterMeshWindows()
+void registerMeshWindows()
 {
     CCenWnd::Register();
     CConfWnd::Register();

@@ -6,6 +6,6 @@ namespace kx::pre::ui {
 
 // Makes the frame build the division and confirmation windows of this area (call before the
 // frame is built).
-void RegisterMeshWindows();
+void registerMeshWindows();
 
 } // namespace kx::pre::ui

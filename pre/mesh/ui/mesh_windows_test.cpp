@@ -309,7 +309,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
                                                        {0, size_t(quads + triangles)}};
     for (const auto &[index, elements] : forms) {
         view->formBox()->setCurrentIndex(index);
-        view->OnFormSelected();
+        view->formSelected();
         EXPECT_EQ(view->formData().elements.size(), elements) << index;
         EXPECT_EQ(testing::Snapshot(data()), before) << index;
     }

@@ -69,7 +69,7 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, sto
     m_formBox->setObjectName("4700");
     m_formBox->setAccessibleName(u("要素の形"));
     b->addWidget(m_formBox);
-    connect(m_formBox, &QComboBox::activated, this, [this] { OnFormSelected(); });
+    connect(m_formBox, &QComboBox::activated, this, [this] { formSelected(); });
     QPushButton *nodes = addBarButton(4403, u("節点(&P)"), [this] {
         m_nodeNumbers = !m_nodeNumbers;
         update();
@@ -80,7 +80,7 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, sto
         update();
     });
     elements->setCheckable(true);
-    addBarButton(4408, u("出力(&O)"), [this] { OnOutput(); });
+    addBarButton(4408, u("出力(&O)"), [this] { output(); });
     addBarButton(4409, u("戻る(&B)"), [this] { back(); });
     addViewButtons();
 }
@@ -92,11 +92,11 @@ void CMshWnd::onPushed()
     m_formBox->addItem(u("定歪み三角形のみ"), 1);
     m_formBox->addItem(u("定歪み四角形&三角形"), 2);
     m_formBox->setCurrentIndex(0);
-    OnFormSelected();
+    formSelected();
     m_previousPrompt = frame()->SetPrompt(4601);
 }
 
-void CMshWnd::OnFormSelected()
+void CMshWnd::formSelected()
 {
     const int prompt = frame()->SetPrompt(4607);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -111,7 +111,7 @@ void CMshWnd::OnFormSelected()
         host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
 }
 
-void CMshWnd::OnOutput()
+void CMshWnd::output()
 {
     // A form that could not be made whole is not exported.
     if (!m_refused.empty()) {

@@ -25,9 +25,9 @@ public:
     QComboBox *formBox() const { return m_formBox; }
 
     // Shows the form of the combo's selection.
-    void OnFormSelected();
+    void formSelected();
     // The export dialogs for the current form, then the file.
-    void OnOutput();
+    void output();
 
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
