@@ -92,10 +92,6 @@ void CCenWnd::buildCommands()
     bar->insertMenu(before, m_menu);
     m_menu->menuAction()->setVisible(false);
     connect(m_menu, &QMenu::aboutToShow, f, &CPreMainWnd::updateCommands);
-
-    m_contextMenu = new QMenu(this);
-    m_contextMenu->setObjectName("divisionContextMenu");
-    m_contextMenu->addAction(count);
 }
 
 void CCenWnd::activated(bool active)
@@ -224,7 +220,12 @@ void CCenWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
         return;
     const int previous = frame()->SetPrompt(402);
     frame()->updateCommands();
-    m_contextMenu->exec(canvas()->mapToGlobal(p));
+    // Made for each use over the frame, as the frame's own menus are: so it is a window of the
+    // program that screen readers see.
+    QMenu menu(frame());
+    menu.setObjectName("divisionContextMenu");
+    menu.addAction(frame()->action(kSetCount));
+    menu.exec(canvas()->mapToGlobal(p));
     frame()->SetPrompt(previous);
 }
 

@@ -34,7 +34,6 @@ public:
     kx::mesh::LabelBox labelBox() const;
     int highlightedRegion() const { return m_highlight; }
     bool densityMessageDue() const { return m_densityMessage; }
-    QMenu *contextMenu() const { return m_contextMenu; }
 
     void setDivisionCount();
     void overallLevel();
@@ -77,8 +76,7 @@ private:
     bool m_densityMessage = false;
     bool m_lastRelative = false;
     bool m_active = false;
-    QMenu *m_menu = nullptr;        // the window's popup in the frame's menu bar
-    QMenu *m_contextMenu = nullptr; // the right-button menu
+    QMenu *m_menu = nullptr; // the window's popup in the frame's menu bar
 };
 
 } // namespace kx::pre::ui

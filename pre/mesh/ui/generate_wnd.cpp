@@ -134,6 +134,7 @@ void CGenerateWnd::decide()
     m_decide->setEnabled(false);
     frame()->SetPrompt(3503);
     m_back->setText(S(3502));
+    m_back->setAccessibleName(QString(S(3502)).remove("(&B)"));
     update();
 }
 

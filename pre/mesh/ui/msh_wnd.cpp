@@ -67,7 +67,7 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, sto
     b->setObjectName("meshViewBar");
     m_formBox = new QComboBox;
     m_formBox->setObjectName("4700");
-    m_formBox->setAccessibleName(u("要素の形"));
+    m_formBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     b->addWidget(m_formBox);
     connect(m_formBox, &QComboBox::activated, this, [this] { formSelected(); });
     QPushButton *nodes = addBarButton(4403, u("節点(&P)"), [this] {
