@@ -18,6 +18,8 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -174,6 +176,17 @@ protected:
         for (int s = 0; s < data().segmentCount; ++s)
             c.push_back(data().SegmentTable[s].divisionCount);
         return c;
+    }
+    // The operation holds in its first inner loop until `flag` is set (at most 3 s: an operation
+    // that blocked the window would never see the click, and then runs to its end).
+    static void holdUntil(std::atomic<bool> &flag)
+    {
+        kx::mesh::setBusyCursorHook([&flag, since = std::make_shared<QElapsedTimer>()] {
+            if (!since->isValid())
+                since->start();
+            while (!flag.load() && !since->hasExpired(3000))
+                std::this_thread::yield();
+        });
     }
     CGenerateWnd *generateScreen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
     void generateAndDecide()
@@ -345,13 +358,9 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     frame()->runCommand(cmd::SaveAs);
     const std::vector<uint8_t> before = testing::Snapshot(data());
 
-    // The worker holds in its first inner loop until Cancel has been clicked; the click is
-    // handled while it runs.
+    // The worker holds until Cancel has been clicked: the click is handled while it runs.
     std::atomic<bool> cancelClicked{false};
-    kx::mesh::setBusyCursorHook([&] {
-        while (!cancelClicked.load())
-            std::this_thread::yield();
-    });
+    holdUntil(cancelClicked);
     QElapsedTimer sinceCancel;
     bool dialogSeen = false;
     CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
@@ -390,6 +399,89 @@ TEST_F(MeshWindows, GoingBackWithoutADecisionGivesTheMeshUp)
     EXPECT_EQ(data().elementCount, 0);
     EXPECT_EQ(data().nodeCount, 0);
     EXPECT_FALSE(data().Doc.modified);
+}
+
+TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThird)
+{
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    int notices = 0;
+    QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(), [&](int) { ++notices; });
+    // The base runs from (0, 0) to (10, 0): dragged far to the right, its centre stops at 2/3.
+    const QPoint base = label(w, 0);
+    const QPoint farRight = label(w, 1) + QPoint(200, 0);
+    drag(w, base, QPoint(farRight.x(), base.y()));
+    EXPECT_NEAR(data().SegmentTable[0].refX, 6.6667f, 0.01f);
+    EXPECT_EQ(data().SegmentTable[0].refY, 0.0f);
+    EXPECT_EQ(notices, 1);
+    // Dragged away and back to where it started: no change, no notice.
+    const QPoint moved = label(w, 0);
+    drag(w, moved, moved + QPoint(0, 40));
+    EXPECT_EQ(notices, 1);
+    {
+        EditScope edit(app->store());
+        edit.data().SegmentTable[5].divisionLock = 1;
+        edit.changed(ChangeKind::DataOnly);
+    }
+    // A locked segment is refused; the selection (the dragged base) stays.
+    ASSERT_EQ(w->selection().segments(), (std::vector<int>{0}));
+    click(w, label(w, 5));
+    EXPECT_EQ(w->selection().segments(), (std::vector<int>{0}));
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::ui::S(2606).toStdString());
+}
+
+TEST_F(MeshWindows, TheDrawingCheckListsAKeyPointOnAnotherSegmentOnce)
+{
+    // A key point in the middle of the base that the base does not end at.
+    ModelData m;
+    kx::mesh::buildExcavationGeometry(m);
+    m.KeyPointTable[m.keyPointCount++] = CKeyPoint{};
+    m.KeyPointTable[m.keyPointCount - 1].x = 5.0f;
+    writeModel(m, model);
+    ASSERT_TRUE(frame()->OpenModel(model));
+    host.boxAnswers = {id::Ok};
+    frame()->runCommand(cmd::Confirm);
+    settle();
+    auto *conf = dynamic_cast<CConfWnd *>(frame()->GetStepWnd(5));
+    ASSERT_NE(conf, nullptr);
+    conf->button(5710)->click();
+    conf->canvas()->repaint();
+    settle();
+    EXPECT_EQ(conf->suspiciousKeyPoints(), (std::vector<int>{m.keyPointCount - 1}));
+    // Switched off and on within the same showing: no second message.
+    conf->button(5710)->click();
+    conf->button(5710)->click();
+    conf->canvas()->repaint();
+    settle();
+    EXPECT_EQ(host.texts("box").size(), 1u);
+    // Without a mesh the mesh and shrink buttons rest.
+    EXPECT_FALSE(conf->button(5700)->isEnabled());
+    EXPECT_FALSE(conf->button(5703)->isEnabled());
+}
+
+TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
+{
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
+    const std::vector<uint8_t> generated = testing::Snapshot(data());
+    std::atomic<bool> cancelClicked{false};
+    holdUntil(cancelClicked);
+    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
+        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
+        ASSERT_NE(wait, nullptr);
+        EXPECT_NE(wait->gauge(), nullptr);
+        QTimer::singleShot(20, wait, [&, wait] {
+            wait->cancelButton()->click();
+            cancelClicked = true;
+        });
+    };
+    host.boxAnswers = {id::Ok};
+    generateScreen()->decideButton()->click();
+    EXPECT_FALSE(generateScreen()->decided());
+    EXPECT_TRUE(generateScreen()->decideButton()->isEnabled());
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back().text, kx::ui::S(3602).toStdString());
+    EXPECT_EQ(testing::Snapshot(data()), generated);
 }
 
 } // namespace
