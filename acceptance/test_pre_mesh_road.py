@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # From a drawn geometry to results, through pre's windows only: the division window's count
 # labels set by the overall level, a click, a rubber band and a double click with the
-# division-count dialog; the mesh generated and decided on the generation screen;
-# the confirmation window with the mesh and its shrunk outlines; the mesh view's three element
-# forms and its export; the model saved and analysed from the analysis menu; the results in Post.
+# division-count dialog; the mesh generated and decided on the generation screen (Esc leaves
+# it); the confirmation window with the mesh and its shrunk outlines; the mesh view's three
+# element forms and its export; the model saved and analysed from the analysis menu; the
+# results in Post.
 import os
 import re
 import time
@@ -148,8 +149,8 @@ def scenario(s):
     wait_until("the mesh generated", lambda: s.has_state(decide, s.atspi.STATE_ENABLED))
     s.screenshot("generated-mesh")
     s.click(decide)
-    back = s.find(frame, "push button", "戻る")
-    s.click(back)
+    s.find(frame, "push button", "戻る")  # the cancel button's text once the mesh is decided
+    s.key("Escape")
     wait_until("the generation screen gone", lambda: s.find_all(frame, "menu bar"))
 
     # The confirmation window: the mesh, then its outlines shrunk.

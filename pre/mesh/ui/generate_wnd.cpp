@@ -84,6 +84,8 @@ void CGenerateWnd::generate()
         // The mesh belongs to this screen until it is decided: no model edit (no undo step, no
         // modified mark); going back gives it up again.
         work->meshGenerated = 0;
+        // What the run noted on its copy is no change the windows hear of.
+        (void)work->takePendingChanges();
         store().fileAccess() = *work;
         m_meshShown = true;
         m_decide->setEnabled(true);
@@ -127,6 +129,7 @@ void CGenerateWnd::decide()
     {
         // The decision is the model's edit: marked modified, an undo step, the windows told.
         EditScope edit(store());
+        (void)work->takePendingChanges();
         edit.data() = *work;
         edit.changed(ChangeKind::DataOnly);
     }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 
@@ -26,6 +27,10 @@ CMeshScreen::CMeshScreen(CPreMainWnd *frame, ModelStore &store, int titleId)
     setAccessibleName(windowTitle());
     m_bar->setObjectName(QString("screenBar%1").arg(titleId));
     m_bar->setMovable(false);
+    // Esc goes back wherever the focus is (the bar takes it when the screen is pushed).
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &CMeshScreen::back);
 }
 
 void CMeshScreen::push()
@@ -102,13 +107,5 @@ void CMeshScreen::resizeEvent(QResizeEvent *)
     m_view.fitModel(m_store.data(), false);
 }
 
-void CMeshScreen::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        back();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
 
 } // namespace kx::pre::ui

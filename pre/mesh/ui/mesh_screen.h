@@ -46,7 +46,6 @@ protected:
 
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     CPreMainWnd *m_frame;
