@@ -107,5 +107,4 @@ void CMeshScreen::resizeEvent(QResizeEvent *)
     m_view.fitModel(m_store.data(), false);
 }
 
-
 } // namespace kx::pre::ui

@@ -484,5 +484,48 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
     EXPECT_EQ(testing::Snapshot(data()), generated);
 }
 
+TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
+{
+    // 8 x 8 regions of 6 x 6 divisions: more nodes than mesh generation may make.
+    ModelData big;
+    kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 6);
+    writeModel(big, model);
+    ASSERT_TRUE(frame()->OpenModel(model));
+    const std::vector<uint8_t> before = testing::Snapshot(data());
+    host.boxAnswers = {id::Ok};
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] {
+        return frame()->pushedCount() == 0 &&
+               frame()->activeModelWindow() == frame()->GetStepWnd(4);
+    }));
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::TotalTooLarge));
+    EXPECT_EQ(testing::Snapshot(data()), before);
+}
+
+TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActivation)
+{
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    frame()->runCommand(cmd::StepDraw);
+    settle();
+    // As the generation run tells the window after the 3:1 test failed in region 2.
+    w->OnNotify(1, 2, 0);
+    host.boxAnswers = {id::Ok, id::Ok};
+    frame()->runCommand(cmd::StepDivisions);
+    ASSERT_TRUE(waitUntil([&] { return host.texts("box").size() == 1; }));
+    EXPECT_EQ(host.texts("box").front(), kx::ui::S(2608).toStdString());
+    EXPECT_EQ(w->highlightedRegion(), 2);
+    QImage shot(w->canvas()->size(), QImage::Format_RGB32);
+    w->canvas()->render(&shot);
+    const DevicePoint inside = ToDevice(FPoint{2.0f, 7.5f}, w->view().transform());
+    EXPECT_EQ(shot.pixel(inside.x, inside.y), colourRef(frame()->editor().colours[19]).rgb());
+    // Activated again: the message is not repeated.
+    frame()->runCommand(cmd::StepDraw);
+    frame()->runCommand(cmd::StepDivisions);
+    settle();
+    EXPECT_EQ(host.texts("box").size(), 1u);
+}
+
 } // namespace
 } // namespace kx::pre::ui
