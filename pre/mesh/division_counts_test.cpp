@@ -94,7 +94,8 @@ TEST_P(LevelAroundFiftyAndHundred, KeepsTheGapsAsWritten)
 {
     pre::ModelData store;
     ModelBuilder b(store);
-    for (int i = 0; i < GetParam().segments; ++i) {
+    const int segments = GetParam().segments;
+    for (int i = 0; i < segments; ++i) {
         const int s = b.seg(b.kp(float(i), 0.0f), b.kp(float(i), 1.0f), 1);
         store.SegmentTable[s - 1].flags = pre::segflag::Wire | (i == 0 ? 0x1 : 0);
     }
