@@ -324,11 +324,15 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
         view->formBox()->setCurrentIndex(index);
         view->formSelected();
         EXPECT_EQ(view->formData().elements.size(), elements) << index;
+        // The model status bar counts the form's elements.
+        EXPECT_TRUE(frame()->modelBar()->paneText(4).endsWith(QString::number(elements)))
+            << frame()->modelBar()->paneText(4).toStdString();
         EXPECT_EQ(testing::Snapshot(data()), before) << index;
     }
     view->bar()->findChild<QPushButton *>("4409")->click();
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
     EXPECT_EQ(testing::Snapshot(data()), before);
+    EXPECT_TRUE(frame()->modelBar()->paneText(4).endsWith(QString::number(quads + triangles)));
 
     // Saved and analysed from the analysis menu; the post-processor's reader opens the results.
     frame()->runCommand(cmd::Save);

@@ -1,9 +1,11 @@
 #include "pre/mesh/ui/msh_wnd.h"
 
 #include "library/host/host.h"
+#include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/window/frame_logic.h"
 #include "pre/mesh/ui/mesh_painting.h"
 #include "pre/mesh_export/ui/mesh_out_dlg.h"
 
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QToolBar>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace kx::pre::ui {
@@ -106,6 +110,7 @@ void CMshWnd::formSelected()
     m_refused = r.ok ? std::string() : r.message;
     QApplication::restoreOverrideCursor();
     frame()->SetPrompt(prompt);
+    showFormCounts();
     update();
     if (!r.ok)
         host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
@@ -135,6 +140,19 @@ void CMshWnd::output()
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
     if (!r.ok)
         host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
+}
+
+void CMshWnd::showFormCounts()
+{
+    // The model status bar counts the form's elements and nodes, as the export will write them.
+    ModelData shown = store().data();
+    if (m_refused.empty()) {
+        shown.elementCount = int16_t(std::min<size_t>(m_data.elements.size(), INT16_MAX));
+        shown.nodeCount = int16_t(std::min<size_t>(m_data.nodes.size(), INT16_MAX));
+    }
+    const auto texts = modelStatusTexts(shown);
+    for (int i = 0; i < int(texts.size()); ++i)
+        frame()->modelBar()->setPaneText(i, QString::fromStdString(texts[i]));
 }
 
 kx::ui::PopAnswer CMshWnd::queryPop()

@@ -39,6 +39,7 @@ protected:
     void paintScreen(QPainter &p, const ViewTransform &v) override;
 
 private:
+    void showFormCounts();
     MeshExportForm m_form = MeshExportForm::Generated;
     MeshExportData m_data;
     std::string m_refused; // why the form could not be made (empty when it was)
