@@ -93,6 +93,7 @@ protected:
         setStepWindowFactory(5, {});
         CGenerateWnd::waitDialogShown() = nullptr;
         CCenWnd::dialogShown() = nullptr;
+        CMshWnd::askFont() = nullptr;
         kx::mesh::setBusyCursorHook(nullptr);
     }
 
@@ -529,6 +530,33 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     frame()->runCommand(cmd::StepDivisions);
     settle();
     EXPECT_EQ(host.texts("box").size(), 1u);
+}
+
+TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
+{
+    generateAndDecide();
+    auto openView = [&] {
+        frame()->runCommand(cmd::ExportMesh);
+        EXPECT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
+        return qobject_cast<CMshWnd *>(frame()->topScreen());
+    };
+    CMshWnd *view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->numberFont(), kx::mesh::NumberFont{});
+    CMshWnd::askFont() = [](QWidget *, const QFont &) {
+        QFont f;
+        f.setPixelSize(20);
+        f.setItalic(true);
+        return std::optional<QFont>(f);
+    };
+    view->bar()->findChild<QPushButton *>("4410")->click();
+    CMshWnd::askFont() = nullptr;
+    view->back();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->numberFont().height, 20);
+    EXPECT_TRUE(view->numberFont().italic);
 }
 
 } // namespace

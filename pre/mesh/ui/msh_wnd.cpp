@@ -1,6 +1,7 @@
 #include "pre/mesh/ui/msh_wnd.h"
 
 #include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolBar>
@@ -24,6 +27,27 @@ namespace kx::pre::ui {
 using kx::ui::S;
 
 namespace {
+
+// The mesh view's values under the pre-processor's key.
+class MeshViewSettings : public SettingsGroup
+{
+public:
+    MeshViewSettings() : SettingsGroup(RegRoot::CurrentUser, PreProcessorKey) {}
+
+    BinarySetting MshOutWndFont{this, "MshOutWndFont"};
+};
+
+QFont qtFont(const kx::mesh::NumberFont &f)
+{
+    QFont font;
+    if (!f.face.empty())
+        font.setFamily(QString::fromLatin1(f.face.data(), int(f.face.size())));
+    font.setPixelSize(f.height);
+    if (f.weight > 0)
+        font.setWeight(QFont::Weight(std::clamp(f.weight, 1, 1000)));
+    font.setItalic(f.italic);
+    return font;
+}
 
 constexpr int kMeshColour = 13;
 constexpr int kNumberColour = 27;
@@ -58,6 +82,12 @@ std::vector<int> boundaryNodes(const MeshExportData &data, const std::array<int1
 
 } // namespace
 
+std::function<std::optional<QFont>(QWidget *, const QFont &)> &CMshWnd::askFont()
+{
+    static std::function<std::optional<QFont>(QWidget *, const QFont &)> ask;
+    return ask;
+}
+
 std::function<std::string(QWidget *, MeshExportForm)> &CMshWnd::askPath()
 {
     static std::function<std::string(QWidget *, MeshExportForm)> ask;
@@ -86,6 +116,9 @@ CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, sto
     elements->setCheckable(true);
     addBarButton(4408, u("出力(&O)"), [this] { output(); });
     addBarButton(4409, u("戻る(&B)"), [this] { back(); });
+    addBarButton(4410, u("ﾌｫﾝﾄ..."), [this] { chooseFont(); });
+    if (const auto record = MeshViewSettings().MshOutWndFont.value())
+        m_font = kx::mesh::decodeNumberFont(*record);
     addViewButtons();
 }
 
@@ -155,6 +188,31 @@ void CMshWnd::showFormCounts()
         frame()->modelBar()->setPaneText(i, QString::fromStdString(texts[i]));
 }
 
+void CMshWnd::chooseFont()
+{
+    const QFont current = qtFont(m_font);
+    std::optional<QFont> chosen;
+    if (askFont()) {
+        chosen = askFont()(this, current);
+    } else {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, current, this);
+        if (ok)
+            chosen = f;
+    }
+    if (chosen) {
+        m_font.face = chosen->family().toLatin1().toStdString();
+        m_font.height = chosen->pixelSize() > 0 ? chosen->pixelSize()
+                                                : std::max(1, QFontInfo(*chosen).pixelSize());
+        m_font.weight = chosen->weight();
+        m_font.italic = chosen->italic();
+    }
+    // Stored whether it changed or not, as the dialog's answer.
+    const auto record = kx::mesh::encodeNumberFont(m_font);
+    MeshViewSettings().MshOutWndFont.setValue(record);
+    update();
+}
+
 kx::ui::PopAnswer CMshWnd::queryPop()
 {
     frame()->SetPrompt(m_previousPrompt ? m_previousPrompt : 57345);
@@ -174,8 +232,7 @@ void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
         const DevicePoint d = ToDevice(FPoint{xy[0], xy[1]}, v);
         return QPoint(d.x, d.y);
     };
-    QFont font = p.font();
-    font.setPixelSize(12);
+    const QFont font = qtFont(m_font);
     p.setFont(font);
     const QFontMetrics fm(font);
     auto number = [&](int n, QPointF centre) {

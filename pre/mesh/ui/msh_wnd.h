@@ -5,10 +5,14 @@
 // copy of the mesh: the model store the other windows read is never converted, so switching the
 // forms and closing the view leave it exactly as it was.
 
+#include "pre/mesh/number_font.h"
 #include "pre/mesh/ui/mesh_screen.h"
 #include "pre/mesh_export/mesh_export.h"
 
+#include <optional>
+
 class QComboBox;
+class QFont;
 
 namespace kx::pre::ui {
 
@@ -28,12 +32,17 @@ public:
     void formSelected();
     // The export dialogs for the current form, then the file.
     void output();
+    // The font of the numbers (button 4410), kept in the settings for the next time.
+    void chooseFont();
+    const kx::mesh::NumberFont &numberFont() const { return m_font; }
 
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
 
     // Tests: replaces the save dialog (returns the chosen path, empty for Cancel).
     static std::function<std::string(QWidget *, MeshExportForm)> &askPath();
+    // Tests: replaces the font dialog (returns the chosen font, none for Cancel).
+    static std::function<std::optional<QFont>(QWidget *, const QFont &)> &askFont();
 
 protected:
     void paintScreen(QPainter &p, const ViewTransform &v) override;
@@ -47,6 +56,7 @@ private:
     bool m_elementNumbers = false;
     QComboBox *m_formBox = nullptr;
     int m_previousPrompt = 0;
+    kx::mesh::NumberFont m_font;
 };
 
 } // namespace kx::pre::ui
