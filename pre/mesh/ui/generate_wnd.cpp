@@ -48,6 +48,15 @@ CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(
     m_back = addBarButton(3601, QString::fromUtf8("ｷｬﾝｾﾙ"), [this] { back(); });
     addViewButtons();
     m_decide->setEnabled(false);
+    // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
+    // back must not give up the new model's mesh.
+    connect(frame, &CPreMainWnd::modelChangeBroadcast, this, [this](int kind) {
+        if (kind == -msg::ModelReplaced) {
+            m_meshShown = false;
+            m_decide->setEnabled(false);
+            update();
+        }
+    });
 }
 
 CGenerateWnd::~CGenerateWnd() = default;

@@ -393,6 +393,23 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     EXPECT_EQ(fileBytes(after), fileBytes(saved));
 }
 
+TEST_F(MeshWindows, AModelOpenedUnderTheGenerationScreenKeepsItsMeshWhenItGoesBack)
+{
+    ModelData meshed;
+    modelfile::buildSquareModel(meshed, true);
+    const std::string other = tmp.file("square_mesh.pmxl");
+    writeModel(meshed, other);
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
+    // Ctrl+O stays with the frame while the screen is up.
+    ASSERT_TRUE(frame()->OpenModel(other));
+    ASSERT_EQ(data().elementCount, 4);
+    generateScreen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_EQ(data().elementCount, 4);
+    EXPECT_EQ(data().nodeCount, 21);
+}
+
 TEST_F(MeshWindows, GoingBackWithoutADecisionGivesTheMeshUp)
 {
     frame()->runCommand(cmd::GenerateMesh);
