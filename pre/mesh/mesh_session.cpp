@@ -1,6 +1,7 @@
 #include "pre/mesh/mesh_session.h"
 
 #include "library/errors/error.h"
+#include "model/element_outline.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/renumber_nodes.h"
@@ -45,26 +46,6 @@ void discardMesh(pre::ModelData &model)
     model.nodeCount = 0;
 }
 
-std::span<const int> meshOutlineColumns(int type)
-{
-    static constexpr int quad[] = {0, 4, 1, 5, 2, 6, 3, 7, 0};
-    static constexpr int triangle[] = {0, 3, 1, 4, 2, 5, 0};
-    static constexpr int wire[] = {0, 1, 2};
-    static constexpr int beam[] = {0, 1};
-    switch (std::abs(type)) {
-    case 1:
-        return quad;
-    case 2:
-        return triangle;
-    case 4:
-        return wire;
-    case 6:
-        return beam;
-    default:
-        return {};
-    }
-}
-
 pre::FPoint centroid(const Polyline &points)
 {
     if (points.empty())
@@ -100,7 +81,7 @@ void addElementOutlines(const pre::ModelData &m, float factor, std::vector<Polyl
 {
     for (int e = 0; e < m.elementCount; ++e) {
         const int type = std::abs(m.elementAt(e, 9));
-        std::span<const int> columns = meshOutlineColumns(type);
+        std::span<const int> columns = pre::elementOutlineColumns(type);
         // Quadrilaterals and triangles are shrunk open, then closed again.
         const bool shrunk = type == 1 || type == 2;
         if (shrunk)

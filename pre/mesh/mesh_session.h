@@ -35,10 +35,6 @@ WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(i
 // The mesh is given up: no nodes, no elements.
 void discardMesh(pre::ModelData &model);
 
-// The element columns in outline order of an element type (1 quadrilateral, 2 triangle, 4 wire,
-// 6 beam); empty for types that are not drawn (joints).
-std::span<const int> meshOutlineColumns(int type);
-
 // A polyline in world coordinates.
 using Polyline = std::vector<pre::FPoint>;
 

@@ -115,35 +115,6 @@ TEST(RenumberMeshOnCopy, DecidesTheMeshOrLeavesItAsItWasWhenCancelled)
     EXPECT_EQ(m.meshGenerated, 1);
 }
 
-struct OutlineCase
-{
-    const char *name;
-    int type;
-    std::vector<int> columns;
-};
-
-class MeshOutlineColumns : public ::testing::TestWithParam<OutlineCase>
-{
-};
-
-TEST_P(MeshOutlineColumns, FollowTheElementsBoundary)
-{
-    const auto got = meshOutlineColumns(GetParam().type);
-    EXPECT_EQ(std::vector<int>(got.begin(), got.end()), GetParam().columns);
-}
-
-const OutlineCase kOutlineCases[] = {
-    {"quadrilateral", 1, {0, 4, 1, 5, 2, 6, 3, 7, 0}},
-    {"negative_type_is_the_same", -1, {0, 4, 1, 5, 2, 6, 3, 7, 0}},
-    {"triangle", 2, {0, 3, 1, 4, 2, 5, 0}},
-    {"wire", 4, {0, 1, 2}},
-    {"joint_not_drawn", 5, {}},
-    {"beam", 6, {0, 1}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Types, MeshOutlineColumns, ::testing::ValuesIn(kOutlineCases),
-                         kx::testing_support::CaseName{});
-
 TEST(BuildOutlines, QuadrilateralShrinksAboutItsNodeMeanAndCloses)
 {
     pre::ModelData m;

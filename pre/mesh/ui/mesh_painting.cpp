@@ -1,5 +1,7 @@
 #include "pre/mesh/ui/mesh_painting.h"
 
+#include "model/element_outline.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -9,7 +11,7 @@ void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v
 {
     for (int e = 0; e < model.elementCount; ++e) {
         QPolygon line;
-        for (int c : kx::mesh::meshOutlineColumns(model.elementAt(e, 9))) {
+        for (int c : elementOutlineColumns(model.elementAt(e, 9))) {
             const int n = model.elementAt(e, c);
             if (n < 1 || n > model.nodeCount)
                 continue;

@@ -4,6 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "model/element_outline.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_logic.h"
@@ -67,7 +68,7 @@ std::vector<int> boundaryNodes(const MeshExportData &data, const std::array<int1
         if (row[9] == 6) {
             nodes = {row[0], row[1], row[2]};
         } else {
-            for (int c : kx::mesh::meshOutlineColumns(row[9]))
+            for (int c : elementOutlineColumns(row[9]))
                 nodes.push_back(row[c]);
         }
     } else if (data.valuesPerElement == 4) {
