@@ -2,6 +2,7 @@
 #include "library/ui/app_init.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/load_editors/ui/register.h"
 #include "pre/mesh/ui/mesh_windows.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
     // 2. Start-up: texts, settings, store, frame, the model of the command line. The editor
     //    areas give the frame their step windows first.
     kx::pre::ui::CDrawWnd::Register();
+    kx::pre::ui::registerConditionWindows();
     kx::pre::ui::registerMeshWindows();
     kx::pre::ui::CPrepApp pre;
     QStringList args = QApplication::arguments();

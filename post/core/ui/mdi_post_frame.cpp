@@ -8,8 +8,10 @@
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
@@ -71,8 +73,12 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
         return new CPostColor(doc);
     case WndCondition:
         return new CPostCondition(doc);
+    case WndDanmen:
+        return new CPostDanmen(doc);
+    case WndValue:
+        return new CPostValue(doc);
     default:
-        // Sections, axis lines and values come later: the base with their title and place.
+        // Axis lines come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
     }
 }

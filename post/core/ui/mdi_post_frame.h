@@ -102,6 +102,7 @@ public:
     bool IsModalScreenActive() const override { return pushedCount() > 0; }
     void closeFrame() override;
     int PickTolerance() const override { return m_pickTolerance; }
+    std::string modelPath() const override { return currentPath(); }
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
     // The colour scheme of the colour map (0 standard, 1 grey, 2 user).

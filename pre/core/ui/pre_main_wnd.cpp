@@ -657,6 +657,15 @@ void CPreMainWnd::dragEnterEvent(QDragEnterEvent *e)
         e->acceptProposedAction();
 }
 
+void CPreMainWnd::importDrawing(const std::string &path)
+{
+    if (drawingImport)
+        drawingImport(path);
+    else
+        FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
+                        3000);
+}
+
 void CPreMainWnd::dropEvent(QDropEvent *e)
 {
     std::vector<std::string> paths;

@@ -127,6 +127,9 @@ public:
     std::function<std::string(bool forSave)> chooseFile;
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
+    // The drawing import (the drawing window sets it): the path of a drawing dropped on the
+    // frame, or empty for the menu's command, which asks for the file.
+    std::function<void(const std::string &path)> drawingImport;
 
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_files.mailer(); }
@@ -223,6 +226,7 @@ private:
     ViewTransform viewToSave() const override;
     void showOpenedModel(const SolverView &stored) override;
     void openInNewCopy(const std::string &path) override;
+    void importDrawing(const std::string &path) override;
     bool startPost(const std::string &path) override;
     void startUndoTimer(int ms) override { m_undoTimer.start(ms); }
     void stopUndoTimer() override { m_undoTimer.stop(); }

@@ -17,6 +17,7 @@ constexpr int Save = 4105;
 constexpr int SaveAs = 4106;
 constexpr int Mail = 4148;
 constexpr int Exit = 4102;
+constexpr int ImportDrawing = 4044; // the DXF import, carried out by the drawing window
 constexpr int Undo = 4055;
 constexpr int Redo = 4056;
 constexpr int UndoSettings = 4057;

@@ -48,6 +48,9 @@ public:
     // model has no extent to fit).
     virtual void showOpenedModel(const SolverView &stored) = 0;
     virtual void openInNewCopy(const std::string &path) = 0;
+    // A drawing file into the model (the DXF import and its dialog); an empty path asks for the
+    // file first.
+    virtual void importDrawing(const std::string &path) = 0;
     // Starts the post-processor on a model file; false when it could not be started.
     virtual bool startPost(const std::string &path) = 0;
 

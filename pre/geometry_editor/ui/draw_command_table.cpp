@@ -64,7 +64,7 @@ constexpr std::array kCommands = {
                 R::PaletteShown, true},
     DrawCommand{draw::cmd::ToggleGrid, nullptr, nullptr, nullptr, false, R::GridShown, true},
     DrawCommand{draw::cmd::DxfImport, kDraw, "DXFファイル読み込み(&D)...", nullptr, false, R::None,
-                false},
+                true},
 };
 
 constexpr std::array kPalette = {

@@ -72,7 +72,7 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
     EXPECT_EQ(available, (std::set<int>{cmd::EndPoint, cmd::Segment, cmd::Box, cmd::RangeSelect,
                                         cmd::ReleaseRange, cmd::DeleteAll, cmd::CancelLastAction,
                                         cmd::TogglePalette, cmd::ToggleGrid, cmd::GridSettings,
-                                        cmd::DrawingModes}));
+                                        cmd::DrawingModes, cmd::DxfImport}));
     // Whatever the facts, a command still to come stays disabled.
     CommandFacts all;
     all.rangeSet = true;

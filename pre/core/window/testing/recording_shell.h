@@ -77,6 +77,7 @@ public:
         return previous;
     }
     int shownPrompt() const override { return prompt; }
+    void importDrawing(const std::string &path) override { note("importDrawing " + path); }
     void flashStatus(const std::string &text, int ms) override
     {
         note("flashStatus", ms);
