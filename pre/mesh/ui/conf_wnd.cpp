@@ -5,6 +5,8 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/load_editors/condition_drawing.h"
+#include "pre/load_editors/ui/condition_painter.h"
 #include "pre/mesh/ui/mesh_painting.h"
 
 #include <QApplication>
@@ -175,8 +177,15 @@ void CConfWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
 {
     const ModelData &d = store().data();
     const EditorState &ed = editor();
-    if (m_flags & kConditions)
+    if (m_flags & kConditions) {
         PaintModel(p, d, ed, v, target == 0 ? paint::Regions | paint::KeyPoints : paint::Regions);
+        // The loads and restraints as the load and boundary-condition windows draw them.
+        const DeviceRect clip{0, 0, v.width, v.height};
+        p.save();
+        paintLoads(p, ed, drawing::loadDrawing(d, v, clip));
+        paintRestraints(p, ed, drawing::restraintDrawing(d, v, clip));
+        p.restore();
+    }
     const QPen black(Qt::black, 0);
     p.setBrush(Qt::NoBrush);
     if ((m_flags & kMesh) && d.elementCount > 0) {

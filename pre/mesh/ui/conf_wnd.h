@@ -1,9 +1,9 @@
 #pragma once
 // CConfWnd ("確認"): the confirmation window, the last step window. It shows the whole analysis
 // model at once so that it can be checked before an analysis: regions filled by material with
-// their segments and marks (conditions), the generated mesh, and the mesh's element and member
-// outlines shrunk to 80 % so that missing or doubled elements show; a check of the drawing data
-// marks key points that lie on a segment without being one of its ends.
+// their segments, loads and restraints (conditions), the generated mesh, and the mesh's element and
+// member outlines shrunk to 80 % so that missing or doubled elements show; a check of the drawing
+// data marks key points that lie on a segment without being one of its ends.
 
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/mesh/mesh_session.h"

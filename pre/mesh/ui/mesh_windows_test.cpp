@@ -303,6 +303,21 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
         EXPECT_EQ(o.size(), data().elementAt(e, 9) == 1 ? 9u : 7u) << e;
         EXPECT_EQ(o.front(), o.back());
     }
+    // The conditions show the restraint marks (colour entry 8); switched off, they go.
+    auto restraintPixels = [&] {
+        QImage shot(conf->canvas()->size(), QImage::Format_RGB32);
+        conf->canvas()->render(&shot);
+        const QRgb mark = colourRef(frame()->editor().colours[8]).rgb();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == mark;
+        return n;
+    };
+    EXPECT_GT(restraintPixels(), 20);
+    conf->button(5701)->click();
+    EXPECT_EQ(restraintPixels(), 0);
+    conf->button(5701)->click();
     EXPECT_TRUE(conf->button(5703)->isEnabled());
     conf->button(5703)->click();
     EXPECT_TRUE(conf->flags() & CConfWnd::kShrink);
