@@ -3,6 +3,7 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
 #include "pre/load_editors/ui/register.h"
+#include "pre/mesh/ui/mesh_windows.h"
 #include "pre/model_editors/ui/fuk_wnd.h"
 #include "pre/page_layout/ui/pre_page_layout.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char **argv)
     kx::pre::ui::CDrawWnd::Register();
     kx::pre::ui::registerConditionWindows();
     kx::pre::ui::CFukWnd::Register();
+    kx::pre::ui::registerMeshWindows();
     kx::pre::ui::CPrepApp pre;
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -136,6 +136,11 @@ public:
     // The post-processor that "switch to post" starts; empty: Post beside this program.
     QString postProgram;
 
+    // ---- mesh commands ----
+    // The screens of the mesh area (generation, export view); none without the area.
+    std::function<void()> meshGeneration;
+    std::function<void()> meshExport;
+
     // ---- run command ----
     // Checks the model, has it saved, then runs the start question and the solver-run dialog.
     void startAnalysis() { m_analysis.start(); }
@@ -241,6 +246,16 @@ private:
     bool askViewRange() override;
     int activeStep() const override;
     void showConfirmation() override;
+    void generateMesh() override
+    {
+        if (meshGeneration)
+            meshGeneration();
+    }
+    void exportMesh() override
+    {
+        if (meshExport)
+            meshExport();
+    }
     void copyPicture() override;
     bool overviewShown() const override;
     void showOverview(bool show) override;

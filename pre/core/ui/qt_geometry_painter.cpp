@@ -1,5 +1,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 
+#include "model/element_outline.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -117,27 +119,19 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
         p.setPen(QPen(colourRef(editor.colours[6]), 0));
         p.setBrush(Qt::NoBrush);
         for (int e = 0; e < store.elementCount; ++e) {
-            // Corners first, then the mid-side nodes: the outline alternates them.
-            int nodes[8];
-            int count = 0;
-            for (int c = 0; c < 8; ++c) {
-                const int n = store.elementAt(e, c);
-                if (n > 0 && n <= store.nodeCount)
-                    nodes[count++] = n;
-            }
-            static constexpr int quad8[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-            static constexpr int tri6[6] = {0, 3, 1, 4, 2, 5};
+            // Unused columns hold 1, a valid node: the element's type says which columns count.
             QPolygon poly;
-            for (int i = 0; i < count; ++i) {
-                const int k = count == 8 ? quad8[i] : count == 6 ? tri6[i] : i;
-                const int n = nodes[k];
+            for (int c : elementOutlineColumns(store.elementAt(e, 9))) {
+                const int n = store.elementAt(e, c);
+                if (n < 1 || n > store.nodeCount)
+                    continue;
                 const FPoint f{store.NodeCoordTable[n - 1],
                                store.NodeCoordTable[kMaxNodes + n - 1]};
                 const DevicePoint d = ToDevice(f, v);
                 poly << QPoint(d.x, d.y);
             }
             if (poly.size() >= 2)
-                p.drawPolygon(poly);
+                p.drawPolyline(poly);
         }
     }
     p.setPen(QPen(colourRef(editor.colours[2]), 0));

@@ -90,6 +90,9 @@ public:
     virtual void showStep(int index) = 0;
     // Shows the confirmation window with the model fitted to it.
     virtual void showConfirmation() = 0;
+    // The mesh area's screens: generation, and the mesh view of the export.
+    virtual void generateMesh() = 0;
+    virtual void exportMesh() = 0;
     // The active step window's picture to the clipboard.
     virtual void copyPicture() = 0;
     virtual bool overviewShown() const = 0;

@@ -171,6 +171,8 @@ public:
     int activeStep() const override { return active; }
     void showStep(int index) override { note("showStep", index); }
     void showConfirmation() override { note("showConfirmation"); }
+    void generateMesh() override { note("generateMesh"); }
+    void exportMesh() override { note("exportMesh"); }
     void copyPicture() override { note("copyPicture"); }
     bool overviewShown() const override { return overview; }
     void showOverview(bool show) override { note("showOverview", show); }
