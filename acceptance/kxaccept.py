@@ -529,6 +529,10 @@ class Session:
         x, y = self.centre(acc)
         self.click_at(x, y, button)
 
+    def move_to(self, x, y):
+        """The mouse moved to a point of the screen with no button held."""
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
+
     def drag(self, start, end, steps=8):
         gen = self.atspi.Registry.generateMouseEvent
         gen(*start, "abs")
@@ -653,6 +657,15 @@ class Session:
         check(r.returncode == 0 and os.path.getsize(path) > 0,
               f"the clipboard gives no {target}: {r.stderr.decode(errors='replace').strip()}")
         return path
+
+    def set_clipboard(self, target, path):
+        """Offers a file's bytes on the clipboard in one format, as another program would
+        (xclip stays in the background as the clipboard's owner)."""
+        # No pipes: the owner xclip leaves behind would hold them open.
+        r = subprocess.run(["xclip", "-selection", "clipboard", "-t", target, "-i", path],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+        check(r.returncode == 0, f"xclip refused the clipboard ({r.returncode})")
+        wait_until(f"{target} on the clipboard", lambda: target in self.clipboard_targets())
 
     def pixels(self, box):
         """The screen's pixels inside box (x, y, w, h): (width, height, rgb bytes)."""

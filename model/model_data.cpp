@@ -13,6 +13,7 @@ void CPreDoc::Reset()
     path = kNewModelPath;
     fileVersion = 7;
     printFile.clear();
+    pageDocument.clear();
 }
 
 int32_t clampStoreLimit(int32_t value)

@@ -365,6 +365,7 @@ struct CPreDoc
     std::string path; // UTF-8; "(新規)" for a new model
     uint16_t fileVersion = 7;
     std::string printFile; // temporary file of the page layout's items; empty until used
+    std::vector<std::uint8_t> pageDocument; // the page layout between visits ("PrintDoc.PRE")
     void Reset();
 };
 

@@ -7,7 +7,7 @@
 // results are ready. "handling" is followed against ignored: the cost of following the progress;
 // "cpu" is the controller's added CPU time per ignored run, the same cost measured by the clock
 // that a busy machine does not disturb; "messages" is ignored against alone: the cost of the
-// protocol's round trips themselves, also given per message ("per msg", in microseconds), and
+// protocol's messages themselves, also given per message ("per msg", in microseconds), and
 // "ratio" is followed against alone: what a watched analysis costs over the solver alone. The
 // load of the machine is printed before and after, as the figures depend on it.
 
@@ -92,17 +92,23 @@ std::string loadAverage()
     return one + " " + five + " " + fifteen;
 }
 
-// The bare round trip: one thread sends to a window served by this process, as the solver does.
-double roundTripMicroseconds(int messages, kx::ipc::WindowConnection::Transport transport)
+// The bare cost of a message: one thread sends to a window served by this process, as the
+// solver does, waiting for each reply or (`ahead`) sending ahead as the solver sends progress.
+double messageMicroseconds(int messages, kx::ipc::WindowConnection::Transport transport,
+                           bool ahead = false)
 {
     kx::ipc::MessageServer server([](uint32_t, int32_t w, int32_t) { return w; });
     if (!server.bind())
         return -1;
     kx::ipc::WindowConnection window(server.handle(), transport);
     const auto t0 = Clock::now();
-    for (int i = 0; i < messages; ++i)
-        if (window.send(kx::solver::protocol::WM_SOLV_PROGRESS, i, 0) != i)
+    for (int i = 0; i < messages; ++i) {
+        if (ahead)
+            window.sendAhead(kx::solver::protocol::WM_SOLV_PROGRESS, 0, 0);
+        else if (window.send(kx::solver::protocol::WM_SOLV_PROGRESS, i, 0) != i)
             return -1;
+    }
+    window.settleAhead();
     return 1e6 * std::chrono::duration<double>(Clock::now() - t0).count() / messages;
 }
 
@@ -125,10 +131,12 @@ int main(int argc, char **argv)
     std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
                 loadAverage().c_str(), std::thread::hardware_concurrency());
     using Transport = kx::ipc::WindowConnection::Transport;
-    std::printf("round trip between two threads of one process: %.2f us through the socket, "
-                "%.2f us through shared memory (the solver's)\n",
-                roundTripMicroseconds(20000, Transport::Socket),
-                roundTripMicroseconds(200000, Transport::SharedMemory));
+    std::printf("a message between two threads of one process: round trip %.2f us through the "
+                "socket, %.2f us through shared memory; sent ahead (the solver's progress) "
+                "%.3f us\n",
+                messageMicroseconds(20000, Transport::Socket),
+                messageMicroseconds(200000, Transport::SharedMemory),
+                messageMicroseconds(1000000, Transport::SharedMemory, true));
     std::printf("%4s %7s %8s %10s %11s %11s %11s %9s %9s %9s %8s %6s\n", "N", "NELEM", "msgs",
                 "refreshes", "followed", "ignored", "alone", "handling", "cpu", "messages",
                 "per msg", "ratio");

@@ -48,6 +48,12 @@ public:
     StringSetting ForcedReadVer{this, "ForcedReadVer", "7"};
     StringSetting ForcedReadStep{this, "ForcedReadStep", ""}; // empty: the last step
     BoolSetting SolverDebug{this, "Solver\\DEBUG", false};
+    // Load increments: the count recommended for the Duncan-Chang law, and the largest count
+    // the convergence settings take; bounded so that a count always fits its 16 bits.
+    IntSetting DefaultMincs{this, "DefaultMincs", 10, 1, 32767};
+    IntSetting DefaultMaxMincs{this, "DefaultMaxMincs", 100, 1, 32767};
+    // The material library's folder; empty: the material folder of the user's data home.
+    StringSetting MaterialDir{this, "MatEdit\\MaterialDir", ""};
 };
 
 } // namespace kx

@@ -2,8 +2,10 @@
 
 #include "library/host/host.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace kx::modelfile {
 
@@ -18,18 +20,41 @@ int stop(const char *text)
     return 1;
 }
 
-// Material with weight: value 4, value 17, or values 15 and 16 together (1-based).
-bool usedMaterialsCarryWeight(const pre::ModelData &st)
+constexpr const char *kStops = "\n処理を中止します。"; // 3122
+
+// A material with weight: value 4, value 17, or values 15 and 16 together (1-based).
+bool carriesWeight(const float *v)
 {
-    for (int r = 0; r < st.regionCount; ++r) {
-        int m = st.RegionTable[r].materialNumber;
-        if (m < 1 || m > st.materialCount)
-            continue;
-        const float *v = &st.MaterialTable[std::size_t(m - 1) * pre::kMaterialValues];
-        if (v[3] != 0.0f || v[16] != 0.0f || (v[14] != 0.0f && v[15] != 0.0f))
-            return true;
-    }
+    return v[3] != 0.0f || v[16] != 0.0f || (v[14] != 0.0f && v[15] != 0.0f);
+}
+
+std::string withName(const std::string &text, const std::string &name)
+{
+    std::string t = text;
+    if (const auto at = t.find("%1"); at != std::string::npos)
+        t.replace(at, 2, name);
+    return t;
+}
+
+void show(const std::string &text, const char *caption)
+{
+    host().beep(mb::IconExclamation);
+    host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
+}
+
+// The sets' messages name the set by its 1-based number.
+bool memberFails(const char *text, const char *caption, std::size_t set)
+{
+    show(withName(text, std::to_string(set + 1)), caption);
     return false;
+}
+
+bool finiteAll(std::span<const float> v)
+{
+    for (float x : v)
+        if (!std::isfinite(x))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -41,7 +66,124 @@ int AnyValueNonZero(const float (&v)[4], int flag)
     return (std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]) + std::fabs(v[3])) != 0.0f;
 }
 
-int CheckModelBeforeAnalysis(const pre::ModelData &st, const ConstantChecks &checks)
+int CheckMaterialValues(pre::ModelData &st, bool warningMode, bool *noWeight, bool stopAtFirst)
+{
+    const char *caption = warningMode ? "警告" : kCaption; // 2, 407
+    const std::string stops = warningMode ? "" : kStops;
+    if (noWeight)
+        *noWeight = true;
+    int failure = 0;
+    const int count = std::min<int>(st.materialCount, pre::kMaxMaterials);
+    for (int i = 0; i < count; ++i) {
+        float *v = &st.MaterialTable[std::size_t(i) * pre::kMaterialValues];
+        const std::string name =
+            i < int(st.MaterialNames.size()) ? st.MaterialNames[i].name : std::to_string(i + 1);
+        const auto refuse = [&](const std::string &text) {
+            show(text + stops, caption);
+            failure = 1;
+        };
+        const auto repair = [&](float &value, float fallback, const char *text) {
+            value = fallback;
+            st.noteChange(pre::ChangeKind::DataOnly);
+            show(withName(text, name), caption);
+        };
+        bool bad = false;
+        // Numbers the solver cannot compute with.
+        if (!finiteAll({v, std::size_t(pre::kMaterialValues)})) {
+            refuse("材料定数値が正常でありません。"); // 3109
+            bad = true;
+        } else if (st.NonlinearModel == 3) {
+            if (v[10] <= 0.0f || v[10] > 1.0f)
+                repair(v[10], 0.9f,
+                       "材料 \"%1\" の、Rf の値が正しくありません。既定値を使用します。"); // 3119
+            if (v[12] <= 0.0f || v[12] >= 1.0f)
+                repair(v[12], 0.6f,
+                       "材料 \"%1\" の、n の値が正しくありません。既定値を使用します。"); // 3118
+            if (v[13] <= 0.0f) {
+                refuse("大気圧が与えられていません。"); // 3108
+                bad = true;
+            } else if (v[11] <= 0.0f) {
+                refuse("材料定数値が正常でありません。"); // the solver's modulus number K
+                bad = true;
+            }
+        } else {
+            // The solver takes no material without a positive modulus; its nonlinear laws need
+            // their two constants as well.
+            if (v[0] <= 0.0f || ((st.NonlinearModel == 1 || st.NonlinearModel == 2) &&
+                                 (v[10] <= 0.0f || v[11] <= 0.0f))) {
+                refuse("材料定数値が正常でありません。"); // 3109
+                bad = true;
+            }
+            if (!bad && st.NonlinearModel == 1) {
+                if (v[12] <= 0.0f)
+                    repair(v[12], 4.0f,
+                           "材料 \"%1\" の、弾性限界パラメータ k の値が正しくありません。"
+                           "既定値を使用します。"); // 3120
+                if (v[13] <= 0.0f)
+                    repair(v[13], 2.0f,
+                           "材料 \"%1\" の、非線形指数 a の値が正しくありません。既定値を使用"
+                           "します。"); // 3121
+            }
+        }
+        if (!bad && !(v[1] > 0.0f && v[1] < 0.5f)) {
+            refuse(withName("材料 \"%1\" の、ポアソン比νの値が正しくありません。", name)); // 3123
+            bad = true;
+        }
+        // The frictional criteria and the nonlinear laws need an angle of friction; no strength
+        // is negative.
+        const bool frictional =
+            std::abs(st.MaterialModel) > 2 || st.NonlinearModel == 1 || st.NonlinearModel == 2;
+        if (!bad && ((frictional && v[5] < 0.0001f) || (st.MaterialModel > 0 && v[4] < 0.0f))) {
+            refuse("材料定数値が正常でありません。"); // 3109
+            bad = true;
+        }
+        if (noWeight && carriesWeight(v))
+            *noWeight = false;
+        if (stopAtFirst && failure)
+            break;
+    }
+    return failure;
+}
+
+bool CheckWireValues(std::span<const std::array<float, pre::kWireSetValues>> sets)
+{
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        for (float x : sets[i])
+            if (!(x > 0.0f) || !std::isfinite(x))
+                return memberFails(
+                    "%1 番目のワイヤーについて、材料値に0以下の値が含まれてはいけません。",
+                    "ワイヤー定数", i); // 963, 962
+    return true;
+}
+
+bool CheckBeamValues(std::span<const std::array<float, pre::kBeamSetValues>> sets)
+{
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (!(sets[i][3] > 0.0f && sets[i][3] < 0.5f))
+            return memberFails("%1 番目の梁について、ポアソン比は0.0より大きく0.5未満でなくては"
+                               "なりません。",
+                               "梁 定数", i); // 961, 959
+        for (float x : sets[i])
+            if (!(x > 0.0f) || !std::isfinite(x))
+                return memberFails("%1 番目の梁について、材料値に0以下の値が含まれてはいけません。",
+                                   "梁 定数",
+                                   i); // 960
+    }
+    return true;
+}
+
+bool CheckContactValues(std::span<const std::array<float, pre::kContactSetValues>> sets)
+{
+    for (std::size_t i = 0; i < sets.size(); ++i)
+        for (float x : sets[i])
+            if (!(x >= 0.0f) || !std::isfinite(x))
+                return memberFails(
+                    "%1 番目の接触面について、材料値に負の値が含まれてはいけません。",
+                    "接触面 定数", i); // 965
+    return true;
+}
+
+int CheckModelBeforeAnalysis(pre::ModelData &st, const ConstantChecks &checks)
 {
     if ((st.regionCount == 0 && st.beamSetCount == 0 && st.wireSetCount == 0) ||
         st.elementCount == 0)
@@ -51,6 +193,11 @@ int CheckModelBeforeAnalysis(const pre::ModelData &st, const ConstantChecks &che
         return stop("拘束条件が与えられていません。\n処理を中止します。"); // 3105
     if (st.regionCount != 0 && st.materialCount == 0)
         return stop("材料定数が与えられていません。\n処理を中止します。"); // 3106
+    // A region's material must be one the solver input carries.
+    for (int r = 0; r < st.regionCount; ++r)
+        if (st.RegionTable[r].materialNumber < 1 ||
+            st.RegionTable[r].materialNumber > st.materialCount)
+            return stop("材料が指定されていない解析域があります。\n処理を中止します。");
     if (st.meshGenerated == 0)
         return stop("メッシュ最適化を行っていません。\n処理を中止します。"); // 3107
 
@@ -58,16 +205,25 @@ int CheckModelBeforeAnalysis(const pre::ModelData &st, const ConstantChecks &che
     // Loads of the load list count as well as those of the old tables.
     int loads = std::abs(st.pointLoadCount) + std::abs(st.segmentLoadCount) +
                 std::abs(st.arbitraryLoadCount) + int(st.LoadList.loads.size());
-    bool noWeight = !usedMaterialsCarryWeight(st);
-    if (checks.materials && !checks.materials(st, noWeight))
+    bool noWeight = true;
+    const bool materialsPass = checks.materials
+                                   ? checks.materials(st, noWeight)
+                                   : CheckMaterialValues(st, false, &noWeight, true) == 0;
+    if (!materialsPass)
         result = 1;
     if (!noWeight)
         ++loads;
-    if (checks.wires && !checks.wires(st))
+    const auto used = [](const auto &table, int count) {
+        return std::span(table.data(), std::size_t(std::clamp(count, 0, pre::kMaxMemberSets)));
+    };
+    if (!(checks.wires ? checks.wires(st)
+                       : CheckWireValues(used(st.WireSetTable, st.wireSetCount))))
         result = 1;
-    if (checks.beams && !checks.beams(st))
+    if (!(checks.beams ? checks.beams(st)
+                       : CheckBeamValues(used(st.BeamSetTable, st.beamSetCount))))
         result = 1;
-    if (checks.contacts && !checks.contacts(st))
+    if (!(checks.contacts ? checks.contacts(st)
+                          : CheckContactValues(used(st.ContactSetTable, st.contactSetCount))))
         result = 1;
     if (loads == 0) {
         const float extra[4] = {st.MaterialExtraTable[0], st.MaterialExtraTable[1],

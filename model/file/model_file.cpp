@@ -3,6 +3,7 @@
 #include "library/errors/error.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
+#include "model/file/page_streams.h"
 #include "model/file/segment_objects.h"
 #include "model/file/step_data_reader.h"
 #include "model/file/storage_access.h"
@@ -309,6 +310,8 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
             readLoadListStream(st, *b);
     }
     loads::ConvertOldLoadTables(st);
+    if (!opt.forSave)
+        readPageStreams(st, root, path);
     result.analysed = hasStream(root, L::kResults) || hasStorage(root, L::kResults);
 }
 
@@ -518,6 +521,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
         if (buildLoadExtract(st, x))
             writeStreamCreate(*sp, L::kLoadExtract, buildLoadExtract(x), sub);
     }
+    writePageStreams(st, root, path);
     return WriteResult::done();
 }
 

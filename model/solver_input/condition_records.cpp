@@ -1,5 +1,6 @@
 #include "model/solver_input/condition_records.h"
 
+#include "model/loads/arbitrary_samples.h"
 #include "model/solver_input/record_geometry.h"
 #include "model/solver_input/step_counts.h"
 
@@ -168,12 +169,12 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
         const ArbitraryLoadRecord &rec = st.ArbitraryLoadTable[i];
         XY a, b;
         segmentEnds(st, rec.segment, a, b);
-        const bool useY = std::fabs(b.y - a.y) > std::fabs(b.x - a.x);
+        const bool useY = kx::loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
         std::vector<std::pair<double, double>> p1, p2;
-        for (int k = 0; k < std::clamp<int>(rec.pointCount, 0, kArbitraryLoadPoints); ++k) {
-            const double t = useY ? rec.y[k] : rec.x[k];
-            p1.push_back({t, rec.value1[k]});
-            p2.push_back({t, rec.value2[k]});
+        for (const kx::loads::ArbitrarySample &q : kx::loads::arbitrarySamples(st, rec)) {
+            const double t = useY ? q.y : q.x;
+            p1.push_back({t, q.normal});
+            p2.push_back({t, q.shear});
         }
         const Spline s1(p1), s2(p2);
         edges(rec.segment, [&](XY p, XY, XY, double &v1, double &v2) {

@@ -217,18 +217,29 @@ void MessageServer::serveShared(Connection &c)
         return ::poll(&pfd, 1, 0) == 0;
     };
     MessageRecord m;
-    while (channel.next(m, serving)) {
+    bool ahead = false;
+    int32_t standing = 0;
+    while (channel.next(m, ahead, serving)) {
+        // After a stop, what was sent ahead before the sender learnt it is not handled: waited
+        // for one by one, it would never have been sent.
+        if (ahead && standing != 0) {
+            channel.answerAhead(standing);
+            continue;
+        }
         if (!m.wantsReply)
             channel.taken();
         const int32_t reply = handle(m);
-        if (m.wantsReply)
+        if (ahead)
+            channel.answerAhead(standing = reply);
+        else if (m.wantsReply)
             channel.answer(reply);
     }
     if (m_closing)
         return;
-    // Bytes on the socket beside the shared memory break the protocol, as half a record does.
+    // Bytes on the socket beside the shared memory break the protocol, as half a record does,
+    // and so does a ring numbered past what it holds.
     unsigned char byte;
-    if (::recv(c.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) > 0 && m_brokenPeer)
+    if ((channel.broken() || ::recv(c.fd, &byte, 1, MSG_DONTWAIT | MSG_PEEK) > 0) && m_brokenPeer)
         m_brokenPeer(c.pid);
 }
 

@@ -6,10 +6,16 @@
 //
 // The sender makes the memory (a sealed memfd that cannot shrink under the holder) and offers it
 // with a message record that carries the descriptor; the holder answers 1 when it takes it. From
-// then on every message of the connection travels here, one at a time: the sender writes the
-// record and then its number; the holder takes the record, answers it and publishes the number
-// as taken, with the reply when one was asked for. A posted message is taken before it is
-// handled, so that its sender only waits for the holder to pick it up.
+// then on every message of the connection travels here, in order, through a ring of records:
+// the sender writes a record and then its number; the holder takes the records in turn, answers
+// each and publishes the number of the last one taken, with the reply when one was asked for. A
+// posted message is taken before it is handled, so that its sender only waits for the holder to
+// pick it up. A message sent ahead is not waited for at all: its sender goes on at once with the
+// holder's standing answer, the reply to the last such message the holder handled, so that a
+// stream of "go on or stop" messages (progress) costs no round trip. A non-zero answer means
+// stop: the holder handles no message sent ahead after the first one it answers non-zero, and
+// the sender, before any message it waits for, drains the ring and stops if the answer is
+// non-zero; so the holder sees exactly what it would have seen had each been waited for.
 
 #include "platform/ipc/message_record.h"
 
@@ -22,19 +28,32 @@ namespace kx::ipc {
 
 // The shared memory. Each side writes only its own half; each half has its own cache line, so
 // that polling one never slows the writer of the other.
+struct ChannelRecord
+{
+    std::atomic<uint32_t> msg;
+    std::atomic<uint32_t> wParam;
+    std::atomic<uint32_t> lParam;
+    std::atomic<uint32_t> flags; // FlagWantsReply, ChannelFlagAhead
+};
+
+// Message n lives in ring[n % kChannelRing] until the holder has taken it.
+inline constexpr uint32_t kChannelRing = 64;
+// A message sent ahead: its reply becomes the holder's standing answer.
+inline constexpr uint32_t ChannelFlagAhead = 0x100;
+
 struct alignas(64) ChannelMemory
 {
     // Written by the sender.
     std::atomic<uint32_t> sent;           // number of the last message written
     std::atomic<uint32_t> holderSleeping; // the holder waits for `sent` in the kernel
-    std::atomic<uint32_t> msg;
-    std::atomic<uint32_t> wParam;
-    std::atomic<uint32_t> lParam;
-    std::atomic<uint32_t> flags;
+    alignas(64) ChannelRecord ring[kChannelRing];
     // Written by the holder of the window.
     alignas(64) std::atomic<uint32_t> taken; // number of the last message taken or answered
     std::atomic<uint32_t> senderSleeping;    // the sender waits for `taken` in the kernel
     std::atomic<uint32_t> reply;
+    // Read by the sender at every message sent ahead, written only when it changes: a line of
+    // its own stays in the sender's cache.
+    alignas(64) std::atomic<uint32_t> standing;
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
@@ -72,19 +91,35 @@ public:
     // Sender: one message, and its reply when it asks for one. False when the holder has gone
     // before it took or answered the message.
     bool send(const MessageRecord &m, int32_t *reply, const StillThere &holderThere);
+    // Sender: one message sent ahead; `standing` gets the holder's standing answer. Waits only
+    // while the ring is full; false when the holder has gone meanwhile.
+    bool sendAhead(const MessageRecord &m, int32_t *standing, const StillThere &holderThere);
+    // Sender: waits until the holder has taken every message and gives the standing answer;
+    // false when the holder has gone first.
+    bool drain(int32_t *standing, const StillThere &holderThere);
 
-    // Holder: waits for the next message; false when the sender has gone or `stillServing`
-    // says to stop.
-    bool next(MessageRecord &m, const StillThere &stillServing);
-    // Holder: the message from next() is taken (a posted one, before it is handled) or answered.
+    // Holder: waits for the next message; false when the sender has gone, has broken the ring's
+    // numbering, or `stillServing` says to stop. `ahead`: the message was sent ahead.
+    bool next(MessageRecord &m, bool &ahead, const StillThere &stillServing);
+    // Holder: the message from next() is taken (a posted one, before it is handled) or answered
+    // (a sent one, or one sent ahead, whose reply becomes the standing answer).
     void taken();
     void answer(int32_t reply);
+    void answerAhead(int32_t reply);
+    // Holder: next() stopped because the sender broke the ring's numbering.
+    bool broken() const { return m_broken; }
     // Holder: wakes a next() that sleeps, so that it asks `stillServing` again.
     void wakeHolder();
 
 private:
+    bool write(const MessageRecord &m, uint32_t flags, const StillThere &holderThere);
+    bool waitTaken(uint32_t number, const StillThere &holderThere);
+
     ChannelMemory *m_memory = nullptr;
     uint32_t m_number = 0; // the sender's last message, or the last the holder took
+    uint32_t m_known = 0;  // the sender: the last number it saw taken
+    bool m_broken = false;
+    bool m_lastAhead = false; // the holder: the last message was sent ahead
 };
 
 } // namespace kx::ipc

@@ -53,11 +53,12 @@ void futexWake(std::atomic<uint32_t> &word)
 // Waits until `word` is no longer `old`; false when `stillThere` says to stop waiting. The
 // sleeping flag and the word are each stored before the other is read (both sequentially
 // consistent), so that a change is never published while the waiter goes to sleep unseen.
+// Without `spin` it goes to sleep at once.
 bool waitForChange(std::atomic<uint32_t> &word, uint32_t old, std::atomic<uint32_t> &sleeping,
-                   const SharedChannel::StillThere &stillThere)
+                   const SharedChannel::StillThere &stillThere, bool spin = true)
 {
     const auto start = Clock::now();
-    for (unsigned i = 1;; ++i) {
+    for (unsigned i = 1; spin; ++i) {
         if (word.load(std::memory_order_acquire) != old)
             return true;
         if (i % 16 != 0) {
@@ -103,7 +104,8 @@ SharedChannel::~SharedChannel()
 }
 
 SharedChannel::SharedChannel(SharedChannel &&other) noexcept
-    : m_memory(other.m_memory), m_number(other.m_number)
+    : m_memory(other.m_memory), m_number(other.m_number), m_known(other.m_known),
+      m_broken(other.m_broken), m_lastAhead(other.m_lastAhead)
 {
     other.m_memory = nullptr;
 }
@@ -115,6 +117,9 @@ SharedChannel &SharedChannel::operator=(SharedChannel &&other) noexcept
             ::munmap(m_memory, kMappingSize);
         m_memory = other.m_memory;
         m_number = other.m_number;
+        m_known = other.m_known;
+        m_broken = other.m_broken;
+        m_lastAhead = other.m_lastAhead;
         other.m_memory = nullptr;
     }
     return *this;
@@ -159,35 +164,99 @@ SharedChannel SharedChannel::adopt(int descriptor)
     return channel;
 }
 
-bool SharedChannel::send(const MessageRecord &m, int32_t *reply, const StillThere &holderThere)
+// Waits until the holder has taken message `number`. The holder publishes only numbers of
+// messages written: any other is a broken peer.
+bool SharedChannel::waitTaken(uint32_t number, const StillThere &holderThere)
 {
     ChannelMemory &mem = *m_memory;
-    const uint32_t before = m_number++;
-    mem.msg.store(m.msg, std::memory_order_relaxed);
-    mem.wParam.store(static_cast<uint32_t>(m.wParam), std::memory_order_relaxed);
-    mem.lParam.store(static_cast<uint32_t>(m.lParam), std::memory_order_relaxed);
-    mem.flags.store(m.wantsReply ? FlagWantsReply : 0, std::memory_order_relaxed);
-    publish(mem.sent, m_number, mem.holderSleeping);
-    if (!waitForChange(mem.taken, before, mem.senderSleeping, holderThere))
+    for (;;) {
+        const uint32_t t = mem.taken.load(std::memory_order_acquire);
+        if (m_number - t > kChannelRing)
+            return false;
+        m_known = t;
+        if (m_number - t <= m_number - number)
+            return true;
+        // A holder may sleep on messages sent ahead that nobody woke it for.
+        if (mem.holderSleeping.load() != 0)
+            futexWake(mem.sent);
+        if (!waitForChange(mem.taken, t, mem.senderSleeping, holderThere))
+            return false;
+    }
+}
+
+// Writes the next record once the ring has room for it, and publishes its number.
+bool SharedChannel::write(const MessageRecord &m, uint32_t flags, const StillThere &holderThere)
+{
+    ChannelMemory &mem = *m_memory;
+    if (m_number - m_known >= kChannelRing && !waitTaken(m_number - kChannelRing + 1, holderThere))
         return false;
-    // The holder publishes nothing but the number it took: anything else is a broken peer.
-    if (mem.taken.load(std::memory_order_acquire) != m_number)
-        return false;
-    if (m.wantsReply)
-        *reply = static_cast<int32_t>(mem.reply.load(std::memory_order_relaxed));
+    ChannelRecord &r = mem.ring[(m_number + 1) % kChannelRing];
+    r.msg.store(m.msg, std::memory_order_relaxed);
+    r.wParam.store(static_cast<uint32_t>(m.wParam), std::memory_order_relaxed);
+    r.lParam.store(static_cast<uint32_t>(m.lParam), std::memory_order_relaxed);
+    r.flags.store(flags, std::memory_order_relaxed);
+    if ((flags & ChannelFlagAhead) == 0) {
+        publish(mem.sent, ++m_number, mem.holderSleeping);
+        return true;
+    }
+    // Sent ahead: the holder, asleep, is woken only once half the ring waits for it (or at its
+    // next look, or by a message waited for), so that a stream costs few wake-ups and the holder
+    // no processor time while it waits.
+    mem.sent.store(++m_number);
+    if (m_number - m_known >= kChannelRing / 2) {
+        m_known = mem.taken.load(std::memory_order_acquire);
+        if (m_number - m_known >= kChannelRing / 2 && mem.holderSleeping.load() != 0)
+            futexWake(mem.sent);
+    }
     return true;
 }
 
-bool SharedChannel::next(MessageRecord &m, const StillThere &stillServing)
+bool SharedChannel::send(const MessageRecord &m, int32_t *reply, const StillThere &holderThere)
+{
+    if (!write(m, m.wantsReply ? FlagWantsReply : 0, holderThere) ||
+        !waitTaken(m_number, holderThere))
+        return false;
+    if (m.wantsReply)
+        *reply = static_cast<int32_t>(m_memory->reply.load(std::memory_order_relaxed));
+    return true;
+}
+
+bool SharedChannel::sendAhead(const MessageRecord &m, int32_t *standing,
+                              const StillThere &holderThere)
+{
+    if (!write(m, FlagWantsReply | ChannelFlagAhead, holderThere))
+        return false;
+    *standing = static_cast<int32_t>(m_memory->standing.load(std::memory_order_acquire));
+    return true;
+}
+
+bool SharedChannel::drain(int32_t *standing, const StillThere &holderThere)
+{
+    if (!waitTaken(m_number, holderThere))
+        return false;
+    *standing = static_cast<int32_t>(m_memory->standing.load(std::memory_order_acquire));
+    return true;
+}
+
+bool SharedChannel::next(MessageRecord &m, bool &ahead, const StillThere &stillServing)
 {
     ChannelMemory &mem = *m_memory;
-    if (!waitForChange(mem.sent, m_number, mem.holderSleeping, stillServing))
+    // After a message sent ahead the holder need not stay awake: the sender wakes it when it
+    // waits for something.
+    if (!waitForChange(mem.sent, m_number, mem.holderSleeping, stillServing, !m_lastAhead))
         return false;
-    m_number = mem.sent.load(std::memory_order_acquire);
-    m.msg = mem.msg.load(std::memory_order_relaxed);
-    m.wParam = static_cast<int32_t>(mem.wParam.load(std::memory_order_relaxed));
-    m.lParam = static_cast<int32_t>(mem.lParam.load(std::memory_order_relaxed));
-    m.wantsReply = (mem.flags.load(std::memory_order_relaxed) & FlagWantsReply) != 0;
+    // The sender never runs more than a ring ahead of what was taken.
+    if (mem.sent.load(std::memory_order_acquire) - m_number > kChannelRing) {
+        m_broken = true;
+        return false;
+    }
+    const ChannelRecord &r = mem.ring[++m_number % kChannelRing];
+    m.msg = r.msg.load(std::memory_order_relaxed);
+    m.wParam = static_cast<int32_t>(r.wParam.load(std::memory_order_relaxed));
+    m.lParam = static_cast<int32_t>(r.lParam.load(std::memory_order_relaxed));
+    const uint32_t flags = r.flags.load(std::memory_order_relaxed);
+    m.wantsReply = (flags & FlagWantsReply) != 0;
+    ahead = m_lastAhead = (flags & ChannelFlagAhead) != 0;
     return true;
 }
 
@@ -199,6 +268,13 @@ void SharedChannel::taken()
 void SharedChannel::answer(int32_t reply)
 {
     m_memory->reply.store(static_cast<uint32_t>(reply), std::memory_order_relaxed);
+    taken();
+}
+
+void SharedChannel::answerAhead(int32_t reply)
+{
+    if (m_memory->standing.load(std::memory_order_relaxed) != static_cast<uint32_t>(reply))
+        m_memory->standing.store(static_cast<uint32_t>(reply), std::memory_order_release);
     taken();
 }
 

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/futex.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace kx::ipc {
@@ -37,6 +39,9 @@ struct Handled
     int32_t w, l;
     bool operator==(const Handled &) const = default;
 };
+
+// A message answered 0, as progress is while nobody stops.
+constexpr uint32_t kGoOn = 0x900;
 
 // Every message handled, in order; the reply tells the message back.
 class Holder
@@ -55,7 +60,7 @@ private:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_handled.push_back({m, w, l});
-        return static_cast<int32_t>(m) ^ w ^ (l * 3);
+        return m == kGoOn ? 0 : static_cast<int32_t>(m) ^ w ^ (l * 3);
     }
     std::mutex m_mutex;
     std::vector<Handled> m_handled;
@@ -79,15 +84,18 @@ TEST_P(KeptConnectionTest, CarriesEveryMessageInOrderWithItsReply)
     WindowConnection window(holder.server.handle(), GetParam().transport);
     std::vector<Handled> sent;
     for (int32_t i = 0; i < 2000; ++i) {
-        const Handled m{0x8B8u + static_cast<uint32_t>(i % 5), i - 1000, -3 * i};
-        sent.push_back(m);
+        Handled m{0x8B8u + static_cast<uint32_t>(i % 5), i - 1000, -3 * i};
         if (i % 7 == 3) {
             ASSERT_TRUE(window.post(m.msg, m.w, m.l));
+        } else if (i % 7 == 5 || i % 7 == 6) {
+            m.msg = kGoOn;
+            ASSERT_EQ(window.sendAhead(m.msg, m.w, m.l), 0) << i;
         } else {
             // Signs and all 32 bits come back.
             ASSERT_EQ(window.send(m.msg, m.w, m.l), static_cast<int32_t>(m.msg) ^ m.w ^ (m.l * 3))
                 << i;
         }
+        sent.push_back(m);
     }
     EXPECT_EQ(window.sharesMemory(), GetParam().sharesMemory);
     // A send after posts is handled after them.
@@ -119,8 +127,53 @@ TEST_P(KeptConnectionTest, LearnsThatTheHolderHasGone)
     ASSERT_TRUE(again.server.bind(h));
     EXPECT_EQ(window.send(7, 2, 0), 0);
     EXPECT_FALSE(window.post(7, 3, 0));
+    EXPECT_EQ(window.sendAhead(7, 4, 0), 0);
     EXPECT_TRUE(again.handled().empty());
     EXPECT_EQ(calls.load(), 1);
+}
+
+// Messages sent ahead go on without waiting for the holder while the ring has room and are all
+// handled in order, also those a sender sends right before it ends.
+TEST(SharedChannel, MessagesSentAheadWaitOnlyForRoomAndAreNeverLost)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::vector<int32_t> handled;
+    MessageServer server([&](uint32_t, int32_t w, int32_t) {
+        if (w == 0)
+            released.wait(); // the holder is busy with the first message
+        std::lock_guard<std::mutex> lock(mutex);
+        handled.push_back(w);
+        return 0;
+    });
+    ASSERT_TRUE(server.bind());
+    std::vector<int32_t> sent;
+    {
+        WindowConnection window(server.handle(), Transport::SharedMemory);
+        ASSERT_TRUE(window.reachable());
+        ASSERT_TRUE(window.sharesMemory());
+        // The holder is held at the first; a whole ring goes in without a wait.
+        for (int32_t i = 0; i < static_cast<int32_t>(kChannelRing); ++i) {
+            EXPECT_EQ(window.sendAhead(5, i, 0), 0);
+            sent.push_back(i);
+        }
+        // One more must wait for the holder.
+        auto more = std::async(std::launch::async, [&] { return window.sendAhead(5, 1000, 0); });
+        EXPECT_EQ(more.wait_for(100ms), std::future_status::timeout);
+        release.set_value();
+        EXPECT_EQ(more.get(), 0);
+        sent.push_back(1000);
+        // A plain send comes after everything sent ahead.
+        EXPECT_EQ(window.send(5, 1, 0), 0);
+        sent.push_back(1);
+        for (int32_t i = 2000; i < 2100; ++i) {
+            window.sendAhead(5, i, 0);
+            sent.push_back(i);
+        }
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(handled, sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, KeptConnectionTest,
@@ -230,6 +283,56 @@ TEST(SharedChannel, BytesOnTheSocketBesideTheMemoryBreakThePeer)
     EXPECT_EQ(reply, 9);
     const auto rec = encodeMessage({0x8B8, 10, 0, true});
     ASSERT_TRUE(writeAll(fd, rec.data(), rec.size()));
+    auto pid = broken.get_future();
+    ASSERT_EQ(pid.wait_for(2s), std::future_status::ready);
+    EXPECT_EQ(pid.get(), ::getpid());
+    ::close(fd);
+}
+
+// A non-zero answer to a message sent ahead is a stop: what was sent ahead after it is not
+// handled, and the sender learns the stop before anything it waits for.
+TEST(SharedChannel, NothingSentAheadIsHandledAfterAStop)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    std::vector<int32_t> handled;
+    MessageServer server([&](uint32_t, int32_t w, int32_t) {
+        if (w == 0)
+            released.wait(); // everything below is sent ahead before the holder goes on
+        std::lock_guard<std::mutex> lock(mutex);
+        handled.push_back(w);
+        return w == 5 ? 1 : 0;
+    });
+    ASSERT_TRUE(server.bind());
+    WindowConnection window(server.handle(), Transport::SharedMemory);
+    ASSERT_TRUE(window.reachable());
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_EQ(window.sendAhead(5, i, 0), 0);
+    release.set_value();
+    EXPECT_EQ(window.settleAhead(), 1);
+    EXPECT_EQ(window.sendAhead(5, 10, 0), 1);
+    EXPECT_EQ(window.send(5, 11, 0), 0); // what is waited for is still handled
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(handled, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 11}));
+}
+
+// A sender that numbers its messages past what the ring holds is a broken peer.
+TEST(SharedChannel, ARingNumberedPastItsRoomBreaksThePeer)
+{
+    std::promise<int> broken;
+    MessageServer server([](uint32_t, int32_t w, int32_t) { return w; },
+                         [&](int pid) { broken.set_value(pid); });
+    ASSERT_TRUE(server.bind());
+    const int fd = connectRaw(server.handle());
+    int descriptor = -1;
+    SharedChannel channel = SharedChannel::create(&descriptor);
+    ASSERT_TRUE(channel);
+    EXPECT_EQ(offer(fd, descriptor), 1);
+    ::close(descriptor);
+    channel.memory()->sent.store(kChannelRing + 1);
+    ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&channel.memory()->sent), FUTEX_WAKE, 1,
+              nullptr, nullptr, 0);
     auto pid = broken.get_future();
     ASSERT_EQ(pid.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(pid.get(), ::getpid());

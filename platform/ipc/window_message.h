@@ -48,13 +48,23 @@ public:
         SharedMemory, // through memory shared with the holder when it takes it, else the socket
     };
     explicit WindowConnection(WindowHandle hwnd, Transport transport = Transport::Socket);
-    ~WindowConnection(); // waits for a `gone` call under way
+    ~WindowConnection(); // lets the holder take what was sent ahead; waits for a `gone` call
     WindowConnection(const WindowConnection &) = delete;
     WindowConnection &operator=(const WindowConnection &) = delete;
 
     // As SendMessage and PostMessage.
     int32_t send(uint32_t msg, int32_t wParam, int32_t lParam);
     bool post(uint32_t msg, int32_t wParam, int32_t lParam);
+    // Sent ahead through shared memory: handled in order like every other message, but answered
+    // at once with the holder's standing answer (its reply to the last message sent ahead that it
+    // has handled), so the sender never waits for the round trip. Through the socket it is an
+    // ordinary send. For "go on (0) or stop" messages: after a non-zero answer the holder handles
+    // none sent ahead (shared_channel.h).
+    int32_t sendAhead(uint32_t msg, int32_t wParam, int32_t lParam);
+    // Waits until the holder has handled or dropped everything sent ahead and gives its standing
+    // answer: what a sender asks before a message it waits for, so that nothing follows a stop.
+    // 0 through the socket, where nothing is sent ahead.
+    int32_t settleAhead();
     // Connects when not connected yet; true when the window is reachable.
     bool reachable();
     // The window was reached once and the connection has broken since.

@@ -46,6 +46,10 @@ WindowConnection::WindowConnection(WindowHandle hwnd, Transport transport)
 
 WindowConnection::~WindowConnection()
 {
+    // Messages sent ahead are not lost when the sender ends right after them.
+    int32_t standing = 0;
+    if (m_channel && !m_lost)
+        m_channel->drain(&standing, [this] { return holderThere(); });
     if (m_watcher.joinable()) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t k = ::write(m_stopWatching, &one, sizeof one);
@@ -160,6 +164,32 @@ WindowConnection::Outcome WindowConnection::transmit(const MessageRecord &m, int
     }
     *reply = decodeReply(buf);
     return Outcome::Done;
+}
+
+int32_t WindowConnection::sendAhead(uint32_t msg, int32_t wParam, int32_t lParam)
+{
+    if (!reachable())
+        return 0;
+    if (!m_channel)
+        return send(msg, wParam, lParam);
+    int32_t standing = 0;
+    if (m_channel->sendAhead({msg, wParam, lParam, true}, &standing,
+                             [this] { return holderThere(); }))
+        return standing;
+    breakOff();
+    return 0;
+}
+
+int32_t WindowConnection::settleAhead()
+{
+    int32_t standing = 0;
+    if (!m_channel || m_lost)
+        return 0;
+    if (!m_channel->drain(&standing, [this] { return holderThere(); })) {
+        breakOff();
+        return 0;
+    }
+    return standing;
 }
 
 int32_t WindowConnection::send(uint32_t msg, int32_t wParam, int32_t lParam)

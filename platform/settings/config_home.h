@@ -8,6 +8,9 @@ namespace kx::platform {
 
 std::filesystem::path configHome();
 
+// Where per-user data files live: $KX_DATA_HOME, else $XDG_DATA_HOME, else ~/.local/share.
+std::filesystem::path dataHome();
+
 // Our folder below configHome(): the registry stand-in lives in its "registry" folder.
 inline constexpr const char *ConfigFolderName = "kx2d";
 

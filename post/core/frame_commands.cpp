@@ -92,6 +92,25 @@ constexpr std::array kCommands = {
     ofWindow(425),
     ofWindow(427),
     ofWindow(426),
+    // The section window: the line's kind, its input, the displacements, the graph's maximum
+    // and the table of the samples.
+    ofWindow(2101),
+    ofWindow(2100),
+    ofWindow(2102),
+    ofWindow(2103),
+    ofWindow(2106),
+    ofWindow(2105),
+    ofWindow(139),
+    ofWindow(140),
+    ofWindow(141),
+    ofWindow(2107),
+    ofWindow(3707),
+    ofWindow(3708),
+    // The values window: what is picked, and the saved selection.
+    ofWindow(3701),
+    ofWindow(4600),
+    ofWindow(3705),
+    ofWindow(3706),
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},
@@ -101,6 +120,7 @@ constexpr std::array kCommands = {
     recent(2),
     recent(3),
     FrameCommand{cmd::SavePrintWork, O::File, R::Loaded},
+    FrameCommand{cmd::PrintPage, O::File, R::Loaded},
 };
 
 constexpr std::array kToolBar = {

@@ -48,6 +48,7 @@ inline constexpr int StartPre = 144;
 inline constexpr int ZoomBack = 145;
 inline constexpr int ArrowSettings = 147;
 inline constexpr int SavePrintWork = 405;
+inline constexpr int PrintPage = 130;
 inline constexpr int MeshColours = 419;
 inline constexpr int ToolTips = 434;
 inline constexpr int CopyBitmap = 441;

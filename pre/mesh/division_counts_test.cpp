@@ -2,6 +2,8 @@
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/testing/model_builder.h"
 
+#include "platform/testing/case_names.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@ namespace kx::mesh {
 namespace {
 
 using testing::ModelBuilder;
+using kx::testing_support::operator<<;
 
 TEST(DivisionCounts, LevelWithoutRestraintsShiftsEveryCount)
 {
@@ -73,6 +76,41 @@ TEST(DivisionCounts, FreeSideTakesTheOppositeTotal)
     // Sides 1 and 3 have one segment each: the free side copies the opposite count.
     EXPECT_EQ(store.SegmentTable[r0 - 1].divisionCount, 5);
 }
+
+struct SegmentCountCase
+{
+    const char *name;
+    int segments;
+    int level; // the L that every equally long segment then gets
+};
+
+class LevelAroundFiftyAndHundred : public ::testing::TestWithParam<SegmentCountCase>
+{
+};
+
+// The level's size adjustment leaves S = 50 and S = 100 without any (kept as the rule is written:
+// 49 gains 5, 50 nothing, 51 gains 2; 99 gains 2, 100 nothing, 101 loses 1).
+TEST_P(LevelAroundFiftyAndHundred, KeepsTheGapsAsWritten)
+{
+    pre::ModelData store;
+    ModelBuilder b(store);
+    const int segments = GetParam().segments;
+    for (int i = 0; i < segments; ++i) {
+        const int s = b.seg(b.kp(float(i), 0.0f), b.kp(float(i), 1.0f), 1);
+        store.SegmentTable[s - 1].flags = pre::segflag::Wire | (i == 0 ? 0x1 : 0);
+    }
+    ApplyOverallLevel(store, 0.0f);
+    for (int s = 0; s < store.segmentCount; ++s)
+        EXPECT_EQ(store.SegmentTable[s].divisionCount, GetParam().level) << s;
+}
+
+const SegmentCountCase kAroundGaps[] = {
+    {"S49_gains_5", 49, 13}, {"S50_no_adjustment", 50, 9},   {"S51_gains_2", 51, 11},
+    {"S99_gains_2", 99, 8},  {"S100_no_adjustment", 100, 6}, {"S101_loses_1", 101, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Segments, LevelAroundFiftyAndHundred, ::testing::ValuesIn(kAroundGaps),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::mesh

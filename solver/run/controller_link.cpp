@@ -20,6 +20,10 @@ uint32_t GETHWND(const std::string &argument)
 
 int32_t ControllerLink::ask(uint32_t msg, int32_t w, int32_t l)
 {
+    if (m_sink.settleProgress() != 0) {
+        m_stop = true;
+        throw RunEnd(0, "stopped by the controller");
+    }
     const int32_t reply = m_sink.send(msg, w, l);
     if (m_sink.controllerLost()) {
         m_stop = true;
@@ -30,7 +34,12 @@ int32_t ControllerLink::ask(uint32_t msg, int32_t w, int32_t l)
 
 void ControllerLink::progress(uint32_t msg, int32_t w, int32_t l)
 {
-    if (ask(msg, w, l) != 0) {
+    const int32_t reply = m_sink.sendProgress(msg, w, l);
+    if (m_sink.controllerLost()) {
+        m_stop = true;
+        throw RunEnd(0, "the controller has gone");
+    }
+    if (reply != 0) {
         m_stop = true;
         throw RunEnd(0, "stopped by the controller");
     }
@@ -38,6 +47,9 @@ void ControllerLink::progress(uint32_t msg, int32_t w, int32_t l)
 
 void ControllerLink::SENDERR(int16_t code)
 {
+    // A run stopped before the error met it would not have reported it.
+    if (m_sink.settleProgress() != 0)
+        return;
     m_sink.send(P::WM_SOLV_ERROR, code, 0);
 }
 
@@ -119,7 +131,8 @@ bool ControllerLink::tick()
 {
     if (m_stop)
         return false;
-    if (m_sink.send(P::WM_SOLV_PROGRESS, m_miter != 1 && m_iiter == 1 ? m_miter : 0, 0) != 0 ||
+    if (m_sink.sendProgress(P::WM_SOLV_PROGRESS, m_miter != 1 && m_iiter == 1 ? m_miter : 0, 0) !=
+            0 ||
         m_sink.controllerLost())
         m_stop = true;
     return !m_stop;

@@ -15,6 +15,16 @@ class ProgressSink
 public:
     virtual ~ProgressSink() = default;
     virtual int32_t send(uint32_t msg, int32_t wParam, int32_t lParam) = 0;
+    // A progress message, whose reply says only whether to go on: the answer may be the
+    // controller's standing one, given before this message is handled (it is handled in order
+    // all the same), so that progress costs no round trip.
+    virtual int32_t sendProgress(uint32_t msg, int32_t wParam, int32_t lParam)
+    {
+        return send(msg, wParam, lParam);
+    }
+    // Waits until every progress message sent has been answered and gives the last answer that
+    // said stop (non-zero), else 0: asked before any other message, which must not follow a stop.
+    virtual int32_t settleProgress() { return 0; }
     // The controller was reached and has gone since: nobody waits for the run any more.
     virtual bool controllerLost() const { return false; }
 };
@@ -46,6 +56,11 @@ public:
     {
         return m_window.send(msg, wParam, lParam);
     }
+    int32_t sendProgress(uint32_t msg, int32_t wParam, int32_t lParam) override
+    {
+        return m_window.sendAhead(msg, wParam, lParam);
+    }
+    int32_t settleProgress() override { return m_window.settleAhead(); }
     bool controllerLost() const override { return m_window.lost(); }
 
 private:

@@ -1,6 +1,8 @@
 // Post [MODEL]: the post-processor. The model is opened once the frame and its windows are up.
 #include "library/ui/app_init.h"
+#include "post/core/ui/mdi_post_frame.h"
 #include "post/core/ui/post_app.h"
+#include "post/print/ui/post_print_page.h"
 
 #include <QApplication>
 
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
     args.removeFirst();
     if (!post.InitInstance(args))
         return 1;
+    kx::post::ui::installPrintPage(*post.frame());
     const int rc = app.exec();
     post.ExitInstance();
     return rc;

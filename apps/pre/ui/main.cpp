@@ -2,6 +2,10 @@
 #include "library/ui/app_init.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/ui/draw_wnd.h"
+#include "pre/load_editors/ui/register.h"
+#include "pre/mesh/ui/mesh_windows.h"
+#include "pre/model_editors/ui/fuk_wnd.h"
+#include "pre/page_layout/ui/pre_page_layout.h"
 
 #include <QApplication>
 
@@ -15,11 +19,15 @@ int main(int argc, char **argv)
     // 2. Start-up: texts, settings, store, frame, the model of the command line. The editor
     //    areas give the frame their step windows first.
     kx::pre::ui::CDrawWnd::Register();
+    kx::pre::ui::registerConditionWindows();
+    kx::pre::ui::CFukWnd::Register();
+    kx::pre::ui::registerMeshWindows();
     kx::pre::ui::CPrepApp pre;
     QStringList args = QApplication::arguments();
     args.removeFirst();
     if (!pre.InitInstance(args))
         return 1;
+    kx::pre::ui::installPageLayout(*pre.frame());
 
     // 3. The message loop; the frame writes its settings when it closes.
     return app.exec();

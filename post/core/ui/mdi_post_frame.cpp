@@ -2,14 +2,18 @@
 
 #include "library/strings/string_table.h"
 #include "library/ui/frame_placement.h"
+#include "library/ui/hp_link.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/utilities/support_site.h"
 #include "post/core/post_settings.h"
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
@@ -20,6 +24,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -71,8 +76,12 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
         return new CPostColor(doc);
     case WndCondition:
         return new CPostCondition(doc);
+    case WndDanmen:
+        return new CPostDanmen(doc);
+    case WndValue:
+        return new CPostValue(doc);
     default:
-        // Sections, axis lines and values come later: the base with their title and place.
+        // Axis lines come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
     }
 }
@@ -263,6 +272,11 @@ void CMDIPostFrame::runCommand(int id)
     const FrameCommand *c = findFrameCommand(id);
     if (!c)
         return;
+    if (id == cmd::PrintPage) {
+        if (printPage)
+            printPage();
+        return;
+    }
     switch (c->owner) {
     case CommandOwner::File:
         m_files->run(id);
@@ -815,10 +829,21 @@ void CMDIPostFrame::chooseFont(bool numeric)
 
 void CMDIPostFrame::showAbout()
 {
-    QMessageBox::about(this, S(701),
-                       S(701) + "\n" +
-                           QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) +
-                           "\n" + QString::fromStdString(postTempFolder()));
+    QMessageBox box(QMessageBox::Information, S(701),
+                    S(701) + "\n" +
+                        QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
+                        QString::fromStdString(postTempFolder()),
+                    QMessageBox::Ok, this);
+    box.setIconPixmap(windowIcon().pixmap(32, 32));
+    // The support site, when the suite names one, as a link below the text.
+    if (const std::string site = supportSiteAddress(); !site.empty()) {
+        if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+            auto *link = new kx::ui::CHpLink(&box);
+            link->SetLink(QString::fromStdString(site));
+            grid->addWidget(link, grid->rowCount(), 1);
+        }
+    }
+    box.exec();
 }
 
 void CMDIPostFrame::redrawResultWnds()

@@ -73,6 +73,8 @@ public:
     // --- The print page's work state of the model (command 405 writes it into a chosen file).
     CPostDocStore &docStore() { return *m_docStore; }
     bool savePrintWorkAs(const std::string &path) { return m_files->savePrintWorkAs(path); }
+    // The print command (130): pushes the print page (bound by the program).
+    std::function<void()> printPage;
     // The mail sender (command 529), bound when the frame is made.
     CMapiMail &mail() { return m_mail; }
 
@@ -102,6 +104,7 @@ public:
     bool IsModalScreenActive() const override { return pushedCount() > 0; }
     void closeFrame() override;
     int PickTolerance() const override { return m_pickTolerance; }
+    std::string modelPath() const override { return currentPath(); }
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
     // The colour scheme of the colour map (0 standard, 1 grey, 2 user).

@@ -1,8 +1,11 @@
 #include "post/core/ui/post_app.h"
 
+#include "library/controls/numeric_field.h"
+#include "library/settings/reg_profile.h"
 #include "library/strings/string_table.h"
 #include "library/strings/string_table_text.h"
 #include "post/core/post_frame_logic.h"
+#include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
 
 #include <QFile>
@@ -38,6 +41,8 @@ bool CPostApp::InitInstance(const QStringList &args, bool showWindow)
     registerStrings();
     LoadResourceModule();
     m_previousHost = setHost(m_useHost ? m_useHost : &m_host);
+    // The fields' number formats and the tables' column layouts under this program's key.
+    setControlsProfile(CRegProfile(RegRoot::CurrentUser, PostProcessorKey));
     m_host.owner = [this]() -> QWidget * { return m_frame.get(); };
 
     const std::string folder = postTempFolder();

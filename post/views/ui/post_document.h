@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kx::post::ui {
@@ -80,6 +81,8 @@ public:
     virtual void BroadcastToResultWnds(int /*message*/) {}
     // Pick tolerance of the result windows in pixels.
     virtual int PickTolerance() const { return 8; }
+    // The model file shown (empty without one).
+    virtual std::string modelPath() const { return {}; }
 
 private:
     PostModel m_model;

@@ -380,6 +380,7 @@ void CPostWnd::scrollBy(bool horizontal, ScrollRequest r, int thumb)
         const int moved = view::scroll(m_scroll, m_view, axis, units);
         m_canvas->scroll(horizontal ? moved : 0, horizontal ? 0 : moved);
         scrollScaleBar(horizontal ? moved : 0, horizontal ? 0 : moved);
+        scrolled(horizontal ? moved : 0, horizontal ? 0 : moved);
     }
     m_flagsStale = true;
     m_doc.NotifyOverview(notice::ViewChanged);

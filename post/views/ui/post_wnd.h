@@ -130,7 +130,7 @@ public:
 
     // The menu-bar texts of this window for the analysis type and result mode: command id ->
     // text, for the component commands and items 106 and 138.
-    std::vector<std::pair<int, QString>> menuTexts() const;
+    virtual std::vector<std::pair<int, QString>> menuTexts() const;
     // Applies menuTexts to the actions of the frame's menus.
     virtual void RebuildMenu();
     // Commands of the window (magnification, arrow settings, mesh colours, the keyboard's scroll
@@ -183,6 +183,8 @@ protected:
     // Fits the view when its scale is -1.
     void fitIfPending(PostViewTransform &v) const;
     void afterViewChange();
+    // The picture moved by (dx, dy) pixels with the scroll bars.
+    virtual void scrolled(int /*dx*/, int /*dy*/) {}
     void storeExtents();
     void updateScrollBars();
     void scrollScaleBar(int dx, int dy);

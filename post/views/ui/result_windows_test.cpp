@@ -8,14 +8,18 @@
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
+#include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
 #include "post/views/ui/post_ohryoku.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/total_view.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
+#include "library/ui/grid_ex_ctrl.h"
 #include "library/ui/testing/input_events.h"
 #include "model/file/example_models.h"
 #include "post/core/iso_geometry.h"
@@ -32,6 +36,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -704,6 +710,404 @@ TEST_F(ResultWindows, SelectionInTheConditionsWindowLimitsThePrincipalCrosses)
     for (int e = 0; e < m.continuumCount; ++e)
         EXPECT_EQ(doc.elementFlags()[std::size_t(e)], 1);
     (void)all;
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+// The section window on a solved model: a line laid by a release at a client point.
+class SectionWindow : public ResultWindows
+{
+protected:
+    // The component names of the tables come from the program's string table.
+    static void SetUpTestSuite()
+    {
+        QFile f(KX_SOURCE_DIR "/post/resources/post_strings.txt");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        registerStringTableText(f.readAll().toStdString());
+    }
+
+    // A vertical (or horizontal) line through model x (or y) `at` after the first picture of
+    // the model (zoomed out one step, so that there is room beside it), for `component`.
+    void lay(CPostDanmen &w, SectionKind kind, double at, int component)
+    {
+        render(w, true, true);
+        w.selectComponent(component);
+        w.OnCommand(kind == SectionKind::Vertical ? 2100 : 2101);
+        const int sx = kind == SectionKind::Vertical ? WorldToScreenX(at, w.view()) : 10;
+        const int sy = kind == SectionKind::Vertical ? 10 : WorldToScreenY(at, w.view());
+        w.releaseAt({sx, sy});
+        ASSERT_TRUE(w.input().defined());
+    }
+};
+
+TEST_F(SectionWindow, TheGeostaticStepGivesTheWeightOfTheGroundAbove)
+{
+    // The excavation example before digging: 10 units of ground of unit weight 17 on rollers,
+    // so that sigma_yy = -17 (10 - y) at every depth.
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Vertical, 5.3, 1);
+    const SectionSamples &s = w.samples();
+    ASSERT_EQ(s.status, SectionStatus::Ok);
+    ASSERT_GE(s.samples.size(), 4u);
+    for (const SectionSample &p : s.samples) {
+        EXPECT_NEAR(p.x, 5.3, 1 / w.view().scale); // the line lies on a pixel
+        EXPECT_NEAR(p.value, -17.0 * (10.0 - p.y), 0.02 * 170) << "at y = " << p.y;
+    }
+    EXPECT_NEAR(s.samples.front().y, 0, 1e-4);
+    EXPECT_NEAR(s.samples.back().y, 10, 1e-4);
+
+    // The curve: the deepest value, the largest, stands 171 pixels off the line, to the left for
+    // a compression.
+    const QImage img = render(w, false);
+    EXPECT_NEAR(w.graphMaximum(), 170, 0.02 * 170);
+    const SectionSample &deepest = s.samples.front();
+    const int x0 = WorldToScreenX(deepest.x, w.view()), y0 = WorldToScreenY(deepest.y, w.view());
+    const int across = int(std::lround(deepest.value / w.graphMaximum() * kGraphHeight));
+    EXPECT_TRUE(colourNear(img, x0 + across, y0, doc.colour(19), 2)) << x0 + across << "," << y0;
+}
+
+TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Horizontal, 2.7, 1);
+    w.OnCommand(2107);
+    ASSERT_NE(w.table(), nullptr);
+    const SectionSamples &s = w.samples();
+    ASSERT_EQ(s.status, SectionStatus::Ok);
+    const CGridExCore &grid = w.table()->grid()->core();
+    ASSERT_EQ(grid.rowCount(), int(s.samples.size()));
+    EXPECT_EQ(grid.caption(3), "σy");
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const SectionSample &p = s.samples[std::size_t(r)];
+        EXPECT_EQ(grid.CellText(r, 0), QString::asprintf("%6d", r + 1).toStdString());
+        EXPECT_EQ(grid.CellText(r, 1),
+                  QString::asprintf("%10.4f", double(float(p.x))).toStdString());
+        EXPECT_EQ(grid.CellText(r, 3),
+                  QString::asprintf("%10.6f", double(float(p.value))).toStdString());
+    }
+    ASSERT_TRUE(w.table()->copyText());
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), grid.rowCount() + 1);
+    EXPECT_EQ(lines[0].split('\t').size(), 4);
+    EXPECT_NEAR(lines[1].split('\t')[3].trimmed().toDouble(), double(float(s.samples[0].value)),
+                5e-7);
+
+    // Printed through the grid's printer, here a PDF file.
+    const std::string pdf = SolvedFiles::get().dir.folder() + "section.pdf";
+    QPrinter &printer = w.table()->grid()->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    ASSERT_TRUE(w.table()->print());
+    const modelfile::Bytes printed = post::testing::fileBytes(pdf);
+    ASSERT_GT(printed.size(), 4u);
+    EXPECT_EQ(std::string(printed.begin(), printed.begin() + 4), "%PDF");
+
+    // Another component refills the open table.
+    w.OnCommand(139);
+    w.samples();
+    EXPECT_EQ(grid.caption(3), "ｕx");
+}
+
+TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    render(w);
+    for (const int command : {131, 141}) {
+        ScriptedHost host;
+        host.boxAnswers = {id::Ok};
+        HostScope scope(host);
+        EXPECT_TRUE(w.OnCommand(command));
+        ASSERT_EQ(host.shown.size(), 1u) << command;
+        EXPECT_EQ(host.shown[0].kind, "box");
+        EXPECT_EQ(host.shown[0].text, LoadStringFrom(2300));
+    }
+}
+
+TEST_F(SectionWindow, ALineMissingTheMeshBeepsAndLeavesNoSection)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Vertical, 12.0, 1);
+    ScriptedHost host;
+    HostScope scope(host);
+    render(w, false);
+    EXPECT_FALSE(w.input().defined());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].kind, "beep");
+}
+
+TEST_F(SectionWindow, ANewFileForgetsTheSectionAndTheComponent)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    lay(w, SectionKind::Vertical, 5.0, kSectionUy);
+    loadFile(SolvedFiles::get().square);
+    render(w);
+    EXPECT_FALSE(w.input().defined());
+    EXPECT_EQ(w.input().kind(), SectionKind::None);
+    EXPECT_EQ(w.component(), 0);
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+// The values window on a copy of the solved excavation example, which it saves into.
+class ValuesWindow : public ResultWindows
+{
+protected:
+    struct FileDocument : PostDocument
+    {
+        std::string path;
+        std::string modelPath() const override { return path; }
+    };
+
+    ValuesWindow()
+    {
+        file.path = SolvedFiles::get().dir.folder() + "values.pmxl";
+        post::testing::writeBytes(file.path,
+                                  post::testing::fileBytes(SolvedFiles::get().excavation));
+        ScriptedHost host;
+        HostScope scope(host);
+        EXPECT_TRUE(LoadResultFile(file.model(), file.path, LoadOptions{}).loaded);
+        window = std::make_unique<CPostValue>(file);
+        window->ResetForNewFile();
+        window->view().width = kPicture.width();
+        window->view().height = kPicture.height();
+        window->SetViewTransform(&window->view());
+        QImage img(kPicture, QImage::Format_RGB32);
+        QPainter p(&img);
+        window->renderCopy(p, kPicture, DrawTarget::Bitmap);
+    }
+
+    QPoint nodeOnScreen(int node) const
+    {
+        const PostModel &m = file.model();
+        return {WorldToScreenX(m.x[std::size_t(node - 1)], window->view()),
+                WorldToScreenY(m.y[std::size_t(node - 1)], window->view())};
+    }
+
+    void click(int node, bool add)
+    {
+        const QPoint at = nodeOnScreen(node) + QPoint(2, -1);
+        window->mouseSelect(at, at, add);
+    }
+
+    FileDocument file;
+    std::unique_ptr<CPostValue> window;
+};
+
+TEST_F(ValuesWindow, PickedNodesListTheirDisplacements)
+{
+    click(12, false);
+    click(7, true);
+    const PostModel &m = file.model();
+    ASSERT_NE(window->table(), nullptr);
+    const CGridExCore &grid = window->table()->grid()->core();
+    ASSERT_EQ(grid.rowCount(), 2);
+    for (int r = 0; r < 2; ++r) {
+        const int node = r == 0 ? 12 : 7;
+        const std::size_t i = std::size_t(node - 1);
+        EXPECT_EQ(grid.CellText(r, 0), QString::asprintf("%6d", r + 1).toStdString());
+        EXPECT_EQ(grid.CellText(r, 1), QString::asprintf("%10.4f", double(m.x[i])).toStdString());
+        EXPECT_EQ(grid.CellText(r, 4),
+                  QString::asprintf("%10.6f", double(m.disp[2 * i + 1])).toStdString());
+    }
+    // A plain click starts again with label 1.
+    click(1, false);
+    ASSERT_EQ(window->picks().picks().size(), 1u);
+    EXPECT_EQ(window->picks().picks()[0].candidate, 0);
+    EXPECT_EQ(grid.rowCount(), 1);
+}
+
+TEST_F(ValuesWindow, TheSelectionAndTheColumnFormatsSurviveSaveAndOpen)
+{
+    click(3, false);
+    click(13, true);
+    click(7, true);
+    // A column's format changed by the user.
+    kx::CGridEx *grid = window->table()->grid();
+    GridColumnDesc d = grid->core().GetColumn(4);
+    d.precision = 3;
+    grid->core().SetColumn(4, d);
+    const std::vector<Pick> before = window->picks().picks();
+    ASSERT_TRUE(window->saveSelection());
+    EXPECT_TRUE(post::testing::streamOf(file.path, kSelectionStream).size() > 12);
+
+    // Opened again in a new window.
+    window = std::make_unique<CPostValue>(file);
+    window->ResetForNewFile();
+    window->view().width = kPicture.width();
+    window->view().height = kPicture.height();
+    window->SetViewTransform(&window->view());
+    EXPECT_TRUE(window->picks().picks().empty());
+    ASSERT_TRUE(window->loadSelection());
+    const std::vector<Pick> &after = window->picks().picks();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].candidate, before[i].candidate) << i;
+        EXPECT_EQ(after[i].label, before[i].label) << i;
+    }
+    ASSERT_NE(window->table(), nullptr);
+    EXPECT_EQ(window->table()->grid()->core().GetColumn(4).precision, 3);
+}
+
+TEST_F(ValuesWindow, ADamagedSelectionOpensEmptyWithTheMessage)
+{
+    click(3, false);
+    click(13, true);
+    ASSERT_TRUE(window->saveSelection());
+    modelfile::Bytes damaged = post::testing::streamOf(file.path, kSelectionStream);
+    damaged[4] = 0xFF; // a count far beyond the stream
+    post::testing::replaceStream(file.path, kSelectionStream, damaged);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->loadSelection());
+    EXPECT_TRUE(window->picks().picks().empty());
+    EXPECT_EQ(window->table(), nullptr);
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "選択領域が保存されていません。");
+}
+
+TEST_F(ValuesWindow, OnePickIsNoSelectionToSave)
+{
+    click(3, false);
+    ScriptedHost host;
+    host.boxAnswers = {id::Ok};
+    HostScope scope(host);
+    EXPECT_FALSE(window->saveSelection());
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, "選択範囲が指定されていません");
+}
+
+TEST_F(ValuesWindow, GaussPointsInARectangleFillTheSheet)
+{
+    window->OnCommand(kPickGauss);
+    const PostModel &m = file.model();
+    // A rectangle round the whole model.
+    window->mouseSelect({1, 1}, {kPicture.width() - 2, kPicture.height() - 2}, false);
+    ASSERT_EQ(int(window->picks().picks().size()), 4 * m.continuumCount);
+    ASSERT_NE(window->sheet(), nullptr);
+    for (int page = 0; page < window->sheet()->pageCount(); ++page)
+        EXPECT_EQ(window->sheet()->page(page)->grid()->core().rowCount(), 4 * m.continuumCount);
+    // Page 0, sigma_y of the first Gauss point.
+    EXPECT_EQ(window->sheet()->page(0)->grid()->core().CellText(0, 4),
+              QString::asprintf("%10.6f", double(float(m.gauss[0][3]))).toStdString());
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+TEST_F(SectionWindow, AcrossTheDugHoleTheStressesFollowTheThickCylinder)
+{
+    // The quarter hole after digging: a thick cylinder (a = 1, b = 5) whose wall lost the
+    // all-round pressure p0 = 6 and whose outside is free: sigma_r = -c (1 - a^2/r^2) and
+    // sigma_theta = -c (1 + a^2/r^2) with c = p0 b^2 / (b^2 - a^2).
+    loadHole();
+    CPostDanmen w(doc);
+    const double c = 6.0 * 25.0 / 24.0;
+    for (const int component : {0, 1}) {
+        SCOPED_TRACE(component == 0 ? "sigma_x" : "sigma_y");
+        lay(w, SectionKind::Horizontal, 0.03, component);
+        const SectionSamples &s = w.samples();
+        ASSERT_EQ(s.status, SectionStatus::Ok);
+        ASSERT_GE(s.samples.size(), 10u);
+        double worst = 0;
+        for (const SectionSample &p : s.samples) {
+            const double r2 = p.x * p.x + p.y * p.y, cos2 = p.x * p.x / r2;
+            const double radial = -c * (1 - 1 / r2), hoop = -c * (1 + 1 / r2);
+            const double expected = component == 0 ? radial * cos2 + hoop * (1 - cos2)
+                                                   : radial * (1 - cos2) + hoop * cos2;
+            // The corner ring runs straight between the wall's nodes, a little inside the
+            // hole, where the closed form does not hold.
+            if (r2 < 1)
+                continue;
+            // Six graded rings of two elements: values extrapolated to the wall's nodes carry
+            // the mesh's largest error (6 % of the wall's hoop stress), the rest less than 4 %.
+            EXPECT_LT(std::fabs(p.value - expected), (r2 < 1.44 ? 0.06 : 0.04) * 2 * c)
+                << "at x = " << p.x;
+            worst = std::max(worst, std::fabs(p.value - expected));
+        }
+        EXPECT_GT(worst, 0) << "the solver's values, not the formula's";
+    }
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+TEST_F(SectionWindow, AnInclinedLineIsDrawnWithArrowsAndItsCurveOverTheDistance)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    render(w, true, true);
+    w.selectComponent(1);
+    w.OnCommand(2102);
+    const QPoint a(WorldToScreenX(1.0, w.view()), WorldToScreenY(2.0, w.view()));
+    const QPoint b(WorldToScreenX(9.0, w.view()), WorldToScreenY(7.0, w.view()));
+    w.releaseAt(a);
+    EXPECT_FALSE(w.input().defined()) << "the first point only";
+    w.releaseAt(b);
+    ASSERT_TRUE(w.input().defined());
+    const SectionSamples &s = w.samples();
+    ASSERT_EQ(s.status, SectionStatus::Ok);
+    EXPECT_TRUE(s.inclined);
+    const SectionSample &f = s.samples.front(), &l = s.samples.back();
+    EXPECT_NEAR(l.position - f.position, std::hypot(l.x - f.x, l.y - f.y), 1e-9);
+    // The weight of the ground above every sample, wherever the line crosses.
+    for (const SectionSample &p : s.samples)
+        EXPECT_NEAR(p.value, -17.0 * (10.0 - p.y), 0.02 * 170) << p.x << "," << p.y;
+    // A filled arrow head in entry 20 at each end: beside the line, near its end.
+    const QImage img = render(w, false);
+    const double len = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const QPointF along = QPointF(b - a) / len, across(-along.y(), along.x());
+    for (const bool first : {true, false}) {
+        const QPointF end = first ? QPointF(a) : QPointF(b);
+        const QPoint beside = (end + (first ? along : -along) * 7 + across * 2).toPoint();
+        EXPECT_TRUE(colourNear(img, beside.x(), beside.y(), doc.colour(20), 0))
+            << beside.x() << "," << beside.y();
+    }
+}
+
+} // namespace
+} // namespace kx::post::ui
+
+namespace kx::post::ui {
+namespace {
+
+TEST_F(SectionWindow, TheDisplacementItemsNameWhatTheyShow)
+{
+    loadFile(SolvedFiles::get().excavation);
+    CPostDanmen w(doc);
+    auto textOf = [&](int id) {
+        for (const auto &[item, text] : w.menuTexts())
+            if (item == id)
+                return text;
+        return QString();
+    };
+    EXPECT_EQ(textOf(139), "ｕx");
+    EXPECT_EQ(textOf(140), "ｕy");
+    // An axisymmetric model: the first is the radial displacement, as it samples.
+    doc.model().analysisType = 3;
+    EXPECT_EQ(textOf(139), "ｕr");
+    EXPECT_EQ(textOf(140), "ｕy");
+    w.selectComponent(kSectionUx);
+    EXPECT_EQ(w.GetStatusTextId(), 848);
 }
 
 } // namespace

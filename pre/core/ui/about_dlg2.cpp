@@ -1,6 +1,8 @@
 #include "pre/core/ui/about_dlg2.h"
 
 #include "library/strings/string_table.h"
+#include "library/ui/hp_link.h"
+#include "library/utilities/support_site.h"
 #include "model/model_store.h"
 
 #include <QDialogButtonBox>
@@ -57,6 +59,12 @@ CAboutDlg2::CAboutDlg2(QWidget *parent, const std::string &tmpDir) : QDialog(par
     auto *nodes = new QLabel(QString::fromUtf8(limit));
     nodes->setObjectName("nodeLimit");
     l->addWidget(nodes);
+    // The support site, when the suite names one.
+    if (const std::string site = supportSiteAddress(); !site.empty()) {
+        auto *link = new kx::ui::CHpLink(this);
+        link->SetLink(QString::fromStdString(site));
+        l->addWidget(link);
+    }
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     l->addWidget(buttons);

@@ -68,7 +68,7 @@ constexpr StepSpec kSteps[kStepWindowCount] = {
     {"CLoadWnd", 1600, 1700, 1701, paint::KeyPoints,
      pick::KeyPoints | pick::Segments | pick::Single},
     {"CCenWnd", 2605, 2400, 2401, paint::Mesh | paint::KeyPoints, 0},
-    {"CConfWnd", 4600, 0, 4502, paint::Regions | paint::Mesh, 0},
+    {"CConfWnd", 3900, 0, 4301, paint::Regions | paint::Mesh, 0},
 };
 // The back button of a pushed screen's bar is a row of the window commands.
 static_assert(cmd::PopScreen == kx::ui::kPopScreenCommand);
@@ -655,6 +655,15 @@ void CPreMainWnd::dragEnterEvent(QDragEnterEvent *e)
 {
     if (e->mimeData()->hasUrls())
         e->acceptProposedAction();
+}
+
+void CPreMainWnd::importDrawing(const std::string &path)
+{
+    if (drawingImport)
+        drawingImport(path);
+    else
+        FlashStatusText(QString::fromUtf8("DXFファイルの読み込みは作図ウィンドウで行います。"),
+                        3000);
 }
 
 void CPreMainWnd::dropEvent(QDropEvent *e)

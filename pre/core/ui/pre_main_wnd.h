@@ -127,11 +127,19 @@ public:
     std::function<std::string(bool forSave)> chooseFile;
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
+    // The drawing import (the drawing window sets it): the path of a drawing dropped on the
+    // frame, or empty for the menu's command, which asks for the file.
+    std::function<void(const std::string &path)> drawingImport;
 
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_files.mailer(); }
     // The post-processor that "switch to post" starts; empty: Post beside this program.
     QString postProgram;
+
+    // ---- mesh commands ----
+    // The screens of the mesh area (generation, export view); none without the area.
+    std::function<void()> meshGeneration;
+    std::function<void()> meshExport;
 
     // ---- run command ----
     // Checks the model, has it saved, then runs the start question and the solver-run dialog.
@@ -218,6 +226,7 @@ private:
     ViewTransform viewToSave() const override;
     void showOpenedModel(const SolverView &stored) override;
     void openInNewCopy(const std::string &path) override;
+    void importDrawing(const std::string &path) override;
     bool startPost(const std::string &path) override;
     void startUndoTimer(int ms) override { m_undoTimer.start(ms); }
     void stopUndoTimer() override { m_undoTimer.stop(); }
@@ -237,6 +246,16 @@ private:
     bool askViewRange() override;
     int activeStep() const override;
     void showConfirmation() override;
+    void generateMesh() override
+    {
+        if (meshGeneration)
+            meshGeneration();
+    }
+    void exportMesh() override
+    {
+        if (meshExport)
+            meshExport();
+    }
     void copyPicture() override;
     bool overviewShown() const override;
     void showOverview(bool show) override;

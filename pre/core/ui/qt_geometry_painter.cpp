@@ -1,5 +1,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 
+#include "model/element_outline.h"
+
 #include <QPainter>
 #include <QPolygon>
 
@@ -10,6 +12,13 @@ namespace kx::pre::ui {
 QColor colourRef(uint32_t c)
 {
     return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+QBrush materialQBrush(const MaterialBrush &b)
+{
+    static constexpr Qt::BrushStyle kStyles[] = {Qt::SolidPattern, Qt::BDiagPattern, Qt::HorPattern,
+                                                 Qt::DiagCrossPattern, Qt::CrossPattern};
+    return QBrush(colourRef(b.colorRef), kStyles[b.pattern]);
 }
 
 namespace {
@@ -93,11 +102,16 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
     p.setRenderHint(QPainter::Antialiasing, false);
     if (what & paint::Regions) {
         p.setPen(Qt::NoPen);
+        const QColor background = colourRef(editor.colours[14]);
         for (int r = 0; r < store.regionCount; ++r) {
-            const int material = store.RegionTable[r].materialNumber;
-            const uint32_t c =
-                editor.memberSetColours[std::abs(material) % int(editor.memberSetColours.size())];
-            p.setBrush(QColor(colourRef(c).lighter(170)));
+            const MaterialBrush b =
+                brushOfMaterial(store.MaterialNames, store.RegionTable[r].materialNumber - 1);
+            // A hatched brush is drawn over the background, as an opaque hatch would be.
+            if (b.pattern != MaterialBrush::Solid) {
+                p.setBrush(background);
+                g.Draw(store, ObjRef{kObjRegion, r}, v);
+            }
+            p.setBrush(materialQBrush(b));
             g.Draw(store, ObjRef{kObjRegion, r}, v);
         }
     }
@@ -105,27 +119,19 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
         p.setPen(QPen(colourRef(editor.colours[6]), 0));
         p.setBrush(Qt::NoBrush);
         for (int e = 0; e < store.elementCount; ++e) {
-            // Corners first, then the mid-side nodes: the outline alternates them.
-            int nodes[8];
-            int count = 0;
-            for (int c = 0; c < 8; ++c) {
-                const int n = store.elementAt(e, c);
-                if (n > 0 && n <= store.nodeCount)
-                    nodes[count++] = n;
-            }
-            static constexpr int quad8[8] = {0, 4, 1, 5, 2, 6, 3, 7};
-            static constexpr int tri6[6] = {0, 3, 1, 4, 2, 5};
+            // Unused columns hold 1, a valid node: the element's type says which columns count.
             QPolygon poly;
-            for (int i = 0; i < count; ++i) {
-                const int k = count == 8 ? quad8[i] : count == 6 ? tri6[i] : i;
-                const int n = nodes[k];
+            for (int c : elementOutlineColumns(store.elementAt(e, 9))) {
+                const int n = store.elementAt(e, c);
+                if (n < 1 || n > store.nodeCount)
+                    continue;
                 const FPoint f{store.NodeCoordTable[n - 1],
                                store.NodeCoordTable[kMaxNodes + n - 1]};
                 const DevicePoint d = ToDevice(f, v);
                 poly << QPoint(d.x, d.y);
             }
             if (poly.size() >= 2)
-                p.drawPolygon(poly);
+                p.drawPolyline(poly);
         }
     }
     p.setPen(QPen(colourRef(editor.colours[2]), 0));

@@ -3,8 +3,10 @@
 // windows, the overview and the clipboard copy share.
 
 #include "model/geometry/geometry_object.h"
+#include "model/material_table.h"
 #include "pre/core/editor_state.h"
 
+#include <QBrush>
 #include <QColor>
 
 class QPainter;
@@ -14,6 +16,9 @@ namespace kx::pre::ui {
 // A colour-table value as a QColor. The tables hold colour references as the store keeps them:
 // red in the low byte, blue in the third (0x00BBGGRR).
 QColor colourRef(uint32_t colorRef);
+
+// A brush of the material brush table as Qt draws it.
+QBrush materialQBrush(const MaterialBrush &b);
 
 class QtGeometryPainter : public GeometryPainter
 {

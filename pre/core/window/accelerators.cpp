@@ -27,6 +27,7 @@ const AccelKey kFrameKeys[] = {
 // Each step window's keys beyond the frame's.
 const AccelKey kDrawKeys[] = {{"Esc", 4027}, {"Del", 4032}};
 const AccelKey kFukKeys[] = {{"Esc", 4201}, {"Backspace", 4202}, {"Del", 4203}};
+const AccelKey kPrscKeys[] = {{"Esc", 2505}, {"Del", 2500}};
 const AccelKey kZoomKeys[] = {{"Alt+Backspace", 4120}, {"Esc", 4174}};
 
 } // namespace
@@ -40,6 +41,8 @@ std::vector<AccelKey> AcceleratorTable(int id)
         keys.insert(keys.end(), std::begin(kDrawKeys), std::end(kDrawKeys));
     else if (id == accel::FukWnd)
         keys.insert(keys.end(), std::begin(kFukKeys), std::end(kFukKeys));
+    else if (id == accel::PrscWnd)
+        keys.insert(keys.end(), std::begin(kPrscKeys), std::end(kPrscKeys));
     return keys;
 }
 

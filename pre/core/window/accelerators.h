@@ -14,6 +14,7 @@ constexpr int Frame = 202;
 constexpr int Zoom = 206;
 constexpr int DrawWnd = 104;
 constexpr int FukWnd = 801;
+constexpr int PrscWnd = 2201;
 } // namespace accel
 
 // The model-window commands of the frame's keys.

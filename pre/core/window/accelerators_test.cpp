@@ -26,8 +26,10 @@ TEST(Accelerators, EachTableMapsItsKeys)
         {accel::FukWnd, "Esc", 4201},
         {accel::FukWnd, "Backspace", 4202},
         {accel::FukWnd, "Del", 4203},
-        {2201, "Left", accelcmd::LineLeft}, // a window without keys of its own
-        {2201, "Esc", 0},
+        {accel::PrscWnd, "Esc", 2505},
+        {accel::PrscWnd, "Del", 2500},
+        {1701, "Left", accelcmd::LineLeft}, // a window without keys of its own
+        {1701, "Esc", 0},
         {accel::Zoom, "Esc", 4174},
         {accel::Zoom, "Alt+Backspace", 4120},
         {accel::Zoom, "Ctrl+N", 0}, // the zoom mode's table replaces the others

@@ -29,8 +29,19 @@ run::AnalysisReadiness analysisReadiness(const ModelData &model)
 ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts)
 {
     ItemState s;
-    if (rule == AnalysisRule::Ready)
+    switch (rule) {
+    case AnalysisRule::None:
+        break;
+    case AnalysisRule::Ready:
         s.enabled = run::analysisCommandEnabled(facts);
+        break;
+    case AnalysisRule::MeshSource:
+        s.enabled = facts.regions > 0 || facts.wireSets > 0 || facts.beamSets > 0;
+        break;
+    case AnalysisRule::MeshExists:
+        s.enabled = facts.elements > 0;
+        break;
+    }
     return s;
 }
 
@@ -42,6 +53,10 @@ AnalysisCommands::AnalysisCommands(ModelStore &store, FileCommands &files, Frame
 std::span<const AnalysisCommands::Row> AnalysisCommands::commands()
 {
     static constexpr Row rows[] = {
+        {cmd::GenerateMesh, AnalysisRule::MeshSource,
+         [](AnalysisCommands &a, int) { a.m_shell.generateMesh(); }},
+        {cmd::ExportMesh, AnalysisRule::MeshExists,
+         [](AnalysisCommands &a, int) { a.m_shell.exportMesh(); }},
         {cmd::StartAnalysis, AnalysisRule::Ready, [](AnalysisCommands &a, int) { a.start(); }},
     };
     return rows;
@@ -50,8 +65,12 @@ std::span<const AnalysisCommands::Row> AnalysisCommands::commands()
 void AnalysisCommands::start()
 {
     m_benchmark = false;
-    if (modelfile::CheckModelBeforeAnalysis(m_store.data()) != 0)
-        return;
+    {
+        // The check may repair material values that have a default: an edit of the model.
+        EditScope edit(m_store);
+        if (modelfile::CheckModelBeforeAnalysis(edit.data()) != 0)
+            return;
+    }
     // The solver reads the saved file, so an unsaved model never runs.
     if (m_files.askSaveChanges(382, 381) != id::Yes || !m_store.doc().hasFile)
         return;

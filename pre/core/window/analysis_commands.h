@@ -1,5 +1,6 @@
 #pragma once
-// The frame's start-analysis command: enabled for a model the solver can take; it checks the
+// The frame's mesh commands (generation, the export view), which the mesh area's windows carry
+// out, and its start-analysis command: enabled for a model the solver can take; it checks the
 // model, has it saved, runs the start question and the solver-run dialog, reports the outcome and
 // then switches to the post-processor when the question asked for it. Ctrl+Shift at the start
 // times the run.
@@ -17,8 +18,10 @@ class FileCommands;
 class FrameShell;
 
 enum class AnalysisRule : uint8_t {
-    None,  // always enabled
-    Ready, // the model has something to analyse, a mesh, materials and restraints
+    None,       // always enabled
+    Ready,      // the model has something to analyse, a mesh, materials and restraints
+    MeshSource, // the model has regions, wire sets or beam sets to mesh
+    MeshExists, // the model has a generated mesh
 };
 
 run::AnalysisReadiness analysisReadiness(const ModelData &model);

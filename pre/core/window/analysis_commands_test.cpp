@@ -76,6 +76,51 @@ TEST_P(AnalysisReady, EnabledByWhatTheModelHolds)
 INSTANTIATE_TEST_SUITE_P(Models, AnalysisReady, ::testing::ValuesIn(kReady),
                          kx::testing_support::CaseName{});
 
+struct MeshRuleCase
+{
+    const char *name;
+    AnalysisRule rule;
+    void (*change)(ModelData &); // what differs from the meshed square
+    bool enabled;
+};
+
+const MeshRuleCase kMeshRules[] = {
+    {"generation: regions", AnalysisRule::MeshSource, [](ModelData &) {}, true},
+    {"generation: wires alone", AnalysisRule::MeshSource,
+     [](ModelData &m) {
+         m.regionCount = 0;
+         m.wireSetCount = 1;
+     },
+     true},
+    {"generation: beams alone", AnalysisRule::MeshSource,
+     [](ModelData &m) {
+         m.regionCount = 0;
+         m.beamSetCount = 1;
+     },
+     true},
+    {"generation: nothing to mesh", AnalysisRule::MeshSource,
+     [](ModelData &m) { m.regionCount = 0; }, false},
+    {"export: a mesh", AnalysisRule::MeshExists, [](ModelData &) {}, true},
+    {"export: the mesh discarded", AnalysisRule::MeshExists,
+     [](ModelData &m) { m.elementCount = 0; }, false},
+};
+
+class MeshRules : public ::testing::TestWithParam<MeshRuleCase>
+{
+};
+
+TEST_P(MeshRules, EnabledByWhatTheModelHolds)
+{
+    ModelData model;
+    modelfile::buildSquareModel(model, true);
+    GetParam().change(model);
+    EXPECT_EQ(evaluateAnalysisRule(GetParam().rule, analysisReadiness(model)).enabled,
+              GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, MeshRules, ::testing::ValuesIn(kMeshRules),
+                         kx::testing_support::CaseName{});
+
 class AnalysisCommandsTest : public FrameControllers
 {
 protected:
@@ -93,6 +138,17 @@ protected:
 
     std::string model;
 };
+
+TEST_F(AnalysisCommandsTest, MeshRowsOpenTheMeshAreasScreens)
+{
+    for (const auto &[id, call] :
+         {std::pair{cmd::GenerateMesh, "generateMesh"}, std::pair{cmd::ExportMesh, "exportMesh"}}) {
+        const auto &row = rowOf<AnalysisCommands>(id);
+        EXPECT_TRUE(analysis.state(row).enabled) << call;
+        row.run(analysis, id);
+        EXPECT_TRUE(called(call));
+    }
+}
 
 TEST_F(AnalysisCommandsTest, AChangedModelAnsweredNoNeverRuns)
 {

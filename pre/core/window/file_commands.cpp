@@ -77,6 +77,7 @@ std::span<const FileCommands::Row> FileCommands::commands()
         {cmd::FirstRecent + 2, R::RecentFile, [](F &f, int id) { f.openRecent(id); }},
         {cmd::FirstRecent + 3, R::RecentFile, [](F &f, int id) { f.openRecent(id); }},
         {cmd::Mail, R::Mail, [](F &f, int) { f.mail(); }},
+        {cmd::ImportDrawing, R::None, [](F &f, int) { f.m_shell.importDrawing(std::string()); }},
         {cmd::Exit, R::None, [](F &f, int) { f.m_shell.closeFrame(); }},
         {cmd::SwitchToPost, R::HasModel, [](F &f, int) { f.switchToPost(); }},
     };
@@ -243,8 +244,7 @@ void FileCommands::dropFiles(const std::vector<std::string> &paths)
 {
     for (const std::string &p : paths) {
         if (lowerSuffix(p) == "dxf") {
-            // The drawing import comes with the drawing window.
-            m_shell.flashStatus("DXFファイルの読み込みは作図ウィンドウで行います。", 3000);
+            m_shell.importDrawing(p);
         } else if (m_store.doc().hasFile) {
             m_shell.openInNewCopy(p);
         } else {

@@ -73,7 +73,7 @@ public:
     // when the model is saved afterwards).
     int askSaveChanges(int promptId, int captionId);
     bool queryClose();
-    // Dropped files, in order: a drawing goes to the drawing window, a model beside a named model
+    // Dropped files, in order: a drawing is imported into the model, a model beside a named model
     // to another copy of the program, otherwise it replaces the unnamed model.
     void dropFiles(const std::vector<std::string> &paths);
     modelfile::SaveRequest saveRequest() const;

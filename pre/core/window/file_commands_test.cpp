@@ -166,13 +166,18 @@ TEST_F(FileCommandsTest, RecentFileItemsFollowTheListAndOpenTheirModel)
     EXPECT_EQ(store.doc().path, square);
 }
 
-TEST_F(FileCommandsTest, ADroppedDrawingIsLeftToTheDrawingWindow)
+TEST_F(FileCommandsTest, ADroppedDrawingIsImportedIntoTheModel)
 {
     files.dropFiles({"/plans/site.DXF"});
-    EXPECT_EQ(shell.flashed,
-              std::vector<std::string>{"DXFファイルの読み込みは作図ウィンドウで行います。"});
+    EXPECT_TRUE(called("importDrawing /plans/site.DXF"));
     EXPECT_EQ(store.doc().hasFile, 0);
     EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(FileCommandsTest, TheImportCommandAsksForTheDrawingFirst)
+{
+    rowOf<FileCommands>(cmd::ImportDrawing).run(files, cmd::ImportDrawing);
+    EXPECT_TRUE(called("importDrawing "));
 }
 
 TEST_F(FileCommandsTest, AModelDroppedBesideANamedModelOpensInAnotherCopy)

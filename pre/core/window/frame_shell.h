@@ -48,6 +48,9 @@ public:
     // model has no extent to fit).
     virtual void showOpenedModel(const SolverView &stored) = 0;
     virtual void openInNewCopy(const std::string &path) = 0;
+    // A drawing file into the model (the DXF import and its dialog); an empty path asks for the
+    // file first.
+    virtual void importDrawing(const std::string &path) = 0;
     // Starts the post-processor on a model file; false when it could not be started.
     virtual bool startPost(const std::string &path) = 0;
 
@@ -87,6 +90,9 @@ public:
     virtual void showStep(int index) = 0;
     // Shows the confirmation window with the model fitted to it.
     virtual void showConfirmation() = 0;
+    // The mesh area's screens: generation, and the mesh view of the export.
+    virtual void generateMesh() = 0;
+    virtual void exportMesh() = 0;
     // The active step window's picture to the clipboard.
     virtual void copyPicture() = 0;
     virtual bool overviewShown() const = 0;

@@ -1,6 +1,7 @@
 #include "pre/core/window/window_commands.h"
 
 #include "library/settings/pre_processor_settings.h"
+#include "library/utilities/support_site.h"
 #include "pre/core/window/frame_shell.h"
 
 #include <cstdlib>
@@ -126,8 +127,7 @@ void WindowCommands::tempFolder()
 
 void WindowCommands::supportSite()
 {
-    const char *url = std::getenv("KX_SUPPORT_SITE");
-    if (url && *url)
+    if (const std::string url = supportSiteAddress(); !url.empty())
         m_shell.openUrl(url);
 }
 

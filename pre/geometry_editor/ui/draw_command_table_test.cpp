@@ -69,27 +69,20 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
     for (const DrawCommand &c : drawCommands())
         if (c.available)
             available.insert(c.id);
-    EXPECT_EQ(available, (std::set<int>{cmd::EndPoint,
-                                        cmd::Segment,
-                                        cmd::Box,
-                                        cmd::Arc,
-                                        cmd::Circle,
-                                        cmd::Ellipse,
-                                        cmd::NumericInput,
-                                        cmd::DivideOrWire,
-                                        cmd::CrossingLine,
-                                        cmd::ModifyEndPoint,
-                                        cmd::Extend,
-                                        cmd::MoveOntoGuideLine,
-                                        cmd::CrossingLineInRange,
-                                        cmd::RangeSelect,
-                                        cmd::ReleaseRange,
-                                        cmd::DeleteAll,
-                                        cmd::CancelLastAction,
-                                        cmd::TogglePalette,
-                                        cmd::ToggleGrid,
-                                        cmd::GridSettings,
-                                        cmd::DrawingModes}));
+    EXPECT_EQ(
+        available,
+        (std::set<int>{cmd::EndPoint, cmd::Segment, cmd::Box, cmd::RangeSelect, cmd::ReleaseRange,
+                       cmd::DeleteAll, cmd::CancelLastAction, cmd::TogglePalette, cmd::ToggleGrid,
+                       cmd::GridSettings, cmd::DrawingModes, cmd::DxfImport,
+                       // the range commands
+                       cmd::MoveRange, cmd::CopyRange, cmd::MirrorCopy, cmd::RotateRange,
+                       cmd::CollapseRange, cmd::DeleteRange, cmd::CopyToClipboard, cmd::Cut,
+                       cmd::Paste, cmd::DeleteKey, cmd::AutoIntersections, cmd::CrossingBox,
+                       cmd::ShowValues, cmd::CrossingArc, cmd::CrossingCircle,
+                       // the curves, crossing lines, division and end-point editing
+                       cmd::Arc, cmd::Circle, cmd::Ellipse, cmd::NumericInput, cmd::DivideOrWire,
+                       cmd::CrossingLine, cmd::CrossingLineInRange, cmd::ModifyEndPoint,
+                       cmd::Extend, cmd::MoveOntoGuideLine}));
     // Whatever the facts, a command still to come stays disabled.
     CommandFacts all;
     all.rangeSet = true;

@@ -8,7 +8,9 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
@@ -24,6 +26,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -123,8 +126,22 @@ CDrawWnd::~CDrawWnd() = default;
 void CDrawWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
+    // The import is also the frame's command (its File menu); it runs here, with this window as
+    // the file dialog's parent, and a drawing dropped on the frame with the frame as parent.
+    f->drawingImport = [self = QPointer<CDrawWnd>(this)](const std::string &path) {
+        if (!self)
+            return;
+        if (path.empty())
+            chooseAndImportDxf(self, self->store());
+        else
+            importDxfDrawing(self->frame(), self->store(), path);
+    };
     for (const DrawCommand &c : drawCommands()) {
         const int id = c.id;
+        if (id == draw::cmd::DxfImport && f->action(id)) {
+            f->action(id)->setStatusTip(S(id));
+            continue; // the frame's row runs it, enabled in every step window
+        }
         std::function<void()> run = [this, id] { runDrawCommand(id); };
         auto update = [this, id](QAction *a) {
             const DrawCommand *cmd = findDrawCommand(id);
@@ -298,6 +315,7 @@ CommandFacts CDrawWnd::commandFacts() const
     f.segments = d.segmentCount;
     f.paletteVisible = m_palette && m_palette->isVisible();
     f.gridOn = m_gridOn;
+    f.clipboardHasDrawing = clipboardHasDrawing();
     return f;
 }
 
@@ -306,6 +324,10 @@ void CDrawWnd::runDrawCommand(int id)
     const DrawCommand *c = findDrawCommand(id);
     if (!c || !c->available)
         return;
+    if (runRangeCommand(id)) {
+        frame()->updateCommands();
+        return;
+    }
     switch (id) {
     case draw::cmd::CancelLastAction:
         cancelLastAction();
@@ -387,6 +409,10 @@ void CDrawWnd::selectCommand(int id)
 
 void CDrawWnd::cancelLastAction()
 {
+    if (m_rangeTool) {
+        endRangeTool();
+        return;
+    }
     m_controller->cancel();
     updateCapture();
     if (const int p = m_controller->prompt())
@@ -432,7 +458,9 @@ DevicePoint CDrawWnd::clientPoint(QPoint p) const
 void CDrawWnd::updateCapture()
 {
     QWidget *c = canvas();
-    if (m_controller->sequenceOpen()) {
+    // The value display holds no mouse while it shows its values.
+    if (m_controller->sequenceOpen() || (m_rangeTool && m_rangeTool->step() > 0 &&
+                                         m_rangeTool->command() != draw::cmd::ShowValues)) {
         if (QWidget::mouseGrabber() != c)
             c->grabMouse();
     } else if (QWidget::mouseGrabber() == c) {
@@ -452,12 +480,18 @@ void CDrawWnd::afterInput(const draw::ToolOutcome &o)
 
 void CDrawWnd::typedPoint(double x, double y)
 {
+    if (rangeToolTyped(x, y))
+        return;
     afterInput(m_controller->typedPoint(x, y));
 }
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
     m_lastPress = clientPoint(e->position().toPoint());
+    if (rangeToolPress(e)) {
+        gesturePress(e);
+        return;
+    }
     if (e->button() == Qt::LeftButton && m_controller->takesPressAndRelease()) {
         // A range rectangle, or a drag of the selection when the press hits it.
         m_buttonState = 3;
@@ -478,6 +512,8 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
 void CDrawWnd::canvasMove(QMouseEvent *e)
 {
     CSubWnd::canvasMove(e);
+    if (rangeToolMove(e))
+        return;
     if (m_buttonState == 3) {
         if (!m_controller->sequenceOpen())
             return;
@@ -673,6 +709,7 @@ void CDrawWnd::onModelReplaced()
 {
     ++m_modelGeneration;
     frame()->editor().cadCommand = kCadViewMarker;
+    m_rangeTool.reset();
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
     updateCapture();
@@ -770,11 +807,12 @@ void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     else
         paintModelLayer(p, v, false);
     PaintCommandFeedback(p, v);
+    paintRangeReadouts(p);
 }
 
 void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
 {
-    draw::Preview pv = m_controller->preview();
+    draw::Preview pv = m_rangeTool ? rangeToolPreview() : m_controller->preview();
     if (m_division) {
         const draw::Preview d = m_division->overlay(view().transform());
         pv.shapes.insert(pv.shapes.end(), d.shapes.begin(), d.shapes.end());

@@ -19,6 +19,10 @@ class QAction;
 class QDockWidget;
 class QMenu;
 
+namespace kx::pre::draw {
+class RangeClickTool;
+} // namespace kx::pre::draw
+
 namespace kx::pre::ui {
 
 class CDrawWnd : public CSubWnd
@@ -92,6 +96,23 @@ private:
     void divideOrWire();
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
+
+    // The range commands (draw_wnd_range.cpp): those that act at once, and the click tools of
+    // move, copy, rotation, paste, mirror copy and the crossing box, which take the mouse while
+    // they run.
+    bool runRangeCommand(int id);
+    bool rangeToolPress(QMouseEvent *e);
+    // A typed point goes where a click would (never snapped to the grid).
+    bool rangeToolTyped(double x, double y);
+    void rangeToolPoint(const draw::PointInput &in);
+    bool rangeToolMove(QMouseEvent *e);
+    void paintRangeReadouts(QPainter &p) const;
+    draw::Preview rangeToolPreview() const;
+    void endRangeTool();
+    bool clipboardHasDrawing() const;
+    void putOnClipboard(const std::vector<std::byte> &block);
+    void askMirrorAxis();
+    std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;
     QDockWidget *m_palette = nullptr;     // owned by the frame

@@ -77,6 +77,7 @@ public:
         return previous;
     }
     int shownPrompt() const override { return prompt; }
+    void importDrawing(const std::string &path) override { note("importDrawing " + path); }
     void flashStatus(const std::string &text, int ms) override
     {
         note("flashStatus", ms);
@@ -170,6 +171,8 @@ public:
     int activeStep() const override { return active; }
     void showStep(int index) override { note("showStep", index); }
     void showConfirmation() override { note("showConfirmation"); }
+    void generateMesh() override { note("generateMesh"); }
+    void exportMesh() override { note("exportMesh"); }
     void copyPicture() override { note("copyPicture"); }
     bool overviewShown() const override { return overview; }
     void showOverview(bool show) override { note("showOverview", show); }

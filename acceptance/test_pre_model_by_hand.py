@@ -1,0 +1,190 @@
+#!/usr/bin/python3
+# A model made by hand in pre through its menus, dialogs and clicks: a rectangle with a middle
+# line drawn in the drawing window; in the region window every closed area recognised (two
+# regions); the physical model set to elasto-plastic Drucker-Prager; two materials typed into
+# the material editor (their files land in the material library); each region clicked and given
+# its material, the regions then showing their two brushes; the base made a wire and its set
+# dialog shown; convergence set to two increments. The saved file holds the two regions with
+# materials 1 and 2, the two materials' values and the settings.
+import os
+
+import kxaccept
+from kxaccept import check, wait_until
+
+BLUE = (0, 0, 255)  # brush 0: material 1
+RED = (255, 0, 0)  # brush 1: material 2
+
+
+def pixels_of(image, colour):
+    w, h, rgb = image
+    want = bytes(colour)
+    return [(i // 3 % w, i // 3 // w) for i in range(0, len(rgb), 3) if rgb[i:i + 3] == want]
+
+
+def box_of(points):
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return min(xs), min(ys), max(xs), max(ys)
+
+
+def draw_geometry(s, frame):
+    area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
+    tool = s.find(frame, ("push button", "check box"), "線分")
+    s.click(tool)
+    wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
+    x, y, w, h = s.extents(area)
+    left, right, top, bottom = x + w * 3 // 10, x + w * 7 // 10, y + h * 3 // 10, y + h * 7 // 10
+    for px, py in ((left, bottom), (right, bottom), (right, top), (left, top), (left, bottom)):
+        s.click_at(px, py)
+    s.key("Escape")
+    # The middle line: its ends split the two sides.
+    s.click_at(left, (top + bottom) // 2)
+    s.click_at(right, (top + bottom) // 2)
+    s.key("Escape")
+
+
+def shown_item(s, frame, name):
+    """An item of an open list (a combo box's popup) named `name`."""
+    app = frame.getApplication()
+    for i in range(app.childCount):
+        w = app.getChildAtIndex(i)
+        if w is not None and s.showing(w):
+            hits = [h for h in s.find_all(w, ("list item", "menu item"), name)
+                    if s.extents(h)[2] > 0]
+            if hits:
+                return hits[0]
+    return None
+
+
+def name_field(s, dialog):
+    """The text field of the dialog's (first) name list."""
+    names = wait_until("the name list", lambda: next(iter(s.find_all(dialog, "combo box")), None))
+    return wait_until("its text field", lambda: next(iter(s.find_all(names, "text")), None))
+
+
+def material(s, pre, dialog, name, values):
+    field = name_field(s, dialog)
+    s.replace_text(field, name)
+    s.key("Return")
+    # The question box stands beside the editor, itself a dialog: found by its caption.
+    box = pre.window(name="材料の新規登録", role=("alert", "dialog"))
+    s.click(s.find(box, "push button", "はい(Y)"))
+    wait_until("the question to close", lambda: not s.showing(box))
+    for label, value in values:
+        s.replace_text(s.find(dialog, "text", label), value)
+
+
+def scenario(s):
+    env = dict(os.environ, XDG_DATA_HOME=s.path("data"))
+    pre = s.start("pre", env=env)
+    frame = pre.window(role="frame")
+    draw_geometry(s, frame)
+
+    s.menu(frame, "作成(&C)", "解析域(&S)")
+    area = s.find(frame, name="解析域指定", role=kxaccept.DRAWING_ROLES)
+    s.menu(frame, "解析域(&R)", "閉領域をすべて認識(&A)")
+    ax, ay, aw, ah = s.extents(area)
+    image = wait_until("the regions painted", lambda: (lambda i: i if len(
+        pixels_of(i, BLUE)) > 50 else None)(s.pixels(s.extents(area))))
+    # Zoomed in on the regions, so that each is easy to hit.
+    x0, y0, x1, y1 = box_of(pixels_of(image, BLUE))
+    s.menu(frame, "ズーム(&Z)", "拡大(&L)")
+    wait_until("the Zoom menu to close", lambda: not s._popup_item(frame, "拡大(&L)"))
+    s.click_at(ax + (x0 + x1) // 2, ay + (y0 + y1) // 2)
+    for _ in range(4):
+        s.click_at(ax + aw // 2, ay + ah // 2)
+    s.key("Escape")
+    image = wait_until("the regions zoomed", lambda: (lambda i: i if len(
+        pixels_of(i, BLUE)) > 5000 else None)(s.pixels(s.extents(area))))
+    x0, y0, x1, y1 = box_of(pixels_of(image, BLUE))
+    lower = (ax + (x0 + x1) // 2, ay + y1 - (y1 - y0) // 4)
+    upper = (ax + (x0 + x1) // 2, ay + y0 + (y1 - y0) // 4)
+
+    s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")
+    dialog = pre.window(name="物理モデル", role="dialog")
+    s.click(s.find(dialog, "radio button", "弾塑性(&P)"))
+    # The combo boxes are named by the item they show: the second is the elasto-plastic one.
+    criterion = wait_until("the criterion lists", lambda: (lambda c: c[1] if len(c) == 2 else None)(
+        s.find_all(dialog, "combo box")))
+    wait_until("the criterion list enabled",
+               lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
+    s.click(criterion)
+    s.click(wait_until("the criterion's list", lambda: shown_item(s, frame, "Drucker-Prager")))
+    wait_until("Drucker-Prager chosen", lambda: criterion.name == "Drucker-Prager")
+    s.click(s.find(dialog, "push button", "OK"))
+    wait_until("the physical model dialog to close", lambda: not s.showing(dialog))
+
+    s.menu(frame, "解析(&A)", "材料値(&M)...")
+    dialog = pre.window(name="材料値の設定", role="dialog")
+    material(s, pre, dialog, "sand", [("ﾔﾝｸﾞ率", "30000"), ("ﾎﾟｱｿﾝ比", "0.3"), ("厚み", "1"), ("比重", "18"),
+                                      ("C", "1000"), ("φ", "35")])
+    material(s, pre, dialog, "clay", [("ﾔﾝｸﾞ率", "8000"), ("ﾎﾟｱｿﾝ比", "0.35"), ("厚み", "1"), ("比重", "17"),
+                                      ("C", "2000"), ("φ", "20")])
+    s.screenshot("material-editor")
+    s.click(s.find(dialog, "push button", "OK"))
+    wait_until("the material editor to close", lambda: not s.showing(dialog))
+    library = s.path("data", "kx2d", "material")
+    wait_until("the material files", lambda: sorted(os.listdir(library)) == [
+        "clay.quivat", "sand.quivat"] if os.path.isdir(library) else None)
+
+    for point, name in ((lower, "sand"), (upper, "clay")):
+        s.click_at(*point)
+        s.menu(frame, "解析域(&R)", "材料指定(&M)...")
+        dialog = pre.window(name="材料の指定", role="dialog")
+        s.replace_text(name_field(s, dialog), name)
+        s.click(s.find(dialog, "push button", "OK"))
+        wait_until("the material dialog to close", lambda: not s.showing(dialog))
+    s.key("Escape")
+    painted = wait_until("both brushes painted", lambda: (lambda i: i if len(
+        pixels_of(i, RED)) > 200 and len(pixels_of(i, BLUE)) > 200 else None)(
+            s.pixels(s.extents(area))))
+    s.screenshot("regions-with-materials")
+    blue, red = box_of(pixels_of(painted, BLUE)), box_of(pixels_of(painted, RED))
+    check(blue[1] > red[1], f"material 1 ({blue}) is not below material 2 ({red})")
+
+    # The base becomes a wire of set 1; its set dialog shows the set.
+    s.click_at(lower[0], ay + y1)
+    s.menu(frame, "解析域(&R)", "ワイヤー指定(&W)...")
+    dialog = pre.window(name="材質番号", role="dialog")
+    s.replace_text(s.find(dialog, "text", "材質番号"), "1")
+    s.click(s.find(dialog, "push button", "OK"))
+    wait_until("the number dialog to close", lambda: not s.showing(dialog))
+    s.menu(frame, "解析(&A)", "ワイヤー定数(&L)...")
+    dialog = pre.window(name="ワイヤー定数設定", role="dialog")
+    s.screenshot("wire-sets")
+    s.click(s.find(dialog, "push button", "ｷｬﾝｾﾙ"))
+    wait_until("the wire dialog to close", lambda: not s.showing(dialog))
+
+    s.menu(frame, "解析(&A)", "収束設定(&C)...")
+    dialog = pre.window(name="収束設定", role="dialog")
+    s.replace_text(s.find(dialog, "text", "荷重増分数"), "2")
+    s.click(s.find(dialog, "push button", "増分(&I)..."))
+    shares = pre.window(name="荷重増分", role="dialog")
+    s.click(s.find(shares, "push button", "既定値(&D)"))
+    s.click(s.find(shares, "push button", "OK"))
+    wait_until("the shares dialog to close", lambda: not s.showing(shares))
+    s.click(s.find(dialog, "push button", "OK"))
+    wait_until("the convergence dialog to close", lambda: not s.showing(dialog))
+
+    saved = s.path("by-hand.pmxl")
+    s.save_model_as(pre, frame, saved)
+    dump = kxaccept.run_tool("pmxldump", saved)
+    with open(s.path("by-hand.dump.txt"), "w") as f:
+        f.write(dump)
+    lines = [l.strip() for l in dump.splitlines()]
+    header = next(l for l in lines if l.startswith("header:")).split()[1:]
+    check(header[9] == "4", f"material model {header[9]} saved, not 4 (Drucker-Prager)")
+    materials = [l.split()[2:8] for l in lines if l.startswith("material ")]
+    check(materials[:2] == [["30000", "0.300000012", "1", "18", "1000", "35"],
+                            ["8000", "0.349999994", "1", "17", "2000", "20"]],
+          f"materials saved as {materials}")
+    # region N: turning, first and last element, material, number ... loops
+    regions = [l.split() for l in lines if l.startswith("region ")]
+    check(sorted(int(r[5]) for r in regions) == [1, 2], f"regions saved as {regions}")
+    check(any(l.startswith("increments: 0.5 0.5") for l in lines), "two equal increments not saved")
+    for name in ("sand", "clay"):
+        check(f'name "{name}"' in dump, f"the material {name} is not in the saved file")
+    pre.check_running()
+
+
+kxaccept.main(scenario)

@@ -1,0 +1,61 @@
+#include "library/layout/ui/grid_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+
+namespace kx::layout::ui {
+
+GridDialog::GridDialog(const GridSettings &settings, QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("グリッド"));
+    auto *grid = new QGridLayout(this);
+    m_show = new QCheckBox(QStringLiteral("ｸﾞﾘｯﾄﾞ線を表示する(&V)"), this);
+    m_snap = new QCheckBox(QStringLiteral("必ずｸﾞﾘｯﾄﾞ上に配置する(&S)"), this);
+    m_width = new QSpinBox(this);
+    m_height = new QSpinBox(this);
+    for (QSpinBox *s : {m_width, m_height})
+        s->setRange(kMinGridMm, kMaxGridMm);
+    m_width->setAccessibleName(QStringLiteral("幅"));
+    m_height->setAccessibleName(QStringLiteral("高さ"));
+    m_show->setChecked(settings.show);
+    m_snap->setChecked(settings.snap);
+    m_width->setValue(clampGridMm(settings.widthMm));
+    m_height->setValue(clampGridMm(settings.heightMm));
+    grid->addWidget(m_show, 0, 0, 1, 3);
+    grid->addWidget(m_snap, 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("幅"), this), 2, 0);
+    grid->addWidget(m_width, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("mm"), this), 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("高さ"), this), 3, 0);
+    grid->addWidget(m_height, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("mm"), this), 3, 2);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    grid->addWidget(buttons, 4, 0, 1, 3);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_show, &QCheckBox::toggled, this, [this] { updateEdits(); });
+    connect(m_snap, &QCheckBox::toggled, this, [this] { updateEdits(); });
+    updateEdits();
+}
+
+void GridDialog::updateEdits()
+{
+    const bool on = m_show->isChecked() || m_snap->isChecked();
+    m_width->setEnabled(on);
+    m_height->setEnabled(on);
+}
+
+GridSettings GridDialog::settings() const
+{
+    GridSettings s;
+    s.show = m_show->isChecked();
+    s.snap = m_snap->isChecked();
+    s.widthMm = clampGridMm(m_width->value());
+    s.heightMm = clampGridMm(m_height->value());
+    return s;
+}
+
+} // namespace kx::layout::ui

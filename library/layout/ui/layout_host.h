@@ -1,0 +1,60 @@
+#pragma once
+// What a program gives its layout screen: the page document it keeps between visits, the
+// windows whose pictures can be placed (each drawn through that window's own paint routine),
+// and where changes of the layout are reported.
+
+#include "library/layout/page_object.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QPainter;
+
+namespace kx::layout::ui {
+
+// How a picture is being drawn: on the screen, or onto paper and into stored pictures.
+enum class DrawTarget { Screen = 2, Paper = 1 };
+
+class LayoutHost
+{
+public:
+    virtual ~LayoutHost() = default;
+
+    // The page document between visits of the screen.
+    virtual Bytes &pageDocument() = 0;
+    // The layout changed (an edit, a paste, a confirm): the program's document is modified.
+    virtual void layoutChanged() = 0;
+
+    // The record form of this program's pictures.
+    virtual PictureForm pictureForm() const { return PictureForm::Model; }
+    // Windows whose pictures can be placed; names for the tool buttons and placeholders.
+    virtual int pictureWindowCount() const { return 0; }
+    virtual QString pictureWindowName(int index) const { return {}; }
+    // A new picture of window `index` in `frame`: the whole drawing fitted into it. The view's
+    // height and width are the printable size.
+    virtual PictureView fitPicture(int index, const LayoutRect &frame, std::int32_t printableWidth,
+                                   std::int32_t printableHeight)
+    {
+        return {};
+    }
+    // Draws window `index` under `view`, in layout units (the painter is set up for them).
+    virtual void drawPicture(QPainter &painter, int index, const PictureView &view,
+                             DrawTarget target)
+    {}
+    // Windows whose pictures come with a legend on the page, and the legend's size (layout units).
+    virtual std::vector<int> legendWindows() const { return {}; }
+    virtual LayoutRect legendRect(int index) const { return {0, 0, 60, 120}; }
+    // Draws the legend of window `index` into `frame` (layout units).
+    virtual void drawLegend(QPainter &painter, int index, const LayoutRect &frame) {}
+
+    // The program's settings key ("Software\\..."); the screen keeps its zoom and grid below it
+    // in "Print". Empty: nothing is kept.
+    virtual std::string settingsKey() const { return {}; }
+
+    // The name of print jobs.
+    virtual QString jobName() const { return QStringLiteral("layout"); }
+};
+
+} // namespace kx::layout::ui

@@ -1,0 +1,86 @@
+#include "library/layout/ui/layout_printing.h"
+
+#include "library/layout/ui/page_painter.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::layout::ui {
+
+namespace {
+
+constexpr double kMarginMm = 10.0;
+
+} // namespace
+
+void applyPaper(QPrinter &printer, const PageSet &set)
+{
+    QPageSize size(QPageSize::A4);
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    if (set.paper) {
+        size = QPageSize(QSizeF(set.paper->widthTenthMm / 10.0, set.paper->heightTenthMm / 10.0),
+                         QPageSize::Millimeter);
+        if (set.paper->landscape)
+            orientation = QPageLayout::Landscape;
+    }
+    printer.setPageLayout(QPageLayout(size, orientation,
+                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                      QPageLayout::Millimeter));
+}
+
+PrintableSize printableSize(const QPrinter &printer)
+{
+    const QRectF mm = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    return {static_cast<std::int32_t>(mm.width() * kUnitsPerMm + 0.5),
+            static_cast<std::int32_t>(mm.height() * kUnitsPerMm + 0.5)};
+}
+
+PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, LayoutHost &host,
+                       const std::function<bool()> &cancelled)
+{
+    PrintResult result;
+    const int count = static_cast<int>(set.pages.size());
+    from = std::clamp(from, 1, count);
+    to = std::clamp(to, from, count);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        result.message = QString::fromUtf8(kPrintFailedText);
+        return result;
+    }
+    const PrintableSize printable = printableSize(printer);
+    const double unitsToDevice = 0.3 / 25.4 * printer.resolution();
+    for (int page = from; page <= to; ++page) {
+        if (cancelled && cancelled()) {
+            printer.abort();
+            p.end();
+            result.outcome = PrintOutcome::Cancelled;
+            return result;
+        }
+        if (page > from && !printer.newPage()) {
+            p.end();
+            result.message = QString::fromUtf8(kPrintFailedText);
+            return result;
+        }
+        p.save();
+        p.scale(unitsToDevice, unitsToDevice);
+        DrawOptions o;
+        o.target = DrawTarget::Paper;
+        o.unitsPerPixel = 1.0 / unitsToDevice;
+        drawObjects(p, set.pages[page - 1], host, o, {0, 0, printable.width, printable.height});
+        p.restore();
+        ++result.pagesPrinted;
+    }
+    if (!p.end()) {
+        result.message = QString::fromUtf8(kPrintFailedText);
+        return result;
+    }
+    result.outcome = PrintOutcome::Printed;
+    return result;
+}
+
+} // namespace kx::layout::ui

@@ -1,0 +1,39 @@
+#pragma once
+// Printing the pages of a layout: each page drawn at full size through the page painter, a
+// range of pages, a chance to cancel between pages, and every failure of the printer reported
+// (a job that did not start or a page that could not be begun is never taken as printed).
+
+#include "library/layout/page_layout.h"
+#include "library/layout/ui/layout_host.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+
+namespace kx::layout::ui {
+
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
+struct PrintResult
+{
+    PrintOutcome outcome = PrintOutcome::Failed;
+    int pagesPrinted = 0;
+    QString message; // why it failed
+};
+
+inline constexpr const char *kPrintFailedText = "印刷できませんでした。";
+
+// Prints pages `from` to `to` (1-based, clamped to the layout) of `set` on `printer`, whose
+// printable area is the layout's. `cancelled` is asked before every page.
+PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, LayoutHost &host,
+                       const std::function<bool()> &cancelled = {});
+
+// The paper of a layout as a printer takes it (A4 portrait without one), with the margins the
+// layout's printable area leaves.
+void applyPaper(QPrinter &printer, const PageSet &set);
+// The printable size of a printer in layout units.
+PrintableSize printableSize(const QPrinter &printer);
+
+} // namespace kx::layout::ui

@@ -1,0 +1,222 @@
+#pragma once
+// The page-layout screen: one page of the layout on a picture of the paper at a chosen zoom,
+// with the tools that place text boxes and window pictures, selection, moving and resizing with
+// the mouse, the page and object commands, the grid, and printing through the print dialog.
+// A program pushes it over its workspace with the bar from createBar(); entering reads the
+// program's page document, leaving (the back button or the frame's pop) writes it back when it
+// changed and tells the program.
+
+#include "library/layout/page_layout.h"
+#include "library/layout/ui/layout_host.h"
+#include "library/layout/ui/layout_printing.h"
+#include "library/ui/kx_mdi_frame.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QPlainTextEdit;
+class QPrinter;
+class QScrollArea;
+class QSpinBox;
+class QToolBar;
+
+namespace kx::layout::ui {
+
+class PageCanvas;
+
+// Command ids of the screen.
+namespace lcmd {
+inline constexpr int Select = 10100;
+inline constexpr int TrimTool = 10101;
+inline constexpr int TextTool = 10102;
+inline constexpr int Delete = 10103;
+inline constexpr int Fill = 10104;
+inline constexpr int Frame = 10105;
+inline constexpr int MoveHere = 10106;
+inline constexpr int CopyHere = 10107;
+inline constexpr int CancelDrop = 10108;
+inline constexpr int ToFront = 10109;
+inline constexpr int ToBack = 10110;
+inline constexpr int EditText = 10111;
+inline constexpr int ChooseFont = 10112;
+inline constexpr int PasteText = 10113;
+inline constexpr int PasteTool = 10114;
+inline constexpr int EditObject = 10115;
+inline constexpr int Back = 10116;
+inline constexpr int Copy = 10129;
+inline constexpr int Cut = 10130;
+inline constexpr int Grid = 10132;
+inline constexpr int Print = 10200;
+inline constexpr int PrinterSettings = 10201;
+inline constexpr int DeletePage = 10213;
+inline constexpr int Export = 10214;
+inline constexpr int Confirm = 10215;
+inline constexpr int TextColour = 10216;
+inline constexpr int PictureSettings = 4821;
+// Picture tools: this id plus the window index.
+inline constexpr int FirstPictureTool = 20000;
+} // namespace lcmd
+
+// The clipboard form of a page object.
+inline constexpr const char *kObjectMime = "application/x-kx-page-object";
+
+inline constexpr const char *kAddPageText = "ページを追加しますか？";
+inline constexpr const char *kCannotDeleteText = "削除できません。";
+inline constexpr const char *kDeletePageText = "このページを削除しますか？";
+inline constexpr const char *kConfirmPageText = "このページを確定しますか？";
+
+class PageLayoutScreen : public QWidget, public kx::ui::PushedScreen
+{
+    Q_OBJECT
+public:
+    explicit PageLayoutScreen(LayoutHost &host, QWidget *parent = nullptr);
+    ~PageLayoutScreen() override;
+
+    // The dialog bar of the screen (the caller hands it to the frame's push).
+    QToolBar *createBar();
+    void onPushed() override;
+    kx::ui::PopAnswer queryPop() override;
+    // Writes the layout back into the program's page document when it changed.
+    void leave();
+
+    PageLayout &layout() { return m_layout; }
+    PageCanvas *canvas() const { return m_canvas; }
+    const LayoutMapping &mapping() const { return m_mapping; }
+    PrintableSize printable() const { return m_printable; }
+    QPrinter &printer() { return *m_printer; }
+    int tool() const { return m_tool; }
+    GridSettings &grid() { return m_grid; }
+    QAction *action(int id) const;
+    QComboBox *zoomBox() const { return m_zoomBox; }
+    QSpinBox *pageSpin() const { return m_pageSpin; }
+    // True once the layout changed since it was entered.
+    bool changed() const { return m_changed; }
+
+    void setZoom(int percent);
+    void setTool(int id);
+    void runCommand(int id);
+    // Shows page n; past the last page asks whether to add one.
+    void showPage(int n);
+    PrintResult printRange(int from, int to);
+
+    // ---- what the screen asks the user (tests answer instead) ----
+    // A question (Yes/No: true for Yes) or a message (question false).
+    std::function<bool(const QString &text, bool question)> ask;
+    // The print dialog: true to print, with the pages chosen.
+    std::function<bool(QPrinter &, int &from, int &to)> askPrint;
+    // The drop menu after a right drag: MoveHere, CopyHere or CancelDrop.
+    std::function<int(QPoint global)> askDrop;
+    // The file a picture is exported to; empty: cancelled.
+    std::function<QString()> askExportPath;
+    // The settings dialog of a window picture: its answer (Accepted to apply).
+    std::function<int(class PictureSettingsDialog &)> runPictureSettings;
+    // The cancel button of the printing: asked between pages.
+    std::function<bool()> printCancelled;
+
+    // ---- gestures of the canvas (window pixels) ----
+    void pressAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m);
+    void moveTo(QPoint px, Qt::KeyboardModifiers m);
+    void releaseAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers m);
+    void doubleClickAt(QPoint px);
+    // The in-place text editor while a text box is edited.
+    QPlainTextEdit *textEditor() const { return m_editor; }
+    void finishTextEdit();
+    void paintPage(QPainter &p);
+
+signals:
+    // The page on show, the objects or the zoom changed.
+    void layoutShown();
+
+private:
+    enum class Track { None, Move, Resize, Trim, Create, RightDrag };
+    void buildTools();
+    void addCommand(int id, const QString &text, std::function<void()> run,
+                    const QKeySequence &key = {});
+    void updateCommands();
+    void relayout();
+    void showZoomEntry();
+    void touched(); // after every edit
+    LayoutPoint toLayout(QPoint px) const;
+    LayoutPoint snapped(QPoint px) const;
+    void createToolObject(LayoutRect r);
+    void contextMenuAt(QPoint px);
+    void copyToClipboard();
+    void cut();
+    void pasteTool(LayoutPoint at);
+    void pasteTextIntoCurrent();
+    void beginTextEdit(TextObject &t);
+    void exportPicture();
+    void editPicture(PictureObject &picture);
+    void chooseFont();
+    void applyTextDefaults(TextObject &t) const; // the last chosen font and colour
+    void chooseColour();
+    void onPrint();
+    void onPrinterSettings();
+    void notePaper(); // the printer's paper becomes the layout's
+    void onGrid();
+    void onConfirm();
+    void onDeletePage();
+    void dropCopy(const LayoutRect &to);
+
+    LayoutHost &m_host;
+    PageLayout m_layout;
+    std::unique_ptr<QPrinter> m_printer;
+    PrintableSize m_printable;
+    LayoutRect m_paper; // the sheet around the printable area
+    LayoutMapping m_mapping;
+    GridSettings m_grid;
+    int m_tool = lcmd::Select;
+    bool m_changed = false;
+    bool m_left = false;
+    bool m_pendingDamage = false; // told once the screen shows
+
+    QScrollArea *m_scroll = nullptr;
+    PageCanvas *m_canvas = nullptr;
+    QToolBar *m_tools = nullptr;
+    QPointer<QToolBar> m_bar;
+    QComboBox *m_zoomBox = nullptr;
+    QSpinBox *m_pageSpin = nullptr;
+    std::map<int, QAction *> m_actions;
+    QPlainTextEdit *m_editor = nullptr;
+    TextObject *m_edited = nullptr;
+
+    // The gesture in progress.
+    Track m_track = Track::None;
+    Qt::MouseButton m_button = Qt::NoButton;
+    QPoint m_downPx;
+    bool m_dragging = false;
+    LayoutPoint m_last;
+    LayoutRect m_trackRect;
+    int m_handle = 0;
+
+public:
+    // The rectangle drawn while a gesture runs (layout units); empty when none.
+    bool tracking() const { return m_track != Track::None && m_dragging; }
+    LayoutRect trackRect() const { return m_trackRect; }
+};
+
+// The painted page.
+class PageCanvas : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageCanvas(PageLayoutScreen *screen);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+
+private:
+    PageLayoutScreen *m_screen;
+};
+
+} // namespace kx::layout::ui

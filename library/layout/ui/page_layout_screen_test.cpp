@@ -1,0 +1,531 @@
+// The layout screen driven as a user drives it: tools and mouse gestures on the page, the page
+// commands, leaving with the page document written back, and printing to PDF.
+#include "library/layout/ui/page_layout_screen.h"
+
+#include "library/layout/layout_settings.h"
+#include "library/layout/ui/grid_dialog.h"
+#include "library/layout/ui/page_painter.h"
+#include "library/layout/ui/picture_settings_dlg.h"
+#include "library/settings/settings_backend.h"
+#include "platform/testing/temp_dir.h"
+#include <QLineEdit>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+namespace kx::layout::ui {
+namespace {
+
+class FakeHost : public LayoutHost
+{
+public:
+    Bytes &pageDocument() override { return document; }
+    void layoutChanged() override { ++changes; }
+    int pictureWindowCount() const override { return 2; }
+    QString pictureWindowName(int index) const override
+    {
+        return index == 0 ? QStringLiteral("作図") : QStringLiteral("解析域");
+    }
+    PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
+    {
+        PictureView v;
+        v.base = {frame.left, h - frame.bottom, h, w, 1.0f};
+        return v;
+    }
+    void drawPicture(QPainter &p, int index, const PictureView &v, DrawTarget target) override
+    {
+        ++draws;
+        lastTarget = target;
+        // A 50 x 20 block at the world origin.
+        p.fillRect(QRectF(v.base.originX, v.base.height - v.base.originY - 20 * v.base.scale,
+                          50 * v.base.scale, 20 * v.base.scale),
+                   index == 0 ? Qt::blue : Qt::red);
+    }
+    QString jobName() const override { return QStringLiteral("test"); }
+    std::string settingsKey() const override { return key; }
+
+    std::string key;
+
+    Bytes document;
+    int changes = 0;
+    int draws = 0;
+    DrawTarget lastTarget = DrawTarget::Screen;
+};
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+class LayoutScreen : public ::testing::Test
+{
+protected:
+    void SetUp() override { makeScreen(); }
+    void makeScreen(bool atFullSize = true)
+    {
+        bar.reset();
+        screen.reset();
+        screen = std::make_unique<PageLayoutScreen>(host);
+        bar.reset(screen->createBar());
+        screen->ask = [this](const QString &text, bool question) {
+            asked << text;
+            return answer;
+        };
+        if (atFullSize)
+            screen->setZoom(100);
+        screen->resize(900, 700);
+    }
+    // Window pixels of a layout point.
+    QPoint px(std::int32_t x, std::int32_t y) const
+    {
+        return {screen->mapping().toPixelsX(x), screen->mapping().toPixelsY(y)};
+    }
+    // Mouse events as the canvas receives them.
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton b, Qt::KeyboardModifiers m)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : b;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : b;
+        QMouseEvent e(type, QPointF(at), screen->canvas()->mapToGlobal(QPointF(at)), button, held,
+                      m);
+        QApplication::sendEvent(screen->canvas(), &e);
+    }
+    void click(LayoutPoint p, Qt::MouseButton b = Qt::LeftButton)
+    {
+        send(QEvent::MouseButtonPress, px(p.x, p.y), b, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, px(p.x, p.y), b, Qt::NoModifier);
+    }
+    void drag(LayoutPoint from, LayoutPoint to, Qt::KeyboardModifiers m = Qt::NoModifier,
+              Qt::MouseButton b = Qt::LeftButton)
+    {
+        send(QEvent::MouseButtonPress, px(from.x, from.y), b, m);
+        const QPoint mid = (px(from.x, from.y) + px(to.x, to.y)) / 2;
+        send(QEvent::MouseMove, mid + QPoint(5, 5), b, m);
+        send(QEvent::MouseMove, px(to.x, to.y), b, m);
+        send(QEvent::MouseButtonRelease, px(to.x, to.y), b, m);
+    }
+    void doubleClick(QPoint at)
+    {
+        send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::NoModifier);
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoModifier);
+    }
+    void doubleClickAtLayout(const PageObject &o)
+    {
+        doubleClick(px((o.rect.left + o.rect.right) / 2, (o.rect.top + o.rect.bottom) / 2));
+    }
+    PageObject *addText(LayoutRect r)
+    {
+        screen->setTool(lcmd::TextTool);
+        drag({r.left, r.top}, {r.right, r.bottom});
+        return screen->layout().current();
+    }
+    PageSet reread()
+    {
+        PageSet set;
+        EXPECT_FALSE(readPageDocument(host.document, set).damaged);
+        return set;
+    }
+
+    FakeHost host;
+    std::unique_ptr<PageLayoutScreen> screen;
+    std::unique_ptr<QToolBar> bar;
+    QStringList asked;
+    bool answer = true;
+};
+
+TEST_F(LayoutScreen, LeavingUntouchedKeepsTheDocumentBytes)
+{
+    host.document = {0xF6, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const Bytes before = host.document; // a trailing byte no writer makes
+    makeScreen();
+    screen->setZoom(50);
+    click({10, 10});
+    screen->leave();
+    EXPECT_EQ(host.document, before);
+    EXPECT_EQ(host.changes, 0);
+}
+
+TEST_F(LayoutScreen, ToolsMakeObjectsAndLeavingWritesThem)
+{
+    screen->setTool(lcmd::TextTool);
+    click({40, 60});
+    ASSERT_EQ(screen->layout().page().size(), 1u);
+    EXPECT_EQ(screen->layout().page()[0]->rect, (LayoutRect{40, 60, 140, 110}));
+    EXPECT_EQ(screen->tool(), lcmd::Select);
+    EXPECT_GT(host.changes, 0);
+
+    screen->setTool(lcmd::FirstPictureTool + 1);
+    drag({200, 100}, {400, 200});
+    auto *picture = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->windowIndex, 1);
+    EXPECT_EQ(picture->rect, (LayoutRect{200, 100, 400, 200}));
+
+    screen->leave();
+    const PageSet set = reread();
+    ASSERT_EQ(set.pages[0].size(), 2u);
+    EXPECT_EQ(set.pages[0][0]->kindNumber(), 201);
+    EXPECT_EQ(set.pages[0][1]->kindNumber(), kindnum::Text);
+}
+
+TEST_F(LayoutScreen, ClicksCycleAndDragsMoveResizeAndTrim)
+{
+    PageObject *back = addText({100, 100, 300, 200});
+    PageObject *front = addText({150, 150, 300, 200});
+    click({200, 180});
+    EXPECT_EQ(screen->layout().current(), back);
+    click({200, 180});
+    EXPECT_EQ(screen->layout().current(), front);
+    click({600, 600});
+    EXPECT_EQ(screen->layout().current(), nullptr);
+
+    // Move by dragging the inside.
+    click({200, 180});
+    drag({200, 180}, {250, 200});
+    EXPECT_EQ(front->rect, (LayoutRect{200, 170, 350, 220}));
+
+    // Ctrl at the end copies instead.
+    drag({250, 200}, {250, 300}, Qt::ControlModifier);
+    EXPECT_EQ(front->rect, (LayoutRect{200, 170, 350, 220}));
+    ASSERT_EQ(screen->layout().page().size(), 3u);
+    EXPECT_EQ(screen->layout().current()->rect, (LayoutRect{200, 270, 350, 320}));
+
+    // A picture keeps its aspect at a corner and is trimmed by the trim tool.
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({400, 400}, {500, 450});
+    PageObject *picture = screen->layout().current();
+    const std::int32_t h = screen->mapping().lengthToLayout(8) / 2;
+    drag({500 + h, 450 + h}, {600, 470});
+    EXPECT_EQ(picture->rect.width() * 50, picture->rect.height() * 100) << picture->rect.right;
+    const LayoutRect resized = picture->rect;
+    screen->setTool(lcmd::TrimTool);
+    drag({410, 410}, {460, 440});
+    EXPECT_EQ(picture->rect, (LayoutRect{410, 410, 460, 440}));
+    EXPECT_NE(picture->rect, resized);
+    EXPECT_EQ(screen->tool(), lcmd::Select);
+}
+
+TEST_F(LayoutScreen, RightDragAsksWhereTheObjectGoes)
+{
+    PageObject *o = addText({100, 100, 200, 150});
+    int answerDrop = lcmd::CancelDrop;
+    screen->askDrop = [&](QPoint) { return answerDrop; };
+    drag({150, 120}, {150, 320}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(o->rect.top, 100);
+    EXPECT_EQ(screen->layout().page().size(), 1u);
+    answerDrop = lcmd::CopyHere;
+    drag({150, 120}, {150, 320}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(o->rect.top, 100);
+    ASSERT_EQ(screen->layout().page().size(), 2u);
+    EXPECT_EQ(screen->layout().current()->rect.top, 300);
+    answerDrop = lcmd::MoveHere;
+    click({150, 320});
+    drag({150, 320}, {400, 320}, Qt::NoModifier, Qt::RightButton);
+    EXPECT_EQ(screen->layout().current()->rect.left, 350);
+}
+
+TEST_F(LayoutScreen, CutCopyPasteAndOrder)
+{
+    auto *t = dynamic_cast<TextObject *>(addText({100, 100, 200, 150}));
+    t->text = "写し";
+    PageObject *other = addText({120, 120, 220, 170});
+    screen->runCommand(lcmd::ToBack);
+    EXPECT_EQ(screen->layout().page().back().get(), other);
+    screen->runCommand(lcmd::ToFront);
+    EXPECT_EQ(screen->layout().page().front().get(), other);
+
+    click({110, 110});
+    ASSERT_EQ(screen->layout().current(), t);
+    screen->runCommand(lcmd::Cut);
+    EXPECT_EQ(screen->layout().page().size(), 1u);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("写し"));
+    screen->setTool(lcmd::PasteTool);
+    click({300, 300});
+    ASSERT_EQ(screen->layout().page().size(), 2u);
+    auto *pasted = dynamic_cast<TextObject *>(screen->layout().current());
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->text, "写し");
+    EXPECT_EQ(pasted->rect, (LayoutRect{300, 300, 400, 350}));
+    EXPECT_FALSE(screen->action(lcmd::Cut)->isEnabled() == false);
+}
+
+TEST_F(LayoutScreen, TextIsEditedInPlace)
+{
+    addText({100, 100, 300, 200});
+    const int before = host.changes;
+    doubleClick(px(150, 150));
+    ASSERT_NE(screen->textEditor(), nullptr);
+    screen->finishTextEdit(); // unchanged: not a change
+    EXPECT_EQ(host.changes, before);
+    doubleClick(px(150, 150));
+    screen->textEditor()->setPlainText(QStringLiteral("地盤の断面"));
+    click({600, 600}); // a click elsewhere ends the editing
+    EXPECT_EQ(screen->textEditor(), nullptr);
+    EXPECT_GT(host.changes, before);
+    screen->leave();
+    const PageSet set = reread();
+    EXPECT_EQ(dynamic_cast<const TextObject &>(*set.pages[0][0]).text, "地盤の断面");
+}
+
+TEST_F(LayoutScreen, PagesAreAddedAskedAndDeleted)
+{
+    answer = false;
+    screen->pageSpin()->setValue(2);
+    EXPECT_EQ(screen->layout().pageCount(), 1);
+    EXPECT_EQ(screen->pageSpin()->value(), 1);
+    answer = true;
+    screen->pageSpin()->setValue(2);
+    EXPECT_EQ(screen->layout().pageCount(), 2);
+    EXPECT_EQ(screen->layout().currentPage(), 2);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[0], QString::fromUtf8(kAddPageText));
+    screen->runCommand(lcmd::DeletePage);
+    EXPECT_EQ(screen->layout().pageCount(), 1);
+    screen->runCommand(lcmd::DeletePage);
+    EXPECT_EQ(asked.back(), QString::fromUtf8(kCannotDeleteText));
+}
+
+TEST_F(LayoutScreen, ConfirmFreezesPicturesThroughTheWindowsDrawing)
+{
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    EXPECT_TRUE(screen->action(lcmd::Confirm)->isEnabled());
+    const int changes = host.changes;
+    screen->runCommand(lcmd::Confirm);
+    PageObject *p = screen->layout().page()[0].get();
+    EXPECT_EQ(p->kind(), kindbit::Picture);
+    EXPECT_TRUE(isDrawablePicture(p->picture()));
+    EXPECT_EQ(host.lastTarget, DrawTarget::Paper);
+    EXPECT_GT(host.changes, changes);
+    EXPECT_FALSE(screen->action(lcmd::Confirm)->isEnabled());
+    // The frozen picture no longer asks the window.
+    const int draws = host.draws;
+    QImage image(screen->canvas()->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    screen->paintPage(painter);
+    painter.end();
+    EXPECT_EQ(host.draws, draws);
+    const QPoint inside = px(110, 195);
+    EXPECT_EQ(image.pixelColor(inside), QColor(Qt::blue));
+}
+
+TEST_F(LayoutScreen, ExportFreezesOnlyAfterTheFileWasWritten)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    PageObject *p = screen->layout().current();
+    QString path = QString::fromStdString((dir.path() / "missing" / "p.svg").string());
+    screen->askExportPath = [&] { return path; };
+    screen->runCommand(lcmd::Export);
+    EXPECT_TRUE(p->canFreeze());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(path));
+
+    path = QString::fromStdString((dir.path() / "p.svg").string());
+    screen->runCommand(lcmd::Export);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+    EXPECT_FALSE(p->canFreeze());
+    EXPECT_EQ(p->kind(), kindbit::Picture);
+
+    // A copy of the picture offers an image too.
+    screen->runCommand(lcmd::Copy);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
+}
+
+TEST_F(LayoutScreen, PictureSettingsAimTheFrameAtAnotherWindowAndRange)
+{
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({100, 100}, {300, 200});
+    auto *p = dynamic_cast<PictureObject *>(screen->layout().current());
+    ASSERT_NE(p, nullptr);
+    const auto range = p->range();
+    ASSERT_TRUE(range);
+    QStringList complaints;
+    screen->runPictureSettings = [&](PictureSettingsDialog &dlg) {
+        dlg.complain = [&](const QString &t) { complaints << t; };
+        EXPECT_EQ(dlg.windowBox()->currentIndex(), 0);
+        dlg.field(2)->setText(dlg.field(0)->text()); // x min = x max: refused, stays open
+        dlg.accept();
+        EXPECT_EQ(dlg.result(), 0);
+        dlg.field(2)->setText(QString::number(double(range->xMin)));
+        dlg.field(0)->setText(QString::number(double(range->xMax + (range->xMax - range->xMin))));
+        dlg.windowBox()->setCurrentIndex(1);
+        dlg.accept();
+        return dlg.result();
+    };
+    const int changes = host.changes;
+    doubleClickAtLayout(*p);
+    ASSERT_EQ(complaints.size(), 1);
+    EXPECT_EQ(complaints[0], QString::fromUtf8(kBadRangeText));
+    EXPECT_EQ(p->windowIndex, 1);
+    EXPECT_EQ(p->rect.left, 100);
+    EXPECT_NEAR(p->rect.right, 500, 1); // twice the width at the same scale
+    EXPECT_GT(host.changes, changes);
+}
+
+TEST_F(LayoutScreen, ZoomAndGridAreKeptBetweenVisits)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    bar.reset();
+    screen.reset();
+    host.key = "Software\\Test";
+    const LayoutSettings stored(host.key);
+    stored.zoom.setValue(60);
+    stored.gridWidth.setValue(0); // a damaged value: one millimetre
+    stored.persistFlag.setValue(kPersistShowGrid);
+    makeScreen(false);
+    EXPECT_EQ(screen->mapping().zoom, 60);
+    EXPECT_EQ(screen->zoomBox()->currentText(), "100"); // no entry begins with 60
+    EXPECT_TRUE(screen->grid().show);
+    EXPECT_FALSE(screen->grid().snap);
+    EXPECT_EQ(screen->grid().widthMm, kMinGridMm);
+    screen->grid().snap = true;
+    screen->setZoom(70);
+    screen->leave();
+    EXPECT_EQ(stored.persistFlag.value(), kPersistShowGrid | kPersistSnap);
+    EXPECT_EQ(stored.zoom.value(), 70);
+    EXPECT_EQ(stored.gridWidth.value(), kMinGridMm);
+
+    // A new text box takes the font and colour chosen last.
+    LogFont gothic = defaultTextFont();
+    gothic.height = -20;
+    gothic.setFaceNameUtf8("IPAGothic");
+    stored.setTextFont(gothic);
+    stored.textColour.setValue(0xFF0000);
+    auto *t = dynamic_cast<TextObject *>(addText({10, 10, 100, 60}));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->font, gothic);
+    EXPECT_EQ(t->colour, 0xFF0000u);
+}
+
+TEST_F(LayoutScreen, PaperChosenInThePrintDialogIsLaidOutBeforePrinting)
+{
+    testing_support::TempDir dir;
+    const PrintableSize a4 = screen->printable();
+    const QString file = QString::fromStdString((dir.path() / "a3.pdf").string());
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(file);
+    screen->askPrint = [](QPrinter &p, int &from, int &to) {
+        p.setPageSize(QPageSize(QPageSize::A3));
+        from = to = 1;
+        return true;
+    };
+    screen->runCommand(lcmd::Print);
+    EXPECT_GT(screen->printable().width, a4.width * 13 / 10);
+    ASSERT_TRUE(screen->layout().pages().paper);
+    EXPECT_EQ(screen->layout().pages().paper->widthTenthMm, 2970);
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (!pdfinfo.isEmpty()) {
+        EXPECT_TRUE(run(pdfinfo, {file}).contains("(A3)"));
+    }
+}
+
+TEST_F(LayoutScreen, DamagedDocumentOpensEmptyAndSaysSo)
+{
+    host.document = {0xF6, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 10, 0, 0, 0, 0x7F};
+    makeScreen();
+    EXPECT_EQ(screen->layout().pageCount(), 1);
+    EXPECT_TRUE(screen->layout().page().empty());
+    screen->onPushed();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QString::fromUtf8(kDamagedLayoutText));
+}
+
+TEST_F(LayoutScreen, GridDialogKeepsSizesAboveNothing)
+{
+    GridSettings g;
+    g.widthMm = 0;
+    GridDialog dlg(g);
+    EXPECT_FALSE(dlg.widthEdit()->isEnabled());
+    dlg.snapBox()->setChecked(true);
+    EXPECT_TRUE(dlg.widthEdit()->isEnabled());
+    dlg.widthEdit()->setValue(0);
+    EXPECT_EQ(dlg.settings().widthMm, kMinGridMm);
+    dlg.snapBox()->setChecked(false);
+    dlg.showBox()->setChecked(true);
+    EXPECT_TRUE(dlg.heightEdit()->isEnabled());
+}
+
+TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdfinfo.isEmpty() || pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    testing_support::TempDir dir;
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            screen->pageSpin()->setValue(page);
+        auto *t = dynamic_cast<TextObject *>(addText({50, 50, 600, 200}));
+        t->text = "ページ" + std::to_string(page) + " 地盤解析";
+    }
+    EXPECT_EQ(asked.size(), 2); // two pages added
+    asked.clear();
+    screen->setZoom(50);
+    const QString all = QString::fromStdString((dir.path() / "all.pdf").string());
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(all);
+    PrintResult r = screen->printRange(1, 3);
+    EXPECT_EQ(r.outcome, PrintOutcome::Printed);
+    EXPECT_EQ(r.pagesPrinted, 3);
+    EXPECT_TRUE(run(pdfinfo, {all}).contains(QRegularExpression("Pages:\\s+3\\n")));
+    const QStringList pages = run(pdftotext, {all, "-"}).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("ページ%1 地盤解析").arg(p + 1))) << p;
+    EXPECT_EQ(screen->mapping().zoom, 50);
+    EXPECT_EQ(screen->layout().currentPage(), 3);
+
+    // The range through the print dialog.
+    const QString range = QString::fromStdString((dir.path() / "range.pdf").string());
+    screen->printer().setOutputFileName(range);
+    screen->askPrint = [](QPrinter &, int &from, int &to) {
+        from = 2;
+        to = 3;
+        return true;
+    };
+    screen->runCommand(lcmd::Print);
+    EXPECT_TRUE(run(pdfinfo, {range}).contains(QRegularExpression("Pages:\\s+2\\n")));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Cancel after the first page: nothing more is printed, and it is not reported as printed.
+    int asks = 0;
+    screen->printCancelled = [&] { return ++asks > 1; };
+    screen->printer().setOutputFileName(QString::fromStdString((dir.path() / "c.pdf").string()));
+    r = screen->printRange(1, 3);
+    EXPECT_EQ(r.outcome, PrintOutcome::Cancelled);
+    EXPECT_EQ(r.pagesPrinted, 1);
+    screen->printCancelled = {};
+
+    // A printer that cannot start.
+    screen->printer().setOutputFileName(
+        QString::fromStdString((dir.path() / "missing" / "x.pdf").string()));
+    screen->runCommand(lcmd::Print);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QString::fromUtf8(kPrintFailedText));
+}
+
+} // namespace
+} // namespace kx::layout::ui

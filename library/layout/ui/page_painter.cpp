@@ -1,0 +1,183 @@
+#include "library/layout/ui/page_painter.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPicture>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kx::layout::ui {
+
+namespace {
+
+constexpr int kHandlePixels = 8;
+// Stored pictures this program writes start with the picture stream's own signature.
+constexpr char kPictureSignature[] = "QPIC";
+
+QRectF toQ(const LayoutRect &r)
+{
+    return QRectF(r.left, r.top, r.width(), r.height());
+}
+
+QColor fromColourRef(std::uint32_t c)
+{
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+void drawPlaceholder(QPainter &p, const LayoutRect &r, const QString &label)
+{
+    p.save();
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(toQ(r));
+    p.drawLine(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+    p.drawLine(QPointF(r.right, r.top), QPointF(r.left, r.bottom));
+    QFont f = textFont(LogFont{});
+    f.setPixelSize(std::max(6, std::min(12, r.height() / 3)));
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(toQ(r), Qt::AlignCenter | Qt::TextWordWrap, label);
+    p.restore();
+}
+
+void drawDecoration(QPainter &p, const PageObject &o, const DrawOptions &opt)
+{
+    const bool screen = opt.target == DrawTarget::Screen;
+    const LayoutRect &r = o.rect;
+    const double hs = kHandlePixels * opt.unitsPerPixel;
+    if (o.selected && screen) {
+        p.save();
+        QPen band(QColor(0x33, 0x66, 0xCC), hs / 2, Qt::DashLine);
+        band.setCosmetic(false);
+        p.setPen(band);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(toQ(r).adjusted(-hs / 4, -hs / 4, hs / 4, hs / 4));
+        p.setPen(QPen(Qt::white, 0));
+        p.setBrush(QColor(0x33, 0x66, 0xCC));
+        const auto w = static_cast<std::int32_t>(std::lround(hs));
+        if (o.kind() & kindbit::Corners)
+            for (int h : {8, 2, 4, 6})
+                p.drawRect(toQ(o.handleRect(h, w, w)));
+        if (o.kind() & kindbit::Edges)
+            for (int h : {1, 3, 5, 7})
+                p.drawRect(toQ(o.handleRect(h, w, w)));
+        p.restore();
+    }
+    if (!o.hasPicture() && (o.flags & objflag::Fill))
+        p.fillRect(toQ(r).adjusted(1, 1, -1, -1), Qt::white);
+    if (screen && !(o.flags & objflag::Frame)) {
+        p.save();
+        p.setPen(QPen(QColor(0xC0, 0xC0, 0xC0), 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(toQ(r));
+        p.restore();
+    }
+    if (o.flags & objflag::Frame) {
+        p.save();
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(toQ(r).adjusted(-1, -1, 1, 1));
+        p.restore();
+    }
+}
+
+void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, DrawTarget target)
+{
+    p.save();
+    p.setClipRect(toQ(o.rect), Qt::IntersectClip);
+    if (o.legend)
+        host.drawLegend(p, o.windowIndex, o.rect);
+    else
+        host.drawPicture(p, o.windowIndex, o.view, target);
+    p.restore();
+}
+
+} // namespace
+
+QFont textFont(const LogFont &font)
+{
+    QFont f;
+    QStringList families;
+    const QString face = QString::fromStdString(font.faceNameUtf8());
+    if (!face.isEmpty())
+        families << face;
+    families << QStringLiteral("IPAMincho") << QStringLiteral("IPAexMincho")
+             << QStringLiteral("Noto Serif CJK JP");
+    f.setFamilies(families);
+    f.setPixelSize(std::clamp(std::abs(font.height == 0 ? 13 : font.height), 1, 2000));
+    f.setItalic(font.italic != 0);
+    f.setUnderline(font.underline != 0);
+    f.setStrikeOut(font.strikeOut != 0);
+    if (font.weight > 0)
+        f.setWeight(QFont::Weight(std::clamp(font.weight, 1, 1000)));
+    return f;
+}
+
+bool isDrawablePicture(const Bytes &bytes)
+{
+    return bytes.size() > 4 && std::memcmp(bytes.data(), kPictureSignature, 4) == 0;
+}
+
+void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const DrawOptions &o)
+{
+    drawDecoration(p, object, o);
+    if (object.hasPicture()) {
+        if (isDrawablePicture(object.picture())) {
+            QPicture picture;
+            picture.setData(reinterpret_cast<const char *>(object.picture().data()),
+                            static_cast<uint>(object.picture().size()));
+            p.save();
+            p.setClipRect(toQ(object.rect).adjusted(1, 1, -1, -1), Qt::IntersectClip);
+            p.drawPicture(QPointF(0, 0), picture);
+            p.restore();
+        } else {
+            drawPlaceholder(p, object.rect,
+                            QStringLiteral("保存された図（この形式は表示できません）"));
+        }
+        return;
+    }
+    if (const auto *text = dynamic_cast<const TextObject *>(&object)) {
+        p.save();
+        p.setFont(textFont(text->font));
+        p.setPen(fromColourRef(text->colour));
+        p.drawText(toQ(text->rect), Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft,
+                   QString::fromStdString(text->text));
+        p.restore();
+    } else if (const auto *picture = dynamic_cast<const PictureObject *>(&object)) {
+        drawLivePicture(p, *picture, host, o.target);
+    } else if (dynamic_cast<const OleObject *>(&object)) {
+        drawPlaceholder(p, object.rect,
+                        QStringLiteral("埋め込みオブジェクト（このシステムでは表示できません）"));
+    }
+}
+
+void drawObjects(QPainter &p, const Page &page, LayoutHost &host, const DrawOptions &o,
+                 const LayoutRect &printable)
+{
+    for (auto it = page.rbegin(); it != page.rend(); ++it) {
+        p.save();
+        p.setClipRect(toQ(printable));
+        drawObject(p, **it, host, o);
+        p.restore();
+    }
+}
+
+Bytes recordPicture(const PageObject &object, LayoutHost &host)
+{
+    const auto *picture = dynamic_cast<const PictureObject *>(&object);
+    if (!picture || picture->hasPicture())
+        return {};
+    QPicture recorded;
+    {
+        QPainter p(&recorded);
+        drawLivePicture(p, *picture, host, DrawTarget::Paper);
+    }
+    const char *data = recorded.data();
+    if (!data || recorded.size() == 0)
+        return {};
+    return Bytes(data, data + recorded.size());
+}
+
+} // namespace kx::layout::ui

@@ -1,0 +1,66 @@
+#include "library/layout/ui/picture_settings_dlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace kx::layout::ui {
+
+PictureSettingsDialog::PictureSettingsDialog(const QStringList &windows, int window,
+                                             const PictureObject::Range &range, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("印刷内容の設定"));
+    auto *form = new QFormLayout(this);
+    m_window = new QComboBox(this);
+    m_window->addItems(windows);
+    m_window->setCurrentIndex(window);
+    form->addRow(QStringLiteral("印刷する図(&P):"), m_window);
+    const char *labels[4] = {"x 方向最大値", "y 方向最大値", "x 方向最小値", "y 方向最小値"};
+    const float values[4] = {range.xMax, range.yMax, range.xMin, range.yMin};
+    for (int i = 0; i < 4; ++i) {
+        m_fields[i] = new QLineEdit(QString::number(double(values[i]), 'g', 7), this);
+        m_fields[i]->setValidator(new QDoubleValidator(m_fields[i]));
+        m_fields[i]->setAccessibleName(QString::fromUtf8(labels[i]));
+        form->addRow(QString::fromUtf8(labels[i]), m_fields[i]);
+    }
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &PictureSettingsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    complain = [this](const QString &text) {
+        QApplication::beep();
+        QMessageBox::warning(this, QStringLiteral("印刷"), text);
+    };
+}
+
+int PictureSettingsDialog::window() const
+{
+    return m_window->currentIndex();
+}
+
+PictureObject::Range PictureSettingsDialog::range() const
+{
+    PictureObject::Range r;
+    r.xMax = m_fields[0]->text().toFloat();
+    r.yMax = m_fields[1]->text().toFloat();
+    r.xMin = m_fields[2]->text().toFloat();
+    r.yMin = m_fields[3]->text().toFloat();
+    return r;
+}
+
+void PictureSettingsDialog::accept()
+{
+    const PictureObject::Range r = range();
+    if (!(r.xMin < r.xMax && r.yMin < r.yMax)) {
+        complain(QString::fromUtf8(kBadRangeText));
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace kx::layout::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The settings of a window picture: which window it shows and the model range it prints. The
+// range must have its minimum below its maximum each way; otherwise the dialog says so and
+// stays open.
+
+#include "library/layout/page_object.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+
+namespace kx::layout::ui {
+
+inline constexpr const char *kBadRangeText =
+    "印刷範囲の指定が、正しくありません。\n最小値が最大値以上の値になっています。";
+
+class PictureSettingsDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PictureSettingsDialog(const QStringList &windows, int window, const PictureObject::Range &range,
+                          QWidget *parent = nullptr);
+
+    int window() const;
+    PictureObject::Range range() const;
+    QComboBox *windowBox() const { return m_window; }
+    // x max, y max, x min, y min.
+    QLineEdit *field(int i) const { return m_fields[i]; }
+
+    // The message about a bad range (tests answer instead).
+    std::function<void(const QString &)> complain;
+
+    void accept() override;
+
+private:
+    QComboBox *m_window;
+    QLineEdit *m_fields[4];
+};
+
+} // namespace kx::layout::ui

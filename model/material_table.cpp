@@ -1,0 +1,129 @@
+#include "model/material_table.h"
+
+#include <array>
+
+namespace kx::pre {
+
+namespace {
+
+constexpr std::array<uint32_t, 14> kColours = {0xFF0000, 0x0000FF, 0x00FFFF, 0x00FF00, 0xFFFF00,
+                                               0xFF00FF, 0x000080, 0x008080, 0x008000, 0x808000,
+                                               0x800000, 0x800080, 0xFF8080, 0xFF8000};
+
+constexpr const char *kLetters[11] = {
+    "enhrs.............", "enhrs.............", "enhr..............", "enhr..............",
+    "enhrcf..T.ENka....", "enhrcf....EN......", "unhrcf....RKmp....", "enhrs....H........",
+    "enhrs....H........", "enhrcfCFTH........", "enhrcf...H........",
+};
+
+struct Label
+{
+    char letter;
+    const char *text;
+};
+constexpr Label kLabels[] = {
+    {'e', "ﾔﾝｸﾞ率(&E)"},      {'n', "ﾎﾟｱｿﾝ比(&N)"},     {'h', "厚み(&H)"},
+    {'r', "比重(&R)"},        {'s', "σy(&S)"},          {'c', "C(&C)"},
+    {'f', "φ(&F)"},           {'C', "Cr(&G)"},          {'F', "φr(&J)"},
+    {'T', "T(&T)"},           {'H', "硬化 Hk (&L)"},    {'E', "最終ﾔﾝｸﾞ率(&B)"},
+    {'R', "Rf(&Q)"},          {'N', "最終ﾎﾟｱｿﾝ比(&U)"}, {'K', "K(&K)"},
+    {'k', "弾性限界 k (&V)"}, {'m', "n(&M)"},           {'a', "非線形指数 a (&A)"},
+    {'p', "大気圧(&P)"},      {'d', "温度差(&D)"},      {'A', "膨張α(&W)"},
+    {'i', "慣性力(&I)"},      {'o', "慣性力θ(&O)"},     {'u', "Kur(&U)"},
+    {'G', "G(&G)"},           {'U', "F(&E)"},           {'D', "d(&D)"},
+    {'.', "====="},
+};
+
+struct Default
+{
+    char letter;
+    float value;
+};
+constexpr Default kDefaults[] = {
+    {'e', 2000},  {'n', 0.3f},  {'r', 0}, {'c', 5},   {'f', 40},   {'E', 800},
+    {'N', 0.48f}, {'k', 3},     {'a', 1}, {'K', 600}, {'m', 0.6f}, {'R', 0.7f},
+    {'G', 0.38f}, {'F', 0.12f}, {'D', 5}, {'p', 10},
+};
+
+} // namespace
+
+MaterialBrush materialBrush(int n)
+{
+    if (n < 0 || n >= kMaterialBrushCount)
+        n = 0;
+    MaterialBrush b;
+    b.pattern = static_cast<MaterialBrush::Pattern>(n / 14);
+    b.colorRef = kColours[n % 14];
+    if (n >= 14 && n % 14 == 12)
+        b.colorRef = 0xF0C8A4;
+    return b;
+}
+
+MaterialBrush brushOfMaterial(const std::vector<MaterialName> &names, int index)
+{
+    if (index < 0 || index >= int(names.size()))
+        return materialBrush(0);
+    return materialBrush(names[index].brushIndex);
+}
+
+int materialModelRow(int c, int m)
+{
+    if (c >= -4 && c <= -1)
+        return -c - 1;
+    if (c >= 1 && c <= 4)
+        return c + 6;
+    if (c == 0 && m >= 1 && m <= 3)
+        return m + 3;
+    return -1;
+}
+
+char parameterLetter(int row, int k)
+{
+    if (row < 0 || row > 10 || k < 0 || k >= kMaterialSlots)
+        return '.';
+    return kLetters[row][k];
+}
+
+std::string letterLabel(char letter)
+{
+    for (const Label &l : kLabels)
+        if (l.letter == letter)
+            return l.text;
+    return " ";
+}
+
+std::optional<float> letterDefault(char letter)
+{
+    for (const Default &d : kDefaults)
+        if (d.letter == letter)
+            return d.value;
+    return std::nullopt;
+}
+
+bool addMaterialName(std::vector<MaterialName> &names, const std::string &name)
+{
+    if (names.size() >= std::size_t(kMaxMaterials))
+        return false;
+    int brush = 0;
+    for (int b = 0; b < kMaterialBrushCount; ++b) {
+        bool used = false;
+        for (const MaterialName &m : names)
+            used = used || m.brushIndex == b;
+        if (!used) {
+            brush = b;
+            break;
+        }
+    }
+    names.push_back({name, brush});
+    return true;
+}
+
+int findMaterialName(const std::vector<MaterialName> &names, const std::string &name)
+{
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].name == name)
+            return int(i);
+    return -1;
+}
+
+} // namespace kx::pre

@@ -1,0 +1,150 @@
+#include "post/print/ui/post_print_page.h"
+
+#include "library/layout/ui/page_layout_screen.h"
+#include "post/core/post_settings.h"
+#include "post/core/ui/mdi_post_frame.h"
+#include "post/core/view_geometry.h"
+#include "post/views/ui/post_wnd.h"
+#include "post/views/ui/total_view.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QToolBar>
+
+#include <algorithm>
+
+namespace kx::post::ui {
+
+namespace {
+
+using layout::LayoutRect;
+using layout::PictureView;
+
+// The stored view record: the shared view, the model's extents, then bytes the result windows
+// do not use (kept as read).
+PostViewTransform toTransform(const PictureView &v)
+{
+    PostViewTransform t;
+    static_cast<view::View &>(t) = v.base;
+    t.xMin = v.grid[0];
+    t.yMin = v.grid[1];
+    t.xMax = v.grid[2];
+    t.yMax = v.grid[3];
+    return t;
+}
+
+PictureView fromTransform(const PostViewTransform &t)
+{
+    PictureView v;
+    v.base = t;
+    v.grid[0] = t.xMin;
+    v.grid[1] = t.yMin;
+    v.grid[2] = t.xMax;
+    v.grid[3] = t.yMax;
+    v.grid[4] = v.grid[5] = 0.0f;
+    return v;
+}
+
+class PostPrintHost : public QObject, public layout::ui::LayoutHost
+{
+public:
+    explicit PostPrintHost(CMDIPostFrame &frame) : m_frame(frame) {}
+
+    Bytes &pageDocument() override { return m_frame.docStore().image(); }
+    // The print work is written by its own save command; nothing else follows a change.
+    void layoutChanged() override {}
+    layout::PictureForm pictureForm() const override { return layout::PictureForm::Result; }
+    int pictureWindowCount() const override { return ResultWndCount; }
+    QString pictureWindowName(int index) const override
+    {
+        static const char *names[] = {"変形図", "主応力", "ｺﾝﾀｰ",   "色分け",
+                                      "断面上", "軸線上", "値出力", "条件"};
+        return QString::fromUtf8(names[std::clamp(index, 0, ResultWndCount - 1)]);
+    }
+    PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
+    {
+        PostViewTransform t;
+        t.width = w;
+        t.height = h;
+        t.scale = 1.0f;
+        if (const auto e = GetModelExtents(m_frame.model())) {
+            t.xMin = float(e->xMin);
+            t.yMin = float(e->yMin);
+            t.xMax = float(e->xMax);
+            t.yMax = float(e->yMax);
+            // The view counts y from the bottom of the page.
+            fitExtentsToRect(*e, {frame.left, h - frame.bottom, frame.right, h - frame.top}, t);
+        }
+        if (!(t.scale > 0.0f))
+            t.scale = 1.0f;
+        return fromTransform(t);
+    }
+    void drawPicture(QPainter &p, int index, const PictureView &v,
+                     layout::ui::DrawTarget target) override
+    {
+        CPostWnd *w = m_frame.GetResultWnd(index);
+        if (!w || !m_frame.isLoaded())
+            return;
+        PostViewTransform t = toTransform(v);
+        // Every element counts on the page; the window finds its own again at its next paint.
+        w->SetAllElementFlags(1);
+        w->SetAllGaussFlags(1);
+        p.save();
+        p.setFont(m_frame.numericFont);
+        w->Draw(p, t, static_cast<int>(target));
+        p.restore();
+        w->canvas()->update();
+    }
+    std::vector<int> legendWindows() const override { return {WndConter, WndColor}; }
+    LayoutRect legendRect(int index) const override
+    {
+        const CPostWnd *w = m_frame.GetResultWnd(index);
+        const QRect r = w ? w->GetLegendRect() : QRect();
+        if (r.isEmpty())
+            return LayoutHost::legendRect(index);
+        return {0, 0, r.width(), r.height()};
+    }
+    void drawLegend(QPainter &p, int index, const LayoutRect &frame) override
+    {
+        CPostWnd *w = m_frame.GetResultWnd(index);
+        if (!w || !m_frame.isLoaded())
+            return;
+        const QPoint origin(frame.left, frame.top);
+        w->DrawLegend(p, &origin);
+    }
+    std::string settingsKey() const override { return PostProcessorKey; }
+    QString jobName() const override
+    {
+        const QFileInfo file(QString::fromStdString(m_frame.currentPath()));
+        return QStringLiteral("2D-Quiva: ") + file.fileName();
+    }
+
+private:
+    CMDIPostFrame &m_frame;
+};
+
+} // namespace
+
+layout::ui::PageLayoutScreen *enterPrintPage(CMDIPostFrame &frame)
+{
+    if (frame.pushedCount() > 0)
+        return nullptr;
+    auto *host = new PostPrintHost(frame);
+    auto *screen = new layout::ui::PageLayoutScreen(*host);
+    host->setParent(screen); // outlives the screen's own destructor, which leaves the page
+    frame.PushModalScreen(screen, screen->createBar());
+    // The overview belongs to the result windows: it rests while the page is up.
+    if (QWidget *overview = frame.overview(); overview && overview->isVisible()) {
+        overview->hide();
+        QObject::connect(screen, &QObject::destroyed, overview, [overview] { overview->show(); });
+    }
+    return screen;
+}
+
+void installPrintPage(CMDIPostFrame &frame)
+{
+    frame.printPage = [&frame] { enterPrintPage(frame); };
+    frame.updateCommands();
+}
+
+} // namespace kx::post::ui

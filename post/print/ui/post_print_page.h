@@ -1,0 +1,24 @@
+#pragma once
+// Post's print page: the print command pushes the layout screen over the result windows; its
+// pictures are the eight result windows, each drawn through the window's own drawing under the
+// picture's view. The page document is the work state's image, which the save of the print work
+// writes into a model file and an open restores.
+
+#include "library/layout/ui/layout_host.h"
+
+namespace kx::layout::ui {
+class PageLayoutScreen;
+}
+
+namespace kx::post::ui {
+
+class CMDIPostFrame;
+
+inline constexpr int kPrintPageCommand = 130;
+
+// Binds the print command of the frame.
+void installPrintPage(CMDIPostFrame &frame);
+// Pushes the print page; none when a screen is up already.
+layout::ui::PageLayoutScreen *enterPrintPage(CMDIPostFrame &frame);
+
+} // namespace kx::post::ui

@@ -1,0 +1,132 @@
+// Post's print command through the real frame and result windows: the print page over the
+// workspace, a contour picture drawn by the contour window, and the page kept in the work
+// state's image in the result programs' record form.
+#include "post/print/ui/post_print_page.h"
+
+#include "library/host/scripted_host.h"
+#include "library/layout/ui/page_layout_screen.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/settings_backend.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "platform/testing/temp_dir.h"
+#include "post/core/testing/post_fixtures.h"
+#include "post/core/ui/mdi_post_frame.h"
+#include "post/core/ui/post_app.h"
+#include "post/views/ui/total_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace kx::post::ui {
+namespace {
+
+using layout::ui::PageLayoutScreen;
+namespace lcmd = layout::ui::lcmd;
+
+std::string writeSolvedExcavation(const std::string &path)
+{
+    pre::ModelData st;
+    modelfile::WriteOptions o;
+    o.view = modelfile::exampleView();
+    modelfile::buildExcavationStep(st, 1, 100.0f);
+    st.Doc.path = path;
+    o.create = true;
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
+    EXPECT_EQ(kx::post::testing::solveModelFile(path), "");
+    return path;
+}
+
+class PostPrintPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CPostApp::registerStrings();
+        host.boxAnswers = {id::Ok, id::Ok, id::Ok};
+        frame = std::make_unique<CMDIPostFrame>();
+        installPrintPage(*frame);
+        frame->resize(1000, 700);
+        frame->show();
+        QApplication::processEvents();
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    ScriptedHost host;
+    HostScope hostScope{host};
+    std::unique_ptr<CMDIPostFrame> frame;
+};
+
+TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
+{
+    EXPECT_FALSE(frame->OnCommand(kPrintPageCommand)); // no model: nothing to print
+    ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    const bool overviewShown = frame->overview()->isVisible();
+    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(frame->overview()->isVisible());
+
+    s->setZoom(100);
+    s->setTool(lcmd::FirstPictureTool + WndConter);
+    const auto m = s->mapping();
+    const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
+    const QPoint to(m.toPixelsX(500), m.toPixelsY(400));
+    s->pressAt(Qt::LeftButton, from, Qt::NoModifier);
+    s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
+    s->moveTo(to, Qt::NoModifier);
+    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    // The contour picture brings its legend, which is current now, at its left.
+    ASSERT_EQ(s->layout().page().size(), 2u);
+    auto *legend = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
+    auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[1].get());
+    ASSERT_TRUE(legend && picture);
+    EXPECT_TRUE(legend->legend);
+    EXPECT_EQ(legend->rect.right, picture->rect.left);
+    EXPECT_FALSE(s->action(lcmd::Delete)->isEnabled());
+    EXPECT_EQ(picture->form, layout::PictureForm::Result);
+    EXPECT_EQ(picture->kindNumber(), layout::kindnum::FirstResultPicture);
+
+    QImage image(s->canvas()->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        s->paintPage(p);
+    }
+    int coloured = 0;
+    for (int y = m.toPixelsY(110); y < m.toPixelsY(390); ++y)
+        for (int x = m.toPixelsX(110); x < m.toPixelsX(490); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            coloured += c.saturation() > 80;
+        }
+    EXPECT_GT(coloured, 1000) << "the contour bands are drawn in the picture";
+
+    frame->PopModalScreen();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(frame->overview()->isVisible(), overviewShown);
+    layout::PageSet set;
+    ASSERT_FALSE(
+        layout::readPageDocument(frame->docStore().image(), set, {}, layout::PictureForm::Result)
+            .damaged);
+    ASSERT_EQ(set.pages[0].size(), 2u);
+    const auto &kept = dynamic_cast<const layout::PictureObject &>(*set.pages[0][1]);
+    EXPECT_EQ(kept.windowIndex, WndConter);
+    EXPECT_TRUE(dynamic_cast<const layout::PictureObject &>(*set.pages[0][0]).legend);
+
+    // The save of the print work writes the image into a model file, the open restores it.
+    const std::string other = tmp.file("excavation.pmxl");
+    const Bytes image1 = frame->docStore().image();
+    ASSERT_TRUE(frame->savePrintWorkAs(other));
+    ASSERT_TRUE(frame->OpenModel(other));
+    EXPECT_EQ(frame->docStore().image(), image1);
+}
+
+} // namespace
+} // namespace kx::post::ui

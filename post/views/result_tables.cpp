@@ -1,0 +1,168 @@
+#include "post/views/result_tables.h"
+
+#include "library/strings/string_table.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace kx::post {
+
+std::optional<std::string> numericEditFormat(int width, int precision, int kind)
+{
+    static constexpr char kLetters[] = {'f', 'e', 'g'};
+    if (kind < 0 || kind > 2 || width < 0 || precision < 0)
+        return std::nullopt;
+    return "%" + std::to_string(width) + "." + std::to_string(precision) +
+           kLetters[std::size_t(kind)];
+}
+
+const char *columnSettingName(ResultTableKind kind)
+{
+    switch (kind) {
+    case ResultTableKind::Section:
+        return "SectionDialogColumn";
+    case ResultTableKind::Displacement:
+        return "DispDialogColumn";
+    case ResultTableKind::SheetNormal:
+        return "SampPageStress";
+    case ResultTableKind::SheetShear:
+        return "SampPageTauFU";
+    case ResultTableKind::SheetStrength:
+        return "SampPageSafe";
+    }
+    return "";
+}
+
+namespace {
+
+// A component's name from the string table without its menu accelerator.
+std::string componentName(int id)
+{
+    std::string s = LoadStringFrom(id);
+    const auto open = s.rfind("(&");
+    if (open != std::string::npos && s.size() >= open + 4 && s.back() == ')')
+        s.erase(open);
+    return s;
+}
+
+struct SheetColumn
+{
+    int component;                                            // of the Gauss-point record
+    int plane, axisymmetric, planeStrain, axisymmetricStrain; // string ids of its title
+};
+
+// Plane strain results have no zz strain: that column is left out. The direction column has
+// its own title.
+constexpr int kNoColumn = -1, kTheta = -2;
+const std::vector<SheetColumn> &sheetTable(int page)
+{
+    static const std::vector<SheetColumn> pages[kSheetPages] = {
+        {{2, 730, 834, 737, 841}, {3, 731, 835, 738, 842}, {5, 733, 837, kNoColumn, 844}},
+        {{4, 732, 836, 739, 843},
+         {6, 734, 838, 741, 845},
+         {7, 735, 839, 742, 846},
+         {9, kTheta, kTheta, kTheta, kTheta}},
+        // The equivalent value is the Mises stress (or the largest shear strain) whatever the
+        // strength criterion: the result model keeps no criterion.
+        {{8, 736, 840, 743, 847}},
+    };
+    return pages[std::clamp(page, 0, kSheetPages - 1)];
+}
+
+int titleId(const SheetColumn &c, ResultMode mode, bool axisymmetric)
+{
+    if (mode == ResultMode::Strain)
+        return axisymmetric ? c.axisymmetricStrain : c.planeStrain;
+    return axisymmetric ? c.axisymmetric : c.plane;
+}
+
+} // namespace
+
+std::vector<ResultColumn> sheetColumns(int page, ResultMode mode, bool axisymmetric)
+{
+    std::vector<ResultColumn> out = {{"x", 10, 4, 0}, {"y", 10, 4, 0}};
+    for (const SheetColumn &c : sheetTable(page)) {
+        const int id = titleId(c, mode, axisymmetric);
+        if (id == kNoColumn)
+            continue;
+        // The direction does not sort.
+        out.push_back({id == kTheta ? "Theta" : componentName(id), 10, 6, 0, id != kTheta});
+    }
+    return out;
+}
+
+std::vector<int> sheetComponents(int page, ResultMode mode, bool axisymmetric)
+{
+    std::vector<int> out;
+    for (const SheetColumn &c : sheetTable(page))
+        if (titleId(c, mode, axisymmetric) != kNoColumn)
+            out.push_back(c.component);
+    return out;
+}
+
+std::string sheetCaption(int page, ResultMode mode, bool axisymmetric)
+{
+    static constexpr const char *kCaptions[2][2] = {
+        {"直応力", "ひずみ"}, {"せん断応力と主応力", "せん断ひずみと主ひずみ"}};
+    const int m = mode == ResultMode::Strain ? 1 : 0;
+    if (page < 2)
+        return kCaptions[std::clamp(page, 0, 1)][m];
+    return componentName(titleId(sheetTable(2)[0], mode, axisymmetric));
+}
+
+ResultTableKind sheetTableKind(int page)
+{
+    return page == 0 ? ResultTableKind::SheetNormal
+                     : (page == 1 ? ResultTableKind::SheetShear : ResultTableKind::SheetStrength);
+}
+
+std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle)
+{
+    // Positions with four decimals, values with six.
+    std::vector<ResultColumn> c = {{"x", 10, 4, 0}, {"y", 10, 4, 0}};
+    if (kind == ResultTableKind::Section) {
+        c.push_back({valueTitle, 10, 6, 0});
+    } else {
+        c.push_back({"変位x", 10, 6, 0});
+        c.push_back({"変位y", 10, 6, 0});
+    }
+    return c;
+}
+
+std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &columns)
+{
+    std::vector<GridColumnDesc> d;
+    GridColumnDesc label;
+    label.type = coltype::Long;
+    label.offset = offsetof(ResultRecord, label);
+    label.width = 6;
+    label.flags = colflag::ReadOnly;
+    label.caption = "No.";
+    d.push_back(label);
+    for (std::size_t i = 0; i < columns.size() && i < std::size_t(kResultValues); ++i) {
+        GridColumnDesc v;
+        v.type = coltype::Float;
+        v.offset = int32_t(offsetof(ResultRecord, values) + i * sizeof(float));
+        v.width = columns[i].width;
+        v.precision = columns[i].precision;
+        v.realForm = columns[i].kind;
+        v.flags = colflag::ReadOnly | (columns[i].sorts ? 0u : colflag::NoSort);
+        v.caption = columns[i].title;
+        d.push_back(v);
+    }
+    GridColumnDesc end;
+    end.type = coltype::End;
+    end.offset = sizeof(ResultRecord);
+    d.push_back(end);
+    return d;
+}
+
+void fillResultGrid(CGridExCore &grid, const std::vector<ResultColumn> &columns,
+                    std::vector<ResultRecord> rows)
+{
+    grid.SetColumns(resultGridColumns(columns));
+    grid.SetData(rows.data(), int(rows.size()), true);
+    grid.SetStyle(kResultGridStyle);
+}
+
+} // namespace kx::post

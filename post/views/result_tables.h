@@ -1,0 +1,72 @@
+#pragma once
+// The post-processor's result tables apart from their windows: the number format of a real field
+// built from width, precision and kind, the columns of each table (label, position and values,
+// each value column in such a format), the rows as records of the library's editable grid, and
+// the grid set up with them (read-only, copied as tab-separated text with a title line).
+
+#include "library/grid/grid_ex_core.h"
+#include "post/core/post_model.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kx::post {
+
+// "%" width "." precision and f, e or g for kind 0, 1 or 2; none for any other kind, whose
+// format would have no conversion.
+std::optional<std::string> numericEditFormat(int width, int precision, int kind);
+
+// The tables and the settings value their column layout is kept under.
+enum class ResultTableKind { Section, Displacement, SheetNormal, SheetShear, SheetStrength };
+const char *columnSettingName(ResultTableKind kind);
+
+inline constexpr int kResultValues = 6;
+// One row: the label and up to six values (position first).
+struct ResultRecord
+{
+    std::int32_t label = 0;
+    std::array<float, kResultValues> values{};
+};
+static_assert(sizeof(ResultRecord) == 28);
+
+struct ResultColumn
+{
+    std::string title;
+    int width = 10;
+    int precision = 4;
+    int kind = 0; // of numericEditFormat
+    bool sorts = true;
+};
+
+// The value columns of a table (the label column "No." comes first in the grid). The section
+// table's last column is titled with the component's name.
+std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle = {});
+
+// The value sheet's pages at picked Gauss points: 0 the normal components, 1 the shear and
+// principal components with the direction, 2 the equivalent value (Mises stress or largest
+// shear strain). Columns: x, y and the page's values, titled for the mode and the analysis.
+inline constexpr int kSheetPages = 3;
+std::vector<ResultColumn> sheetColumns(int page, ResultMode mode, bool axisymmetric);
+// The record components of a page's value columns (after x and y).
+std::vector<int> sheetComponents(int page, ResultMode mode, bool axisymmetric);
+// The page's caption.
+std::string sheetCaption(int page, ResultMode mode, bool axisymmetric);
+ResultTableKind sheetTableKind(int page);
+
+// The grid's descriptors: "No." as a 6-wide integer, then the value columns, all read-only.
+std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &columns);
+
+// The style of the result grids: copies with a title line, fields separated by a TAB; printed
+// with the titles and page numbers.
+inline constexpr unsigned kResultGridStyle = gxstyle::Tab | gxstyle::CopyHeader |
+                                             gxstyle::PrintHeader | gxstyle::PrintPageNumbers |
+                                             gxstyle::ReadOnlyCopy;
+
+// Sets `grid` up with the table's columns and a copy of the rows.
+void fillResultGrid(CGridExCore &grid, const std::vector<ResultColumn> &columns,
+                    std::vector<ResultRecord> rows);
+
+} // namespace kx::post

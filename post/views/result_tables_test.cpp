@@ -1,0 +1,149 @@
+// The result tables: the number format of the format setter, cells formatted by it, and the
+// copy text a spreadsheet reads (a title line, TAB between fields, CR LF after each line).
+
+#include "post/views/result_tables.h"
+
+#include "library/grid/grid_clipboard.h"
+#include "library/strings/string_table_text.h"
+#include "platform/testing/case_names.h"
+#include "platform/text/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace kx::post {
+namespace {
+
+using testing_support::operator<<;
+
+struct FormatCase
+{
+    const char *name;
+    int width, precision, kind;
+    std::optional<std::string> expected;
+};
+
+const FormatCase kFormatCases[] = {
+    {"Fixed", 4, 6, 0, "%4.6f"},
+    {"Exponent", 10, 3, 1, "%10.3e"},
+    {"General", 8, 2, 2, "%8.2g"},
+    {"NoConversionForKindThree", 4, 6, 3, std::nullopt},
+    {"NoConversionForNegativeKind", 4, 6, -1, std::nullopt},
+    {"NegativeWidth", -4, 6, 0, std::nullopt},
+};
+
+class EditFormat : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P(EditFormat, IsBuiltFromWidthPrecisionAndKind)
+{
+    const FormatCase &c = GetParam();
+    EXPECT_EQ(numericEditFormat(c.width, c.precision, c.kind), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EditFormat, ::testing::ValuesIn(kFormatCases),
+                         testing_support::CaseName{});
+
+TEST(ResultTable, CellsUseTheFormatSettersFormat)
+{
+    std::vector<ResultColumn> columns = {{"a", 10, 4, 0}, {"b", 12, 3, 1}, {"c", 8, 3, 2}};
+    CGridExCore grid;
+    fillResultGrid(grid, columns, {{7, {1.5f, -12345.678f, 0.000123f}}});
+    ASSERT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(grid.CellText(0, 0), "     7");
+    for (int c = 0; c < 3; ++c) {
+        const ResultColumn &col = columns[std::size_t(c)];
+        std::string expected;
+        ASSERT_TRUE(platform::formatValue(*numericEditFormat(col.width, col.precision, col.kind),
+                                          double(grid.numericValue(0, c + 1)), expected));
+        EXPECT_EQ(grid.CellText(0, c + 1), expected) << col.title;
+    }
+}
+
+TEST(ResultTable, CopiesAsTabSeparatedTextWithATitleLine)
+{
+    CGridExCore grid;
+    fillResultGrid(grid, resultColumns(ResultTableKind::Section, "σy"),
+                   {{1, {0.5f, -2.0f, -19.6f}}, {2, {1.25f, -2.0f, 3.0f}}});
+    EXPECT_EQ(BuildClipboardText(grid), "   No.\t         x\t         y\t        σy\r\n"
+                                        "     1\t    0.5000\t   -2.0000\t-19.600000\r\n"
+                                        "     2\t    1.2500\t   -2.0000\t  3.000000\r\n");
+}
+
+TEST(ResultTable, RowsAreReadOnlyAndSortByAHeaderClick)
+{
+    CGridExCore grid;
+    fillResultGrid(grid, resultColumns(ResultTableKind::Displacement),
+                   {{1, {0, 0, 0.3f, 0}}, {2, {1, 0, -0.1f, 0}}, {3, {2, 0, 0.2f, 0}}});
+    for (int c = 0; c < grid.columnCount(); ++c)
+        EXPECT_FALSE(grid.isEditable(c)) << c;
+    ASSERT_TRUE(grid.Sort(3));
+    EXPECT_EQ(grid.CellText(0, 0), "     2");
+    EXPECT_EQ(grid.CellText(2, 0), "     1");
+}
+
+} // namespace
+} // namespace kx::post
+
+namespace kx::post {
+namespace {
+
+class SheetTitles : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::ifstream in(KX_SOURCE_DIR "/post/resources/post_strings.txt");
+        ASSERT_TRUE(in);
+        registerStringTableText(
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    }
+
+    static std::vector<std::string> titles(int page, ResultMode mode, bool axisymmetric)
+    {
+        std::vector<std::string> out;
+        for (const ResultColumn &c : sheetColumns(page, mode, axisymmetric))
+            out.push_back(c.title);
+        return out;
+    }
+};
+
+using Titles = std::vector<std::string>;
+
+TEST_F(SheetTitles, FollowTheModeAndTheAnalysis)
+{
+    EXPECT_EQ(titles(0, ResultMode::Stress, false), (Titles{"x", "y", "σx", "σy", "σz"}));
+    EXPECT_EQ(titles(0, ResultMode::Stress, true), (Titles{"x", "y", "σr", "σz", "σθ"}));
+    EXPECT_EQ(titles(0, ResultMode::Strain, true), (Titles{"x", "y", "εr", "εz", "εθ"}));
+    // No zz strain in a plane analysis: no empty column for it.
+    EXPECT_EQ(titles(0, ResultMode::Strain, false), (Titles{"x", "y", "εx", "εy"}));
+    EXPECT_EQ(sheetComponents(0, ResultMode::Strain, false), (std::vector<int>{2, 3}));
+    EXPECT_EQ(titles(1, ResultMode::Stress, false),
+              (Titles{"x", "y", "τxy", "最大主応力", "最小主応力", "Theta"}));
+    EXPECT_EQ(sheetComponents(1, ResultMode::Stress, false), (std::vector<int>{4, 6, 7, 9}));
+}
+
+TEST_F(SheetTitles, TheDirectionDoesNotSort)
+{
+    CGridExCore grid;
+    fillResultGrid(grid, sheetColumns(1, ResultMode::Stress, false),
+                   {{1, {0, 0, 1, 2, 3, 40}}, {2, {0, 0, 2, 1, 0, 10}}});
+    EXPECT_FALSE(grid.Sort(6)) << "Theta";
+    EXPECT_EQ(grid.CellText(0, 0), "     1");
+    EXPECT_TRUE(grid.Sort(3));
+}
+
+TEST_F(SheetTitles, TheEquivalentPageIsMisesOrTheLargestShearStrain)
+{
+    EXPECT_EQ(titles(2, ResultMode::Stress, false), (Titles{"x", "y", "Mises 応力"}));
+    EXPECT_EQ(sheetCaption(2, ResultMode::Stress, false), "Mises 応力");
+    EXPECT_EQ(titles(2, ResultMode::Strain, false), (Titles{"x", "y", "γmax"}));
+    EXPECT_EQ(sheetCaption(2, ResultMode::Strain, true), "γmax");
+    EXPECT_EQ(sheetComponents(2, ResultMode::Strain, false), (std::vector<int>{8}));
+}
+
+} // namespace
+} // namespace kx::post

@@ -1,0 +1,574 @@
+#include "post/views/ui/post_danmen.h"
+
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "library/ui/resource_menus.h"
+#include "post/views/ui/grid_dialog.h"
+#include "post/views/ui/result_painter.h"
+#include "post/views/ui/scale_dialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cmath>
+
+namespace kx::post::ui {
+
+using kx::ui::S;
+
+namespace {
+
+constexpr int kTitle = 1442, kMenu = 2401;
+constexpr int kNoSectionYet = 2300; // "define a section first"
+constexpr int kTooManySamples = 1493;
+constexpr int kMaximumCaption = 1451;
+constexpr int kTableCommand = 2107;
+// The table's text to the clipboard and to the printer.
+constexpr int kPrintValues = 3707, kCopyValues = 3708;
+// Pixels of the axes' ticks and end marks, and of the arrows of an inclined line.
+constexpr int kTick = 5, kEndMark = 7, kArrow = 10;
+
+QPointF along(QPointF origin, QPointF dir, QPointF normal, const GraphPoint &g)
+{
+    return origin + dir * g.along + normal * g.across;
+}
+
+// The typed-coordinate dialog: a value within [low, high] ends it with OK, any other with Cancel.
+class CDanmenDlg1 : public QDialog
+{
+public:
+    CDanmenDlg1(QWidget *parent, double proposed, double low, double high)
+        : QDialog(parent), m_low(low), m_high(high)
+    {
+        setWindowTitle(S(kTitle));
+        auto *form = new QFormLayout(this);
+        m_edit = new QLineEdit(QString::asprintf("%.4f", proposed), this);
+        m_edit->setObjectName("604");
+        m_edit->setAccessibleName(QString::fromUtf8("解析断面値"));
+        form->addRow(QString::fromUtf8("解析断面値"), m_edit);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        form->addRow(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &CDanmenDlg1::finish);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+    double value() const { return m_value; }
+
+private:
+    void finish()
+    {
+        bool ok = false;
+        m_value = m_edit->text().trimmed().toDouble(&ok);
+        if (ok && m_value >= m_low && m_value <= m_high)
+            accept();
+        else
+            reject();
+    }
+    double m_low, m_high, m_value = 0;
+    QLineEdit *m_edit;
+};
+
+} // namespace
+
+CPostDanmen::CPostDanmen(PostDocument &doc, QWidget *parent)
+    : CPostWnd(doc, kTitle, kMenu, false, parent)
+{
+    canvas()->installEventFilter(this);
+    canvas()->setMouseTracking(true);
+}
+
+CPostDanmen::~CPostDanmen()
+{
+    delete m_table;
+}
+
+void CPostDanmen::ResetForNewFile()
+{
+    CPostWnd::ResetForNewFile();
+    m_steps[0] = m_steps[1] = 0;
+    m_samplesValid = false;
+}
+
+void CPostDanmen::SetViewTransform(const PostViewTransform *v)
+{
+    // A new file forgets the section and goes back to the first component.
+    if (!document().IsModalScreenActive() && fitPending()) {
+        m_input.abort();
+        m_samplesValid = false;
+        m_component = 0;
+        refreshTable();
+    }
+    CPostWnd::SetViewTransform(v);
+}
+
+int CPostDanmen::GetStatusTextId() const
+{
+    const PostModel &m = model();
+    const bool plane = std::abs(m.analysisType) < 3;
+    if (m_component == kSectionUx)
+        return plane ? 850 : 848;
+    if (m_component == kSectionUy)
+        return plane ? 851 : 849;
+    const bool strain = m.mode == ResultMode::Strain;
+    return (plane ? (strain ? 737 : 730) : (strain ? 841 : 834)) + m_component;
+}
+
+std::vector<std::pair<int, QString>> CPostDanmen::menuTexts() const
+{
+    std::vector<std::pair<int, QString>> out = CPostWnd::menuTexts();
+    // The displacements; an axisymmetric model's first one is the radial displacement.
+    const bool plane = std::abs(model().analysisType) < 3;
+    out.emplace_back(139, S(plane ? 850 : 848));
+    out.emplace_back(140, S(plane ? 851 : 849));
+    return out;
+}
+
+QString CPostDanmen::componentTitle() const
+{
+    return S(GetStatusTextId()).remove(QRegularExpression("\\(&.\\)"));
+}
+
+void CPostDanmen::selectComponent(int component)
+{
+    if (component < 0 || component >= kSectionComponents)
+        return;
+    m_component = component;
+    m_steps[0] = m_steps[1] = 0;
+    m_samplesValid = false;
+    m_autoMaximum = m_autoSteps = true;
+    SetViewTransform(&view());
+}
+
+bool CPostDanmen::OnCommand(int id)
+{
+    switch (id) {
+    case 2101:
+        startInput(SectionKind::Horizontal);
+        return true;
+    case 2100:
+        startInput(SectionKind::Vertical);
+        return true;
+    case 2102:
+        startInput(SectionKind::Inclined);
+        return true;
+    case 2103:
+        m_input.abort();
+        m_samplesValid = false;
+        SetViewTransform(&view());
+        return true;
+    case 2106:
+        numericInput();
+        return true;
+    case 2105: {
+        const view::ScreenPoint c = m_input.current();
+        releaseAt({c.x, c.y});
+        return true;
+    }
+    case 141:
+        setMaximum();
+        return true;
+    case 131:
+        setSteps();
+        return true;
+    case kTableCommand:
+        showTable();
+        return true;
+    case kCopyValues:
+    case kPrintValues:
+        showTable();
+        if (m_table)
+            id == kCopyValues ? m_table->copyText() : m_table->print();
+        return true;
+    case 139:
+    case 140:
+        selectComponent(id == 139 ? kSectionUx : kSectionUy);
+        return true;
+    default:
+        if (id >= 132 && id <= 137) {
+            selectComponent(id - 132);
+            return true;
+        }
+        return CPostWnd::OnCommand(id);
+    }
+}
+
+CommandUi CPostDanmen::queryCommand(int id) const
+{
+    const PostModel &m = model();
+    const bool loaded = document().isLoaded();
+    const bool solids = loaded && m.continuumCount > 0;
+    switch (id) {
+    case 2101:
+    case 2100:
+    case 2102: {
+        const SectionKind k = id == 2101   ? SectionKind::Horizontal
+                              : id == 2100 ? SectionKind::Vertical
+                                           : SectionKind::Inclined;
+        return {true, solids && m.materialCount > 0, true, m_input.kind() == k};
+    }
+    case 2103:
+        return {true, loaded};
+    case 2105:
+    case 2106:
+        return {true, m_input.inProgress()};
+    case 141:
+    case 131:
+    case kTableCommand:
+    case kCopyValues:
+    case kPrintValues:
+        return {true, m_input.defined()};
+    case 139:
+    case 140:
+        return {true, solids, true, m_component == (id == 139 ? kSectionUx : kSectionUy)};
+    default:
+        if (id >= 132 && id <= 137) {
+            const bool zz =
+                id == 135 && m.mode == ResultMode::Strain && std::abs(m.analysisType) < 3;
+            return {true, solids && !zz, true, m_component == id - 132};
+        }
+        return CPostWnd::queryCommand(id);
+    }
+}
+
+void CPostDanmen::startInput(SectionKind kind)
+{
+    m_input.start(kind);
+    m_samplesValid = false;
+    refreshTable();
+    SetViewTransform(&view());
+}
+
+void CPostDanmen::releaseAt(QPoint client)
+{
+    const SectionInput::Outcome o =
+        m_input.release({client.x(), client.y()}, view().width, view().height, view());
+    if (o == SectionInput::Outcome::Defined)
+        sectionDefined();
+    else if (o == SectionInput::Outcome::FirstPoint)
+        canvas()->update();
+}
+
+void CPostDanmen::sectionDefined()
+{
+    m_autoMaximum = m_autoSteps = true;
+    m_samplesValid = false;
+    SetViewTransform(&view());
+}
+
+void CPostDanmen::numericInput()
+{
+    const auto range = m_input.numericRange(view());
+    if (!range)
+        return;
+    CDanmenDlg1 dlg(this, range->proposed, range->low, range->high);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const SectionInput::Outcome o = m_input.typed(dlg.value(), view().width, view().height, view());
+    if (o == SectionInput::Outcome::Defined)
+        sectionDefined();
+    else
+        canvas()->update();
+}
+
+void CPostDanmen::setMaximum()
+{
+    if (!m_input.defined()) {
+        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(701),
+                          mb::Ok | mb::IconExclamation);
+        return;
+    }
+    float value = m_maximum;
+    CScaleDialog dlg(this, S(kMaximumCaption), &value);
+    if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
+        return;
+    m_maximum = value;
+    m_autoMaximum = false;
+    SetViewTransform(&view());
+}
+
+void CPostDanmen::setSteps()
+{
+    if (!m_input.defined()) {
+        host().messageBox(LoadStringFrom(kNoSectionYet), LoadStringFrom(701),
+                          mb::Ok | mb::IconExclamation);
+        return;
+    }
+    CScaleDialogXY dlg(this, m_steps[0], m_steps[1]);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_steps[0] = dlg.x();
+    m_steps[1] = dlg.y();
+    m_autoSteps = false;
+    SetViewTransform(&view());
+}
+
+const SectionSamples &CPostDanmen::samples()
+{
+    if (!m_samplesValid) {
+        m_samples = m_input.defined()
+                        ? sampleSection(model(), m_input.line(), m_input.kind(), m_component)
+                        : SectionSamples{};
+        m_samplesValid = true;
+        refreshTable();
+    }
+    return m_samples;
+}
+
+void CPostDanmen::showTable()
+{
+    if (!m_input.defined())
+        return;
+    if (!m_table)
+        m_table = new CGridDialog(this, ResultTableKind::Section, S(kTitle));
+    m_samplesValid = m_samplesValid && m_samples.status == SectionStatus::Ok;
+    samples();
+    refreshTable();
+    m_table->show();
+    m_table->raise();
+}
+
+void CPostDanmen::refreshTable()
+{
+    if (!m_table)
+        return;
+    std::vector<ResultRecord> rows;
+    if (m_input.defined() && m_samplesValid && m_samples.status == SectionStatus::Ok) {
+        int label = 1;
+        for (const SectionSample &s : m_samples.samples)
+            rows.push_back({label++, {float(s.x), float(s.y), float(s.value)}});
+    }
+    m_table->refill(resultColumns(ResultTableKind::Section, componentTitle().toStdString()),
+                    std::move(rows));
+}
+
+void CPostDanmen::scrolled(int dx, int dy)
+{
+    m_input.scrolled(dx, dy);
+}
+
+void CPostDanmen::Draw(QPainter &p, PostViewTransform &v, int mode)
+{
+    const PostModel &m = model();
+    if (!document().isLoaded())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CPostWnd::Draw(p, v, mode);
+    ResultPainter rp(p, m, v, document().colourTable());
+    rp.FillRegions(14);
+    rp.DrawOutlineSegments(2);
+    if (m_input.defined()) {
+        const SectionSamples &s = samples();
+        if (s.status == SectionStatus::NoCrossing) {
+            // The line misses the mesh: no section.
+            host().beep(mb::IconExclamation);
+            m_input.abort();
+            refreshTable();
+        } else if (s.status == SectionStatus::TooMany) {
+            m_input.abort();
+            refreshTable();
+            QTimer::singleShot(0, this, [] {
+                host().messageBox(LoadStringFrom(kTooManySamples), LoadStringFrom(701),
+                                  mb::Ok | mb::IconExclamation);
+            });
+        } else if (s.status == SectionStatus::Ok) {
+            const SectionGraph g = sectionGraph(
+                s, v.scale, m_autoMaximum ? std::nullopt : std::optional<double>(m_maximum));
+            m_maximum = float(g.maximum);
+            const GraphSteps st = m_autoSteps ? graphSteps(g, v.scale)
+                                              : graphStepPixels(g, v.scale, m_steps[0], m_steps[1]);
+            m_steps[0] = float(st.along);
+            m_steps[1] = float(st.value);
+            m_stepPixels[0] = st.alongPixels;
+            m_stepPixels[1] = st.valuePixels;
+            drawGraph(p, v, g, 33, 4, false);
+            drawGraph(p, v, g, 19, 2, true);
+            // Later redraws keep the maximum and the steps until a new section or component.
+            m_autoMaximum = m_autoSteps = false;
+        }
+    }
+    // The line being laid (screen only).
+    if (mode == 0 && !m_input.defined() && m_input.inProgress()) {
+        p.save();
+        p.setPen(QPen(document().colour(4), 1, Qt::DashLine));
+        const view::ScreenPoint c = m_input.current();
+        if (m_input.kind() == SectionKind::Horizontal)
+            p.drawLine(0, c.y, v.width, c.y);
+        else if (m_input.kind() == SectionKind::Vertical)
+            p.drawLine(c.x, 0, c.x, v.height);
+        else if (m_input.firstSet())
+            p.drawLine(m_input.first().x, m_input.first().y, c.x, c.y);
+        p.restore();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CPostDanmen::drawGraph(QPainter &p, const PostViewTransform &v, const SectionGraph &g,
+                            int entry, int width, bool axes)
+{
+    const SectionSamples &s = m_samples;
+    if (s.samples.empty())
+        return;
+    ResultPainter rp(p, model(), v, document().colourTable());
+    const SectionSample &f = s.samples.front(), &l = s.samples.back();
+    const QPointF origin = rp.toScreen(f.x, f.y);
+    // Along the section from its first sample; values upwards on a horizontal layout, to the
+    // right on a vertical one, and so on the matching side of an inclined line.
+    QPointF dir = s.horizontalLayout ? QPointF(1, 0) : QPointF(0, -1);
+    if (s.inclined) {
+        const QPointF d = QPointF(rp.toScreen(l.x, l.y)) - origin;
+        const double len = std::hypot(d.x(), d.y());
+        if (len > 0)
+            dir = d / len;
+    }
+    QPointF normal(dir.y(), -dir.x());
+    if ((s.horizontalLayout && normal.y() > 0) || (!s.horizontalLayout && normal.x() < 0))
+        normal = -normal;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (s.inclined && axes) {
+        const QPointF a = rp.toScreen(m_input.line().x0, m_input.line().y0);
+        const QPointF b = rp.toScreen(m_input.line().x1, m_input.line().y1);
+        p.setPen(QPen(document().colour(20), 1));
+        p.setBrush(document().colour(20));
+        p.drawLine(a, b);
+        const QPointF u = b - a;
+        const double len = std::hypot(u.x(), u.y());
+        if (len > 0) {
+            const QPointF t = u / len * kArrow, n(-t.y() / 3, t.x() / 3);
+            p.drawPolygon(QPolygonF({b, b - t + n, b - t - n}));
+            p.drawPolygon(QPolygonF({a, a + t + n, a + t - n}));
+        }
+    }
+    if (!g.curve.empty()) {
+        QPolygonF curve;
+        for (const GraphPoint &gp : g.curve)
+            curve << along(origin, dir, normal, gp);
+        p.setPen(QPen(document().colour(entry), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(curve);
+    }
+    p.setPen(QPen(document().colour(33), 1));
+    p.setBrush(Qt::NoBrush);
+    for (const GraphPoint &gp : g.markers)
+        p.drawEllipse(along(origin, dir, normal, gp), 2, 2);
+    if (axes) {
+        p.setPen(QPen(document().colour(18), 1));
+        p.setFont(document().scaleFont);
+        // The label beside the end mark: below it, or above it when `above`.
+        auto axis = [&](QPointF from, QPointF unit, double length, int spacing, double label,
+                        QPointF tickDir, bool above) {
+            if (spacing <= 0 || int(length / spacing) == 0)
+                return;
+            double at = 0;
+            while (at + spacing <= length + 0.5) {
+                const QPointF a = from + unit * at, b = from + unit * (at + spacing);
+                p.drawLine(a, a + tickDir * kTick);
+                p.drawLine(a, b);
+                at += spacing;
+            }
+            const QPointF end = from + unit * length;
+            p.drawLine(from + unit * at, end);
+            p.drawLine(end, end + tickDir * kEndMark);
+            if (label != 0) {
+                p.save();
+                p.setPen(document().scaleTextColour);
+                p.setBackground(Qt::white);
+                p.setBackgroundMode(Qt::OpaqueMode);
+                const QFontMetrics fm = p.fontMetrics();
+                p.drawText(end + QPointF(3, above ? -fm.descent() - kEndMark : fm.ascent() + 3),
+                           QString::asprintf("%10.3f", label).trimmed());
+                p.restore();
+            }
+        };
+        const double alongLength = (g.last - g.first) * v.scale;
+        const bool acrossAbove = !s.horizontalLayout;
+        axis(origin, dir, alongLength, m_stepPixels[0], g.last, normal, false);
+        axis(origin, normal, kGraphHeight, m_stepPixels[1], g.maximum, dir, acrossAbove);
+        axis(origin, -normal, kGraphHeight, m_stepPixels[1], -g.maximum, dir, acrossAbove);
+    }
+    p.restore();
+}
+
+void CPostDanmen::DrawScaleBar(QPainter &p, const float *value, const QRect &client)
+{
+    if (!m_input.defined() || !value)
+        return;
+    const int u = std::max(1, QFontMetrics(QApplication::font()).averageCharWidth() / 4);
+    QRect bar;
+    bar.setRight(client.right());
+    bar.setBottom(client.bottom());
+    bar.setLeft(bar.right() - m_stepPixels[0]);
+    bar.setTop(bar.bottom() - m_stepPixels[1]);
+    bar.translate(-18 * u, -14 * u);
+    p.save();
+    p.setPen(QPen(document().colour(18), 1));
+    p.drawPolyline(QPolygon({QPoint(bar.left() + 2 * u, bar.top()), bar.topLeft(), bar.bottomLeft(),
+                             bar.bottomRight(), QPoint(bar.right(), bar.bottom() - 2 * u)}));
+    p.setFont(document().scaleFont);
+    p.setPen(document().scaleTextColour);
+    p.setBackground(Qt::white);
+    p.setBackgroundMode(Qt::OpaqueMode);
+    const QFontMetrics fm = p.fontMetrics();
+    const QString valueText = QString::asprintf("%f", double(value[1]));
+    const QString xText = QString::asprintf("%f", double(value[0]));
+    p.drawText(QPoint(bar.left() + 2 * u, (bar.top() + bar.bottom()) / 2), valueText);
+    p.drawText(QPoint(std::min((bar.left() + bar.right()) / 2,
+                               client.right() - fm.horizontalAdvance(xText) - 2),
+                      bar.bottom() + 2 + fm.ascent()),
+               xText);
+    p.restore();
+}
+
+bool CPostDanmen::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != canvas())
+        return CPostWnd::eventFilter(watched, e);
+    if (e->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+        if (!m_input.defined() && m_input.kind() != SectionKind::None) {
+            m_input.moved({at.x(), at.y()});
+            canvas()->update();
+        }
+        return CPostWnd::eventFilter(watched, e);
+    }
+    if (e->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton && !m_input.defined() &&
+        m_input.kind() != SectionKind::None) {
+        releaseAt(static_cast<QMouseEvent *>(e)->position().toPoint());
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded() &&
+        model().continuumCount > 0) {
+        QMenu menu;
+        if (m_input.inProgress() && !m_input.defined()) {
+            connect(menu.addAction(QString::fromUtf8("数値入力")), &QAction::triggered, this,
+                    [this] { OnCommand(2106); });
+            connect(menu.addAction(QString::fromUtf8("中断")), &QAction::triggered, this,
+                    [this] { OnCommand(2103); });
+        } else {
+            for (const auto &[id, text] : menuTexts()) {
+                if (!IsComponentCommand(id))
+                    continue;
+                const CommandUi ui = queryCommand(id);
+                QAction *a = menu.addAction(text);
+                a->setCheckable(true);
+                a->setChecked(ui.checked);
+                a->setEnabled(ui.enabled);
+                connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+            }
+        }
+        menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+        return true;
+    }
+    return CPostWnd::eventFilter(watched, e);
+}
+
+} // namespace kx::post::ui

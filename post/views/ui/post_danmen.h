@@ -1,0 +1,76 @@
+#pragma once
+// The section window: a horizontal, vertical or inclined line laid across the model with the
+// mouse or a typed coordinate, and one component drawn along it as a curve standing on the line
+// (a stress or strain component, or a nodal displacement), with axes, a two-way scale bar and a
+// table of the samples.
+
+#include "post/views/section_input.h"
+#include "post/views/section_sampling.h"
+#include "post/views/ui/grid_dialog.h"
+#include "post/views/ui/post_wnd.h"
+
+#include <QPointer>
+
+namespace kx::post::ui {
+
+class CPostDanmen : public CPostWnd
+{
+    Q_OBJECT
+public:
+    explicit CPostDanmen(PostDocument &doc, QWidget *parent = nullptr);
+    ~CPostDanmen() override;
+
+    void SetViewTransform(const PostViewTransform *v) override;
+    void Draw(QPainter &p, PostViewTransform &v, int mode) override;
+    bool HasScaleBar() const override { return true; }
+    const float *GetScaleValue() const override { return m_steps; }
+    void DrawScaleBar(QPainter &p, const float *value, const QRect &client) override;
+    void ResetForNewFile() override;
+    bool IsComponentCommand(int id) const override { return id >= 132 && id <= 140 && id != 138; }
+    int GetStatusTextId() const override;
+    std::vector<std::pair<int, QString>> menuTexts() const override;
+    bool OnCommand(int id) override;
+    CommandUi queryCommand(int id) const override;
+
+    const SectionInput &input() const { return m_input; }
+    // 0-5 stress or strain components, 6 and 7 the displacements (commands 132-137, 139, 140).
+    int component() const { return m_component; }
+    void selectComponent(int component);
+    // The samples of the current section (computed at the next paint when stale).
+    const SectionSamples &samples();
+    // The graph's maximum value and the scale bar's steps (x step, value step).
+    float graphMaximum() const { return m_maximum; }
+    // Command 2107: the table of the samples, opened or brought up to date.
+    CGridDialog *table() const { return m_table; }
+    void showTable();
+
+    // The input as the mouse gives it (also for tests): a release at a client point.
+    void releaseAt(QPoint client);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void scrolled(int dx, int dy) override;
+
+private:
+    void startInput(SectionKind kind);
+    void numericInput();
+    void setMaximum();
+    void setSteps();
+    void sectionDefined();
+    void refreshTable();
+    QString componentTitle() const;
+    void drawGraph(QPainter &p, const PostViewTransform &v, const SectionGraph &g, int entry,
+                   int width, bool axes);
+
+    SectionInput m_input;
+    int m_component = 0;
+    bool m_autoMaximum = true, m_autoSteps = true;
+    float m_maximum = 0;
+    float m_steps[2] = {0, 0}; // x step, value step
+    int m_stepPixels[2] = {1, 1};
+    SectionSamples m_samples;
+    bool m_samplesValid = false;
+    QPointer<CGridDialog> m_table;
+};
+
+} // namespace kx::post::ui

@@ -1,0 +1,111 @@
+#pragma once
+// The picks of the values window apart from the window: the points that can be picked (nodes,
+// or the Gauss points of the chosen solid elements), picking by a click or a rectangle with
+// label numbers, the match tolerance, and the saved selection: its stream in the model file and
+// the matching of saved points to the points of the model as it is now.
+//
+// The stream, little-endian: i32 kind, i32 n, i32 0, n x {i16 label, f32 x, f32 y}, then for
+// displacements only i32 m and m x {i16 label, f32 x, f32 y}: the first Gauss point of an
+// element holding a node that shares its position with an earlier pick.
+
+#include "model/file/byte_io.h"
+#include "post/core/post_model.h"
+#include "post/core/view_geometry.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kx::post {
+
+// The kinds, by the command that chooses them.
+inline constexpr int kPickDisplacement = 3701;
+inline constexpr int kPickWire = 3702;
+inline constexpr int kPickBeam = 3703;
+inline constexpr int kPickGauss = 4600;
+inline constexpr int kMaxPicks = 16000;
+inline constexpr int kMaxCoincident = 1024;
+inline constexpr const char *kSelectionStream = "PostValue.Area2";
+
+struct SavedPoint
+{
+    std::int16_t label = 0;
+    float x = 0, y = 0;
+    bool operator==(const SavedPoint &) const = default;
+};
+
+struct SavedSelection
+{
+    std::int32_t kind = kPickDisplacement;
+    std::vector<SavedPoint> points;
+    std::vector<SavedPoint> coincident; // displacements only
+    bool operator==(const SavedSelection &) const = default;
+};
+
+modelfile::Bytes writeSelection(const SavedSelection &s);
+// None for a stream that is damaged in any way: an unknown kind, fewer than 2 or more than
+// kMaxPicks points, more than kMaxCoincident coincident records, counts the stream's length does
+// not hold, bytes left over, or a position that is not a finite number.
+std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes);
+
+// The points that can be picked, one per candidate index: nodes (node n at n - 1), or the Gauss
+// points of the solid elements whose flag is set (point k of element e at 4 e + k; none for the
+// others).
+std::vector<std::optional<WorldPoint>>
+pickCandidates(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags);
+
+// A fifth of the smallest distance between the opposite mid-side nodes of a quadrilateral (a
+// fifth of 1e-4 without quadrilaterals); distances of 0 (degenerate elements) are left out.
+double PickTolerance(const PostModel &m);
+
+// The candidate nearest to `at` by |dx| + |dy| (the first of equal ones); -1 when none.
+int HitNearestCandidate(const std::vector<std::optional<WorldPoint>> &candidates, WorldPoint at);
+
+struct Pick
+{
+    int candidate = -1;
+    std::int16_t label = 0;
+    float x = 0, y = 0;
+};
+
+class PickSet
+{
+public:
+    // A new kind with its candidates; no picks, the next label 1.
+    void reset(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags);
+    void clear();
+
+    int kind() const { return m_kind; }
+    const std::vector<std::optional<WorldPoint>> &candidates() const { return m_candidates; }
+    const std::vector<Pick> &picks() const { return m_picks; }
+    bool isPicked(int candidate) const;
+
+    // A click: without `add` the picks are replaced by this one with label 1; with it the point
+    // is added with the next label. False when the candidate is already picked or is none.
+    bool pickOne(int candidate, bool add);
+    // A rectangle (world box): every candidate inside, labelled in candidate order after the
+    // others (or from 1 without `add`). The number of points added.
+    int pickInBox(const view::WorldBox &box, bool add);
+
+    // The selection as saved, with the coincident-node records of displacement picks.
+    SavedSelection saved(const PostModel &m) const;
+    // Picks from a saved selection of this set's kind: each saved point takes the first free
+    // candidate within `tolerance` in x and y, keeping its label; the others are dropped. Two
+    // coincident nodes take their candidates by the saved Gauss points. The number matched.
+    int restore(const PostModel &m, const SavedSelection &s, double tolerance);
+
+private:
+    int m_kind = kPickDisplacement;
+    std::vector<std::optional<WorldPoint>> m_candidates;
+    std::vector<std::uint8_t> m_picked;
+    std::vector<Pick> m_picks;
+    std::int16_t m_nextLabel = 1;
+};
+
+// The first Gauss point of the first element that holds node n (1-based); none when no solid
+// element holds it.
+std::optional<WorldPoint> firstGaussPointOfNode(const PostModel &m, int node);
+
+} // namespace kx::post

@@ -1,0 +1,226 @@
+#include "pre/dxf/dxf_conversion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pre/core/geometry_ops/arc_construction.h"
+
+namespace kx::pre::dxf {
+
+namespace {
+
+constexpr double kPi = 3.14159265359;
+constexpr double kMergeDistance = 1e-5;
+
+struct Refused
+{
+    std::string message;
+};
+
+const char *const kOutOfRange = "DXFファイルの座標がモデルで扱える範囲を超えます。"
+                                "DXFスケールと基準点を見直してください。";
+
+std::string capacityMessage()
+{
+    return "モデルの容量を超えるため読み込めません（キーポイント" + std::to_string(kMaxKeyPoints) +
+           "、線分" + std::to_string(kMaxSegments) + "、円弧" + std::to_string(kMaxCircles) +
+           "まで）。";
+}
+
+class Converter
+{
+public:
+    Converter(ModelData &s, const Scales &scales)
+        : m_s(s), m_f(scales.cadScale / scales.dxfScale), m_refX(scales.refX), m_refY(scales.refY)
+    {}
+
+    void add(const Primitive &p)
+    {
+        const auto &v = p.v;
+        switch (p.kind) {
+        case Primitive::Kind::Point:
+            keyPoint(mapX(v[0]), mapY(v[1]));
+            break;
+        case Primitive::Kind::Line:
+            line(mapX(v[0]), mapY(v[1]), mapX(v[2]), mapY(v[3]));
+            break;
+        case Primitive::Kind::Arc:
+            if (arc(mapX(v[0]), mapY(v[1]), v[2] * m_f, v[3], v[4]))
+                ++counts.arcs;
+            break;
+        case Primitive::Kind::Circle: {
+            static constexpr double kSplit[5] = {45.0, 135.0, 225.0, 315.0, 45.0};
+            bool made = false;
+            for (int i = 0; i < 4; ++i)
+                made |= arc(mapX(v[0]), mapY(v[1]), v[2] * m_f, kSplit[i], kSplit[i + 1]);
+            if (made)
+                ++counts.circles;
+            break;
+        }
+        }
+    }
+
+    Counts counts;
+    double farthest = 0.0; // largest coordinate of an added key point
+
+private:
+    // Products and sums in extended precision from the stored single-precision settings.
+    double mapX(double x) const
+    {
+        return static_cast<double>(static_cast<long double>(x) * m_f + m_refX);
+    }
+    double mapY(double y) const
+    {
+        return static_cast<double>(static_cast<long double>(y) * m_f + m_refY);
+    }
+
+    int keyPoint(double x, double y)
+    {
+        if (!isStorableFloat(x) || !isStorableFloat(y))
+            throw Refused{kOutOfRange};
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (!std::isfinite(fx) || !std::isfinite(fy))
+            throw Refused{kOutOfRange};
+        const int k = findKeyPointNear(m_s, m_s.keyPointCount, fx, fy);
+        if (k >= 0)
+            return k;
+        if (AddKeyPoint(m_s, {fx, fy}) < 0)
+            throw Refused{capacityMessage()};
+        ++counts.keyPoints;
+        farthest = std::max({farthest, std::fabs(x), std::fabs(y)});
+        return m_s.keyPointCount - 1;
+    }
+
+    bool straightJoins(int a, int b) const
+    {
+        for (int i = 0; i < m_s.segmentCount; ++i) {
+            const segment &g = m_s.SegmentTable[i];
+            if (g.type != kSegmentStraight)
+                continue;
+            if ((g.startKeyPoint == a + 1 && g.endKeyPoint == b + 1) ||
+                (g.startKeyPoint == b + 1 && g.endKeyPoint == a + 1))
+                return true;
+        }
+        return false;
+    }
+
+    // The same arc: from a to b about the same centre (the arc from b to a is the other half).
+    bool arcJoins(int a, int b, float cx, float cy) const
+    {
+        for (int i = 0; i < m_s.segmentCount; ++i) {
+            const segment &g = m_s.SegmentTable[i];
+            if (g.type != kSegmentCurve || g.curve.kind != CurveRef::Circle ||
+                g.startKeyPoint != a + 1 || g.endKeyPoint != b + 1)
+                continue;
+            const CCircle &c = m_s.CircleTable[g.curve.index];
+            if (std::fabs(c.cx - cx) < kMergeDistance && std::fabs(c.cy - cy) < kMergeDistance)
+                return true;
+        }
+        return false;
+    }
+
+    void line(double x1, double y1, double x2, double y2)
+    {
+        const int a = keyPoint(x1, y1);
+        const int b = keyPoint(x2, y2);
+        if (a == b || straightJoins(a, b))
+            return;
+        if (!addStraightSegment(m_s, a, b).ok())
+            throw Refused{capacityMessage()};
+        ++counts.segments;
+    }
+
+    // True when a segment was made.
+    bool arc(double cx, double cy, double r, double start, double end)
+    {
+        const double s = normalizedDegrees(start);
+        const double e = normalizedDegrees(end);
+        const double sr = s * kPi / 180.0, er = e * kPi / 180.0;
+        const int a = keyPoint(cx + r * std::cos(sr), cy + r * std::sin(sr));
+        const int b = keyPoint(cx + r * std::cos(er), cy + r * std::sin(er));
+        if (a == b)
+            return false;
+        if (!isStorableFloat(cx) || !isStorableFloat(cy))
+            throw Refused{kOutOfRange};
+        const float fcx = static_cast<float>(cx), fcy = static_cast<float>(cy);
+        if (arcJoins(a, b, fcx, fcy))
+            return false;
+        if (!AddArcSegment(m_s, fcx, fcy, a, b, e < s ? 1 : 0).ok())
+            throw Refused{capacityMessage()};
+        return true;
+    }
+
+    ModelData &m_s;
+    const float m_f; // the single-precision quotient of the two scales
+    const float m_refX, m_refY;
+};
+
+// Gives back the changes an outer command had noted before the import began.
+void renote(ModelData &s, ChangeSet pending)
+{
+    if (pending.empty())
+        return;
+    if (!pending.pageLayoutOnly())
+        s.noteChange(ChangeKind::DataOnly);
+    for (ChangeKind k : {ChangeKind::Geometry, ChangeKind::Regions, ChangeKind::Divisions,
+                         ChangeKind::Materials, ChangeKind::PageLayout})
+        if (pending.contains(k))
+            s.noteChange(k);
+}
+
+} // namespace
+
+int findKeyPointNear(const ModelData &s, int n, float x, float y)
+{
+    for (int i = 0; i < n; ++i) {
+        const float dx = s.KeyPointTable[i].x - x;
+        const float dy = s.KeyPointTable[i].y - y;
+        if (std::fabs(dx) < kMergeDistance && std::fabs(dy) < kMergeDistance)
+            return i;
+    }
+    return -1;
+}
+
+ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &primitives,
+                                   const Scales &scales)
+{
+    ConversionResult r;
+    if (!(scales.dxfScale > 0.0f) || !(scales.cadScale > 0.0f)) {
+        r.message = "DXFスケールとCADスケールは0より大きい値にしてください。";
+        return r;
+    }
+    // Only records are appended: keeping the three tables is enough to undo a refused import.
+    const auto keyPoints = s.KeyPointTable;
+    const auto segments = s.SegmentTable;
+    const auto circles = s.CircleTable;
+    const int16_t kpCount = s.keyPointCount, segCount = s.segmentCount, cirCount = s.circleCount;
+    const ChangeSet pending = s.takePendingChanges();
+    Converter c(s, scales);
+    try {
+        for (const Primitive &p : primitives)
+            c.add(p);
+    } catch (const Refused &f) {
+        s.KeyPointTable = keyPoints;
+        s.SegmentTable = segments;
+        s.CircleTable = circles;
+        s.keyPointCount = kpCount;
+        s.segmentCount = segCount;
+        s.circleCount = cirCount;
+        (void)s.takePendingChanges();
+        renote(s, pending);
+        r.message = f.message;
+        return r;
+    }
+    renote(s, pending);
+    // Marked as changed even when every object was there already.
+    s.noteChange(ChangeKind::Geometry);
+    r.ok = true;
+    r.counts = c.counts;
+    if (c.farthest > kLargeCoordinate)
+        r.message = "原点から遠い座標（" + std::to_string(static_cast<long long>(c.farthest)) +
+                    "）があるため、キーポイントの精度が落ちています。"
+                    "基準点で図面を原点の近くへ移して読み込み直してください。";
+    return r;
+}
+
+} // namespace kx::pre::dxf

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/testing/case_names.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/dxf/dxf_conversion.h"
+
+namespace kx::pre::dxf {
+namespace {
+
+using kx::testing_support::operator<<;
+
+Primitive line(double x1, double y1, double x2, double y2)
+{
+    return {Primitive::Kind::Line, {x1, y1, x2, y2}};
+}
+Primitive arc(double cx, double cy, double r, double a1, double a2)
+{
+    return {Primitive::Kind::Arc, {cx, cy, r, a1, a2}};
+}
+Primitive circle(double cx, double cy, double r)
+{
+    return {Primitive::Kind::Circle, {cx, cy, r}};
+}
+
+ConversionResult convert(ModelData &s, const std::vector<Primitive> &p, Scales scales = {})
+{
+    ConversionResult r = convertPrimitives(s, p, scales);
+    const StoreCheck check = checkStore(s);
+    EXPECT_TRUE(check.ok()) << check.text();
+    return r;
+}
+
+TEST(DxfConversion, EndsCloserThanTheMergeDistanceShareAKeyPoint)
+{
+    ModelData near;
+    ASSERT_TRUE(convert(near, {line(0, 0, 1.000001, 2), line(1.000004, 2, 3, 3)}).ok);
+    EXPECT_EQ(near.keyPointCount, 3);
+    ModelData apart;
+    ASSERT_TRUE(convert(apart, {line(0, 0, 1.0, 2), line(1.00002, 2, 3, 3)}).ok);
+    EXPECT_EQ(apart.keyPointCount, 4);
+}
+
+TEST(DxfConversion, CircleBecomesFourQuarterArcsTheLastWrappingThroughZero)
+{
+    ModelData s;
+    const ConversionResult r = convert(s, {circle(0, 0, 1)});
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.counts.circles, 1);
+    ASSERT_EQ(s.keyPointCount, 4);
+    ASSERT_EQ(s.segmentCount, 4);
+    const double h = std::sqrt(0.5);
+    const float expected[4][2] = {
+        {float(h), float(h)}, {float(-h), float(h)}, {float(-h), float(-h)}, {float(h), float(-h)}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(s.KeyPointTable[i].x, expected[i][0], 1e-6) << i;
+        EXPECT_NEAR(s.KeyPointTable[i].y, expected[i][1], 1e-6) << i;
+        EXPECT_EQ(s.SegmentTable[i].type, kSegmentCurve);
+        EXPECT_EQ(s.CircleTable[i].wrap, i == 3 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(s.SegmentTable[3].startKeyPoint, 4);
+    EXPECT_EQ(s.SegmentTable[3].endKeyPoint, 1);
+}
+
+TEST(DxfConversion, AnglesOutsideOneTurnAreNormalised)
+{
+    ModelData a, b;
+    ASSERT_TRUE(convert(a, {arc(0, 0, 1, 370, -10)}).ok);
+    ASSERT_TRUE(convert(b, {arc(0, 0, 1, 10, 350)}).ok);
+    EXPECT_EQ(testing::Snapshot(a), testing::Snapshot(b));
+    // A huge angle takes no time and gives finite points.
+    ModelData c;
+    ASSERT_TRUE(convert(c, {arc(0, 0, 1, 1e300, 45)}).ok);
+    EXPECT_TRUE(std::isfinite(c.KeyPointTable[0].x));
+}
+
+TEST(DxfConversion, ScaleRatioAndReferencePointMapThePoints)
+{
+    ModelData s;
+    Scales scales;
+    scales.dxfScale = 4.0f;
+    scales.cadScale = 1.0f;
+    scales.refX = 5.0f;
+    ASSERT_TRUE(convert(s, {{Primitive::Kind::Point, {20, 12}}}, scales).ok);
+    ASSERT_EQ(s.keyPointCount, 1);
+    EXPECT_EQ(s.KeyPointTable[0].point(), (FPoint{10.0f, 3.0f}));
+}
+
+TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
+{
+    ModelData s;
+    ASSERT_TRUE(convert(s, {line(1, 1, 1, 1)}).ok);
+    EXPECT_EQ(s.keyPointCount, 1);
+    EXPECT_EQ(s.segmentCount, 0);
+}
+
+TEST(DxfConversion, ALineAndAnArcBetweenTheSamePointsAreBothKept)
+{
+    // The half circles of a closed two-vertex polyline and the chord are three segments.
+    ModelData s;
+    ASSERT_TRUE(convert(s, {arc(1, 0, 1, 180, 0), arc(1, 0, 1, 0, 180), line(0, 0, 2, 0),
+                            line(2, 0, 0, 0), arc(1, 0, 1, 180, 0)})
+                    .ok);
+    EXPECT_EQ(s.keyPointCount, 2);
+    EXPECT_EQ(s.segmentCount, 3);
+}
+
+TEST(DxfConversion, RefusedImportLeavesTheStoreAsItWas)
+{
+    ModelData s;
+    ASSERT_TRUE(convert(s, {line(0, 0, 1, 0)}).ok);
+    (void)s.takePendingChanges();
+    const std::vector<uint8_t> before = testing::Snapshot(s);
+    std::vector<Primitive> many;
+    for (int i = 0; i < kMaxKeyPoints; ++i)
+        many.push_back({Primitive::Kind::Point, {double(i), 5.0}});
+    const ConversionResult r = convert(s, many);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find("容量"), std::string::npos);
+    EXPECT_EQ(testing::Snapshot(s), before);
+    EXPECT_TRUE(s.takePendingChanges().empty());
+}
+
+TEST(DxfConversion, ArcRecordsRunOutBeforeTheSegmentIsMade)
+{
+    ModelData s;
+    std::vector<Primitive> arcs;
+    for (int i = 0; i <= kMaxCircles; ++i)
+        arcs.push_back(arc(3.0 * i, 0, 1, 0, 90));
+    const ConversionResult r = convert(s, arcs);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(s.segmentCount, 0);
+    EXPECT_EQ(s.circleCount, 0);
+}
+
+struct RangeCase
+{
+    const char *name;
+    Primitive primitive;
+    Scales scales;
+};
+
+class DxfConversionRange : public ::testing::TestWithParam<RangeCase>
+{
+};
+
+TEST_P(DxfConversionRange, PointsBeyondFloatRangeAreRefused)
+{
+    ModelData s;
+    const ConversionResult r = convert(s, {GetParam().primitive}, GetParam().scales);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(s.keyPointCount, 0);
+}
+
+const RangeCase kRangeCases[] = {
+    {"Coordinate", line(0, 0, 1e39, 0), {}},
+    {"Radius", arc(0, 0, 1e39, 0, 90), {}},
+    {"ScaledUp", line(0, 0, 1e30, 0), {1e-20f, 1.0f, 0.0f, 0.0f}},
+    {"NonFinite", line(0, 0, std::nan(""), 0), {}},
+    {"NoScale", line(0, 0, 1, 0), {0.0f, 1.0f, 0.0f, 0.0f}},
+};
+INSTANTIATE_TEST_SUITE_P(Values, DxfConversionRange, ::testing::ValuesIn(kRangeCases),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre::dxf

@@ -1,0 +1,48 @@
+#pragma once
+// From the read drawing to the list of plane primitives the conversion takes: the entities of
+// the chosen layers in model space, polylines split into lines and bulge arcs, inserts expanded
+// with their block's base point, scale, rotation, mirror and column-and-row grid. All in drawing
+// units. The size of every insert is counted before a copy is made, so a huge grid or a block
+// that inserts itself is refused instead of filling the memory.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pre/dxf/dxf_reader.h"
+
+namespace kx::pre::dxf {
+
+struct Primitive
+{
+    enum class Kind { Point = 1, Line = 2, Arc = 3, Circle = 4 };
+    Kind kind = Kind::Point;
+    // Point x, y; line x1, y1, x2, y2; arc cx, cy, r, start, end (degrees, counter-clockwise
+    // from start to end); circle cx, cy, r.
+    std::array<double, 5> v{};
+};
+
+// Most primitives one import may make: well above what the store can take (every primitive
+// gives a key point or a segment unless it repeats one), far below what would take long.
+constexpr long kMaxPrimitives = 20000;
+// Deepest nesting of inserts.
+constexpr int kMaxInsertDepth = 16;
+
+struct PrimitiveResult
+{
+    bool ok = false;
+    std::string message; // why the drawing was refused
+    std::vector<Primitive> primitives;
+};
+
+// `layers` are the chosen layer names (compared by nameKey); entities inside blocks are
+// taken whatever their layer when the insert is on a chosen layer.
+PrimitiveResult collectPrimitives(const Document &doc, const std::vector<std::string> &layers);
+
+// The arc of the polyline segment from p1 to p2 with bulge b (b != 0, p1 != p2).
+Primitive bulgeArc(double x1, double y1, double x2, double y2, double b);
+
+// Brings an angle in degrees into [0, 360).
+double normalizedDegrees(double a);
+
+} // namespace kx::pre::dxf

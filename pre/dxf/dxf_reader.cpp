@@ -1,0 +1,516 @@
+#include "pre/dxf/dxf_reader.h"
+
+#include "platform/text/number_text.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+
+namespace kx::pre::dxf {
+
+namespace {
+
+// Thrown inside the reader when the file cannot be read; readDxf turns it into the refusal.
+struct Damaged
+{
+    std::string message;
+};
+
+struct Group
+{
+    int code = 0;
+    std::string_view value;
+};
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+class GroupReader
+{
+public:
+    explicit GroupReader(std::string_view text) : m_text(text) {}
+
+    // The next group; false at the end of the text.
+    bool next(Group &g)
+    {
+        if (m_putBack) {
+            m_putBack = false;
+            g = m_last;
+            return true;
+        }
+        std::string_view codeLine;
+        if (!line(codeLine))
+            return false;
+        const long line = m_line;
+        codeLine = trimmed(codeLine);
+        if (codeLine.empty() && m_pos >= m_text.size())
+            return false; // a last empty line
+        m_last.code = parseCode(codeLine, line);
+        std::string_view valueLine;
+        if (!this->line(valueLine))
+            throw Damaged{"DXFファイルがグループの途中で終わっています。"};
+        // Values keep their inner spaces (layer names may have them) but not the line end.
+        if (!valueLine.empty() && valueLine.back() == '\r')
+            valueLine.remove_suffix(1);
+        m_last.value = valueLine;
+        g = m_last;
+        return true;
+    }
+    // The next read returns the last group again.
+    void putBack() { m_putBack = true; }
+    long lineNumber() const { return m_line; }
+
+private:
+    bool line(std::string_view &out)
+    {
+        if (m_pos >= m_text.size())
+            return false;
+        const size_t end = m_text.find('\n', m_pos);
+        const size_t stop = end == std::string_view::npos ? m_text.size() : end;
+        out = m_text.substr(m_pos, stop - m_pos);
+        m_pos = end == std::string_view::npos ? m_text.size() : end + 1;
+        ++m_line;
+        return true;
+    }
+
+    static int parseCode(std::string_view s, long line)
+    {
+        int v = 0;
+        bool any = false;
+        size_t i = 0;
+        const bool negative = !s.empty() && s[0] == '-';
+        if (negative)
+            i = 1;
+        for (; i < s.size(); ++i) {
+            if (s[i] < '0' || s[i] > '9' || v > 100000)
+                throw Damaged{"DXFファイルの" + std::to_string(line) +
+                              "行目はグループコードではありません。"};
+            v = v * 10 + (s[i] - '0');
+            any = true;
+        }
+        if (!any)
+            throw Damaged{"DXFファイルの" + std::to_string(line) +
+                          "行目はグループコードではありません。"};
+        return negative ? -v : v;
+    }
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+    long m_line = 0;
+    Group m_last;
+    bool m_putBack = false;
+};
+
+class Parser
+{
+public:
+    explicit Parser(std::string_view text) : m_groups(text) {}
+
+    Document run()
+    {
+        Group g;
+        while (m_groups.next(g)) {
+            if (g.code != 0)
+                continue;
+            if (g.value == "EOF")
+                break;
+            if (g.value != "SECTION")
+                continue;
+            Group name;
+            if (!m_groups.next(name))
+                throw Damaged{endsEarly()};
+            if (name.code != 2) {
+                m_groups.putBack();
+                skipSection();
+            } else if (name.value == "TABLES") {
+                readTables();
+            } else if (name.value == "BLOCKS") {
+                readBlocks();
+            } else if (name.value == "ENTITIES") {
+                readEntities(m_doc.entities, "ENDSEC");
+            } else {
+                skipSection();
+            }
+        }
+        for (const Entity &e : m_doc.entities)
+            addLayer(e.layer);
+        return std::move(m_doc);
+    }
+
+private:
+    std::string endsEarly() const { return "DXFファイルが途中で終わっています。"; }
+
+    Group required()
+    {
+        Group g;
+        if (!m_groups.next(g))
+            throw Damaged{endsEarly()};
+        return g;
+    }
+
+    double number(const Group &g)
+    {
+        double v = 0.0;
+        if (!platform::parseWholeDouble(g.value, v))
+            throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
+                          "行目の数値が読めません。"};
+        return v;
+    }
+
+    int integer(const Group &g)
+    {
+        int32_t v = 0;
+        if (!platform::parseWholeInt(g.value, v))
+            throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
+                          "行目の整数が読めません。"};
+        return v;
+    }
+
+    void addLayer(std::string_view name)
+    {
+        if (m_layerKeys.insert(nameKey(name)).second)
+            m_doc.layers.emplace_back(name);
+    }
+
+    void skipSection()
+    {
+        for (;;) {
+            const Group g = required();
+            if (g.code == 0 && g.value == "ENDSEC")
+                return;
+        }
+    }
+
+    // Skips the groups of an entry up to the next code 0, which is put back.
+    void skipEntry()
+    {
+        for (;;) {
+            const Group g = required();
+            if (g.code == 0) {
+                m_groups.putBack();
+                return;
+            }
+        }
+    }
+
+    void readTables()
+    {
+        for (;;) {
+            const Group g = required();
+            if (g.code != 0)
+                continue;
+            if (g.value == "ENDSEC")
+                return;
+            if (g.value != "LAYER")
+                continue;
+            for (;;) {
+                const Group f = required();
+                if (f.code == 0) {
+                    m_groups.putBack();
+                    break;
+                }
+                if (f.code == 2)
+                    addLayer(f.value);
+            }
+        }
+    }
+
+    void readBlocks()
+    {
+        for (;;) {
+            const Group g = required();
+            if (g.code != 0)
+                continue;
+            if (g.value == "ENDSEC")
+                return;
+            if (g.value != "BLOCK")
+                continue;
+            Block b;
+            for (;;) {
+                const Group f = required();
+                if (f.code == 0) {
+                    m_groups.putBack();
+                    break;
+                }
+                if (f.code == 2)
+                    b.name = f.value;
+                else if (f.code == 10)
+                    b.baseX = number(f);
+                else if (f.code == 20)
+                    b.baseY = number(f);
+            }
+            readEntities(b.entities, "ENDBLK");
+            skipEntry();
+            m_doc.blocks.push_back(std::move(b));
+        }
+    }
+
+    void readEntities(std::vector<Entity> &out, std::string_view terminator)
+    {
+        for (;;) {
+            const Group g = required();
+            if (g.code != 0)
+                continue;
+            if (g.value == terminator)
+                return;
+            if (g.value == "ENDSEC" || g.value == "EOF" || g.value == "SECTION")
+                throw Damaged{endsEarly()};
+            Entity e;
+            if (g.value == "POINT")
+                e.kind = Entity::Kind::Point;
+            else if (g.value == "LINE")
+                e.kind = Entity::Kind::Line;
+            else if (g.value == "ARC")
+                e.kind = Entity::Kind::Arc;
+            else if (g.value == "CIRCLE")
+                e.kind = Entity::Kind::Circle;
+            else if (g.value == "INSERT")
+                e.kind = Entity::Kind::Insert;
+            else if (g.value == "POLYLINE") {
+                if (readPolyline(e))
+                    out.push_back(std::move(e));
+                continue;
+            } else if (g.value == "LWPOLYLINE") {
+                readLightPolyline(e);
+                out.push_back(std::move(e));
+                continue;
+            } else {
+                skipEntry();
+                continue;
+            }
+            readEntity(e);
+            out.push_back(std::move(e));
+        }
+    }
+
+    // The groups every entity shares; false for a group that is not one of them.
+    bool common(Entity &e, const Group &g)
+    {
+        switch (g.code) {
+        case 8:
+            e.layer = g.value;
+            return true;
+        case 67:
+            e.paperSpace = integer(g) != 0;
+            return true;
+        case 230:
+            e.flipped = number(g) < 0.0;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void readEntity(Entity &e)
+    {
+        const bool insert = e.kind == Entity::Kind::Insert;
+        for (;;) {
+            const Group g = required();
+            if (g.code == 0) {
+                m_groups.putBack();
+                break;
+            }
+            if (common(e, g))
+                continue;
+            switch (g.code) {
+            case 10:
+                e.x = number(g);
+                break;
+            case 20:
+                e.y = number(g);
+                break;
+            case 11:
+                e.x2 = number(g);
+                break;
+            case 21:
+                e.y2 = number(g);
+                break;
+            case 40:
+                e.radius = number(g);
+                break;
+            case 50:
+                e.angle1 = number(g);
+                break;
+            case 51:
+                e.angle2 = number(g);
+                break;
+            case 2:
+                if (insert)
+                    e.block = g.value;
+                break;
+            case 41:
+                if (insert)
+                    e.scaleX = number(g);
+                break;
+            case 42:
+                if (insert)
+                    e.scaleY = number(g);
+                break;
+            case 44:
+                if (insert)
+                    e.columnSpacing = number(g);
+                break;
+            case 45:
+                if (insert)
+                    e.rowSpacing = number(g);
+                break;
+            case 70:
+                if (insert)
+                    e.columns = integer(g);
+                break;
+            case 71:
+                if (insert)
+                    e.rows = integer(g);
+                break;
+            default:
+                break;
+            }
+        }
+        if (e.layer.empty())
+            e.layer = "0";
+    }
+
+    // POLYLINE, its VERTEX records and SEQEND. False for polyface and mesh polylines, which hold
+    // faces, not a line.
+    bool readPolyline(Entity &e)
+    {
+        e.kind = Entity::Kind::Polyline;
+        int flags = 0;
+        for (;;) {
+            const Group g = required();
+            if (g.code == 0) {
+                m_groups.putBack();
+                break;
+            }
+            if (!common(e, g) && g.code == 70)
+                flags = integer(g);
+        }
+        e.closed = (flags & 1) != 0;
+        // A 3-D polyline lies in world coordinates; only plane ones follow the extrusion.
+        if (flags & 8)
+            e.flipped = false;
+        for (;;) {
+            const Group g = required();
+            if (g.code != 0)
+                continue;
+            if (g.value == "SEQEND") {
+                skipEntry();
+                break;
+            }
+            if (g.value != "VERTEX")
+                throw Damaged{"DXFファイルのポリラインがSEQENDで終わっていません。"};
+            Vertex v;
+            int vertexFlags = 0;
+            for (;;) {
+                const Group f = required();
+                if (f.code == 0) {
+                    m_groups.putBack();
+                    break;
+                }
+                switch (f.code) {
+                case 10:
+                    v.x = number(f);
+                    break;
+                case 20:
+                    v.y = number(f);
+                    break;
+                case 42:
+                    v.bulge = number(f);
+                    break;
+                case 70:
+                    vertexFlags = integer(f);
+                    break;
+                default:
+                    break;
+                }
+            }
+            if ((vertexFlags & 128) == 0)
+                e.vertices.push_back(v);
+        }
+        if (e.layer.empty())
+            e.layer = "0";
+        return (flags & (16 | 64)) == 0;
+    }
+
+    void readLightPolyline(Entity &e)
+    {
+        e.kind = Entity::Kind::Polyline;
+        for (;;) {
+            const Group g = required();
+            if (g.code == 0) {
+                m_groups.putBack();
+                break;
+            }
+            if (common(e, g))
+                continue;
+            switch (g.code) {
+            case 70:
+                e.closed = (integer(g) & 1) != 0;
+                break;
+            case 10:
+                e.vertices.push_back({number(g), 0.0, 0.0});
+                break;
+            case 20:
+                if (!e.vertices.empty())
+                    e.vertices.back().y = number(g);
+                break;
+            case 42:
+                if (!e.vertices.empty())
+                    e.vertices.back().bulge = number(g);
+                break;
+            default:
+                break;
+            }
+        }
+        if (e.layer.empty())
+            e.layer = "0";
+    }
+
+    GroupReader m_groups;
+    Document m_doc;
+    std::unordered_set<std::string> m_layerKeys;
+};
+
+bool looksBinary(std::string_view text)
+{
+    // A binary drawing starts with a sentinel line ending in "Binary DXF"; any NUL byte means the
+    // file is no text either.
+    const std::string_view head = text.substr(0, 32);
+    return head.find("Binary DXF") != std::string_view::npos ||
+           text.find('\0') != std::string_view::npos;
+}
+
+} // namespace
+
+ReadResult readDxf(std::string_view text)
+{
+    ReadResult r;
+    if (looksBinary(text)) {
+        r.message = "バイナリ形式のDXFファイルは読み込めません。テキスト形式で保存してください。";
+        return r;
+    }
+    try {
+        r.document = Parser(text).run();
+        r.ok = true;
+    } catch (const Damaged &d) {
+        r.message = d.message;
+    }
+    return r;
+}
+
+std::string nameKey(std::string_view name)
+{
+    std::string key(name);
+    for (char &c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+} // namespace kx::pre::dxf

@@ -1,0 +1,166 @@
+// The dxfimport program as scripts run it: its one line of counts, its exit status (0 imported,
+// 1 nothing to import, 2 refused) and an OUTPUT written only when it says 0.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/dxf/testing/dxf_drawings.h"
+
+namespace kx::pre::dxf {
+namespace {
+
+using kx::testing_support::operator<<;
+using kx::testing_support::TempDir;
+
+using dxf::testing::drawing;
+
+std::string slurp(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct ProgramRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun dxfimport(const TempDir &dir, const std::string &args)
+{
+    const std::string out = dir.file("stdout.txt"), err = dir.file("stderr.txt");
+    const int raw = std::system(
+        (std::string(KX_BIN_DIR "/dxfimport ") + args + " > " + out + " 2> " + err).c_str());
+    ProgramRun r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+struct ProgramCase
+{
+    const char *name;
+    std::string options;
+    const char *file;
+    int status;
+    const char *out; // standard output; for a failure a part of standard error
+};
+
+class DxfImportProgram : public ::testing::TestWithParam<ProgramCase>
+{
+};
+
+TEST_P(DxfImportProgram, ExitStatusOutputAndFile)
+{
+    const ProgramCase &c = GetParam();
+    TempDir dir;
+    const std::string output = dir.file("out.pmxl");
+    const ProgramRun r = dxfimport(dir, c.options + " " + drawing(c.file) + " " + output);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status == 0) {
+        EXPECT_EQ(r.out, c.out);
+        ModelData s;
+        const modelfile::OpenResult opened = modelfile::openModelFile(s, output);
+        ASSERT_TRUE(opened.ok) << opened.message;
+        EXPECT_GT(s.keyPointCount, 0);
+    } else {
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.out), std::string::npos) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(output));
+    }
+}
+
+const ProgramCase kProgramCases[] = {
+    {"AllLayers", "", "lines_r12", 0, "key points 4, segments 2, arcs 0, circles 0\n"},
+    {"ArcsAndCircles", "--layers all", "arcs_r2000", 0,
+     "key points 14, segments 0, arcs 3, circles 2\n"},
+    {"NamedLayers", "--layers Soil,wall", "layers_r2000", 0,
+     "key points 6, segments 3, arcs 0, circles 0\n"},
+    {"NoLayers", "--layers none", "lines_r12", 1, "読み込める図形がありません"},
+    {"LayerWithoutEntities", "--layers Sheet", "layers_r12", 1, "読み込める図形がありません"},
+    {"HostileFile", "", "self_insert", 2, "自分自身を挿入"},
+    {"BinaryFile", "", "binary", 2, "バイナリ形式"},
+    {"BeyondCapacity", "", "points_1401", 2, "容量を超える"},
+    {"ZeroScale", "--dxf-scale 0", "lines_r12", 2, "--dxf-scale"},
+    {"ScaleWithLetters", "--cad-scale 2x", "lines_r12", 2, "--cad-scale"},
+    {"ReferenceWithoutY", "--ref 5", "lines_r12", 2, "--ref"},
+    {"UnknownOption", "--layer A", "lines_r12", 2, "unknown option"},
+    {"MissingFile", "", "no_such_drawing", 2, "開けません"},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, DxfImportProgram, ::testing::ValuesIn(kProgramCases),
+                         kx::testing_support::CaseName{});
+
+TEST(DxfImportProgramFile, ScalesAndReferencePointReachTheSavedModel)
+{
+    TempDir dir;
+    const std::string output = dir.file("out.pmxl");
+    const ProgramRun r = dxfimport(dir, "--dxf-scale 4 --cad-scale 1 --ref 5,0 " +
+                                            drawing("lines_r2000") + " " + output);
+    ASSERT_EQ(r.status, 0) << r.err;
+    ModelData s;
+    ASSERT_TRUE(modelfile::openModelFile(s, output).ok);
+    ASSERT_EQ(s.keyPointCount, 4);
+    EXPECT_EQ(s.KeyPointTable[1].point(), (FPoint{7.5f, 0.0f}));
+    EXPECT_EQ(s.KeyPointTable[3].point(), (FPoint{5.75f, 0.75f}));
+}
+
+// The two-step excavation example: the import goes into its last step, the first comes along.
+TEST(DxfImportProgramFile, IntoAModelKeepsItsStepsAndLeavesItsFileAlone)
+{
+    TempDir dir;
+    ASSERT_EQ(
+        std::system((std::string(KX_BIN_DIR "/make_examples ") + dir.file("examples")).c_str()), 0);
+    const std::string model = dir.file("examples/excavation.pmxl");
+    const std::string before = slurp(model);
+    ModelData original;
+    ASSERT_TRUE(modelfile::openModelFile(original, model).ok);
+    ASSERT_EQ(original.StepCount, 2);
+    const std::string output = dir.file("out.pmxl");
+    const ProgramRun r =
+        dxfimport(dir, "--ref 100,0 --into " + model + " " + drawing("lines_r12") + " " + output);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(model), before);
+    ModelData s;
+    ASSERT_TRUE(modelfile::openModelFile(s, output).ok);
+    EXPECT_EQ(s.StepCount, 2);
+    ASSERT_EQ(s.keyPointCount, original.keyPointCount + 4);
+    ASSERT_EQ(s.segmentCount, original.segmentCount + 2);
+    for (int i = 0; i < original.keyPointCount; ++i)
+        EXPECT_EQ(s.KeyPointTable[i].point(), original.KeyPointTable[i].point()) << i;
+    EXPECT_EQ(s.KeyPointTable[original.keyPointCount].point(), (FPoint{100.0f, 0.0f}));
+    EXPECT_EQ(s.regionCount, original.regionCount);
+    EXPECT_EQ(s.elementCount, original.elementCount);
+    modelfile::ReadOptions first;
+    first.step = 1;
+    ModelData step1, originalStep1;
+    ASSERT_TRUE(modelfile::openModelFile(step1, output, first).ok);
+    ASSERT_TRUE(modelfile::openModelFile(originalStep1, model, first).ok);
+    EXPECT_EQ(step1.keyPointCount, originalStep1.keyPointCount);
+}
+
+TEST(DxfImportProgramFile, RefusedImportLeavesAnExistingOutputAsItWas)
+{
+    TempDir dir;
+    const std::string output = dir.file("out.pmxl");
+    std::ofstream(output, std::ios::binary) << "earlier bytes";
+    const ProgramRun r = dxfimport(dir, drawing("huge_minsert") + " " + output);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(slurp(output), "earlier bytes");
+}
+
+} // namespace
+} // namespace kx::pre::dxf

@@ -1,0 +1,159 @@
+// Invariant: after the automatic intersections no two range segments cross, touch or overlap
+// anywhere but at a shared key point, no two join the same key points, every piece stays in the
+// range, and the store stays consistent.
+
+#include "pre/geometry_editor/auto_intersections.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/case_names.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+
+namespace kx::pre::draw {
+namespace {
+
+using kx::testing_support::operator<<;
+using testing::internal::addLine;
+using testing::internal::addPoint;
+
+void arc(ModelData &s, float cx, float cy, FPoint a, FPoint b)
+{
+    const int ka = addPoint(s, a.x, a.y), kb = addPoint(s, b.x, b.y);
+    if (!AddArcSegment(s, cx, cy, ka, kb).ok())
+        throw std::logic_error("arc refused");
+    s.takePendingChanges();
+}
+
+struct IntersectionCase
+{
+    const char *name;
+    void (*setup)(ModelData &s);
+    int keyPoints;
+    int segments;
+    int curved;
+};
+
+const IntersectionCase kCases[] = {
+    {"two lines in an X",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 10});
+         addLine(s, {0, 10}, {10, 0});
+     },
+     5, 4, 0},
+    {"T-junction on a vertical stem",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 0});
+         addLine(s, {5, 0}, {5, 10});
+     },
+     4, 3, 0},
+    {"T-junction on an oblique stem",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 0});
+         addLine(s, {5, 0}, {8, 7});
+     },
+     4, 3, 0},
+    {"two lines sharing an end only",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 0});
+         testing::internal::addLineBetween(s, 1, addPoint(s, 10, 10));
+     },
+     3, 2, 0},
+    {"two lines whose ends lie on each other",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 0});
+         addLine(s, {10, 0}, {10, 10});
+     },
+     4, 2, 0},
+    {"two identical lines",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 0});
+         testing::internal::addLineBetween(s, 0, 1);
+     },
+     2, 1, 0},
+    {"collinear overlapping lines",
+     [](ModelData &s) {
+         addLine(s, {0, 0}, {10, 0});
+         addLine(s, {5, 0}, {15, 0});
+     },
+     4, 3, 0},
+    {"line crossing an arc twice",
+     [](ModelData &s) {
+         arc(s, 0, 0, {10, 0}, {-10, 0}); // upper half circle
+         addLine(s, {-20, 5}, {20, 5});
+     },
+     7, 7, 4},
+    {"two arcs crossing",
+     [](ModelData &s) {
+         arc(s, 0, 0, {10, 0}, {-10, 0});
+         arc(s, 10, 0, {20, 0}, {0, 0});
+     },
+     5, 4, 4},
+    {"arc and its chord",
+     [](ModelData &s) {
+         arc(s, 0, 0, {10, 0}, {-10, 0});
+         testing::internal::addLineBetween(s, 0, 1);
+     },
+     3, 3, 2},
+};
+
+class AutoIntersections : public ::testing::TestWithParam<IntersectionCase>
+{
+};
+
+TEST_P(AutoIntersections, CutEveryMeetingAndKeepThePiecesInTheRange)
+{
+    const IntersectionCase &c = GetParam();
+    ModelData s;
+    c.setup(s);
+    Selection sel;
+    for (int j = 0; j < s.segmentCount; ++j)
+        sel.segments.push_back(static_cast<int16_t>(j));
+    const IntersectionResult r = generateIntersections(s, sel, 0.1);
+    EXPECT_TRUE(r.outcome.ok());
+    EXPECT_EQ(s.keyPointCount, c.keyPoints);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    EXPECT_EQ(s.circleCount + s.ellipseCount, c.curved);
+    EXPECT_EQ(static_cast<int>(sel.segments.size()), s.segmentCount);
+    const StoreCheck check = checkStore(s, sel);
+    EXPECT_TRUE(check.ok()) << check.text();
+    // A second run finds nothing more.
+    const std::vector<uint8_t> once = pre::testing::Snapshot(s, sel);
+    generateIntersections(s, sel, 0.1);
+    s.takePendingChanges();
+    EXPECT_EQ(pre::testing::Snapshot(s, sel), once);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoIntersections, ::testing::ValuesIn(kCases),
+                         kx::testing_support::CaseName{});
+
+TEST(AutoIntersectionsRefusal, RegionsMembersAndTinySegments)
+{
+    ModelData s;
+    addLine(s, {0, 0}, {10, 0});
+    addLine(s, {0, 5}, {0.2f, 5});
+    const Selection both{{0, 1}, {}};
+    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.1), range_msg::ZoomForPrecision);
+    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), 0);
+    s.SegmentTable[0].flags = segflag::Wire;
+    EXPECT_EQ(autoIntersectionsRefusal(s, both, 0.01), range_msg::IntersectionsInRegion);
+}
+
+TEST(AutoIntersectionsRefusal, LockedSegmentStopsTheRunConsistently)
+{
+    ModelData s;
+    addLine(s, {0, 0}, {10, 10}, 1); // division locked
+    addLine(s, {0, 10}, {10, 0});
+    Selection sel{{0, 1}, {}};
+    const IntersectionResult r = generateIntersections(s, sel, 0.1);
+    EXPECT_EQ(r.outcome.messageId, 32);
+    EXPECT_EQ(s.segmentCount, 2);
+    EXPECT_EQ(s.keyPointCount, 4);
+    EXPECT_TRUE(checkStore(s, sel).ok()) << checkStore(s, sel).text();
+}
+
+} // namespace
+} // namespace kx::pre::draw

@@ -1,0 +1,151 @@
+#include "pre/geometry_editor/crossing_tools.h"
+
+#include <cmath>
+
+#include "model/geometry/angles.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/geometry_editor/auto_intersections.h"
+#include "pre/geometry_editor/intersections.h"
+
+namespace kx::pre::draw {
+
+Outcome crossingBox(ModelData &s, Selection &range, FPoint a, FPoint b, double tolerance)
+{
+    if (!isStorableFloat(a.x) || !isStorableFloat(a.y) || !isStorableFloat(b.x) ||
+        !isStorableFloat(b.y))
+        return Outcome::Refused(kRefusedBadValue);
+    if (Outcome o = CheckKeyPointCapacity(s, 4); !o.ok())
+        return o;
+    if (Outcome o = CheckSegmentCapacity(s, 4); !o.ok())
+        return o;
+    const FPoint corners[4] = {a, {b.x, a.y}, b, {a.x, b.y}};
+    int k[4];
+    for (int i = 0; i < 4; ++i) {
+        k[i] = HitKeyPointWorld(s, corners[i].x, corners[i].y, tolerance);
+        if (k[i] == kNone)
+            k[i] = AddKeyPoint(s, corners[i]) - 1;
+    }
+    std::vector<int> sides;
+    for (int i = 0; i < 4; ++i) {
+        const int p = k[i], q = k[(i + 1) % 4];
+        if (p == q || FindSegmentByEnds0(s, p, q) != kNone)
+            continue;
+        if (Outcome o = addStraightSegment(s, p, q); !o.ok())
+            return o;
+        sides.push_back(s.segmentCount - 1);
+    }
+    const IntersectionResult r = crossWithRange(s, range, sides, tolerance);
+    range.clear();
+    return r.outcome;
+}
+
+namespace {
+
+int keyPointAt(ModelData &s, FPoint p, double tolerance)
+{
+    const int k = HitKeyPointWorld(s, p.x, p.y, tolerance);
+    return k != kNone ? k : AddKeyPoint(s, p) - 1;
+}
+
+// A counter-clockwise arc from key point a to b about c. Where a segment joins a and b already,
+// the arc is made in two halves meeting at its middle, so no two segments join the same points.
+// The new arcs are appended to `made`.
+Outcome addArcBeside(ModelData &s, FPoint c, float r, int a, int b, double tolerance,
+                     std::vector<int> &made)
+{
+    if (FindSegmentByEnds0(s, a, b) == kNone) {
+        if (Outcome o = AddArcSegment(s, c.x, c.y, a, b); !o.ok())
+            return o;
+        made.push_back(s.segmentCount - 1);
+        return Outcome::Done();
+    }
+    const FPoint pa = s.KeyPointTable[a].point(), pb = s.KeyPointTable[b].point();
+    const double from = VectorAngle(pa.x - c.x, pa.y - c.y);
+    double to = VectorAngle(pb.x - c.x, pb.y - c.y);
+    if (to <= from)
+        to += 2.0 * 3.14159265358979;
+    const double mid = (from + to) / 2.0;
+    const FPoint m{static_cast<float>(c.x + r * std::cos(mid)),
+                   static_cast<float>(c.y + r * std::sin(mid))};
+    const int k = keyPointAt(s, m, tolerance);
+    if (k == a || k == b)
+        return Outcome::Refused(kRefusedDegenerate);
+    for (auto [p, q] : {std::pair{a, k}, std::pair{k, b}}) {
+        if (Outcome o = AddArcSegment(s, c.x, c.y, p, q); !o.ok())
+            return o;
+        made.push_back(s.segmentCount - 1);
+    }
+    return Outcome::Done();
+}
+
+Outcome roomForCurves(const ModelData &s, int points, int arcs)
+{
+    if (Outcome o = CheckKeyPointCapacity(s, points); !o.ok())
+        return o;
+    if (Outcome o = CheckSegmentCapacity(s, arcs); !o.ok())
+        return o;
+    return CheckCircleCapacity(s, arcs);
+}
+
+} // namespace
+
+Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim, double tolerance)
+{
+    const float r =
+        static_cast<float>(std::hypot(double(rim.x) - centre.x, double(rim.y) - centre.y));
+    if (!isStorableFloat(centre.x) || !isStorableFloat(centre.y) || !isStorableFloat(r))
+        return Outcome::Refused(kRefusedBadValue);
+    if (!(r > tolerance))
+        return Outcome::Refused(kRefusedDegenerate);
+    // Four quarter points and, where a pair is joined already, four middle points and twice the
+    // arcs.
+    if (Outcome o = roomForCurves(s, 8, 8); !o.ok())
+        return o;
+    static const float kAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
+    int k[4];
+    for (int i = 0; i < 4; ++i) {
+        const FPoint p{static_cast<float>(std::cos(kAngles[i]) * r + centre.x),
+                       static_cast<float>(std::sin(kAngles[i]) * r + centre.y)};
+        if (!isStorableFloat(p.x) || !isStorableFloat(p.y))
+            return Outcome::Refused(kRefusedBadValue);
+        k[i] = keyPointAt(s, p, tolerance);
+    }
+    std::vector<int> arcs;
+    for (int i = 0; i < 4; ++i)
+        if (Outcome o = addArcBeside(s, centre, r, k[i], k[(i + 1) % 4], tolerance, arcs); !o.ok())
+            return o;
+    const IntersectionResult res = crossWithRange(s, range, arcs, tolerance);
+    range.clear();
+    return res.outcome;
+}
+
+bool crossingArcCircle(FPoint a, FPoint b, FPoint guide, FPoint &centre, float &radius)
+{
+    if (a == b)
+        return false;
+    return CircleFromPoints(a.x, a.y, b.x, b.y, guide, centre.x, centre.y, radius) &&
+           radius > 0.0f && isStorableFloat(centre.x) && isStorableFloat(centre.y);
+}
+
+Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint guide,
+                    double tolerance)
+{
+    FPoint c;
+    float r = 0.0f;
+    if (std::hypot(double(a.x) - b.x, double(a.y) - b.y) <= tolerance ||
+        !crossingArcCircle(a, b, guide, c, r))
+        return Outcome::Refused(kRefusedDegenerate);
+    if (Outcome o = roomForCurves(s, 3, 2); !o.ok())
+        return o;
+    const int ka = keyPointAt(s, a, tolerance), kb = keyPointAt(s, b, tolerance);
+    if (ka == kb)
+        return Outcome::Refused(kRefusedDegenerate);
+    std::vector<int> arcs;
+    if (Outcome o = addArcBeside(s, c, r, ka, kb, tolerance, arcs); !o.ok())
+        return o;
+    const IntersectionResult res = crossWithRange(s, range, arcs, tolerance);
+    range.clear();
+    return res.outcome;
+}
+
+} // namespace kx::pre::draw

@@ -1,0 +1,32 @@
+#pragma once
+// Figures drawn across the range: their sides and the range's segments are cut where they meet.
+
+#include "model/model_data.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/geometry_ops/lookups.h"
+
+namespace kx::pre::draw {
+
+// The crossing box (command 4008) with corners a and b (world): its corners reuse key points
+// within `tolerance`, its sides are added where no segment joins their corners yet, and sides
+// and range segments are cut where they meet, region sides following every cut. Refused (5) when
+// the corners or sides would not fit; a refusal later on (a locked segment, 32) leaves what was
+// made, so the caller takes the whole command back. The range is emptied afterwards.
+Outcome crossingBox(ModelData &s, Selection &range, FPoint a, FPoint b, double tolerance);
+
+// The crossing circle (command 4010) about `centre` through the point `rim`: four arcs between its
+// points at 45, 135, 225 and 315 degrees (key points within `tolerance` there are reused), then
+// crossed with the range as the box is. Refused (kRefusedDegenerate) for a radius below the
+// tolerance, (5) without room for four points, eight arcs and their records.
+Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim, double tolerance);
+
+// The crossing arc (command 4009): counter-clockwise from `a` to `b` about the centre that
+// `guide` chooses on the chord's bisector, then crossed with the range. Refused
+// (kRefusedDegenerate) when the ends coincide within the tolerance.
+Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint guide,
+                    double tolerance);
+
+// The centre and radius crossingArc takes for the ends and the guide; false when there is none.
+bool crossingArcCircle(FPoint a, FPoint b, FPoint guide, FPoint &centre, float &radius);
+
+} // namespace kx::pre::draw

@@ -1,0 +1,278 @@
+// Invariant: a crossing box cuts its sides and the range's segments wherever they meet and
+// nothing outside the range; a cut region side stays in its region's sides, loads and
+// conditions stay on the segment that keeps the number; a box that does not fit changes
+// nothing.
+
+#include "pre/geometry_editor/crossing_tools.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/case_names.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/geometry_faults.h"
+
+namespace kx::pre::draw {
+namespace {
+
+using kx::testing_support::operator<<;
+using testing::internal::addLine;
+using testing::internal::addLineBetween;
+using testing::internal::addPoint;
+
+struct BoxCase
+{
+    const char *name;
+    void (*setup)(ModelData &s, Selection &range);
+    FPoint a, b;
+    int keyPoints;
+    int segments;
+    int regions;
+};
+
+const BoxCase kBoxes[] = {
+    {"across a range line",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {0, 5}, {20, 5});
+         r.segments = {0};
+     },
+     {5, 0},
+     {15, 10},
+     8,
+     9,
+     0},
+    {"across a line outside the range",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {0, 5}, {20, 5});
+         addLine(s, {100, 100}, {110, 100});
+         r.segments = {1};
+     },
+     {5, 0},
+     {15, 10},
+     8,
+     6,
+     0},
+    {"across a range arc twice",
+     [](ModelData &s, Selection &r) {
+         const int a = addPoint(s, 10, 0), b = addPoint(s, -10, 0);
+         AddArcSegment(s, 0, 0, a, b);
+         s.takePendingChanges();
+         r.segments = {0};
+     },
+     {-5, 5},
+     {5, 15},
+     8,
+     9,
+     0},
+    {"with a corner on the range line's end",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {0, 0}, {20, 0});
+         r.segments = {0};
+     },
+     {20, 0},
+     {30, 10},
+     5,
+     5,
+     0},
+    {"with a side along an existing line",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {0, 0}, {10, 0});
+         r.segments = {0};
+     },
+     {0, 0},
+     {10, 10},
+     4,
+     4,
+     0},
+    {"across a side of a region",
+     [](ModelData &s, Selection &r) {
+         const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 10, 10),
+                   d = addPoint(s, 0, 10);
+         addLineBetween(s, a, b);
+         addLineBetween(s, b, c);
+         addLineBetween(s, c, d);
+         addLineBetween(s, d, a);
+         pre::testing::Region(s, {1, 2, 3, 4});
+         r.segments = {1};
+     },
+     {5, 3},
+     {15, 7},
+     10,
+     12,
+     1},
+};
+
+class CrossingBox : public ::testing::TestWithParam<BoxCase>
+{
+};
+
+TEST_P(CrossingBox, CutsItsSidesAndTheRangeWhereTheyMeet)
+{
+    const BoxCase &c = GetParam();
+    ModelData s;
+    Selection range;
+    c.setup(s, range);
+    ASSERT_TRUE(crossingBox(s, range, c.a, c.b, 0.05).ok());
+    EXPECT_EQ(s.keyPointCount, c.keyPoints);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    EXPECT_EQ(s.regionCount, c.regions);
+    EXPECT_TRUE(range.empty());
+    const StoreCheck check = checkStore(s, range);
+    EXPECT_TRUE(check.ok()) << check.text();
+    const std::string faults = testing::geometryFaults(s);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossingBox, ::testing::ValuesIn(kBoxes),
+                         kx::testing_support::CaseName{});
+
+TEST(CrossingBoxLoads, StayOnTheSegmentThatKeepsTheirNumber)
+{
+    ModelData s;
+    addLine(s, {0, 5}, {20, 5});
+    addLine(s, {50, 50}, {60, 50});
+    s.SegmentLoadTable[0].segment = 2; // on the line outside the range
+    s.segmentLoadCount = 1;
+    s.SurfaceRestraintTable[0].segment = 1; // on the range line
+    s.surfaceRestraintCount = 1;
+    Selection range{{0}, {}};
+    ASSERT_TRUE(crossingBox(s, range, {5, 0}, {15, 10}, 0.05).ok());
+    ASSERT_EQ(s.segmentLoadCount, 1);
+    const segment &loaded = s.SegmentTable[s.SegmentLoadTable[0].segment - 1];
+    EXPECT_EQ(s.KeyPointTable[loaded.startKeyPoint - 1].point(), (FPoint{50, 50}));
+    ASSERT_EQ(s.surfaceRestraintCount, 1);
+    const segment &held = s.SegmentTable[s.SurfaceRestraintTable[0].segment - 1];
+    EXPECT_EQ(s.KeyPointTable[held.startKeyPoint - 1].point(), (FPoint{0, 5}));
+    EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
+}
+
+TEST(CrossingBoxCapacity, WithoutRoomForItsCornersChangesNothing)
+{
+    ModelData s;
+    addLine(s, {0, 5}, {20, 5});
+    testing::internal::fillKeyPoints(s, kMaxKeyPoints - 3);
+    Selection range{{0}, {}};
+    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    EXPECT_EQ(crossingBox(s, range, {5, 0}, {15, 10}, 0.05).messageId, 5);
+    EXPECT_EQ(pre::testing::Snapshot(s, range), before);
+}
+
+// A region whose one loop is full (twenty sides): no cut of its side fits, and the refusal comes
+// before that side is touched.
+TEST(CrossingBoxCapacity, FullRegionLoopRefusesTheCutAndKeepsTheRegionWhole)
+{
+    ModelData s;
+    std::vector<int> k;
+    for (int i = 0; i <= 17; ++i)
+        k.push_back(addPoint(s, 10.0f * i, 0)); // the bottom in 17 pieces
+    k.push_back(addPoint(s, 170, 50));
+    k.push_back(addPoint(s, 0, 50));
+    std::vector<int16_t> loop;
+    for (std::size_t i = 0; i < k.size(); ++i) {
+        addLineBetween(s, k[i], k[(i + 1) % k.size()]);
+        loop.push_back(static_cast<int16_t>(s.segmentCount));
+    }
+    ASSERT_EQ(loop.size(), 20u);
+    pre::testing::Region(s, loop);
+    Selection range{{3}, {}}; // the piece from (30, 0) to (40, 0)
+    EXPECT_EQ(crossingBox(s, range, {33, -5}, {37, 5}, 0.05).messageId, 5);
+    EXPECT_TRUE(checkStore(s, range).ok()) << checkStore(s, range).text();
+    const std::string faults = testing::geometryFaults(s);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+struct CurveCase
+{
+    const char *name;
+    void (*setup)(ModelData &s, Selection &range);
+    bool circle;
+    FPoint p[3]; // circle: centre, rim; arc: ends and the guide to the centre
+    int keyPoints;
+    int segments;
+    int curves;
+};
+
+const CurveCase kCurves[] = {
+    {"circle across a range line",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {-20, 0}, {20, 0});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     8,
+     9,
+     6},
+    {"circle about a range arc of its own centre",
+     [](ModelData &s, Selection &r) {
+         const int a = addPoint(s, 5, 0), b = addPoint(s, 0, 5);
+         AddArcSegment(s, 0, 0, a, b);
+         s.takePendingChanges();
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     6,
+     5,
+     5},
+    {"circle reusing a key point at a quarter point",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {7.0710678f, 7.0710678f}, {30, 30});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     5,
+     5,
+     4},
+    {"circle over a chord already joining two quarter points",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {7.0710678f, 7.0710678f}, {-7.0710678f, 7.0710678f});
+         r.segments = {0};
+     },
+     true,
+     {{0, 0}, {10, 0}, {}},
+     5,
+     6,
+     5},
+    {"arc across a range line",
+     [](ModelData &s, Selection &r) {
+         addLine(s, {0, -20}, {0, 20});
+         r.segments = {0};
+     },
+     false,
+     {{10, 0}, {-10, 0}, {0, 0}},
+     5,
+     4,
+     2},
+};
+
+class CrossingCurve : public ::testing::TestWithParam<CurveCase>
+{
+};
+
+TEST_P(CrossingCurve, CutsTheCurveAndTheRangeWhereTheyMeet)
+{
+    const CurveCase &c = GetParam();
+    ModelData s;
+    Selection range;
+    c.setup(s, range);
+    const Outcome o = c.circle ? crossingCircle(s, range, c.p[0], c.p[1], 0.05)
+                               : crossingArc(s, range, c.p[0], c.p[1], c.p[2], 0.05);
+    ASSERT_TRUE(o.ok()) << o.messageId;
+    EXPECT_EQ(s.keyPointCount, c.keyPoints);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    EXPECT_EQ(s.circleCount, c.curves);
+    const StoreCheck check = checkStore(s, range);
+    EXPECT_TRUE(check.ok()) << check.text();
+    const std::string faults = testing::geometryFaults(s);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CrossingCurve, ::testing::ValuesIn(kCurves),
+                         kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre::draw

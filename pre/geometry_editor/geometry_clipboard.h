@@ -1,0 +1,95 @@
+#pragma once
+// The drawing window's geometry clipboard: a selection of key points and segments, kept relative
+// to the lower-left corner of its bounding box, written as one little-endian block that travels
+// through the system clipboard (also to another running pre-processor) and pasted back at a
+// point. The decoder trusts nothing in the block: any other program may put bytes under the
+// format.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "model/model_data.h"
+#include "pre/core/editor_state.h"
+#include "pre/core/geometry_ops/lookups.h"
+
+namespace kx::pre::draw {
+
+// The system clipboard's name of the block.
+inline constexpr std::string_view kGeometryClipMimeType = "application/x-pre-drawing-geometry";
+
+// Layout of the block: a header, K point records, S segment records.
+namespace clip_layout {
+constexpr std::size_t Width = 0;  // int16: bounding-box width, truncated toward zero
+constexpr std::size_t Height = 2; // int16: bounding-box height, truncated toward zero
+constexpr std::size_t Points = 4; // int16: K, free key points
+constexpr std::size_t Segs = 6;   // int16: S, segments
+constexpr std::size_t HeaderSize = 8;
+constexpr std::size_t PointSize = 8; // float x, float y
+// Segment record (40 bytes).
+constexpr std::size_t SegStartX = 0;
+constexpr std::size_t SegStartY = 4;
+constexpr std::size_t SegEndX = 8;
+constexpr std::size_t SegEndY = 12;
+constexpr std::size_t SegType = 16;      // uint16: 1 straight, 2 curved
+constexpr std::size_t SegDirection = 18; // uint16: the curve record's direction flag, 0 or 1
+constexpr std::size_t SegCentreX = 20;   // centre of the circle or ellipse
+constexpr std::size_t SegCentreY = 24;
+constexpr std::size_t SegAxisX = 28; // a point on the first axis of an ellipse
+constexpr std::size_t SegAxisY = 32;
+constexpr std::size_t SegRatio = 36; // ellipse axis ratio; 0 for circles and straight segments
+constexpr std::size_t SegSize = 40;
+} // namespace clip_layout
+
+// Refusal of a clipboard block that is damaged, oversized or from something else.
+constexpr int kClipDamaged = 4120;
+
+struct ClipSegment
+{
+    FPoint start;
+    FPoint end;
+    uint16_t type = kSegmentStraight;
+    uint16_t direction = 0;
+    FPoint centre; // shifted like the points even where unused
+    FPoint axis;
+    float ratio = 0.0f; // not 0: an elliptic arc
+
+    friend bool operator==(const ClipSegment &, const ClipSegment &) = default;
+};
+
+struct ClipGeometry
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    std::vector<FPoint> points; // free key points
+    std::vector<ClipSegment> segments;
+
+    bool empty() const { return points.empty() && segments.empty(); }
+    int curvedCount() const;
+};
+
+// The selection relative to its bounding box (taken over the key points and the segments' end
+// points only). Invalid selection entries are skipped.
+ClipGeometry copySelection(const ModelData &s, const Selection &sel);
+
+std::vector<std::byte> encodeClip(const ClipGeometry &g);
+
+// The geometry of a block; refused (kClipDamaged) unless its size is exactly that of its counts,
+// the counts fit the tables, every coordinate is finite and within the reach of a drawing, every
+// type and direction is one the store knows, no segment has both ends at one place and both ends
+// of a circular arc lie on its circle.
+Outcome decodeClip(std::span<const std::byte> block, ClipGeometry &out);
+
+// Pastes `g` with its lower-left corner at (x0, y0). Points within `tolerance` (world units) of a
+// key point reuse it; a segment whose two key points are already joined is not added again.
+// All or nothing: without room for what it needs (5) or with coordinates that leave float range
+// (kRefusedBadValue) the model is left as it was.
+Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, double tolerance);
+
+// The tolerance a paste matches points with: a tenth of a world unit, as whole pixels (at least
+// one) at the view's scale.
+double pasteTolerance(float scale);
+
+} // namespace kx::pre::draw

@@ -1,0 +1,105 @@
+#include "pre/geometry_editor/tools/crossing_curve_tool.h"
+
+#include <cmath>
+
+#include "model/geometry/angles.h"
+#include "pre/geometry_editor/crossing_tools.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kChords = 32;
+
+// Chords along the counter-clockwise arc about c from angle `from` through `sweep` radians.
+void addArcChords(Preview &pv, const DrawEnv &env, FPoint c, double r, double from, double sweep)
+{
+    auto at = [&](double a) {
+        return worldToDevice(env.view, FPoint{static_cast<float>(c.x + r * std::cos(a)),
+                                              static_cast<float>(c.y + r * std::sin(a))});
+    };
+    DevicePoint prev = at(from);
+    for (int i = 1; i <= kChords; ++i) {
+        const DevicePoint next = at(from + sweep * i / kChords);
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Line, prev, next, brush::KeyPoint, PreviewShape::Pen::Rubber});
+        prev = next;
+    }
+}
+
+} // namespace
+
+ToolOutcome CrossingCurveTool::acceptPoint(ModelData &model, const DrawEnv &env,
+                                           const PointInput &p)
+{
+    SnapRecord rec;
+    FPoint at;
+    ToolOutcome out = takeStart(model, env, p, rec, at);
+    const int last = m_command == cmd::CrossingCircle ? 1 : 2;
+    if (m_step < last) {
+        // A second point on the first one's pixel is no point.
+        if (m_step == 1 && worldToDevice(env.view, at) == worldToDevice(env.view, m_points[0]))
+            return ToolOutcome::ignored();
+        m_points[m_step++] = at;
+        m_moved = false;
+        return out;
+    }
+    const Outcome o =
+        m_command == cmd::CrossingCircle
+            ? crossingCircle(model, *m_range, m_points[0], at, env.tolerance())
+            : crossingArc(model, *m_range, m_points[0], m_points[1], at, env.tolerance());
+    if (o.messageId == kRefusedDegenerate)
+        return ToolOutcome::ignored();
+    if (!o.ok())
+        return ToolOutcome::refused(o.messageId);
+    m_step = 0;
+    m_finished = true;
+    return out;
+}
+
+void CrossingCurveTool::back()
+{
+    if (m_step == 0) {
+        cancel();
+        return;
+    }
+    --m_step;
+    m_moved = false;
+}
+
+void CrossingCurveTool::cancel()
+{
+    m_step = 0;
+    m_finished = true;
+}
+
+Preview CrossingCurveTool::preview(const ModelData &, const DrawEnv &env) const
+{
+    Preview pv;
+    if (m_step == 0 || !m_moved)
+        return pv;
+    const FPoint cursor = deviceToWorld(env.view, m_cursor);
+    if (m_command == cmd::CrossingCircle) {
+        const double r =
+            std::hypot(double(cursor.x) - m_points[0].x, double(cursor.y) - m_points[0].y);
+        addArcChords(pv, env, m_points[0], r, 0.0, 2.0 * 3.14159265358979);
+        return pv;
+    }
+    if (m_step == 1) {
+        pv.shapes.push_back({PreviewShape::Kind::Line, worldToDevice(env.view, m_points[0]),
+                             m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
+        return pv;
+    }
+    FPoint c;
+    float r = 0.0f;
+    if (!crossingArcCircle(m_points[0], m_points[1], cursor, c, r))
+        return pv;
+    const double from = VectorAngle(m_points[0].x - c.x, m_points[0].y - c.y);
+    double to = VectorAngle(m_points[1].x - c.x, m_points[1].y - c.y);
+    if (to <= from)
+        to += 2.0 * 3.14159265358979;
+    addArcChords(pv, env, c, r, from, to - from);
+    return pv;
+}
+
+} // namespace kx::pre::draw

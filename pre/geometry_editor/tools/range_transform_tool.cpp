@@ -1,0 +1,324 @@
+#include "pre/geometry_editor/tools/range_transform_tool.h"
+
+#include <cmath>
+#include <functional>
+
+#include "library/strings/string_table.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/segment_geometry.h"
+#include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/intersections.h"
+#include "pre/geometry_editor/range_ops.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kCurveChords = 16;
+constexpr int kLengthLabel = 41; // "長%.2f"
+constexpr int kAngleLabel = 42;  // "角%.2f°"
+constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
+// The cursor is put this far to the right of a rotation's centre, so the turn starts at 0.
+constexpr int kRotationHandle = 100;
+
+// The selection drawn through `map` (world to world): free key points as squares, segments as
+// lines or chords along their curves.
+void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+                        const Selection &sel, const std::function<FPoint(FPoint)> &map)
+{
+    auto device = [&](FPoint p) { return worldToDevice(env.view, map(p)); };
+    for (int16_t k : sel.keyPoints) {
+        if (k < 0 || k >= model.keyPointCount)
+            continue;
+        const DevicePoint d = device(model.KeyPointTable[k].point());
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Square, d, d, brush::KeyPoint, PreviewShape::Pen::Selection});
+    }
+    for (int16_t j : sel.segments) {
+        if (j < 0 || j >= model.segmentCount)
+            continue;
+        const SegmentGeom g(model, j);
+        const int pieces = g.isCurve() ? kCurveChords : 1;
+        DevicePoint prev = device(g.A());
+        for (int i = 1; i <= pieces; ++i) {
+            const DevicePoint next =
+                i == pieces ? device(g.B()) : device(g.PointAt(double(i) / pieces));
+            pv.shapes.push_back({PreviewShape::Kind::Line, prev, next, brush::KeyPoint,
+                                 PreviewShape::Pen::Selection});
+            prev = next;
+        }
+    }
+}
+
+} // namespace
+
+std::string formatValues(const std::string &pattern, std::initializer_list<double> values)
+{
+    // Each field up to its "f" goes through the one fixed-format routine of the drawing.
+    std::string out;
+    auto v = values.begin();
+    std::size_t i = 0;
+    while (i < pattern.size()) {
+        const std::size_t at = pattern.find('%', i);
+        const std::size_t end = at == std::string::npos ? at : pattern.find('f', at);
+        if (end == std::string::npos || v == values.end()) {
+            out += pattern.substr(i);
+            break;
+        }
+        out += pattern.substr(i, at - i);
+        out += formatFixed(pattern.substr(at, end + 1 - at), *v++);
+        i = end + 1;
+    }
+    return out;
+}
+
+RangeTransformTool::RangeTransformTool(int command, Selection &selection, const ModelData &model,
+                                       int referenceMode)
+    : m_command(command), m_sel(&selection)
+{
+    if ((command == cmd::MoveRange || command == cmd::CopyRange) &&
+        referenceMode == mode::RangeDefaultReference) {
+        m_reference = rangeReference(model, selection);
+        m_step = m_firstStep = 1;
+    }
+}
+
+RangeTransformTool::RangeTransformTool(ClipGeometry clip, Selection &selection)
+    : m_command(cmd::Paste), m_sel(&selection), m_step(1), m_firstStep(1), m_clip(std::move(clip))
+{}
+
+FPoint RangeTransformTool::cursorWorld(const DrawEnv &env) const
+{
+    return deviceToWorld(env.view, m_cursor);
+}
+
+double RangeTransformTool::rotationAngle(FPoint world) const
+{
+    const float dx = world.x - m_reference.x, dy = world.y - m_reference.y;
+    if (dx == 0.0f && dy == 0.0f)
+        return 0.0;
+    return NormalizeAngle(VectorAngle(dx, dy));
+}
+
+ToolOutcome RangeTransformTool::acceptPoint(ModelData &model, const DrawEnv &env,
+                                            const PointInput &p)
+{
+    const ToolOutcome taken{ToolOutcome::Result::Taken, 0, {}};
+    auto done = [&](const Outcome &o) {
+        if (!o.ok())
+            return ToolOutcome::refused(o.messageId);
+        m_finished = true;
+        m_step = 0;
+        return taken;
+    };
+    switch (m_command) {
+    case cmd::MoveRange:
+    case cmd::CopyRange: {
+        if (m_step == 0) {
+            SnapRecord rec;
+            ToolOutcome out = takeStart(model, env, p, rec, m_reference);
+            m_step = 1;
+            m_moved = false;
+            return out;
+        }
+        const float dx = p.world.x - m_reference.x, dy = p.world.y - m_reference.y;
+        const int how = m_command == cmd::MoveRange ? kMoveSelection : kCopySelection;
+        return done(MoveOrCopySelection(model, *m_sel, how, dx, dy));
+    }
+    case cmd::RotateRange: {
+        if (m_step == 0) {
+            SnapRecord rec;
+            takeStart(model, env, p, rec, m_reference);
+            m_step = 1;
+            m_moved = false;
+            const DevicePoint c = worldToDevice(env.view, m_reference);
+            ToolOutcome out = taken;
+            out.cursorTo = DevicePoint{c.x + kRotationHandle, c.y};
+            m_cursor = *out.cursorTo;
+            return out;
+        }
+        const double angle = rotationAngle(p.world);
+        if (angle == 0.0)
+            return done(Outcome::Done());
+        return done(rotateSelection(model, *m_sel, m_reference.x, m_reference.y, float(angle)));
+    }
+    case cmd::Paste:
+        return done(
+            pasteGeometry(model, m_clip, p.world.x, p.world.y, pasteTolerance(env.view.scale)));
+    case cmd::MirrorCopy: {
+        if (m_step != 0)
+            return ToolOutcome::ignored();
+        SnapRecord rec;
+        ToolOutcome out = takeStart(model, env, p, rec, m_reference);
+        m_step = 1;
+        return out;
+    }
+    default:
+        return ToolOutcome::ignored();
+    }
+}
+
+int RangeTransformTool::setMirrorAxis(const ModelData &model, bool vertical)
+{
+    m_vertical = vertical;
+    const float c = vertical ? m_reference.x : m_reference.y;
+    const int side = canMirrorAbout(model, *m_sel, vertical, c);
+    m_step = side == 0 ? 0 : 2;
+    m_axisShown = side != 0;
+    return side;
+}
+
+Outcome RangeTransformTool::commitMirror(ModelData &model, const DrawEnv &env)
+{
+    if (m_command != cmd::MirrorCopy || m_step != 2)
+        return Outcome::Done();
+    const float c = m_vertical ? m_reference.x : m_reference.y;
+    const Outcome o = mirrorCopy(model, *m_sel, m_vertical, c, env.tolerance());
+    m_finished = true;
+    m_step = 0;
+    m_axisShown = false;
+    return o;
+}
+
+void RangeTransformTool::back()
+{
+    if (m_step <= m_firstStep) {
+        cancel();
+        return;
+    }
+    // The mirror's question is no step of its own: back from it forgets the axis point too.
+    m_step = m_command == cmd::MirrorCopy ? 0 : m_step - 1;
+    m_axisShown = false;
+    m_moved = false;
+}
+
+void RangeTransformTool::cancel()
+{
+    m_step = 0;
+    m_finished = true;
+    m_axisShown = false;
+    m_moved = false;
+}
+
+int RangeTransformTool::prompt() const
+{
+    switch (m_command) {
+    case cmd::MoveRange:
+    case cmd::CopyRange:
+        return m_step == 0 ? range_msg::ReferencePointPrompt : range_msg::TargetPointPrompt;
+    case cmd::RotateRange:
+        return m_step == 0 ? range_msg::RotationCentrePrompt : cmd::RotateRange;
+    case cmd::MirrorCopy:
+        return m_step == 2 ? range_msg::MirrorAxisQuestion : range_msg::MirrorAxisPrompt;
+    default:
+        return m_command;
+    }
+}
+
+Preview RangeTransformTool::preview(const ModelData &model, const DrawEnv &env) const
+{
+    Preview pv;
+    if (m_step == 0 || m_finished)
+        return pv;
+    const FPoint at = cursorWorld(env);
+    switch (m_command) {
+    case cmd::MoveRange:
+    case cmd::CopyRange: {
+        const DevicePoint r = worldToDevice(env.view, m_reference);
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Marker, r, r, brush::GuidePoint, PreviewShape::Pen::Rubber});
+        if (!m_moved)
+            break;
+        const float dx = at.x - m_reference.x, dy = at.y - m_reference.y;
+        addMappedSelection(pv, model, env, *m_sel, [=](FPoint p) {
+            return FPoint{p.x + dx, p.y + dy};
+        });
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Line, r, m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
+        break;
+    }
+    case cmd::RotateRange: {
+        const DevicePoint c = worldToDevice(env.view, m_reference);
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Marker, c, c, brush::GuidePoint, PreviewShape::Pen::Rubber});
+        pv.shapes.push_back(
+            {PreviewShape::Kind::Line, c, m_cursor, brush::KeyPoint, PreviewShape::Pen::Rubber});
+        const float angle = float(rotationAngle(at));
+        const FPoint ce = m_reference;
+        addMappedSelection(pv, model, env, *m_sel,
+                           [=](FPoint p) { return RotatePointAbout(p.x, p.y, ce.x, ce.y, angle); });
+        break;
+    }
+    case cmd::Paste: {
+        // The clipboard geometry's box, its lower-left corner on the cursor, at least 3 pixels.
+        const int w = std::max(3, int(m_clip.width * env.view.scale));
+        const int h = std::max(3, int(m_clip.height * env.view.scale));
+        pv.shapes.push_back({PreviewShape::Kind::Rect, m_cursor,
+                             DevicePoint{m_cursor.x + w, m_cursor.y - h}, brush::KeyPoint,
+                             PreviewShape::Pen::RangeDots});
+        break;
+    }
+    case cmd::MirrorCopy: {
+        if (!m_axisShown)
+            break;
+        const DevicePoint r = worldToDevice(env.view, m_reference);
+        if (m_vertical)
+            pv.shapes.push_back({PreviewShape::Kind::Line, DevicePoint{r.x, 0},
+                                 DevicePoint{r.x, env.view.height}, brush::KeyPoint,
+                                 PreviewShape::Pen::Rubber});
+        else
+            pv.shapes.push_back({PreviewShape::Kind::Line, DevicePoint{0, r.y},
+                                 DevicePoint{env.view.width, r.y}, brush::KeyPoint,
+                                 PreviewShape::Pen::Rubber});
+        const bool vertical = m_vertical;
+        const float c = vertical ? m_reference.x : m_reference.y;
+        addMappedSelection(pv, model, env, *m_sel, [=](FPoint p) {
+            if (vertical)
+                p.x = (c - p.x) * 2.0f + p.x;
+            else
+                p.y = (c - p.y) * 2.0f + p.y;
+            return p;
+        });
+        break;
+    }
+    default:
+        break;
+    }
+    return pv;
+}
+
+std::vector<Readout> RangeTransformTool::readouts(const ModelData &, const DrawEnv &env) const
+{
+    std::vector<Readout> out;
+    if (m_step == 0 || m_finished || !m_moved)
+        return out;
+    const FPoint at = cursorWorld(env);
+    const DevicePoint labelAt{m_cursor.x + 12, m_cursor.y + 4};
+    const DevicePoint secondLine{m_cursor.x + 12, m_cursor.y + 22};
+    switch (m_command) {
+    case cmd::MoveRange:
+    case cmd::CopyRange: {
+        const double dx = at.x - m_reference.x, dy = at.y - m_reference.y;
+        const double len = std::hypot(dx, dy);
+        const double dir = len > 0 ? NormalizeAngle(std::atan2(dy, dx)) : 0.0;
+        out.push_back({formatValues(LoadStringFrom(kLengthLabel), {len}), labelAt});
+        out.push_back(
+            {formatValues(LoadStringFrom(kAngleLabel), {dir * kDegreesPerRadian}), secondLine});
+        break;
+    }
+    case cmd::RotateRange:
+        out.push_back(
+            {formatValues(LoadStringFrom(kAngleLabel), {rotationAngle(at) * kDegreesPerRadian}),
+             labelAt});
+        break;
+    case cmd::Paste:
+        out.push_back({formatValues("[%.2f %.2f]", {at.x, at.y}), labelAt});
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+} // namespace kx::pre::draw

@@ -1,0 +1,153 @@
+// Invariant: a range command's clicks end where its preview showed them: the selection moved,
+// copied or turned by what the cursor gave, the paste's corner on the click; a turn by nothing or
+// a mirror axis through the range changes nothing.
+
+#include "pre/geometry_editor/tools/range_transform_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "library/strings/string_table.h"
+#include "library/strings/string_table_text.h"
+
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+
+namespace kx::pre::draw {
+namespace {
+
+using testing::internal::addLine;
+
+void registerStrings()
+{
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    ASSERT_GT(kx::registerStringTableText(ss.str()), 2);
+}
+
+struct Fixture
+{
+    ModelData s;
+    Selection sel{{0}, {}};
+    ViewTransform view = testing::scriptView();
+    DrawEnv env{view, 3, true, false, cmd::None};
+    Fixture() { addLine(s, {100, 100}, {200, 100}); }
+
+    ToolOutcome click(Tool &t, int x, int y)
+    {
+        const DevicePoint d{x, y};
+        return t.acceptPoint(s, env, PointInput{deviceToWorld(view, d), d, true, false});
+    }
+    FPoint kp(int i) const { return s.KeyPointTable[i].point(); }
+};
+
+TEST(RangeTransformTool, MoveAndCopyPutTheReferencePointOnTheTarget)
+{
+    struct
+    {
+        const char *name;
+        int command;
+        int referenceMode;
+        std::vector<DevicePoint> clicks;
+        int keyPoints;
+        FPoint first; // where the first key point of the result's last segment lies
+    } rows[] = {
+        // The default reference is the range's lower-left point, (100, 100) = device (100, 300).
+        {"move by the default reference",
+         cmd::MoveRange,
+         mode::RangeDefaultReference,
+         {{150, 250}},
+         2,
+         {150, 150}},
+        {"move by a picked reference",
+         cmd::MoveRange,
+         mode::RangeGivenReference,
+         {{200, 300}, {250, 300}},
+         2,
+         {150, 100}},
+        {"copy by the default reference",
+         cmd::CopyRange,
+         mode::RangeDefaultReference,
+         {{100, 200}},
+         4,
+         {100, 200}},
+    };
+    for (const auto &row : rows) {
+        Fixture f;
+        RangeTransformTool t(row.command, f.sel, f.s, row.referenceMode);
+        for (const DevicePoint &c : row.clicks)
+            EXPECT_EQ(f.click(t, c.x, c.y).result, ToolOutcome::Result::Taken) << row.name;
+        EXPECT_TRUE(t.finished()) << row.name;
+        EXPECT_EQ(f.s.keyPointCount, row.keyPoints) << row.name;
+        const segment &last = f.s.SegmentTable[f.s.segmentCount - 1];
+        EXPECT_EQ(f.kp(last.startKeyPoint - 1), row.first) << row.name;
+        EXPECT_TRUE(checkStore(f.s, f.sel).ok()) << row.name << checkStore(f.s, f.sel).text();
+    }
+}
+
+TEST(RangeTransformTool, RotationStartsAtAngleZeroAndShowsItsAngle)
+{
+    registerStrings();
+    Fixture f;
+    RangeTransformTool t(cmd::RotateRange, f.sel, f.s);
+    EXPECT_EQ(t.prompt(), range_msg::RotationCentrePrompt);
+    const ToolOutcome centre = f.click(t, 100, 300); // the line's left end
+    ASSERT_TRUE(centre.cursorTo.has_value());
+    EXPECT_EQ(*centre.cursorTo, (DevicePoint{200, 300}));
+    // A click where the cursor was put turns by nothing: the model stays as it was.
+    {
+        Fixture g;
+        RangeTransformTool u(cmd::RotateRange, g.sel, g.s);
+        g.click(u, 100, 300);
+        const auto before = pre::testing::Snapshot(g.s);
+        g.click(u, 200, 300);
+        EXPECT_TRUE(u.finished());
+        EXPECT_EQ(pre::testing::Snapshot(g.s), before);
+    }
+    t.move({100, 200}, false); // straight up: a quarter turn
+    const std::vector<Readout> r = t.readouts(f.s, f.env);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_NE(r[0].text.find("90.00"), std::string::npos) << r[0].text;
+    EXPECT_FALSE(t.preview(f.s, f.env).empty());
+    f.click(t, 100, 200);
+    EXPECT_NEAR(f.kp(1).x, 100.0f, 1e-3);
+    EXPECT_NEAR(f.kp(1).y, 200.0f, 1e-3);
+}
+
+TEST(RangeTransformTool, PasteLandsItsCornerOnTheClick)
+{
+    Fixture f;
+    RangeTransformTool t(copySelection(f.s, f.sel), f.sel);
+    t.move({50, 50}, false);
+    EXPECT_EQ(t.preview(f.s, f.env).count(PreviewShape::Kind::Rect), 1);
+    f.click(t, 10, 390);
+    EXPECT_TRUE(t.finished());
+    ASSERT_EQ(f.s.keyPointCount, 4);
+    EXPECT_EQ(f.kp(2), (FPoint{10, 10}));
+    EXPECT_EQ(f.kp(3), (FPoint{110, 10}));
+}
+
+TEST(RangeTransformTool, MirrorAxisThroughTheRangeIsRefusedAndForgotten)
+{
+    Fixture f;
+    RangeTransformTool t(cmd::MirrorCopy, f.sel, f.s);
+    f.click(t, 150, 300);
+    ASSERT_TRUE(t.wantsMirrorAxis());
+    EXPECT_EQ(t.setMirrorAxis(f.s, true), 0);
+    EXPECT_EQ(t.step(), 0);
+    f.click(t, 250, 300);
+    ASSERT_EQ(t.setMirrorAxis(f.s, true), 1);
+    EXPECT_EQ(t.preview(f.s, f.env).count(PreviewShape::Kind::Line), 2); // axis and the image
+    ASSERT_TRUE(t.commitMirror(f.s, f.env).ok());
+    EXPECT_EQ(f.s.segmentCount, 2);
+    EXPECT_EQ(f.kp(2), (FPoint{400, 100}));
+    EXPECT_EQ(f.kp(3), (FPoint{300, 100}));
+}
+
+} // namespace
+} // namespace kx::pre::draw

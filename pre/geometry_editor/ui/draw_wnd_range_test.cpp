@@ -1,0 +1,295 @@
+// The range commands through the real drawing window offscreen: a range dragged out with the
+// mouse goes to the system clipboard under its own type and comes back where the paste click
+// lands, also after the model was replaced; a damaged clipboard is refused with a box and
+// changes nothing; a rotation shows its angle while the mouse moves and turns the range by it;
+// the mirror copy asks for its axis and copies only when confirmed.
+#include "pre/geometry_editor/ui/draw_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/geometry_editor/geometry_clipboard.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/ui/mirror_axis_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::ui {
+namespace {
+
+namespace dcmd = draw::cmd;
+
+class RangeWindow : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        CDrawWnd::Register();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        app->frame()->resize(900, 700);
+        app->frame()->show();
+        settle();
+        wnd = dynamic_cast<CDrawWnd *>(app->frame()->GetStepWnd(0));
+        ASSERT_NE(wnd, nullptr);
+        // 400 x 400 pixels, world origin at the lower left, one pixel a unit.
+        wnd->canvas()->setFixedSize(400, 400);
+        wnd->resize(wnd->sizeHint());
+        settle();
+        wnd->ZoomAt(0, 0, 1.0f);
+        wnd->SetOrigin(0, 0);
+        wnd->canvas()->setFocus();
+        QGuiApplication::clipboard()->clear();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(0, {});
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    const ModelData &model() { return app->store().data(); }
+    QWidget *canvas() { return wnd->canvas(); }
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent e(type, QPointF(p), QPointF(canvas()->mapToGlobal(p)), button, buttons,
+                      Qt::NoModifier);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    void click(QPoint p)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    void command(int id)
+    {
+        app->frame()->updateCommands(); // as the menu does when it opens
+        QAction *a = wnd->commandAction(id);
+        ASSERT_TRUE(a->isEnabled()) << id;
+        a->trigger();
+    }
+    bool enabled(int id)
+    {
+        app->frame()->updateCommands();
+        return wnd->commandAction(id)->isEnabled();
+    }
+    // A line (100, 100)-(200, 100) in world units: device y = 400 - world y.
+    void drawLine()
+    {
+        ModelData &d = app->store().fileAccess();
+        draw::testing::internal::addLine(d, {100, 100}, {200, 100});
+        app->frame()->BroadcastToStepWnds(0x7E9);
+    }
+    // Range selection of everything between two device corners.
+    void selectRange(QPoint a, QPoint b)
+    {
+        command(dcmd::RangeSelect);
+        send(QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, (a + b) / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+    }
+    void expectConsistent()
+    {
+        const StoreCheck c = checkStore(model(), app->frame()->editor().selection);
+        EXPECT_TRUE(c.ok()) << c.text();
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    CDrawWnd *wnd = nullptr;
+};
+
+TEST_F(RangeWindow, CopiedRangePastesWhereClickedAlsoIntoAReplacedModel)
+{
+    drawLine();
+    EXPECT_FALSE(enabled(dcmd::CopyToClipboard)) << "no range yet";
+    EXPECT_FALSE(enabled(dcmd::Paste)) << "nothing on the clipboard";
+    selectRange({90, 280}, {210, 320});
+    ASSERT_EQ(app->frame()->editor().selection.segments.size(), 1u);
+    command(dcmd::CopyToClipboard);
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->hasFormat(QString::fromLatin1(draw::kGeometryClipMimeType.data())));
+    EXPECT_TRUE(enabled(dcmd::Paste));
+
+    // Another model in the same program: the clipboard outlives it.
+    app->store().fileAccess().StoreReset();
+    app->frame()->editor().clearModelState();
+    app->frame()->BroadcastToStepWnds(0x7E9);
+    command(dcmd::Paste);
+    EXPECT_EQ(wnd->controller().command(), dcmd::Paste);
+    send(QEvent::MouseMove, {60, 340}, Qt::NoButton, Qt::NoButton);
+    click({50, 350}); // world (50, 50)
+    ASSERT_EQ(model().segmentCount, 1);
+    EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{50, 50}));
+    EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{150, 50}));
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
+TEST_F(RangeWindow, DamagedClipboardIsRefusedWithABoxAndChangesNothing)
+{
+    drawLine();
+    auto *mime = new QMimeData;
+    mime->setData(QString::fromLatin1(draw::kGeometryClipMimeType.data()),
+                  QByteArray("\x01\x00\x01\x00\xff\x7f\x00\x00", 8));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    const int segments = model().segmentCount, keyPoints = model().keyPointCount;
+    host.boxAnswers.push_back(id::Ok);
+    command(dcmd::Paste);
+    ASSERT_FALSE(host.texts("box").empty());
+    EXPECT_EQ(wnd->controller().command() == dcmd::Paste, false);
+    click({50, 350});
+    EXPECT_EQ(model().segmentCount, segments);
+    EXPECT_EQ(model().keyPointCount, keyPoints);
+}
+
+TEST_F(RangeWindow, RotationShowsItsAngleAndTurnsTheRange)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::RotateRange);
+    click({100, 300}); // the centre: the line's left end
+    send(QEvent::MouseMove, {100, 200}, Qt::NoButton, Qt::NoButton); // straight up
+    // The readout is painted on the drawing: something other than the background and the line
+    // lies right of the cursor.
+    const QImage img = canvas()->grab().toImage();
+    bool text = false;
+    for (int x = 112; x < 160 && !text; ++x)
+        for (int y = 204; y < 220 && !text; ++y)
+            text = img.pixelColor(x, y) == QColor(Qt::black);
+    EXPECT_TRUE(text) << "the angle beside the cursor";
+    click({100, 200});
+    EXPECT_NEAR(model().KeyPointTable[1].x, 100.0f, 1e-3);
+    EXPECT_NEAR(model().KeyPointTable[1].y, 200.0f, 1e-3);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
+TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::MirrorCopy);
+    // The axis dialog is answered as the user would: vertical, OK.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto *dlg = qobject_cast<CZConfirm *>(QApplication::activeModalWidget())) {
+            dlg->findChild<QRadioButton *>("verticalAxis")->setChecked(true);
+            dlg->accept();
+        }
+    });
+    answering.start(10);
+    host.boxAnswers.push_back(id::No);
+    click({250, 300}); // axis x = 250, answered No: nothing
+    EXPECT_EQ(model().segmentCount, 1);
+    host.boxAnswers.push_back(id::Yes);
+    command(dcmd::MirrorCopy);
+    click({250, 300});
+    ASSERT_EQ(model().segmentCount, 2);
+    EXPECT_EQ(model().KeyPointTable[2].point(), (FPoint{400, 100}));
+    expectConsistent();
+}
+
+TEST_F(RangeWindow, AutomaticIntersectionsCutTheCrossingLinesOfTheRange)
+{
+    ModelData &d = app->store().fileAccess();
+    draw::testing::internal::addLine(d, {100, 100}, {200, 200});
+    draw::testing::internal::addLine(d, {100, 200}, {200, 100});
+    app->frame()->BroadcastToStepWnds(0x7E9);
+    EXPECT_FALSE(enabled(dcmd::AutoIntersections)) << "no range yet";
+    selectRange({90, 90}, {210, 310});
+    command(dcmd::AutoIntersections);
+    EXPECT_EQ(model().segmentCount, 4);
+    EXPECT_EQ(model().keyPointCount, 5);
+    EXPECT_EQ(app->frame()->editor().selection.segments.size(), 4u);
+    expectConsistent();
+}
+
+TEST_F(RangeWindow, CrossingBoxCutsTheRangeLineAndEndsTheRange)
+{
+    drawLine();
+    EXPECT_FALSE(enabled(dcmd::CrossingBox)) << "no range yet";
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::CrossingBox);
+    send(QEvent::MouseMove, {130, 330}, Qt::NoButton, Qt::NoButton);
+    click({130, 330}); // world (130, 70)
+    send(QEvent::MouseMove, {160, 270}, Qt::NoButton, Qt::NoButton);
+    click({160, 270}); // world (160, 130)
+    EXPECT_EQ(model().keyPointCount, 8);
+    EXPECT_EQ(model().segmentCount, 9);
+    EXPECT_TRUE(app->frame()->editor().selection.empty());
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
+TEST_F(RangeWindow, ValueDisplayInABoxShowsTheClickedSegmentEachTime)
+{
+    drawLine();
+    wnd->controller().settings().valueDisplayMode = draw::mode::ValuesInDialog;
+    command(dcmd::ShowValues);
+    host.boxAnswers = {id::Ok, id::Ok};
+    click({150, 300});
+    click({150, 300});
+    const std::vector<std::string> boxes = host.texts("box");
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NE(boxes[1].find("100.00"), std::string::npos) << boxes[1];
+    EXPECT_EQ(wnd->controller().command(), dcmd::ShowValues);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::CrossingCircle);
+    click({150, 300}); // centre at world (150, 100)
+    send(QEvent::MouseMove, {180, 300}, Qt::NoButton, Qt::NoButton);
+    click({180, 300}); // radius 30
+    EXPECT_EQ(model().keyPointCount, 8);
+    EXPECT_EQ(model().segmentCount, 9);
+    EXPECT_EQ(model().circleCount, 6);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    expectConsistent();
+}
+
+TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    command(dcmd::MoveRange);
+    wnd->typedPoint(100.5, 150.25); // the range's lower-left point goes there
+    EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{100.5f, 150.25f}));
+    EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{200.5f, 150.25f}));
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+}
+
+TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
+{
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    app->frame()->runCommand(dcmd::DeleteKey);
+    EXPECT_EQ(model().segmentCount, 0);
+    EXPECT_EQ(model().keyPointCount, 0);
+}
+
+} // namespace
+} // namespace kx::pre::ui

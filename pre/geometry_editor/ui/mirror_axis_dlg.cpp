@@ -1,0 +1,34 @@
+#include "pre/geometry_editor/ui/mirror_axis_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+CZConfirm::CZConfirm(QWidget *parent, bool vertical) : QDialog(parent)
+{
+    setObjectName("mirrorAxisDialog");
+    setWindowTitle(QString::fromUtf8("対称軸確認"));
+    auto *column = new QVBoxLayout(this);
+    m_vertical = new QRadioButton(QString::fromUtf8("鉛直対称軸"), this);
+    m_vertical->setObjectName("verticalAxis");
+    m_horizontal = new QRadioButton(QString::fromUtf8("水平対称軸"), this);
+    m_horizontal->setObjectName("horizontalAxis");
+    (vertical ? m_vertical : m_horizontal)->setChecked(true);
+    column->addWidget(m_vertical);
+    column->addWidget(m_horizontal);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    column->addWidget(buttons);
+}
+
+bool CZConfirm::vertical() const
+{
+    return m_vertical->isChecked();
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,209 @@
+#include "pre/load_editors/arbitrary_load_edit.h"
+
+#include "model/loads/arbitrary_samples.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/load_editors/load_commands.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kx::pre::loadcmd {
+
+namespace {
+
+FPoint keyPoint(const ModelData &d, int oneBased)
+{
+    return d.KeyPointTable[oneBased - 1].point();
+}
+
+} // namespace
+
+FPoint constrainPointToSegment(const ModelData &d, int seg, float x, float y, int mode)
+{
+    const pre::segment &g = d.SegmentTable[seg];
+    const FPoint a = keyPoint(d, g.startKeyPoint), b = keyPoint(d, g.endKeyPoint);
+    if (std::abs(a.x - b.x) < 0.0001f) {
+        x = a.x;
+    } else if (std::abs(a.y - b.y) < 0.0001f) {
+        y = a.y;
+    } else {
+        const float m = (a.y - b.y) / (a.x - b.x);
+        const float c = ((a.y + b.y) - m * (a.x + b.x)) / 2;
+        // The automatic choice keeps the coordinate along which the segment runs faster.
+        const bool keepY = mode == 1 || (mode == 2 && std::abs(m) > 1);
+        if (keepY)
+            x = (y - c) / m;
+        else
+            y = m * x + c;
+    }
+    x = std::clamp(x, std::min(a.x, b.x), std::max(a.x, b.x));
+    y = std::clamp(y, std::min(a.y, b.y), std::max(a.y, b.y));
+    return {x, y};
+}
+
+int adjustModeFromSetting(int32_t stored)
+{
+    return stored >= 0 && stored <= 2 ? stored : 0;
+}
+
+void sortSamplePoints(std::vector<SamplePoint> &points, FPoint from)
+{
+    std::stable_sort(
+        points.begin(), points.end(), [from](const SamplePoint &p, const SamplePoint &q) {
+            return std::hypot(p.x - from.x, p.y - from.y) < std::hypot(q.x - from.x, q.y - from.y);
+        });
+}
+
+ArbitraryLoadEdit::ArbitraryLoadEdit(const ModelData &d, int seg) : m_seg(seg)
+{
+    const pre::segment &g = d.SegmentTable[seg];
+    m_start = keyPoint(d, g.startKeyPoint);
+    const int r = FindArbitraryLoad(d, seg);
+    if (r >= 0) {
+        const ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
+        for (int i = 0; i < std::clamp<int>(rec.pointCount, 0, kMaxPoints); ++i)
+            m_points.push_back({rec.x[i], rec.y[i], rec.value1[i], rec.value2[i]});
+    }
+    if (m_points.size() < 2) {
+        const FPoint b = keyPoint(d, g.endKeyPoint);
+        m_points = {{m_start.x, m_start.y, 0, 0}, {b.x, b.y, 0, 0}};
+    }
+}
+
+bool ArbitraryLoadEdit::collides(const ModelData &d, SamplePoint p, int skip) const
+{
+    const pre::segment &g = d.SegmentTable[m_seg];
+    const FPoint a = keyPoint(d, g.startKeyPoint), b = keyPoint(d, g.endKeyPoint);
+    const bool useY = loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
+    for (int i = 0; i < int(m_points.size()); ++i) {
+        if (i == skip)
+            continue;
+        // Two points at one abscissa of the load curve would make it divide by zero.
+        if ((useY ? m_points[i].y == p.y : m_points[i].x == p.x) ||
+            (m_points[i].x == p.x && m_points[i].y == p.y))
+            return true;
+    }
+    return false;
+}
+
+int ArbitraryLoadEdit::insert(const ModelData &d, SamplePoint p, int skip)
+{
+    if (collides(d, p, skip))
+        return msg::DuplicatePoint;
+    if (skip >= 0)
+        m_points[skip] = p;
+    else
+        m_points.push_back(p);
+    // Track the point through the sort by its place in the list before it.
+    const int moved = skip >= 0 ? skip : int(m_points.size()) - 1;
+    std::vector<std::pair<SamplePoint, int>> tagged;
+    for (int i = 0; i < int(m_points.size()); ++i)
+        tagged.push_back({m_points[i], i});
+    const FPoint from = m_start;
+    std::stable_sort(tagged.begin(), tagged.end(), [from](const auto &a, const auto &b) {
+        return std::hypot(a.first.x - from.x, a.first.y - from.y) <
+               std::hypot(b.first.x - from.x, b.first.y - from.y);
+    });
+    for (int i = 0; i < int(tagged.size()); ++i) {
+        m_points[i] = tagged[i].first;
+        if (tagged[i].second == moved)
+            m_selected = i;
+    }
+    return 0;
+}
+
+int ArbitraryLoadEdit::clickAt(const ModelData &d, FPoint p, const ViewTransform &v, int pickSize)
+{
+    if (HitSegment(d, m_seg, m_seg + 1, p, v, pickSize, 0) != m_seg)
+        return -1;
+    const pre::segment &g = d.SegmentTable[m_seg];
+    if (IsWithinPickTolerance(p, keyPoint(d, g.startKeyPoint), v, pickSize) ||
+        IsWithinPickTolerance(p, keyPoint(d, g.endKeyPoint), v, pickSize))
+        return -1;
+    if (int(m_points.size()) >= kMaxPoints)
+        return msg::TooManyPoints;
+    return insert(d, {p.x, p.y, 0, 0}, -1);
+}
+
+int ArbitraryLoadEdit::addTyped(const ModelData &d, SamplePoint p)
+{
+    if (int(m_points.size()) >= kMaxPoints)
+        return msg::TooManyPoints;
+    const FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
+    p.x = q.x;
+    p.y = q.y;
+    return insert(d, p, -1);
+}
+
+int ArbitraryLoadEdit::edit(const ModelData &d, int row, SamplePoint p)
+{
+    if (row < 0 || row >= int(m_points.size()))
+        return 0;
+    if (!isInnerRow(row)) {
+        m_points[row].normal = p.normal;
+        m_points[row].shear = p.shear;
+        m_selected = row;
+        return 0;
+    }
+    const FPoint q = constrainPointToSegment(d, m_seg, p.x, p.y, mode);
+    p.x = q.x;
+    p.y = q.y;
+    return insert(d, p, row);
+}
+
+void ArbitraryLoadEdit::setValues(int row, float normal, float shear)
+{
+    if (row < 0 || row >= int(m_points.size()))
+        return;
+    m_points[row].normal = normal;
+    m_points[row].shear = shear;
+}
+
+bool ArbitraryLoadEdit::remove(int row)
+{
+    if (!isInnerRow(row))
+        return false;
+    m_points.erase(m_points.begin() + row);
+    m_selected = std::min(row, int(m_points.size()) - 1);
+    return true;
+}
+
+int ArbitraryLoadEdit::check() const
+{
+    if (m_points.size() < 3)
+        return msg::TooFewPoints;
+    // Every value zero, not sums that cancel.
+    const bool allZero = std::all_of(m_points.begin(), m_points.end(), [](const SamplePoint &p) {
+        return p.normal == 0.0f && p.shear == 0.0f;
+    });
+    return allZero ? msg::AskAllZero : 0;
+}
+
+int ArbitraryLoadEdit::commit(ModelData &d) const
+{
+    int r = FindArbitraryLoad(d, m_seg);
+    if (r < 0) {
+        if (!arbitraryLoadFits(d))
+            return loadcmd::msg::LoadTableFull;
+        r = d.arbitraryLoadCount++;
+        d.ArbitraryLoadTable[r] = ArbitraryLoadRecord{};
+    }
+    ArbitraryLoadRecord &rec = d.ArbitraryLoadTable[r];
+    ArbitraryLoadRecord before = rec;
+    rec = ArbitraryLoadRecord{};
+    rec.segment = static_cast<int16_t>(m_seg + 1);
+    rec.pointCount = static_cast<int16_t>(m_points.size());
+    for (int i = 0; i < int(m_points.size()); ++i) {
+        rec.x[i] = m_points[i].x;
+        rec.y[i] = m_points[i].y;
+        rec.value1[i] = m_points[i].normal;
+        rec.value2[i] = m_points[i].shear;
+    }
+    d.SegmentTable[m_seg].flags |= segflag::ArbitraryLoad;
+    if (std::memcmp(&before, &rec, sizeof rec) != 0)
+        d.noteChange(ChangeKind::DataOnly);
+    return 0;
+}
+
+} // namespace kx::pre::loadcmd

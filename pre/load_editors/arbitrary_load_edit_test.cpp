@@ -1,0 +1,192 @@
+// The arbitrary load's working copy: points from clicks and typed coordinates stay on the
+// segment and in order, duplicates are refused, no point is lost in the
+// sort, the all-zero test looks at every value, and the record is written only on commit.
+#include "pre/load_editors/arbitrary_load_edit.h"
+
+#include "model/loads/arbitrary_samples.h"
+#include "platform/testing/case_names.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/load_editors/load_commands.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::loadcmd {
+namespace {
+
+using testing::Line;
+using testing::point;
+using kx::testing_support::operator<<;
+
+// One segment from (x1, y1) to (x2, y2).
+ModelData segmentModel(float x1, float y1, float x2, float y2, StoreLimits limits = {})
+{
+    ModelData d(limits);
+    Line(d, point(d, x1, y1), point(d, x2, y2));
+    d.SegmentTable[0].regionUse = 1;
+    return d;
+}
+
+ViewTransform unitView()
+{
+    ViewTransform v;
+    v.originX = 0;
+    v.originY = 0;
+    v.height = 400;
+    v.width = 400;
+    v.scale = 10.0f;
+    return v;
+}
+
+TEST(ArbitraryLoadEdit, StartsWithTheEndsAndNeedsAThirdPoint)
+{
+    const ModelData d = segmentModel(0, 0, 10, 0);
+    ArbitraryLoadEdit e(d, 0);
+    ASSERT_EQ(e.points().size(), 2u);
+    EXPECT_EQ(e.points()[1].x, 10.0f);
+    EXPECT_EQ(e.check(), msg::TooFewPoints);
+    EXPECT_FALSE(e.remove(0));
+    EXPECT_FALSE(e.remove(1));
+}
+
+TEST(ArbitraryLoadEdit, ClicksAddPointsOnTheSegmentInOrder)
+{
+    const ModelData d = segmentModel(0, 0, 10, 0);
+    const ViewTransform v = unitView();
+    ArbitraryLoadEdit e(d, 0);
+    EXPECT_EQ(e.clickAt(d, {0.1f, 0.0f}, v, 3), -1) << "at the start key point";
+    EXPECT_EQ(e.clickAt(d, {5.0f, 2.0f}, v, 3), -1) << "beside the segment";
+    EXPECT_EQ(e.clickAt(d, {7.0f, 0.1f}, v, 3), 0);
+    EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), 0);
+    ASSERT_EQ(e.points().size(), 4u);
+    EXPECT_EQ(e.points()[1].x, 3.0f);
+    EXPECT_EQ(e.points()[2].x, 7.0f);
+    EXPECT_EQ(e.points()[2].y, 0.0f) << "moved onto the segment";
+    EXPECT_EQ(e.selected(), 1) << "the new point";
+    EXPECT_EQ(e.clickAt(d, {3.0f, 0.0f}, v, 3), msg::DuplicatePoint);
+    for (float x : {1.0f, 2.0f, 4.0f, 5.0f, 6.0f, 8.0f})
+        EXPECT_EQ(e.clickAt(d, {x, 0.0f}, v, 3), 0);
+    EXPECT_EQ(e.points().size(), 10u);
+    EXPECT_EQ(e.clickAt(d, {9.0f, 0.0f}, v, 3), msg::TooManyPoints);
+}
+
+struct ConstrainCase
+{
+    const char *name;
+    float x1, y1, x2, y2;
+    int mode;
+    FPoint typed, expected;
+};
+class Constrain : public ::testing::TestWithParam<ConstrainCase>
+{
+};
+
+TEST_P(Constrain, MovesTheTypedPointOntoTheSegment)
+{
+    const ConstrainCase &c = GetParam();
+    const ModelData d = segmentModel(c.x1, c.y1, c.x2, c.y2);
+    const FPoint p = constrainPointToSegment(d, 0, c.typed.x, c.typed.y, c.mode);
+    EXPECT_NEAR(p.x, c.expected.x, 1e-5);
+    EXPECT_NEAR(p.y, c.expected.y, 1e-5);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Constrain,
+    ::testing::Values(ConstrainCase{"vertical_keeps_y", 2, 0, 2, 10, 2, {5, 4}, {2, 4}},
+                      ConstrainCase{"horizontal_keeps_x", 0, 3, 10, 3, 2, {4, 9}, {4, 3}},
+                      ConstrainCase{"mode0_y_from_x", 0, 0, 10, 5, 0, {4, 0}, {4, 2}},
+                      ConstrainCase{"mode1_x_from_y", 0, 0, 10, 5, 1, {0, 4}, {8, 4}},
+                      ConstrainCase{"auto_steep_rising_keeps_y", 0, 0, 2, 10, 2, {0, 5}, {1, 5}},
+                      // Steep and falling: the slope's size decides, so y is kept here too.
+                      ConstrainCase{"auto_steep_falling_keeps_y", 0, 10, 2, 0, 2, {0, 5}, {1, 5}},
+                      ConstrainCase{"beyond_the_end_clamped", 0, 0, 10, 0, 2, {15, 0}, {10, 0}}),
+    kx::testing_support::CaseName{});
+
+TEST(ArbitraryLoadEdit, TypedPointsBeyondTheEndAreDuplicatesOfIt)
+{
+    const ModelData d = segmentModel(0, 0, 10, 0);
+    ArbitraryLoadEdit e(d, 0);
+    EXPECT_EQ(e.addTyped(d, {15, 0, 1, 1}), msg::DuplicatePoint);
+    EXPECT_EQ(e.points().size(), 2u);
+}
+
+TEST(AdjustMode, TheStoredValueInRangeElseYFromX)
+{
+    const std::pair<int32_t, int> rows[] = {{0, 0}, {1, 1}, {2, 2}, {7, 0}, {-1, 0}};
+    for (auto [stored, mode] : rows)
+        EXPECT_EQ(adjustModeFromSetting(stored), mode) << stored;
+}
+
+TEST(SortSamplePoints, KeepsEveryPointWhenDistancesAreEqual)
+{
+    std::vector<SamplePoint> pts = {{0, 0, 0, 0}, {2, 0, 1, 0}, {-2, 0, 2, 0}, {1, 0, 3, 0}};
+    sortSamplePoints(pts, {0, 0});
+    ASSERT_EQ(pts.size(), 4u);
+    EXPECT_EQ(pts[0].normal, 0);
+    EXPECT_EQ(pts[1].normal, 3);
+    EXPECT_EQ(pts[2].normal, 1) << "equal distances keep their order";
+    EXPECT_EQ(pts[3].normal, 2);
+}
+
+TEST(ArbitraryLoadEdit, ValuesThatSumToZeroAreStillALoad)
+{
+    const ModelData d = segmentModel(0, 0, 10, 0);
+    const ViewTransform v = unitView();
+    ArbitraryLoadEdit e(d, 0);
+    ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), 0);
+    EXPECT_EQ(e.check(), msg::AskAllZero);
+    e.setValues(0, 1.0f, 0.0f);
+    e.setValues(2, -1.0f, 0.0f);
+    EXPECT_EQ(e.check(), 0);
+}
+
+TEST(ArbitraryLoadEdit, CommitWritesTheRecordAndRefusesAFullTable)
+{
+    ModelData d = segmentModel(0, 0, 10, 0, StoreLimits{80, 240, 1});
+    Line(d, 0, point(d, 0, 10));
+    d.SegmentTable[1].regionUse = 1;
+    const ViewTransform v = unitView();
+    ArbitraryLoadEdit e(d, 0);
+    ASSERT_EQ(e.clickAt(d, {5, 0}, v, 3), 0);
+    e.setValues(1, 4.0f, 2.0f);
+    ASSERT_EQ(e.commit(d), 0);
+    ASSERT_EQ(d.arbitraryLoadCount, 1);
+    const ArbitraryLoadRecord &r = d.ArbitraryLoadTable[0];
+    EXPECT_EQ(r.segment, 1);
+    EXPECT_EQ(r.pointCount, 3);
+    EXPECT_EQ(r.value1[1], 4.0f);
+    EXPECT_EQ(r.value2[1], 2.0f);
+    EXPECT_TRUE(d.SegmentTable[0].flags & segflag::ArbitraryLoad);
+    // Editing it again rewrites the same record.
+    ArbitraryLoadEdit again(d, 0);
+    EXPECT_EQ(again.points().size(), 3u);
+    ASSERT_EQ(again.commit(d), 0);
+    EXPECT_EQ(d.arbitraryLoadCount, 1);
+    // A second segment finds the table full.
+    ArbitraryLoadEdit other(d, 1);
+    const auto before = testing::Snapshot(d);
+    EXPECT_EQ(other.commit(d), loadcmd::msg::LoadTableFull);
+    EXPECT_TRUE(testing::Snapshot(d) == before);
+}
+
+TEST(ArbitrarySamples, FollowTheirSegmentWhenItsKeyPointsMove)
+{
+    ModelData d = segmentModel(0, 0, 10, 0);
+    const ViewTransform v = unitView();
+    ArbitraryLoadEdit e(d, 0);
+    ASSERT_EQ(e.clickAt(d, {2.5f, 0}, v, 3), 0);
+    ASSERT_EQ(e.commit(d), 0);
+    // The segment turned and stretched: its end from (10, 0) to (0, 20).
+    ASSERT_EQ(d.KeyPointTable[d.SegmentTable[0].startKeyPoint - 1].point(), (FPoint{0, 0}));
+    CKeyPoint &end = d.KeyPointTable[d.SegmentTable[0].endKeyPoint - 1];
+    end.x = 0;
+    end.y = 20;
+    const auto s = loads::arbitrarySamples(d, d.ArbitraryLoadTable[0]);
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_NEAR(s[1].x, 0.0, 1e-9);
+    EXPECT_NEAR(s[1].y, 5.0, 1e-6) << "a quarter of the way, as before";
+    EXPECT_NEAR(s[2].y, 20.0, 1e-6);
+    EXPECT_TRUE(loads::arbitraryLoadOverY(s[0].x, s[0].y, s[2].x, s[2].y));
+}
+
+} // namespace
+} // namespace kx::pre::loadcmd

@@ -1,0 +1,168 @@
+// The marks and arrows in device pixels: stations 30 pixels apart from end to end, only those
+// in the window at any zoom, arrows of the largest value 18 pixels plus the head pointing the way
+// the load acts, pin triangles at the pinned ends, labels in the same digits in every locale.
+#include "pre/load_editors/condition_drawing.h"
+
+#include "model/loads/load_ops.h"
+#include "platform/testing/case_names.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/load_editors/load_commands.h"
+#include "pre/load_editors/restraint_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+namespace kx::pre::drawing {
+namespace {
+
+using testing::Line;
+using testing::point;
+using kx::testing_support::operator<<;
+
+ViewTransform view(float scale, int32_t ox = 0, int32_t oy = 0)
+{
+    ViewTransform v;
+    v.originX = ox;
+    v.originY = oy;
+    v.width = 600;
+    v.height = 400;
+    v.scale = scale;
+    return v;
+}
+const DeviceRect kWindow{0, 0, 600, 400};
+
+struct StationCase
+{
+    const char *name;
+    float length; // world units at 1 pixel a unit
+    std::size_t stations;
+};
+class Stations : public ::testing::TestWithParam<StationCase>
+{
+};
+
+TEST_P(Stations, StandAbout30PixelsApartFromEndToEnd)
+{
+    ModelData d;
+    Line(d, point(d, 10, 100), point(d, 10 + GetParam().length, 100));
+    const auto s = segmentStations(d, 0, view(1.0f), kWindow);
+    ASSERT_EQ(s.size(), GetParam().stations);
+    EXPECT_DOUBLE_EQ(s.front().t, 0.0);
+    EXPECT_DOUBLE_EQ(s.back().t, 1.0);
+    EXPECT_NEAR(s.back().p.x - s.front().p.x, GetParam().length, 1e-3);
+}
+INSTANTIATE_TEST_SUITE_P(Lengths, Stations,
+                         ::testing::Values(StationCase{"under_60_pixels", 50, 3},
+                                           StationCase{"300_pixels", 300, 11},
+                                           StationCase{"zero_length", 0, 3}),
+                         kx::testing_support::CaseName{});
+
+TEST(Stations, AtAnyZoomOnlyThoseInTheWindowAndOnTheSegment)
+{
+    ModelData d;
+    Line(d, point(d, 0, 0), point(d, 10, 10));
+    for (float scale : {1.0f, 1e3f, 1e6f, 1e8f}) {
+        SCOPED_TRACE(scale);
+        // The segment's middle at the window's centre (origins stay within the int range).
+        const ViewTransform v = view(scale, int32_t(300 - 5.0 * scale), int32_t(200 - 5.0 * scale));
+        const auto s = segmentStations(d, 0, v, kWindow);
+        EXPECT_GE(s.size(), 3u);
+        EXPECT_LE(s.size(), 2 + std::size_t(std::hypot(680, 480) / kStationSpacing) + 2);
+        for (const Station &st : s) {
+            EXPECT_GE(st.p.x, -kClipMargin);
+            EXPECT_LE(st.p.x, 600 + kClipMargin);
+            // On the diagonal: device x - 300 = -(device y - 200).
+            EXPECT_NEAR(st.p.x - 300, -(st.p.y - 200), 1.0);
+        }
+    }
+    // Far outside the window nothing is made.
+    EXPECT_TRUE(segmentStations(d, 0, view(1.0f, 5000, 0), kWindow).empty());
+}
+
+TEST(Arrow, LargestValueGetsAShaftOf18PixelsPlusTheHead)
+{
+    ModelData d;
+    const int k = point(d, 100, 100);
+    Line(d, k, point(d, 100, 0));
+    d.SegmentTable[0].regionUse = 1;
+    ASSERT_TRUE(loadcmd::setPointLoad(d, k, 10.0, 0.0).ok());
+    LoadDrawing l = loadDrawing(d, view(1.0f), kWindow);
+    ASSERT_EQ(l.point.size(), 1u);
+    // (10, 0): from the point to the right, pointing right.
+    EXPECT_NEAR(l.point[0].tail.x, 100.5, 1e-9);
+    EXPECT_NEAR(l.point[0].tip.x - l.point[0].tail.x, kArrowLength + kArrowHead, 1e-9);
+    ASSERT_TRUE(loadcmd::setPointLoad(d, k, -10.0, 5.0).ok());
+    l = loadDrawing(d, view(1.0f), kWindow);
+    ASSERT_EQ(l.point.size(), 2u);
+    EXPECT_NEAR(l.point[0].tip.x, 100.5, 1e-9) << "pointing left, its tip at the point";
+    EXPECT_NEAR(l.point[1].tail.y - l.point[1].tip.y, kArrowLength / 2 + kArrowHead, 1e-9)
+        << "half the value, half the shaft, upwards";
+    EXPECT_EQ(arrowOutline({{0, 0}, {1e-7, 0}}).size(), 0u);
+    const auto o = arrowOutline({{0, 0}, {27, 0}});
+    ASSERT_EQ(o.size(), 7u);
+    EXPECT_DOUBLE_EQ(o[0].x, 27.0);
+    EXPECT_DOUBLE_EQ(o[3].x, 0.0);
+}
+
+// A local pressure stands outside the region and points at the segment, whichever way the
+// segment runs in its region.
+TEST(Arrow, LocalPressurePointsIntoTheRegion)
+{
+    for (bool regionLeft : {false, true}) {
+        SCOPED_TRACE(regionLeft);
+        ModelData d;
+        // The top side of a block below it, run right to left (region on the left) or left to
+        // right (region on the right).
+        const int a = point(d, 10, 100), b = point(d, 110, 100);
+        regionLeft ? Line(d, b, a) : Line(d, a, b);
+        d.SegmentTable[0].regionUse = 1;
+        if (regionLeft)
+            d.SegmentTable[0].flags |= segflag::Reversed;
+        C2DQLoad l = loads::makeSegmentLoad(d, 0);
+        l.values[0].value2 = l.values[1].value2 = 10.0;
+        ASSERT_TRUE(loadcmd::setLinearLoad(d, 0, l).ok());
+        const LoadDrawing ld = loadDrawing(d, view(1.0f), kWindow);
+        ASSERT_GE(ld.normal.size(), 3u);
+        for (const Arrow &arrow : ld.normal)
+            EXPECT_GT(arrow.tip.y, arrow.tail.y) << "downwards on the screen, into the block";
+        EXPECT_TRUE(ld.shear.empty());
+    }
+}
+
+TEST(Restraints, MarksOnRestrainedSegmentsAndPointsAndPinsAtPinnedEnds)
+{
+    ModelData d;
+    const int a = point(d, 10, 10), b = point(d, 310, 10), c = point(d, 10, 200);
+    Line(d, a, b);
+    Line(d, a, c);
+    d.SegmentTable[0].regionUse = d.SegmentTable[1].regionUse = 1;
+    d.SegmentTable[1].flags |= segflag::Beam;
+    ASSERT_TRUE(
+        conditions::setSurfaceRestraint(d, {{kObjSegment, 0}}, 2, std::nullopt, false).ok());
+    ASSERT_TRUE(conditions::setPin(d, 1, false, true).ok());
+    const RestraintDrawing r = restraintDrawing(d, view(1.0f), kWindow);
+    EXPECT_EQ(r.marks.size(), 11u);
+    for (const RestraintMark &m : r.marks) {
+        EXPECT_EQ(m.flags, 2u);
+        EXPECT_EQ(m.p.y, 390);
+    }
+    ASSERT_EQ(r.pins.size(), 1u);
+    EXPECT_NEAR(r.pins[0].corners[0].y, 400 - 200 + 0.5, 1e-9) << "tip at the pinned end";
+    EXPECT_GT(r.pins[0].corners[1].y, r.pins[0].corners[0].y) << "base inside the segment";
+}
+
+TEST(Labels, AreTheSameInACommaLocale)
+{
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    EXPECT_EQ(valueLabel("Fx", 3.0), "Fx=3.000000");
+    EXPECT_EQ(valueLabel("Fy", -0.25), "Fy=-0.250000");
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (!comma)
+        GTEST_SKIP() << "no comma locale installed; the C locale was checked";
+}
+
+} // namespace
+} // namespace kx::pre::drawing

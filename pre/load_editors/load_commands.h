@@ -1,0 +1,54 @@
+#pragma once
+// The loads of the current construction step as the load window lays them: point loads on key
+// points and linear loads on segments (loads of the load list), arbitrary loads on straight
+// segments (records of the arbitrary-load table), their pick and menu rules and their removal.
+// The commands act on the selected object. Each append checks the capacity that the solver input
+// gives the load (point loads M_0, segment records M_1, arbitrary loads M_x) when the load is
+// made, so that a load once accepted can always be written; a refused command changes nothing.
+
+#include "model/model_data.h"
+#include "pre/load_editors/restraint_commands.h"
+
+#include <optional>
+#include <vector>
+
+namespace kx::pre::loadcmd {
+
+using conditions::Result;
+
+namespace msg {
+constexpr int NotAllowed = 1604;
+constexpr int NoSegmentLoad = 1607;
+constexpr int RestrainedKeyPoint = 1608;
+constexpr int LoadTableFull = 1618;
+} // namespace msg
+
+// The pick rule of the load window: 0 accepted, -1 refused silently, otherwise refused with that
+// message.
+int canPickForLoad(const ModelData &d, const ObjRef &o, bool ctrlShift);
+// Whether an arbitrary load may go on segment `seg`: straight, without restraint, pin or linear
+// load; an inner segment only while Ctrl and Shift are held.
+bool isArbitraryLoadAllowed(const ModelData &d, int seg, bool ctrlShift);
+
+// The right-button menu of the selection (menu resource id), 0 for an empty selection.
+int loadMenuFor(const ModelData &d, const std::vector<ObjRef> &sel);
+
+// Whether one more point load, one more segment record or one more arbitrary-load record fits.
+bool pointLoadFits(const ModelData &d);
+bool segmentLoadFits(const ModelData &d, int records);
+bool arbitraryLoadFits(const ModelData &d);
+
+// The load of the list on `o`, null when none.
+const C2DQLoad *loadOn(const ModelData &d, const ObjRef &o);
+
+// Sets the point load of key point `kp` to (value 1, value 2), creating it when it has none.
+Result setPointLoad(ModelData &d, int kp, double value1, double value2);
+// Puts `edited` (value points, mode, interpolation, inclination) on segment `seg`: into its load,
+// or a new one.
+Result setLinearLoad(ModelData &d, int seg, const C2DQLoad &edited);
+// Deletes the point load of the selected key point; anything else is not a point load's.
+Result deletePointLoad(ModelData &d, const ObjRef &o);
+// Deletes the linear or arbitrary load of the selected segment; 1607 when it has none.
+Result deleteSegmentLoad(ModelData &d, const ObjRef &o);
+
+} // namespace kx::pre::loadcmd

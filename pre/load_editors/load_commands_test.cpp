@@ -1,0 +1,198 @@
+// The load window's rules: what may be picked and loaded, which menu a selection gets, loads
+// made and removed on the selected object only, and loads refused at the capacity the solver
+// input gives them.
+#include "pre/load_editors/load_commands.h"
+
+#include "model/loads/load_ops.h"
+#include "platform/testing/case_names.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/load_editors/linear_load_edit.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::loadcmd {
+namespace {
+
+using testing::Line;
+using testing::point;
+using testing::Region;
+using testing::Snapshot;
+using kx::testing_support::operator<<;
+
+// Two squares side by side (segment 6 the inner side), an arc-like curved segment 7 on the outer
+// boundary is not needed: segment 7 is a free beam, segment 8 a free segment that is no member.
+struct Model
+{
+    explicit Model(StoreLimits limits = {}) : d(limits)
+    {
+        const int a = point(d, 0, 0), b = point(d, 10, 0), c = point(d, 20, 0);
+        const int e = point(d, 20, 10), f = point(d, 10, 10), g = point(d, 0, 10);
+        for (auto [p, q] : {std::pair{a, b}, {b, c}, {c, e}, {e, f}, {f, g}, {g, a}, {b, f}})
+            Line(d, p, q);
+        const int p = point(d, 0, 20), q = point(d, 20, 20), r = point(d, 0, 30);
+        d.SegmentTable[Line(d, p, q)].flags |= segflag::Beam;
+        Line(d, q, r);
+        Region(d, {1, 7, 5, 6});
+        Region(d, {2, 3, 4, -7});
+    }
+    ModelData d;
+};
+
+ObjRef kp(int i)
+{
+    return {kObjKeyPoint, i};
+}
+ObjRef sg(int i)
+{
+    return {kObjSegment, i};
+}
+
+struct PickCase
+{
+    const char *name;
+    std::function<void(ModelData &)> prepare;
+    ObjRef object;
+    bool ctrlShift;
+    int verdict;
+};
+class LoadPick : public ::testing::TestWithParam<PickCase>
+{
+};
+
+TEST_P(LoadPick, FollowsTheRule)
+{
+    Model m;
+    if (GetParam().prepare)
+        GetParam().prepare(m.d);
+    EXPECT_EQ(canPickForLoad(m.d, GetParam().object, GetParam().ctrlShift), GetParam().verdict);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadPick,
+    ::testing::Values(PickCase{"outer_segment", {}, sg(0), false, 0},
+                      PickCase{"inner_segment", {}, sg(6), false, -1},
+                      PickCase{"inner_segment_ctrl_shift", {}, sg(6), true, 0},
+                      PickCase{"restrained_segment",
+                               [](ModelData &d) { d.SegmentTable[0].flags |= segflag::Restraint; },
+                               sg(0), false, -1},
+                      PickCase{"pinned_beam",
+                               [](ModelData &d) { d.SegmentTable[7].flags |= segflag::Pin; }, sg(7),
+                               false, -1},
+                      PickCase{"free_beam", {}, sg(7), false, 0},
+                      PickCase{"free_plain_segment", {}, sg(8), false, -1},
+                      PickCase{"corner_key_point", {}, kp(0), false, 0},
+                      PickCase{"restrained_key_point",
+                               [](ModelData &d) { d.KeyPointTable[0].flags |= kpflag::Restraint; },
+                               kp(0), false, msg::RestrainedKeyPoint},
+                      PickCase{"loose_key_point", {}, kp(8), false, -1},
+                      PickCase{"loose_key_point_ctrl_shift", {}, kp(8), true, 0}),
+    kx::testing_support::CaseName{});
+
+TEST(ArbitraryLoadAllowed, RefusesCurvesRestraintsPinsAndLinearLoads)
+{
+    Model m;
+    EXPECT_TRUE(isArbitraryLoadAllowed(m.d, 0, false));
+    EXPECT_FALSE(isArbitraryLoadAllowed(m.d, 6, false)) << "inner without Ctrl and Shift";
+    EXPECT_TRUE(isArbitraryLoadAllowed(m.d, 6, true));
+    for (uint16_t bit : {uint16_t(1), uint16_t(2), segflag::LinearLoad, segflag::Pin}) {
+        ModelData &d = m.d;
+        d.SegmentTable[1].flags = bit;
+        EXPECT_FALSE(isArbitraryLoadAllowed(d, 1, true)) << bit;
+    }
+    m.d.SegmentTable[2].type = kSegmentCurve;
+    EXPECT_FALSE(isArbitraryLoadAllowed(m.d, 2, true));
+}
+
+TEST(LoadMenu, FollowsTheSelectedObjectAndItsLoad)
+{
+    Model m;
+    EXPECT_EQ(loadMenuFor(m.d, {}), 0);
+    EXPECT_EQ(loadMenuFor(m.d, {kp(0)}), 1707);
+    EXPECT_EQ(loadMenuFor(m.d, {sg(0)}), 1709);
+    ASSERT_TRUE(setPointLoad(m.d, 0, 1, 2).ok());
+    EXPECT_EQ(loadMenuFor(m.d, {kp(0)}), 1704);
+    ASSERT_TRUE(
+        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 0)).result()).ok());
+    EXPECT_EQ(loadMenuFor(m.d, {sg(0)}), 1705);
+    m.d.SegmentTable[1].flags |= segflag::ArbitraryLoad;
+    EXPECT_EQ(loadMenuFor(m.d, {sg(1)}), 1711);
+}
+
+TEST(PointLoad, SetsTheFlagAndEditsTheSameLoadAgain)
+{
+    Model m;
+    ASSERT_TRUE(setPointLoad(m.d, 2, 3.0, -4.0).changed);
+    ASSERT_TRUE(setPointLoad(m.d, 2, 5.0, 6.0).changed);
+    ASSERT_EQ(m.d.LoadList.loads.size(), 1u);
+    EXPECT_EQ(m.d.LoadList.loads[0].values[0].value1, 5.0);
+    EXPECT_TRUE(m.d.KeyPointTable[2].flags & kpflag::PointLoad);
+    EXPECT_TRUE(checkStore(m.d).ok()) << checkStore(m.d).text();
+}
+
+TEST(DeleteLoad, ActsOnTheSelectedObjectOnly)
+{
+    Model m;
+    ASSERT_TRUE(setPointLoad(m.d, 1, 1, 1).ok());
+    ASSERT_TRUE(
+        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 0)).result()).ok());
+    // A segment given to the point-load deletion changes nothing.
+    const auto before = Snapshot(m.d);
+    EXPECT_FALSE(deletePointLoad(m.d, sg(0)).changed);
+    EXPECT_TRUE(Snapshot(m.d) == before);
+    EXPECT_EQ(deleteSegmentLoad(m.d, sg(1)).messageId, msg::NoSegmentLoad);
+    EXPECT_TRUE(Snapshot(m.d) == before);
+    ASSERT_TRUE(deleteSegmentLoad(m.d, sg(0)).changed);
+    EXPECT_FALSE(m.d.SegmentTable[0].flags & segflag::LinearLoad);
+    ASSERT_EQ(m.d.LoadList.loads.size(), 1u);
+    ASSERT_TRUE(deletePointLoad(m.d, kp(1)).changed);
+    EXPECT_TRUE(m.d.LoadList.loads.empty());
+    EXPECT_FALSE(m.d.KeyPointTable[1].flags & kpflag::PointLoad);
+}
+
+// Each kind of load is refused when the solver input could not take one more, and the refusal
+// changes nothing.
+TEST(LoadCapacity, IsCheckedWhenTheLoadIsMade)
+{
+    Model m(StoreLimits{1, 1, 1});
+    ASSERT_TRUE(setPointLoad(m.d, 0, 1, 0).ok());
+    ASSERT_TRUE(
+        setLinearLoad(m.d, 0, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 0)).result()).ok());
+    EXPECT_FALSE(pointLoadFits(m.d));
+    EXPECT_FALSE(segmentLoadFits(m.d, 1));
+    const auto before = Snapshot(m.d);
+    EXPECT_EQ(setPointLoad(m.d, 1, 1, 0).messageId, msg::LoadTableFull);
+    EXPECT_EQ(setLinearLoad(m.d, 1, LinearLoadEdit(m.d, loads::makeSegmentLoad(m.d, 1)).result())
+                  .messageId,
+              msg::LoadTableFull);
+    EXPECT_TRUE(Snapshot(m.d) == before);
+    // Editing a load that exists needs no room.
+    EXPECT_TRUE(setPointLoad(m.d, 0, 2, 0).ok());
+    EXPECT_TRUE(loads::checkLoadsForSolverInput(m.d).empty());
+}
+
+TEST(LinearLoadEdit, LocalLoadsLoseTheirInclinationAndCaptionsFollowTheMode)
+{
+    Model m;
+    C2DQLoad l = loads::makeSegmentLoad(m.d, 0);
+    LinearLoadEdit e(m.d, l);
+    ASSERT_EQ(e.rows().size(), 2u);
+    EXPECT_EQ(e.rows()[1].x, 10.0f);
+    EXPECT_TRUE(e.allZero());
+    e.setValues(1, 0.0, 5.0);
+    EXPECT_FALSE(e.allZero());
+    e.inclinationDeg = 30;
+    e.coordinateMode = 0;
+    EXPECT_EQ(loads::inclination(e.result()), 0.0);
+    e.coordinateMode = 1;
+    EXPECT_EQ(loads::inclination(e.result()), 30.0);
+    EXPECT_EQ(valueCaptions(1), (std::pair{1625, 1626}));
+    EXPECT_EQ(valueCaptions(0), (std::pair{1621, 1622}));
+    EXPECT_FALSE(e.removeRow(0));
+    EXPECT_FALSE(e.removeRow(1));
+    // What the dialog gives, the solver input takes.
+    ASSERT_TRUE(setLinearLoad(m.d, 0, e.result()).ok());
+    EXPECT_TRUE(loads::checkLoadsForSolverInput(m.d).empty());
+}
+
+} // namespace
+} // namespace kx::pre::loadcmd

@@ -1,0 +1,406 @@
+#include "pre/load_editors/restraint_commands.h"
+
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/loads/load_chain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::pre::conditions {
+
+namespace {
+
+constexpr uint16_t kRestraintOrPin = segflag::Restraint | segflag::Pin; // 0x23
+constexpr uint16_t kLoadBits = segflag::LinearLoad | segflag::ArbitraryLoad;
+
+bool validSegment(const ModelData &d, int s)
+{
+    return s >= 0 && s < d.segmentCount;
+}
+bool validKeyPoint(const ModelData &d, int k)
+{
+    return k >= 0 && k < d.keyPointCount;
+}
+
+// Whether key point k ends a segment that is picked on its own: on the outer boundary or a member.
+bool endsPickableSegment(const ModelData &d, int k)
+{
+    for (int s = 0; s < d.segmentCount; ++s) {
+        const segment &g = d.SegmentTable[s];
+        if ((g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1) &&
+            (g.regionUse == 1 || (g.flags & segflag::MemberMask)))
+            return true;
+    }
+    return false;
+}
+
+void setCode(uint16_t &flags, int code)
+{
+    flags = static_cast<uint16_t>((flags & ~segflag::Restraint) | (code & segflag::Restraint));
+}
+
+// The values written for a code: the direction not restrained is 0.
+PointValues forCode(PointValues v, int code)
+{
+    if (!(code & kRestrainX))
+        v[0] = 0.0f;
+    if (!(code & kRestrainY))
+        v[1] = 0.0f;
+    return v;
+}
+SurfaceValues forCode(SurfaceValues v, int code)
+{
+    if (!(code & kRestrainX))
+        v.ux1 = v.ux2 = 0.0f;
+    if (!(code & kRestrainY))
+        v.uy1 = v.uy2 = 0.0f;
+    return v;
+}
+
+void writeSurface(SurfaceRestraintRecord &r, const SurfaceValues &v)
+{
+    r.v1Start = v.ux1;
+    r.v1End = v.ux2;
+    r.v2Start = v.uy1;
+    r.v2End = v.uy2;
+}
+SurfaceValues readSurface(const SurfaceRestraintRecord &r)
+{
+    return {r.v1Start, r.v2Start, r.v1End, r.v2End};
+}
+
+// The key points a point restraint acts on: selected, no point load, not a pinned end.
+std::vector<int> restrainableKeyPoints(const ModelData &d, const std::vector<ObjRef> &sel)
+{
+    std::vector<int> out;
+    for (const ObjRef &o : sel)
+        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+            const uint16_t f = d.KeyPointTable[o.index].flags;
+            if (!(f & kpflag::PointLoad) && !(f & kpflag::Pin))
+                out.push_back(o.index);
+        }
+    return out;
+}
+
+// Sets the surface restraint of one segment; the caller has checked the capacity.
+void restrainSegment(ModelData &d, int s, int code, std::optional<SurfaceValues> values)
+{
+    if (d.SegmentTable[s].flags & segflag::Pin)
+        removeSegmentConditions(d, segflag::Pin, s);
+    int r = FindSurfaceRestraint(d, s);
+    SurfaceValues v = values.value_or(SurfaceValues{});
+    if (r < 0) {
+        r = d.surfaceRestraintCount++;
+        d.SurfaceRestraintTable[r] = SurfaceRestraintRecord{};
+        d.SurfaceRestraintTable[r].segment = static_cast<int16_t>(s + 1);
+    } else if (!values) {
+        v = readSurface(d.SurfaceRestraintTable[r]);
+    }
+    writeSurface(d.SurfaceRestraintTable[r], forCode(v, code));
+    setCode(d.SegmentTable[s].flags, code);
+}
+
+int newSurfaceRecords(const ModelData &d, const std::vector<int> &segs)
+{
+    return static_cast<int>(std::count_if(segs.begin(), segs.end(),
+                                          [&](int s) { return FindSurfaceRestraint(d, s) < 0; }));
+}
+
+} // namespace
+
+bool isRestrainableSegment(const ModelData &d, int seg, bool ctrlShift)
+{
+    if (!validSegment(d, seg))
+        return false;
+    const segment &g = d.SegmentTable[seg];
+    if (g.flags & kLoadBits)
+        return false;
+    if (g.regionUse == 0)
+        return (g.flags & segflag::MemberMask) != 0;
+    if (g.regionUse == 1)
+        return true;
+    return (g.flags & segflag::Beam) || ctrlShift;
+}
+
+bool canPickForRestraint(const ModelData &d, const ObjRef &o, bool ctrlShift)
+{
+    if (o.kind == kObjKeyPoint) {
+        if (!validKeyPoint(d, o.index) || (d.KeyPointTable[o.index].flags & kpflag::PointLoad))
+            return false;
+        if (ctrlShift && d.segmentCount > 0)
+            return true;
+        return endsPickableSegment(d, o.index);
+    }
+    if (o.kind == kObjSegment) {
+        if (!validSegment(d, o.index))
+            return false;
+        const segment &g = d.SegmentTable[o.index];
+        if (g.regionUse >= 2 && !(g.flags & segflag::Beam))
+            return ctrlShift && !(g.flags & kLoadBits);
+        return (g.regionUse != 0 || (g.flags & segflag::MemberMask)) && !(g.flags & kLoadBits);
+    }
+    return true;
+}
+
+unsigned restraintMenuBits(const ModelData &d, const std::vector<ObjRef> &sel)
+{
+    unsigned bits = 0;
+    for (const ObjRef &o : sel) {
+        if (o.kind == kObjSegment && validSegment(d, o.index)) {
+            const uint16_t f = d.SegmentTable[o.index].flags;
+            bits |= menubit::Segment;
+            if (f & segflag::Beam)
+                bits |= menubit::Beam;
+            if (f & kRestraintOrPin)
+                bits |= menubit::Restrained;
+        } else if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+            bits |= menubit::KeyPoint;
+            if (d.KeyPointTable[o.index].flags & kpflag::Restraint)
+                bits |= menubit::Restrained;
+        }
+        if (bits == 15)
+            break;
+    }
+    return bits;
+}
+
+bool hasRestrainableSegment(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift)
+{
+    return std::any_of(sel.begin(), sel.end(), [&](const ObjRef &o) {
+        return o.kind == kObjSegment && isRestrainableSegment(d, o.index, ctrlShift);
+    });
+}
+
+bool hasUnpinnedKeyPoint(const ModelData &d, const std::vector<ObjRef> &sel)
+{
+    return !restrainableKeyPoints(d, sel).empty();
+}
+
+bool hasBeamSegment(const ModelData &d, const std::vector<ObjRef> &sel)
+{
+    return std::any_of(sel.begin(), sel.end(), [&](const ObjRef &o) {
+        return o.kind == kObjSegment && validSegment(d, o.index) &&
+               (d.SegmentTable[o.index].flags & segflag::Beam);
+    });
+}
+
+bool canRelease(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift)
+{
+    return std::any_of(sel.begin(), sel.end(), [&](const ObjRef &o) {
+        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index))
+            return (d.KeyPointTable[o.index].flags & kpflag::Restraint) != 0;
+        return o.kind == kObjSegment && isRestrainableSegment(d, o.index, ctrlShift) &&
+               (d.SegmentTable[o.index].flags & kRestraintOrPin) != 0;
+    });
+}
+
+PointValues initialPointValues(const ModelData &d, const std::vector<ObjRef> &sel)
+{
+    for (const ObjRef &o : sel)
+        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+            const int r = findPointRestraint(d, o.index);
+            if (r >= 0)
+                return {d.PointRestraintTable[r].value1, d.PointRestraintTable[r].value2};
+        }
+    return {0.0f, 0.0f};
+}
+
+SurfaceValues initialSurfaceValues(const ModelData &d, int seg)
+{
+    if (!validSegment(d, seg))
+        return {};
+    const int r = FindSurfaceRestraint(d, seg);
+    return r < 0 ? SurfaceValues{} : readSurface(d.SurfaceRestraintTable[r]);
+}
+
+Result setPointRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+                         std::optional<PointValues> values)
+{
+    const std::vector<int> points = restrainableKeyPoints(d, sel);
+    const int fresh = static_cast<int>(std::count_if(
+        points.begin(), points.end(), [&](int k) { return findPointRestraint(d, k) < 0; }));
+    if (d.pointRestraintCount + fresh > d.M_0())
+        return {msg::RestraintTableFull, false};
+    for (int k : points) {
+        int r = findPointRestraint(d, k);
+        PointValues v = values.value_or(PointValues{0.0f, 0.0f});
+        if (r < 0) {
+            r = d.pointRestraintCount++;
+            d.PointRestraintTable[r] = PointRestraintRecord{};
+            d.PointRestraintTable[r].keyPoint = static_cast<int16_t>(k + 1);
+        } else if (!values) {
+            v = {d.PointRestraintTable[r].value1, d.PointRestraintTable[r].value2};
+        }
+        v = forCode(v, code);
+        d.PointRestraintTable[r].value1 = v[0];
+        d.PointRestraintTable[r].value2 = v[1];
+        setCode(d.KeyPointTable[k].flags, code);
+    }
+    if (points.empty())
+        return {};
+    d.noteChange(ChangeKind::DataOnly);
+    return {0, true};
+}
+
+Result setSurfaceRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+                           std::optional<SurfaceValues> values, bool ctrlShift)
+{
+    std::vector<int> segs;
+    for (const ObjRef &o : sel)
+        if (o.kind == kObjSegment && isRestrainableSegment(d, o.index, ctrlShift))
+            segs.push_back(o.index);
+    if (d.surfaceRestraintCount + newSurfaceRecords(d, segs) > d.M_1())
+        return {msg::RestraintTableFull, false};
+    for (int s : segs)
+        restrainSegment(d, s, code, values);
+    if (segs.empty())
+        return {};
+    d.noteChange(ChangeKind::DataOnly);
+    return {0, true};
+}
+
+Result setPin(ModelData &d, int seg, bool pinStart, bool pinEnd)
+{
+    if (!validSegment(d, seg) || !(d.SegmentTable[seg].flags & segflag::Beam))
+        return {};
+    segment &g = d.SegmentTable[seg];
+    if (!pinStart && !pinEnd) {
+        removeSegmentConditions(d, kRestraintOrPin, seg);
+        d.noteChange(ChangeKind::DataOnly);
+        return {0, true};
+    }
+    if (g.flags & segflag::Restraint)
+        removeSegmentConditions(d, segflag::Restraint, seg);
+    g.flags |= segflag::Pin;
+    const int ends[2] = {g.startKeyPoint - 1, g.endKeyPoint - 1};
+    const bool pinned[2] = {pinStart, pinEnd};
+    for (int e = 0; e < 2; ++e) {
+        if (!validKeyPoint(d, ends[e]))
+            continue;
+        RemovePointRestraintAt(d, ends[e]);
+        uint16_t &f = d.KeyPointTable[ends[e]].flags;
+        f = static_cast<uint16_t>(pinned[e] ? (f | kpflag::Pin) : (f & ~kpflag::Pin));
+    }
+    d.noteChange(ChangeKind::DataOnly);
+    return {0, true};
+}
+
+Result releaseRestraints(ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift)
+{
+    Result res;
+    const std::vector<ObjRef> copy = sel;
+    for (const ObjRef &o : copy) {
+        if (o.kind == kObjKeyPoint && validKeyPoint(d, o.index)) {
+            if (d.KeyPointTable[o.index].flags & (kpflag::Restraint | kpflag::Pin)) {
+                RemovePointRestraintAt(d, o.index);
+                res.changed = true;
+            } else if (!res.messageId) {
+                res.messageId = msg::NoPointRestraint;
+            }
+        } else if (o.kind == kObjSegment && validSegment(d, o.index)) {
+            // A marked (excavation surface) segment is released like any other: only a segment
+            // with no restraint and no pin has nothing to release.
+            if ((d.SegmentTable[o.index].flags & kRestraintOrPin) &&
+                isRestrainableSegment(d, o.index, ctrlShift)) {
+                removeSegmentConditions(d, kRestraintOrPin, o.index);
+                res.changed = true;
+            } else if (!res.messageId) {
+                res.messageId = msg::NoSegmentRestraint;
+            }
+        }
+    }
+    if (res.changed)
+        d.noteChange(ChangeKind::DataOnly);
+    return res;
+}
+
+void removeSegmentConditions(ModelData &d, uint16_t mask, int seg)
+{
+    if (!validSegment(d, seg))
+        return;
+    segment &g = d.SegmentTable[seg];
+    const uint16_t shared = static_cast<uint16_t>(mask & g.flags);
+    if (shared & segflag::Pin) {
+        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1})
+            if (validKeyPoint(d, k))
+                d.KeyPointTable[k].flags &= static_cast<uint16_t>(~kpflag::Pin);
+        g.flags &= static_cast<uint16_t>(~segflag::Pin);
+    }
+    if (shared & segflag::Restraint) {
+        removeRecord(d.SurfaceRestraintTable, d.surfaceRestraintCount,
+                     FindSurfaceRestraint(d, seg));
+        g.flags &= static_cast<uint16_t>(~segflag::Restraint);
+    }
+    if (shared & segflag::LinearLoad) {
+        removeRecord(d.SegmentLoadTable, d.segmentLoadCount, FindSegmentLoad(d, seg));
+        g.flags &= static_cast<uint16_t>(~segflag::LinearLoad);
+    }
+    if (shared & segflag::ArbitraryLoad) {
+        removeRecord(d.ArbitraryLoadTable, d.arbitraryLoadCount, FindArbitraryLoad(d, seg));
+        g.flags &= static_cast<uint16_t>(~segflag::ArbitraryLoad);
+    }
+    // The list load goes with a release of the loads only, never with that of a restraint.
+    if (mask & segflag::LinearLoad)
+        loads::RemoveLoad(d.LoadList, loads::FindLoadOn(d.LoadList, ObjRef{kObjSegment, seg}));
+}
+
+Result autoRestrain(ModelData &d)
+{
+    // The extremes over the straight outer segments, both ends of each.
+    bool any = false;
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    auto outerStraight = [&](int s) {
+        const segment &g = d.SegmentTable[s];
+        return g.type == kSegmentStraight && g.regionUse == 1 &&
+               validKeyPoint(d, g.startKeyPoint - 1) && validKeyPoint(d, g.endKeyPoint - 1);
+    };
+    for (int s = 0; s < d.segmentCount; ++s) {
+        if (!outerStraight(s))
+            continue;
+        const segment &g = d.SegmentTable[s];
+        for (int k : {g.startKeyPoint - 1, g.endKeyPoint - 1}) {
+            const CKeyPoint &p = d.KeyPointTable[k];
+            if (!any) {
+                xmin = xmax = p.x;
+                ymin = ymax = p.y;
+                any = true;
+            }
+            xmin = std::min(xmin, p.x);
+            xmax = std::max(xmax, p.x);
+            ymin = std::min(ymin, p.y);
+            ymax = std::max(ymax, p.y);
+        }
+    }
+    std::vector<std::pair<int, int>> todo; // segment, code
+    if (any) {
+        const double tol = 1e-6 * std::max({double(xmax) - xmin, double(ymax) - ymin, 1e-30});
+        auto near = [tol](double a, double b) { return std::abs(a - b) <= tol; };
+        for (int s = 0; s < d.segmentCount; ++s) {
+            if (!outerStraight(s) || !isRestrainableSegment(d, s, false))
+                continue;
+            const segment &g = d.SegmentTable[s];
+            const CKeyPoint &a = d.KeyPointTable[g.startKeyPoint - 1];
+            const CKeyPoint &b = d.KeyPointTable[g.endKeyPoint - 1];
+            int code = 0;
+            if (near(a.x, b.x) &&
+                ((near(a.x, xmin) && near(b.x, xmin)) || (near(a.x, xmax) && near(b.x, xmax))))
+                code |= kRestrainX;
+            if (near(a.y, b.y) && near(a.y, ymin) && near(b.y, ymin))
+                code |= kRestrainY;
+            if (code)
+                todo.push_back({s, code});
+        }
+    }
+    int fresh = 0;
+    for (const auto &[s, code] : todo)
+        fresh += FindSurfaceRestraint(d, s) < 0 ? 1 : 0;
+    if (d.surfaceRestraintCount + fresh > d.M_1())
+        return {msg::RestraintTableFull, false};
+    for (const auto &[s, code] : todo)
+        restrainSegment(d, s, code, SurfaceValues{});
+    // The window repaints even when nothing was restrained.
+    d.noteChange(ChangeKind::DataOnly);
+    return {0, true};
+}
+
+} // namespace kx::pre::conditions

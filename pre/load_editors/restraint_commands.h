@@ -1,0 +1,99 @@
+#pragma once
+// The boundary conditions of the analysis model: point restraints on key points, surface
+// restraints on segments, pin connections at the ends of beams, the automatic restraint of the
+// outer sides and their release. Every operation keeps the restraint bits of the flags and the
+// records of the restraint tables in step (bits 0-1 set exactly when a record exists, records a
+// dense prefix, a freed slot zeroed) and never writes a table past its capacity: a command that
+// would need more records than are free is refused whole and changes nothing.
+
+#include "model/model_data.h"
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace kx::pre::conditions {
+
+// Message ids of the refusals (string table).
+namespace msg {
+constexpr int NoPointRestraint = 2102;
+constexpr int NoSegmentRestraint = 2103;
+constexpr int PinBothClear = 2120;
+constexpr int PinCaption = 2119;
+constexpr int RestraintTableFull = 2121;
+} // namespace msg
+
+// Restraint codes: bit 0 x fixed, bit 1 y fixed.
+constexpr int kRestrainX = 1;
+constexpr int kRestrainY = 2;
+constexpr int kRestrainXY = 3;
+
+// Whether a segment may carry a surface restraint: never with a load; a free segment when it is
+// a member; one on the outer boundary; an inner one when it is a beam or Ctrl and Shift are held.
+bool isRestrainableSegment(const ModelData &d, int seg, bool ctrlShift);
+// The pick rule of the boundary-condition window.
+bool canPickForRestraint(const ModelData &d, const ObjRef &o, bool ctrlShift);
+
+// What the selection holds, for the right-button menu.
+namespace menubit {
+constexpr unsigned Segment = 1;
+constexpr unsigned Beam = 2;
+constexpr unsigned KeyPoint = 4;
+constexpr unsigned Restrained = 8;
+} // namespace menubit
+unsigned restraintMenuBits(const ModelData &d, const std::vector<ObjRef> &sel);
+
+// Update rules of the commands.
+bool hasRestrainableSegment(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift);
+bool hasUnpinnedKeyPoint(const ModelData &d, const std::vector<ObjRef> &sel);
+bool hasBeamSegment(const ModelData &d, const std::vector<ObjRef> &sel);
+bool canRelease(const ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift);
+
+// Prescribed displacements of a point restraint (Ux, Uy).
+using PointValues = std::array<float, 2>;
+// Prescribed displacements of a surface restraint at end 1 and end 2.
+struct SurfaceValues
+{
+    float ux1 = 0.0f;
+    float uy1 = 0.0f;
+    float ux2 = 0.0f;
+    float uy2 = 0.0f;
+    friend bool operator==(const SurfaceValues &, const SurfaceValues &) = default;
+};
+
+// The values a dialog opens with: those of the first selected key point (segment) that has a
+// record, zeros when none has.
+PointValues initialPointValues(const ModelData &d, const std::vector<ObjRef> &sel);
+SurfaceValues initialSurfaceValues(const ModelData &d, int seg);
+
+// Result of a command: 0 done, otherwise the id of the message to show (nothing was changed).
+struct Result
+{
+    int messageId = 0;
+    bool changed = false;
+    bool ok() const { return messageId == 0; }
+};
+
+// Restrains every selected key point that carries no point load and is no pinned end with code
+// `code`. `values` are the dialog's; without them (no dialog was shown) a restrained point keeps
+// its own values and a new one gets zeros. The direction not restrained is stored as 0.
+Result setPointRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+                         std::optional<PointValues> values);
+// Restrains every selected segment that isRestrainableSegment allows; a pin is released first.
+// Values as for the point restraint.
+Result setSurfaceRestraint(ModelData &d, const std::vector<ObjRef> &sel, int code,
+                           std::optional<SurfaceValues> values, bool ctrlShift);
+// Pins a beam at its start and/or end key point; with neither, releases the segment's pin and
+// surface restraint. A surface restraint of the beam and point restraints of both ends go.
+Result setPin(ModelData &d, int seg, bool pinStart, bool pinEnd);
+// Releases the point restraints and the segment restraints and pins of the selection. A
+// selected object with nothing to release gives its message (after the others were released).
+Result releaseRestraints(ModelData &d, const std::vector<ObjRef> &sel, bool ctrlShift);
+// Removes the conditions of segment `seg` that `mask` names: 0x20 pin, 0x3 surface restraint,
+// 0x4 segment load (with the list load on the segment), 0x8 arbitrary load.
+void removeSegmentConditions(ModelData &d, uint16_t mask, int seg);
+// Restrains x on the straight outer segments at the model's smallest and largest x and y on those
+// at its smallest y, with a tolerance relative to the model's size; curves are left alone.
+Result autoRestrain(ModelData &d);
+
+} // namespace kx::pre::conditions

@@ -1,0 +1,286 @@
+// The boundary conditions: values by code, overwriting, mixed selections that keep prescribed
+// displacements, pinned ends skipped, release of marked segments, pins, the automatic restraint
+// on rectangles of any size and on models whose first segment is sloping, and refusals at the
+// tables' capacity that leave the store untouched. The store stays consistent after each.
+#include "pre/load_editors/restraint_commands.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::pre::conditions {
+namespace {
+
+using testing::Line;
+using testing::point;
+using testing::Region;
+using testing::Snapshot;
+using kx::testing_support::operator<<;
+
+ObjRef kp(int i)
+{
+    return {kObjKeyPoint, i};
+}
+ObjRef sg(int i)
+{
+    return {kObjSegment, i};
+}
+
+// Two blocks side by side, w wide and h high each: outer segments 0 bottom-left, 1 bottom-right,
+// 2 right, 3 top-right, 4 top-left, 5 left; 6 the inner side; a free beam 7 above them.
+struct TwoBlocks
+{
+    explicit TwoBlocks(double size = 10.0, StoreLimits limits = {}) : d(limits)
+    {
+        const float w = float(size), h = float(size);
+        const int a = point(d, 0, 0), b = point(d, w, 0), c = point(d, 2 * w, 0);
+        const int e = point(d, 2 * w, h), f = point(d, w, h), g = point(d, 0, h);
+        Line(d, a, b);
+        Line(d, b, c);
+        Line(d, c, e);
+        Line(d, e, f);
+        Line(d, f, g);
+        Line(d, g, a);
+        Line(d, b, f);
+        const int p = point(d, 0, 2 * h), q = point(d, 2 * w, 2 * h);
+        const int beam = Line(d, p, q);
+        d.SegmentTable[beam].flags |= segflag::Beam;
+        Region(d, {1, 7, 5, 6});
+        Region(d, {2, 3, 4, -7});
+    }
+    void expectConsistent() const
+    {
+        const StoreCheck c = checkStore(d);
+        EXPECT_TRUE(c.ok()) << c.text();
+    }
+    ModelData d;
+};
+
+TEST(PointRestraint, StoresOnlyTheRestrainedDirectionAndOverwritesItsRecord)
+{
+    TwoBlocks m;
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(0)}, kRestrainX, PointValues{0.5f, 0.7f}).changed);
+    EXPECT_EQ(m.d.pointRestraintCount, 1);
+    EXPECT_EQ(m.d.PointRestraintTable[0].value1, 0.5f);
+    EXPECT_EQ(m.d.PointRestraintTable[0].value2, 0.0f) << "Uy of an x restraint";
+    EXPECT_EQ(m.d.KeyPointTable[0].flags & kpflag::Restraint, kRestrainX);
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(0)}, kRestrainY, PointValues{0.5f, 0.7f}).ok());
+    EXPECT_EQ(m.d.pointRestraintCount, 1) << "re-applying overwrites";
+    EXPECT_EQ(m.d.PointRestraintTable[0].value1, 0.0f);
+    EXPECT_EQ(m.d.PointRestraintTable[0].value2, 0.7f);
+    m.expectConsistent();
+}
+
+TEST(PointRestraint, WithoutADialogKeepsThePrescribedDisplacements)
+{
+    TwoBlocks m;
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(0)}, kRestrainXY, PointValues{0.25f, -0.5f}).ok());
+    // A mixed selection shows no dialog: the point keeps its values, the new one gets zeros.
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(0), kp(1), sg(0)}, kRestrainXY, std::nullopt).ok());
+    EXPECT_EQ(m.d.PointRestraintTable[0].value1, 0.25f);
+    EXPECT_EQ(m.d.PointRestraintTable[0].value2, -0.5f);
+    EXPECT_EQ(m.d.PointRestraintTable[1].value1, 0.0f);
+    EXPECT_EQ(initialPointValues(m.d, {kp(1), kp(0)}), (PointValues{0.0f, 0.0f}));
+    EXPECT_EQ(initialPointValues(m.d, {kp(2), kp(0)}), (PointValues{0.25f, -0.5f}));
+    m.expectConsistent();
+}
+
+TEST(PointRestraint, SkipsPinnedEndsAndPointsWithALoad)
+{
+    TwoBlocks m;
+    m.d.KeyPointTable[0].flags |= kpflag::Pin;
+    m.d.KeyPointTable[1].flags |= kpflag::PointLoad;
+    EXPECT_FALSE(hasUnpinnedKeyPoint(m.d, {kp(0), kp(1)}));
+    EXPECT_FALSE(
+        setPointRestraint(m.d, {kp(0), kp(1), kp(2)}, kRestrainXY, std::nullopt).messageId);
+    EXPECT_EQ(m.d.pointRestraintCount, 1);
+    EXPECT_EQ(m.d.PointRestraintTable[0].keyPoint, 3);
+    EXPECT_EQ(m.d.KeyPointTable[0].flags & kpflag::Restraint, 0);
+}
+
+TEST(SurfaceRestraint, YZeroesBothUxAndInnerSegmentsNeedCtrlShift)
+{
+    TwoBlocks m;
+    const SurfaceValues v{0.1f, 0.2f, 0.3f, 0.4f};
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(0), sg(6)}, kRestrainY, v, false).ok());
+    EXPECT_EQ(m.d.surfaceRestraintCount, 1) << "the inner side is skipped";
+    EXPECT_EQ(initialSurfaceValues(m.d, 0), (SurfaceValues{0.0f, 0.2f, 0.0f, 0.4f}));
+    EXPECT_FALSE(canPickForRestraint(m.d, sg(6), false));
+    EXPECT_TRUE(canPickForRestraint(m.d, sg(6), true));
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(6)}, kRestrainX, v, true).ok());
+    EXPECT_EQ(m.d.surfaceRestraintCount, 2);
+    EXPECT_EQ(initialSurfaceValues(m.d, 6), (SurfaceValues{0.1f, 0.0f, 0.3f, 0.0f}));
+    m.expectConsistent();
+}
+
+TEST(SurfaceRestraint, SeveralSegmentsWithoutADialogKeepTheirValues)
+{
+    TwoBlocks m;
+    const SurfaceValues v{0.01f, 0.0f, 0.02f, 0.0f};
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(5)}, kRestrainX, v, false).ok());
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(5), sg(2)}, kRestrainX, std::nullopt, false).ok());
+    EXPECT_EQ(initialSurfaceValues(m.d, 5), v) << "a prescribed displacement survives";
+    EXPECT_EQ(initialSurfaceValues(m.d, 2), SurfaceValues{});
+}
+
+TEST(Release, FreesMarkedSegmentsAndSaysWhatHadNothing)
+{
+    TwoBlocks m;
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainXY, std::nullopt, false).ok());
+    m.d.SegmentTable[4].flags |= segflag::Marked; // an excavation surface
+    EXPECT_TRUE(canRelease(m.d, {sg(4)}, false));
+    const Result r = releaseRestraints(m.d, {sg(4), sg(3)}, false);
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.messageId, msg::NoSegmentRestraint) << "segment 3 had nothing";
+    EXPECT_EQ(m.d.surfaceRestraintCount, 0);
+    EXPECT_EQ(m.d.SegmentTable[4].flags & segflag::Restraint, 0);
+    EXPECT_EQ(m.d.SurfaceRestraintTable[0].segment, 0) << "the freed slot is zeroed";
+    EXPECT_EQ(releaseRestraints(m.d, {kp(4)}, false).messageId, msg::NoPointRestraint);
+    m.expectConsistent();
+}
+
+TEST(Release, OfARestraintKeepsTheSegmentsLoad)
+{
+    TwoBlocks m;
+    m.d.LoadList.loads.push_back({});
+    m.d.LoadList.loads.back().objects = {sg(2)};
+    m.d.SegmentTable[2].flags |= kRestrainX; // as an old file may hold it, without a record
+    removeSegmentConditions(m.d, segflag::Restraint | segflag::Pin, 2);
+    EXPECT_EQ(m.d.LoadList.loads.size(), 1u);
+    removeSegmentConditions(m.d, segflag::LinearLoad | segflag::ArbitraryLoad, 2);
+    EXPECT_TRUE(m.d.LoadList.loads.empty());
+}
+
+TEST(Pin, SetsTheChosenEndAndRemovesEndRestraints)
+{
+    TwoBlocks m;
+    const int beam = 7;
+    const int start = m.d.SegmentTable[beam].startKeyPoint - 1;
+    const int end = m.d.SegmentTable[beam].endKeyPoint - 1;
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(start), kp(end)}, kRestrainXY, std::nullopt).ok());
+    m.d.KeyPointTable[end].flags |= kpflag::Pin;
+    ASSERT_TRUE(setPin(m.d, beam, true, false).changed);
+    EXPECT_TRUE(m.d.SegmentTable[beam].flags & segflag::Pin);
+    EXPECT_TRUE(m.d.KeyPointTable[start].flags & kpflag::Pin);
+    EXPECT_FALSE(m.d.KeyPointTable[end].flags & kpflag::Pin);
+    EXPECT_EQ(m.d.pointRestraintCount, 0);
+    m.expectConsistent();
+    ASSERT_TRUE(setPin(m.d, beam, false, false).changed);
+    EXPECT_FALSE(m.d.SegmentTable[beam].flags & segflag::Pin);
+    EXPECT_FALSE(m.d.KeyPointTable[start].flags & kpflag::Pin);
+    EXPECT_FALSE(setPin(m.d, 0, true, true).changed) << "only a beam is pinned";
+}
+
+struct AutoCase
+{
+    const char *name;
+    double size;
+};
+class AutoRestraint : public ::testing::TestWithParam<AutoCase>
+{
+};
+
+// Fixed sides x on left and right, base y, top free: for models from a millimetre to kilometres
+// (fixed tolerances took every side of the small one as vertical and horizontal).
+TEST_P(AutoRestraint, FixesSidesAndBaseAndLeavesTheTopFree)
+{
+    TwoBlocks m(GetParam().size);
+    ASSERT_TRUE(autoRestrain(m.d).ok());
+    auto code = [&](int s) { return m.d.SegmentTable[s].flags & segflag::Restraint; };
+    EXPECT_EQ(code(0), kRestrainY);
+    EXPECT_EQ(code(1), kRestrainY);
+    EXPECT_EQ(code(2), kRestrainX);
+    EXPECT_EQ(code(5), kRestrainX);
+    EXPECT_EQ(code(3), 0);
+    EXPECT_EQ(code(4), 0);
+    EXPECT_EQ(code(6), 0) << "inner side";
+    EXPECT_EQ(code(7), 0) << "free beam";
+    EXPECT_EQ(m.d.surfaceRestraintCount, 4);
+    m.expectConsistent();
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, AutoRestraint,
+                         ::testing::Values(AutoCase{"millimetre", 0.001}, AutoCase{"metres", 10},
+                                           AutoCase{"kilometres", 5000}),
+                         kx::testing_support::CaseName{});
+
+TEST(AutoRestraintSeeds, TakeTheExtremesOverBothEndsOfOuterStraightSegments)
+{
+    // A trapezoid whose first segment slopes from the top right down to the base: seeding from
+    // its start point alone left the left side unrestrained.
+    ModelData d;
+    const int a = point(d, 20, 10), b = point(d, 30, 0), c = point(d, 0, 0), e = point(d, 0, 10);
+    Line(d, a, b); // sloping right side
+    Line(d, b, c); // base
+    Line(d, c, e); // left side
+    Line(d, e, a); // top
+    Region(d, {1, 2, 3, 4});
+    ASSERT_TRUE(autoRestrain(d).ok());
+    EXPECT_EQ(d.SegmentTable[0].flags & segflag::Restraint, 0);
+    EXPECT_EQ(d.SegmentTable[1].flags & segflag::Restraint, kRestrainY);
+    EXPECT_EQ(d.SegmentTable[2].flags & segflag::Restraint, kRestrainX);
+    EXPECT_EQ(d.SegmentTable[3].flags & segflag::Restraint, 0);
+}
+
+TEST(AutoRestraintSeeds, AnEmptyModelStillReportsAChange)
+{
+    ModelData d;
+    const Result r = autoRestrain(d);
+    EXPECT_TRUE(r.ok());
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(d.surfaceRestraintCount, 0);
+}
+
+struct FullCase
+{
+    const char *name;
+    std::function<Result(ModelData &)> run;
+};
+class FullTable : public ::testing::TestWithParam<FullCase>
+{
+};
+
+// One record short: the whole command is refused and nothing changes.
+TEST_P(FullTable, RefusesTheWholeCommandAndChangesNothing)
+{
+    TwoBlocks m(10.0, StoreLimits{1, 3, 1});
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(5)}, kRestrainX, std::nullopt).ok());
+    ASSERT_TRUE(setSurfaceRestraint(m.d, {sg(4)}, kRestrainX, std::nullopt, false).ok());
+    const auto before = Snapshot(m.d);
+    const Result r = GetParam().run(m.d);
+    EXPECT_EQ(r.messageId, msg::RestraintTableFull);
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(Snapshot(m.d) == before);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Commands, FullTable,
+    ::testing::Values(
+        FullCase{"point",
+                 [](ModelData &d) {
+                     return setPointRestraint(d, {kp(0), kp(5)}, kRestrainXY, std::nullopt);
+                 }},
+        FullCase{"surface",
+                 [](ModelData &d) {
+                     return setSurfaceRestraint(d, {sg(0), sg(1), sg(2)}, kRestrainXY, std::nullopt,
+                                                false);
+                 }},
+        FullCase{"automatic", [](ModelData &d) { return autoRestrain(d); }}),
+    kx::testing_support::CaseName{});
+
+TEST(RestraintMenu, CollectsWhatTheSelectionHolds)
+{
+    TwoBlocks m;
+    ASSERT_TRUE(setPointRestraint(m.d, {kp(0)}, kRestrainX, std::nullopt).ok());
+    EXPECT_EQ(restraintMenuBits(m.d, {}), 0u);
+    EXPECT_EQ(restraintMenuBits(m.d, {sg(7)}), menubit::Segment | menubit::Beam);
+    EXPECT_EQ(restraintMenuBits(m.d, {kp(0), sg(1)}),
+              menubit::KeyPoint | menubit::Segment | menubit::Restrained);
+    EXPECT_TRUE(hasBeamSegment(m.d, {kp(0), sg(7)}));
+    EXPECT_TRUE(hasRestrainableSegment(m.d, {sg(7)}, false)) << "a free beam";
+    EXPECT_FALSE(hasRestrainableSegment(m.d, {sg(6)}, false));
+}
+
+} // namespace
+} // namespace kx::pre::conditions

@@ -1,0 +1,235 @@
+#include "pre/load_editors/ui/condition_dlgs.h"
+
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+kx::CFloatEdit *valueEdit(QWidget *parent, int id, float value, const QString &label)
+{
+    auto *e = new kx::CFloatEdit(parent);
+    e->setControlId(id);
+    const float big = std::numeric_limits<float>::max();
+    e->SetRange(-big, big);
+    e->SetFloat(value);
+    e->SetPrompt(label);
+    e->setAccessibleName(label);
+    return e;
+}
+
+} // namespace
+
+QDialogButtonBox *conditionButtons(QDialog *dlg)
+{
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dlg);
+    box->button(QDialogButtonBox::Ok)->setText("OK");
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    QObject::connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+    return box;
+}
+
+// ---------------------------------------------------------------- point restraint
+
+CPrsc0Dlg::CPrsc0Dlg(QWidget *parent, int code, conditions::PointValues v) : QDialog(parent)
+{
+    static const char *const titles[] = {"点拘束設定 - X方向", "点拘束設定 - Y方向",
+                                         "点拘束設定 - XY方向"};
+    setObjectName("CPrsc0Dlg");
+    setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    const char *names[2] = {"Ux", "Uy"};
+    for (int i = 0; i < 2; ++i) {
+        m_edit[i] = valueEdit(this, 2300 + i, v[i], names[i]);
+        form->addRow(names[i], m_edit[i]);
+        const bool shown = code & (1 << i);
+        m_edit[i]->setEnabled(shown);
+        form->setRowVisible(i, shown);
+    }
+    layout->addLayout(form);
+    layout->addWidget(conditionButtons(this));
+}
+
+conditions::PointValues CPrsc0Dlg::values() const
+{
+    return {m_edit[0]->GetFloat(), m_edit[1]->GetFloat()};
+}
+
+// ---------------------------------------------------------------- surface restraint
+
+CPrsc1Dlg::CPrsc1Dlg(QWidget *parent, int code, conditions::SurfaceValues v) : QDialog(parent)
+{
+    static const char *const titles[] = {"面拘束設定 - X方向", "面拘束設定 - Y方向",
+                                         "面拘束設定 - XY方向"};
+    setObjectName("CPrsc1Dlg");
+    setWindowTitle(QString::fromUtf8(titles[std::clamp(code, 1, 3) - 1]));
+    auto *layout = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel("Ux"), 0, 1);
+    grid->addWidget(new QLabel("Uy"), 0, 2);
+    grid->addWidget(new QLabel(QString::fromUtf8("端点 ①")), 1, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8("端点 ②")), 2, 0);
+    const float values[4] = {v.ux1, v.uy1, v.ux2, v.uy2};
+    for (int i = 0; i < 4; ++i) {
+        // Edits 2300, 2301 at end 1 and 2302, 2303 at end 2; prompts 2108 to 2111.
+        m_edit[i] = valueEdit(this, 2300 + i, values[i], S(2108 + i));
+        const bool x = i % 2 == 0;
+        const bool shown = code & (x ? conditions::kRestrainX : conditions::kRestrainY);
+        m_edit[i]->setVisible(shown);
+        m_edit[i]->setEnabled(shown);
+        m_edit[i]->installEventFilter(this);
+        grid->addWidget(m_edit[i], 1 + i / 2, 1 + i % 2);
+    }
+    layout->addLayout(grid);
+    layout->addWidget(conditionButtons(this));
+}
+
+bool CPrsc1Dlg::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusIn)
+        for (int i = 0; i < 4; ++i)
+            if (o == m_edit[i])
+                emit endFocused(i / 2);
+    return QDialog::eventFilter(o, e);
+}
+
+conditions::SurfaceValues CPrsc1Dlg::values() const
+{
+    return {m_edit[0]->GetFloat(), m_edit[1]->GetFloat(), m_edit[2]->GetFloat(),
+            m_edit[3]->GetFloat()};
+}
+
+// ---------------------------------------------------------------- pin
+
+CPinPrscDlg::CPinPrscDlg(QWidget *parent, bool start, bool end) : QDialog(parent)
+{
+    setObjectName("CPinPrscDlg");
+    setWindowTitle(QString::fromUtf8("ピン連結"));
+    auto *layout = new QVBoxLayout(this);
+    m_start = new QCheckBox(QString::fromUtf8("端点1をピン連結(&1)"), this);
+    m_start->setObjectName("2304");
+    m_start->setChecked(start);
+    m_end = new QCheckBox(QString::fromUtf8("端点2をピン連結(&2)"), this);
+    m_end->setObjectName("2305");
+    m_end->setChecked(end);
+    layout->addWidget(m_start);
+    layout->addWidget(m_end);
+    layout->addWidget(conditionButtons(this));
+}
+
+bool CPinPrscDlg::pinStart() const
+{
+    return m_start->isChecked();
+}
+
+bool CPinPrscDlg::pinEnd() const
+{
+    return m_end->isChecked();
+}
+
+// ---------------------------------------------------------------- point load
+
+C2DQLoad0Dlg::C2DQLoad0Dlg(QWidget *parent, double value1, double value2) : QDialog(parent)
+{
+    setObjectName("C2DQLoad0Dlg");
+    setWindowTitle(QString::fromUtf8("集中荷重"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    m_v1 = valueEdit(this, 1804, float(value1), QString::fromUtf8("成分Px"));
+    m_v2 = valueEdit(this, 1805, float(value2), QString::fromUtf8("成分Py"));
+    form->addRow(QString::fromUtf8("成分Px (&X):"), m_v1);
+    form->addRow(QString::fromUtf8("成分Py (&Y):"), m_v2);
+    layout->addLayout(form);
+    layout->addWidget(conditionButtons(this));
+}
+
+double C2DQLoad0Dlg::value1() const
+{
+    return m_v1->GetFloat();
+}
+
+double C2DQLoad0Dlg::value2() const
+{
+    return m_v2->GetFloat();
+}
+
+// ---------------------------------------------------------------- sampling point
+
+CLoadXEditDlg::CLoadXEditDlg(QWidget *parent, loadcmd::SamplePoint p, bool coordinatesEditable)
+    : QDialog(parent)
+{
+    setObjectName("CLoadXEditDlg");
+    setWindowTitle(QString::fromUtf8("任意分布荷重"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    const char *labels[4] = {"X座標(&X)", "Y座標(&Y)", "直交σn(&S)", "せん断τs(&T)"};
+    const char *names[4] = {"X座標", "Y座標", "直交σn", "せん断τs"};
+    const float values[4] = {p.x, p.y, p.normal, p.shear};
+    for (int i = 0; i < 4; ++i) {
+        m_edit[i] = valueEdit(this, 1823 + i, values[i], QString::fromUtf8(names[i]));
+        form->addRow(QString::fromUtf8(labels[i]), m_edit[i]);
+    }
+    m_edit[0]->setEnabled(coordinatesEditable);
+    m_edit[1]->setEnabled(coordinatesEditable);
+    layout->addLayout(form);
+    layout->addWidget(conditionButtons(this));
+}
+
+loadcmd::SamplePoint CLoadXEditDlg::point() const
+{
+    return {m_edit[0]->GetFloat(), m_edit[1]->GetFloat(), m_edit[2]->GetFloat(),
+            m_edit[3]->GetFloat()};
+}
+
+// ---------------------------------------------------------------- correction of typed points
+
+CLoadXAdMdDlg::CLoadXAdMdDlg(QWidget *parent, int mode) : QDialog(parent)
+{
+    setObjectName("CLoadXAdMdDlg");
+    setWindowTitle(QString::fromUtf8("座標補正の詳細設定"));
+    auto *layout = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QString::fromUtf8("補正方法(&J)"), this);
+    auto *gl = new QVBoxLayout(group);
+    const char *texts[3] = {"X座標を基準にY座標を補正(&X)", "Y座標を基準にX座標を補正(&Y)",
+                            "基準とする座標を自動選択(&A)"};
+    const char *ids[3] = {"1826", "1828", "1825"};
+    for (int i = 0; i < 3; ++i) {
+        m_modes[i] = new QRadioButton(QString::fromUtf8(texts[i]), group);
+        m_modes[i]->setObjectName(ids[i]);
+        gl->addWidget(m_modes[i]);
+    }
+    m_modes[std::clamp(mode, 0, 2)]->setChecked(true);
+    layout->addWidget(group);
+    layout->addWidget(conditionButtons(this));
+}
+
+int CLoadXAdMdDlg::mode() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (m_modes[i]->isChecked())
+            return i;
+    return 2;
+}
+
+} // namespace kx::pre::ui

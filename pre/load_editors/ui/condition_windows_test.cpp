@@ -1,0 +1,616 @@
+// The boundary-condition and load windows in the real frame under the offscreen platform, driven
+// by mouse events and their dialogs: the excavation example's second step gets its restraints
+// anew (released, then by the automatic restraint), a prescribed settlement of its base, and a
+// load on its ground surface, laid once as a linear load and once as an arbitrary load curve;
+// saved, the solver input carries exactly those conditions, and the Solver's displacements are
+// those of the confined column under that load. Marks and arrows appear on the right segments at
+// any zoom, and a command refused at the table's capacity changes nothing.
+#include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/load_editors/ui/load_wnd.h"
+#include "pre/load_editors/ui/prsc_wnd.h"
+#include "pre/load_editors/ui/register.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+#include "model/file/example_models.h"
+#include "model/file/model_dump.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
+#include "model/loads/load_ops.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/process/process.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/window/frame_commands.h"
+#include "pre/load_editors/condition_drawing.h"
+#include "pre/load_editors/load_commands.h"
+#include "pre/mesh/testing/result_displacements.h"
+#include "solver/protocol/solver_protocol.h"
+#include "solver/testing/fake_controller.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace kx::pre::ui {
+namespace {
+
+using testing_support::TempDir;
+
+const std::string kSolver = KX_BIN_DIR "/Solver";
+const std::string kBase = "~KX00001";
+constexpr int kRecordLength = 44;
+
+// The example's second step: key points 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5); segments 0 base
+// 1->2, 1 right side 2->3, 2 ground surface 3->4, 3 left side 4->1; 40 % of the excavation
+// released.
+constexpr float kRelease = 40.0f;
+constexpr double kSettlement = -0.001; // prescribed at the base
+constexpr double kPressure = 10.0;     // on the ground surface
+
+std::string writeExcavation(const TempDir &tmp)
+{
+    const std::string path = tmp.file("excavation.pmxl");
+    ModelData st;
+    modelfile::buildExcavationStep(st, 1, 100.0f);
+    st.Doc.path = path;
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    st.CurrentStep = st.StepCount = 2;
+    modelfile::buildExcavationStep(st, 2, kRelease);
+    st.Doc.hasFile = 1;
+    EXPECT_TRUE(modelfile::writeModelFile(st, path, {}).ok);
+    return path;
+}
+
+// Runs `fill` on the next modal dialog of type D as soon as it is up, then presses its OK.
+template <class D> void answerDialog(std::function<void(D &)> fill, bool ok = true)
+{
+    QTimer::singleShot(0, [fill, ok] {
+        auto *d = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!d) {
+            ADD_FAILURE() << "no " << D::staticMetaObject.className();
+            if (QWidget *w = QApplication::activeModalWidget())
+                w->close();
+            return;
+        }
+        fill(*d);
+        ok ? d->accept() : d->reject();
+    });
+}
+
+void setCell(QTableWidget *t, int row, int col, const char *text)
+{
+    t->item(row, col)->setText(QString::fromUtf8(text));
+}
+
+class ConditionWindows : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        registerConditionWindows();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 760);
+        frame()->show();
+        settle();
+        // Told once at the end of every command that changed the model (one undo step each).
+        store().addChangeListener([this](ChangeSet) { ++edits; });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(2, {});
+        setStepWindowFactory(3, {});
+    }
+
+    CPreMainWnd *frame() { return app->frame(); }
+    ModelStore &store() { return app->store(); }
+    const ModelData &data() { return store().data(); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+
+    // Shows step window `index` with a 500 x 400 drawing area, 30 pixels a unit, world (0, 0) at
+    // (60, 340).
+    CSubWnd *show(int index)
+    {
+        frame()->ActivateStepWnd(index);
+        CSubWnd *w = frame()->GetStepWnd(index);
+        w->canvas()->setFixedSize(500, 400);
+        w->resize(w->sizeHint());
+        settle();
+        w->ZoomAt(0, 0, 30.0f);
+        w->SetOrigin(60, 60);
+        settle();
+        return w;
+    }
+    QPoint at(CSubWnd *w, float x, float y)
+    {
+        const DevicePoint p = worldToDevice(w->view().transform(), FPoint{x, y});
+        return {p.x, p.y};
+    }
+    void click(CSubWnd *w, QPoint p)
+    {
+        QWidget *c = w->canvas();
+        for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(p), QPointF(c->mapToGlobal(p)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(c, &e);
+        }
+        settle();
+    }
+    // Selects the one object at world point (x, y) (a click on empty paper first clears).
+    void pick(CSubWnd *w, float x, float y)
+    {
+        w->ClearSelection();
+        click(w, at(w, x, y));
+        ASSERT_EQ(w->view().selection().size(), 1u) << "at " << x << ", " << y;
+    }
+    void expectConsistent()
+    {
+        const StoreCheck c = checkStore(data());
+        EXPECT_TRUE(c.ok()) << c.text();
+    }
+    int code(int seg) { return data().SegmentTable[seg].flags & segflag::Restraint; }
+
+    // The step's restraints anew: released one by one, then the automatic restraint, then the
+    // base settled by a prescribed displacement.
+    void restrain()
+    {
+        CSubWnd *w = show(2);
+        ASSERT_NE(dynamic_cast<CPrscWnd *>(w), nullptr);
+        const std::pair<float, float> restrained[] = {
+            {5, 0}, {10, 2.5f}, {0, 2.5f}, {0, 0}, {10, 0}};
+        for (auto [x, y] : restrained) {
+            pick(w, x, y);
+            frame()->runCommand(prsc::Release);
+        }
+        EXPECT_EQ(data().surfaceRestraintCount, 0);
+        EXPECT_EQ(data().pointRestraintCount, 0);
+        w->ClearSelection();
+        const int before = edits;
+        frame()->runCommand(prsc::Auto);
+        EXPECT_EQ(edits, before + 1) << "one command, one edit of the model";
+        EXPECT_EQ(code(0), 2) << "base";
+        EXPECT_EQ(code(1), 1) << "right side";
+        EXPECT_EQ(code(2), 0) << "ground surface";
+        EXPECT_EQ(code(3), 1) << "left side";
+        pick(w, 5, 0);
+        answerDialog<CPrsc1Dlg>([](CPrsc1Dlg &d) {
+            EXPECT_FALSE(d.edit(0)->isEnabled()) << "Ux of a y restraint";
+            d.edit(1)->SetFloat(float(kSettlement));
+            d.edit(3)->SetFloat(float(kSettlement));
+        });
+        frame()->runCommand(prsc::SurfaceY);
+        EXPECT_EQ(data().surfaceRestraintCount, 3);
+        expectConsistent();
+    }
+
+    // Saves over the file, decodes it and returns the second step's solver-input block.
+    std::string saveAndDump(const std::string &path)
+    {
+        frame()->runCommand(cmd::Save);
+        settle();
+        EXPECT_EQ(store().doc().modified, 0) << "saved";
+        std::ostringstream out, err;
+        EXPECT_TRUE(modelfile::dumpModelFile(path, out, err)) << err.str();
+        return out.str();
+    }
+
+    // Settings in memory: nothing of the tests reaches the user's own.
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    TempDir tmp;
+    int edits = 0;
+};
+
+// The nodal conditions of the dump's last step: its restraint items and its edge-load items,
+// without the closing zero items.
+struct StepConditions
+{
+    std::multiset<std::string> restraints, edgeLoads;
+};
+StepConditions lastStepConditions(const std::string &dump)
+{
+    StepConditions out, current;
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto text = line.find_first_not_of(' ');
+        if (text != 4)
+            continue; // the mesh's items are indented by four
+        line = line.substr(text);
+        if (line.rfind("restraint 0 code 0", 0) == 0) {
+            out.restraints = current.restraints;
+            current.restraints.clear();
+        } else if (line.rfind("restraint ", 0) == 0) {
+            current.restraints.insert(line);
+        } else if (line.rfind("edge load 0 0 0", 0) == 0) {
+            out.edgeLoads = current.edgeLoads;
+            current.edgeLoads.clear();
+        } else if (line.rfind("edge load ", 0) == 0) {
+            current.edgeLoads.insert(line);
+        }
+    }
+    return out;
+}
+
+// Base settled in y, sides on rollers: the corner nodes 1 and 3 carry both.
+const std::multiset<std::string> kRestraints = {"restraint 1 code 2 0 -0.00100000005",
+                                                "restraint 2 code 2 0 -0.00100000005",
+                                                "restraint 3 code 2 0 -0.00100000005",
+                                                "restraint 3 code 1 0 0",
+                                                "restraint 5 code 1 0 0",
+                                                "restraint 8 code 1 0 0",
+                                                "restraint 6 code 1 0 0",
+                                                "restraint 4 code 1 0 0",
+                                                "restraint 1 code 1 0 0"};
+// The ground surface's one division, from node 8 at (10, 5) to node 6 at (0, 5).
+const std::multiset<std::string> kSurfaceLoad = {"edge load 8 7 6: 10 10 10 0 0 0"};
+
+struct Solved
+{
+    std::optional<std::vector<std::array<double, 2>>> step2;
+    std::vector<std::pair<double, double>> nodes; // step 2's node coordinates
+};
+
+// Copies the solver input out as the controllers do and runs the Solver on it.
+Solved solve(const std::string &model, const ModelData &st)
+{
+    Solved out;
+    TempDir dir;
+    std::shared_ptr<Storage> root;
+    EXPECT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
+    if (!root)
+        return out;
+    for (const char *ext : {"DAT", "MSH"}) {
+        const std::string name = std::string("Quiva.") + ext;
+        const auto bytes = modelfile::readStream(*root, name, model);
+        EXPECT_TRUE(bytes.has_value()) << name;
+        if (!bytes)
+            return out;
+        std::ofstream f(dir.file(kBase + "." + ext), std::ios::binary);
+        f.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    root.reset();
+    solver::testing::IpcFakeController controller;
+    EXPECT_TRUE(controller.bind());
+    process::Process p;
+    const std::string handle = std::to_string(controller.handle());
+    const std::string folder = dir.path().string() + "/";
+    EXPECT_TRUE(p.start(kSolver, {std::string(solver::protocol::StartToken), kBase, handle, folder},
+                        dir.file("console.txt")));
+    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
+    if (!rc)
+        p.terminate();
+    EXPECT_EQ(rc, 0);
+    EXPECT_TRUE(controller.logic().errors().empty());
+    for (int i = 0; i < st.nodeCount; ++i)
+        out.nodes.push_back({st.NodeCoordTable[i], st.NodeCoordTable[kMaxNodes + i]});
+    out.step2 = mesh::testing::readStepDisplacements(dir.file(kBase + ".RST"), kRecordLength, 2,
+                                                     st.nodeCount);
+    return out;
+}
+
+// The confined column: sides on rollers, base settled by the prescribed displacement; the
+// released overburden lifts it, the pressure on its top presses it down. Whatever the base takes
+// is the load's resultant: the strain -p / M over the whole height.
+void expectColumnUnderPressure(const Solved &s, const ModelData &st)
+{
+    ASSERT_TRUE(s.step2.has_value()) << "no step 2 in the result";
+    const double e = st.MaterialTable[0], nu = st.MaterialTable[1], gamma = st.MaterialTable[3];
+    const double m = e * (1 - nu) / ((1 + nu) * (1 - 2 * nu));
+    const double overburden = gamma * (10.0 - 5.0) * kRelease / 100.0;
+    for (std::size_t i = 0; i < s.nodes.size(); ++i) {
+        const double y = s.nodes[i].second;
+        const double expected = kSettlement + (overburden - kPressure) * y / m;
+        EXPECT_NEAR((*s.step2)[i][0], 0.0, 1e-6) << "node " << i + 1;
+        EXPECT_NEAR((*s.step2)[i][1], expected, 1e-4 * std::abs(kPressure * 5.0 / m))
+            << "node " << i + 1 << " at y = " << y;
+    }
+}
+
+TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    ASSERT_EQ(data().CurrentStep, 2);
+    restrain();
+    if (HasFailure())
+        return;
+
+    CSubWnd *w = show(3);
+    ASSERT_NE(dynamic_cast<CLoadWnd *>(w), nullptr);
+    pick(w, 5, 5);
+    int notices = 0;
+    QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(), [&](int) { ++notices; });
+    answerDialog<C2DQLoad1Dlg>([](C2DQLoad1Dlg &d) {
+        ASSERT_EQ(d.table()->rowCount(), 2);
+        setCell(d.table(), 0, 4, "10");
+        setCell(d.table(), 1, 4, "10");
+    });
+    frame()->runCommand(loadwnd::LinearLoad);
+    EXPECT_EQ(notices, 1) << "one command, one change";
+    ASSERT_EQ(data().LoadList.loads.size(), 1u);
+    const C2DQLoad &l = data().LoadList.loads[0];
+    EXPECT_EQ(l.objects[0].index, 2);
+    EXPECT_EQ(l.values[0].value2, kPressure);
+    EXPECT_EQ(l.values[1].value2, kPressure);
+    EXPECT_TRUE(data().SegmentTable[2].flags & segflag::LinearLoad);
+
+    // Cancelled, the dialog changes nothing.
+    const auto before = pre::testing::Snapshot(data());
+    answerDialog<C2DQLoad1Dlg>([](C2DQLoad1Dlg &d) { setCell(d.table(), 0, 4, "99"); }, false);
+    frame()->runCommand(loadwnd::LinearLoad);
+    EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
+
+    const std::string dump = saveAndDump(path);
+    const StepConditions c = lastStepConditions(dump);
+    EXPECT_EQ(c.restraints, kRestraints) << dump;
+    EXPECT_EQ(c.edgeLoads, kSurfaceLoad) << dump;
+    const Solved s = solve(path, data());
+    expectColumnUnderPressure(s, data());
+}
+
+TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    restrain();
+    if (HasFailure())
+        return;
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    ASSERT_NE(w, nullptr);
+    pick(w, 5, 5);
+    // While the dialog is open, clicks on the segment add sampling points; one at an end adds
+    // nothing.
+    QTimer::singleShot(0, [this, w] {
+        CLoadXDlg *d = w->arbitraryDialog();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(w->targetState(), 3);
+        click(w, at(w, 10, 5));
+        EXPECT_EQ(d->edit().points().size(), 2u) << "a click at an end";
+        click(w, at(w, 7, 5));
+        click(w, at(w, 2, 5.05f));
+        ASSERT_EQ(d->edit().points().size(), 4u);
+        // Ordered from the segment's start (10, 5) to its end (0, 5).
+        EXPECT_EQ(d->edit().points()[1].x, 7.0f);
+        EXPECT_EQ(d->edit().points()[2].y, 5.0f) << "moved onto the segment";
+        for (int r = 0; r < 4; ++r)
+            setCell(d->table(), r, 3, "10");
+        d->accept();
+    });
+    frame()->runCommand(loadwnd::ArbitraryLoad);
+    EXPECT_EQ(w->targetState(), 2);
+    ASSERT_EQ(data().arbitraryLoadCount, 1);
+    EXPECT_EQ(data().ArbitraryLoadTable[0].pointCount, 4);
+    EXPECT_TRUE(data().SegmentTable[2].flags & segflag::ArbitraryLoad);
+
+    const std::string dump = saveAndDump(path);
+    const StepConditions c = lastStepConditions(dump);
+    EXPECT_EQ(c.restraints, kRestraints) << dump;
+    EXPECT_EQ(c.edgeLoads, kSurfaceLoad) << dump;
+    expectColumnUnderPressure(solve(path, data()), data());
+}
+
+TEST_F(ConditionWindows, NoToTheAllZeroQuestionWritesNothing)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    pick(w, 5, 5);
+    const auto before = pre::testing::Snapshot(data());
+    host.boxAnswers = {id::No};
+    QTimer::singleShot(0, [this, w] {
+        click(w, at(w, 5, 5));
+        w->arbitraryDialog()->accept(); // +0 everywhere: asked, No
+    });
+    frame()->runCommand(loadwnd::ArbitraryLoad);
+    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(1610));
+    EXPECT_TRUE(pre::testing::Snapshot(data()) == before) << "no record and no flag";
+}
+
+TEST_F(ConditionWindows, AFullRestraintTableRefusesTheWholeCommand)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    CSubWnd *w = show(2);
+    {
+        // Fill the surface-restraint table to its capacity with records of the ground surface's
+        // neighbours is not possible in this small model: lower the capacity instead.
+        EditScope edit(store());
+        ModelData &d = edit.data();
+        while (d.surfaceRestraintCount < d.M_1())
+            d.SurfaceRestraintTable[d.surfaceRestraintCount++].segment = 1;
+    }
+    pick(w, 5, 5);
+    const auto before = pre::testing::Snapshot(data());
+    host.boxAnswers = {id::Ok};
+    answerDialog<CPrsc1Dlg>([](CPrsc1Dlg &) {});
+    const int edited = edits;
+    frame()->runCommand(prsc::SurfaceXY);
+    EXPECT_EQ(edits, edited) << "a refused command is no edit";
+    EXPECT_EQ(host.texts("box").back(), LoadStringFrom(conditions::msg::RestraintTableFull));
+    EXPECT_TRUE(pre::testing::Snapshot(data()) == before);
+}
+
+TEST_F(ConditionWindows, PointLoadThroughItsDialogAndTheMenusOfTheSelection)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    auto *w = dynamic_cast<CLoadWnd *>(show(3));
+    ASSERT_NE(w, nullptr);
+    pick(w, 0, 5); // key point 4, at the end of the ground surface
+    ASSERT_EQ(w->view().selection()[0].kind, kObjKeyPoint);
+    std::unique_ptr<QMenu> menu(w->buildContextMenu());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->objectName(), "loadMenu1707");
+    answerDialog<C2DQLoad0Dlg>([](C2DQLoad0Dlg &d) {
+        for (auto *e : d.findChildren<kx::CFloatEdit *>())
+            e->SetFloat(e->controlId() == 1804 ? 3.0f : -4.0f);
+    });
+    frame()->runCommand(loadwnd::PointLoad);
+    ASSERT_EQ(data().LoadList.loads.size(), 1u);
+    EXPECT_EQ(data().LoadList.loads[0].values[0].value1, 3.0);
+    EXPECT_EQ(data().LoadList.loads[0].values[0].value2, -4.0);
+    EXPECT_TRUE(data().KeyPointTable[3].flags & kpflag::PointLoad);
+    menu.reset(w->buildContextMenu());
+    EXPECT_EQ(menu->objectName(), "loadMenu1704");
+    EXPECT_EQ(menu->actions().size(), 2);
+    // The deletion asks; No keeps the load, Yes removes it.
+    host.boxAnswers = {id::No, id::Yes};
+    frame()->runCommand(loadwnd::DeletePointLoad);
+    EXPECT_EQ(data().LoadList.loads.size(), 1u);
+    frame()->runCommand(loadwnd::DeletePointLoad);
+    EXPECT_TRUE(data().LoadList.loads.empty());
+    EXPECT_FALSE(data().KeyPointTable[3].flags & kpflag::PointLoad);
+
+    // The boundary-condition window: a restrained side offers the surface restraints and the
+    // release; an empty selection only the automatic restraint.
+    CSubWnd *p = show(2);
+    pick(p, 10, 2.5f);
+    menu.reset(dynamic_cast<CPrscWnd *>(p)->buildContextMenu());
+    std::vector<QString> texts;
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts.push_back(a->text());
+    EXPECT_EQ(texts, (std::vector<QString>{QString::fromUtf8("X方向 面拘束(&X)..."),
+                                           QString::fromUtf8("Y方向 面拘束(&Y)..."),
+                                           QString::fromUtf8("XY方向 面拘束(&A)..."),
+                                           QString::fromUtf8("拘束解除(&D)")}));
+    p->ClearSelection();
+    menu.reset(dynamic_cast<CPrscWnd *>(p)->buildContextMenu());
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), QString::fromUtf8("自動拘束(&A)"));
+}
+
+// The correction of typed sampling points comes from the settings and goes back to them.
+TEST_F(ConditionWindows, AdjustModeIsKeptInTheSettings)
+{
+    SettingsGroup group(RegRoot::CurrentUser, PreProcessorKey);
+    IntSetting stored{&group, "LoadXAdjustMode", 2};
+    for (auto [value, mode] : {std::pair{1, 1}, {7, 0}, {-1, 0}}) {
+        stored.setValue(value);
+        app.reset();
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        auto *w = dynamic_cast<CLoadWnd *>(frame()->GetStepWnd(3));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->adjustMode(), mode) << value;
+        w->SaveSettings();
+        EXPECT_EQ(stored.value(), mode);
+    }
+}
+
+// Pixels of one colour in a grab that lie outside the allowed places.
+int strayPixels(const QImage &img, QRgb colour, const std::function<bool(int, int)> &allowed)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) && !allowed(x, y))
+                ++n;
+    return n;
+}
+
+// Deep zooms keep the marks and arrows on their segments, painted where the drawing says, and
+// their number bounded by the window.
+TEST_F(ConditionWindows, MarksAndArrowsStayOnTheirSegmentsAtAnyZoom)
+{
+    const std::string path = writeExcavation(tmp);
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::Open);
+    {
+        EditScope edit(store());
+        C2DQLoad l = loads::makeSegmentLoad(edit.data(), 2);
+        l.values[0].value2 = l.values[1].value2 = kPressure;
+        ASSERT_TRUE(loadcmd::setLinearLoad(edit.data(), 2, l).ok());
+    }
+    const QRgb markFill = colourRef(frame()->editor().colours[8]).rgb();
+    const QRgb arrowPen = colourRef(frame()->editor().colours[6]).rgb();
+    for (float scale : {30.0f, 3000.0f, 3.0e6f}) {
+        SCOPED_TRACE(scale);
+        // The restraint window: the base's middle at the window's centre (250, 200).
+        CSubWnd *w = show(2);
+        w->ZoomAt(0, 0, scale);
+        w->SetOrigin(int32_t(250 - 5.0 * w->view().transform().scale), 200);
+        settle();
+        const ViewTransform &v = w->view().transform();
+        const auto r = drawing::restraintDrawing(data(), v, DeviceRect{0, 0, v.width, v.height});
+        EXPECT_LT(r.marks.size(), 100u);
+        const QImage img = w->canvas()->grab().toImage();
+        int filled = 0, onBase = 0;
+        for (const auto &m : r.marks) {
+            if (m.p.y != 200 || m.p.x < 0 || m.p.x >= img.width())
+                continue;
+            ++onBase;
+            filled += (img.pixel(m.p.x, m.p.y) & 0xFFFFFF) == (markFill & 0xFFFFFF);
+        }
+        EXPECT_GE(onBase, 8) << "the base's marks across the window";
+        EXPECT_EQ(filled, onBase) << "marks drawn where the drawing puts them";
+        const int left = WorldToDeviceX(v, 0.0f), right = WorldToDeviceX(v, 10.0f);
+        EXPECT_EQ(strayPixels(img, markFill,
+                              [&](int x, int y) {
+                                  return std::abs(y - 200) <= 8 || std::abs(x - left) <= 8 ||
+                                         std::abs(x - right) <= 8;
+                              }),
+                  0)
+            << "mark fill away from the restrained sides";
+
+        // The load window: the ground surface's middle at the centre.
+        CSubWnd *l = show(3);
+        l->ZoomAt(0, 0, scale);
+        l->SetOrigin(int32_t(250 - 5.0 * l->view().transform().scale),
+                     int32_t(200 - 5.0 * l->view().transform().scale));
+        settle();
+        const ViewTransform &lv = l->view().transform();
+        const auto ld = drawing::loadDrawing(data(), lv, DeviceRect{0, 0, lv.width, lv.height});
+        EXPECT_GE(ld.normal.size(), 8u);
+        EXPECT_LT(ld.normal.size(), 100u);
+        const QImage limg = l->canvas()->grab().toImage();
+        int arrowPixels = 0;
+        EXPECT_EQ(strayPixels(limg, arrowPen,
+                              [&](int, int y) {
+                                  const bool above = y >= 200 - 30 && y <= 200;
+                                  arrowPixels += above;
+                                  return above;
+                              }),
+                  0)
+            << "arrow pixels away from the loaded surface";
+        EXPECT_GT(arrowPixels, 100) << "the arrows are painted";
+    }
+}
+
+} // namespace
+} // namespace kx::pre::ui

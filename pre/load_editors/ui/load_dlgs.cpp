@@ -1,0 +1,354 @@
+#include "pre/load_editors/ui/load_dlgs.h"
+
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "library/ui/numeric_edit.h"
+#include "pre/load_editors/ui/condition_dlgs.h"
+
+#include <QButtonGroup>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+// Numbers in the cells: three decimals, read back whatever the locale.
+QTableWidgetItem *cell(double v, bool editable)
+{
+    auto *item = new QTableWidgetItem(QString::number(v, 'f', 3));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (!editable)
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    return item;
+}
+
+bool cellValue(const QTableWidget *t, int row, int col, double &out)
+{
+    const QTableWidgetItem *i = t->item(row, col);
+    bool ok = false;
+    const double v = i ? i->text().trimmed().toDouble(&ok) : 0.0;
+    if (ok && std::abs(v) <= std::numeric_limits<float>::max())
+        out = v;
+    return ok;
+}
+
+QTableWidget *pointTable(QWidget *parent, int columns)
+{
+    auto *t = new QTableWidget(0, columns, parent);
+    t->setObjectName("1822");
+    t->setAccessibleName(QString::fromUtf8("点"));
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setSelectionMode(QAbstractItemView::SingleSelection);
+    t->verticalHeader()->setVisible(false);
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setMinimumWidth(520);
+    // A value cell is edited by typing over it (the keyboard's way) or by a double click.
+    t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+    return t;
+}
+
+int askAllZero()
+{
+    host().beep(mb::IconQuestion);
+    return host().messageBox(LoadStringFrom(loadcmd::msg::AskAllZero),
+                             LoadStringFrom(loadcmd::msg::Caption), mb::YesNo | mb::IconQuestion);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- linear load
+
+C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, loadcmd::LinearLoadEdit edit)
+    : QDialog(parent), m_edit(std::move(edit))
+{
+    setObjectName("C2DQLoad1Dlg");
+    setWindowTitle(QString::fromUtf8("分布荷重設定"));
+    auto *layout = new QVBoxLayout(this);
+    m_table = pointTable(this, 6);
+    layout->addWidget(m_table);
+    auto *buttons = new QHBoxLayout;
+    m_delete = new QPushButton(QString::fromUtf8("点削除(&D)"), this);
+    m_delete->setObjectName("5");
+    buttons->addWidget(m_delete);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    auto *modes = new QGroupBox(this);
+    auto *ml = new QVBoxLayout(modes);
+    m_local = new QRadioButton(QString::fromUtf8("荷重値をローカル座標で入力(&L)"), modes);
+    m_local->setObjectName("1830");
+    m_global = new QRadioButton(QString::fromUtf8("荷重値をグローバル座標で入力(&G)"), modes);
+    m_global->setObjectName("1831");
+    ml->addWidget(m_local);
+    ml->addWidget(m_global);
+    auto *interp = new QGroupBox(this);
+    auto *il = new QVBoxLayout(interp);
+    m_linear = new QRadioButton(QString::fromUtf8("線形補間をする(&I)"), interp);
+    m_linear->setObjectName("1832");
+    m_spline = new QRadioButton(QString::fromUtf8("スプライン補間をする(&S)"), interp);
+    m_spline->setObjectName("1833");
+    il->addWidget(m_linear);
+    il->addWidget(m_spline);
+    layout->addWidget(modes);
+    layout->addWidget(interp);
+    auto *form = new QFormLayout;
+    m_inclination = new kx::CFloatEdit(this);
+    m_inclination->setControlId(1841);
+    m_inclination->SetRange(-360.0f, 360.0f);
+    m_inclination->SetFloat(float(m_edit.inclinationDeg));
+    m_inclination->setAccessibleName(QString::fromUtf8("傾斜角[deg]"));
+    form->addRow(QString::fromUtf8("傾斜角[deg]"), m_inclination);
+    layout->addLayout(form);
+    layout->addWidget(conditionButtons(this));
+
+    (m_edit.coordinateMode == 1 ? m_global : m_local)->setChecked(true);
+    (m_edit.interpolationMode == 0 ? m_linear : m_spline)->setChecked(true);
+    m_inclination->setEnabled(m_edit.coordinateMode == 1);
+    connect(m_local, &QRadioButton::toggled, this, [this] { showCaptions(); });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        takeCells();
+        const int r = selectedRow();
+        if (m_edit.removeRow(r))
+            refresh(std::min(r, int(m_edit.rows().size()) - 1));
+    });
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        m_delete->setEnabled(row > 0 && row + 1 < m_table->rowCount());
+        emit rowSelected(row);
+    });
+    refresh(0);
+    showCaptions();
+    m_table->setFocus();
+}
+
+void C2DQLoad1Dlg::showCaptions()
+{
+    const int mode = m_global->isChecked() ? 1 : 0;
+    const auto [normal, shear] = loadcmd::valueCaptions(mode);
+    m_table->setHorizontalHeaderLabels({S(1623), S(1624), S(1619), S(1620), S(normal), S(shear)});
+    m_inclination->setEnabled(mode == 1);
+}
+
+int C2DQLoad1Dlg::selectedRow() const
+{
+    return m_table->currentRow();
+}
+
+void C2DQLoad1Dlg::refresh(int select)
+{
+    const auto &rows = m_edit.rows();
+    m_table->setRowCount(int(rows.size()));
+    for (int i = 0; i < int(rows.size()); ++i) {
+        auto *n = new QTableWidgetItem(QString::number(i + 1));
+        n->setFlags(n->flags() & ~Qt::ItemIsEditable);
+        m_table->setItem(i, 0, n);
+        m_table->setItem(i, 1, cell(rows[i].position, false));
+        m_table->setItem(i, 2, cell(rows[i].x, false));
+        m_table->setItem(i, 3, cell(rows[i].y, false));
+        m_table->setItem(i, 4, cell(rows[i].value2, true));
+        m_table->setItem(i, 5, cell(rows[i].value1, true));
+    }
+    m_table->setCurrentCell(select, 4);
+    m_delete->setEnabled(select > 0 && select + 1 < int(rows.size()));
+}
+
+void C2DQLoad1Dlg::takeCells()
+{
+    for (int i = 0; i < m_table->rowCount(); ++i) {
+        double v2 = m_edit.rows()[i].value2, v1 = m_edit.rows()[i].value1;
+        cellValue(m_table, i, 4, v2);
+        cellValue(m_table, i, 5, v1);
+        m_edit.setValues(i, v1, v2);
+    }
+}
+
+void C2DQLoad1Dlg::accept()
+{
+    takeCells();
+    m_edit.coordinateMode = m_global->isChecked() ? 1 : 0;
+    m_edit.interpolationMode = m_linear->isChecked() ? 0 : 1;
+    m_edit.inclinationDeg = m_inclination->GetFloat();
+    // No to the question is a cancel: nothing is kept.
+    if (m_edit.allZero() && askAllZero() != id::Yes) {
+        reject();
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- arbitrary load
+
+CLoadXDlg::CLoadXDlg(QWidget *parent, const ModelData &store, loadcmd::ArbitraryLoadEdit edit)
+    : QDialog(parent), m_store(store), m_edit(std::move(edit))
+{
+    setObjectName("CLoadXDlg");
+    setWindowTitle(QString::fromUtf8("任意分布荷重設定"));
+    auto *layout = new QVBoxLayout(this);
+    m_table = pointTable(this, 5);
+    m_table->setHorizontalHeaderLabels({S(1623), S(1619), S(1620), S(1621), S(1622)});
+    layout->addWidget(m_table);
+    auto *buttons = new QHBoxLayout;
+    m_add = new QPushButton(QString::fromUtf8("点追加(&A)..."), this);
+    m_add->setObjectName("3");
+    auto *edit4 = new QPushButton(QString::fromUtf8("修正(&E)..."), this);
+    edit4->setObjectName("4");
+    m_delete = new QPushButton(QString::fromUtf8("点削除(&D)"), this);
+    m_delete->setObjectName("5");
+    buttons->addWidget(m_add);
+    buttons->addWidget(edit4);
+    buttons->addWidget(m_delete);
+    auto *adjust = new QPushButton(QString::fromUtf8("補正の詳細(&V)..."), this);
+    adjust->setObjectName("1819");
+    buttons->addWidget(adjust);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    layout->addWidget(conditionButtons(this));
+    connect(adjust, &QPushButton::clicked, this, [this] {
+        CLoadXAdMdDlg dlg(this, m_edit.mode);
+        if (dlg.exec() == QDialog::Accepted)
+            m_edit.mode = dlg.mode();
+    });
+    connect(m_add, &QPushButton::clicked, this, &CLoadXDlg::addPoint);
+    connect(edit4, &QPushButton::clicked, this, &CLoadXDlg::editPoint);
+    connect(m_delete, &QPushButton::clicked, this, &CLoadXDlg::deletePoint);
+    m_table->setFocus();
+    connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
+        m_edit.select(row);
+        m_delete->setEnabled(m_edit.isInnerRow(row));
+        emit rowSelected(row);
+    });
+    refresh(0);
+}
+
+void CLoadXDlg::refresh(int select)
+{
+    const auto &pts = m_edit.points();
+    const QSignalBlocker block(m_table);
+    m_table->setRowCount(int(pts.size()));
+    for (int i = 0; i < int(pts.size()); ++i) {
+        auto *n = new QTableWidgetItem(QString::number(i + 1));
+        n->setFlags(n->flags() & ~Qt::ItemIsEditable);
+        m_table->setItem(i, 0, n);
+        m_table->setItem(i, 1, cell(pts[i].x, false));
+        m_table->setItem(i, 2, cell(pts[i].y, false));
+        m_table->setItem(i, 3, cell(pts[i].normal, true));
+        m_table->setItem(i, 4, cell(pts[i].shear, true));
+    }
+    m_table->setCurrentCell(select, 3);
+    m_edit.select(select);
+    m_delete->setEnabled(m_edit.isInnerRow(select));
+    m_add->setEnabled(int(pts.size()) < loadcmd::ArbitraryLoadEdit::kMaxPoints);
+    emit rowSelected(select);
+    emit pointsChanged();
+}
+
+void CLoadXDlg::takeCells()
+{
+    for (int i = 0; i < m_table->rowCount() && i < int(m_edit.points().size()); ++i) {
+        const loadcmd::SamplePoint &p = m_edit.points()[i];
+        double n = p.normal, s = p.shear;
+        cellValue(m_table, i, 3, n);
+        cellValue(m_table, i, 4, s);
+        m_edit.setValues(i, float(n), float(s));
+    }
+}
+
+void CLoadXDlg::refuse(int messageId)
+{
+    QString text = S(messageId);
+    if (messageId == loadcmd::msg::TooManyPoints)
+        text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
+    host().beep(mb::IconExclamation);
+    host().messageBox(text.toStdString(), LoadStringFrom(loadcmd::msg::Caption),
+                      mb::Ok | mb::IconExclamation);
+}
+
+void CLoadXDlg::clickAt(FPoint p, const ViewTransform &v, int pickSize)
+{
+    takeCells();
+    const int r = m_edit.clickAt(m_store, p, v, pickSize);
+    if (r > 0)
+        refuse(r);
+    else if (r == 0)
+        refresh(m_edit.selected());
+}
+
+void CLoadXDlg::addPoint()
+{
+    takeCells();
+    if (int(m_edit.points().size()) >= loadcmd::ArbitraryLoadEdit::kMaxPoints)
+        return;
+    loadcmd::SamplePoint p;
+    for (;;) {
+        CLoadXEditDlg dlg(this, p, true);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        p = dlg.point();
+        const int r = m_edit.addTyped(m_store, p);
+        if (r == 0)
+            break;
+        refuse(r);
+    }
+    refresh(m_edit.selected());
+}
+
+void CLoadXDlg::editPoint()
+{
+    takeCells();
+    const int row = m_table->currentRow();
+    if (row < 0 || row >= int(m_edit.points().size()))
+        return;
+    loadcmd::SamplePoint p = m_edit.points()[row];
+    for (;;) {
+        CLoadXEditDlg dlg(this, p, m_edit.isInnerRow(row));
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        p = dlg.point();
+        const int r = m_edit.edit(m_store, row, p);
+        if (r == 0)
+            break;
+        refuse(r);
+    }
+    refresh(m_edit.selected());
+}
+
+void CLoadXDlg::deletePoint()
+{
+    takeCells();
+    const int row = m_table->currentRow();
+    if (m_edit.remove(row))
+        refresh(m_edit.selected());
+}
+
+void CLoadXDlg::accept()
+{
+    takeCells();
+    const int verdict = m_edit.check();
+    if (verdict == loadcmd::msg::TooFewPoints) {
+        refuse(verdict);
+        return;
+    }
+    // No to the all-zero question is a cancel: no record, no flag.
+    if (verdict == loadcmd::msg::AskAllZero && askAllZero() != id::Yes) {
+        reject();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,437 @@
+#include "pre/load_editors/ui/load_wnd.h"
+
+#include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
+#include "model/loads/load_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/load_editors/condition_drawing.h"
+#include "pre/load_editors/load_commands.h"
+#include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/load_editors/ui/condition_painter.h"
+#include "pre/load_editors/ui/load_dlgs.h"
+#include "pre/load_editors/ui/step_menu.h"
+
+#include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTableWidget>
+#include <QToolBar>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+namespace prompt {
+constexpr int ArbitraryClick = 1615;
+constexpr int Values = 1616;
+constexpr int Select = 1617;
+constexpr int Blank = 402;
+} // namespace prompt
+
+// The load window's own value under the pre-processor's key.
+class LoadWindowSettings : public SettingsGroup
+{
+public:
+    LoadWindowSettings() : SettingsGroup(RegRoot::CurrentUser, PreProcessorKey) {}
+
+    IntSetting LoadXAdjustMode{this, "LoadXAdjustMode", 2};
+};
+
+} // namespace
+
+void CLoadWnd::Register()
+{
+    setStepWindowFactory(3, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+        return new CLoadWnd(frame, store);
+    });
+}
+
+CLoadWnd::CLoadWnd(CPreMainWnd *frame, ModelStore &store)
+    : CSubWnd(frame, store, 1600, 1700, 1701, paint::KeyPoints)
+{
+    m_adjustMode = loadcmd::adjustModeFromSetting(LoadWindowSettings().LoadXAdjustMode.value());
+    buildCommands();
+}
+
+bool CLoadWnd::SaveSettings()
+{
+    LoadWindowSettings().LoadXAdjustMode.setValue(m_adjustMode);
+    return true;
+}
+
+void CLoadWnd::buildCommands()
+{
+    m_menu = new StepMenu(this, "荷重(&L)", "loadMenu");
+    m_menu->onActivated = [this](bool active) {
+        if (active)
+            frame()->SetPrompt(prompt::Select);
+    };
+    auto data = [this]() -> const ModelData & { return store().data(); };
+    m_menu->add(
+        loadwnd::PointLoad, QString::fromUtf8("集中荷重(&P)..."), S(2002), [this] { pointLoad(); },
+        [this] { return selected(kObjKeyPoint) >= 0; });
+    m_menu->add(
+        loadwnd::LinearLoad, QString::fromUtf8("線形分布(&S)..."), S(2003),
+        [this] { linearLoad(); }, [this] { return selected(kObjSegment) >= 0; });
+    m_menu->add(
+        loadwnd::ArbitraryLoad, QString::fromUtf8("任意分布(&T)..."), S(1615),
+        [this] { arbitraryLoad(); },
+        [this, data] {
+            const int s = selected(kObjSegment);
+            return s >= 0 &&
+                   (FindArbitraryLoad(data(), s) >= 0 || loadcmd::arbitraryLoadFits(data()));
+        });
+    m_menu->addSeparator();
+    m_menu->add(
+        loadwnd::Unload, QString::fromUtf8("除荷(&D)"), S(2007), [this] { deleteSegmentLoad(); },
+        [this, data] {
+            const int s = selected(kObjSegment);
+            return m_state == 2 && s >= 0 &&
+                   (data().SegmentTable[s].flags & (segflag::LinearLoad | segflag::ArbitraryLoad));
+        });
+    m_menu->add(
+        loadwnd::DeletePointLoad, QString::fromUtf8("荷重削除"), S(2006),
+        [this] { deletePointLoad(); },
+        [this, data] {
+            const int k = selected(kObjKeyPoint);
+            return k >= 0 && loadcmd::loadOn(data(), ObjRef{kObjKeyPoint, k});
+        });
+    m_menu->add(
+        loadwnd::DeleteSegmentLoad, QString::fromUtf8("荷重削除"), S(2007),
+        [this] { deleteSegmentLoad(); }, [this] { return selected(kObjSegment) >= 0; });
+}
+
+int CLoadWnd::selected(int32_t kind) const
+{
+    const auto &sel = view().selection();
+    return sel.size() == 1 && sel[0].kind == kind ? sel[0].index : -1;
+}
+
+bool CLoadWnd::CanPick(const ObjRef &o)
+{
+    const int verdict = loadcmd::canPickForLoad(store().data(), o, ctrlShiftHeld());
+    if (verdict > 0)
+        BeepMessage(LoadStringFrom(verdict));
+    return verdict == 0;
+}
+
+void CLoadWnd::resetPick()
+{
+    m_state = 0;
+    m_highlighted = 0;
+}
+
+void CLoadWnd::showRefusal(int messageId)
+{
+    if (messageId == loadcmd::msg::LoadTableFull) {
+        host().beep(mb::IconExclamation);
+        host().messageBox(LoadStringFrom(messageId), LoadStringFrom(1600),
+                          mb::Ok | mb::IconExclamation);
+    } else if (messageId) {
+        BeepMessage(LoadStringFrom(messageId));
+    }
+}
+
+void CLoadWnd::pointLoad()
+{
+    const int kp = selected(kObjKeyPoint);
+    if (kp < 0)
+        return;
+    frame()->SetPrompt(2002);
+    const ModelData &d = store().data();
+    const C2DQLoad *l = loadcmd::loadOn(d, ObjRef{kObjKeyPoint, kp});
+    // A new load must fit before its values are asked for.
+    if (!l && !loadcmd::pointLoadFits(d)) {
+        showRefusal(loadcmd::msg::LoadTableFull);
+        frame()->SetPrompt(prompt::Select);
+        return;
+    }
+    const double v1 = l ? l->values.at(0).value1 : 0.0, v2 = l ? l->values.at(0).value2 : 0.0;
+    frame()->SetPrompt(prompt::Values);
+    C2DQLoad0Dlg dlg(this, v1, v2);
+    if (dlg.exec() == QDialog::Accepted) {
+        loadcmd::Result r;
+        {
+            EditScope edit(store());
+            r = loadcmd::setPointLoad(edit.data(), kp, dlg.value1(), dlg.value2());
+        }
+        showRefusal(r.messageId);
+    }
+    resetPick();
+    frame()->SetPrompt(prompt::Select);
+    canvas()->update();
+}
+
+void CLoadWnd::linearLoad()
+{
+    const int seg = selected(kObjSegment);
+    if (seg < 0)
+        return;
+    frame()->SetPrompt(2003);
+    const ModelData &d = store().data();
+    const C2DQLoad *existing = loadcmd::loadOn(d, ObjRef{kObjSegment, seg});
+    if (!existing && !loadcmd::segmentLoadFits(d, 1)) {
+        showRefusal(loadcmd::msg::LoadTableFull);
+        frame()->SetPrompt(prompt::Select);
+        return;
+    }
+    const C2DQLoad load = existing ? *existing : loads::makeSegmentLoad(d, seg);
+    frame()->SetPrompt(prompt::Values);
+    C2DQLoad1Dlg dlg(this, loadcmd::LinearLoadEdit(d, load));
+    m_linDlg = &dlg;
+    connect(&dlg, &C2DQLoad1Dlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
+    canvas()->update();
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    m_linDlg = nullptr;
+    if (ok) {
+        loadcmd::Result r;
+        {
+            EditScope edit(store());
+            r = loadcmd::setLinearLoad(edit.data(), seg, dlg.edit().result());
+        }
+        showRefusal(r.messageId);
+    }
+    frame()->SetPrompt(prompt::Select);
+    canvas()->update();
+}
+
+void CLoadWnd::setFrameInputEnabled(bool enabled)
+{
+    frame()->menuBar()->setEnabled(enabled);
+    for (QToolBar *t : frame()->findChildren<QToolBar *>())
+        t->setEnabled(enabled);
+    for (QMdiSubWindow *w : frame()->mdiArea()->subWindowList())
+        if (w != this)
+            w->setEnabled(enabled);
+}
+
+void CLoadWnd::arbitraryLoad()
+{
+    const int seg = selected(kObjSegment);
+    const ModelData &d = store().data();
+    if (seg < 0 || !loadcmd::isArbitraryLoadAllowed(d, seg, ctrlShiftHeld())) {
+        BeepMessage(LoadStringFrom(loadcmd::msg::NotAllowed));
+        resetPick();
+        return;
+    }
+    if (FindArbitraryLoad(d, seg) < 0 && !loadcmd::arbitraryLoadFits(d)) {
+        showRefusal(loadcmd::msg::LoadTableFull);
+        return;
+    }
+    const int start = d.SegmentTable[seg].startKeyPoint, end = d.SegmentTable[seg].endKeyPoint;
+    const int previous = frame()->SetPrompt(prompt::ArbitraryClick);
+    // The dialog stays beside the window: clicks on the segment add sampling points, while the
+    // frame's menus and bars rest until it closes.
+    loadcmd::ArbitraryLoadEdit edit(d, seg);
+    edit.mode = m_adjustMode;
+    CLoadXDlg dlg(this, d, std::move(edit));
+    m_xDlg = &dlg;
+    m_state = 3;
+    m_highlighted = 0;
+    connect(&dlg, &CLoadXDlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
+    connect(&dlg, &CLoadXDlg::pointsChanged, canvas(), qOverload<>(&QWidget::update));
+    setFrameInputEnabled(false);
+    QEventLoop loop;
+    connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
+    dlg.setModal(false);
+    dlg.show();
+    canvas()->update();
+    loop.exec();
+    setFrameInputEnabled(true);
+    m_xDlg = nullptr;
+    m_adjustMode = dlg.edit().mode;
+    // The dialog worked beside the model: a result for a segment that has since gone or moved
+    // to other key points is dropped.
+    const ModelData &now = store().data();
+    const bool sameSegment = seg < now.segmentCount &&
+                             now.SegmentTable[seg].startKeyPoint == start &&
+                             now.SegmentTable[seg].endKeyPoint == end;
+    if (dlg.result() == QDialog::Accepted && sameSegment) {
+        int r = 0;
+        {
+            EditScope edit(store());
+            r = dlg.edit().commit(edit.data());
+        }
+        showRefusal(r);
+    }
+    m_state = 2;
+    frame()->SetPrompt(previous);
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+void CLoadWnd::deletePointLoad()
+{
+    const int kp = selected(kObjKeyPoint);
+    if (kp < 0)
+        return;
+    frame()->SetPrompt(2006);
+    host().beep(mb::IconQuestion);
+    if (host().messageBox(LoadStringFrom(1611), LoadStringFrom(1612),
+                          mb::YesNo | mb::IconQuestion) == id::Yes) {
+        EditScope edit(store());
+        loadcmd::deletePointLoad(edit.data(), ObjRef{kObjKeyPoint, kp});
+    }
+    frame()->SetPrompt(prompt::Select);
+    canvas()->update();
+}
+
+void CLoadWnd::deleteSegmentLoad()
+{
+    const int seg = selected(kObjSegment);
+    const ModelData &d = store().data();
+    const bool loaded =
+        seg >= 0 && ((d.SegmentTable[seg].flags & (segflag::LinearLoad | segflag::ArbitraryLoad)) ||
+                     loadcmd::loadOn(d, ObjRef{kObjSegment, seg}));
+    if (!loaded) {
+        BeepMessage(LoadStringFrom(loadcmd::msg::NoSegmentLoad));
+        resetPick();
+        canvas()->update();
+        return;
+    }
+    frame()->SetPrompt(2007);
+    host().beep(mb::IconQuestion);
+    if (host().messageBox(LoadStringFrom(1611), LoadStringFrom(1613),
+                          mb::YesNo | mb::IconQuestion) == id::Yes) {
+        EditScope edit(store());
+        loadcmd::deleteSegmentLoad(edit.data(), ObjRef{kObjSegment, seg});
+    }
+    frame()->SetPrompt(prompt::Select);
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+QMenu *CLoadWnd::buildContextMenu()
+{
+    const int id = loadcmd::loadMenuFor(store().data(), view().selection());
+    if (id == 0)
+        return nullptr;
+    frame()->updateCommands();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QString("loadMenu%1").arg(id));
+    auto add = [&](int cmd) { menu->addAction(frame()->action(cmd)); };
+    switch (id) {
+    case 1704:
+        add(loadwnd::PointLoad);
+        add(loadwnd::DeletePointLoad);
+        break;
+    case 1707:
+        add(loadwnd::PointLoad);
+        break;
+    case 1705:
+        add(loadwnd::LinearLoad);
+        menu->addSeparator();
+        add(loadwnd::DeleteSegmentLoad);
+        break;
+    case 1711:
+        add(loadwnd::ArbitraryLoad);
+        menu->addSeparator();
+        add(loadwnd::DeleteSegmentLoad);
+        break;
+    default:
+        add(loadwnd::LinearLoad);
+        add(loadwnd::ArbitraryLoad);
+        break;
+    }
+    return menu;
+}
+
+void CLoadWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_xDlg) {
+        const ViewTransform &v = view().transform();
+        m_xDlg->clickAt(deviceToWorld(v, DevicePoint{p.x(), p.y()}), v, editor().pickSize);
+        return;
+    }
+    CSubWnd::OnLClick(m, p);
+    frame()->updateCommands();
+}
+
+void CLoadWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
+{
+    if (m_xDlg)
+        return;
+    QMenu *menu = buildContextMenu();
+    if (!menu)
+        return;
+    const int previous = frame()->SetPrompt(prompt::Blank);
+    menu->exec(canvas()->mapToGlobal(p));
+    frame()->SetPrompt(previous);
+    delete menu;
+}
+
+void CLoadWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (!m_xDlg)
+        CSubWnd::OnLDragStart(m, p);
+}
+
+void CLoadWnd::OnLDragMove(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (!m_xDlg)
+        CSubWnd::OnLDragMove(m, p);
+}
+
+void CLoadWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (!m_xDlg)
+        CSubWnd::OnLDragEnd(m, p);
+}
+
+int CLoadWnd::OnNotify(int code, int32_t a, int32_t)
+{
+    if (code != 2032)
+        return 0;
+    m_highlighted = a;
+    canvas()->update();
+    return 0;
+}
+
+void CLoadWnd::onModelChanged(int kind)
+{
+    if (kind & (2 | 4 | 8))
+        resetPick();
+    CSubWnd::onModelChanged(kind);
+}
+
+void CLoadWnd::onModelReplaced()
+{
+    resetPick();
+    CSubWnd::onModelReplaced();
+}
+
+void CLoadWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    CSubWnd::OnDraw(p, v, target);
+    const ModelData &d = store().data();
+    paintLoads(p, editor(), drawing::loadDrawing(d, v, DeviceRect{0, 0, v.width, v.height}));
+    if (target != 0)
+        return;
+    // The open dialog's points, numbered.
+    if (m_xDlg) {
+        const auto &pts = m_xDlg->edit().points();
+        for (int i = 0; i < int(pts.size()); ++i) {
+            const DevicePoint q = worldToDevice(v, FPoint{pts[i].x, pts[i].y});
+            paintNumberedMark(p, editor(), {double(q.x), double(q.y)}, i + 1, i == m_highlighted);
+        }
+    } else if (m_linDlg) {
+        const auto &rows = m_linDlg->edit().rows();
+        for (int i = 0; i < int(rows.size()); ++i) {
+            const DevicePoint q = worldToDevice(v, FPoint{rows[i].x, rows[i].y});
+            paintNumberedMark(p, editor(), {double(q.x), double(q.y)}, i + 1, i == m_highlighted);
+        }
+    }
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,83 @@
+#pragma once
+// CLoadWnd: the load window ("荷重指定"), the fourth step window. One key point or segment is
+// selected at a time; the commands lay a point load, a linear load or an arbitrary load on it or
+// remove its load. The window paints the model with every load's arrows and, while a load dialog
+// is open, its points numbered; while the arbitrary-load dialog is open a click on the segment
+// adds a sampling point.
+
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/load_editors/ui/load_dlgs.h"
+
+#include <QPointer>
+
+class QMenu;
+
+namespace kx::pre::ui {
+
+class StepMenu;
+
+namespace loadwnd {
+constexpr int Unload = 2001;
+constexpr int PointLoad = 2002;
+constexpr int LinearLoad = 2003;
+constexpr int ArbitraryLoad = 2004;
+constexpr int DeletePointLoad = 2006;
+constexpr int DeleteSegmentLoad = 2007;
+} // namespace loadwnd
+
+class CLoadWnd : public CSubWnd
+{
+    Q_OBJECT
+public:
+    CLoadWnd(CPreMainWnd *frame, ModelStore &store);
+
+    // Makes the frame build a CLoadWnd as its fourth step window.
+    static void Register();
+
+    bool CanPick(const ObjRef &o) override;
+    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    int OnNotify(int code, int32_t a, int32_t b) override;
+    void onModelChanged(int kind) override;
+    void onModelReplaced() override;
+    bool SaveSettings() override;
+
+    // The right-button menu of the selection, null for an empty selection.
+    QMenu *buildContextMenu();
+    // The arbitrary-load dialog while it is open.
+    CLoadXDlg *arbitraryDialog() const { return m_xDlg; }
+    C2DQLoad1Dlg *linearDialog() const { return m_linDlg; }
+    // The correction of typed sampling points the next arbitrary-load dialog starts with.
+    int adjustMode() const { return m_adjustMode; }
+    // 0 none, 3 while the arbitrary-load dialog is open, 2 after it closed.
+    int targetState() const { return m_state; }
+
+protected:
+    void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnRClick(Qt::KeyboardModifiers m, QPoint p) override;
+    // While the arbitrary-load dialog is open a drag selects nothing.
+    void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
+
+private:
+    void buildCommands();
+    void pointLoad();
+    void linearLoad();
+    void arbitraryLoad();
+    void deletePointLoad();
+    void deleteSegmentLoad();
+    void resetPick();
+    void showRefusal(int messageId);
+    // The one selected object of a kind, -1 when the selection holds no such object.
+    int selected(int32_t kind) const;
+    void setFrameInputEnabled(bool enabled);
+
+    StepMenu *m_menu = nullptr;
+    int m_state = 0;
+    int m_highlighted = 0;
+    int m_adjustMode = 2;
+    QPointer<C2DQLoad1Dlg> m_linDlg;
+    QPointer<CLoadXDlg> m_xDlg;
+};
+
+} // namespace kx::pre::ui

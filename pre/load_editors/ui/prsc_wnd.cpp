@@ -1,0 +1,310 @@
+#include "pre/load_editors/ui/prsc_wnd.h"
+
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "model/geometry/segment_geometry.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/load_editors/condition_drawing.h"
+#include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/load_editors/ui/condition_painter.h"
+#include "pre/load_editors/ui/step_menu.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QPointer>
+
+namespace kx::pre::ui {
+
+namespace {
+
+namespace prompt {
+constexpr int Select = 2112;
+constexpr int Point = 2113;
+constexpr int Surface = 2114;
+constexpr int Blank = 402;
+} // namespace prompt
+
+constexpr int kSelectedColour = 3;
+
+} // namespace
+
+void CPrscWnd::Register()
+{
+    setStepWindowFactory(2, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+        return new CPrscWnd(frame, store);
+    });
+}
+
+CPrscWnd::CPrscWnd(CPreMainWnd *frame, ModelStore &store)
+    : CSubWnd(frame, store, 2100, 2200, 2201, paint::KeyPoints)
+{
+    buildCommands();
+}
+
+void CPrscWnd::buildCommands()
+{
+    m_menu = new StepMenu(this, "境界(&P)", "prscMenu");
+    m_menu->onActivated = [this](bool active) {
+        if (active)
+            frame()->SetPrompt(prompt::Select);
+    };
+    auto sel = [this] { return view().selection(); };
+    auto data = [this]() -> const ModelData & { return store().data(); };
+    struct Item
+    {
+        int id;
+        const char *text;
+        int code;
+    };
+    const Item surface[] = {{prsc::SurfaceX, "X方向 面拘束(&X)...", conditions::kRestrainX},
+                            {prsc::SurfaceY, "Y方向 面拘束(&Y)...", conditions::kRestrainY},
+                            {prsc::SurfaceXY, "XY方向 面拘束(&A)...", conditions::kRestrainXY}};
+    for (const Item &i : surface)
+        m_menu->add(
+            i.id, QString::fromUtf8(i.text), QString::fromUtf8(i.text).remove("..."),
+            [this, c = i.code] { setSurfaceRestraint(c); },
+            [data, sel] {
+                return conditions::hasRestrainableSegment(data(), sel(), ctrlShiftHeld());
+            });
+    m_menu->addSeparator();
+    const Item point[] = {{prsc::PointX, "X方向 点拘束(&X)...", conditions::kRestrainX},
+                          {prsc::PointY, "Y方向 点拘束(&Y)...", conditions::kRestrainY},
+                          {prsc::PointXY, "XY方向 点拘束(&A)...", conditions::kRestrainXY}};
+    for (const Item &i : point)
+        m_menu->add(
+            i.id, QString::fromUtf8(i.text), QString::fromUtf8(i.text).remove("..."),
+            [this, c = i.code] { setPointRestraint(c); },
+            [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
+    m_menu->addSeparator();
+    m_menu->add(
+        prsc::Pin, QString::fromUtf8("ピン連結(&P)..."), QString::fromUtf8("ピン連結"),
+        [this] { pinConnection(); },
+        [data, sel] { return conditions::hasBeamSegment(data(), sel()); });
+    m_menu->add(
+        prsc::Release, QString::fromUtf8("拘束解除(&D)"), QString::fromUtf8("拘束解除"),
+        [this] { release(); },
+        [data, sel] { return conditions::canRelease(data(), sel(), ctrlShiftHeld()); });
+    m_menu->add(prsc::Auto, QString::fromUtf8("自動拘束(&A)"), QString::fromUtf8("自動拘束"),
+                [this] { autoRestraint(); }, {});
+    QAction *esc = frame()->addCommand(prsc::Escape, [this] { ClearSelection(); });
+    esc->setText(QString::fromUtf8("選択解除"));
+}
+
+bool CPrscWnd::CanPick(const ObjRef &o)
+{
+    return conditions::canPickForRestraint(store().data(), o, ctrlShiftHeld());
+}
+
+void CPrscWnd::resetEndLabels()
+{
+    m_editedSegment = -1;
+    m_highlightedEnd = 0;
+}
+
+void CPrscWnd::apply(const std::function<conditions::Result(ModelData &)> &op)
+{
+    conditions::Result r;
+    {
+        EditScope edit(store());
+        r = op(edit.data());
+    }
+    if (r.messageId == conditions::msg::RestraintTableFull) {
+        host().beep(mb::IconExclamation);
+        host().messageBox(LoadStringFrom(r.messageId), LoadStringFrom(2100),
+                          mb::Ok | mb::IconExclamation);
+    } else if (r.messageId) {
+        BeepMessage(LoadStringFrom(r.messageId));
+    }
+    resetEndLabels();
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+void CPrscWnd::setPointRestraint(int code)
+{
+    const int previous = frame()->SetPrompt(prompt::Point);
+    const std::vector<ObjRef> sel = view().selection();
+    const ModelData &d = store().data();
+    const bool onlyKeyPoints =
+        std::all_of(sel.begin(), sel.end(), [](const ObjRef &o) { return o.kind == kObjKeyPoint; });
+    std::optional<conditions::PointValues> values;
+    if (onlyKeyPoints) {
+        CPrsc0Dlg dlg(this, code, conditions::initialPointValues(d, sel));
+        if (dlg.exec() != QDialog::Accepted) {
+            frame()->SetPrompt(previous);
+            resetEndLabels();
+            canvas()->update();
+            return;
+        }
+        values = dlg.values();
+    }
+    apply([&](ModelData &m) { return conditions::setPointRestraint(m, sel, code, values); });
+    frame()->SetPrompt(previous);
+}
+
+void CPrscWnd::setSurfaceRestraint(int code)
+{
+    const int previous = frame()->SetPrompt(prompt::Surface);
+    const std::vector<ObjRef> sel = view().selection();
+    const bool ctrlShift = ctrlShiftHeld();
+    std::optional<conditions::SurfaceValues> values;
+    if (sel.size() == 1 && sel[0].kind == kObjSegment) {
+        m_editedSegment = sel[0].index;
+        m_highlightedEnd = 0;
+        canvas()->update();
+        CPrsc1Dlg dlg(this, code, conditions::initialSurfaceValues(store().data(), sel[0].index));
+        connect(&dlg, &CPrsc1Dlg::endFocused, this, [this](int end) { OnNotify(2032, end, 0); });
+        if (dlg.exec() != QDialog::Accepted) {
+            frame()->SetPrompt(previous);
+            resetEndLabels();
+            canvas()->update();
+            return;
+        }
+        values = dlg.values();
+    }
+    apply([&](ModelData &m) {
+        return conditions::setSurfaceRestraint(m, sel, code, values, ctrlShift);
+    });
+    frame()->SetPrompt(previous);
+}
+
+void CPrscWnd::pinConnection()
+{
+    const ModelData &d = store().data();
+    int beam = -1;
+    for (const ObjRef &o : view().selection())
+        if (o.kind == kObjSegment && (d.SegmentTable[o.index].flags & segflag::Beam)) {
+            if (beam >= 0)
+                return; // exactly one beam
+            beam = o.index;
+        }
+    if (beam < 0)
+        return;
+    const segment &g = d.SegmentTable[beam];
+    const bool pinned = g.flags & segflag::Pin;
+    const bool start = pinned && (d.KeyPointTable[g.startKeyPoint - 1].flags & kpflag::Pin);
+    const bool end = pinned && (d.KeyPointTable[g.endKeyPoint - 1].flags & kpflag::Pin);
+    m_editedSegment = beam;
+    m_highlightedEnd = -1;
+    canvas()->update();
+    CPinPrscDlg dlg(this, start, end);
+    if (dlg.exec() != QDialog::Accepted) {
+        resetEndLabels();
+        canvas()->update();
+        return;
+    }
+    if (!dlg.pinStart() && !dlg.pinEnd()) {
+        host().beep(mb::IconAsterisk);
+        host().messageBox(LoadStringFrom(conditions::msg::PinBothClear),
+                          LoadStringFrom(conditions::msg::PinCaption), mb::Ok | mb::IconAsterisk);
+    }
+    apply([&](ModelData &m) { return conditions::setPin(m, beam, dlg.pinStart(), dlg.pinEnd()); });
+}
+
+void CPrscWnd::release()
+{
+    const std::vector<ObjRef> sel = view().selection();
+    const bool ctrlShift = ctrlShiftHeld();
+    apply([&](ModelData &m) { return conditions::releaseRestraints(m, sel, ctrlShift); });
+}
+
+void CPrscWnd::autoRestraint()
+{
+    apply([](ModelData &m) { return conditions::autoRestrain(m); });
+}
+
+QMenu *CPrscWnd::buildContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName("prscContextMenu");
+    const unsigned bits = conditions::restraintMenuBits(store().data(), view().selection());
+    frame()->updateCommands();
+    auto add = [&](std::initializer_list<int> ids) {
+        for (int id : ids)
+            menu->addAction(frame()->action(id));
+    };
+    if (view().selection().empty())
+        add({prsc::Auto});
+    if (bits & conditions::menubit::Segment) {
+        add({prsc::SurfaceX, prsc::SurfaceY, prsc::SurfaceXY});
+        if (bits & conditions::menubit::Beam)
+            add({prsc::Pin});
+    }
+    if (bits & conditions::menubit::KeyPoint) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        add({prsc::PointX, prsc::PointY, prsc::PointXY});
+    }
+    if (bits & conditions::menubit::Restrained) {
+        menu->addSeparator();
+        add({prsc::Release});
+    }
+    return menu;
+}
+
+void CPrscWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
+{
+    QPointer<QMenu> menu = buildContextMenu();
+    const int previous = frame()->SetPrompt(prompt::Blank);
+    menu->exec(canvas()->mapToGlobal(p));
+    frame()->SetPrompt(previous);
+    delete menu;
+}
+
+int CPrscWnd::OnNotify(int code, int32_t a, int32_t)
+{
+    if (code != 2032)
+        return 0;
+    m_highlightedEnd = a;
+    canvas()->update();
+    return 0;
+}
+
+void CPrscWnd::onModelChanged(int kind)
+{
+    resetEndLabels();
+    CSubWnd::onModelChanged(kind);
+}
+
+void CPrscWnd::onModelReplaced()
+{
+    resetEndLabels();
+    CSubWnd::onModelReplaced();
+}
+
+void CPrscWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    CSubWnd::OnDraw(p, v, target);
+    const ModelData &d = store().data();
+    const DeviceRect clip{0, 0, v.width, v.height};
+    paintRestraints(p, editor(), drawing::restraintDrawing(d, v, clip));
+    if (target != 0)
+        return;
+    // The selected objects' own marks in the selection colour.
+    p.save();
+    const QColor sel = colourRef(editor().colours[kSelectedColour]);
+    p.setPen(QPen(sel, 1));
+    p.setBrush(sel);
+    for (const ObjRef &o : view().selection()) {
+        if (o.kind == kObjKeyPoint && o.index < d.keyPointCount) {
+            const CKeyPoint &k = d.KeyPointTable[o.index];
+            paintRestraintMark(p, worldToDevice(v, k.point()), k.flags & kpflag::Restraint);
+        } else if (o.kind == kObjSegment && o.index < d.segmentCount) {
+            const unsigned flags = d.SegmentTable[o.index].flags & segflag::Restraint;
+            if (flags)
+                for (const drawing::Station &s : drawing::segmentStations(d, o.index, v, clip))
+                    paintRestraintMark(p, {int(s.p.x), int(s.p.y)}, flags);
+        }
+    }
+    p.restore();
+    if (m_editedSegment >= 0 && m_editedSegment < d.segmentCount) {
+        const SegmentGeom g(d, m_editedSegment);
+        const DevicePoint a = worldToDevice(v, g.A()), b = worldToDevice(v, g.B());
+        paintNumberedMark(p, editor(), {double(a.x), double(a.y)}, 1, m_highlightedEnd == 0);
+        paintNumberedMark(p, editor(), {double(b.x), double(b.y)}, 2, m_highlightedEnd == 1);
+    }
+}
+
+} // namespace kx::pre::ui

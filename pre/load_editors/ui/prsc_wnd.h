@@ -1,0 +1,69 @@
+#pragma once
+// CPrscWnd: the boundary-condition window ("拘束指定"), the third step window. The user selects
+// key points and segments and restrains them: point and surface restraints with prescribed
+// displacements, pin connections of beams, the automatic restraint of the outer sides and the
+// release of all of these. The window paints the model with every restraint mark and pin.
+
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/load_editors/restraint_commands.h"
+
+class QMenu;
+
+namespace kx::pre::ui {
+
+class StepMenu;
+
+namespace prsc {
+constexpr int Release = 2500;
+constexpr int SurfaceX = 2502;
+constexpr int SurfaceY = 2503;
+constexpr int SurfaceXY = 2504;
+constexpr int Escape = 2505;
+constexpr int PointX = 2507;
+constexpr int PointY = 2508;
+constexpr int PointXY = 2509;
+constexpr int Pin = 2513;
+constexpr int Auto = 2516;
+} // namespace prsc
+
+class CPrscWnd : public CSubWnd
+{
+    Q_OBJECT
+public:
+    CPrscWnd(CPreMainWnd *frame, ModelStore &store);
+
+    // Makes the frame build a CPrscWnd as its third step window.
+    static void Register();
+
+    bool CanPick(const ObjRef &o) override;
+    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    int OnNotify(int code, int32_t a, int32_t b) override;
+    void onModelChanged(int kind) override;
+    void onModelReplaced() override;
+
+    // The right-button menu the selection gets (built anew each time).
+    QMenu *buildContextMenu();
+    // The segment whose ends carry the numbers 1 and 2 while a dialog is open (-1 none).
+    int editedSegment() const { return m_editedSegment; }
+    int highlightedEnd() const { return m_highlightedEnd; }
+
+protected:
+    void OnRClick(Qt::KeyboardModifiers m, QPoint p) override;
+
+private:
+    void buildCommands();
+    void setPointRestraint(int code);
+    void setSurfaceRestraint(int code);
+    void pinConnection();
+    void release();
+    void autoRestraint();
+    // Runs one store operation as one command and shows its refusal.
+    void apply(const std::function<conditions::Result(ModelData &)> &op);
+    void resetEndLabels();
+
+    StepMenu *m_menu = nullptr;
+    int m_editedSegment = -1;
+    int m_highlightedEnd = -1;
+};
+
+} // namespace kx::pre::ui

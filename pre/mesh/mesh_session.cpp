@@ -1,0 +1,136 @@
+#include "pre/mesh/mesh_session.h"
+
+#include "library/errors/error.h"
+#include "model/element_outline.h"
+#include "model/geometry/segment_geometry.h"
+#include "pre/mesh/mesh_abort.h"
+#include "pre/mesh/renumber_nodes.h"
+#include "pre/mesh/segment_orientation.h"
+
+#include <cstdlib>
+
+namespace kx::mesh {
+
+GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains)
+{
+    GenerationRun run;
+    std::vector<CSegDirInf> directions;
+    NormalizeSegmentDirections(work, directions);
+    try {
+        run.result = runMeshGeneration(work, chains);
+        run.end =
+            run.result.outcome == RunOutcome::Generated ? WaitEnd::Done : WaitEnd::LimitFailure;
+    } catch (const UserException &) {
+        discardMesh(work);
+        run.end = WaitEnd::Interrupted;
+    }
+    RestoreSegmentDirections(work, directions);
+    return run;
+}
+
+WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(int)> &gauge)
+{
+    setMeshAbortFlag(false);
+    try {
+        RenumberNodes(work, level, gauge);
+    } catch (const UserException &) {
+        return WaitEnd::Interrupted;
+    }
+    work.meshGenerated = 1;
+    return WaitEnd::Done;
+}
+
+void discardMesh(pre::ModelData &model)
+{
+    model.elementCount = 0;
+    model.nodeCount = 0;
+}
+
+pre::FPoint centroid(const Polyline &points)
+{
+    if (points.empty())
+        return {};
+    double x = 0.0, y = 0.0;
+    for (const pre::FPoint &p : points) {
+        x += p.x;
+        y += p.y;
+    }
+    return {float(x / double(points.size())), float(y / double(points.size()))};
+}
+
+pre::FPoint scaleAbout(Polyline &points, float factor)
+{
+    const pre::FPoint c = centroid(points);
+    for (pre::FPoint &p : points)
+        p = {c.x + factor * (p.x - c.x), c.y + factor * (p.y - c.y)};
+    return c;
+}
+
+namespace {
+
+// A node's point, or none for a number outside the mesh.
+bool nodePoint(const pre::ModelData &m, int node, pre::FPoint &out)
+{
+    if (node < 1 || node > m.nodeCount)
+        return false;
+    out = {m.NodeCoordTable[node - 1], m.NodeCoordTable[pre::kMaxNodes + node - 1]};
+    return true;
+}
+
+void addElementOutlines(const pre::ModelData &m, float factor, std::vector<Polyline> &out)
+{
+    for (int e = 0; e < m.elementCount; ++e) {
+        const int type = std::abs(m.elementAt(e, 9));
+        std::span<const int> columns = pre::elementOutlineColumns(type);
+        // Quadrilaterals and triangles are shrunk open, then closed again.
+        const bool shrunk = type == 1 || type == 2;
+        if (shrunk)
+            columns = columns.first(columns.size() - 1);
+        if (columns.empty())
+            continue;
+        Polyline line;
+        pre::FPoint p;
+        for (int c : columns)
+            if (nodePoint(m, m.elementAt(e, c), p))
+                line.push_back(p);
+        if (line.empty())
+            continue;
+        if (shrunk) {
+            scaleAbout(line, factor);
+            line.push_back(line.front());
+        }
+        out.push_back(std::move(line));
+    }
+}
+
+void addMemberSegmentOutlines(const pre::ModelData &m, float factor, std::vector<Polyline> &out)
+{
+    for (int s = 0; s < m.segmentCount; ++s) {
+        const pre::segment &g = m.SegmentTable[s];
+        if ((g.flags & (pre::segflag::Wire | pre::segflag::Beam)) == 0)
+            continue;
+        Polyline line;
+        if (g.isCurve()) {
+            pre::SegmentGeom(m, s).GetPoints(line, 0);
+        } else {
+            for (int k : {g.startKeyPoint, g.endKeyPoint})
+                if (k >= 1 && k <= m.keyPointCount)
+                    line.push_back(m.KeyPointTable[k - 1].point());
+            scaleAbout(line, factor);
+        }
+        if (!line.empty())
+            out.push_back(std::move(line));
+    }
+}
+
+} // namespace
+
+std::vector<Polyline> buildOutlines(const pre::ModelData &model, float factor)
+{
+    std::vector<Polyline> out;
+    addElementOutlines(model, factor, out);
+    addMemberSegmentOutlines(model, factor, out);
+    return out;
+}
+
+} // namespace kx::mesh

@@ -1,0 +1,51 @@
+#pragma once
+// What the mesh windows do to the model, apart from the windows: the generation and the node
+// renumbering of the wait dialogs, run on a private copy of the model so that the store the other
+// windows read is touched only when the operation has finished; the discarding of an undecided
+// mesh; the element outlines of the generated mesh and their shrunk form.
+
+#include "model/model_data.h"
+#include "pre/mesh/contact_split.h"
+#include "pre/mesh/generat3.h"
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace kx::mesh {
+
+// How a wait dialog ends (its end codes).
+enum class WaitEnd { Done = 1, Interrupted = 2, LimitFailure = 3 };
+
+struct GenerationRun
+{
+    WaitEnd end = WaitEnd::Done;
+    RunResult result; // what the generation run found (on Done or LimitFailure)
+};
+
+// The generation of the wait dialog on `work`: the segment directions normalised, the generation
+// run, the directions restored (in every case). Cancel (the abort flag) or an abandoned internal
+// error ends it as Interrupted with no mesh in `work`. Runs on any thread.
+GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains);
+
+// The renumbering of the decision at optimisation level 1 or 2 on `work`; the mesh is then
+// decided. Interrupted (Cancel, or a mesh that falls apart) leaves `work` unchanged.
+WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(int)> &gauge);
+
+// The mesh is given up: no nodes, no elements.
+void discardMesh(pre::ModelData &model);
+
+// A polyline in world coordinates.
+using Polyline = std::vector<pre::FPoint>;
+
+// The mean of the points ((0, 0) for none).
+pre::FPoint centroid(const Polyline &points);
+// Moves every point to centroid + factor * (point - centroid); returns the centroid.
+pre::FPoint scaleAbout(Polyline &points, float factor);
+
+// The outlines of the confirmation window's shrink mode: every quadrilateral and triangle shrunk
+// by `factor` about the mean of its nodes and closed, line elements as they are, then the straight
+// wire and beam segments shrunk about their midpoints and the curved ones whole.
+std::vector<Polyline> buildOutlines(const pre::ModelData &model, float factor);
+
+} // namespace kx::mesh

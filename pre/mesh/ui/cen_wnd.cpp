@@ -1,0 +1,379 @@
+#include "pre/mesh/ui/cen_wnd.h"
+
+#include "library/host/host.h"
+#include "library/ui/resource_menus.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/mesh/division_counts.h"
+#include "pre/mesh/ui/dv_num_dlg.h"
+#include "pre/mesh/ui/mesh_commands.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace kx::pre::ui {
+
+using kx::ui::S;
+
+namespace {
+
+constexpr int kStepIndex = 4;
+
+// Colour-table entries of the window.
+namespace colour {
+constexpr int Highlight = 19;
+constexpr int Label = 22;
+constexpr int Selected = 23;
+constexpr int Locked = 24;
+constexpr int LabelText = 26;
+} // namespace colour
+
+bool extendKeys(Qt::KeyboardModifiers m)
+{
+    return m & (Qt::ShiftModifier | Qt::ControlModifier);
+}
+
+} // namespace
+
+std::function<void(QDialog *)> &CCenWnd::dialogShown()
+{
+    static std::function<void(QDialog *)> hook;
+    return hook;
+}
+
+void CCenWnd::Register()
+{
+    setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+        auto *w = new CCenWnd(frame, store);
+        addMeshCommands(frame, store);
+        return w;
+    });
+}
+
+CCenWnd::CCenWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store, 2605, 2400, 2401, 0)
+{
+    buildCommands();
+    canvas()->installEventFilter(this);
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *w) { activated(w == this); });
+}
+
+void CCenWnd::buildCommands()
+{
+    CPreMainWnd *f = frame();
+    QAction *count = f->addCommand(
+        kSetCount, [this] { setDivisionCount(); },
+        [this](QAction *a) { a->setEnabled(m_active && !m_selection.empty()); });
+    count->setText(QString::fromUtf8("分割数設定(&N)..."));
+    count->setStatusTip(S(kSetCount).section('\n', 0, 0));
+    QAction *level = f->addCommand(
+        kOverallLevel, [this] { overallLevel(); },
+        [this](QAction *a) { a->setEnabled(m_active && store().data().StepCount == 1); });
+    level->setText(QString::fromUtf8("全体分割レベル(&L)..."));
+    level->setStatusTip(S(kOverallLevel).section('\n', 0, 0));
+
+    // The window's popup, shown in the frame's menu bar while the window is active.
+    QMenuBar *bar = f->menuBar();
+    m_menu = new QMenu(QString::fromUtf8("分割(&V)"), bar);
+    m_menu->setObjectName("divisionMenu");
+    m_menu->addAction(count);
+    m_menu->addAction(level);
+    QAction *before = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
+            before = a;
+    bar->insertMenu(before, m_menu);
+    m_menu->menuAction()->setVisible(false);
+    connect(m_menu, &QMenu::aboutToShow, f, &CPreMainWnd::updateCommands);
+}
+
+void CCenWnd::activated(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    m_menu->menuAction()->setVisible(active);
+    if (active) {
+        frame()->SetPrompt(2600);
+        if (m_densityMessage) {
+            m_densityMessage = false;
+            canvas()->update();
+            // After the activation has finished: the box must not run inside it.
+            QTimer::singleShot(0, this, [] {
+                host().beep(mb::IconAsterisk);
+                host().messageBox(S(2608).toStdString(), S(2605).toStdString(), mb::IconAsterisk);
+            });
+        }
+    }
+    frame()->updateCommands();
+}
+
+kx::mesh::LabelBox CCenWnd::labelBox() const
+{
+    const QFontMetrics fm(canvas()->font());
+    return {2 * fm.averageCharWidth() + 4, fm.height()};
+}
+
+int CCenWnd::pickedLabel(QPoint p) const
+{
+    return kx::mesh::findSegmentLabelAt(const_cast<CCenWnd *>(this)->store().data(),
+                                        view().transform(), labelBox(), {p.x(), p.y()});
+}
+
+void CCenWnd::refusedLocked()
+{
+    host().beep(0);
+    frame()->FlashStatusText(S(2606), 3000);
+}
+
+void CCenWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    m_picked = pickedLabel(p);
+    if (m_picked == 0)
+        return;
+    if (kx::mesh::isDivisionLocked(store().data().SegmentTable[m_picked - 1])) {
+        refusedLocked();
+        return;
+    }
+    frame()->FlashStatusText(S(2601), 3000);
+    m_selection.toggle(m_picked - 1, extendKeys(m));
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+void CCenWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
+{
+    m_picked = pickedLabel(p);
+    if (m_picked == 0) {
+        m_drag = Drag::Band;
+        m_band = QRect(p, p);
+        return;
+    }
+    if (kx::mesh::isDivisionLocked(store().data().SegmentTable[m_picked - 1])) {
+        refusedLocked();
+        return;
+    }
+    if (!m_selection.contains(m_picked - 1) || !extendKeys(m))
+        m_selection.toggle(m_picked - 1, extendKeys(m));
+    m_drag = Drag::Centre;
+    const pre::DevicePoint c =
+        kx::mesh::labelCentre(store().data(), m_picked - 1, view().transform());
+    m_dragAt = m_dragStart = QPoint(c.x, c.y);
+    const segment &g = store().data().SegmentTable[m_picked - 1];
+    m_dragPoint = FPoint{g.refX, g.refY};
+    frame()->SetPrompt(2604);
+    canvas()->update();
+}
+
+void CCenWnd::OnLDragMove(Qt::KeyboardModifiers, QPoint p)
+{
+    if (m_drag == Drag::Band) {
+        m_band = QRect(m_band.topLeft(), p);
+        canvas()->update();
+    } else if (m_drag == Drag::Centre) {
+        const ModelData &d = store().data();
+        const ViewTransform &v = view().transform();
+        m_dragPoint =
+            kx::mesh::centreDragPoint(d, m_picked - 1, deviceToWorld(v, DevicePoint{p.x(), p.y()}));
+        const pre::DevicePoint at = ToDevice(m_dragPoint, v);
+        if (QPoint(at.x, at.y) != m_dragAt) {
+            m_dragAt = QPoint(at.x, at.y);
+            canvas()->update();
+        }
+    }
+}
+
+void CCenWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_drag == Drag::Band) {
+        if (!extendKeys(m))
+            m_selection.clear();
+        const QRect r = QRect(m_band.topLeft(), p).normalized();
+        m_selection.addInRect(store().data(), view().transform(),
+                              DeviceRect{r.left(), r.top(), r.right(), r.bottom()});
+        m_band = QRect();
+    } else if (m_drag == Drag::Centre) {
+        OnLDragMove(m, p);
+        // Released where it started: no change and no notice.
+        if (m_dragAt != m_dragStart) {
+            EditScope edit(store());
+            if (kx::mesh::setDivisionCentre(edit.data(), m_picked - 1, m_dragPoint))
+                edit.changed(ChangeKind::Divisions);
+        }
+        frame()->SetPrompt(2600);
+    }
+    m_drag = Drag::None;
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+void CCenWnd::OnRClick(Qt::KeyboardModifiers, QPoint p)
+{
+    if (m_selection.empty())
+        return;
+    const int previous = frame()->SetPrompt(402);
+    frame()->updateCommands();
+    // Made for each use over the frame, as the frame's own menus are: so it is a window of the
+    // program that screen readers see.
+    QMenu menu(frame());
+    menu.setObjectName("divisionContextMenu");
+    menu.addAction(frame()->action(kSetCount));
+    menu.exec(canvas()->mapToGlobal(p));
+    frame()->SetPrompt(previous);
+}
+
+void CCenWnd::canvasDoubleClick(QMouseEvent *e)
+{
+    if (extendKeys(e->modifiers())) {
+        CSubWnd::canvasDoubleClick(e);
+        return;
+    }
+    QTimer::singleShot(0, frame(), [f = frame()] { f->runCommand(kSetCount); });
+}
+
+bool CCenWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape) {
+        clearDivisionSelection();
+        return true;
+    }
+    return CSubWnd::eventFilter(watched, e);
+}
+
+void CCenWnd::clearDivisionSelection()
+{
+    m_selection.clear();
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+int CCenWnd::runDialog(QDialog &dlg)
+{
+    if (dialogShown())
+        QTimer::singleShot(0, &dlg, [&dlg] { dialogShown()(&dlg); });
+    return dlg.exec();
+}
+
+void CCenWnd::setDivisionCount()
+{
+    if (m_selection.empty())
+        return;
+    const int previous = frame()->SetPrompt(m_lastRelative ? 2607 : 2603);
+    CDvNumDlg dlg(this, CDvNumDlg::kCountTemplate);
+    dlg.relative = m_lastRelative;
+    dlg.value = m_lastRelative
+                    ? 0
+                    : store().data().SegmentTable[m_selection.segments().front()].divisionCount;
+    if (runDialog(dlg) == QDialog::Accepted) {
+        m_lastRelative = dlg.relative;
+        EditScope edit(store());
+        if (kx::mesh::setDivisionCounts(edit.data(), m_selection.segments(), dlg.value,
+                                        dlg.relative))
+            edit.changed(ChangeKind::Divisions);
+    }
+    canvas()->update();
+    frame()->SetPrompt(previous);
+}
+
+void CCenWnd::overallLevel()
+{
+    const int previous = frame()->SetPrompt(2609);
+    CDvNumDlg dlg(this, CDvNumDlg::kLevelTemplate);
+    // Preset relative; the value is a level whatever the box says afterwards.
+    dlg.relative = true;
+    dlg.value = 0;
+    if (runDialog(dlg) == QDialog::Accepted) {
+        EditScope edit(store());
+        kx::mesh::ApplyOverallLevel(edit.data(), float(dlg.value));
+        edit.changed(ChangeKind::Divisions);
+    }
+    canvas()->update();
+    frame()->SetPrompt(previous);
+}
+
+int CCenWnd::OnNotify(int code, int32_t region, int32_t)
+{
+    if (code == 1) {
+        m_highlight = region;
+        m_densityMessage = region != 0;
+        canvas()->update();
+    }
+    return 0;
+}
+
+void CCenWnd::onModelChanged(int kind)
+{
+    if (kind & (2 | 4 | 8))
+        m_selection.clear();
+    CSubWnd::onModelChanged(kind);
+}
+
+void CCenWnd::onModelReplaced()
+{
+    m_selection.clear();
+    m_highlight = 0;
+    m_densityMessage = false;
+    m_lastRelative = false;
+    m_drag = Drag::None;
+    m_picked = 0;
+    m_band = QRect();
+    CSubWnd::onModelReplaced();
+}
+
+void CCenWnd::drawLabel(QPainter &p, QPoint centre, int count, const QColor &fill) const
+{
+    const kx::mesh::LabelBox box = labelBox();
+    const QRect r(centre.x() - box.width / 2, centre.y() - box.height / 2, box.width, box.height);
+    p.fillRect(r, fill);
+    p.drawText(r, Qt::AlignCenter, QString::number(count));
+}
+
+void CCenWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    const ModelData &d = store().data();
+    const EditorState &ed = editor();
+    if (m_highlight > 0 && m_highlight <= d.regionCount) {
+        QtGeometryPainter g(p, ed);
+        p.save();
+        p.setPen(Qt::NoPen);
+        p.setBrush(colourRef(ed.colours[colour::Highlight]));
+        g.Draw(d, ObjRef{kObjRegion, m_highlight - 1}, v);
+        p.restore();
+    }
+    PaintModel(p, d, ed, v, target == 0 ? paint::KeyPoints : 0u);
+    p.setPen(colourRef(ed.colours[colour::LabelText]));
+    const bool dragging = m_drag == Drag::Centre && target == 0;
+    for (int s = 0; s < d.segmentCount; ++s) {
+        const segment &g = d.SegmentTable[s];
+        if (!kx::mesh::isMeshSegment(g) || (m_selection.contains(s) && target == 0))
+            continue;
+        const pre::DevicePoint c = kx::mesh::labelCentre(d, s, v);
+        drawLabel(
+            p, QPoint(c.x, c.y), g.divisionCount,
+            colourRef(ed.colours[kx::mesh::isDivisionLocked(g) ? colour::Locked : colour::Label]));
+    }
+    if (target == 0) {
+        for (int s : m_selection.segments()) {
+            const pre::DevicePoint c = kx::mesh::labelCentre(d, s, v);
+            // The dragged label follows the cursor along its segment.
+            const QPoint at = dragging && s == m_picked - 1 ? m_dragAt : QPoint(c.x, c.y);
+            drawLabel(p, at, d.SegmentTable[s].divisionCount,
+                      colourRef(ed.colours[colour::Selected]));
+        }
+        if (!m_band.isNull()) {
+            p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(m_band.normalized());
+        }
+    }
+}
+
+} // namespace kx::pre::ui

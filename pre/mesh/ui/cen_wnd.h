@@ -1,0 +1,82 @@
+#pragma once
+// CCenWnd ("調整指定"): the division window, the fifth step window. Every segment that bounds a
+// region or is a member carries a label with its division count; a click or a rubber band selects
+// labels, the division-count dialog sets the counts of the selection (absolutely or relatively),
+// a label dragged along its segment moves the division centre within the segment's middle third,
+// and the overall level changes the counts of the whole model. After a generation that failed the
+// 3:1 density test the window fills the offending region and says so once.
+
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/mesh/division_labels.h"
+
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace kx::pre::ui {
+
+class CCenWnd : public CSubWnd
+{
+    Q_OBJECT
+public:
+    CCenWnd(CPreMainWnd *frame, ModelStore &store);
+
+    // Makes the frame build a CCenWnd as its division window, with the mesh commands of the
+    // frame (generation, export) beside it.
+    static void Register();
+
+    // Command ids of the window.
+    static constexpr int kSetCount = 2602;
+    static constexpr int kOverallLevel = 2615;
+
+    const kx::mesh::DivisionSelection &selection() const { return m_selection; }
+    kx::mesh::LabelBox labelBox() const;
+    int highlightedRegion() const { return m_highlight; }
+    bool densityMessageDue() const { return m_densityMessage; }
+
+    void setDivisionCount();
+    void overallLevel();
+    void clearDivisionSelection();
+
+    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    int OnNotify(int code, int32_t a, int32_t b) override;
+    void onModelChanged(int kind) override;
+    void onModelReplaced() override;
+
+    // Tests: told when a dialog of the window is about to run (it is modal).
+    static std::function<void(QDialog *)> &dialogShown();
+
+protected:
+    void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnRClick(Qt::KeyboardModifiers m, QPoint p) override;
+    void canvasDoubleClick(QMouseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    enum class Drag { None, Band, Centre };
+    void buildCommands();
+    void activated(bool active);
+    void refusedLocked();
+    int pickedLabel(QPoint p) const;
+    void drawLabel(QPainter &p, QPoint centre, int count, const QColor &fill) const;
+    int runDialog(QDialog &dlg);
+
+    kx::mesh::DivisionSelection m_selection;
+    Drag m_drag = Drag::None;
+    int m_picked = 0;    // 1-based segment of the current gesture, 0 none
+    QPoint m_dragStart;  // the dragged label's device point at the start
+    QPoint m_dragAt;     // and now
+    FPoint m_dragPoint;  // the world point it stands for
+    QRect m_band;        // the rubber band, empty when none
+    int m_highlight = 0; // 1-based region of a failed density test, 0 none
+    bool m_densityMessage = false;
+    bool m_lastRelative = false;
+    bool m_active = false;
+    QMenu *m_menu = nullptr; // the window's popup in the frame's menu bar
+};
+
+} // namespace kx::pre::ui

@@ -1,0 +1,61 @@
+#pragma once
+// CConfWnd ("確認"): the confirmation window, the last step window. It shows the whole analysis
+// model at once so that it can be checked before an analysis: regions filled by material with
+// their segments, loads and restraints (conditions), the generated mesh, and the mesh's element and
+// member outlines shrunk to 80 % so that missing or doubled elements show; a check of the drawing
+// data marks key points that lie on a segment without being one of its ends.
+
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/mesh/mesh_session.h"
+
+#include <vector>
+
+class QPushButton;
+class QToolBar;
+
+namespace kx::pre::ui {
+
+class CConfWnd : public CSubWnd
+{
+    Q_OBJECT
+public:
+    CConfWnd(CPreMainWnd *frame, ModelStore &store);
+
+    // Makes the frame build a CConfWnd as its confirmation window.
+    static void Register();
+
+    // Display flags.
+    static constexpr unsigned kMesh = 0x1;
+    static constexpr unsigned kConditions = 0x2;
+    static constexpr unsigned kCheck = 0x200;
+    static constexpr unsigned kShrink = 0x400;
+    unsigned flags() const { return m_flags; }
+    QPushButton *button(int id) const;
+    const std::vector<kx::mesh::Polyline> &outlines() const { return m_outlines; }
+    const std::vector<int> &suspiciousKeyPoints() const { return m_suspicious; }
+
+    // The shrunk outlines of the current mesh (factor 0.8), made whenever the window is shown.
+    void buildOutlines();
+    // Key points (0-based) lying on a segment that neither starts nor ends at them.
+    void checkDrawingData(const ViewTransform &v);
+    void toggle(unsigned bit);
+    void back();
+
+    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void onModelChanged(int kind) override;
+    void onModelReplaced() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void refreshButtons();
+
+    unsigned m_flags = kMesh | kConditions;
+    bool m_checkDone = false;
+    std::vector<int> m_suspicious;
+    std::vector<kx::mesh::Polyline> m_outlines;
+    QToolBar *m_bar = nullptr;
+};
+
+} // namespace kx::pre::ui

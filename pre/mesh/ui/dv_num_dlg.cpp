@@ -1,0 +1,101 @@
+#include "pre/mesh/ui/dv_num_dlg.h"
+
+#include "library/ui/numeric_edit.h"
+#include "library/ui/resource_menus.h"
+#include "library/ui/spin_control.h"
+#include "library/ui/status_controls.h"
+#include "model/model_data.h"
+#include "pre/core/ui/pre_main_wnd.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+} // namespace
+
+CDvNumDlg::CDvNumDlg(QWidget *parent, int templateId) : QDialog(parent)
+{
+    const bool level = templateId == kLevelTemplate;
+    setObjectName(level ? "levelDialog" : "divisionCountDialog");
+    setWindowTitle(u(level ? "分割レベル設定" : "分割数設定"));
+    auto *column = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    m_label = new QLabel(u(level ? "分割ﾚﾍﾞﾙ(&D)" : "分割数(&D)"));
+    m_edit = new CSpinEdit(this);
+    m_edit->setControlId(2503);
+    m_edit->setAccessibleName(u(level ? "分割ﾚﾍﾞﾙ" : "分割数"));
+    m_edit->SetPromptFromLabel(m_label);
+    m_label->setBuddy(m_edit);
+    row->addWidget(m_label);
+    row->addWidget(m_edit);
+    row->addWidget(m_edit->spin());
+    column->addLayout(row);
+    m_relative = new QCheckBox(u("現在の分割数に加算(&R)"));
+    m_relative->setObjectName("2509");
+    column->addWidget(m_relative);
+    connect(m_relative, &QCheckBox::clicked, this, &CDvNumDlg::relativeClicked);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    column->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDvNumDlg::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDvNumDlg::reject);
+}
+
+int CDvNumDlg::minimum() const
+{
+    return m_relative->isChecked() ? -kMaxDivisions : 1;
+}
+
+int CDvNumDlg::maximum() const
+{
+    return kMaxDivisions;
+}
+
+void CDvNumDlg::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    m_relative->setChecked(relative);
+    applyRange();
+    m_edit->SetInt(std::clamp(value, minimum(), maximum()));
+    m_edit->selectAll();
+    m_edit->setFocus();
+    kx::ui::PlaceWindowAtCursor(this);
+}
+
+void CDvNumDlg::applyRange()
+{
+    m_edit->SetRange(minimum(), maximum());
+}
+
+void CDvNumDlg::relativeClicked()
+{
+    relative = m_relative->isChecked();
+    const int current = m_edit->GetInt();
+    applyRange();
+    if (!relative && current < 1)
+        m_edit->SetInt(1);
+    if (auto *frame =
+            qobject_cast<CPreMainWnd *>(parentWidget() ? parentWidget()->window() : nullptr))
+        frame->SetPrompt(relative ? 2607 : 2603);
+}
+
+void CDvNumDlg::accept()
+{
+    relative = m_relative->isChecked();
+    value = std::clamp(int(m_edit->GetInt()), minimum(), maximum());
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,52 @@
+#pragma once
+// CDvNumDlg: the small dialog of the division window that asks for a division count ("分割数設定")
+// or the overall division level ("分割レベル設定"): one number in a spin field, absolute within
+// 1..23, or relative (added to the current counts) within -23..23.
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+
+namespace kx {
+class CSpinEdit;
+}
+
+namespace kx::pre::ui {
+
+class CDvNumDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // The two templates of the dialog.
+    static constexpr int kCountTemplate = 2403;
+    static constexpr int kLevelTemplate = 2404;
+
+    CDvNumDlg(QWidget *parent, int templateId);
+
+    // Set before exec, read after OK.
+    int value = 1;
+    bool relative = false;
+
+    kx::CSpinEdit *edit() const { return m_edit; }
+    QCheckBox *relativeBox() const { return m_relative; }
+    // The range the field takes now.
+    int minimum() const;
+    int maximum() const;
+
+public slots:
+    void accept() override;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void relativeClicked();
+    void applyRange();
+
+    kx::CSpinEdit *m_edit = nullptr;
+    QCheckBox *m_relative = nullptr;
+    QLabel *m_label = nullptr;
+};
+
+} // namespace kx::pre::ui

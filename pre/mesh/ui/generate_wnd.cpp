@@ -1,0 +1,176 @@
+#include "pre/mesh/ui/generate_wnd.h"
+
+#include "library/host/host.h"
+#include "library/ui/resource_menus.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/mesh/mesh_abort.h"
+#include "pre/mesh/ui/mesh_painting.h"
+#include "pre/mesh/ui/mesh_wait_dlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+namespace kx::pre::ui {
+
+using kx::mesh::WaitEnd;
+using kx::ui::S;
+
+namespace {
+constexpr int kDivisionWindow = 4;
+constexpr int kMeshColour = 13;
+} // namespace
+
+std::function<void(QWidget *)> &CGenerateWnd::waitDialogShown()
+{
+    static std::function<void(QWidget *)> hook;
+    return hook;
+}
+
+CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 3500)
+{
+    setObjectName("CGenerateWnd");
+    QToolBar *b = bar();
+    b->setObjectName("generateBar");
+    auto *label = new QLabel(QString::fromUtf8("最適化ﾚﾍﾞﾙ(&O)"));
+    m_level = new QComboBox;
+    m_level->setObjectName("3704");
+    m_level->setAccessibleName(QString::fromUtf8("最適化ﾚﾍﾞﾙ"));
+    label->setBuddy(m_level);
+    b->addWidget(label);
+    b->addWidget(m_level);
+    m_decide = addBarButton(3600, QString::fromUtf8("決定"), [this] { decide(); });
+    m_back = addBarButton(3601, QString::fromUtf8("ｷｬﾝｾﾙ"), [this] { back(); });
+    addViewButtons();
+    m_decide->setEnabled(false);
+    // A model opened meanwhile (its keys stay with the frame) takes the shown mesh with it: going
+    // back must not give up the new model's mesh.
+    connect(frame, &CPreMainWnd::modelChangeBroadcast, this, [this](int kind) {
+        if (kind == -msg::ModelReplaced) {
+            m_meshShown = false;
+            m_decide->setEnabled(false);
+            update();
+        }
+    });
+}
+
+CGenerateWnd::~CGenerateWnd() = default;
+
+void CGenerateWnd::onPushed()
+{
+    m_level->clear();
+    m_level->addItem(S(3511));
+    m_level->addItem(S(3512));
+    m_level->setCurrentIndex(0);
+    frame()->SetPrompt(3501);
+    // The generation starts once the screen is up (command 100 posted to the window).
+    QTimer::singleShot(0, this, &CGenerateWnd::generate);
+}
+
+void CGenerateWnd::generate()
+{
+    repaint();
+    // The run works on a copy: Cancel, a failure or an abandoned error leave the model the other
+    // windows read exactly as it was.
+    auto work = std::make_shared<ModelData>(store().data());
+    auto run = std::make_shared<kx::mesh::GenerationRun>();
+    CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Generate, [work, run](const auto &) {
+        kx::mesh::ContactChainTable chains;
+        *run = kx::mesh::generateMesh(*work, chains);
+        return run->end;
+    });
+    if (waitDialogShown())
+        QTimer::singleShot(0, this, [&dlg] { waitDialogShown()(&dlg); });
+    const WaitEnd end = dlg.run();
+    CSubWnd *divisions = frame()->GetStepWnd(kDivisionWindow);
+    switch (end) {
+    case WaitEnd::Done:
+        // The mesh belongs to this screen until it is decided: no model edit (no undo step, no
+        // modified mark); going back gives it up again.
+        work->meshGenerated = 0;
+        // What the run noted on its copy is no change the windows hear of.
+        (void)work->takePendingChanges();
+        store().fileAccess() = *work;
+        m_meshShown = true;
+        m_decide->setEnabled(true);
+        divisions->OnNotify(1, 0, 0);
+        update();
+        frame()->UpdateModelStatusBar();
+        frame()->updateCommands();
+        break;
+    case WaitEnd::LimitFailure:
+        if (run->result.outcome == kx::mesh::RunOutcome::RatioFailed)
+            divisions->OnNotify(1, run->result.failedRegion, 0);
+        kx::mesh::reportGenerationOutcome(run->result);
+        back();
+        QTimer::singleShot(0, frame(), [f = frame()] { f->runCommand(cmd::StepDivisions); });
+        break;
+    case WaitEnd::Interrupted:
+        host().beep(mb::IconExclamation);
+        host().messageBox(kx::mesh::meshText(kx::mesh::msg::Interrupted),
+                          kx::mesh::meshText(kx::mesh::msg::Generate), mb::IconExclamation);
+        back();
+        break;
+    }
+}
+
+void CGenerateWnd::decide()
+{
+    if (!m_meshShown || m_decided)
+        return;
+    const int level = m_level->currentIndex() + 1;
+    auto work = std::make_shared<ModelData>(store().data());
+    CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Optimise, [work, level](const auto &progress) {
+        return kx::mesh::renumberMesh(*work, level, progress);
+    });
+    if (waitDialogShown())
+        QTimer::singleShot(0, this, [&dlg] { waitDialogShown()(&dlg); });
+    if (dlg.run() != WaitEnd::Done) {
+        host().beep(mb::IconExclamation);
+        host().messageBox(S(3602).toStdString(), S(3500).toStdString(), mb::IconExclamation);
+        return;
+    }
+    {
+        // The decision is the model's edit: marked modified, an undo step, the windows told.
+        EditScope edit(store());
+        (void)work->takePendingChanges();
+        edit.data() = *work;
+        edit.changed(ChangeKind::DataOnly);
+    }
+    m_decided = true;
+    m_decide->setEnabled(false);
+    frame()->SetPrompt(3503);
+    m_back->setText(S(3502));
+    m_back->setAccessibleName(QString(S(3502)).remove("(&B)"));
+    update();
+}
+
+kx::ui::PopAnswer CGenerateWnd::queryPop()
+{
+    // Only a mesh this screen generated is given up: after Cancel the model is as it was.
+    if (m_meshShown && !m_decided) {
+        kx::mesh::discardMesh(store().fileAccess());
+        frame()->UpdateModelStatusBar();
+        for (int i = 0; i < kStepWindowCount; ++i)
+            frame()->GetStepWnd(i)->canvas()->update();
+    }
+    frame()->SetPrompt(57345);
+    QTimer::singleShot(0, frame(), [f = frame()] { f->updateCommands(); });
+    return kx::ui::PopAnswer::Destroy;
+}
+
+void CGenerateWnd::paintScreen(QPainter &p, const ViewTransform &v)
+{
+    if (!m_meshShown)
+        return;
+    p.setPen(QPen(colourRef(frame()->editor().colours[kMeshColour]), 0));
+    p.setBrush(Qt::NoBrush);
+    drawMeshOutline(p, store().data(), v);
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,51 @@
+#pragma once
+// CGenerateWnd ("生成"): the screen of the frame's mesh generation command. Pushed over the step
+// windows, it generates the mesh at once in the wait dialog, shows it, and lets the user decide
+// it (node renumbering at the chosen optimisation level, after which the mesh stays in the model)
+// or go back, which gives an undecided mesh up.
+
+#include "pre/mesh/contact_split.h"
+#include "pre/mesh/ui/mesh_screen.h"
+
+#include <functional>
+
+class QComboBox;
+
+namespace kx::pre::ui {
+
+class CGenerateWnd : public CMeshScreen
+{
+    Q_OBJECT
+public:
+    CGenerateWnd(CPreMainWnd *frame, ModelStore &store);
+    ~CGenerateWnd() override;
+
+    bool meshShown() const { return m_meshShown; }
+    bool decided() const { return m_decided; }
+    QComboBox *levelBox() const { return m_level; }
+    QPushButton *decideButton() const { return m_decide; }
+    QPushButton *backButton() const { return m_back; }
+
+    // Generation in the wait dialog; the mesh is shown when it succeeded (command 100).
+    void generate();
+    // Renumbering at the chosen level in the wait dialog; the mesh is then decided (3600).
+    void decide();
+
+    void onPushed() override;
+    kx::ui::PopAnswer queryPop() override;
+
+    // Tests: told when a wait dialog is shown (the dialog is modal).
+    static std::function<void(QWidget *dialog)> &waitDialogShown();
+
+protected:
+    void paintScreen(QPainter &p, const ViewTransform &v) override;
+
+private:
+    bool m_meshShown = false;
+    bool m_decided = false;
+    QComboBox *m_level = nullptr;
+    QPushButton *m_decide = nullptr;
+    QPushButton *m_back = nullptr;
+};
+
+} // namespace kx::pre::ui

@@ -1,0 +1,110 @@
+#include "pre/mesh/ui/mesh_screen.h"
+
+#include "library/ui/resource_menus.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolBar>
+
+namespace kx::pre::ui {
+
+CMeshScreen::CMeshScreen(CPreMainWnd *frame, ModelStore &store, int titleId)
+    : m_frame(frame), m_store(store), m_bar(new QToolBar)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(kx::ui::S(titleId));
+    setAccessibleName(windowTitle());
+    m_bar->setObjectName(QString("screenBar%1").arg(titleId));
+    m_bar->setMovable(false);
+    // Esc goes back wherever the focus is (the bar takes it when the screen is pushed).
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    esc->setContext(Qt::WindowShortcut);
+    connect(esc, &QShortcut::activated, this, &CMeshScreen::back);
+}
+
+void CMeshScreen::push()
+{
+    m_frame->PushModalScreen(this, m_bar);
+}
+
+void CMeshScreen::back()
+{
+    // Posted, as the back command is: the button that asked is not deleted under its own click.
+    QTimer::singleShot(0, m_frame, [f = m_frame] { f->PopModalScreen(); });
+}
+
+QPushButton *CMeshScreen::addBarButton(int id, const QString &text, std::function<void()> run)
+{
+    auto *b = new QPushButton(text);
+    b->setObjectName(QString::number(id));
+    b->setAccessibleName(QString(text).remove('&').remove(QRegularExpression(R"(\(.\))")));
+    connect(b, &QPushButton::clicked, this, std::move(run));
+    m_bar->addWidget(b);
+    return b;
+}
+
+void CMeshScreen::addViewButtons()
+{
+    m_bar->addSeparator();
+    addBarButton(cmd::Copy, QString::fromUtf8("複写"), [this] {
+        QImage image(size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        paintScreen(p, m_view.transform());
+        QGuiApplication::clipboard()->setImage(image);
+    });
+    addBarButton(cmd::ZoomIn, QString::fromUtf8("拡大"), [this] { zoomIn(); });
+    addBarButton(cmd::ZoomOut, QString::fromUtf8("縮小"), [this] { zoomOut(); });
+}
+
+void CMeshScreen::zoomIn()
+{
+    m_view.boundBy(m_store.data());
+    m_view.zoomIn(DevicePoint{width() / 2, height() / 2});
+    update();
+}
+
+void CMeshScreen::zoomOut()
+{
+    m_view.boundBy(m_store.data());
+    m_view.zoomOut(DevicePoint{width() / 2, height() / 2});
+    update();
+}
+
+void CMeshScreen::fitModel()
+{
+    m_view.fitModel(m_store.data());
+    update();
+}
+
+void CMeshScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), colourRef(m_frame->editor().colours[14]));
+    paintScreen(p, m_view.transform());
+}
+
+void CMeshScreen::resizeEvent(QResizeEvent *)
+{
+    if (!m_fitted && width() > 0 && height() > 0) {
+        m_view.fitInitial(width(), height());
+        m_fitted = true;
+    }
+    m_view.setClientSize(width(), height());
+    // The screen shows the whole model: a window size of another step window would put it in a
+    // corner.
+    m_view.fitModel(m_store.data(), false);
+}
+
+} // namespace kx::pre::ui

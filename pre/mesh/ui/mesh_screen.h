@@ -1,0 +1,58 @@
+#pragma once
+// The base of the mesh screens pushed over the step windows (the generation window and the mesh
+// view): a drawing area with its own view of the model, fitted to the model when shown, zoomed
+// in and out about its centre by the bar's zoom buttons, and a dialog bar the frame shows with
+// the screen.
+
+#include "library/ui/kx_mdi_frame.h"
+#include "model/model_store.h"
+#include "pre/core/window/model_view.h"
+
+#include <QWidget>
+
+class QToolBar;
+class QPushButton;
+
+namespace kx::pre::ui {
+
+class CPreMainWnd;
+
+class CMeshScreen : public QWidget, public kx::ui::PushedScreen
+{
+    Q_OBJECT
+public:
+    CMeshScreen(CPreMainWnd *frame, ModelStore &store, int titleId);
+
+    CPreMainWnd *frame() const { return m_frame; }
+    ModelStore &store() { return m_store; }
+    ModelView &view() { return m_view; }
+    // The dialog bar; the frame takes it with the screen.
+    QToolBar *bar() const { return m_bar; }
+    // Pushes the screen with its bar over the step windows.
+    void push();
+    // Pops it (the back button, Esc, the close box).
+    void back();
+
+    void zoomIn();
+    void zoomOut();
+    void fitModel();
+
+protected:
+    virtual void paintScreen(QPainter &p, const ViewTransform &v) = 0;
+    // A bar button that runs `run`.
+    QPushButton *addBarButton(int id, const QString &text, std::function<void()> run);
+    // The frame's copy and zoom buttons at the bar's end.
+    void addViewButtons();
+
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    CPreMainWnd *m_frame;
+    ModelStore &m_store;
+    ModelView m_view;
+    QToolBar *m_bar;
+    bool m_fitted = false;
+};
+
+} // namespace kx::pre::ui

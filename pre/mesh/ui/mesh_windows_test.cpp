@@ -1,0 +1,595 @@
+// The mesh windows in the real pre-processor frame under the offscreen platform, driven by
+// synthetic events from the excavation example's geometry: division counts set by clicks, a
+// rubber band and the dialogs (absolute, relative, overall level), the mesh generated in its wait
+// dialog and decided, shown in the confirmation window with shrunk outlines, the three forms of
+// the mesh view switched and the store left exactly as it was, the model saved, analysed from the
+// analysis menu and read back by the post-processor's reader. Cancel of a generation stops the
+// worker while the window answers, and leaves the model byte-identical.
+#include "pre/mesh/ui/cen_wnd.h"
+#include "pre/mesh/ui/conf_wnd.h"
+#include "pre/mesh/ui/dv_num_dlg.h"
+#include "pre/mesh/ui/generate_wnd.h"
+#include "pre/mesh/ui/mesh_wait_dlg.h"
+#include "pre/mesh/ui/msh_wnd.h"
+
+#include "driver/run/testing/run_testing.h"
+#include "driver/ui/start_solv_dlg.h"
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/numeric_edit.h"
+#include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
+#include "library/ui/testing/wait_until.h"
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/file/model_file_layout.h"
+#include "platform/testing/temp_dir.h"
+#include "post/core/post_model.h"
+#include "post/core/result_loader.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/mesh/division_labels.h"
+#include "pre/mesh/example_geometry.h"
+#include "pre/mesh/mesh_abort.h"
+#include "pre/mesh/testing/model_builder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+
+namespace kx::pre::ui {
+namespace {
+
+using kx::ui::testing::waitUntil;
+namespace layout = modelfile::layout;
+
+std::string fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class MeshWindows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCenWnd::Register();
+        CConfWnd::Register();
+        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        model = tmp.file("excavation_geometry.pmxl");
+        ModelData geometry;
+        kx::mesh::buildExcavationGeometry(geometry);
+        writeModel(geometry, model);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 760);
+        frame()->show();
+        settle();
+        ASSERT_TRUE(frame()->OpenModel(model));
+        settle();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(4, {});
+        setStepWindowFactory(5, {});
+        CGenerateWnd::waitDialogShown() = nullptr;
+        CCenWnd::dialogShown() = nullptr;
+        CMshWnd::askFont() = nullptr;
+        kx::mesh::setBusyCursorHook(nullptr);
+    }
+
+    static void writeModel(ModelData &m, const std::string &path)
+    {
+        m.Doc.path = path;
+        m.Doc.hasFile = 0;
+        modelfile::WriteOptions o;
+        o.view = modelfile::exampleView();
+        o.create = true;
+        ASSERT_TRUE(modelfile::writeModelFile(m, path, o).ok);
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    const ModelData &data() { return app->store().data(); }
+
+    CCenWnd *divisions()
+    {
+        frame()->runCommand(cmd::StepDivisions);
+        settle();
+        auto *w = dynamic_cast<CCenWnd *>(frame()->GetStepWnd(4));
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            w->showMaximized();
+            settle();
+            w->fitModel();
+            settle();
+        }
+        return w;
+    }
+    // The device point of a segment's count label (0-based segment).
+    QPoint label(CCenWnd *w, int segment)
+    {
+        const DevicePoint c = kx::mesh::labelCentre(data(), segment, w->view().transform());
+        return QPoint(c.x, c.y);
+    }
+    void mouse(QWidget *on, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods, quint64 time)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(p), QPointF(on->mapToGlobal(p)), button, held, mods);
+        e.setTimestamp(time);
+        QApplication::sendEvent(on, &e);
+    }
+    void click(CCenWnd *w, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        clock += 1000;
+        mouse(w->canvas(), QEvent::MouseButtonPress, p, mods, clock);
+        mouse(w->canvas(), QEvent::MouseButtonRelease, p, mods, clock + 10);
+    }
+    // A drag held past the drag delay, in a few moves.
+    void drag(CCenWnd *w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        clock += 1000;
+        mouse(w->canvas(), QEvent::MouseButtonPress, from, mods, clock);
+        for (int i = 1; i <= 4; ++i)
+            mouse(w->canvas(), QEvent::MouseMove, from + (to - from) * i / 4, mods,
+                  clock + 300 + 10 * i);
+        mouse(w->canvas(), QEvent::MouseButtonRelease, to, mods, clock + 400);
+    }
+    // Answers the next division dialog: the value typed, the relative box as given, then OK.
+    void answerDivisionDialog(int value, std::optional<bool> relative = std::nullopt)
+    {
+        CCenWnd::dialogShown() = [value, relative](QDialog *d) {
+            auto *dlg = qobject_cast<CDvNumDlg *>(d);
+            ASSERT_NE(dlg, nullptr);
+            if (relative && dlg->relativeBox()->isChecked() != *relative)
+                dlg->relativeBox()->click();
+            dlg->edit()->setText(QString::number(value));
+            dlg->accept();
+        };
+    }
+    std::vector<int> counts()
+    {
+        std::vector<int> c;
+        for (int s = 0; s < data().segmentCount; ++s)
+            c.push_back(data().SegmentTable[s].divisionCount);
+        return c;
+    }
+    // The operation holds in its first inner loop until `flag` is set (at most 3 s: an operation
+    // that blocked the window would never see the click, and then runs to its end).
+    static void holdUntil(std::atomic<bool> &flag)
+    {
+        kx::mesh::setBusyCursorHook([&flag, since = std::make_shared<QElapsedTimer>()] {
+            if (!since->isValid())
+                since->start();
+            while (!flag.load() && !since->hasExpired(3000))
+                std::this_thread::yield();
+        });
+    }
+    CGenerateWnd *generateScreen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
+    void generateAndDecide()
+    {
+        frame()->runCommand(cmd::GenerateMesh);
+        ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
+        CGenerateWnd *g = generateScreen();
+        g->levelBox()->setCurrentIndex(1);
+        g->decideButton()->click();
+        ASSERT_TRUE(g->decided());
+        g->backButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    }
+    void answerStartQuestion()
+    {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [poll] {
+            auto *q = qobject_cast<kx::ui::CStartSolvDlg *>(QApplication::activeModalWidget());
+            if (!q) {
+                QTimer::singleShot(10, *poll);
+                return;
+            }
+            if (auto *check = q->findChild<QCheckBox *>(QStringLiteral("5600")))
+                check->setChecked(false);
+            q->findChild<QPushButton *>(QStringLiteral("1"))->click();
+        };
+        QTimer::singleShot(0, *poll);
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    std::string model;
+    quint64 clock = 10'000;
+};
+
+TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
+{
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    // Segments: 0 base, 1 lower right, 2 middle, 3 lower left, 4 upper right, 5 top, 6 upper
+    // left; every count 1.
+    ASSERT_EQ(counts(), (std::vector<int>{1, 1, 1, 1, 1, 1, 1}));
+
+    // The overall level from the lengths: seven segments in two regions give L = 6 at level 0,
+    // so the 10-long sides get 8 divisions and the 5-long ones 4.
+    frame()->updateCommands();
+    ASSERT_TRUE(frame()->action(CCenWnd::kOverallLevel)->isEnabled());
+    answerDivisionDialog(0);
+    frame()->runCommand(CCenWnd::kOverallLevel);
+    EXPECT_EQ(counts(), (std::vector<int>{8, 4, 8, 4, 4, 8, 4}));
+
+    // A click on the base's label, a Ctrl click on the middle's, a double click on the middle's
+    // (extending with Ctrl keeps both) and the dialog's absolute 6.
+    click(w, label(w, 0));
+    click(w, label(w, 2), Qt::ControlModifier);
+    EXPECT_EQ(w->selection().segments(), (std::vector<int>{0, 2}));
+    answerDivisionDialog(6, false);
+    frame()->runCommand(CCenWnd::kSetCount);
+    EXPECT_EQ(counts(), (std::vector<int>{6, 4, 6, 4, 4, 8, 4}));
+
+    // A rubber band around the two right-hand labels replaces the selection; relative -1.
+    const QPoint lowRight = label(w, 1), highRight = label(w, 4);
+    drag(w, QPoint(lowRight.x() - 20, lowRight.y() + 20),
+         QPoint(highRight.x() + 20, highRight.y() - 20));
+    EXPECT_EQ(w->selection().segments(), (std::vector<int>{1, 4}));
+    answerDivisionDialog(-1, true);
+    frame()->runCommand(CCenWnd::kSetCount);
+    EXPECT_EQ(counts(), (std::vector<int>{6, 3, 6, 4, 3, 8, 4}));
+
+    // A double click on a label opens the dialog for the selection; absolute 30 is clamped.
+    click(w, label(w, 5));
+    answerDivisionDialog(30, false);
+    clock += 1000;
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(label(w, 5)),
+                    QPointF(w->canvas()->mapToGlobal(label(w, 5))), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+    QApplication::sendEvent(w->canvas(), &dbl);
+    ASSERT_TRUE(waitUntil([&] { return data().SegmentTable[5].divisionCount == 23; }, 5000));
+    answerDivisionDialog(8, false);
+    frame()->runCommand(CCenWnd::kSetCount);
+
+    // The division window's picture carries the labels.
+    QImage shot(w->canvas()->size(), QImage::Format_RGB32);
+    w->canvas()->render(&shot);
+    const QRgb labelColour = colourRef(frame()->editor().colours[22]).rgb();
+    const kx::mesh::LabelBox box = w->labelBox();
+    EXPECT_EQ(shot.pixel(label(w, 3) - QPoint(box.width / 2 - 1, box.height / 2 - 1)), labelColour);
+
+    generateAndDecide();
+    EXPECT_GT(data().elementCount, 30);
+    EXPECT_EQ(data().meshGenerated, 1);
+    for (const auto &s : host.shown)
+        EXPECT_NE(s.kind, "box") << s.text;
+
+    // The confirmation window: the mesh with its outlines shrunk to 80 %, one closed polyline of
+    // nine points an element.
+    frame()->runCommand(cmd::Confirm);
+    settle();
+    auto *conf = dynamic_cast<CConfWnd *>(frame()->GetStepWnd(5));
+    ASSERT_NE(conf, nullptr);
+    ASSERT_TRUE(conf->isVisible());
+    // The unequal opposite sides give transition triangles beside the quadrilaterals.
+    int quads = 0, triangles = 0;
+    for (int e = 0; e < data().elementCount; ++e)
+        (data().elementAt(e, 9) == 1 ? quads : triangles)++;
+    EXPECT_GT(triangles, 0);
+    ASSERT_EQ(int(conf->outlines().size()), data().elementCount);
+    for (int e = 0; e < data().elementCount; ++e) {
+        const auto &o = conf->outlines()[e];
+        EXPECT_EQ(o.size(), data().elementAt(e, 9) == 1 ? 9u : 7u) << e;
+        EXPECT_EQ(o.front(), o.back());
+    }
+    // The conditions show the restraint marks (colour entry 8); switched off, they go.
+    auto restraintPixels = [&] {
+        QImage shot(conf->canvas()->size(), QImage::Format_RGB32);
+        conf->canvas()->render(&shot);
+        const QRgb mark = colourRef(frame()->editor().colours[8]).rgb();
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                n += shot.pixel(x, y) == mark;
+        return n;
+    };
+    EXPECT_GT(restraintPixels(), 20);
+    conf->button(5701)->click();
+    EXPECT_EQ(restraintPixels(), 0);
+    conf->button(5701)->click();
+    EXPECT_TRUE(conf->button(5703)->isEnabled());
+    conf->button(5703)->click();
+    EXPECT_TRUE(conf->flags() & CConfWnd::kShrink);
+    conf->button(5702)->click();
+    settle();
+    EXPECT_FALSE(conf->isVisible());
+
+    // The mesh view's forms are made from the export's copy: the store stays byte for byte.
+    const std::vector<uint8_t> before = testing::Snapshot(data());
+    frame()->runCommand(cmd::ExportMesh);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
+    auto *view = qobject_cast<CMshWnd *>(frame()->topScreen());
+    ASSERT_TRUE(waitUntil([&] { return view->formBox()->count() == 3; }));
+    // Constant-strain triangles: 6 a quadrilateral, 4 a triangle; quadrilaterals and triangles:
+    // 4 and 3; then the generated form again.
+    const std::vector<std::pair<int, size_t>> forms = {{1, size_t(6 * quads + 4 * triangles)},
+                                                       {2, size_t(4 * quads + 3 * triangles)},
+                                                       {0, size_t(quads + triangles)}};
+    for (const auto &[index, elements] : forms) {
+        view->formBox()->setCurrentIndex(index);
+        view->formSelected();
+        EXPECT_EQ(view->formData().elements.size(), elements) << index;
+        // The model status bar counts the form's elements.
+        EXPECT_TRUE(frame()->modelBar()->paneText(4).endsWith(QString::number(elements)))
+            << frame()->modelBar()->paneText(4).toStdString();
+        EXPECT_EQ(testing::Snapshot(data()), before) << index;
+    }
+    view->bar()->findChild<QPushButton *>("4409")->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_EQ(testing::Snapshot(data()), before);
+    EXPECT_TRUE(frame()->modelBar()->paneText(4).endsWith(QString::number(quads + triangles)));
+
+    // Saved and analysed from the analysis menu; the post-processor's reader opens the results.
+    frame()->runCommand(cmd::Save);
+    answerStartQuestion();
+    frame()->updateCommands();
+    ASSERT_TRUE(frame()->action(cmd::StartAnalysis)->isEnabled());
+    frame()->runCommand(cmd::StartAnalysis);
+    EXPECT_EQ(run::testing::readModelStream(model, layout::kHeaderSignature),
+              std::string("TKP4", 5));
+    post::PostModel results;
+    const post::LoadOutcome loaded = post::LoadResultFile(results, model);
+    ASSERT_TRUE(loaded.loaded) << loaded.messageId;
+    EXPECT_EQ(results.elementCount, quads + triangles);
+    EXPECT_EQ(results.nodeCount, data().nodeCount);
+}
+
+TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAsItWas)
+{
+    // A model near the store's limits: 8 x 8 regions of 5 x 5 divisions (1600 elements).
+    ModelData big;
+    kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 5);
+    const std::string path = tmp.file("big.pmxl");
+    writeModel(big, path);
+    ASSERT_TRUE(frame()->OpenModel(path));
+    const std::string saved = tmp.file("before.pmxl"), after = tmp.file("after.pmxl");
+    frame()->chooseFile = [&](bool) { return saved; };
+    frame()->runCommand(cmd::SaveAs);
+    const std::vector<uint8_t> before = testing::Snapshot(data());
+
+    // The worker holds until Cancel has been clicked: the click is handled while it runs.
+    std::atomic<bool> cancelClicked{false};
+    holdUntil(cancelClicked);
+    QElapsedTimer sinceCancel;
+    bool dialogSeen = false;
+    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
+        dialogSeen = true;
+        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
+        ASSERT_NE(wait, nullptr);
+        QTimer::singleShot(20, wait, [&, wait] {
+            sinceCancel.start();
+            wait->cancelButton()->click();
+            cancelClicked = true;
+        });
+    };
+    host.boxAnswers = {id::Ok};
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0 && sinceCancel.isValid(); }));
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_LT(sinceCancel.elapsed(), 1000);
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::Interrupted));
+
+    EXPECT_EQ(testing::Snapshot(data()), before);
+    EXPECT_FALSE(data().Doc.modified);
+    frame()->chooseFile = [&](bool) { return after; };
+    frame()->runCommand(cmd::SaveAs);
+    EXPECT_EQ(fileBytes(after), fileBytes(saved));
+}
+
+TEST_F(MeshWindows, AModelOpenedUnderTheGenerationScreenKeepsItsMeshWhenItGoesBack)
+{
+    ModelData meshed;
+    modelfile::buildSquareModel(meshed, true);
+    const std::string other = tmp.file("square_mesh.pmxl");
+    writeModel(meshed, other);
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
+    // Ctrl+O stays with the frame while the screen is up.
+    ASSERT_TRUE(frame()->OpenModel(other));
+    ASSERT_EQ(data().elementCount, 4);
+    generateScreen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_EQ(data().elementCount, 4);
+    EXPECT_EQ(data().nodeCount, 21);
+}
+
+TEST_F(MeshWindows, GoingBackWithoutADecisionGivesTheMeshUp)
+{
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
+    EXPECT_EQ(data().elementCount, 2);
+    frame()->updateCommands();
+    generateScreen()->backButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    EXPECT_EQ(data().elementCount, 0);
+    EXPECT_EQ(data().nodeCount, 0);
+    EXPECT_FALSE(data().Doc.modified);
+}
+
+TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThird)
+{
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    int notices = 0;
+    QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(), [&](int) { ++notices; });
+    // The base runs from (0, 0) to (10, 0): dragged far to the right, its centre stops at 2/3.
+    const QPoint base = label(w, 0);
+    const QPoint farRight = label(w, 1) + QPoint(200, 0);
+    drag(w, base, QPoint(farRight.x(), base.y()));
+    EXPECT_NEAR(data().SegmentTable[0].refX, 6.6667f, 0.01f);
+    EXPECT_EQ(data().SegmentTable[0].refY, 0.0f);
+    EXPECT_EQ(notices, 1);
+    // Dragged away and back to where it started: no change, no notice.
+    const QPoint moved = label(w, 0);
+    drag(w, moved, moved + QPoint(0, 40));
+    EXPECT_EQ(notices, 1);
+    {
+        EditScope edit(app->store());
+        edit.data().SegmentTable[5].divisionLock = 1;
+        edit.changed(ChangeKind::DataOnly);
+    }
+    // A locked segment is refused; the selection (the dragged base) stays.
+    ASSERT_EQ(w->selection().segments(), (std::vector<int>{0}));
+    click(w, label(w, 5));
+    EXPECT_EQ(w->selection().segments(), (std::vector<int>{0}));
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::ui::S(2606).toStdString());
+}
+
+TEST_F(MeshWindows, TheDrawingCheckListsAKeyPointOnAnotherSegmentOnce)
+{
+    // A key point in the middle of the base that the base does not end at.
+    ModelData m;
+    kx::mesh::buildExcavationGeometry(m);
+    m.KeyPointTable[m.keyPointCount++] = CKeyPoint{};
+    m.KeyPointTable[m.keyPointCount - 1].x = 5.0f;
+    writeModel(m, model);
+    ASSERT_TRUE(frame()->OpenModel(model));
+    host.boxAnswers = {id::Ok};
+    frame()->runCommand(cmd::Confirm);
+    settle();
+    auto *conf = dynamic_cast<CConfWnd *>(frame()->GetStepWnd(5));
+    ASSERT_NE(conf, nullptr);
+    conf->button(5710)->click();
+    conf->canvas()->repaint();
+    settle();
+    EXPECT_EQ(conf->suspiciousKeyPoints(), (std::vector<int>{m.keyPointCount - 1}));
+    // Switched off and on within the same showing: no second message.
+    conf->button(5710)->click();
+    conf->button(5710)->click();
+    conf->canvas()->repaint();
+    settle();
+    EXPECT_EQ(host.texts("box").size(), 1u);
+    // Without a mesh the mesh and shrink buttons rest.
+    EXPECT_FALSE(conf->button(5700)->isEnabled());
+    EXPECT_FALSE(conf->button(5703)->isEnabled());
+}
+
+TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
+{
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] { return generateScreen() && generateScreen()->meshShown(); }));
+    const std::vector<uint8_t> generated = testing::Snapshot(data());
+    std::atomic<bool> cancelClicked{false};
+    holdUntil(cancelClicked);
+    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
+        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
+        ASSERT_NE(wait, nullptr);
+        EXPECT_NE(wait->gauge(), nullptr);
+        QTimer::singleShot(20, wait, [&, wait] {
+            wait->cancelButton()->click();
+            cancelClicked = true;
+        });
+    };
+    host.boxAnswers = {id::Ok};
+    generateScreen()->decideButton()->click();
+    EXPECT_FALSE(generateScreen()->decided());
+    EXPECT_TRUE(generateScreen()->decideButton()->isEnabled());
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back().text, kx::ui::S(3602).toStdString());
+    EXPECT_EQ(testing::Snapshot(data()), generated);
+}
+
+TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
+{
+    // 8 x 8 regions of 6 x 6 divisions: more nodes than mesh generation may make.
+    ModelData big;
+    kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 6);
+    writeModel(big, model);
+    ASSERT_TRUE(frame()->OpenModel(model));
+    const std::vector<uint8_t> before = testing::Snapshot(data());
+    host.boxAnswers = {id::Ok};
+    frame()->runCommand(cmd::GenerateMesh);
+    ASSERT_TRUE(waitUntil([&] {
+        return frame()->pushedCount() == 0 &&
+               frame()->activeModelWindow() == frame()->GetStepWnd(4);
+    }));
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::TotalTooLarge));
+    EXPECT_EQ(testing::Snapshot(data()), before);
+}
+
+TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActivation)
+{
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    frame()->runCommand(cmd::StepDraw);
+    settle();
+    // As the generation run tells the window after the 3:1 test failed in region 2.
+    w->OnNotify(1, 2, 0);
+    host.boxAnswers = {id::Ok, id::Ok};
+    frame()->runCommand(cmd::StepDivisions);
+    ASSERT_TRUE(waitUntil([&] { return host.texts("box").size() == 1; }));
+    EXPECT_EQ(host.texts("box").front(), kx::ui::S(2608).toStdString());
+    EXPECT_EQ(w->highlightedRegion(), 2);
+    QImage shot(w->canvas()->size(), QImage::Format_RGB32);
+    w->canvas()->render(&shot);
+    const DevicePoint inside = ToDevice(FPoint{2.0f, 7.5f}, w->view().transform());
+    EXPECT_EQ(shot.pixel(inside.x, inside.y), colourRef(frame()->editor().colours[19]).rgb());
+    // Activated again: the message is not repeated.
+    frame()->runCommand(cmd::StepDraw);
+    frame()->runCommand(cmd::StepDivisions);
+    settle();
+    EXPECT_EQ(host.texts("box").size(), 1u);
+}
+
+TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
+{
+    generateAndDecide();
+    auto openView = [&] {
+        frame()->runCommand(cmd::ExportMesh);
+        EXPECT_TRUE(waitUntil([&] { return qobject_cast<CMshWnd *>(frame()->topScreen()); }));
+        return qobject_cast<CMshWnd *>(frame()->topScreen());
+    };
+    CMshWnd *view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->numberFont(), kx::mesh::NumberFont{});
+    CMshWnd::askFont() = [](QWidget *, const QFont &) {
+        QFont f;
+        f.setPixelSize(20);
+        f.setItalic(true);
+        return std::optional<QFont>(f);
+    };
+    view->bar()->findChild<QPushButton *>("4410")->click();
+    CMshWnd::askFont() = nullptr;
+    view->back();
+    ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
+    view = openView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->numberFont().height, 20);
+    EXPECT_TRUE(view->numberFont().italic);
+}
+
+} // namespace
+} // namespace kx::pre::ui

@@ -1,0 +1,280 @@
+#include "pre/mesh/ui/msh_wnd.h"
+
+#include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/ui/pdv_status_bar.h"
+#include "library/ui/resource_menus.h"
+#include "model/element_outline.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/window/frame_logic.h"
+#include "pre/mesh/ui/mesh_painting.h"
+#include "pre/mesh_export/ui/mesh_out_dlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace kx::pre::ui {
+
+using kx::ui::S;
+
+namespace {
+
+// The mesh view's values under the pre-processor's key.
+class MeshViewSettings : public SettingsGroup
+{
+public:
+    MeshViewSettings() : SettingsGroup(RegRoot::CurrentUser, PreProcessorKey) {}
+
+    BinarySetting MshOutWndFont{this, "MshOutWndFont"};
+};
+
+QFont qtFont(const kx::mesh::NumberFont &f)
+{
+    QFont font;
+    if (!f.face.empty())
+        font.setFamily(QString::fromLatin1(f.face.data(), int(f.face.size())));
+    font.setPixelSize(f.height);
+    if (f.weight > 0)
+        font.setWeight(QFont::Weight(std::clamp(f.weight, 1, 1000)));
+    font.setItalic(f.italic);
+    return font;
+}
+
+constexpr int kMeshColour = 13;
+constexpr int kNumberColour = 27;
+
+QString u(const char *s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The nodes of an export row that bound it, in order: the outline columns of the generated form,
+// the three or four corners of the constant-strain forms.
+std::vector<int> boundaryNodes(const MeshExportData &data, const std::array<int16_t, 10> &row)
+{
+    std::vector<int> nodes;
+    if (data.valuesPerElement == 10) {
+        // Beams of the export carry three nodes in a row typed 6.
+        if (row[9] == 6) {
+            nodes = {row[0], row[1], row[2]};
+        } else {
+            for (int c : elementOutlineColumns(row[9]))
+                nodes.push_back(row[c]);
+        }
+    } else if (data.valuesPerElement == 4) {
+        nodes = {row[0], row[1], row[2], row[0]};
+    } else {
+        const bool quad = row[4] == 1;
+        nodes = quad ? std::vector<int>{row[0], row[1], row[2], row[3], row[0]}
+                     : std::vector<int>{row[0], row[1], row[2], row[0]};
+    }
+    return nodes;
+}
+
+} // namespace
+
+std::function<std::optional<QFont>(QWidget *, const QFont &)> &CMshWnd::askFont()
+{
+    static std::function<std::optional<QFont>(QWidget *, const QFont &)> ask;
+    return ask;
+}
+
+std::function<std::string(QWidget *, MeshExportForm)> &CMshWnd::askPath()
+{
+    static std::function<std::string(QWidget *, MeshExportForm)> ask;
+    return ask;
+}
+
+CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 4600)
+{
+    setObjectName("CMshWnd");
+    QToolBar *b = bar();
+    b->setObjectName("meshViewBar");
+    m_formBox = new QComboBox;
+    m_formBox->setObjectName("4700");
+    m_formBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    b->addWidget(m_formBox);
+    connect(m_formBox, &QComboBox::activated, this, [this] { formSelected(); });
+    QPushButton *nodes = addBarButton(4403, u("節点(&P)"), [this] {
+        m_nodeNumbers = !m_nodeNumbers;
+        update();
+    });
+    nodes->setCheckable(true);
+    QPushButton *elements = addBarButton(4404, u("要素(&E)"), [this] {
+        m_elementNumbers = !m_elementNumbers;
+        update();
+    });
+    elements->setCheckable(true);
+    addBarButton(4408, u("出力(&O)"), [this] { output(); });
+    addBarButton(4409, u("戻る(&B)"), [this] { back(); });
+    addBarButton(4410, u("ﾌｫﾝﾄ..."), [this] { chooseFont(); });
+    if (const auto record = MeshViewSettings().MshOutWndFont.value())
+        m_font = kx::mesh::decodeNumberFont(*record);
+    addViewButtons();
+}
+
+void CMshWnd::onPushed()
+{
+    m_formBox->clear();
+    m_formBox->addItem(u("ｱｲｿﾊﾟﾗﾒﾄﾘｯｸ要素"), 0);
+    m_formBox->addItem(u("定歪み三角形のみ"), 1);
+    m_formBox->addItem(u("定歪み四角形&三角形"), 2);
+    m_formBox->setCurrentIndex(0);
+    formSelected();
+    m_previousPrompt = frame()->SetPrompt(4601);
+}
+
+void CMshWnd::formSelected()
+{
+    const int prompt = frame()->SetPrompt(4607);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_form = MeshExportForm(m_formBox->currentData().toInt() + 1);
+    m_data = MeshExportData{};
+    const MeshExportResult r = buildMeshExport(store().data(), m_form, m_data);
+    m_refused = r.ok ? std::string() : r.message;
+    QApplication::restoreOverrideCursor();
+    frame()->SetPrompt(prompt);
+    showFormCounts();
+    update();
+    if (!r.ok)
+        host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
+}
+
+void CMshWnd::output()
+{
+    // A form that could not be made whole is not exported.
+    if (!m_refused.empty()) {
+        host().messageBox(m_refused, S(4600).toStdString(), mb::IconExclamation);
+        return;
+    }
+    MeshExportFormats formats = loadMeshExportFormats(m_form);
+    std::string path;
+    if (askPath()) {
+        path = askPath()(this, m_form);
+    } else {
+        CMshOutFileDlg dlg(this, m_form);
+        if (dlg.exec() != QDialog::Accepted)
+            return;
+        path = dlg.chosenPath();
+        formats.elementNumbers = dlg.formatDialog().formats().elementNumbers;
+        formats.nodeNumbers = dlg.formatDialog().formats().nodeNumbers;
+    }
+    if (path.empty())
+        return;
+    const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
+    if (!r.ok)
+        host().messageBox(r.message, S(4600).toStdString(), mb::IconExclamation);
+}
+
+void CMshWnd::showFormCounts()
+{
+    // The model status bar counts the form's elements and nodes, as the export will write them.
+    ModelData shown = store().data();
+    if (m_refused.empty()) {
+        shown.elementCount = int16_t(std::min<size_t>(m_data.elements.size(), INT16_MAX));
+        shown.nodeCount = int16_t(std::min<size_t>(m_data.nodes.size(), INT16_MAX));
+    }
+    const auto texts = modelStatusTexts(shown);
+    for (int i = 0; i < int(texts.size()); ++i)
+        frame()->modelBar()->setPaneText(i, QString::fromStdString(texts[i]));
+}
+
+void CMshWnd::chooseFont()
+{
+    const QFont current = qtFont(m_font);
+    std::optional<QFont> chosen;
+    if (askFont()) {
+        chosen = askFont()(this, current);
+    } else {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, current, this);
+        if (ok)
+            chosen = f;
+    }
+    if (chosen) {
+        m_font.face = chosen->family().toLatin1().toStdString();
+        m_font.height = chosen->pixelSize() > 0 ? chosen->pixelSize()
+                                                : std::max(1, QFontInfo(*chosen).pixelSize());
+        m_font.weight = chosen->weight();
+        m_font.italic = chosen->italic();
+    }
+    // Stored whether it changed or not, as the dialog's answer.
+    const auto record = kx::mesh::encodeNumberFont(m_font);
+    MeshViewSettings().MshOutWndFont.setValue(record);
+    update();
+}
+
+kx::ui::PopAnswer CMshWnd::queryPop()
+{
+    frame()->SetPrompt(m_previousPrompt ? m_previousPrompt : 57345);
+    frame()->UpdateModelStatusBar();
+    return kx::ui::PopAnswer::Destroy;
+}
+
+void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
+{
+    const EditorState &ed = frame()->editor();
+    p.setPen(QPen(colourRef(ed.colours[kMeshColour]), 0));
+    p.setBrush(Qt::NoBrush);
+    auto at = [&](int node) -> std::optional<QPoint> {
+        if (node < 1 || node > int(m_data.nodes.size()))
+            return std::nullopt;
+        const auto &xy = m_data.nodes[node - 1];
+        const DevicePoint d = ToDevice(FPoint{xy[0], xy[1]}, v);
+        return QPoint(d.x, d.y);
+    };
+    const QFont font = qtFont(m_font);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    auto number = [&](int n, QPointF centre) {
+        const QString t = QString::number(n);
+        p.drawText(QPointF(centre.x() - fm.averageCharWidth() * t.size() / 2.0,
+                           centre.y() - fm.height() / 2.0 + fm.ascent()),
+                   t);
+    };
+    int e = 0;
+    for (const auto &row : m_data.elements) {
+        ++e;
+        QPolygon line;
+        QPointF sum;
+        int corners = 0;
+        for (int n : boundaryNodes(m_data, row)) {
+            if (auto q = at(n)) {
+                line << *q;
+                sum += *q;
+                ++corners;
+            }
+        }
+        if (line.size() >= 2)
+            p.drawPolyline(line);
+        // A closed outline counts its first point once.
+        if (line.size() > 2 && line.front() == line.back()) {
+            sum -= line.front();
+            --corners;
+        }
+        if (m_elementNumbers && corners > 0) {
+            p.save();
+            p.setPen(colourRef(ed.colours[kNumberColour]));
+            number(e, sum / corners);
+            p.restore();
+        }
+    }
+    if (m_nodeNumbers) {
+        p.setPen(colourRef(ed.colours[kNumberColour]));
+        for (int n = 1; n <= int(m_data.nodes.size()); ++n)
+            if (auto q = at(n))
+                number(n, *q);
+    }
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,62 @@
+#pragma once
+// CMshWnd ("その他ソルバー"): the mesh view of the export for other solvers. Pushed over the step
+// windows, it shows the generated mesh in one of the export's three element forms, with element
+// and node numbers on request, and starts the export. Each form is made from the export's own
+// copy of the mesh: the model store the other windows read is never converted, so switching the
+// forms and closing the view leave it exactly as it was.
+
+#include "pre/mesh/number_font.h"
+#include "pre/mesh/ui/mesh_screen.h"
+#include "pre/mesh_export/mesh_export.h"
+
+#include <optional>
+
+class QComboBox;
+class QFont;
+
+namespace kx::pre::ui {
+
+class CMshWnd : public CMeshScreen
+{
+    Q_OBJECT
+public:
+    CMshWnd(CPreMainWnd *frame, ModelStore &store);
+
+    MeshExportForm form() const { return m_form; }
+    const MeshExportData &formData() const { return m_data; }
+    bool nodeNumbers() const { return m_nodeNumbers; }
+    bool elementNumbers() const { return m_elementNumbers; }
+    QComboBox *formBox() const { return m_formBox; }
+
+    // Shows the form of the combo's selection.
+    void formSelected();
+    // The export dialogs for the current form, then the file.
+    void output();
+    // The font of the numbers (button 4410), kept in the settings for the next time.
+    void chooseFont();
+    const kx::mesh::NumberFont &numberFont() const { return m_font; }
+
+    void onPushed() override;
+    kx::ui::PopAnswer queryPop() override;
+
+    // Tests: replaces the save dialog (returns the chosen path, empty for Cancel).
+    static std::function<std::string(QWidget *, MeshExportForm)> &askPath();
+    // Tests: replaces the font dialog (returns the chosen font, none for Cancel).
+    static std::function<std::optional<QFont>(QWidget *, const QFont &)> &askFont();
+
+protected:
+    void paintScreen(QPainter &p, const ViewTransform &v) override;
+
+private:
+    void showFormCounts();
+    MeshExportForm m_form = MeshExportForm::Generated;
+    MeshExportData m_data;
+    std::string m_refused; // why the form could not be made (empty when it was)
+    bool m_nodeNumbers = false;
+    bool m_elementNumbers = false;
+    QComboBox *m_formBox = nullptr;
+    int m_previousPrompt = 0;
+    kx::mesh::NumberFont m_font;
+};
+
+} // namespace kx::pre::ui

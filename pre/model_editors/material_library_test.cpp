@@ -1,0 +1,342 @@
+#include "pre/model_editors/material_library.h"
+
+#include "library/grid/grid_clipboard.h"
+#include "library/grid/grid_ex_core.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "model/material_table.h"
+#include "platform/files/atomic_replace.h"
+#include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/model_editors/material_editor.h"
+#include "solver/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+namespace kx::pre {
+namespace {
+
+using solver::testing::TempDir;
+
+struct NameCase
+{
+    const char *name;
+    std::string text;
+    NameProblem problem;
+};
+std::ostream &operator<<(std::ostream &o, const NameCase &c)
+{
+    return o << c.name;
+}
+
+const NameCase kNames[] = {
+    {"plain", "砂質土", NameProblem::None},
+    {"with a blank", "粘土 2", NameProblem::None},
+    {"inner dot", "a.b", NameProblem::None},
+    {"empty", "", NameProblem::Empty},
+    {"parent folder", "..", NameProblem::LeadingDot},
+    {"traversal", "../../etc/x", NameProblem::Separator},
+    {"windows traversal", "..\\..\\x", NameProblem::Separator},
+    {"slash", "a/b", NameProblem::Separator},
+    {"backslash", "a\\b", NameProblem::Separator},
+    {"control character", std::string("a\x01z"), NameProblem::Control},
+    {"newline", "a\nb", NameProblem::Control},
+    {"delete character", "a\x7f", NameProblem::Control},
+    {"hidden file", ".quivat", NameProblem::LeadingDot},
+    {"duplicate", "岩", NameProblem::Duplicate},
+    {"longest", std::string(kMaxMaterialNameBytes, 'x'), NameProblem::None},
+    {"overlong", std::string(kMaxMaterialNameBytes + 1, 'x'), NameProblem::TooLong},
+    {"broken utf8", "\xe7\xa0", NameProblem::BadEncoding},
+};
+
+class MaterialNameCheck : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(MaterialNameCheck, IsCheckedBeforeItNamesAFile)
+{
+    const NameCase &c = GetParam();
+    EXPECT_EQ(checkMaterialName(c.text, {"岩"}), c.problem);
+    TempDir dir;
+    const MaterialLibrary lib(dir.path() / "material");
+    const float values[kMaterialValues] = {1, 0.3f};
+    const bool written = lib.write(c.text, 0, values);
+    if (c.problem == NameProblem::None || c.problem == NameProblem::Duplicate) {
+        EXPECT_TRUE(written);
+        EXPECT_EQ(lib.fileOf(c.text).parent_path(), lib.folder());
+    } else {
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(lib.fileOf(c.text).empty());
+    }
+    // Nothing ever lands beside or above the material folder.
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (e.is_regular_file()) {
+            EXPECT_EQ(e.path().parent_path(), lib.folder()) << e.path();
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MaterialNameCheck, ::testing::ValuesIn(kNames),
+                         kx::testing_support::CaseName{});
+
+TEST(MaterialLibrary, KeepsTheLettersOfEveryModelItWasWrittenUnder)
+{
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    float elastic[kMaterialValues] = {2000, 0.3f, 1, 18, 7};
+    ASSERT_TRUE(lib.write("砂", 0, elastic)); // "enhrs"
+    float dc[kMaterialValues] = {500, 0.35f, 1, 19, 10, 30};
+    dc[10] = 0.8f;
+    dc[11] = 600;
+    dc[12] = 0.5f;
+    dc[13] = 10;
+    ASSERT_TRUE(lib.write("砂", 6, dc)); // "unhrcf....RKmp"
+    const MaterialRecords r = MaterialLibrary::read(lib.fileOf("砂"));
+    EXPECT_EQ(r.size(), 12u); // e n h r s u c f R K m p
+    EXPECT_FLOAT_EQ(r.at('e'), 2000);
+    EXPECT_FLOAT_EQ(r.at('s'), 7);
+    EXPECT_FLOAT_EQ(r.at('u'), 500);
+    EXPECT_FLOAT_EQ(r.at('n'), 0.35f); // the later write wins for a shared letter
+    EXPECT_FLOAT_EQ(r.at('R'), 0.8f);
+    EXPECT_EQ(std::filesystem::file_size(lib.fileOf("砂")), 12u * 5u);
+    EXPECT_EQ(lib.names(), std::vector<std::string>{"砂"});
+}
+
+TEST(MaterialLibrary, AStoppedWriteLeavesTheOldFileReadable)
+{
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    float old[kMaterialValues] = {2000, 0.3f, 1, 18, 7};
+    ASSERT_TRUE(lib.write("粘土", 0, old));
+    for (auto fault :
+         {platform::testing::ReplaceFault::WriteError, platform::testing::ReplaceFault::SyncError,
+          platform::testing::ReplaceFault::RenameError}) {
+        platform::testing::injectReplaceFault(fault, 7);
+        float changed[kMaterialValues] = {9999, 0.1f, 1, 1, 1};
+        EXPECT_FALSE(lib.write("粘土", 0, changed));
+        const MaterialRecords r = MaterialLibrary::read(lib.fileOf("粘土"));
+        EXPECT_FLOAT_EQ(r.at('e'), 2000);
+        EXPECT_FLOAT_EQ(r.at('n'), 0.3f);
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 1u) << "a temporary was left behind";
+    }
+}
+
+TEST(MaterialLibrary, LivesInTheUsersDataFolderOrTheFolderTheSettingsName)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    TempDir dir;
+    testing_support::EnvScope data("KX_DATA_HOME", dir.path().string());
+    EXPECT_EQ(MaterialLibrary::defaultFolder(), dir.path() / "kx2d" / "material");
+    PreProcessorSettings().MaterialDir.setValue("relative/folder");
+    EXPECT_EQ(MaterialLibrary::defaultFolder(), dir.path() / "kx2d" / "material");
+    PreProcessorSettings().MaterialDir.setValue((dir.path() / "shared" / ".." / "lib").string());
+    EXPECT_EQ(MaterialLibrary::defaultFolder(), dir.path() / "lib");
+}
+
+TEST(MaterialLibrary, ReadingStopsAtTheEndMarkAndAShortRecord)
+{
+    TempDir dir;
+    const auto file = dir.path() / "x.quivat";
+    std::ofstream(file, std::ios::binary)
+        .write("e\x00\x00\x80\x3f"
+               "\xff"
+               "n\x00\x00\x00\x00",
+               11);
+    MaterialRecords r = MaterialLibrary::read(file);
+    EXPECT_EQ(r.size(), 1u);
+    EXPECT_FLOAT_EQ(r.at('e'), 1.0f);
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write("e\x00\x00\x80\x3fn\x00", 7);
+    EXPECT_EQ(MaterialLibrary::read(file).size(), 1u);
+    EXPECT_TRUE(MaterialLibrary::read(dir.path() / "missing.quivat").empty());
+}
+
+// ---- the editor's working state ----
+
+std::unique_ptr<ModelData> twoMaterials()
+{
+    auto s = std::make_unique<ModelData>();
+    s->MaterialModel = -1; // row 0: "enhrs"
+    for (const char *n : {"砂", "粘土"}) {
+        addMaterialName(s->MaterialNames, n);
+        const int i = s->materialCount++;
+        s->Material(i, 0) = 1000.0f * float(i + 1);
+        s->Material(i, 1) = 0.3f;
+    }
+    return s;
+}
+
+TEST(MaterialEditor, ANewMaterialTakesTheRowsDefaultsAndTheModelOnlyOnApply)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    NameProblem p;
+    EXPECT_EQ(ed.add("礫", p), 2);
+    EXPECT_FLOAT_EQ(ed.value(0), 2000);
+    EXPECT_FLOAT_EQ(ed.value(1), 0.3f);
+    EXPECT_FLOAT_EQ(ed.value(3), 0);
+    EXPECT_FLOAT_EQ(ed.value(4), 0); // "s" has no default
+    EXPECT_FLOAT_EQ(ed.value(5), 40);
+    EXPECT_EQ(ed.names()[2].brushIndex, 2);
+    // Not applied (a cancelled editor): the model is as it was.
+    EXPECT_EQ(s->materialCount, 2);
+    EXPECT_EQ(s->Material(2, 0), 0.0f);
+    s->takePendingChanges();
+    ed.apply(*s, nullptr);
+    EXPECT_EQ(s->materialCount, 3);
+    EXPECT_EQ(s->MaterialNames[2].name, "礫");
+    EXPECT_FLOAT_EQ(s->Material(2, 5), 40);
+}
+
+TEST(MaterialEditor, RefusesBadNamesOnRegistrationAndRename)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    NameProblem p;
+    EXPECT_EQ(ed.add("粘土", p), -1);
+    EXPECT_EQ(p, NameProblem::Duplicate);
+    EXPECT_EQ(ed.add("../x", p), -1);
+    EXPECT_EQ(ed.rename(0, "粘土"), NameProblem::Duplicate);
+    EXPECT_EQ(ed.rename(0, ""), NameProblem::Empty);
+    EXPECT_EQ(ed.rename(0, "砂"), NameProblem::None); // its own name
+    EXPECT_EQ(ed.names()[0].name, "砂");
+    EXPECT_EQ(ed.count(), 2);
+}
+
+TEST(MaterialEditor, ApplyWithoutChangesWritesNothingAndSaysNothing)
+{
+    auto s = twoMaterials();
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    MaterialEditor ed(*s);
+    s->takePendingChanges();
+    const MaterialEditor::Applied a = ed.apply(*s, &lib);
+    EXPECT_TRUE(a.written.empty());
+    EXPECT_TRUE(s->takePendingChanges().empty());
+    EXPECT_TRUE(lib.names().empty());
+}
+
+TEST(MaterialEditor, ApplyWritesOnlyTheChangedMaterialsFiles)
+{
+    auto s = twoMaterials();
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    // The library's own value of 砂 must survive a model that did not change 砂.
+    const float library[kMaterialValues] = {7777, 0.2f};
+    ASSERT_TRUE(lib.write("砂", 0, library));
+    MaterialEditor ed(*s);
+    ed.select(1);
+    ed.setValue(0, 4321);
+    s->takePendingChanges();
+    const MaterialEditor::Applied a = ed.apply(*s, &lib);
+    EXPECT_EQ(a.written, std::vector<std::string>{"粘土"});
+    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 7777);
+    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("粘土")).at('e'), 4321);
+    const ChangeSet c = s->takePendingChanges();
+    EXPECT_FALSE(c.empty());
+    EXPECT_FALSE(c.contains(ChangeKind::Materials));
+}
+
+TEST(MaterialEditor, ABrushChangeIsAMaterialsChangeAndNamesItsOtherUser)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    ed.select(0);
+    EXPECT_EQ(ed.setBrush(1), 1); // 粘土 has brush 1
+    EXPECT_EQ(ed.brush(), 1);
+    s->takePendingChanges();
+    ed.apply(*s, nullptr);
+    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Materials));
+}
+
+TEST(MaterialEditor, PasteRegistersWithoutAskingAndReadsNumbersInAnyLocale)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    std::vector<std::string> refused;
+    const int lines =
+        ed.paste("材料名\tﾔﾝｸﾞ率\tﾎﾟｱｿﾝ比\n新土\t1.5e3\t0.25\n\n砂\t12\tabc\n", refused);
+    EXPECT_EQ(lines, 2);
+    ASSERT_EQ(ed.count(), 3);
+    EXPECT_EQ(ed.names()[2].name, "新土");
+    EXPECT_FLOAT_EQ(ed.valueOf(2, 0), 1500);
+    EXPECT_FLOAT_EQ(ed.valueOf(2, 1), 0.25f);
+    EXPECT_FLOAT_EQ(ed.valueOf(0, 0), 12);
+    EXPECT_EQ(refused.size(), 1u); // "abc"
+}
+
+TEST(MaterialEditor, ReadsAFileIntoTheCurrentMaterial)
+{
+    auto s = twoMaterials();
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    float v[kMaterialValues] = {3333, 0.33f, 1, 20, 9};
+    ASSERT_TRUE(lib.write("外部", 9, v)); // "enhrcfCFTH": e n h r c ...
+    MaterialEditor ed(*s);
+    ed.select(1);
+    EXPECT_TRUE(ed.readFile(lib.fileOf("外部")));
+    EXPECT_FLOAT_EQ(ed.value(0), 3333);
+    EXPECT_FLOAT_EQ(ed.value(3), 20);
+    EXPECT_FLOAT_EQ(ed.value(4), 0); // "s" of row 0 is not in the file
+}
+
+TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
+{
+    auto s = twoMaterials();
+    MaterialEditor ed(*s);
+    ed.select(1);
+    ed.setValue(3, 17.5f);
+    ed.setValue(0, 12345.67f);
+    CGridExCore grid;
+    MaterialTableGrid table;
+    table.fill(grid, ed, 0, ed.count());
+    const std::string text = BuildClipboardText(grid);
+    EXPECT_EQ(text.rfind("材料名", 0), 0u) << text;
+    // Into a model that has neither material: both are registered with their values.
+    auto other = std::make_unique<ModelData>();
+    other->MaterialModel = -1;
+    MaterialEditor into(*other);
+    std::vector<std::string> refused;
+    EXPECT_EQ(into.paste(text, refused), 2) << text;
+    EXPECT_TRUE(refused.empty()) << refused.front();
+    ASSERT_EQ(into.count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(into.names()[i].name, ed.names()[i].name);
+        for (int k = 0; k < kMaterialSlots; ++k)
+            if (ed.letter(k) != '.') {
+                EXPECT_FLOAT_EQ(into.valueOf(i, k), ed.valueOf(i, k)) << i << " slot " << k;
+            }
+    }
+}
+
+TEST(MaterialTable, BrushesRowsAndTheFullList)
+{
+    EXPECT_EQ(materialBrush(0).colorRef, 0xFF0000u);
+    EXPECT_EQ(materialBrush(0).pattern, MaterialBrush::Solid);
+    EXPECT_EQ(materialBrush(26).colorRef, 0xF0C8A4u);
+    EXPECT_EQ(materialBrush(69).pattern, MaterialBrush::Cross);
+    EXPECT_EQ(materialBrush(70).colorRef, materialBrush(0).colorRef);
+    const std::pair<std::pair<int, int>, int> rows[] = {
+        {{-3, 0}, 2},  {{0, 3}, 6},  {{4, 0}, 10}, {{-1, 0}, 0},  {{0, 0}, -1},
+        {{-5, 0}, -1}, {{5, 0}, -1}, {{0, 4}, -1}, {{0, -1}, -1},
+    };
+    for (const auto &[codes, row] : rows)
+        EXPECT_EQ(materialModelRow(codes.first, codes.second), row)
+            << codes.first << "/" << codes.second;
+    std::vector<kx::pre::MaterialName> names;
+    for (int i = 0; i < kMaxMaterials; ++i)
+        ASSERT_TRUE(addMaterialName(names, "m" + std::to_string(i)));
+    EXPECT_EQ(names[69].brushIndex, 69);
+    EXPECT_EQ(names[70].brushIndex, 0); // all 70 in use
+    EXPECT_FALSE(addMaterialName(names, "one too many"));
+    EXPECT_EQ(findMaterialName(names, "M0"), -1);
+    EXPECT_EQ(findMaterialName(names, "m3"), 3);
+}
+
+} // namespace
+} // namespace kx::pre

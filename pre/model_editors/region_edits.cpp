@@ -1,0 +1,182 @@
+#include "pre/model_editors/region_edits.h"
+
+#include "model/region_orientation.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/model_editors/region_recognition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::pre {
+
+namespace {
+
+bool memberMeets(const ModelData &s, int k, int except)
+{
+    for (int i = 0; i < s.segmentCount; ++i) {
+        const segment &g = s.SegmentTable[i];
+        if (i != except && (g.startKeyPoint == k || g.endKeyPoint == k) &&
+            (g.flags & segflag::MemberMask))
+            return true;
+    }
+    return false;
+}
+
+void clearKeyPointConditions(ModelData &s, int k)
+{
+    if (const int r = findPointRestraint(s, k - 1); r >= 0)
+        RemovePointRestraintAt(s, r);
+    if (const int r = findPointLoad(s, k - 1); r >= 0)
+        RemovePointLoadAt(s, r);
+    s.KeyPointTable[k - 1].flags &=
+        static_cast<uint16_t>(~(kpflag::Restraint | kpflag::PointLoad | kpflag::Marked));
+}
+
+// A segment that bounds no region any more and is no member: its end-bound records go.
+void releaseFreedSegment(ModelData &s, int seg)
+{
+    if (const int r = FindSurfaceRestraint(s, seg); r >= 0)
+        removeRecord(s.SurfaceRestraintTable, s.surfaceRestraintCount, r);
+    if (const int r = FindSegmentLoad(s, seg); r >= 0)
+        removeRecord(s.SegmentLoadTable, s.segmentLoadCount, r);
+    if (const int r = FindArbitraryLoad(s, seg); r >= 0)
+        removeRecord(s.ArbitraryLoadTable, s.arbitraryLoadCount, r);
+    segment &g = s.SegmentTable[seg];
+    g.flags &= static_cast<uint16_t>(~(segflag::Restraint | segflag::LinearLoad |
+                                       segflag::ArbitraryLoad | segflag::Pin | segflag::Marked));
+    for (int k : {int(g.startKeyPoint), int(g.endKeyPoint)})
+        if (k >= 1 && k <= s.keyPointCount && !memberMeets(s, k, seg))
+            clearKeyPointConditions(s, k);
+}
+
+} // namespace
+
+void recountMemberSets(ModelData &s)
+{
+    s.wireSetCount = MaxMemberSetNumber(s, segflag::Wire);
+    s.beamSetCount = MaxMemberSetNumber(s, segflag::Beam);
+    s.contactSetCount = MaxMemberSetNumber(s, segflag::Contact);
+}
+
+void deleteRegions(ModelData &s, std::vector<int> regions)
+{
+    std::sort(regions.begin(), regions.end());
+    regions.erase(std::unique(regions.begin(), regions.end()), regions.end());
+    std::erase_if(regions, [&](int r) { return r < 0 || r >= s.regionCount; });
+    if (regions.empty())
+        return;
+    // From the last, so that the indices still to delete stay valid.
+    for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
+        const fukur &reg = s.RegionTable[*it];
+        for (int l = 0; l < kRegionLoops; ++l)
+            for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i) {
+                const int seg = std::abs(int(reg.loops[l][i])) - 1;
+                if (seg < 0 || seg >= s.segmentCount)
+                    continue;
+                segment &g = s.SegmentTable[seg];
+                if (g.regionUse > 0)
+                    --g.regionUse;
+                if (g.flags & segflag::Contact) {
+                    g.flags &= static_cast<uint16_t>(~segflag::Contact);
+                    g.memberSet = 0;
+                }
+                if (g.regionUse == 0 && !(g.flags & segflag::MemberMask)) {
+                    releaseFreedSegment(s, seg);
+                    g.divisionLock = 0;
+                    g.divisionCount = 1;
+                }
+            }
+        std::move(s.RegionTable.begin() + *it + 1, s.RegionTable.begin() + s.regionCount,
+                  s.RegionTable.begin() + *it);
+        --s.regionCount;
+        s.RegionTable[s.regionCount] = fukur{};
+    }
+    recountRegionUse(s);
+    for (int r = 0; r < s.regionCount; ++r)
+        s.RegionTable[r].turningSense = static_cast<int16_t>(OrientRegionSegments(s, r + 1));
+    recountMemberSets(s);
+    s.noteChange(ChangeKind::Regions);
+}
+
+bool assignMaterial(ModelData &s, const std::vector<int> &regions, int m)
+{
+    if (m < 1 || m > s.materialCount || m > kMaxMaterials)
+        return false;
+    bool changed = false;
+    for (int r : regions) {
+        if (r < 0 || r >= s.regionCount)
+            continue;
+        fukur &reg = s.RegionTable[r];
+        if (reg.materialNumber != m) {
+            reg.materialNumber = static_cast<int16_t>(m);
+            changed = true;
+        }
+        // The mesh keeps its assignment without being generated again, for elements that
+        // really are the region's.
+        const int first = reg.firstElement, last = reg.lastElement;
+        if (s.elementCount > 0 && first >= 1 && first <= last && last <= s.elementCount)
+            for (int e = first - 1; e < last; ++e)
+                s.elementAt(e, 8) = static_cast<int16_t>(m);
+    }
+    if (changed)
+        s.noteChange(ChangeKind::Materials);
+    return true;
+}
+
+std::optional<int> memberSetNumber(double typed)
+{
+    if (!std::isfinite(typed))
+        return std::nullopt;
+    const double n = std::floor(typed + 0.5);
+    if (n < 1 || n > kMaxMemberSets)
+        return std::nullopt;
+    return static_cast<int>(n);
+}
+
+bool assignMember(ModelData &s, const std::vector<int> &segments, uint16_t kind, int n)
+{
+    if ((kind != segflag::Wire && kind != segflag::Beam) || n < 1 || n > kMaxMemberSets)
+        return false;
+    bool any = false;
+    for (int i : segments) {
+        if (i < 0 || i >= s.segmentCount)
+            continue;
+        segment &g = s.SegmentTable[i];
+        if (!(g.flags & segflag::MemberMask) && g.regionUse == 0 && g.divisionLock == 0)
+            g.divisionCount = 1;
+        g.flags = static_cast<uint16_t>((g.flags & ~segflag::MemberMask) | kind);
+        g.flags &= static_cast<uint16_t>(~0x400u);
+        g.memberSet = static_cast<uint16_t>(n);
+        if (g.regionUse == 0)
+            g.divisionLock = 0;
+        any = true;
+    }
+    if (!any)
+        return true;
+    recountMemberSets(s);
+    s.noteChange(ChangeKind::Regions);
+    return true;
+}
+
+void cancelMembers(ModelData &s, const std::vector<int> &segments)
+{
+    bool any = false;
+    for (int i : segments) {
+        if (i < 0 || i >= s.segmentCount)
+            continue;
+        segment &g = s.SegmentTable[i];
+        if (!(g.flags & segflag::MemberMask))
+            continue;
+        g.flags &= static_cast<uint16_t>(~segflag::MemberMask);
+        g.memberSet = 0;
+        if (g.regionUse == 0)
+            releaseFreedSegment(s, i);
+        any = true;
+    }
+    if (!any)
+        return;
+    recountMemberSets(s);
+    s.noteChange(ChangeKind::Regions);
+}
+
+} // namespace kx::pre

@@ -1,0 +1,754 @@
+#include "pre/model_editors/region_recognition.h"
+
+#include "model/geometry/angles.h"
+#include "model/geometry/geometry_object.h"
+#include "model/geometry/segment_geometry.h"
+#include "model/region_orientation.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <set>
+
+namespace kx::pre {
+
+namespace {
+
+constexpr float kTwoPiF = 6.2831855f;
+
+// The outline of a segment from its start to its end key point (arcs as polylines).
+std::vector<FPoint> segmentPolyline(const ModelData &s, int i)
+{
+    const SegmentGeom g(s, i);
+    std::vector<FPoint> pts;
+    g.GetPoints(pts, 0);
+    if (pts.size() < 2)
+        return {g.A(), g.B()};
+    const FPoint a = g.A();
+    const auto d2 = [](FPoint p, FPoint q) {
+        const double dx = double(p.x) - q.x, dy = double(p.y) - q.y;
+        return dx * dx + dy * dy;
+    };
+    if (d2(pts.back(), a) < d2(pts.front(), a))
+        std::reverse(pts.begin(), pts.end());
+    return pts;
+}
+
+double directionOf(FPoint from, FPoint to)
+{
+    double a = std::atan2(double(to.y) - from.y, double(to.x) - from.x);
+    if (a < 0)
+        a += 2 * std::numbers::pi;
+    return a;
+}
+
+struct HalfEdge
+{
+    int seg; // 0-based
+    int dir; // +1 leaves from the segment's start, -1 from its end
+    int to;  // 0-based key point reached
+    double angle;
+};
+
+// The planar graph of the live segments, half-edges at each key point sorted by descending angle.
+struct Graph
+{
+    std::vector<std::vector<HalfEdge>> out; // per key point
+    std::vector<bool> alive;                // per segment
+};
+
+bool usable(const ModelData &s, int i)
+{
+    const segment &g = s.SegmentTable[i];
+    return g.startKeyPoint >= 1 && g.endKeyPoint >= 1 && g.startKeyPoint <= s.keyPointCount &&
+           g.endKeyPoint <= s.keyPointCount && g.startKeyPoint != g.endKeyPoint;
+}
+
+Graph buildGraph(const ModelData &s, const std::vector<bool> &removed)
+{
+    Graph g;
+    g.out.resize(s.keyPointCount);
+    g.alive.assign(s.segmentCount, false);
+    for (int i = 0; i < s.segmentCount; ++i) {
+        if (removed[i] || !usable(s, i))
+            continue;
+        const std::vector<FPoint> pts = segmentPolyline(s, i);
+        const int a = s.SegmentTable[i].startKeyPoint - 1;
+        const int b = s.SegmentTable[i].endKeyPoint - 1;
+        g.out[a].push_back({i, +1, b, directionOf(pts[0], pts[1])});
+        g.out[b].push_back({i, -1, a, directionOf(pts.back(), pts[pts.size() - 2])});
+        g.alive[i] = true;
+    }
+    // Dead ends bound no area.
+    for (bool pruned = true; pruned;) {
+        pruned = false;
+        for (std::size_t k = 0; k < g.out.size(); ++k) {
+            if (g.out[k].size() != 1)
+                continue;
+            const HalfEdge h = g.out[k][0];
+            g.out[k].clear();
+            auto &other = g.out[h.to];
+            std::erase_if(other, [&](const HalfEdge &e) { return e.seg == h.seg; });
+            g.alive[h.seg] = false;
+            pruned = true;
+        }
+    }
+    for (auto &list : g.out)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const HalfEdge &x, const HalfEdge &y) { return x.angle > y.angle; });
+    return g;
+}
+
+std::vector<FPoint> outline(const ModelData &s, const std::vector<int> &entries)
+{
+    std::vector<FPoint> pts;
+    for (int e : entries) {
+        std::vector<FPoint> p = segmentPolyline(s, std::abs(e) - 1);
+        if (e < 0)
+            std::reverse(p.begin(), p.end());
+        pts.insert(pts.end(), p.begin(), p.end() - 1);
+    }
+    return pts;
+}
+
+double signedArea(const std::vector<FPoint> &pts)
+{
+    double sum = 0.0;
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+        const FPoint p = pts[i], q = pts[(i + 1) % pts.size()];
+        sum += (double(p.y) + q.y) * (double(p.x) - q.x);
+    }
+    return sum / 2.0;
+}
+
+bool polygonContains(const std::vector<FPoint> &poly, FPoint p)
+{
+    bool inside = false;
+    for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const double xi = poly[i].x, yi = poly[i].y, xj = poly[j].x, yj = poly[j].y;
+        if ((yi > p.y) != (yj > p.y) && p.x < (xj - xi) * (p.y - yi) / (yj - yi) + xi)
+            inside = !inside;
+    }
+    return inside;
+}
+
+int leavingKeyPoint(const ModelData &s, int entry)
+{
+    const segment &g = s.SegmentTable[std::abs(entry) - 1];
+    return (entry > 0 ? g.startKeyPoint : g.endKeyPoint) - 1;
+}
+
+// Faces of the graph; segments a trace runs twice (bridges) leave the graph and tracing starts
+// again, so that the faces on both sides of a bridge are still found.
+std::vector<TracedArea> traceFaces(const ModelData &s)
+{
+    std::vector<bool> removed(s.segmentCount, false);
+    for (;;) {
+        const Graph g = buildGraph(s, removed);
+        std::vector<TracedArea> faces;
+        std::set<std::pair<int, int>> used; // (segment, direction)
+        bool bridge = false;
+        for (int i = 0; i < s.segmentCount && !bridge; ++i) {
+            if (!g.alive[i])
+                continue;
+            for (int dir : {+1, -1}) {
+                if (used.count({i, dir}))
+                    continue;
+                std::vector<int> entries;
+                std::set<int> segs;
+                int seg = i, d = dir;
+                bool twice = false;
+                const std::size_t limit = 2 * std::size_t(s.segmentCount) + 2;
+                while (entries.size() <= limit) {
+                    if (!segs.insert(seg).second) {
+                        twice = true;
+                        break;
+                    }
+                    entries.push_back(d * (seg + 1));
+                    const segment &r = s.SegmentTable[seg];
+                    const int v = (d > 0 ? r.endKeyPoint : r.startKeyPoint) - 1;
+                    const auto &list = g.out[v];
+                    std::size_t back = 0;
+                    while (back < list.size() && !(list[back].seg == seg && list[back].dir == -d))
+                        ++back;
+                    if (back == list.size())
+                        break;
+                    const HalfEdge &next = list[(back + 1) % list.size()];
+                    seg = next.seg;
+                    d = next.dir;
+                    if (seg == i && d == dir)
+                        break;
+                }
+                if (twice) {
+                    removed[seg] = true; // the trace ran it both ways: it bounds no area
+                    bridge = true;
+                    break;
+                }
+                for (int e : entries)
+                    used.insert({std::abs(e) - 1, e > 0 ? +1 : -1});
+                TracedArea face;
+                face.entries = entries;
+                face.area = signedArea(outline(s, entries));
+                if (face.area <= 0.0)
+                    continue; // the outer boundary of a connected part
+                for (int e : entries)
+                    face.vertices.push_back(leavingKeyPoint(s, e));
+                faces.push_back(std::move(face));
+            }
+        }
+        if (!bridge)
+            return faces;
+    }
+}
+
+bool sharesKeyPoint(const TracedArea &a, const TracedArea &b)
+{
+    for (int v : a.vertices)
+        if (std::find(b.vertices.begin(), b.vertices.end(), v) != b.vertices.end())
+            return true;
+    return false;
+}
+
+bool hasHole(const ModelData &s, const std::vector<TracedArea> &faces, std::size_t f)
+{
+    for (std::size_t o = 0; o < faces.size(); ++o)
+        if (o != f && !sharesKeyPoint(faces[f], faces[o]) &&
+            areaContains(s, faces[f], s.KeyPointTable[faces[o].vertices[0]].point()))
+            return true;
+    return false;
+}
+
+bool pinched(const TracedArea &a)
+{
+    std::set<int> seen(a.vertices.begin(), a.vertices.end());
+    return seen.size() != a.vertices.size();
+}
+
+// Splits the longest side of a three-sided area at its reference point. False when a table is
+// full (the area is then left without a region).
+bool splitLongestSide(ModelData &s, const TracedArea &a)
+{
+    int longest = -1;
+    double best = -1.0;
+    for (int e : a.entries) {
+        const double len = SegmentGeom(s, std::abs(e) - 1).Length(0);
+        if (len > best) {
+            best = len;
+            longest = std::abs(e) - 1;
+        }
+    }
+    const segment &g = s.SegmentTable[longest];
+    const int k = AddKeyPoint(s, {g.refX, g.refY});
+    if (k < 0)
+        return false;
+    if (!SplitSegmentAtKeyPoint(s, longest + 1, k).ok()) {
+        --s.keyPointCount;
+        s.KeyPointTable[s.keyPointCount].Init();
+        return false;
+    }
+    // The new piece bounds the same area; the end-bound records still name the old piece only,
+    // so the new piece carries no condition flags that no record backs.
+    segment &piece = s.SegmentTable[s.segmentCount - 1];
+    piece.flags &= static_cast<uint16_t>(
+        ~(segflag::Restraint | segflag::LinearLoad | segflag::ArbitraryLoad | segflag::Pin));
+    return true;
+}
+
+// Interior angles at the vertices of a closed polygon, as the corner choice compares them.
+std::vector<float> interiorAngles(const std::vector<FPoint> &v)
+{
+    const std::size_t n = v.size();
+    std::vector<float> d(n);
+    double sumD = 0, sumRest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const FPoint c = v[i], next = v[(i + 1) % n], prev = v[(i + n - 1) % n];
+        const float a = VectorAngle(next.x - c.x, next.y - c.y);
+        const float b = VectorAngle(prev.x - c.x, prev.y - c.y);
+        float x = a - b;
+        if (b > a)
+            x += kTwoPiF;
+        d[i] = x;
+        sumD += x;
+        sumRest += kTwoPiF - x;
+    }
+    if (sumRest < sumD)
+        for (float &x : d)
+            x = kTwoPiF - x;
+    return d;
+}
+
+// The four sharpest vertices of a counter-clockwise chain (of the earlier vertex on a tie).
+std::vector<bool> sharpestCorners(const ModelData &s, const std::vector<int> &entries)
+{
+    const std::size_t n = entries.size();
+    std::vector<FPoint> vertices;
+    for (int e : entries)
+        vertices.push_back(s.KeyPointTable[leavingKeyPoint(s, e)].point());
+    const std::vector<float> angle = interiorAngles(vertices);
+    std::vector<bool> corner(n, false);
+    for (int c = 0; c < 4; ++c) {
+        int pick = -1;
+        float best = kTwoPiF;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!corner[i] && angle[i] < best) {
+                best = angle[i];
+                pick = int(i);
+            }
+        corner[pick < 0 ? 0 : pick] = true;
+    }
+    return corner;
+}
+
+// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
+// vertex each entry leaves).
+bool buildRecord(const std::vector<int> &entries, const std::vector<bool> &corner, fukur &out,
+                 SkippedArea &why)
+{
+    const std::size_t n = entries.size();
+    if (n < 4 || corner.size() != n || std::count(corner.begin(), corner.end(), true) != 4) {
+        why = SkippedArea::TooFewSides;
+        return false;
+    }
+    const std::size_t first = std::find(corner.begin(), corner.end(), true) - corner.begin();
+    fukur r;
+    r.materialNumber = 0;
+    int side = -1;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (first + k) % n;
+        if (corner[i])
+            ++side;
+        if (r.loopLength[side] >= kLoopCapacity) {
+            why = SkippedArea::SideTooLong;
+            return false;
+        }
+        r.loops[side][r.loopLength[side]++] = static_cast<int16_t>(entries[i]);
+    }
+    r.turningSense = 1;
+    out = r;
+    return true;
+}
+
+bool buildRecord(const ModelData &s, const std::vector<int> &entries, fukur &out, SkippedArea &why)
+{
+    if (entries.size() < 4) {
+        why = SkippedArea::TooFewSides;
+        return false;
+    }
+    return buildRecord(entries, sharpestCorners(s, entries), out, why);
+}
+
+// Signed entries of all sides in order; a clockwise record is read backwards and negated.
+std::vector<int> boundaryOf(const fukur &r)
+{
+    std::vector<int> seq;
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i)
+            seq.push_back(r.loops[l][i]);
+    if (r.turningSense < 0) {
+        std::reverse(seq.begin(), seq.end());
+        for (int &e : seq)
+            e = -e;
+    }
+    return seq;
+}
+
+bool sameBoundary(const fukur &made, const fukur &old)
+{
+    const std::vector<int> a = boundaryOf(made);
+    std::vector<int> b = boundaryOf(old);
+    if (a.size() != b.size() || a.empty())
+        return false;
+    const auto at = std::find(b.begin(), b.end(), a[0]);
+    if (at == b.end())
+        return false;
+    std::rotate(b.begin(), at, b.end());
+    return a == b;
+}
+
+int firstMaterial(const ModelData &s)
+{
+    // A new region takes the first material when one exists; with none it has none, and the
+    // check before an analysis asks for one.
+    return s.materialCount > 0 ? 1 : 0;
+}
+
+// Segments entering a region for the first time start with one free division.
+void freshSegments(ModelData &s, const std::vector<uint16_t> &usedBefore)
+{
+    for (int i = 0; i < s.segmentCount; ++i) {
+        segment &g = s.SegmentTable[i];
+        const uint16_t before = i < int(usedBefore.size()) ? usedBefore[i] : 0;
+        if (before == 0 && g.regionUse > 0 && !(g.flags & segflag::MemberMask)) {
+            g.divisionLock = 0;
+            g.divisionCount = 1;
+        }
+    }
+}
+
+std::vector<uint16_t> useCounts(const ModelData &s)
+{
+    std::vector<uint16_t> u(s.segmentCount);
+    for (int i = 0; i < s.segmentCount; ++i)
+        u[i] = s.SegmentTable[i].regionUse;
+    return u;
+}
+
+void orientAll(ModelData &s)
+{
+    for (int r = 0; r < s.regionCount; ++r)
+        s.RegionTable[r].turningSense = static_cast<int16_t>(OrientRegionSegments(s, r + 1));
+}
+
+bool chainIsClosed(const ModelData &s, const std::vector<int> &entries)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const segment &g = s.SegmentTable[std::abs(entries[i]) - 1];
+        const int arrive = (entries[i] > 0 ? g.endKeyPoint : g.startKeyPoint) - 1;
+        if (arrive != leavingKeyPoint(s, entries[(i + 1) % entries.size()]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<TracedArea> traceClosedAreas(const ModelData &store)
+{
+    return traceFaces(store);
+}
+
+bool areaContains(const ModelData &store, const TracedArea &area, FPoint p)
+{
+    return polygonContains(outline(store, area.entries), p);
+}
+
+void recountRegionUse(ModelData &s)
+{
+    for (int i = 0; i < s.segmentCount; ++i)
+        s.SegmentTable[i].regionUse = 0;
+    for (int r = 0; r < s.regionCount; ++r) {
+        const fukur &reg = s.RegionTable[r];
+        for (int l = 0; l < kRegionLoops; ++l)
+            for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i) {
+                const int seg = std::abs(int(reg.loops[l][i])) - 1;
+                if (seg >= 0 && seg < s.segmentCount)
+                    ++s.SegmentTable[seg].regionUse;
+            }
+    }
+}
+
+int regionAtPoint(const ModelData &store, FPoint p)
+{
+    std::vector<FPoint> pts;
+    for (int r = 0; r < store.regionCount; ++r) {
+        pts.clear();
+        regionPoints(store, r, pts);
+        if (pts.size() >= 3 && polygonContains(pts, p))
+            return r;
+    }
+    return -1;
+}
+
+RecognitionReport recognizeAllRegions(ModelData &s)
+{
+    RecognitionReport report;
+    std::vector<TracedArea> faces;
+    std::set<std::vector<int>> unsplittable;
+    for (;;) {
+        faces = traceFaces(s);
+        bool split = false;
+        for (std::size_t f = 0; f < faces.size(); ++f) {
+            if (faces[f].entries.size() != 3 || unsplittable.count(faces[f].entries) ||
+                hasHole(s, faces, f))
+                continue;
+            if (splitLongestSide(s, faces[f])) {
+                ++report.segmentsSplit;
+                split = true;
+                break; // the graph changed: trace again
+            }
+            unsplittable.insert(faces[f].entries);
+        }
+        if (!split)
+            break;
+    }
+
+    const std::vector<fukur> old(s.RegionTable.begin(), s.RegionTable.begin() + s.regionCount);
+    const std::vector<uint16_t> usedBefore = useCounts(s);
+    std::vector<fukur> made;
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        SkippedArea why{};
+        fukur r;
+        if (hasHole(s, faces, f))
+            why = SkippedArea::HasHole;
+        else if (pinched(faces[f]))
+            why = SkippedArea::PinchedBoundary;
+        else if (made.size() >= std::size_t(kMaxRegions))
+            why = SkippedArea::TableFull;
+        else if (buildRecord(s, faces[f].entries, r, why)) {
+            r.materialNumber = static_cast<int16_t>(firstMaterial(s));
+            made.push_back(r);
+            continue;
+        }
+        if (unsplittable.count(faces[f].entries) && why == SkippedArea::TooFewSides)
+            why = SkippedArea::TableFull;
+        report.skipped.push_back(why);
+    }
+    std::vector<bool> matched(old.size(), false);
+    for (fukur &r : made) {
+        bool kept = false;
+        for (std::size_t o = 0; o < old.size() && !kept; ++o)
+            if (!matched[o] && sameBoundary(r, old[o])) {
+                matched[o] = true;
+                r.CopyFrom(old[o]);
+                kept = true;
+            }
+        kept ? ++report.regionsKept : ++report.regionsMade;
+    }
+
+    bool same = made.size() == old.size();
+    for (std::size_t i = 0; same && i < made.size(); ++i)
+        same = std::memcmp(&made[i].turningSense, &old[i].turningSense, sizeof(int16_t) * 5) == 0 &&
+               made[i].loops == old[i].loops && made[i].loopLength == old[i].loopLength;
+    for (std::size_t i = 0; i < made.size(); ++i)
+        s.RegionTable[i].CopyFrom(made[i]);
+    for (std::size_t i = made.size(); i < old.size(); ++i)
+        s.RegionTable[i] = fukur{};
+    s.regionCount = static_cast<int16_t>(made.size());
+    recountRegionUse(s);
+    freshSegments(s, usedBefore);
+    orientAll(s);
+    if (!same)
+        s.noteChange(ChangeKind::Regions);
+    if (report.changedGeometry())
+        s.noteChange(ChangeKind::Geometry);
+    return report;
+}
+
+int appendRegion(ModelData &s, std::vector<int> entries, RecognitionReport &report,
+                 std::vector<bool> corners)
+{
+    if (entries.size() < 4 || !chainIsClosed(s, entries)) {
+        report.skipped.push_back(SkippedArea::TooFewSides);
+        return -1;
+    }
+    if (signedArea(outline(s, entries)) < 0) {
+        // Run the other way round: the vertex entry j leaves is the one entry n - j left.
+        const std::size_t n = entries.size();
+        std::reverse(entries.begin(), entries.end());
+        for (int &e : entries)
+            e = -e;
+        if (!corners.empty()) {
+            std::vector<bool> turned(n);
+            for (std::size_t j = 0; j < n; ++j)
+                turned[j] = corners[(n - j) % n];
+            corners = turned;
+        }
+    }
+    if (s.regionCount >= kMaxRegions) {
+        report.skipped.push_back(SkippedArea::TableFull);
+        return -1;
+    }
+    fukur r;
+    SkippedArea why{};
+    if (!(corners.empty() ? buildRecord(s, entries, r, why)
+                          : buildRecord(entries, corners, r, why))) {
+        report.skipped.push_back(why);
+        return -1;
+    }
+    for (int o = 0; o < s.regionCount; ++o)
+        if (sameBoundary(r, s.RegionTable[o]))
+            return o; // already a region
+    r.materialNumber = static_cast<int16_t>(firstMaterial(s));
+    const std::vector<uint16_t> usedBefore = useCounts(s);
+    const int index = s.regionCount;
+    s.RegionTable[index].CopyFrom(r);
+    ++s.regionCount;
+    recountRegionUse(s);
+    freshSegments(s, usedBefore);
+    s.RegionTable[index].turningSense = static_cast<int16_t>(OrientRegionSegments(s, index + 1));
+    s.noteChange(ChangeKind::Regions);
+    ++report.regionsMade;
+    return index;
+}
+
+int recognizeRegionAt(ModelData &s, FPoint p, RecognitionReport &report)
+{
+    const int existing = regionAtPoint(s, p);
+    if (existing >= 0)
+        return existing;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::vector<TracedArea> faces = traceFaces(s);
+        int best = -1;
+        for (std::size_t f = 0; f < faces.size(); ++f)
+            if (areaContains(s, faces[f], p) && (best < 0 || faces[f].area < faces[best].area))
+                best = int(f);
+        if (best < 0)
+            return -1;
+        const TracedArea &a = faces[best];
+        if (hasHole(s, faces, best)) {
+            report.skipped.push_back(SkippedArea::HasHole);
+            return -1;
+        }
+        if (pinched(a)) {
+            report.skipped.push_back(SkippedArea::PinchedBoundary);
+            return -1;
+        }
+        if (a.entries.size() == 3) {
+            if (!splitLongestSide(s, a)) {
+                report.skipped.push_back(SkippedArea::TableFull);
+                return -1;
+            }
+            ++report.segmentsSplit;
+            s.noteChange(ChangeKind::Geometry);
+            continue;
+        }
+        return appendRegion(s, a.entries, report);
+    }
+    return -1;
+}
+
+int recognizeRegionFromSegments(ModelData &s, std::vector<int> segs, RecognitionReport &report)
+{
+    std::erase_if(segs, [&](int i) { return i < 0 || i >= s.segmentCount || !usable(s, i); });
+    auto endsAt = [&](int seg, int k) {
+        const segment &g = s.SegmentTable[seg];
+        return g.startKeyPoint == k || g.endKeyPoint == k;
+    };
+    for (std::size_t before = 0; before != segs.size();) {
+        before = segs.size();
+        std::vector<int> kept;
+        for (int i : segs) {
+            const segment &g = s.SegmentTable[i];
+            bool a = false, b = false;
+            for (int j : segs)
+                if (j != i) {
+                    a = a || endsAt(j, g.startKeyPoint);
+                    b = b || endsAt(j, g.endKeyPoint);
+                }
+            if (a && b)
+                kept.push_back(i);
+        }
+        segs = kept;
+    }
+    // One closed chain: every key point met by exactly two of the segments.
+    std::map<int, int> degree;
+    for (int i : segs) {
+        ++degree[s.SegmentTable[i].startKeyPoint];
+        ++degree[s.SegmentTable[i].endKeyPoint];
+    }
+    for (const auto &[k, d] : degree)
+        if (d != 2) {
+            report.skipped.push_back(SkippedArea::PinchedBoundary);
+            return -1;
+        }
+    if (segs.size() < 3) {
+        report.skipped.push_back(SkippedArea::TooFewSides);
+        return -1;
+    }
+    std::vector<int> entries{segs[0] + 1};
+    std::vector<bool> taken(segs.size(), false);
+    taken[0] = true;
+    int at = s.SegmentTable[segs[0]].endKeyPoint;
+    for (bool found = true; found;) {
+        found = false;
+        for (std::size_t j = 0; j < segs.size(); ++j) {
+            if (taken[j] || !endsAt(segs[j], at))
+                continue;
+            const segment &g = s.SegmentTable[segs[j]];
+            entries.push_back(g.startKeyPoint == at ? segs[j] + 1 : -(segs[j] + 1));
+            at = g.startKeyPoint == at ? g.endKeyPoint : g.startKeyPoint;
+            taken[j] = found = true;
+            break;
+        }
+    }
+    if (entries.size() != segs.size()) {
+        report.skipped.push_back(SkippedArea::PinchedBoundary); // more than one loop
+        return -1;
+    }
+    if (entries.size() == 3) {
+        // A triangle gets a fourth side as the recognition of all areas gives it one.
+        TracedArea t;
+        t.entries = entries;
+        if (!splitLongestSide(s, t)) {
+            report.skipped.push_back(SkippedArea::TableFull);
+            return -1;
+        }
+        ++report.segmentsSplit;
+        s.noteChange(ChangeKind::Geometry);
+        std::vector<int> four;
+        for (int e : entries)
+            four.push_back(std::abs(e) - 1);
+        four.push_back(s.segmentCount - 1);
+        return recognizeRegionFromSegments(s, four, report);
+    }
+    return appendRegion(s, entries, report);
+}
+
+RegionVertices regionVertices(const ModelData &s, int region)
+{
+    RegionVertices v;
+    if (region < 0 || region >= s.regionCount)
+        return v;
+    const fukur &r = s.RegionTable[region];
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i) {
+            const int e = r.loops[l][i];
+            if (e == 0 || std::abs(e) > s.segmentCount)
+                return {};
+            v.keyPoints.push_back(leavingKeyPoint(s, e));
+            v.corners.push_back(i == 0);
+        }
+    return v;
+}
+
+bool moveRegionCorner(ModelData &s, int region, int from, int to)
+{
+    RegionVertices v = regionVertices(s, region);
+    const auto at = [&](int k) {
+        return int(std::find(v.keyPoints.begin(), v.keyPoints.end(), k) - v.keyPoints.begin());
+    };
+    const int i = at(from), j = at(to);
+    const int n = int(v.keyPoints.size());
+    if (i >= n || j >= n || !v.corners[i] || v.corners[j])
+        return false;
+    v.corners[i] = false;
+    v.corners[j] = true;
+    std::vector<int> entries;
+    const fukur &r = s.RegionTable[region];
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int k = 0; k < r.loopLength[l]; ++k)
+            entries.push_back(r.loops[l][k]);
+    fukur sides;
+    SkippedArea why{};
+    if (!buildRecord(entries, v.corners, sides, why))
+        return false;
+    fukur &target = s.RegionTable[region];
+    target.loops = sides.loops;
+    target.loopLength = sides.loopLength;
+    target.turningSense = static_cast<int16_t>(OrientRegionSegments(s, region + 1));
+    s.noteChange(ChangeKind::Regions);
+    return true;
+}
+
+std::string describe(SkippedArea why)
+{
+    switch (why) {
+    case SkippedArea::HasHole:
+        return "内側に別の閉領域があります";
+    case SkippedArea::TooFewSides:
+        return "辺が足りません";
+    case SkippedArea::PinchedBoundary:
+        return "境界が一点で接しています";
+    case SkippedArea::SideTooLong:
+        return "一辺のセグメントが 20 を越えます";
+    case SkippedArea::TableFull:
+        return "定義可能な数を越えます";
+    }
+    return {};
+}
+
+} // namespace kx::pre

@@ -1,0 +1,92 @@
+#pragma once
+// Turning drawn geometry into four-sided analysis regions: every closed area at once, the area
+// around a clicked point, or the closed chain of segments inside a rubber band. All three share
+// the face tracing of the segment graph and one way of writing a region record (corners at the
+// four sharpest vertices, sides of at most 20 segments, counter-clockwise, region-use counts and
+// the reversed flags kept in step). Straight segments keep their direction: the sign of each
+// side entry carries it, so the values bound to a segment's ends never need reversing.
+
+#include "model/model_data.h"
+
+#include <string>
+#include <vector>
+
+namespace kx::pre {
+
+// Why a closed area did not become a region.
+enum class SkippedArea {
+    HasHole,         // another closed area lies inside it
+    TooFewSides,     // fewer than four segments even after splitting a triangle
+    PinchedBoundary, // its boundary passes a key point twice
+    SideTooLong,     // a side would hold more than 20 segments
+    TableFull,       // the region table (or, for a triangle, the key point table) is full
+};
+
+struct RecognitionReport
+{
+    int regionsMade = 0;   // records that did not exist before
+    int regionsKept = 0;   // records found again with the same boundary (material kept)
+    int segmentsSplit = 0; // triangles' longest sides split at their reference points
+    std::vector<SkippedArea> skipped;
+    bool changedGeometry() const { return segmentsSplit > 0; }
+};
+
+// A closed area of the segment graph: signed 1-based segment numbers in counter-clockwise order
+// (+n runs segment n from its start key point), and the 0-based key point each entry leaves.
+struct TracedArea
+{
+    std::vector<int> entries;
+    std::vector<int> vertices;
+    double area = 0.0; // positive
+};
+
+// Every bounded face of the segments' planar graph (dangling segments pruned), counter-clockwise.
+std::vector<TracedArea> traceClosedAreas(const ModelData &store);
+
+// Whether `p` lies inside the area's outline (arcs followed as polylines).
+bool areaContains(const ModelData &store, const TracedArea &area, FPoint p);
+
+// Recognises every closed area: the region table is rebuilt; a region found again with the same
+// boundary keeps its record. Notes Regions (and Geometry when a triangle was split).
+RecognitionReport recognizeAllRegions(ModelData &store);
+
+// The region around a world point: an existing region there is the answer (nothing created);
+// otherwise the innermost closed area holding the point becomes a new region. Returns the 0-based
+// region index, or -1 (with the reason in `report.skipped` when an area was found but refused).
+int recognizeRegionAt(ModelData &store, FPoint p, RecognitionReport &report);
+
+// The region bounded by the given segments (0-based indices): dangling segments are dropped and
+// the rest must form one closed chain. Returns the 0-based region index or -1.
+int recognizeRegionFromSegments(ModelData &store, std::vector<int> segments,
+                                RecognitionReport &report);
+
+// Appends a region whose boundary is the closed chain `entries` (signed 1-based, in order, either
+// turning). Its sides start at the vertices marked in `corners` (the vertex each entry leaves;
+// exactly four), or at the four sharpest vertices when none are given. -1 when refused (reason in
+// `report`). Notes Regions.
+int appendRegion(ModelData &store, std::vector<int> entries, RecognitionReport &report,
+                 std::vector<bool> corners = {});
+
+// The key points (0-based) a region's boundary passes, in the record's order, and which of them
+// start a side.
+struct RegionVertices
+{
+    std::vector<int> keyPoints;
+    std::vector<bool> corners;
+};
+RegionVertices regionVertices(const ModelData &store, int region);
+
+// Moves a side's start of region `region` from key point `from` to key point `to` (0-based; `to`
+// a vertex of its boundary that starts no side). False, nothing changed, when that is not so or a
+// side would then hold more than 20 segments. Notes Regions.
+bool moveRegionCorner(ModelData &store, int region, int from, int to);
+
+// The 0-based region whose outline holds `p`, the first in table order; -1 when none.
+int regionAtPoint(const ModelData &store, FPoint p);
+
+// Region-use counts of all segments recounted from the region records.
+void recountRegionUse(ModelData &store);
+
+std::string describe(SkippedArea why);
+
+} // namespace kx::pre

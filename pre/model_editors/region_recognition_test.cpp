@@ -1,0 +1,351 @@
+#include "pre/model_editors/region_recognition.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/testing/store_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace kx::pre {
+namespace {
+
+using testing::Line;
+using testing::point;
+
+std::unique_ptr<ModelData> emptyModel()
+{
+    auto s = std::make_unique<ModelData>();
+    s->materialCount = 1;
+    s->MaterialNames.push_back({"砂", 0});
+    return s;
+}
+
+// A closed polygon of straight segments through the points; returns the key points.
+std::vector<int> polygon(ModelData &s, std::vector<FPoint> pts)
+{
+    std::vector<int> k;
+    for (FPoint p : pts)
+        k.push_back(point(s, p.x, p.y));
+    for (std::size_t i = 0; i < k.size(); ++i)
+        Line(s, k[i], k[(i + 1) % k.size()]);
+    return k;
+}
+
+std::multiset<int> boundarySegments(const fukur &r)
+{
+    std::multiset<int> m;
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int i = 0; i < r.loopLength[l]; ++i)
+            m.insert(std::abs(int(r.loops[l][i])));
+    return m;
+}
+
+int entryOf(const fukur &r, int seg)
+{
+    for (int l = 0; l < kRegionLoops; ++l)
+        for (int i = 0; i < r.loopLength[l]; ++i)
+            if (std::abs(int(r.loops[l][i])) == seg)
+                return r.loops[l][i];
+    return 0;
+}
+
+// Every region: four non-empty sides forming one closed chain, turning counter-clockwise as its
+// sense says, segment use counts matching the records.
+void expectSoundRegions(const ModelData &s)
+{
+    std::vector<int> use(s.segmentCount, 0);
+    for (int r = 0; r < s.regionCount; ++r) {
+        const fukur &reg = s.RegionTable[r];
+        std::vector<int> chain;
+        for (int l = 0; l < kRegionLoops; ++l) {
+            EXPECT_GE(reg.loopLength[l], 1) << "region " << r << " side " << l;
+            for (int i = 0; i < reg.loopLength[l]; ++i)
+                chain.push_back(reg.loops[l][i]);
+        }
+        for (std::size_t i = 0; i < chain.size(); ++i) {
+            const segment &a = s.SegmentTable[std::abs(chain[i]) - 1];
+            const segment &b = s.SegmentTable[std::abs(chain[(i + 1) % chain.size()]) - 1];
+            const int arrive = chain[i] > 0 ? a.endKeyPoint : a.startKeyPoint;
+            const int leave = chain[(i + 1) % chain.size()] > 0 ? b.startKeyPoint : b.endKeyPoint;
+            EXPECT_EQ(arrive, leave) << "region " << r << " breaks after entry " << i;
+            ++use[std::abs(chain[i]) - 1];
+        }
+        EXPECT_EQ(reg.turningSense, 1) << "region " << r;
+    }
+    for (int i = 0; i < s.segmentCount; ++i)
+        EXPECT_EQ(s.SegmentTable[i].regionUse, use[i]) << "segment " << i;
+}
+
+struct AllCase
+{
+    const char *name;
+    std::function<void(ModelData &)> draw;
+    int regions;
+    std::size_t skipped;
+    int split;
+};
+std::ostream &operator<<(std::ostream &o, const AllCase &c)
+{
+    return o << c.name;
+}
+
+const AllCase kAllCases[] = {
+    {"square",
+     [](ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+     },
+     1, 0, 0},
+    {"two squares sharing a side",
+     [](ModelData &s) {
+         const auto k = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         const int a = point(s, 20, 0), b = point(s, 20, 10);
+         Line(s, k[1], a);
+         Line(s, a, b);
+         Line(s, b, k[2]);
+     },
+     2, 0, 0},
+    {"triangle gets a fourth side",
+     [](ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {0, 10}});
+     },
+     1, 0, 1},
+    {"dead end inside is pruned",
+     [](ModelData &s) {
+         const auto k = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         Line(s, k[0], point(s, 5, 5));
+     },
+     1, 0, 0},
+    {"square in a square: the outer has a hole",
+     [](ModelData &s) {
+         polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         polygon(s, {{3, 3}, {6, 3}, {6, 6}, {3, 6}});
+     },
+     1, 1, 0},
+    {"two squares joined by a bridge",
+     [](ModelData &s) {
+         const auto a = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         const auto b = polygon(s, {{20, 0}, {30, 0}, {30, 10}, {20, 10}});
+         Line(s, a[1], b[0]);
+     },
+     2, 0, 0},
+    {"pinched boundary is refused",
+     [](ModelData &s) {
+         // A square with a notch whose two walls meet at one inner key point twice.
+         const auto k = polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+         const int c = point(s, 5, 5);
+         const int d = point(s, 3, 8), e = point(s, 7, 8);
+         Line(s, c, d);
+         Line(s, d, e);
+         Line(s, e, c);
+         Line(s, k[0], c);
+         Line(s, k[1], c);
+     },
+     2, 1, 2},
+    {"side longer than twenty segments",
+     [](ModelData &s) {
+         std::vector<FPoint> pts{{0, 0}};
+         for (int i = 1; i <= 84; ++i)
+             pts.push_back({float(i), 0});
+         pts.push_back({84, 10});
+         pts.push_back({0, 10});
+         polygon(s, pts);
+     },
+     0, 1, 0},
+};
+
+class RecognizeAll : public ::testing::TestWithParam<AllCase>
+{
+};
+
+TEST_P(RecognizeAll, MakesSoundFourSidedRegions)
+{
+    const AllCase &c = GetParam();
+    auto s = emptyModel();
+    c.draw(*s);
+    s->takePendingChanges();
+    const RecognitionReport rep = recognizeAllRegions(*s);
+    EXPECT_EQ(s->regionCount, c.regions);
+    EXPECT_EQ(rep.skipped.size(), c.skipped);
+    EXPECT_EQ(rep.segmentsSplit, c.split);
+    expectSoundRegions(*s);
+    const ChangeSet changes = s->takePendingChanges();
+    EXPECT_EQ(changes.contains(ChangeKind::Regions), c.regions > 0);
+    EXPECT_EQ(changes.contains(ChangeKind::Geometry), c.split > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecognizeAll, ::testing::ValuesIn(kAllCases),
+                         kx::testing_support::CaseName{});
+
+TEST(RegionRecognition, SharedSideHasOppositeSignsAndUseTwo)
+{
+    auto s = emptyModel();
+    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
+    Line(*s, k[1], a);
+    Line(*s, a, b);
+    Line(*s, b, k[2]);
+    recognizeAllRegions(*s);
+    ASSERT_EQ(s->regionCount, 2);
+    const int shared = 2; // segment 2 runs (10,0) -> (10,10)
+    EXPECT_EQ(s->SegmentTable[shared - 1].regionUse, 2);
+    EXPECT_EQ(entryOf(s->RegionTable[0], shared), -entryOf(s->RegionTable[1], shared));
+}
+
+TEST(RegionRecognition, RunningTwiceKeepsRecordsAndMaterialsAndNotesNothing)
+{
+    auto s = emptyModel();
+    s->materialCount = 2;
+    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
+    Line(*s, k[1], a);
+    Line(*s, a, b);
+    Line(*s, b, k[2]);
+    recognizeAllRegions(*s);
+    s->RegionTable[1].materialNumber = 2;
+    s->takePendingChanges();
+    const auto before = testing::Snapshot(*s);
+    const RecognitionReport again = recognizeAllRegions(*s);
+    EXPECT_EQ(again.regionsKept, 2);
+    EXPECT_EQ(again.regionsMade, 0);
+    EXPECT_EQ(testing::Snapshot(*s), before);
+    EXPECT_TRUE(s->takePendingChanges().empty());
+}
+
+TEST(RegionRecognition, SegmentsKeepTheirDirectionAndTheirEndBoundValues)
+{
+    auto s = emptyModel();
+    // The top side drawn right to left and left to right in turn: no segment is turned round.
+    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    std::vector<std::pair<int, int>> ends;
+    for (int i = 0; i < s->segmentCount; ++i)
+        ends.push_back({s->SegmentTable[i].startKeyPoint, s->SegmentTable[i].endKeyPoint});
+    s->SurfaceRestraintTable[0] = {3, 1.0f, 2.0f, 3.0f, 4.0f};
+    s->surfaceRestraintCount = 1;
+    recognizeAllRegions(*s);
+    for (int i = 0; i < s->segmentCount; ++i)
+        EXPECT_EQ(ends[i], std::make_pair(int(s->SegmentTable[i].startKeyPoint),
+                                          int(s->SegmentTable[i].endKeyPoint)));
+    EXPECT_EQ(s->SurfaceRestraintTable[0].v1Start, 1.0f);
+    EXPECT_EQ(s->SurfaceRestraintTable[0].v1End, 2.0f);
+    (void)k;
+}
+
+TEST(RegionRecognition, TheNewPieceOfASplitSideCarriesNoConditionWithoutARecord)
+{
+    auto s = emptyModel();
+    polygon(*s, {{0, 0}, {10, 0}, {0, 10}}); // the longest side is segment 2
+    s->SegmentTable[1].flags |= segflag::LinearLoad | 0x1;
+    s->SegmentLoadTable[0].segment = 2;
+    s->segmentLoadCount = 1;
+    recognizeAllRegions(*s);
+    ASSERT_EQ(s->segmentCount, 4);
+    EXPECT_EQ(s->SegmentTable[3].flags & (segflag::LinearLoad | segflag::Restraint), 0);
+    EXPECT_EQ(s->segmentLoadCount, 1); // the record still names the old piece, which keeps it
+    EXPECT_NE(s->SegmentTable[1].flags & segflag::LinearLoad, 0);
+}
+
+TEST(RegionRecognition, NewRegionsOfAModelWithoutMaterialsHaveNone)
+{
+    ModelData s;
+    polygon(s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    recognizeAllRegions(s);
+    ASSERT_EQ(s.regionCount, 1);
+    EXPECT_EQ(s.RegionTable[0].materialNumber, 0);
+}
+
+TEST(RegionRecognition, CornersAreTheFourSharpestVertices)
+{
+    auto s = emptyModel();
+    // A rectangle with an extra key point in the middle of its bottom side (straight angle).
+    polygon(*s, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    recognizeAllRegions(*s);
+    ASSERT_EQ(s->regionCount, 1);
+    const fukur &r = s->RegionTable[0];
+    std::vector<int> lengths(r.loopLength.begin(), r.loopLength.end());
+    std::sort(lengths.begin(), lengths.end());
+    EXPECT_EQ(lengths, (std::vector<int>{1, 1, 1, 2}));
+}
+
+TEST(RegionRecognition, ClickInsideMakesTheRegionAroundThePointOnce)
+{
+    auto s = emptyModel();
+    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
+    Line(*s, k[1], a);
+    Line(*s, a, b);
+    Line(*s, b, k[2]);
+    RecognitionReport rep;
+    EXPECT_EQ(recognizeRegionAt(*s, {15, 5}, rep), 0);
+    ASSERT_EQ(s->regionCount, 1);
+    EXPECT_EQ(boundarySegments(s->RegionTable[0]), (std::multiset<int>{2, 5, 6, 7}));
+    // A second click in the same area finds the region; nothing new.
+    EXPECT_EQ(recognizeRegionAt(*s, {12, 2}, rep), 0);
+    EXPECT_EQ(s->regionCount, 1);
+    EXPECT_EQ(recognizeRegionAt(*s, {50, 50}, rep), -1);
+    EXPECT_EQ(recognizeRegionAt(*s, {5, 5}, rep), 1);
+    expectSoundRegions(*s);
+}
+
+TEST(RegionRecognition, ClickInsideAnAreaWithAHoleIsRefused)
+{
+    auto s = emptyModel();
+    polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    polygon(*s, {{3, 3}, {6, 3}, {6, 6}, {3, 6}});
+    RecognitionReport rep;
+    EXPECT_EQ(recognizeRegionAt(*s, {1, 1}, rep), -1);
+    ASSERT_EQ(rep.skipped.size(), 1u);
+    EXPECT_EQ(rep.skipped[0], SkippedArea::HasHole);
+    EXPECT_EQ(recognizeRegionAt(*s, {4, 4}, rep), 0);
+}
+
+TEST(RegionRecognition, SegmentsOfABandFormTheirRegion)
+{
+    auto s = emptyModel();
+    polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int tail = Line(*s, 0, point(*s, -5, -5)); // dangling: dropped
+    RecognitionReport rep;
+    EXPECT_EQ(recognizeRegionFromSegments(*s, {0, 1, 2, 3, tail}, rep), 0);
+    expectSoundRegions(*s);
+    // An open chain makes nothing.
+    auto t = emptyModel();
+    polygon(*t, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    EXPECT_EQ(recognizeRegionFromSegments(*t, {0, 1, 2}, rep), -1);
+    EXPECT_EQ(t->regionCount, 0);
+}
+
+TEST(RegionRecognition, ASideStartMovesToAnotherVertex)
+{
+    auto s = emptyModel();
+    // A rectangle with a key point in the middle of its base: corners at the four right angles.
+    const auto k = polygon(*s, {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+    recognizeAllRegions(*s);
+    s->takePendingChanges();
+    EXPECT_FALSE(moveRegionCorner(*s, 0, k[1], k[0])); // the middle is no side start
+    EXPECT_FALSE(moveRegionCorner(*s, 0, k[0], k[2])); // the target already starts a side
+    const fukur before = s->RegionTable[0];
+    EXPECT_TRUE(s->takePendingChanges().empty());
+    ASSERT_TRUE(moveRegionCorner(*s, 0, k[2], k[1]));
+    const RegionVertices v = regionVertices(*s, 0);
+    for (std::size_t i = 0; i < v.keyPoints.size(); ++i)
+        EXPECT_EQ(v.corners[i], v.keyPoints[i] != k[2]) << "key point " << v.keyPoints[i];
+    EXPECT_EQ(s->RegionTable[0].materialNumber, before.materialNumber);
+    EXPECT_TRUE(s->takePendingChanges().contains(ChangeKind::Regions));
+    expectSoundRegions(*s);
+}
+
+TEST(RegionRecognition, ArcsBoundRegions)
+{
+    auto s = emptyModel();
+    ASSERT_TRUE(CreateCircleSegments(*s, 0, 0, 5).ok());
+    recognizeAllRegions(*s);
+    EXPECT_EQ(s->regionCount, 1);
+    expectSoundRegions(*s);
+}
+
+} // namespace
+} // namespace kx::pre

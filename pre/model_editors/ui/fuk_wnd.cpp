@@ -1,0 +1,713 @@
+#include "pre/model_editors/ui/fuk_wnd.h"
+
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/geometry_object.h"
+#include "model/material_table.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/model_editors/material_library.h"
+#include "pre/model_editors/region_edits.h"
+#include "pre/model_editors/region_recognition.h"
+#include "pre/model_editors/ui/material_dialogs.h"
+#include "pre/model_editors/ui/settings_dialogs.h"
+
+#include <QAction>
+#include <QBitmap>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolBar>
+
+namespace kx::pre::ui {
+
+using namespace fukcmd;
+
+namespace {
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+// Prompts of the modes.
+constexpr int kPromptBand = 912;
+constexpr int kPromptSelect = 932;
+constexpr int kPromptClick = 966;
+
+struct CommandText
+{
+    int id;
+    const char *menu;
+};
+constexpr CommandText kWindowCommands[] = {
+    {Select, "選択(&S)"},
+    {MethodBand, "ドラッグによる認識(&D)"},
+    {ClickInside, "クリックによる認識(&C)"},
+    {RecognizeAll, "閉領域をすべて認識(&A)"},
+    {0, nullptr},
+    {AssignMaterial, "材料指定(&M)..."},
+    {DeleteRegions, "解析域削除(&E)"},
+    {0, nullptr},
+    {Wire, "ワイヤー指定(&W)..."},
+    {Beam, "梁指定(&B)..."},
+    {CancelMembers, "指定解除(&R)"},
+    {0, nullptr},
+    {StepBack, "ひとつ前に戻る"},
+    {Abort, "中断"},
+};
+
+constexpr CommandText kFrameCommands[] = {
+    {PhysicalModel, "物理モデルの設定(&P)..."},
+    {Convergence, "収束設定(&C)..."},
+    {MaterialValues, "材料値(&M)..."},
+    {WireSets, "ワイヤー定数(&L)..."},
+    {BeamSets, "梁定数(&H)..."},
+};
+
+// The selection look of a region: every other 2 x 2 cell darkened over its material colour.
+QBrush checkerBrush()
+{
+    QPixmap pm(4, 4);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.fillRect(0, 0, 2, 2, Qt::black);
+    p.fillRect(2, 2, 2, 2, Qt::black);
+    return QBrush(pm);
+}
+
+} // namespace
+
+void CFukWnd::Register()
+{
+    setStepWindowFactory(1, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+        return new CFukWnd(frame, store);
+    });
+}
+
+CFukWnd::CFukWnd(CPreMainWnd *frame, ModelStore &store)
+    : CSubWnd(frame, store, 308, 800, 801, paint::Regions | paint::KeyPoints)
+{
+    buildCommands();
+    buildMenus();
+    addFrameCommands();
+    canvas()->installEventFilter(this);
+    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
+            [this](QMdiSubWindow *w) { activated(w == this); });
+}
+
+CFukWnd::~CFukWnd() = default;
+
+// ---------------------------------------------------------------- commands
+
+void CFukWnd::buildCommands()
+{
+    CPreMainWnd *f = frame();
+    const auto when = [this](std::function<bool()> rule) {
+        return [this, rule](QAction *a) { a->setEnabled(m_active && rule()); };
+    };
+    const auto checked = [this](Mode m) {
+        return [this, m](QAction *a) {
+            a->setEnabled(m_active);
+            a->setCheckable(true);
+            a->setChecked(m_mode == m);
+        };
+    };
+    const auto hasRegion = [this] { return !selectedRegions().empty(); };
+    const auto hasSegment = [this] { return !selectedSegments().empty(); };
+    f->addCommand(
+        Abort,
+        [this] {
+            ClearSelection();
+            abortVertices();
+            if (m_mode == SelectMode)
+                frame()->SetPrompt(kPromptSelect);
+        },
+        when([] { return true; }));
+    f->addCommand(
+        StepBack, [this] { stepBackVertex(); }, when([this] { return !m_vertices.empty(); }));
+    f->addCommand(
+        DeleteRegions, [this] { deleteRegions(); }, when(hasRegion));
+    f->addCommand(
+        AssignMaterial, [this] { assignMaterial(); }, when(hasRegion));
+    f->addCommand(
+        MethodBand, [this] { setMode(BandMode); }, checked(BandMode));
+    f->addCommand(
+        Select, [this] { setMode(SelectMode); }, checked(SelectMode));
+    f->addCommand(
+        Wire, [this] { assignMember(segflag::Wire); }, when(hasSegment));
+    f->addCommand(
+        Beam, [this] { assignMember(segflag::Beam); }, when(hasSegment));
+    f->addCommand(
+        CancelMembers, [this] { cancelMembers(); }, when(hasSegment));
+    f->addCommand(
+        fukcmd::ClickInside, [this] { setMode(ClickMode); }, checked(ClickMode));
+    f->addCommand(
+        RecognizeAll, [this] { recognizeAll(); }, when([] { return true; }));
+    for (const CommandText &c : kWindowCommands)
+        if (c.id) {
+            QAction *a = f->action(c.id);
+            a->setText(QString::fromUtf8(c.menu));
+            a->setStatusTip(S(c.id));
+        }
+}
+
+void CFukWnd::buildMenus()
+{
+    QMenuBar *bar = frame()->menuBar();
+    m_menu = new QMenu(QString::fromUtf8("解析域(&R)"), bar);
+    m_menu->setObjectName("regionMenu");
+    QAction *before = nullptr;
+    for (QAction *a : bar->actions())
+        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
+            before = a;
+    bar->insertMenu(before, m_menu);
+    for (const CommandText &c : kWindowCommands) {
+        if (c.id)
+            m_menu->addAction(frame()->action(c.id));
+        else
+            m_menu->addSeparator();
+    }
+    connect(m_menu, &QMenu::aboutToShow, frame(), &CPreMainWnd::updateCommands);
+    m_menuActions.push_back(m_menu->menuAction());
+    m_menu->menuAction()->setVisible(false);
+
+    m_toolBar = new QToolBar(QString::fromUtf8("解析域指定"), frame());
+    m_toolBar->setObjectName("regionToolBar");
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (int id : {Select, MethodBand, fukcmd::ClickInside, 0, RecognizeAll}) {
+        if (id)
+            m_toolBar->addAction(frame()->action(id));
+        else
+            m_toolBar->addSeparator();
+    }
+    frame()->addToolBar(Qt::TopToolBarArea, m_toolBar);
+    m_toolBar->hide();
+}
+
+// The model's analysis settings: frame commands, always available, in the analysis menu.
+void CFukWnd::addFrameCommands()
+{
+    CPreMainWnd *f = frame();
+    const auto always = [](QAction *a) { a->setEnabled(true); };
+    f->addCommand(
+        PhysicalModel,
+        [this] {
+            CPhysModel dlg(frame(), store());
+            if (dlg.exec() == QDialog::Accepted)
+                frame()->UpdateModelStatusBar();
+        },
+        always);
+    f->addCommand(
+        Convergence,
+        [this] {
+            CConverg dlg(frame(), store());
+            dlg.exec();
+        },
+        always);
+    f->addCommand(
+        MaterialValues, [this] { materialValues(); }, always);
+    f->addCommand(
+        WireSets, [this] { memberSets(true); },
+        [this](QAction *a) { a->setEnabled(store().data().wireSetCount > 0); });
+    f->addCommand(
+        BeamSets, [this] { memberSets(false); },
+        [this](QAction *a) { a->setEnabled(store().data().beamSetCount > 0); });
+    QMenu *analysis = nullptr;
+    for (QAction *a : f->menuBar()->actions())
+        if (a->menu() && a->text() == QString::fromUtf8("解析(&A)"))
+            analysis = a->menu();
+    if (!analysis)
+        return;
+    QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();
+    for (const CommandText &c : kFrameCommands) {
+        QAction *a = f->action(c.id);
+        a->setText(QString::fromUtf8(c.menu));
+        a->setStatusTip(S(c.id));
+        analysis->insertAction(first, a);
+        if (c.id == Convergence || c.id == BeamSets)
+            analysis->insertSeparator(first);
+    }
+}
+
+void CFukWnd::activated(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    for (QAction *a : m_menuActions)
+        a->setVisible(active);
+    m_toolBar->setVisible(active);
+    if (active)
+        frame()->SetPrompt(m_mode == SelectMode ? kPromptSelect
+                           : m_mode == BandMode ? kPromptBand
+                                                : kPromptClick);
+    frame()->updateCommands();
+}
+
+void CFukWnd::setMode(Mode m)
+{
+    ClearSelection();
+    abortVertices();
+    m_shownRegion = -1;
+    m_dragCorner = -1;
+    m_mode = m;
+    view().setPickMask(m == ClickMode ? pick::Regions : pick::Segments | pick::Regions);
+    frame()->SetPrompt(m == SelectMode ? kPromptSelect
+                       : m == BandMode ? kPromptBand
+                                       : kPromptClick);
+    canvas()->setCursor(m == ClickMode ? Qt::CrossCursor : Qt::ArrowCursor);
+    frame()->updateCommands();
+}
+
+std::vector<int> CFukWnd::selectedRegions() const
+{
+    std::vector<int> r;
+    for (const ObjRef &o : view().selection())
+        if (o.kind == kObjRegion)
+            r.push_back(o.index);
+    return r;
+}
+
+std::vector<int> CFukWnd::selectedSegments() const
+{
+    std::vector<int> s;
+    for (const ObjRef &o : view().selection())
+        if (o.kind == kObjSegment)
+            s.push_back(o.index);
+    return s;
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+void CFukWnd::OnLClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode == BandMode) {
+        vertexClick(m, p);
+        return;
+    }
+    if (m_mode == ClickMode) {
+        const FPoint w = deviceToWorld(view().transform(), DevicePoint{p.x(), p.y()});
+        RecognitionReport rep;
+        {
+            EditScope edit(store());
+            m_shownRegion = recognizeRegionAt(edit.data(), w, rep);
+        }
+        std::vector<int> reasons;
+        for (SkippedArea s : rep.skipped)
+            reasons.push_back(int(s));
+        report(reasons);
+    }
+    CSubWnd::OnLClick(m, p);
+}
+
+int CFukWnd::nearestShownVertex(QPoint p) const
+{
+    const RegionVertices v =
+        regionVertices(const_cast<CFukWnd *>(this)->store().data(), m_shownRegion);
+    int best = -1;
+    double bestDistance = 0;
+    for (int k : v.keyPoints) {
+        const DevicePoint d =
+            ToDevice(const_cast<CFukWnd *>(this)->store().data().KeyPointTable[k].point(),
+                     view().transform());
+        const double dx = d.x - p.x(), dy = d.y - p.y();
+        if (best < 0 || dx * dx + dy * dy < bestDistance) {
+            best = k;
+            bestDistance = dx * dx + dy * dy;
+        }
+    }
+    return best;
+}
+
+void CFukWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode != ClickMode) {
+        CSubWnd::OnLDragStart(m, p);
+        return;
+    }
+    // A side start of the shown region is dragged to another of its vertices.
+    m_dragCorner = -1;
+    const int k = nearestShownVertex(p);
+    const RegionVertices v = regionVertices(store().data(), m_shownRegion);
+    for (std::size_t i = 0; i < v.keyPoints.size(); ++i)
+        if (v.keyPoints[i] == k && v.corners[i])
+            m_dragCorner = k;
+    m_dragAt = p;
+    canvas()->update();
+}
+
+void CFukWnd::OnLDragMove(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode != ClickMode) {
+        CSubWnd::OnLDragMove(m, p);
+        return;
+    }
+    m_dragAt = p;
+    canvas()->update();
+}
+
+void CFukWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
+{
+    if (m_mode == ClickMode) {
+        const int to = nearestShownVertex(p);
+        if (m_dragCorner >= 0 && to >= 0 && to != m_dragCorner) {
+            EditScope edit(store());
+            moveRegionCorner(edit.data(), m_shownRegion, m_dragCorner, to);
+        }
+        m_dragCorner = -1;
+        canvas()->update();
+        return;
+    }
+    if (m_mode != BandMode) {
+        CSubWnd::OnLDragEnd(m, p);
+        return;
+    }
+    const QRect band = selectionBand().normalized();
+    CSubWnd::OnLDragEnd(m, p); // ends the band (and picks nothing new in this mode's look)
+    ClearSelection();
+    if (band.width() < 5 || band.height() < 5)
+        return;
+    std::vector<int> segs;
+    const ModelData &d = store().data();
+    for (int i = 0; i < d.segmentCount; ++i) {
+        const DeviceRect r = GetDeviceRect(d, ObjRef{kObjSegment, i}, view().transform(), 0);
+        if (band.contains(QPoint(r.left, r.top)) && band.contains(QPoint(r.right, r.bottom)))
+            segs.push_back(i);
+    }
+    RecognitionReport rep;
+    {
+        EditScope edit(store());
+        recognizeRegionFromSegments(edit.data(), segs, rep);
+    }
+    std::vector<int> reasons;
+    for (SkippedArea s : rep.skipped)
+        reasons.push_back(int(s));
+    report(reasons);
+    canvas()->update();
+}
+
+void CFukWnd::canvasPress(QMouseEvent *e)
+{
+    if (e->button() == Qt::RightButton) {
+        showContextMenu(e->globalPosition().toPoint());
+        return;
+    }
+    CSubWnd::canvasPress(e);
+}
+
+bool CFukWnd::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            frame()->runCommand(key == Qt::Key_Escape   ? Abort
+                                : key == Qt::Key_Delete ? DeleteRegions
+                                                        : StepBack);
+            return true;
+        }
+    }
+    return CSubWnd::eventFilter(watched, e);
+}
+
+void CFukWnd::showContextMenu(QPoint global)
+{
+    frame()->updateCommands();
+    QMenu menu(this);
+    menu.setObjectName("regionContextMenu");
+    if (m_mode == BandMode && !m_vertices.empty()) {
+        if (m_vertices.size() > 1)
+            menu.addAction(frame()->action(StepBack));
+        menu.addAction(frame()->action(Abort));
+    } else if (m_mode == BandMode) {
+        menu.addAction(frame()->action(fukcmd::ClickInside));
+        menu.addAction(frame()->action(Select));
+    } else if (m_mode == ClickMode) {
+        menu.addAction(frame()->action(Select));
+        menu.addAction(frame()->action(MethodBand));
+    } else {
+        if (!selectedRegions().empty()) {
+            menu.addAction(frame()->action(AssignMaterial));
+            menu.addAction(frame()->action(DeleteRegions));
+            menu.addSeparator();
+        }
+        if (!selectedSegments().empty()) {
+            menu.addAction(frame()->action(Wire));
+            menu.addAction(frame()->action(Beam));
+            menu.addAction(frame()->action(CancelMembers));
+            menu.addSeparator();
+        }
+        menu.addAction(frame()->action(MethodBand));
+        menu.addAction(frame()->action(fukcmd::ClickInside));
+    }
+    const int old = frame()->SetPrompt(402);
+    menu.exec(global);
+    frame()->SetPrompt(old);
+}
+
+void CFukWnd::report(const std::vector<int> &reasons)
+{
+    if (reasons.empty())
+        return;
+    host().beep(0);
+    frame()->FlashStatusText(
+        QString::fromUtf8("解析域にできない領域があります: ") +
+            QString::fromStdString(describe(static_cast<SkippedArea>(reasons.front()))),
+        3000);
+}
+
+// ---------------------------------------------------------------- regions by vertices
+
+void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
+{
+    const ViewTransform &v = view().transform();
+    const double tol = double(editor().pickSize) / std::max(v.scale, 1e-6f);
+    FPoint w = deviceToWorld(v, DevicePoint{p.x(), p.y()});
+    const ModelData &d = store().data();
+    const auto refuse = [this](const char *text) {
+        host().beep(mb::IconExclamation);
+        frame()->FlashStatusText(QString::fromUtf8(text), 3000);
+    };
+    // A picked vertex clicked again: the last one changes between corner and intermediate
+    // vertex, the first one closes the region.
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        if (distance(m_vertices[i].p, w) > tol)
+            continue;
+        const int corners = int(std::count_if(m_vertices.begin(), m_vertices.end(),
+                                              [](const PickedVertex &x) { return x.corner; }));
+        if (i + 1 == m_vertices.size() && i > 0 && (m_vertices[i].corner || corners < 4)) {
+            m_vertices[i].corner = !m_vertices[i].corner;
+        } else if (i == 0 && corners == 4 && m_vertices.size() >= 4) {
+            VertexRegionError error;
+            {
+                EditScope edit(store());
+                buildRegionFromVertices(edit.data(), m_vertices, tol, error);
+            }
+            if (error == VertexRegionError::SideTooLong)
+                refuse("1辺当たりの制御点数が多すぎます。"); // 919
+            else if (error != VertexRegionError::None)
+                refuse("解析域を作れません。");
+            abortVertices();
+        } else {
+            refuse("認識中の点は指定できません。"); // 915
+        }
+        canvas()->update();
+        return;
+    }
+    if (!(m & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        // Without Shift or Ctrl the point snaps to the nearest key point.
+        if (d.keyPointCount == 0) {
+            refuse("既存のｷｰﾎﾟｲﾝﾄが1つもありません。"); // 941
+            return;
+        }
+        int best = 0;
+        for (int k = 1; k < d.keyPointCount; ++k)
+            if (distance(d.KeyPointTable[k].point(), w) <
+                distance(d.KeyPointTable[best].point(), w))
+                best = k;
+        w = d.KeyPointTable[best].point();
+    } else if (regionAtPoint(d, w) >= 0) {
+        refuse("解析域の内部は指定できません。"); // 917
+        return;
+    }
+    if (m_vertices.empty())
+        frame()->SetPrompt(914);
+    m_vertices.push_back({w, m_vertices.empty()});
+    canvas()->update();
+    frame()->updateCommands();
+}
+
+void CFukWnd::abortVertices()
+{
+    if (m_vertices.empty())
+        return;
+    m_vertices.clear();
+    if (m_mode == BandMode)
+        frame()->SetPrompt(kPromptBand);
+    canvas()->update();
+}
+
+void CFukWnd::stepBackVertex()
+{
+    if (m_vertices.empty())
+        return;
+    m_vertices.pop_back();
+    if (m_vertices.empty())
+        frame()->SetPrompt(kPromptBand);
+    canvas()->update();
+}
+
+// ---------------------------------------------------------------- the edits
+
+void CFukWnd::recognizeAll()
+{
+    ClearSelection();
+    RecognitionReport rep;
+    {
+        EditScope edit(store());
+        rep = recognizeAllRegions(edit.data());
+    }
+    std::vector<int> reasons;
+    for (SkippedArea s : rep.skipped)
+        reasons.push_back(int(s));
+    report(reasons);
+    canvas()->update();
+}
+
+void CFukWnd::deleteRegions()
+{
+    const std::vector<int> regions = selectedRegions();
+    ClearSelection();
+    EditScope edit(store());
+    pre::deleteRegions(edit.data(), regions);
+}
+
+void CFukWnd::assignMaterial()
+{
+    const std::vector<int> regions = selectedRegions();
+    if (regions.empty())
+        return;
+    int preset = 0;
+    for (int r : regions)
+        if (const int m = store().data().RegionTable[r].materialNumber; m != 0) {
+            preset = m - 1;
+            break;
+        }
+    const int old = frame()->SetPrompt(913);
+    {
+        EditScope edit(store());
+        CMatNameDlg dlg(frame(), edit.data(), preset);
+        if (dlg.exec() == QDialog::Accepted)
+            pre::assignMaterial(edit.data(), regions, dlg.chosen() + 1);
+    }
+    frame()->SetPrompt(old);
+    canvas()->update();
+}
+
+void CFukWnd::assignMember(uint16_t kind)
+{
+    const std::vector<int> segs = selectedSegments();
+    if (segs.empty())
+        return;
+    const int old = frame()->SetPrompt(kind == segflag::Wire ? 937 : 938);
+    CMemberNumberDlg dlg(frame());
+    if (dlg.exec() == QDialog::Accepted) {
+        EditScope edit(store());
+        pre::assignMember(edit.data(), segs, kind, dlg.number());
+    }
+    frame()->SetPrompt(old);
+    ClearSelection();
+}
+
+void CFukWnd::cancelMembers()
+{
+    const std::vector<int> segs = selectedSegments();
+    EditScope edit(store());
+    pre::cancelMembers(edit.data(), segs);
+}
+
+void CFukWnd::materialValues()
+{
+    const MaterialLibrary library;
+    CSetMatVal dlg(frame(), store(), &library, 0);
+    dlg.exec();
+    canvas()->update();
+}
+
+void CFukWnd::memberSets(bool wires)
+{
+    CMemberSetDlg dlg(frame(), store(), wires ? CMemberSetDlg::Wires : CMemberSetDlg::Beams);
+    dlg.exec();
+}
+
+// ---------------------------------------------------------------- painting and notices
+
+void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+{
+    const ModelData &d = store().data();
+    PaintModel(p, d, editor(), v, paint::Regions | (target == 0 ? paint::KeyPoints : 0));
+    QtGeometryPainter g(p, editor());
+    p.save();
+    // Wires and beams in the colour of their set.
+    for (int i = 0; i < d.segmentCount; ++i) {
+        const segment &s = d.SegmentTable[i];
+        if (!(s.flags & (segflag::Wire | segflag::Beam)))
+            continue;
+        const int set = std::clamp<int>(s.memberSet, 1, kMaxMemberSets) - 1;
+        p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
+        g.Draw(d, ObjRef{kObjSegment, i}, v);
+    }
+    if (target == 0 && m_mode == ClickMode && m_shownRegion >= 0) {
+        // The shown region's vertices: side starts large and red, the others small.
+        const RegionVertices rv = regionVertices(d, m_shownRegion);
+        const int h = editor().pickSize + 1;
+        for (std::size_t i = 0; i < rv.keyPoints.size(); ++i) {
+            const DevicePoint dp = ToDevice(d.KeyPointTable[rv.keyPoints[i]].point(), v);
+            const int r = rv.corners[i] ? h + 1 : h - 1;
+            p.setPen(Qt::black);
+            p.setBrush(rv.corners[i] ? QColor(255, 0, 0) : QColor(0, 128, 128));
+            p.drawRect(dp.x - r, dp.y - r, 2 * r, 2 * r);
+        }
+        if (m_dragCorner >= 0) {
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(colourRef(editor().colours[16]), 1));
+            p.drawRect(m_dragAt.x() - h, m_dragAt.y() - h, 2 * h, 2 * h);
+        }
+    }
+    if (target == 0 && !m_vertices.empty()) {
+        // The boundary picked so far and its vertices: corners red, others teal.
+        QPolygon line;
+        for (const PickedVertex &pv : m_vertices) {
+            const DevicePoint dp = ToDevice(pv.p, v);
+            line << QPoint(dp.x, dp.y);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0, 128, 128), 2));
+        p.drawPolyline(line);
+        const int h = editor().pickSize + 1;
+        for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+            p.setPen(Qt::black);
+            p.setBrush(m_vertices[i].corner ? QColor(255, 0, 0) : QColor(0, 128, 128));
+            p.drawRect(line[int(i)].x() - h, line[int(i)].y() - h, 2 * h, 2 * h);
+        }
+    }
+    if (target == 0) {
+        for (const ObjRef &o : view().selection()) {
+            if (o.kind == kObjRegion) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(checkerBrush());
+                g.Draw(d, o, v);
+            } else if (o.kind == kObjSegment) {
+                p.setBrush(Qt::NoBrush);
+                p.setPen(QPen(Qt::black, 4));
+                g.Draw(d, o, v);
+                p.setPen(QPen(colourRef(editor().colours[3]), 2));
+                g.Draw(d, o, v);
+            }
+        }
+    }
+    p.restore();
+}
+
+void CFukWnd::onModelChanged(int kind)
+{
+    ClearSelection();
+    if (m_shownRegion >= store().data().regionCount)
+        m_shownRegion = -1;
+    CSubWnd::onModelChanged(kind);
+    canvas()->update();
+}
+
+void CFukWnd::onModelReplaced()
+{
+    ClearSelection();
+    m_shownRegion = -1;
+    CSubWnd::onModelReplaced();
+}
+
+} // namespace kx::pre::ui

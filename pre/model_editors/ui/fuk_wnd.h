@@ -1,0 +1,105 @@
+#pragma once
+// CFukWnd: the analysis-region window ("解析域指定"), the second step window of the pre-processor.
+// Regions are recognised all at once, around a clicked point or from the segments inside a
+// dragged band; selected regions get a material, selected segments become wires or beams. It
+// also gives the frame the model's analysis commands (physical model, convergence, materials,
+// member sets). Every command is one edit of the model: one change notice, one undo step.
+
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/model_editors/vertex_region.h"
+
+#include <vector>
+
+class QAction;
+class QMenu;
+class QToolBar;
+
+namespace kx::pre::ui {
+
+// Command ids of the window and of the analysis settings it gives the frame.
+namespace fukcmd {
+constexpr int Abort = 4201;
+constexpr int StepBack = 4202;
+constexpr int DeleteRegions = 4203;
+constexpr int AssignMaterial = 4204;
+constexpr int MethodBand = 4206;
+constexpr int Select = 4208;
+constexpr int Wire = 4209;
+constexpr int Beam = 4210;
+constexpr int CancelMembers = 4212;
+constexpr int ClickInside = 4219;
+constexpr int RecognizeAll = 4233;
+constexpr int PhysicalModel = 4123;
+constexpr int MaterialValues = 4128;
+constexpr int WireSets = 4129;
+constexpr int BeamSets = 4130;
+constexpr int Convergence = 4138;
+} // namespace fukcmd
+
+class CFukWnd : public CSubWnd
+{
+    Q_OBJECT
+public:
+    // Interaction modes: band recognition, selection, recognition by a click inside.
+    enum Mode { BandMode = 0, SelectMode = 3, ClickMode = 4 };
+
+    CFukWnd(CPreMainWnd *frame, ModelStore &store);
+    ~CFukWnd() override;
+
+    // Makes the frame build a CFukWnd as its second step window.
+    static void Register();
+
+    Mode mode() const { return m_mode; }
+    QToolBar *toolBar() const { return m_toolBar; }
+    std::vector<int> selectedRegions() const;
+    std::vector<int> selectedSegments() const;
+    // The vertices picked so far for a region by vertices (band mode).
+    const std::vector<PickedVertex> &vertices() const { return m_vertices; }
+
+    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void onModelChanged(int kind) override;
+    void onModelReplaced() override;
+
+protected:
+    void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragMove(Qt::KeyboardModifiers m, QPoint p) override;
+    void OnLDragEnd(Qt::KeyboardModifiers m, QPoint p) override;
+    void canvasPress(QMouseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void buildCommands();
+    void buildMenus();
+    void addFrameCommands();
+    void activated(bool active);
+    void setMode(Mode m);
+    void showContextMenu(QPoint global);
+    void report(const std::vector<int> &skippedReasons);
+
+    void vertexClick(Qt::KeyboardModifiers m, QPoint p);
+    // The shown region's vertex nearest to a device point (0-based key point), -1 none.
+    int nearestShownVertex(QPoint p) const;
+    void abortVertices();
+    void stepBackVertex();
+
+    void recognizeAll();
+    void deleteRegions();
+    void assignMaterial();
+    void assignMember(uint16_t kind);
+    void cancelMembers();
+    void materialValues();
+    void memberSets(bool wires);
+
+    Mode m_mode = SelectMode;
+    bool m_active = false;
+    QToolBar *m_toolBar = nullptr;
+    QMenu *m_menu = nullptr;
+    std::vector<QAction *> m_menuActions;
+    std::vector<PickedVertex> m_vertices;
+    int m_shownRegion = -1; // click mode: the region whose vertices are shown
+    int m_dragCorner = -1;  // its side start being dragged (key point), -1 none
+    QPoint m_dragAt;
+};
+
+} // namespace kx::pre::ui

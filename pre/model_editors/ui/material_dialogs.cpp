@@ -1,0 +1,455 @@
+#include "pre/model_editors/ui/material_dialogs.h"
+
+#include "library/host/host.h"
+#include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/numeric_edit.h"
+#include "model/file/model_check.h"
+#include "model/material_table.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+namespace {
+
+constexpr const char *kCaption = "材料値の設定"; // 926
+
+QString q(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+// The label without its accelerator mark, as a field's prompt.
+QString plainLabel(const std::string &label)
+{
+    QString t = q(label);
+    t.remove(QRegularExpression(R"(\(&.\))"));
+    return t.trimmed();
+}
+
+void exclaim(const std::string &text, const char *caption = kCaption)
+{
+    host().beep(mb::IconExclamation);
+    host().messageBox(text, caption, mb::IconExclamation | mb::TaskModal);
+}
+
+bool askRegister(const std::string &name)
+{
+    host().beep(mb::IconQuestion);
+    return host().messageBox("材料名: " + name + " は登録されていません。\n新規に登録しますか？",
+                             "材料の新規登録",
+                             mb::TaskModal | mb::IconQuestion | mb::YesNo) == id::Yes;
+}
+
+// Registers a name in the editor with the refusals' messages. The new index or -1.
+int registerName(MaterialEditor &ed, const std::string &name)
+{
+    NameProblem problem = NameProblem::None;
+    const int index = ed.add(name, problem);
+    if (index == -2)
+        exclaim("登録可能な材料の最大数を越えました。\n登録できません。"); // 924
+    else if (index < 0)
+        exclaim(nameProblemText(problem));
+    return index;
+}
+
+} // namespace
+
+QIcon materialBrushIcon(int brush, QSize size)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    p.setBrush(materialQBrush(materialBrush(brush)));
+    p.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    return QIcon(pm);
+}
+
+// ---------------------------------------------------------------- material editor
+
+CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary *library,
+                       int preset)
+    : QDialog(parent), m_store(store), m_library(library), m_editor(store.data())
+{
+    setObjectName("CSetMatVal");
+    setWindowTitle(QString::fromUtf8("材料値の設定"));
+    auto *top = new QVBoxLayout(this);
+    auto *head = new QGridLayout;
+    top->addLayout(head);
+    auto *nameLabel = new QLabel(QString::fromUtf8("材料名(&N)"));
+    head->addWidget(nameLabel, 0, 0);
+    m_names = new QComboBox;
+    m_names->setObjectName("1401");
+    m_names->setAccessibleName(QString::fromUtf8("材料名"));
+    m_names->setEditable(true);
+    m_names->setInsertPolicy(QComboBox::NoInsert);
+    m_names->setMinimumWidth(180);
+    head->addWidget(m_names, 0, 1);
+    nameLabel->setBuddy(m_names);
+    auto *renameButton = new QPushButton(QString::fromUtf8("名前変更"));
+    renameButton->setObjectName("1450");
+    head->addWidget(renameButton, 0, 2);
+    auto *brushLabel = new QLabel(QString::fromUtf8("表示色(&B)"));
+    head->addWidget(brushLabel, 1, 0);
+    m_brushes = new QComboBox;
+    m_brushes->setObjectName("1403");
+    m_brushes->setAccessibleName(QString::fromUtf8("表示色"));
+    m_brushes->setIconSize(QSize(48, 16));
+    for (int b = 0; b < kMaterialBrushCount; ++b)
+        m_brushes->addItem(materialBrushIcon(b, QSize(48, 16)), QString::number(b));
+    head->addWidget(m_brushes, 1, 1);
+    brushLabel->setBuddy(m_brushes);
+
+    auto *fields = new QGridLayout;
+    top->addLayout(fields);
+    for (int k = 0; k < kMaterialSlots; ++k) {
+        const char letter = m_editor.letter(k);
+        m_labels[k] = new QLabel(q(letterLabel(letter)));
+        m_labels[k]->setObjectName(QString::number(1428 + k));
+        m_fields[k] = new kx::CFloatEdit;
+        m_fields[k]->setObjectName(QString::number(1410 + k));
+        m_fields[k]->SetPrompt(plainLabel(letterLabel(letter)));
+        m_fields[k]->setAccessibleName(plainLabel(letterLabel(letter)));
+        m_labels[k]->setBuddy(m_fields[k]);
+        const bool used = letter != '.';
+        m_labels[k]->setEnabled(used);
+        m_fields[k]->setEnabled(used);
+        m_fields[k]->setVisible(used);
+        m_labels[k]->setVisible(used);
+        fields->addWidget(m_labels[k], k % 9, (k / 9) * 2);
+        fields->addWidget(m_fields[k], k % 9, (k / 9) * 2 + 1);
+    }
+    if (m_editor.row() < 0) {
+        auto *none = new QLabel(QString::fromUtf8(
+            "物理モデルに非線形モデルが指定されていないため、材料値は設定できません。"));
+        none->setObjectName("noRow");
+        none->setWordWrap(true);
+        top->addWidget(none);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    top->addLayout(buttons);
+    auto *read = new QPushButton(QString::fromUtf8("読み出し(&O)"));
+    read->setObjectName("4222");
+    // The edit menu: copy all or this material as a table, paste a table, print it.
+    auto *edit = new QPushButton(QString::fromUtf8("編集(&E)"));
+    edit->setObjectName("1451");
+    buttons->addWidget(read);
+    buttons->addWidget(edit);
+    auto *menu = new QMenu(edit);
+    menu->setObjectName("editMenu");
+    QAction *copyAll =
+        menu->addAction(QString::fromUtf8("複写(&C)"), this, [this] { copy(false); });
+    QAction *copyThis =
+        menu->addAction(QString::fromUtf8("この材料だけ複写(&T)"), this, [this] { copy(true); });
+    menu->addSeparator();
+    QAction *paste = menu->addAction(QString::fromUtf8("貼り付け(&P)"));
+    paste->setObjectName("4218");
+    menu->addSeparator();
+    menu->addAction(QString::fromUtf8("印刷(&P)..."), this, [this] { print(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, copyAll, copyThis] {
+        saveCurrent();
+        copyAll->setEnabled(m_editor.count() > 0);
+        copyThis->setEnabled(m_editor.current() >= 0);
+    });
+    edit->setMenu(menu);
+    m_table = new kx::CGridEx(this);
+    m_table->hide();
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    box->button(QDialogButtonBox::Ok)->setText("OK");
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    buttons->addWidget(box);
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(box, &QDialogButtonBox::accepted, this, &CSetMatVal::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(renameButton, &QPushButton::clicked, this, &CSetMatVal::rename);
+    connect(read, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(
+            this, {}, m_library ? q(m_library->folder().string()) : QString(),
+            "Material file(*.quivat)");
+        if (!path.isEmpty())
+            readMaterialFile(path.toStdString());
+    });
+    connect(paste, &QAction::triggered, this, [this] {
+        const QClipboard *clip = QGuiApplication::clipboard();
+        if (!clip || clip->text().isEmpty()) {
+            host().beep(mb::IconAsterisk);
+            host().messageBox("クリップボードの中身がテキスト形式でありません", kCaption,
+                              mb::IconAsterisk); // 958
+            return;
+        }
+        pasteText(clip->text().toStdString());
+    });
+    connect(m_names, &QComboBox::activated, this, [this](int index) {
+        saveCurrent();
+        m_editor.select(index);
+        showCurrent();
+    });
+    connect(m_names->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        if (!m_showing && m_names->currentText() !=
+                              q(m_editor.current() >= 0 ? m_editor.names()[m_editor.current()].name
+                                                        : std::string()))
+            commitTypedName();
+    });
+    connect(m_brushes, &QComboBox::activated, this, &CSetMatVal::brushChosen);
+
+    refillNames();
+    if (m_editor.count() > 0) {
+        m_editor.select(std::clamp(preset, 0, m_editor.count() - 1));
+        showCurrent();
+    }
+}
+
+CSetMatVal::~CSetMatVal() = default;
+
+void CSetMatVal::refillNames()
+{
+    m_showing = true;
+    m_names->clear();
+    for (const MaterialName &n : m_editor.names())
+        m_names->addItem(q(n.name));
+    m_showing = false;
+}
+
+void CSetMatVal::showCurrent()
+{
+    m_showing = true;
+    const int c = m_editor.current();
+    if (c >= 0) {
+        m_names->setCurrentIndex(c);
+        m_names->setEditText(q(m_editor.names()[c].name));
+        m_brushes->setCurrentIndex(m_editor.brush());
+    }
+    for (int k = 0; k < kMaterialSlots; ++k)
+        m_fields[k]->SetFloat(m_editor.value(k));
+    m_showing = false;
+}
+
+void CSetMatVal::saveCurrent()
+{
+    if (m_editor.current() < 0)
+        return;
+    for (int k = 0; k < kMaterialSlots; ++k)
+        if (m_editor.letter(k) != '.')
+            m_editor.setValue(k, m_fields[k]->GetFloat());
+}
+
+bool CSetMatVal::commitTypedName(bool ask)
+{
+    const std::string text = m_names->currentText().toStdString();
+    if (text.empty()) {
+        exclaim("材料名が入力されていません。"); // 920
+        m_names->setFocus();
+        return false;
+    }
+    int index = findMaterialName(m_editor.names(), text);
+    if (index < 0) {
+        if (ask && !askRegister(text)) {
+            m_names->setFocus();
+            return false;
+        }
+        saveCurrent();
+        index = registerName(m_editor, text);
+        if (index < 0) {
+            m_names->setFocus();
+            return false;
+        }
+        refillNames();
+    } else if (index != m_editor.current()) {
+        saveCurrent();
+    }
+    m_editor.select(index);
+    showCurrent();
+    return true;
+}
+
+void CSetMatVal::brushChosen(int index)
+{
+    if (m_showing || m_editor.current() < 0)
+        return;
+    const int other = m_editor.setBrush(index);
+    if (other >= 0) {
+        host().beep(mb::IconAsterisk);
+        host().messageBox("この表示色は,材料 " + m_editor.names()[other].name +
+                              " で既に使用されています。",
+                          kCaption, mb::IconAsterisk);
+    }
+}
+
+void CSetMatVal::copy(bool currentOnly)
+{
+    saveCurrent();
+    const int from = currentOnly ? m_editor.current() : 0;
+    const int to = currentOnly ? from + 1 : m_editor.count();
+    if (from < 0)
+        return;
+    m_tableRows.fill(m_table->core(), m_editor, from, to);
+    m_table->CopyToClipboard();
+}
+
+void CSetMatVal::print()
+{
+    saveCurrent();
+    m_tableRows.fill(m_table->core(), m_editor, 0, m_editor.count());
+    if (m_table->PrintDialog(this, 0) == QDialog::Accepted)
+        m_table->Print(false);
+}
+
+void CSetMatVal::rename()
+{
+    const int c = m_editor.current();
+    if (c < 0)
+        return;
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(this, QString::fromUtf8("材料名変更"), QString::fromUtf8("材料名"),
+                              QLineEdit::Normal, q(m_editor.names()[c].name), &ok);
+    if (!ok)
+        return;
+    if (const NameProblem p = m_editor.rename(c, text.toStdString()); p != NameProblem::None) {
+        exclaim(nameProblemText(p));
+        return;
+    }
+    refillNames();
+    showCurrent();
+}
+
+void CSetMatVal::pasteText(const std::string &text)
+{
+    saveCurrent();
+    std::vector<std::string> refused;
+    m_editor.paste(text, refused);
+    refillNames();
+    showCurrent();
+    if (!refused.empty())
+        exclaim("貼り付けられない行がありました:\n" + refused.front());
+}
+
+void CSetMatVal::readMaterialFile(const std::string &path)
+{
+    const std::string name = QFileInfo(q(path)).completeBaseName().toStdString();
+    int index = findMaterialName(m_editor.names(), name);
+    saveCurrent();
+    if (index < 0) {
+        index = registerName(m_editor, name);
+        if (index < 0)
+            return;
+        refillNames();
+    }
+    m_editor.select(index);
+    m_editor.readFile(path);
+    showCurrent();
+}
+
+void CSetMatVal::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (m_names->hasFocus() || m_names->lineEdit()->hasFocus())
+            commitTypedName();
+        else
+            focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CSetMatVal::accept()
+{
+    if (!m_names->currentText().isEmpty()) {
+        const bool named = m_editor.current() >= 0 &&
+                           m_names->currentText() == q(m_editor.names()[m_editor.current()].name);
+        if (!named && !commitTypedName())
+            return;
+        saveCurrent();
+        MaterialEditor::Applied applied;
+        {
+            EditScope edit(m_store);
+            applied = m_editor.apply(edit.data(), m_library);
+            modelfile::CheckMaterialValues(edit.data(), true, nullptr, false);
+        }
+        if (!applied.failedWrites.empty())
+            exclaim("材料ファイルを書き込めませんでした: " + applied.failedWrites.front());
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- choosing a material
+
+CMatNameDlg::CMatNameDlg(QWidget *parent, ModelData &store, int preset)
+    : QDialog(parent), m_store(store)
+{
+    setObjectName("CMatNameDlg");
+    setWindowTitle(QString::fromUtf8("材料の指定"));
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(new QLabel(QString::fromUtf8("材料名を入力して下さい。")));
+    m_names = new QComboBox;
+    m_names->setObjectName("1400");
+    m_names->setAccessibleName(QString::fromUtf8("材料名"));
+    m_names->setEditable(true);
+    m_names->setInsertPolicy(QComboBox::NoInsert);
+    m_names->setIconSize(QSize(32, 12));
+    for (int i = 0; i < std::min<int>(store.materialCount, int(store.MaterialNames.size())); ++i)
+        m_names->addItem(materialBrushIcon(store.MaterialNames[i].brushIndex, QSize(32, 12)),
+                         q(store.MaterialNames[i].name));
+    if (m_names->count() > 0)
+        m_names->setCurrentIndex(std::clamp(preset, 0, m_names->count() - 1));
+    top->addWidget(m_names);
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    top->addWidget(box);
+    connect(box, &QDialogButtonBox::accepted, this, &CMatNameDlg::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void CMatNameDlg::accept()
+{
+    const std::string text = m_names->currentText().toStdString();
+    if (text.empty()) {
+        host().beep(0);
+        host().statusText("材料名が入力されていません。", 3000);
+        return;
+    }
+    int index = findMaterialName(m_store.MaterialNames, text);
+    if (index >= 0 && index >= m_store.materialCount)
+        index = -1;
+    if (index < 0) {
+        if (!askRegister(text)) {
+            reject();
+            return;
+        }
+        MaterialEditor ed(m_store);
+        index = registerName(ed, text);
+        if (index < 0) {
+            reject();
+            return;
+        }
+        // Registered in the model at once, with the row's defaults (the caller's edit).
+        ed.apply(m_store, nullptr);
+    }
+    m_chosen = index;
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,91 @@
+#pragma once
+// The material dialogs: the material editor (values, display brush, names, paste, reading a
+// material file) and the small dialog that chooses or registers a material by name. Both work on
+// copies and touch the model only when the user confirms; messages go through the host.
+
+#include "model/model_store.h"
+#include "pre/model_editors/material_editor.h"
+
+#include <QDialog>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace kx {
+class CFloatEdit;
+class CGridEx;
+} // namespace kx
+
+namespace kx::pre::ui {
+
+// The material editor ("材料値の設定").
+class CSetMatVal : public QDialog
+{
+    Q_OBJECT
+public:
+    // `library` receives the files of the materials changed (none when null).
+    CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary *library, int preset = 0);
+    ~CSetMatVal() override;
+
+    MaterialEditor &editor() { return m_editor; }
+    // Commits the name typed into the name box: an unknown name is registered after a question
+    // (without one while pasting). False when it was refused or not confirmed.
+    bool commitTypedName(bool ask = true);
+    // Pastes text as copied from a table (the paste command hands it the clipboard's text).
+    void pasteText(const std::string &text);
+    // Reads a material file into the material named after it.
+    void readMaterialFile(const std::string &path);
+
+    void accept() override;
+
+protected:
+    // Return commits the name typed or the field, never the dialog.
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void showCurrent();
+    void saveCurrent();
+    void refillNames();
+    void brushChosen(int index);
+    void rename();
+    // The materials (or the current one) as a table on the clipboard; the table printed.
+    void copy(bool currentOnly);
+    void print();
+
+    ModelStore &m_store;
+    const MaterialLibrary *m_library;
+    MaterialEditor m_editor;
+    QComboBox *m_names = nullptr;
+    QComboBox *m_brushes = nullptr;
+    std::array<kx::CFloatEdit *, 18> m_fields{};
+    std::array<QLabel *, 18> m_labels{};
+    bool m_showing = false;
+    kx::CGridEx *m_table = nullptr; // hidden: the table that is copied and printed
+    MaterialTableGrid m_tableRows;
+};
+
+// Chooses a material by name ("材料の指定"); an unknown name is registered after a question, in
+// the model given (the data of the caller's edit).
+class CMatNameDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CMatNameDlg(QWidget *parent, ModelData &store, int preset);
+    // The chosen material's index (material number - 1), -1 before OK.
+    int chosen() const { return m_chosen; }
+    void accept() override;
+
+private:
+    ModelData &m_store;
+    QComboBox *m_names = nullptr;
+    int m_chosen = -1;
+};
+
+// The display brushes as icons, for the colour lists.
+QIcon materialBrushIcon(int brush, QSize size);
+
+} // namespace kx::pre::ui

@@ -1,0 +1,553 @@
+// A model made by hand in the real pre-processor frame (offscreen): the excavation example's
+// drawn geometry, opened without regions, materials or mesh, gets its regions recognised in the
+// region window, two materials defined in the material editor and assigned by clicks, the
+// physical model and the convergence settings set in their dialogs; saved, its solver input is
+// taken by the Solver program, and the values come back in the dialogs after reopening.
+
+#include "pre/model_editors/ui/fuk_wnd.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/numeric_edit.h"
+#include "library/ui/testing/input_events.h"
+#include "model/file/example_models.h"
+#include "model/file/model_check.h"
+#include "model/file/model_file.h"
+#include "model/file/storage_access.h"
+#include "model/solver_input/step_counts.h"
+#include "platform/compound_file/compound_file.h"
+#include "platform/process/process.h"
+#include "platform/testing/temp_dir.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/mesh/renumber_nodes.h"
+#include "pre/mesh/testing/model_builder.h"
+#include "pre/model_editors/material_library.h"
+#include "pre/model_editors/region_recognition.h"
+#include "pre/model_editors/ui/material_dialogs.h"
+#include "pre/model_editors/ui/settings_dialogs.h"
+#include "solver/protocol/solver_protocol.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace kx::pre::ui {
+namespace {
+
+using testing_support::EnvScope;
+using testing_support::TempDir;
+namespace input = kx::testing_input;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// Runs `act` on the modal dialog of type D once it is open; `start` opens it (and returns when
+// the dialog has ended).
+template <class D> bool inDialog(const std::function<void()> &start, std::function<void(D *)> act)
+{
+    bool seen = false;
+    std::function<void()> poll = [&] {
+        auto *dlg = qobject_cast<D *>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isVisible()) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        seen = true;
+        act(dlg);
+    };
+    QTimer::singleShot(0, poll);
+    start();
+    return seen;
+}
+
+void clickOk(QDialog *d)
+{
+    for (QPushButton *b : d->findChildren<QPushButton *>())
+        if (b->text() == "OK" || b->text() == "&OK") {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no OK button";
+}
+
+// Types text into a line edit as keys, replacing what it held.
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    input::keyClick(e, Qt::Key_Backspace);
+    for (QChar c : text)
+        input::keyClick(e, Qt::Key_unknown, Qt::NoModifier, QString(c));
+}
+
+bool solverAccepts(const std::string &model, const TempDir &dir)
+{
+    std::shared_ptr<Storage> root;
+    if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
+        return false;
+    for (const char *ext : {"DAT", "MSH"}) {
+        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
+        if (!bytes)
+            return false;
+        std::ofstream out(dir.file(std::string("~KX00001.") + ext), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
+    }
+    root.reset();
+    process::Process p;
+    if (!p.start(
+            KX_BIN_DIR "/Solver",
+            {std::string(solver::protocol::StartToken), "~KX00001", "0", dir.path().string() + "/"},
+            dir.file("console.txt")))
+        return false;
+    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
+    if (!rc)
+        p.terminate();
+    return rc == 0;
+}
+
+class ModelByHand : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        CFukWnd::Register();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(1000, 750);
+        frame()->show();
+        settle();
+        QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
+                         [this](int) { ++notices; });
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(1, {});
+    }
+    CPreMainWnd *frame() { return app->frame(); }
+    ModelStore &store() { return app->store(); }
+    const ModelData &data() { return store().data(); }
+    CFukWnd *regions() { return dynamic_cast<CFukWnd *>(frame()->GetStepWnd(1)); }
+
+    // The drawn geometry of the excavation example: no regions, materials or mesh.
+    std::string drawnGeometry()
+    {
+        auto st = std::make_unique<ModelData>();
+        modelfile::buildExcavationStep(*st, 1, 0.0f);
+        for (int r = 0; r < st->regionCount; ++r)
+            st->RegionTable[r] = fukur{};
+        st->regionCount = 0;
+        for (int i = 0; i < st->segmentCount; ++i) {
+            st->SegmentTable[i].regionUse = 0;
+            st->SegmentTable[i].flags &= static_cast<uint16_t>(~segflag::Reversed);
+        }
+        st->materialCount = 0;
+        st->MaterialNames.clear();
+        std::fill(st->MaterialTable.begin(), st->MaterialTable.end(), 0.0f);
+        st->elementCount = st->nodeCount = 0;
+        st->meshGenerated = 0;
+        const std::string path = dir.file("drawn.pmxl");
+        st->Doc.path = path;
+        modelfile::WriteOptions o;
+        o.view = modelfile::exampleView();
+        o.create = true;
+        EXPECT_TRUE(modelfile::writeModelFile(*st, path, o).ok);
+        return path;
+    }
+
+    // Clicks the world point in the region window.
+    void clickAt(FPoint w)
+    {
+        CFukWnd *wnd = regions();
+        const DevicePoint d = ToDevice(w, wnd->view().transform());
+        input::mouse(wnd->canvas(), QEvent::MouseButtonPress, QPoint(d.x, d.y));
+        input::mouse(wnd->canvas(), QEvent::MouseButtonRelease, QPoint(d.x, d.y));
+        settle();
+    }
+
+    // Registers a material in the open editor by typing its name and values.
+    void defineMaterial(CSetMatVal *dlg, const QString &name, std::initializer_list<float> values)
+    {
+        auto *names = dlg->findChild<QComboBox *>("1401");
+        host.boxAnswers.push_back(id::Yes); // "register the new material?"
+        type(names->lineEdit(), name);
+        input::keyClick(names->lineEdit(), Qt::Key_Return);
+        int k = 0;
+        for (float v : values) {
+            while (!dlg->findChild<kx::CFloatEdit *>(QString::number(1410 + k))->isEnabled())
+                ++k;
+            auto *f = dlg->findChild<kx::CFloatEdit *>(QString::number(1410 + k));
+            type(f, QString::number(double(v)));
+            input::keyClick(f, Qt::Key_Tab);
+            ++k;
+        }
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    TempDir dir;
+    EnvScope dataHome{"KX_DATA_HOME", dir.path().string()};
+    std::unique_ptr<CPrepApp> app;
+    int notices = 0;
+};
+
+TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
+{
+    ASSERT_NE(regions(), nullptr);
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    CFukWnd *wnd = regions();
+    wnd->fitModel();
+    settle();
+    EXPECT_TRUE(wnd->toolBar()->isVisible());
+
+    // Regions: all closed areas at once; one command, one notice.
+    notices = 0;
+    frame()->runCommand(fukcmd::RecognizeAll);
+    ASSERT_EQ(data().regionCount, 2);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(store().doc().modified, 1);
+
+    // Physical model: elasto-plastic Drucker-Prager, plane strain.
+    EXPECT_TRUE(inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                                     [](CPhysModel *d) {
+                                         d->findChild<QRadioButton *>("1210")->click();
+                                         d->findChild<QComboBox *>("1217")->setCurrentIndex(3);
+                                         clickOk(d);
+                                     }));
+    EXPECT_EQ(data().MaterialModel, 4);
+
+    // Two materials, typed into the editor; the library gets their files.
+    EXPECT_TRUE(
+        inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                             [&](CSetMatVal *d) {
+                                 defineMaterial(d, "砂質土", {30000, 0.3f, 1, 18, 1000, 35});
+                                 defineMaterial(d, "粘性土", {8000, 0.35f, 1, 17, 2000, 20});
+                                 clickOk(d);
+                             }));
+    ASSERT_EQ(data().materialCount, 2);
+    EXPECT_EQ(data().MaterialNames[1].name, "粘性土");
+    EXPECT_FLOAT_EQ(data().MaterialTable[kMaterialValues + 0], 8000);
+    EXPECT_FLOAT_EQ(data().MaterialTable[kMaterialValues + 5], 20);
+    const MaterialLibrary library;
+    EXPECT_EQ(library.names(), (std::vector<std::string>{"砂質土", "粘性土"}));
+
+    // Convergence: two increments of equal shares through the shares' dialog.
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [&](CConverg *d) {
+                                       auto *count = d->findChild<QLineEdit *>("1240");
+                                       type(count, "2");
+                                       auto *shares = d->findChild<QPushButton *>("1237");
+                                       ASSERT_TRUE(shares->isEnabled());
+                                       EXPECT_TRUE(inDialog<CLoadDivVal>(
+                                           [&] { shares->click(); },
+                                           [](CLoadDivVal *s) {
+                                               s->findChild<QPushButton *>("1240")->click();
+                                               clickOk(s);
+                                           }));
+                                       clickOk(d);
+                                   }));
+    EXPECT_EQ(data().IncrementCount, 2);
+    EXPECT_EQ(data().LoadIncrementRatios, (std::vector<float>{0.5f, 0.5f}));
+
+    // Materials by clicks: the lower layer the first, the upper the second.
+    for (int m = 0; m < 2; ++m) {
+        clickAt({5.0f, m == 0 ? 2.5f : 7.5f});
+        ASSERT_EQ(wnd->selectedRegions().size(), 1u);
+        notices = 0;
+        EXPECT_TRUE(inDialog<CMatNameDlg>([&] { frame()->runCommand(fukcmd::AssignMaterial); },
+                                          [m](CMatNameDlg *d) {
+                                              d->findChild<QComboBox *>("1400")->setCurrentIndex(m);
+                                              clickOk(d);
+                                          }));
+        EXPECT_LE(notices, 1);
+    }
+    const int lower = regionAtPoint(data(), {5, 2.5f}), upper = regionAtPoint(data(), {5, 7.5f});
+    EXPECT_EQ(data().RegionTable[lower].materialNumber, 1);
+    EXPECT_EQ(data().RegionTable[upper].materialNumber, 2);
+
+    // The mesh, as the generation command makes it.
+    {
+        EditScope edit(store());
+        NumberRegionsAndMembers(edit.data());
+        ASSERT_EQ(mesh::testing::runGeneration(edit.data()).outcome, mesh::RunOutcome::Generated);
+        mesh::RenumberNodes(edit.data(), 1);
+        edit.data().meshGenerated = 1;
+        edit.changed(ChangeKind::DataOnly);
+    }
+    ASSERT_GT(data().elementCount, 0);
+
+    // The check before an analysis passes without a word; saved, the Solver takes it.
+    const std::size_t boxes = host.texts("box").size();
+    {
+        EditScope edit(store());
+        EXPECT_EQ(modelfile::CheckModelBeforeAnalysis(edit.data()), 0);
+    }
+    EXPECT_EQ(host.texts("box").size(), boxes) << host.texts("box").back();
+    const std::string path = dir.file("by hand.pmxl");
+    frame()->chooseFile = [&](bool) { return path; };
+    frame()->runCommand(cmd::SaveAs);
+    ASSERT_EQ(store().doc().path, path);
+    TempDir run;
+    EXPECT_TRUE(solverAccepts(path, run));
+
+    // Reopened, the dialogs show the same values.
+    frame()->runCommand(cmd::New);
+    ASSERT_EQ(data().regionCount, 0);
+    ASSERT_TRUE(frame()->OpenModel(path));
+    EXPECT_EQ(data().regionCount, 2);
+    EXPECT_TRUE(
+        inDialog<CPhysModel>([&] { frame()->runCommand(fukcmd::PhysicalModel); },
+                             [](CPhysModel *d) {
+                                 EXPECT_TRUE(d->findChild<QRadioButton *>("1210")->isChecked());
+                                 EXPECT_EQ(d->findChild<QComboBox *>("1217")->currentIndex(), 3);
+                                 d->reject();
+                             }));
+    EXPECT_TRUE(inDialog<CConverg>([&] { frame()->runCommand(fukcmd::Convergence); },
+                                   [](CConverg *d) {
+                                       EXPECT_EQ(d->findChild<QLineEdit *>("1240")->text(), "2");
+                                       d->reject();
+                                   }));
+    EXPECT_TRUE(inDialog<CSetMatVal>(
+        [&] { frame()->runCommand(fukcmd::MaterialValues); },
+        [](CSetMatVal *d) {
+            auto *names = d->findChild<QComboBox *>("1401");
+            ASSERT_EQ(names->count(), 2);
+            EXPECT_EQ(names->itemText(1), QString::fromUtf8("粘性土"));
+            names->setCurrentIndex(1);
+            emit names->activated(1);
+            EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1410")->GetFloat(), 8000);
+            EXPECT_FLOAT_EQ(d->findChild<kx::CFloatEdit *>("1415")->GetFloat(), 20);
+            d->reject();
+        }));
+    EXPECT_EQ(data().RegionTable[regionAtPoint(data(), {5, 7.5f})].materialNumber, 2);
+}
+
+TEST_F(ModelByHand, ACancelledEditorLeavesTheModelAndTheLibraryAlone)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    const int modified = store().doc().modified;
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         defineMaterial(d, "仮", {100, 0.2f});
+                                         d->reject();
+                                     }));
+    EXPECT_EQ(data().materialCount, 0);
+    EXPECT_EQ(store().doc().modified, modified);
+    EXPECT_TRUE(MaterialLibrary().names().empty());
+}
+
+TEST_F(ModelByHand, ARegionByVerticesIsOneCommand)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::MethodBand);
+    ASSERT_EQ(regions()->mode(), CFukWnd::BandMode);
+    notices = 0;
+    // The lower layer's corners, each clicked a little off (the clicks snap to the key points);
+    // a second click on the last vertex makes it a corner; the first closes the region.
+    clickAt({0.2f, 0.1f});
+    for (FPoint p : {FPoint{9.8f, 0.2f}, FPoint{10.1f, 4.9f}, FPoint{0.1f, 5.2f}}) {
+        clickAt(p);
+        clickAt(p);
+    }
+    ASSERT_EQ(regions()->vertices().size(), 4u);
+    EXPECT_EQ(notices, 0);
+    clickAt({0.0f, 0.0f});
+    EXPECT_TRUE(regions()->vertices().empty());
+    ASSERT_EQ(data().regionCount, 1);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(regionAtPoint(data(), {5, 2.5f}), 0);
+    EXPECT_EQ(data().segmentCount, 7); // nothing added: every side existed
+}
+
+TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    {
+        // A key point in the middle of the base: a vertex that starts no side.
+        EditScope edit(store());
+        const int k = AddKeyPoint(edit.data(), {5, 0});
+        ASSERT_TRUE(SplitSegmentAtKeyPoint(edit.data(), 1, k).ok());
+    }
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    frame()->runCommand(fukcmd::ClickInside);
+    notices = 0;
+    clickAt({5.0f, 2.5f});
+    ASSERT_EQ(data().regionCount, 1);
+    EXPECT_EQ(notices, 1);
+    const auto device = [&](FPoint w) {
+        const DevicePoint d = ToDevice(w, regions()->view().transform());
+        return QPoint(d.x, d.y);
+    };
+    const int corner = 1, middle = data().keyPointCount - 1; // (10, 0) and (5, 0)
+    auto v = regionVertices(data(), 0);
+    ASSERT_EQ(v.keyPoints.size(), 5u);
+    // A drag: the button held past the drag delay (the events' time stamps).
+    ulong time = 1000;
+    const auto send = [&](QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent e(type, QPointF(at), regions()->canvas()->mapToGlobal(QPointF(at)), button,
+                      held, Qt::NoModifier);
+        e.setTimestamp(time += 150);
+        QApplication::sendEvent(regions()->canvas(), &e);
+    };
+    send(QEvent::MouseButtonPress, device({10, 0}));
+    for (float x : {9.0f, 7.0f, 5.2f})
+        send(QEvent::MouseMove, device({x, 0.1f}));
+    send(QEvent::MouseButtonRelease, device({5.2f, 0.1f}));
+    settle();
+    v = regionVertices(data(), 0);
+    for (std::size_t i = 0; i < v.keyPoints.size(); ++i) {
+        if (v.keyPoints[i] == corner) {
+            EXPECT_FALSE(v.corners[i]);
+        }
+        if (v.keyPoints[i] == middle) {
+            EXPECT_TRUE(v.corners[i]);
+        }
+    }
+    EXPECT_EQ(notices, 2);
+}
+
+TEST_F(ModelByHand, TheEditorsTableGoesToTheClipboardAndComesBack)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    QString copied;
+    int names = 0;
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         defineMaterial(d, "砂質土", {30000, 0.3f});
+                                         auto *menu = d->findChild<QMenu *>("editMenu");
+                                         ASSERT_NE(menu, nullptr);
+                                         emit menu->aboutToShow();
+                                         const auto action = [&](const char *text) {
+                                             for (QAction *a : menu->actions())
+                                                 if (a->text() == QString::fromUtf8(text))
+                                                     return a;
+                                             return static_cast<QAction *>(nullptr);
+                                         };
+                                         action("複写(&C)")->trigger();
+                                         copied = QGuiApplication::clipboard()->text();
+                                         // The copied line under another name pastes in as a second
+                                         // material.
+                                         QString again = copied;
+                                         again.replace(QString::fromUtf8("砂質土"),
+                                                       QString::fromUtf8("砂質土2"));
+                                         QGuiApplication::clipboard()->setText(again);
+                                         action("貼り付け(&P)")->trigger();
+                                         names = d->findChild<QComboBox *>("1401")->count();
+                                         d->reject();
+                                     }));
+    EXPECT_TRUE(copied.startsWith(QString::fromUtf8("材料名"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QString::fromUtf8("砂質土"))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("30000")) << copied.toStdString();
+    EXPECT_EQ(names, 2);
+    EXPECT_EQ(data().materialCount, 0); // cancelled
+}
+
+TEST_F(ModelByHand, AMemberNumberOutsideOneToTwentyAsksAgain)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    clickAt({5.0f, 0.0f}); // the base segment
+    ASSERT_EQ(regions()->selectedSegments().size(), 1u);
+    host.boxAnswers.assign(3, id::Ok);
+    int asked = 0;
+    std::function<void()> poll = [&] {
+        auto *d = qobject_cast<CMemberNumberDlg *>(QApplication::activeModalWidget());
+        if (!d) {
+            QTimer::singleShot(10, poll);
+            return;
+        }
+        const char *answers[] = {"0", "21", "1e30", "4"};
+        type(d->findChild<QLineEdit *>("number"), answers[asked++]);
+        clickOk(d);
+        if (d->isVisible())
+            QTimer::singleShot(0, poll);
+    };
+    QTimer::singleShot(0, poll);
+    frame()->runCommand(fukcmd::Wire);
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(host.texts("box").size(), 3u);
+    EXPECT_EQ(data().SegmentTable[0].flags & segflag::Wire, segflag::Wire);
+    EXPECT_EQ(data().SegmentTable[0].memberSet, 4);
+    EXPECT_EQ(data().wireSetCount, 4);
+}
+
+TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    regions()->fitModel();
+    settle();
+    clickAt({5.0f, 0.0f});
+    EXPECT_TRUE(inDialog<CMemberNumberDlg>([&] { frame()->runCommand(fukcmd::Beam); },
+                                           [](CMemberNumberDlg *d) {
+                                               type(d->findChild<QLineEdit *>("number"), "2");
+                                               clickOk(d);
+                                           }));
+    ASSERT_EQ(data().beamSetCount, 2);
+    // Columns: No, colour, E, nu, I, A, As.
+    host.boxAnswers.assign(4, id::Ok);
+    EXPECT_TRUE(inDialog<CMemberSetDlg>([&] { frame()->runCommand(fukcmd::BeamSets); },
+                                        [&](CMemberSetDlg *d) {
+                                            auto &g = d->grid()->core();
+                                            ASSERT_TRUE(g.SetCellText(0, 6, "0"));
+                                            ASSERT_TRUE(g.SetCellText(1, 5, "0"));
+                                            ASSERT_TRUE(g.SetCellText(1, 6, "0"));
+                                            clickOk(d); // refused: set 2 has no area
+                                            EXPECT_TRUE(d->isVisible());
+                                            ASSERT_TRUE(g.SetCellText(1, 5, "0.5"));
+                                            clickOk(d);
+                                        }));
+    const auto texts = host.texts("box");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].rfind("せん断有効断面積に 0.0", 0), 0u);
+    EXPECT_EQ(texts[1].rfind("2 番目の梁について、材料値に0以下", 0), 0u);
+    EXPECT_FLOAT_EQ(data().BeamSetTable[0][4], 0.25f); // the section area
+    EXPECT_FLOAT_EQ(data().BeamSetTable[1][4], 0.5f);
+}
+
+} // namespace
+} // namespace kx::pre::ui

@@ -1,0 +1,418 @@
+#include "pre/model_editors/ui/settings_dialogs.h"
+
+#include "library/grid/grid_ex_core.h"
+#include "library/host/host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/numeric_edit.h"
+#include "library/ui/spin_control.h"
+#include "model/file/model_check.h"
+#include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/model_editors/material_editor.h"
+#include "pre/model_editors/member_sets.h"
+#include "pre/model_editors/region_edits.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QDialogButtonBox *okCancel(QDialog *d, QLayout *into)
+{
+    auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    box->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    into->addWidget(box);
+    QObject::connect(box, &QDialogButtonBox::accepted, d, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, d, &QDialog::reject);
+    return box;
+}
+
+void warn(const std::string &text, const char *caption)
+{
+    host().beep(mb::IconExclamation);
+    host().messageBox(text, caption, mb::IconExclamation);
+}
+
+std::string withCount(const char *text, int n)
+{
+    std::string t = text;
+    for (auto at = t.find("%1"); at != std::string::npos; at = t.find("%1"))
+        t.replace(at, 2, std::to_string(n));
+    return t;
+}
+
+const char *const kCriteria[] = {"Tresca", "Huber-Von Mises", "Mohr-Coulomb", "Drucker-Prager"};
+
+} // namespace
+
+// ---------------------------------------------------------------- physical model
+
+CPhysModel::CPhysModel(QWidget *parent, ModelStore &store) : QDialog(parent), m_store(store)
+{
+    setObjectName("CPhysModel");
+    setWindowTitle(QString::fromUtf8("物理モデル"));
+    auto *top = new QVBoxLayout(this);
+    auto *material = new QGroupBox(QString::fromUtf8("材料ﾓﾃﾞﾙ(&M)"));
+    auto *mg = new QGridLayout(material);
+    auto *elastic = new QRadioButton(QString::fromUtf8("弾性(&E)"));
+    elastic->setObjectName("1208");
+    auto *plastic = new QRadioButton(QString::fromUtf8("弾塑性(&P)"));
+    plastic->setObjectName("1210");
+    m_elastic = new QComboBox;
+    m_elastic->setObjectName("1221");
+    m_elastic->setAccessibleName(QString::fromUtf8("弾性の降伏条件"));
+    m_plastic = new QComboBox;
+    m_plastic->setObjectName("1217");
+    m_plastic->setAccessibleName(QString::fromUtf8("降伏条件(曲面)"));
+    for (const char *c : kCriteria) {
+        m_elastic->addItem(c);
+        // Every criterion the solver knows, so that no stored criterion is lost.
+        m_plastic->addItem(c);
+    }
+    mg->addWidget(elastic, 0, 0);
+    mg->addWidget(m_elastic, 0, 1);
+    mg->addWidget(plastic, 1, 0);
+    mg->addWidget(new QLabel(QString::fromUtf8("降伏条件(曲面)")), 2, 0);
+    mg->addWidget(m_plastic, 2, 1);
+    m_kind = new QButtonGroup(this);
+    m_kind->addButton(elastic, PhysicalChoice::Elastic);
+    m_kind->addButton(plastic, PhysicalChoice::ElastoPlastic);
+    top->addWidget(material);
+
+    auto *problem = new QGroupBox(QString::fromUtf8("問題特性(&Q)"));
+    auto *pg = new QVBoxLayout(problem);
+    m_problem = new QButtonGroup(this);
+    const char *const problems[] = {"平面ﾋｽﾞﾐ(&R)", "平面応力(&S)", "軸対称(&A)"};
+    for (int i = 0; i < 3; ++i) {
+        auto *b = new QRadioButton(QString::fromUtf8(problems[i]));
+        b->setObjectName(QString::number(1205 + i));
+        m_problem->addButton(b, i + 1);
+        pg->addWidget(b);
+    }
+    top->addWidget(problem);
+    okCancel(this, top);
+
+    const PhysicalChoice c = physicalChoiceOf(store.data());
+    m_elastic->setCurrentIndex(c.elasticCriterion - 1);
+    m_plastic->setCurrentIndex(c.plasticCriterion - 1);
+    if (c.kind != PhysicalChoice::None)
+        m_kind->button(c.kind)->setChecked(true);
+    if (c.problem != 0)
+        m_problem->button(c.problem)->setChecked(true);
+    enableLists();
+    connect(m_kind, &QButtonGroup::idClicked, this, [this] { enableLists(); });
+}
+
+void CPhysModel::enableLists()
+{
+    m_plastic->setEnabled(m_kind->checkedId() == PhysicalChoice::ElastoPlastic);
+}
+
+void CPhysModel::accept()
+{
+    PhysicalChoice c;
+    c.kind = m_kind->checkedId() == -1 ? PhysicalChoice::None : m_kind->checkedId();
+    c.elasticCriterion = m_elastic->currentIndex() + 1;
+    c.plasticCriterion = m_plastic->currentIndex() + 1;
+    c.problem = std::max(m_problem->checkedId(), 0);
+    const int recommended = PreProcessorSettings().DefaultMincs.value();
+    PhysicalApplied a;
+    {
+        EditScope edit(m_store);
+        a = applyPhysicalChoice(edit.data(), c, recommended);
+    }
+    if (a.incrementsReset)
+        warn(withCount("Duncan-Chang の場合、収束特性により荷重増分数は %1 前後であることを推奨"
+                       "します。荷重増分数に既定値 %1 を設定します。",
+                       recommended),
+             "警告"); // 6715
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- load increments
+
+CLoadDivVal::CLoadDivVal(QWidget *parent, std::vector<float> &ratios)
+    : QDialog(parent), m_ratios(ratios), m_work(ratios)
+{
+    setObjectName("CLoadDivVal");
+    setWindowTitle(QString::fromUtf8("荷重増分"));
+    auto *top = new QVBoxLayout(this);
+    m_grid = new QTableWidget(0, 1);
+    m_grid->setObjectName("1238");
+    m_grid->setHorizontalHeaderLabels({QString::fromUtf8("増分")});
+    top->addWidget(m_grid);
+    auto *row = new QHBoxLayout;
+    top->addLayout(row);
+    auto *defaults = new QPushButton(QString::fromUtf8("既定値(&D)"));
+    defaults->setObjectName("1240");
+    row->addWidget(defaults);
+    okCancel(this, row);
+    if (!m_work.empty() && m_work[0] == 0.0f)
+        m_work = equalRatios(int(m_work.size()));
+    load();
+    connect(defaults, &QPushButton::clicked, this, [this] {
+        m_work = equalRatios(int(m_work.size()));
+        load();
+    });
+}
+
+void CLoadDivVal::load()
+{
+    m_grid->setRowCount(int(m_work.size()));
+    for (int i = 0; i < int(m_work.size()); ++i) {
+        m_grid->setVerticalHeaderItem(i, new QTableWidgetItem(QString("(%1)").arg(i + 1)));
+        m_grid->setItem(i, 0, new QTableWidgetItem(QString::number(double(m_work[i]), 'f', 6)));
+    }
+}
+
+void CLoadDivVal::accept()
+{
+    for (int i = 0; i < int(m_work.size()); ++i) {
+        float v = 0;
+        if (!parseMaterialValue(m_grid->item(i, 0)->text().trimmed().toStdString(), v)) {
+            warn("数値を入力してください。", "荷重増分");
+            return;
+        }
+        m_work[i] = v;
+    }
+    m_ratios = m_work;
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- convergence
+
+CConverg::CConverg(QWidget *parent, ModelStore &store) : QDialog(parent), m_store(store)
+{
+    setObjectName("CConverg");
+    setWindowTitle(QString::fromUtf8("収束設定"));
+    const ConvergenceValues v = convergenceOf(store.data());
+    m_ratios = v.ratios;
+    auto *top = new QVBoxLayout(this);
+    auto *g = new QGridLayout;
+    top->addLayout(g);
+    auto field = [&](int row, const char *label, const char *name, int value, int max) {
+        auto *l = new QLabel(QString::fromUtf8(label));
+        auto *e = new kx::CSpinEdit(this);
+        e->setObjectName(name);
+        e->setAccessibleName(QString::fromUtf8(label).section(QChar('('), 0, 0));
+        e->SetRange(1, max);
+        e->SetInt(value);
+        e->SetPromptFromLabel(l);
+        l->setBuddy(e);
+        g->addWidget(l, row, 0);
+        g->addWidget(e, row, 1);
+        g->addWidget(e->spin(), row, 2);
+        return e;
+    };
+    m_iterations = field(0, "最大反復回数(≦100) (&R)", "1236", v.iterations, 100);
+    m_norm = field(1, "収束ﾉﾙﾑ(≧1 %) (&N)", "1239", v.norm, 100);
+    const int maxIncrements = PreProcessorSettings().DefaultMaxMincs.value();
+    m_increments = field(2, QString("荷重増分数(≦%1) (&D)").arg(maxIncrements).toUtf8().constData(),
+                         "1240", v.increments, maxIncrements);
+    m_sharesButton = new QPushButton(QString::fromUtf8("増分(&I)..."));
+    m_sharesButton->setObjectName("1237");
+    g->addWidget(m_sharesButton, 3, 1);
+    okCancel(this, top);
+    auto enable = [this] { m_sharesButton->setEnabled(m_increments->GetInt() != 1); };
+    enable();
+    connect(m_increments, &QLineEdit::textChanged, this, enable);
+    connect(m_increments, &kx::CSpinEdit::stepDone, this, enable);
+    connect(m_sharesButton, &QPushButton::clicked, this, &CConverg::editShares);
+}
+
+void CConverg::editShares()
+{
+    m_ratios = resizeRatios(m_ratios, m_increments->GetInt());
+    CLoadDivVal d(this, m_ratios);
+    d.exec();
+}
+
+void CConverg::accept()
+{
+    ConvergenceValues v;
+    v.iterations = m_iterations->GetInt();
+    v.norm = m_norm->GetInt();
+    v.increments = m_increments->GetInt();
+    v.ratios = m_ratios;
+    int error = 0;
+    {
+        EditScope edit(m_store);
+        error = applyConvergence(edit.data(), v, PreProcessorSettings().DefaultMaxMincs.value());
+    }
+    if (error) {
+        warn(error == 6700
+                 ? "増分数指定に０が含まれています。増分数に０を指定することはできません。"
+                 : "増分数の合計が１(100%)になりません。合計は１にならなくてはいけません。",
+             "収束設定");
+        QMetaObject::invokeMethod(this, &CConverg::editShares, Qt::QueuedConnection);
+        return;
+    }
+    const int recommended = PreProcessorSettings().DefaultMincs.value();
+    if (m_store.data().NonlinearModel == 3 && m_store.data().IncrementCount < recommended)
+        warn(withCount("Duncan-Chang の場合、収束特性により荷重増分数は %1 前後であることを推奨"
+                       "します。",
+                       recommended),
+             "警告"); // 6716
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- member sets
+
+namespace {
+
+struct Column
+{
+    const char *caption;
+    int value; // index in the record
+    int width, decimals;
+};
+constexpr Column kWireColumns[] = {{"ﾜｲﾔｰﾔﾝｸﾞ率", 0, 15, 3}, {"ﾜｲﾔｰ半径", 1, 12, 4}};
+// Poisson's ratio is shown second although the record keeps it fourth.
+constexpr Column kBeamColumns[] = {{"梁ﾔﾝｸﾞ率", 0, 15, 3},
+                                   {"ﾎﾟｱｿﾝ比", 3, 12, 4},
+                                   {"2次ﾓｰﾒﾝﾄ", 1, 12, 4},
+                                   {"断面積", 2, 12, 4},
+                                   {"せん断有効面積", 4, 12, 4}};
+
+} // namespace
+
+CMemberSetDlg::CMemberSetDlg(QWidget *parent, ModelStore &store, Kind kind)
+    : QDialog(parent), m_store(store), m_kind(kind),
+      m_values(kind == Wires ? kWireSetValues : kBeamSetValues)
+{
+    setObjectName(kind == Wires ? "CBoltDlg" : "CBeamDlg");
+    setWindowTitle(QString::fromUtf8(kind == Wires ? "ワイヤー定数設定" : "梁 定数設定"));
+    const ModelData &s = store.data();
+    m_rows = std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
+    m_records.assign(std::size_t(kMaxMemberSets * m_values), 0.0f);
+    for (int r = 0; r < kMaxMemberSets; ++r)
+        for (int v = 0; v < m_values; ++v)
+            m_records[std::size_t(r * m_values + v)] =
+                kind == Wires ? s.WireSetTable[r][v] : s.BeamSetTable[r][v];
+    const std::span<const Column> cols = kind == Wires ? std::span<const Column>(kWireColumns)
+                                                       : std::span<const Column>(kBeamColumns);
+    std::vector<GridColumnDesc> desc{
+        {coltype::RowNumber, 0, 4, 0, 0, colflag::ReadOnly, "No"},
+        {coltype::RowNumber, 0, 4, 0, 0, colflag::ColourIndex | colflag::ReadOnly, "色"}};
+    for (const Column &c : cols)
+        desc.push_back({coltype::Float, int32_t(c.value * sizeof(float)), c.width, c.decimals, 1, 0,
+                        c.caption});
+    desc.push_back({coltype::End, int32_t(m_values * sizeof(float)), 0, 0, 0, 0, ""});
+    auto *top = new QVBoxLayout(this);
+    m_grid = new kx::CGridEx(this);
+    m_grid->setObjectName(kind == Wires ? "1461" : "1460");
+    m_grid->SetColumns(desc);
+    std::vector<uint32_t> colours(defaultMemberSetColours().begin(),
+                                  defaultMemberSetColours().end());
+    m_grid->core().SetValueTable(colours);
+    m_grid->SetData(m_records.data(), m_rows, false);
+    // A pasted set beyond those in use adds zeroed sets up to it.
+    m_grid->core().SetPasteConverter([this](std::string &token, int) {
+        if (!extendSetsForPaste(token, m_rows, kMaxMemberSets))
+            return false;
+        m_grid->SetData(m_records.data(), m_rows, false);
+        return true;
+    });
+    m_grid->setMinimumSize(480, 220);
+    top->addWidget(m_grid);
+    okCancel(this, top);
+}
+
+void CMemberSetDlg::accept()
+{
+    std::vector<std::array<float, kWireSetValues>> wires(static_cast<std::size_t>(m_rows));
+    std::vector<std::array<float, kBeamSetValues>> beams(static_cast<std::size_t>(m_rows));
+    for (int r = 0; r < m_rows; ++r)
+        for (int v = 0; v < m_values; ++v) {
+            const float x = m_records[std::size_t(r * m_values + v)];
+            (m_kind == Wires ? wires[r][v] : beams[r][v]) = x;
+        }
+    if (m_kind == Wires) {
+        if (!modelfile::CheckWireValues(wires))
+            return;
+    } else {
+        bool substituted = false;
+        for (int r = 0; r < m_rows; ++r)
+            if (beams[r][4] == 0.0f) {
+                beams[r][4] = beams[r][2];
+                m_records[std::size_t(r * m_values + 4)] = beams[r][2];
+                substituted = true;
+            }
+        if (substituted) {
+            m_grid->viewport()->update();
+            host().beep(mb::IconAsterisk);
+            host().messageBox("せん断有効断面積に 0.0 が指定されていました。既定値(断面積値)を使用"
+                              "します。",
+                              "梁 定数設定", mb::IconAsterisk); // 954
+        }
+        if (!modelfile::CheckBeamValues(beams))
+            return;
+    }
+    {
+        EditScope edit(m_store);
+        ModelData &s = edit.data();
+        bool changed = (m_kind == Wires ? s.wireSetCount : s.beamSetCount) != m_rows;
+        for (int r = 0; r < m_rows; ++r) {
+            if (m_kind == Wires) {
+                changed = changed || s.WireSetTable[r] != wires[r];
+                s.WireSetTable[r] = wires[r];
+            } else {
+                changed = changed || s.BeamSetTable[r] != beams[r];
+                s.BeamSetTable[r] = beams[r];
+            }
+        }
+        (m_kind == Wires ? s.wireSetCount : s.beamSetCount) = static_cast<int16_t>(m_rows);
+        if (changed)
+            edit.changed(ChangeKind::DataOnly);
+    }
+    QDialog::accept();
+}
+
+// ---------------------------------------------------------------- member-set number
+
+CMemberNumberDlg::CMemberNumberDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName("CNumInpDlg");
+    setWindowTitle(QString::fromUtf8("材質番号"));
+    auto *top = new QVBoxLayout(this);
+    top->addWidget(new QLabel(QString::fromUtf8("材質番号")));
+    m_edit = new QLineEdit;
+    m_edit->setObjectName("number");
+    m_edit->setAccessibleName(QString::fromUtf8("材質番号"));
+    top->addWidget(m_edit);
+    okCancel(this, top);
+}
+
+void CMemberNumberDlg::accept()
+{
+    float typed = 0;
+    const bool parsed = parseMaterialValue(m_edit->text().trimmed().toStdString(), typed);
+    const std::optional<int> n = parsed ? memberSetNumber(typed) : std::nullopt;
+    if (!n) {
+        host().beep(mb::IconExclamation);
+        host().messageBox(std::string("定義可能な材質番号は 1 から ") +
+                              std::to_string(kMaxMemberSets) + " までのあいだです。",
+                          "材質番号", mb::IconExclamation); // 934, 935
+        m_edit->selectAll();
+        return; // the dialog runs again
+    }
+    m_number = *n;
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

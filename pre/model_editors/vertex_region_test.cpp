@@ -1,0 +1,185 @@
+#include "pre/model_editors/vertex_region.h"
+
+#include "platform/testing/case_names.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/model_editors/region_recognition.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace kx::pre {
+namespace {
+
+using testing::Line;
+using testing::point;
+
+constexpr double kTol = 0.05;
+
+// A 10 x 10 square of key points and segments, 0-based key points 0..3 counter-clockwise.
+void square(ModelData &s, float x0 = 0)
+{
+    const int a = point(s, x0, 0), b = point(s, x0 + 10, 0), c = point(s, x0 + 10, 10),
+              d = point(s, x0, 10);
+    Line(s, a, b);
+    Line(s, b, c);
+    Line(s, c, d);
+    Line(s, d, a);
+}
+
+std::vector<PickedVertex> corners(std::initializer_list<FPoint> pts)
+{
+    std::vector<PickedVertex> v;
+    for (FPoint p : pts)
+        v.push_back({p, true});
+    return v;
+}
+
+struct VertexCase
+{
+    const char *name;
+    std::function<void(ModelData &)> model;
+    std::function<std::vector<PickedVertex>()> vertices;
+    VertexRegionError error;
+    std::vector<int> sides; // side lengths of the new region when made
+};
+std::ostream &operator<<(std::ostream &o, const VertexCase &c)
+{
+    return o << c.name;
+}
+
+const VertexCase kCases[] = {
+    {"free rectangle",
+     [](ModelData &) {},
+     [] {
+         return corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+     },
+     VertexRegionError::None,
+     {1, 1, 1, 1}},
+    {"clockwise picking",
+     [](ModelData &) {},
+     [] {
+         return corners({{0, 0}, {0, 10}, {20, 10}, {20, 0}});
+     },
+     VertexRegionError::None,
+     {1, 1, 1, 1}},
+    {"on an existing square with a vertex on its base",
+     [](ModelData &s) { square(s); },
+     [] {
+         auto v = corners({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}});
+         v[1].corner = false;
+         return v;
+     },
+     VertexRegionError::None,
+     {2, 1, 1, 1}},
+    {"three corners",
+     [](ModelData &) {},
+     [] {
+         auto v = corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+         v[2].corner = false;
+         return v;
+     },
+     VertexRegionError::NotFourCorners,
+     {}},
+    {"first vertex no corner",
+     [](ModelData &) {},
+     [] {
+         auto v = corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}, {0, 5}});
+         v[0].corner = false;
+         return v;
+     },
+     VertexRegionError::NotFourCorners,
+     {}},
+    {"twenty one segments on a side",
+     [](ModelData &) {},
+     [] {
+         std::vector<PickedVertex> v{{{0, 0}, true}};
+         for (int i = 1; i <= 21; ++i)
+             v.push_back({{float(i), 0}, false});
+         v.push_back({{22, 0}, true});
+         v.push_back({{22, 10}, true});
+         v.push_back({{0, 10}, true});
+         return v;
+     },
+     VertexRegionError::SideTooLong,
+     {}},
+    {"key point table full",
+     [](ModelData &s) {
+         s.keyPointCount = kMaxKeyPoints - 2;
+         for (int k = 0; k < s.keyPointCount; ++k)
+             s.KeyPointTable[k].x = 1000.0f + float(k);
+     },
+     [] {
+         return corners({{0, 0}, {20, 0}, {20, 10}, {0, 10}});
+     },
+     VertexRegionError::TableFull,
+     {}},
+    {"the same vertex twice in a row",
+     [](ModelData &) {},
+     [] {
+         return corners({{0, 0}, {0.01f, 0}, {20, 10}, {0, 10}});
+     },
+     VertexRegionError::NotClosed,
+     {}},
+};
+
+class VertexRegion : public ::testing::TestWithParam<VertexCase>
+{
+};
+
+TEST_P(VertexRegion, IsBuiltWholeOrNotAtAll)
+{
+    const VertexCase &c = GetParam();
+    auto s = std::make_unique<ModelData>();
+    s->materialCount = 1;
+    c.model(*s);
+    s->takePendingChanges();
+    const auto before = testing::Snapshot(*s);
+    VertexRegionError error;
+    const int r = buildRegionFromVertices(*s, c.vertices(), kTol, error);
+    EXPECT_EQ(error, c.error);
+    if (c.error != VertexRegionError::None) {
+        EXPECT_EQ(r, -1);
+        EXPECT_EQ(testing::Snapshot(*s), before) << "a refused build left a change";
+        EXPECT_TRUE(s->takePendingChanges().empty());
+        return;
+    }
+    ASSERT_EQ(r, s->regionCount - 1);
+    const fukur &reg = s->RegionTable[r];
+    std::vector<int> sides(reg.loopLength.begin(), reg.loopLength.end());
+    EXPECT_EQ(sides, c.sides);
+    EXPECT_EQ(reg.turningSense, 1);
+    EXPECT_EQ(reg.materialNumber, 1);
+    const ChangeSet changes = s->takePendingChanges();
+    EXPECT_TRUE(changes.contains(ChangeKind::Regions));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VertexRegion, ::testing::ValuesIn(kCases),
+                         kx::testing_support::CaseName{});
+
+TEST(VertexRegionNeighbours, ASplitSideStaysWholeInTheNeighbouringRegion)
+{
+    auto s = std::make_unique<ModelData>();
+    s->materialCount = 1;
+    square(*s);
+    recognizeAllRegions(*s);
+    ASSERT_EQ(s->regionCount, 1);
+    // A region to the right whose left side has a vertex in the middle of the square's right side.
+    auto v = corners({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 5}});
+    v[4].corner = false;
+    VertexRegionError error;
+    ASSERT_EQ(buildRegionFromVertices(*s, v, kTol, error), 1) << int(error);
+    int entries = 0;
+    for (int l = 0; l < kRegionLoops; ++l)
+        entries += s->RegionTable[0].loopLength[l];
+    EXPECT_EQ(entries, 5); // the square's right side now runs over two segments
+    recountRegionUse(*s);
+    int shared = 0;
+    for (int i = 0; i < s->segmentCount; ++i)
+        shared += s->SegmentTable[i].regionUse == 2;
+    EXPECT_EQ(shared, 2);
+}
+
+} // namespace
+} // namespace kx::pre

@@ -1,0 +1,146 @@
+#include "pre/page_layout/ui/pre_page_layout.h"
+
+#include "library/layout/ui/page_layout_screen.h"
+#include "library/settings/pre_processor_settings.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/sub_wnd.h"
+#include "pre/core/window/model_view.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kx::pre::ui {
+
+namespace {
+
+using layout::LayoutRect;
+using layout::PictureView;
+
+constexpr std::int32_t kPictureMargin = 10;
+
+ViewTransform toTransform(const PictureView &v)
+{
+    ViewTransform t;
+    static_cast<view::View &>(t) = v.base;
+    t.grid1[0] = v.grid[0];
+    t.grid1[1] = v.grid[1];
+    t.grid2[0] = v.grid[2];
+    t.grid2[1] = v.grid[3];
+    t.gridSpacingX = v.grid[4];
+    t.gridSpacingY = v.grid[5];
+    t.gridFlag = v.gridFlag;
+    return t;
+}
+
+class PreLayoutHost : public QObject, public layout::ui::LayoutHost
+{
+public:
+    explicit PreLayoutHost(CPreMainWnd &frame) : m_frame(frame) {}
+
+    Bytes &pageDocument() override { return m_frame.store().fileAccess().Doc.pageDocument; }
+    void layoutChanged() override
+    {
+        // The layout only: the model itself is unchanged and takes no undo snapshot.
+        EditScope edit(m_frame.store());
+        edit.changed(ChangeKind::PageLayout);
+    }
+    int pictureWindowCount() const override { return kStepWindowCount; }
+    QString pictureWindowName(int index) const override
+    {
+        static const char *names[kStepWindowCount] = {"作図", "解析域", "拘束",
+                                                      "荷重", "調整",   "確認"};
+        return QString::fromUtf8(names[std::clamp(index, 0, kStepWindowCount - 1)]);
+    }
+    PictureView fitPicture(int, const LayoutRect &frame, std::int32_t w, std::int32_t h) override
+    {
+        return fitModelPicture(m_frame.store().data(), frame, w, h);
+    }
+    void drawPicture(QPainter &p, int index, const PictureView &v,
+                     layout::ui::DrawTarget target) override
+    {
+        if (index < 0 || index >= kStepWindowCount)
+            return;
+        m_frame.GetStepWnd(index)->OnDraw(p, toTransform(v), static_cast<int>(target));
+    }
+    std::string settingsKey() const override { return PreProcessorKey; }
+    QString jobName() const override
+    {
+        const QFileInfo file(QString::fromStdString(m_frame.store().doc().path));
+        return QStringLiteral("pre") + file.completeBaseName() +
+               (file.suffix().isEmpty() ? QString() : "." + file.suffix());
+    }
+
+private:
+    CPreMainWnd &m_frame;
+};
+
+} // namespace
+
+PictureView fitModelPicture(const ModelData &store, const LayoutRect &frame,
+                            std::int32_t printableWidth, std::int32_t printableHeight)
+{
+    PictureView v;
+    v.base.height = std::int16_t(printableHeight);
+    v.base.width = std::int16_t(printableWidth);
+    v.base.scale = 1.0f;
+    v.base.originX = frame.left;
+    v.base.originY = v.base.height - frame.bottom;
+    FPoint min, max;
+    if (!ModelExtent(store, min, max))
+        return v;
+    const float w = std::max(max.x - min.x, 1e-3f), h = std::max(max.y - min.y, 1e-3f);
+    const float aw = float(std::max(1, frame.width() - 2 * kPictureMargin));
+    const float ah = float(std::max(1, frame.height() - 2 * kPictureMargin));
+    const float s = std::min(aw / w, ah / h);
+    if (!(s > 0.0f) || !std::isfinite(s))
+        return v;
+    const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
+    v.base.scale = s;
+    v.base.originX = view::clampOrigin(std::trunc((frame.left + frame.right) / 2.0 - cx * s));
+    v.base.originY = view::clampOrigin(
+        std::trunc(v.base.height - (frame.top + frame.bottom) / 2.0 - double(cy) * s));
+    return v;
+}
+
+layout::ui::PageLayoutScreen *enterPageLayout(CPreMainWnd &frame)
+{
+    if (frame.pushedCount() > 0)
+        return nullptr;
+    auto *host = new PreLayoutHost(frame);
+    auto *screen = new layout::ui::PageLayoutScreen(*host);
+    host->setParent(screen); // outlives the screen's own destructor, which leaves the layout
+    frame.PushModalScreen(screen, screen->createBar());
+    return screen;
+}
+
+void installPageLayout(CPreMainWnd &frame)
+{
+    QAction *print = frame.addCommand(
+        kPrintCommand, [&frame] { enterPageLayout(frame); },
+        [&frame](QAction *a) { a->setEnabled(frame.pushedCount() == 0); });
+    print->setText(QString::fromUtf8("印刷(&P)..."));
+    print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    // In the File menu, in a group of its own after the save commands (before the mail group).
+    for (QAction *top : frame.menuBar()->actions()) {
+        QMenu *file = top->menu();
+        if (!file || !top->text().startsWith(QString::fromUtf8("ファイル")))
+            continue;
+        QAction *mail = frame.action(cmd::Mail);
+        const QList<QAction *> items = file->actions();
+        const int at = mail ? int(items.indexOf(mail)) : -1;
+        QAction *before = at > 0 ? items[at - 1] : nullptr; // the separator above the mail
+        file->insertAction(before, print);
+        file->insertSeparator(print);
+        break;
+    }
+    frame.updateCommands();
+}
+
+} // namespace kx::pre::ui
