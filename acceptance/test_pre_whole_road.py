@@ -4,8 +4,9 @@
 # model set; two materials typed into the material editor and given to the regions; the sides and
 # base restrained by the automatic restraint; a pressure on the top; the division counts by the
 # overall level; the mesh generated and decided; the confirmation window; the analysis from the
-# analysis menu, which switches to Post. The results hold the mesh's nodes, the analysed step and
-# the top pushed down by the pressure.
+# analysis menu, which switches to Post. The results hold the mesh's nodes and the analysed step,
+# and every node moves as the closed form of the confined two-layer column says: the top pushed
+# down by the pressure.
 import os
 import re
 
@@ -272,6 +273,7 @@ def scenario(s):
     post_frame = s.find(post, "frame")
     wait_until("the model in Post's title", lambda: "road.pmxl" in post_frame.name)
     s.screenshot("post")
+    check(pre.wait_exit() == 0, f"pre ended with {pre.proc.returncode} on switching to Post")
 
     dump = kxaccept.run_tool("postdump", model)
     with open(s.path("road.postdump.txt"), "w") as f:
