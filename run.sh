@@ -59,17 +59,21 @@ echo "== The solver driver stores the results into $examples/excavation.pmxl"
 QT_QPA_PLATFORM=offscreen "$bin/Runvik" "$examples/excavation.pmxl" 2>/dev/null
 echo "   done: $("$bin/postdump" "$examples/excavation.pmxl" | head -n 1)"
 
-# The pre-processor's window with the two-step example. It needs a display; without one the
-# command to start it is printed instead.
+# The excavation's ground as regions without a mesh: in the pre-processor the user sets the
+# division counts, generates and confirms the mesh and analyses it, and the results open in the
+# post-processor. The windows need a display; without one the commands are printed instead.
+geometry=$examples/excavation_geometry.pmxl
+"$bin/excavation_geometry" "$geometry"
 echo
 if [ -n "${DISPLAY:-}" ]; then
-    echo "== The pre-processor: $bin/pre $examples/excavation.pmxl (close its window to end)"
-    "$bin/pre" "$examples/excavation.pmxl"
+    echo "== The pre-processor: $bin/pre $geometry"
+    echo "   (作成→調整, 作成→生成→決定, 作成→確認, 解析→解析開始; close its window to end)"
+    "$bin/pre" "$geometry"
     echo "== The post-processor on the solved example: $bin/Post $examples/excavation.pmxl (close its window to end)"
     "$bin/Post" "$examples/excavation.pmxl"
 else
     echo "== The pre-processor and the post-processor need a display. Start them with:"
-    echo "   $bin/pre $examples/excavation.pmxl"
+    echo "   $bin/pre $geometry"
     echo "   $bin/Post $examples/excavation.pmxl"
     echo "   (without a display: xvfb-run -a -s \"-screen 0 1600x1000x24\" $bin/Post ...)"
 fi

@@ -86,17 +86,14 @@ def scenario(s):
     ax, ay, aw, ah = s.extents(area)
     image = wait_until("the regions painted", lambda: (lambda i: i if len(
         pixels_of(i, BLUE)) > 50 else None)(s.pixels(s.extents(area))))
-    # Zoomed in on the regions, so that each is easy to hit.
-    x0, y0, x1, y1 = box_of(pixels_of(image, BLUE))
-    s.menu(frame, "ズーム(&Z)", "拡大(&L)")
-    wait_until("the Zoom menu to close", lambda: not s._popup_item(frame, "拡大(&L)"))
-    s.click_at(ax + (x0 + x1) // 2, ay + (y0 + y1) // 2)
-    for _ in range(4):
-        s.click_at(ax + aw // 2, ay + ah // 2)
+    # The drawing window's scale, at which the geometry was drawn large.
+    s.menu(frame, "ズーム(&Z)", "倍率をそろえる(&T)")
     s.key("Escape")
     image = wait_until("the regions zoomed", lambda: (lambda i: i if len(
         pixels_of(i, BLUE)) > 5000 else None)(s.pixels(s.extents(area))))
     x0, y0, x1, y1 = box_of(pixels_of(image, BLUE))
+    check(0 < x0 and 0 < y0 and x1 < aw - 1 and y1 < ah - 1,
+          f"the zoomed regions ({x0}, {y0})-({x1}, {y1}) are not whole in the window {aw} x {ah}")
     lower = (ax + (x0 + x1) // 2, ay + y1 - (y1 - y0) // 4)
     upper = (ax + (x0 + x1) // 2, ay + y0 + (y1 - y0) // 4)
 
