@@ -21,52 +21,6 @@ SAND = (30000.0, 0.3, 18.0)  # Young's modulus, Poisson's ratio, unit weight
 CLAY = (8000.0, 0.35, 17.0)
 
 
-class View:
-    """A step window shown with the view RANGE; world points map to the screen."""
-
-    def __init__(self, s, pre, frame, item, title):
-        self.s = s
-        s.menu(frame, CREATE, item)
-        self.area = s.find(frame, name=title, role=kxaccept.DRAWING_ROLES)
-        s.menu(frame, "ズーム(&Z)", "表示範囲の指定(&P)...")
-        dlg = pre.window(name="表示範囲の指定", role="dialog")
-        fields = [f for f in s.find_all(dlg, "text") if s.extents(f)[2] > 0]
-        check(len(fields) == 4, f"{len(fields)} fields in the view range dialog")
-        x0, y0, x1, y1 = RANGE
-        for field, value in zip(fields, (x0, x1, y0, y1)):
-            s.replace_text(field, f"{value:g}")
-        s.click(s.find(dlg, "push button", "OK"))
-        wait_until("the view range dialog to close", lambda: not s.showing(dlg))
-        self.box = s.extents(self.area)
-        _, _, w, h = self.box
-        self.scale = min(w / (x1 - x0), h / (y1 - y0))
-
-    def at(self, x, y):
-        bx, by, _, h = self.box
-        x0, y0 = RANGE[0], RANGE[1]
-        return (bx + int((x - x0) * self.scale + 0.5), by + h - int((y - y0) * self.scale + 0.5))
-
-    def solid(self, a, b):
-        """Whether a line is painted along the horizontal or vertical run a-b: no white pixel
-        across the run within two pixels of it."""
-        (ax, ay), (bx, by) = self.at(*a), self.at(*b)
-        box = (min(ax, bx) - 2, min(ay, by) - 2, abs(bx - ax) + 5, abs(by - ay) + 5)
-        w, h, rgb = self.s.pixels(box)
-        white = b"\xff\xff\xff"
-        if ay == by:
-            runs = [[(i, j) for j in range(h)] for i in range(w)]
-        else:
-            runs = [[(i, j) for i in range(w)] for j in range(h)]
-        return all(any(rgb[(j * w + i) * 3:(j * w + i) * 3 + 3] != white for i, j in run)
-                   for run in runs)
-
-    def pick(self, x, y):
-        """A click at world (x, y); done when the window shows the changed selection."""
-        before = self.s.pixels(self.box)
-        self.s.click_at(*self.at(x, y))
-        wait_until("the selection to show", lambda: self.s.pixels(self.box) != before)
-
-
 def command(s, frame, popup, item):
     """A menu command; done when its menu has closed (a click before that would only close it)."""
     s.menu(frame, popup, item)
@@ -115,7 +69,7 @@ def draw(s, pre, frame):
     wait_until("drawing along the grid ticked", lambda: s.has_state(along, s.atspi.STATE_CHECKED))
     close_with(s, dialog, "OK", "grid dialog")
 
-    view = View(s, pre, frame, "作図(&D)", "作図")
+    view = kxaccept.StepView(s, pre, frame, "作図(&D)", "作図", RANGE)
     tool = s.find(frame, ("push button", "check box"), "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
@@ -142,7 +96,7 @@ def material(s, pre, dialog, name, values):
 
 
 def regions_and_materials(s, pre, frame):
-    view = View(s, pre, frame, "解析域(&S)", "解析域指定")
+    view = kxaccept.StepView(s, pre, frame, "解析域(&S)", "解析域指定", RANGE)
     command(s, frame, "解析域(&R)", "閉領域をすべて認識(&A)")
 
     s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")
@@ -178,11 +132,11 @@ def regions_and_materials(s, pre, frame):
 
 
 def conditions(s, pre, frame):
-    restraints = View(s, pre, frame, "境界(&P)", "拘束指定")
+    restraints = kxaccept.StepView(s, pre, frame, "境界(&P)", "拘束指定", RANGE)
     command(s, frame, "境界(&P)", "自動拘束(&A)")
     s.screenshot("restraints")
 
-    loads = View(s, pre, frame, "荷重(&L)", "荷重指定")
+    loads = kxaccept.StepView(s, pre, frame, "荷重(&L)", "荷重指定", RANGE)
     loads.pick(5.0, 10.0)
     command(s, frame, "荷重(&L)", "線形分布(&S)...")
     dlg = pre.window(name="分布荷重設定", role="dialog")

@@ -7,6 +7,7 @@
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/tool_tips.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -154,6 +155,7 @@ void CPreMainWnd::buildStepWindows()
         w->setWindowIcon(QIcon(":/pre/icons/app.svg"));
         mdiArea()->addSubWindow(w);
         w->canvas()->installEventFilter(this);
+        w->ToggleToolTips(toolTipsShown());
         m_steps[i] = w;
     }
     for (int i = 0; i < kStepWindowCount; ++i)
@@ -220,8 +222,7 @@ void CPreMainWnd::restorePlacement()
     m_promptBar->setVisible(s.StatusBar.value());
     m_modelBar->setVisible(s.StatusBar2.value());
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    if (!s.ToolTips.value())
-        m_toolBar->setToolTipDuration(0);
+    showToolTips(s.ToolTips.value());
 }
 
 void CPreMainWnd::SaveSettings()
@@ -237,7 +238,7 @@ void CPreMainWnd::SaveSettings()
     s.Sensitive.setValue(m_editor.pickSize);
     s.ExecPostAfterSolv.setValue(m_analysis.openPostAfterRun);
     s.IsVisibleKeyPoint.setValue(m_editor.showKeyPoints);
-    s.ToolTips.setValue(m_toolBar->toolTipDuration() != 0);
+    s.ToolTips.setValue(toolTipsShown());
     s.TrueUpZoomRate.setValue(m_zoom.trueUp);
     s.EnableOnGrid.setValue(m_enableOnGrid);
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
@@ -1077,6 +1078,19 @@ bool CPreMainWnd::modelBarShown() const
 void CPreMainWnd::showModelBar(bool show)
 {
     m_modelBar->setVisible(show);
+}
+
+bool CPreMainWnd::toolTipsShown() const
+{
+    return kx::ui::toolTipsShown(m_toolBar);
+}
+
+void CPreMainWnd::showToolTips(bool show)
+{
+    kx::ui::setToolTipsShown(m_toolBar, show);
+    for (CSubWnd *w : m_steps)
+        if (w) // the step windows follow at their construction
+            w->ToggleToolTips(show);
 }
 
 void CPreMainWnd::redrawSteps()

@@ -91,6 +91,7 @@ public:
     void showCoordinates(const std::string &x, const std::string &y);
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
+    QToolBar *mainToolBar() const { return m_toolBar; }
     void UpdateModelStatusBar();
     void UpdateTitle();
 
@@ -261,6 +262,8 @@ private:
     void showOverview(bool show) override;
     bool modelBarShown() const override;
     void showModelBar(bool show) override;
+    bool toolTipsShown() const override;
+    void showToolTips(bool show) override;
     void redrawSteps() override;
     std::optional<int> askPickSize(int current) override;
     std::optional<std::string> askTempFolder(const std::string &current) override;

@@ -11,6 +11,7 @@
 #include "library/ui/bmp_button.h"
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/tool_tips.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
@@ -561,6 +562,7 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
     frame()->runCommand(cmd::TrueUpZoom);
     frame()->runCommand(cmd::ShowKeyPoints);
     frame()->runCommand(cmd::ModelStatusBar);
+    frame()->runCommand(cmd::ToolBarGuide);
     frame()->setGeometry(120, 90, 900, 650);
     ASSERT_TRUE(frame()->close());
     app.reset();
@@ -569,6 +571,7 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
     EXPECT_FALSE(frame()->trueUpZoomRate());
     EXPECT_FALSE(frame()->editor().showKeyPoints);
     EXPECT_FALSE(frame()->modelBar()->isVisibleTo(frame()));
+    EXPECT_FALSE(kx::ui::toolTipsShown(frame()->mainToolBar()));
     EXPECT_EQ(frame()->editor().pickSize, 6);
     PreProcessorSettings s;
     const auto p = s.profile().readWindowPlacement("WindowPlacement");
