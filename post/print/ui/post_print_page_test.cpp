@@ -240,6 +240,23 @@ TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
     ASSERT_TRUE(paste && paste->isEnabled());
     paste->trigger();
     EXPECT_EQ(QString::fromStdString(list->text), fewer);
+
+    // The text box's context menu offers the paste after the clipboard's.
+    QStringList menu;
+    QTimer::singleShot(0, [&menu] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            for (QAction *a : popup->actions())
+                menu << a->text();
+            popup->close();
+        }
+    });
+    const QPoint inside(s->mapping().toPixelsX(list->rect.left + 5),
+                        s->mapping().toPixelsY(list->rect.top + 5));
+    s->pressAt(Qt::RightButton, inside, Qt::NoModifier);
+    s->releaseAt(Qt::RightButton, inside, Qt::NoModifier);
+    const qsizetype at = menu.indexOf(QStringLiteral("数値出力の貼り付け"));
+    ASSERT_GT(at, 0) << menu.join('|').toStdString();
+    EXPECT_EQ(menu[at - 1], QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから貼り付け"));
     leave();
 
     // The print work saved into the model file, which is opened again.
