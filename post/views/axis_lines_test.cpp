@@ -151,27 +151,35 @@ TEST(MemberCurves, OnACircularArcStandAlongTheRadius)
     }
 }
 
-// A model of one quadrilateral and one beam segment of one division (two beam elements) with
-// its result bytes: the directory of step 1, the quadrilateral's four records, then the beams'.
+// A model of solid elements (a quadrilateral unless given) and one beam segment of one division
+// (two beam elements) with its result bytes: the directory of step 1, the solid elements'
+// records (four a quadrilateral or infinite element, three a triangle), then the beams'.
 struct StoredBeams
 {
     PostModel m;
-    StoredBeams(int recordLength)
+    int beamsAt = 0; // record number of the first beam record
+    explicit StoredBeams(int recordLength, std::vector<int> solids = {Quad8})
     {
         m = membersModel({{0, 0}, {2, 0}}, {{1, 2}});
         m.recordLength = recordLength;
         m.shownStep = 1;
-        m.elementCount = 3;
         m.beamCount = 2;
-        m.elements = {Element{{}, 1, Quad8}, Element{{}, 1, Beam}, Element{{}, 1, Beam}};
+        beamsAt = rst::Step1Base;
+        for (int t : solids) {
+            m.elements.push_back(Element{{}, 1, std::int16_t(t)});
+            beamsAt += gaussPointsOfType(t);
+        }
+        m.elements.push_back(Element{{}, 1, Beam});
+        m.elements.push_back(Element{{}, 1, Beam});
+        m.elementCount = int(m.elements.size());
         const std::size_t len = std::size_t(recordLength);
-        m.resultData.assign((rst::Step1Base + 6) * len, 0);
+        m.resultData.assign(std::size_t(beamsAt + 2) * len, 0);
         const std::int32_t endNodeMap = rst::Step1Base;
         std::memcpy(m.resultData.data() + std::size_t(rst::directoryRecord(1) - 1) * len +
                         4 * rst::DirEndNodeMap,
                     &endNodeMap, 4);
         for (int e = 0; e < 2; ++e) {
-            const std::size_t at = (rst::Step1Base + 4 + std::size_t(e)) * len;
+            const std::size_t at = std::size_t(beamsAt + e) * len;
             put(at + rst::BeamX, 0.5f + float(e));
             put(at + rst::BeamAxial, 10.0f + float(e));
             put(at + rst::BeamMoment, 20.0f + float(e));
@@ -186,31 +194,53 @@ struct ReadCase
 {
     const char *name;
     int recordLength;
+    std::vector<int> solids;
     void (*damage)(StoredBeams &);
     bool read;
     float shear; // of the first record
 };
 
 const ReadCase kReadCases[] = {
-    {"forty_byte_records_have_no_shear", 40, nullptr, true, 0.0f},
-    {"forty_four_byte_records_carry_the_shear", 44, nullptr, true, 30.0f},
-    {"records_cut_short", 40,
-     [](StoredBeams &s) { s.m.resultData.resize(s.m.resultData.size() - 40); }, false, 0},
-    {"a_value_that_is_not_a_number", 40,
+    {"forty_byte_records_have_no_shear", 40, {Quad8}, nullptr, true, 0.0f},
+    {"forty_four_byte_records_carry_the_shear", 44, {Quad8}, nullptr, true, 30.0f},
+    {"records_cut_short",
+     40,
+     {Quad8},
+     [](StoredBeams &s) { s.m.resultData.resize(s.m.resultData.size() - 40); },
+     false,
+     0},
+    {"a_value_that_is_not_a_number",
+     40,
+     {Quad8},
      [](StoredBeams &s) {
-         s.put((rst::Step1Base + 5) * 40 + rst::BeamMoment,
+         s.put(std::size_t(s.beamsAt + 1) * 40 + rst::BeamMoment,
                std::numeric_limits<float>::quiet_NaN());
      },
-     false, 0},
-    {"more_divisions_than_beam_elements", 40, [](StoredBeams &s) { s.m.segments[0].divisions = 2; },
-     false, 0},
-    {"fewer_divisions_than_beam_elements", 40,
+     false,
+     0},
+    {"more_divisions_than_beam_elements",
+     40,
+     {Quad8},
+     [](StoredBeams &s) { s.m.segments[0].divisions = 2; },
+     false,
+     0},
+    {"fewer_divisions_than_beam_elements",
+     40,
+     {Quad8},
      [](StoredBeams &s) {
          s.m.elements.push_back(Element{{}, 1, Beam});
+         ++s.m.elementCount;
          s.m.resultData.resize(s.m.resultData.size() + 40);
      },
-     false, 0},
-    {"no_results", 40, [](StoredBeams &s) { s.m.resultData.clear(); }, false, 0},
+     false,
+     0},
+    {"infinite_elements_have_four_records_and_triangles_three",
+     40,
+     {Tri6, Infinite5, Tri6},
+     nullptr,
+     true,
+     0.0f},
+    {"no_results", 40, {Quad8}, [](StoredBeams &s) { s.m.resultData.clear(); }, false, 0},
 };
 
 class StoredMemberRecords : public ::testing::TestWithParam<ReadCase>
@@ -220,7 +250,7 @@ class StoredMemberRecords : public ::testing::TestWithParam<ReadCase>
 TEST_P(StoredMemberRecords, AreReadOnlyWhenTheyMatchTheMembers)
 {
     const ReadCase &c = GetParam();
-    StoredBeams s(c.recordLength);
+    StoredBeams s(c.recordLength, c.solids);
     if (c.damage)
         c.damage(s);
     const auto r = readMemberResults(s.m, kMemberBeam);

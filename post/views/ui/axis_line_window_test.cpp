@@ -294,6 +294,30 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
     EXPECT_TRUE(mirrored);
 }
 
+TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
+{
+    loadFile(BeamFiles::get().beams40);
+    // The result data is gone (its records were read at the load).
+    doc.model().resultData.clear();
+    ScriptedHost host;
+    HostScope scope(host);
+    host.boxAnswers = {id::Ok, id::Ok};
+    CPostLCurve w(doc);
+    render(w);
+    w.OnCommand(2901);
+    EXPECT_EQ(w.kind(), kMemberBeam);
+    EXPECT_FALSE(w.members().has_value());
+    render(w, false);
+    render(w, false);
+    EXPECT_TRUE(w.curves().empty());
+    EXPECT_FALSE(w.HasScaleBar());
+    EXPECT_FALSE(w.queryCommand(2107).enabled);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(host.shown.size(), 1u);
+    EXPECT_EQ(host.shown[0].text, ".RST ファイルが見つかりません。");
+}
+
 TEST_F(AxisLineWindow, StrainValuesAndModelsWithoutTheMembersOfferNoKind)
 {
     loadFile(BeamFiles::get().beams40);
