@@ -60,6 +60,18 @@ def scenario(s):
     check(titles[3:] == ["軸力", "モーメント", "せん断力"], f"the copy's titles are {titles}")
     copied_rows = [[f.strip() for f in l.split("\t")] for l in lines[1:]]
     check(copied_rows == rows, f"the copy {copied_rows} differs from the table {rows}")
+
+    # The wire on the left side: the open table follows with its two Gauss points an element.
+    s.menu(frame, "図(&G)", "ワイヤー(&B)")
+    wire_table = wait_until("the wire's table", lambda: (lambda t: t if t and len(
+        table_rows(t)) == 4 else None)(s.find(post.window(name="軸線上", role=(
+            "dialog", "frame", "window")), "table")))
+    wires = table_rows(wire_table)
+    s.screenshot("axis-line-wire")
+    print("wire rows:", wires)
+    check(all(abs(float(r[1])) < 1e-3 and 0 < float(r[2]) < 10 for r in wires),
+          f"wire records {wires} are not on the left side")
+    check(len(wires[0]) == 4, f"the wire table has the columns {len(wires[0])}, not No., x, y, N")
     post.check_running()
 
 

@@ -124,9 +124,16 @@ bool CPostLCurve::HasScaleBar() const
 
 void CPostLCurve::selectKind(int kind)
 {
+    const int before = m_kind;
     m_kind = available(kind) ? kind : 0;
     m_scaleValue = 0;
+    // The table has the columns and the saved layout of its kind: an open one follows.
+    const bool tableShown = m_table && m_table->isVisible();
+    if (m_table && m_kind != before)
+        delete m_table;
     SetViewTransform(&view());
+    if (tableShown && m_kind != 0)
+        showTable();
 }
 
 void CPostLCurve::setOptions(const AxisOptions &o)
