@@ -294,6 +294,24 @@ TEST_F(AxisLineWindow, TheLargestValueStandsTheReferenceLengthOffTheAxisOnTheCho
     EXPECT_TRUE(mirrored);
 }
 
+TEST_F(AxisLineWindow, AnOpenTableFollowsTheChosenKind)
+{
+    loadFile(BeamFiles::get().beams40);
+    CPostLCurve w(doc);
+    render(w);
+    w.OnCommand(2901);
+    w.OnCommand(2107);
+    ASSERT_NE(w.table(), nullptr);
+    EXPECT_EQ(w.table()->grid()->core().rowCount(), doc.model().beamCount);
+    w.OnCommand(2900);
+    ASSERT_NE(w.table(), nullptr);
+    ASSERT_TRUE(w.table()->isVisible());
+    const CGridExCore &grid = w.table()->grid()->core();
+    EXPECT_EQ(grid.rowCount(), 2 * doc.model().wireCount);
+    EXPECT_EQ(grid.caption(3), "軸力");
+    EXPECT_EQ(grid.columnCount(), 4);
+}
+
 TEST_F(AxisLineWindow, UnreadableMemberRecordsShowTheModelAndOneMessage)
 {
     loadFile(BeamFiles::get().beams40);
