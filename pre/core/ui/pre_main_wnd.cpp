@@ -739,7 +739,7 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
     case QEvent::MouseButtonRelease:
         if (button == Qt::LeftButton) {
             const int dist = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-            applyZoomAction(zoom.buttonUp(d, dist, dist), window);
+            applyZoomAction(zoom.buttonUp(d, timeMs, dist, dist), window);
             if (active)
                 active->canvas()->update();
         }
