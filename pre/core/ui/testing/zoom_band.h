@@ -1,10 +1,17 @@
 #pragma once
-// A band dragged in the frame's zoom-in mode over a model window, as the mouse delivers it: a
-// press, moves with the button held and a release, each with its own message time. The window
-// tests of every step window run the same drags and check what the window shows afterwards.
+// A band dragged in the frame's zoom-in mode over a step window of the real frame, as the mouse
+// delivers it: a press, moves with the button held and a release, each with its own message
+// time. The window tests of every step window run the same drags (the frame takes the mouse
+// before any window's own handling) and check what the window shows afterwards.
 
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "model/file/example_models.h"
 #include "platform/testing/case_names.h"
+#include "platform/testing/temp_dir.h"
 #include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/frame_commands.h"
 
@@ -14,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace kx::pre::ui::zoom_band {
@@ -90,5 +98,53 @@ inline void checkZoomToBand(CPreMainWnd *frame, CSubWnd *w, QPoint from, QPoint 
         std::max((x1 - x0) / (shown.xMax - shown.xMin), (y1 - y0) / (shown.yMax - shown.yMin));
     EXPECT_GT(fill, 0.95f);
 }
+
+// The frame with the excavation's first step drawn, the step windows made by the factories the
+// test registered before start().
+class StepWindowBandZoom : public ::testing::TestWithParam<BandTiming>
+{
+protected:
+    void start()
+    {
+        PreProcessorSettings().TmpDir.setValue(tmp.path().string());
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        app->frame()->resize(1000, 750);
+        app->frame()->show();
+        EditScope edit(app->store());
+        modelfile::buildExcavationStep(edit.data(), 1, 0.0f);
+        edit.changed(ChangeKind::Geometry);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        for (int i = 0; i < kStepWindowCount; ++i)
+            setStepWindowFactory(i, {});
+    }
+    // Activates step window `step`, fits the model into it and zooms it by a band off the centre
+    // and wider than the window's shape, dragged down-right, then by one dragged up-left.
+    void zoomStepWindow(int step, const char *className)
+    {
+        CPreMainWnd *frame = app->frame();
+        frame->ActivateStepWnd(step);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        CSubWnd *w = frame->GetStepWnd(step);
+        ASSERT_STREQ(w->metaObject()->className(), className);
+        w->fitModel();
+        const QRect c = w->canvas()->rect();
+        ASSERT_GT(c.width(), 300);
+        const QPoint a(c.width() / 8, c.height() / 5), b(c.width() / 2, c.height() / 2);
+        SCOPED_TRACE(className);
+        checkZoomToBand(frame, w, a, b, GetParam());
+        checkZoomToBand(frame, w, b + QPoint(0, 20), a, GetParam(), 20000);
+    }
+
+    testing_support::TempDir tmp;
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+};
 
 } // namespace kx::pre::ui::zoom_band
