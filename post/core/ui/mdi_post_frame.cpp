@@ -733,7 +733,7 @@ void CMDIPostFrame::gestureRelease(CPostWnd *w, QPoint client)
 {
     if (w != m_gestureWnd)
         return;
-    const auto r = m_gesture.release(client.x(), client.y(),
+    const auto r = m_gesture.release(client.x(), client.y(), clock(),
                                      QGuiApplication::styleHints()->mouseDoubleClickDistance());
     if (m_band)
         m_band->hide();

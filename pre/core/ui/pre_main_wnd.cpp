@@ -395,10 +395,20 @@ void CPreMainWnd::buildBars()
 void CPreMainWnd::ActivateStepWnd(int index)
 {
     CSubWnd *w = m_steps.at(index);
+    CSubWnd *before = activeModelWindow();
     if (w->isHidden())
         w->show();
     if (w->isMinimized())
         w->showNormal();
+    // Linked, the window switched to shows what the one before showed. The sync after a view
+    // change waits for the overview's debounce, and a window never synced has the view fitted
+    // to the size it was first laid out at: switched to before the sync, it would show the
+    // model at that scale and then hand its view to all the others.
+    if (m_zoom.trueUp && before && before != w) {
+        const ViewTransform &a = w->view().transform(), &b = before->view().transform();
+        if (a.scale != b.scale || a.originX != b.originX || a.originY != b.originY)
+            giveView(w, *before);
+    }
     mdiArea()->setActiveSubWindow(w);
     updateCommands();
 }
@@ -531,16 +541,19 @@ void CPreMainWnd::SyncViews()
     CSubWnd *active = activeModelWindow();
     if (!active)
         return;
-    const auto v = active->view().transform();
-    for (CSubWnd *w : m_steps) {
-        if (w == active)
-            continue;
-        w->ZoomAt(0, 0, v.scale);
-        w->SetOrigin(v.originX, v.originY);
-        w->SetScrollRanges();
-    }
+    for (CSubWnd *w : m_steps)
+        if (w != active)
+            giveView(w, *active);
     // The changes just made would otherwise come back as a view notice.
     m_viewChangedPost.stop();
+}
+
+void CPreMainWnd::giveView(CSubWnd *to, const CSubWnd &from)
+{
+    const auto v = from.view().transform();
+    to->ZoomAt(0, 0, v.scale);
+    to->SetOrigin(v.originX, v.originY);
+    to->SetScrollRanges();
 }
 
 void CPreMainWnd::keepLinkedViewsInPlace()
@@ -740,7 +753,7 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
     case QEvent::MouseButtonRelease:
         if (button == Qt::LeftButton) {
             const int dist = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-            applyZoomAction(zoom.buttonUp(d, dist, dist), window);
+            applyZoomAction(zoom.buttonUp(d, timeMs, dist, dist), window);
             if (active)
                 active->canvas()->update();
         }

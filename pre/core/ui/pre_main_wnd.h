@@ -65,6 +65,7 @@ public:
 
     // ---- step windows ----
     CSubWnd *GetStepWnd(int index) const { return m_steps.at(index); }
+    // Linked, the window first takes the view of the window active before.
     void ActivateStepWnd(int index);
     // The active MDI child when it is a model window.
     CSubWnd *activeModelWindow() const;
@@ -106,6 +107,8 @@ public:
     // Timer 2: delivers the pending overview message when its time has come.
     void deliverOverview();
     void SyncViews();
+    // `to` takes the scale (its view before goes to its history) and the origin of `from`.
+    static void giveView(CSubWnd *to, const CSubWnd &from);
     // The workspace was resized. When the palette of the drawing window, shown or hidden as
     // another window became active, moved it, maximised linked views keep the world in place.
     void keepLinkedViewsInPlace();

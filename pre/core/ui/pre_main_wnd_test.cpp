@@ -265,6 +265,31 @@ TEST_F(PreFrame, TrueUpZoomRateGivesEveryWindowTheActiveScaleAndOrigin)
     }
 }
 
+// Switched to before the debounced sync has come (or before any sync at all, while the other
+// windows still have the views fitted to the size they were first laid out at), a linked window
+// shows the model as the window before showed it, and the sync that follows leaves that view.
+TEST_F(PreFrame, LinkedWindowActivatedBeforeTheSyncShowsTheViewOfTheWindowBefore)
+{
+    start();
+    settle();
+    ASSERT_TRUE(frame()->trueUpZoomRate());
+    CSubWnd *draw = frame()->GetStepWnd(0);
+    draw->zoomInAt(QPoint(100, 100));
+    const ViewTransform v = draw->view().transform();
+    for (int step : {1, 2}) {
+        frame()->ActivateStepWnd(step);
+        settle();
+        const ViewTransform &w = frame()->GetStepWnd(step)->view().transform();
+        EXPECT_EQ(w.scale, v.scale) << step;
+        EXPECT_EQ(w.originX, v.originX) << step;
+        EXPECT_EQ(w.originY, v.originY) << step;
+    }
+    now = 10000;
+    frame()->deliverOverview();
+    EXPECT_EQ(draw->view().transform().scale, v.scale);
+    EXPECT_EQ(draw->view().transform().originX, v.originX);
+}
+
 // The confirmation command shows the model across its window, whichever window it was asked
 // from and whatever that window's size and zoom.
 TEST_F(PreFrame, ConfirmationFitsTheModelToItsWindow)
