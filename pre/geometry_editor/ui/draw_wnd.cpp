@@ -94,6 +94,7 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
     m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
+    m_controller->setAskArc([this] { return askArc(); });
     m_controller->setAskConfirm([this] {
         canvas()->repaint(); // the targets show while the question is open
         return MessageBoxById(draw::text::ConfirmMoveOntoLine, 1, mb::YesNo | mb::IconExclamation,
@@ -593,13 +594,24 @@ void CDrawWnd::updateDragCursor(Qt::KeyboardModifiers mods)
 
 std::optional<draw::LengthAngle> CDrawWnd::askLengthAngle(double presetLength)
 {
-    CAngInput dlg(this, presetLength, 0.0);
+    const int c = m_rangeTool ? m_rangeTool->command() : m_controller->command();
+    CAngInput dlg(this, presetLength, 0.0, c == draw::cmd::Arc || c == draw::cmd::CrossingArc);
     // The mouse is the dialog's while it is open.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return draw::LengthAngle{dlg.length(), dlg.angle()};
+}
+
+std::optional<draw::ArcByAngles> CDrawWnd::askArc()
+{
+    CArcInput dlg(this);
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.input();
 }
 
 std::optional<draw::EllipseInput> CDrawWnd::askEllipse(FPoint centre)

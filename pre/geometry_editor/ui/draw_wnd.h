@@ -90,6 +90,7 @@ private:
     void updateDragCursor(Qt::KeyboardModifiers mods);
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
+    std::optional<draw::ArcByAngles> askArc();
     std::optional<draw::EllipseInput> askEllipse(FPoint centre);
     void numericInput();
     // Command 4011: divide the selected path or place wires on it, through its dialog.

@@ -252,6 +252,7 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     std::size_t asked = 0;
     std::size_t ellipsesAsked = 0;
     std::size_t radiiAsked = 0;
+    std::size_t arcsAsked = 0;
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&] {
         if (auto *e = qobject_cast<CEllipseInput *>(QApplication::activeModalWidget())) {
@@ -270,6 +271,23 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
             for (int i = 0; i < 7; ++i)
                 typeInto(e->field(i), QString::number(v[i], 'g', 17));
             pressEnter(e->field(6));
+            return;
+        }
+        if (auto *e = qobject_cast<CArcInput *>(QApplication::activeModalWidget())) {
+            if (arcsAsked >= script.arcAnswers.size()) {
+                ADD_FAILURE() << "unexpected arc dialog";
+                e->reject();
+                return;
+            }
+            const std::optional<draw::ArcByAngles> &a = script.arcAnswers[arcsAsked++];
+            if (!a) {
+                e->reject();
+                return;
+            }
+            const double v[5] = {a->cx, a->cy, a->radius, a->startAngle, a->endAngle};
+            for (int i = 0; i < 5; ++i)
+                typeInto(e->field(i), QString::number(v[i], 'g', 17));
+            pressEnter(e->field(4));
             return;
         }
         if (auto *r = qobject_cast<CParaInput *>(QApplication::activeModalWidget())) {
@@ -308,6 +326,7 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     EXPECT_EQ(asked, script.answers.size());
     EXPECT_EQ(ellipsesAsked, script.ellipseAnswers.size());
     EXPECT_EQ(radiiAsked, target.radii.size());
+    EXPECT_EQ(arcsAsked, script.arcAnswers.size());
 
     draw::testing::expectScriptResult(script, store().data(), wnd->controller().step(), host,
                                       frame()->editor().selection);
@@ -348,6 +367,9 @@ INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawWindowScripts,
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Crossing, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::crossingScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(TypedArcs, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::typedArcScripts()),
                          kx::testing_support::CaseName{});
 
 // Pixels that differ between two grabs of the same size.
