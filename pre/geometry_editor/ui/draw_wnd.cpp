@@ -10,9 +10,11 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
+#include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
@@ -483,7 +485,21 @@ void CDrawWnd::typedPoint(double x, double y)
 {
     if (rangeToolTyped(x, y))
         return;
-    afterInput(m_controller->typedPoint(x, y));
+    const draw::ToolOutcome out = m_controller->typedPoint(x, y);
+    afterInput(out);
+    noticePointOnArcs(out, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, FPoint at)
+{
+    // The refusal was beeped and told in the status bar; the notice says where.
+    if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != draw::text::PointOnArcs)
+        return;
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    CCoorShow notice(this, at);
+    notice.exec();
+    updateCapture();
 }
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
@@ -503,7 +519,9 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
     } else if (e->button() == Qt::LeftButton) {
         m_buttonState = 1;
         const DevicePoint d = clientPoint(e->position().toPoint());
-        afterInput(m_controller->click(d, e->modifiers() & Qt::ShiftModifier));
+        const draw::ToolOutcome out = m_controller->click(d, e->modifiers() & Qt::ShiftModifier);
+        afterInput(out);
+        noticePointOnArcs(out, deviceToWorld(view().transform(), d));
     } else if (e->button() == Qt::RightButton) {
         showRightMenu(e->position().toPoint());
     }

@@ -90,6 +90,8 @@ private:
     void updateDragCursor(Qt::KeyboardModifiers mods);
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
+    // The notice of an end point that cannot move for the arcs at it, after such a refusal.
+    void noticePointOnArcs(const draw::ToolOutcome &o, FPoint at);
     std::optional<draw::ArcByAngles> askArc();
     std::optional<draw::EllipseInput> askEllipse(FPoint centre);
     void numericInput();
