@@ -12,6 +12,7 @@
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
+#include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
@@ -662,6 +663,17 @@ void CDrawWnd::numericInput()
         return;
     }
     const FPoint at = deviceToWorld(v, m_lastPress);
+    if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
+        t && t->awaitsTarget()) {
+        CAbsCoor dlg(this, m_targetInputAbsolute, at, t->reference());
+        if (dlg.exec() == QDialog::Accepted) {
+            m_targetInputAbsolute = dlg.absolute();
+            typedPoint(dlg.x(), dlg.y());
+        } else {
+            afterInput({});
+        }
+        return;
+    }
     CXYInput dlg(this, at.x, at.y);
     if (dlg.exec() == QDialog::Accepted)
         typedPoint(dlg.x(), dlg.y());
@@ -742,6 +754,7 @@ void CDrawWnd::onModelReplaced()
     m_rangeTool.reset();
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
+    m_targetInputAbsolute = true;
     updateCapture();
     CSubWnd::onModelReplaced();
 }

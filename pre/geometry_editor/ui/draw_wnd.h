@@ -115,6 +115,8 @@ private:
     bool clipboardHasDrawing() const;
     void putOnClipboard(const std::vector<std::byte> &block);
     void askMirrorAxis();
+    // How the last typed target of a move or copy was given (absolute or from the reference).
+    bool m_targetInputAbsolute = true;
     std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;

@@ -13,6 +13,7 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -371,6 +373,62 @@ TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
     EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{100.5f, 150.25f}));
     EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{200.5f, 150.25f}));
     EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+}
+
+// Numeric input while a move waits for its target asks for the target, as absolute coordinates
+// or as distances from the reference point (the range's lower-left point (100, 100)); the
+// dialog keeps the way it was last answered.
+TEST_F(RangeWindow, TypedTargetIsAbsoluteOrFromTheReferencePoint)
+{
+    drawLine();
+    struct Answer
+    {
+        bool relative; // the radio clicked before typing
+        QString x, y;
+        FPoint first; // where the line's first point lands
+    };
+    const Answer answers[] = {{true, "1", "-1", {101, 99}}, {false, "1", "-1", {1, -1}}};
+    for (const Answer &a : answers) {
+        selectRange({0, 0}, {399, 399});
+        command(dcmd::MoveRange);
+        const FPoint reference = model().KeyPointTable[0].point();
+        int shown = 0;
+        bool startedRelative = false;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *dlg = qobject_cast<CAbsCoor *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            ++shown;
+            startedRelative = dlg->relativeButton()->isChecked();
+            const QString before = dlg->xEdit()->text();
+            (a.relative ? dlg->relativeButton() : dlg->absoluteButton())->click();
+            // Switching the kind relabels the fields only.
+            EXPECT_EQ(dlg->xEdit()->text(), before);
+            for (auto [e, text] : {std::pair{dlg->xEdit(), a.x}, std::pair{dlg->yEdit(), a.y}}) {
+                e->setFocus();
+                QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+                QApplication::sendEvent(e, &all);
+                for (QChar ch : text) {
+                    QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(e, &k);
+                }
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dlg->yEdit(), &enter);
+        });
+        answering.start(5);
+        command(dcmd::NumericInput);
+        answering.stop();
+        EXPECT_EQ(shown, 1);
+        // The second answer finds the dialog as the first left it.
+        EXPECT_EQ(startedRelative, &a != &answers[0]);
+        const FPoint expected = a.relative ? FPoint{reference.x + 1, reference.y - 1} : a.first;
+        EXPECT_EQ(model().KeyPointTable[0].point(), expected);
+        EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{expected.x + 100, expected.y}));
+        EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+        expectConsistent();
+    }
 }
 
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)
