@@ -146,7 +146,8 @@ void DrawController::selectCommand(int id)
             m_settings.arcInputMode == mode::ArcCentreEnds)
             m_tool = std::make_unique<ArcTool>(m_settings.arcInputMode);
         else
-            m_tool.reset();
+            m_tool =
+                std::make_unique<TypedArcTool>(m_settings.arcInputMode, m_askArc, m_askLengthAngle);
         break;
     case cmd::Circle:
         m_tool = std::make_unique<CircleTool>();

@@ -17,6 +17,7 @@
 #include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
 
 namespace kx::pre::draw {
 
@@ -95,6 +96,11 @@ public:
 
     // The length-and-angle question of the line-based segment mode (the window's dialog).
     void setAskLengthAngle(AskLengthAngle ask) { m_askLengthAngle = std::move(ask); }
+    // The arc dialog of the two-angle arc mode (the window's dialog).
+    void setAskArc(AskArc ask) { m_askArc = std::move(ask); }
+    // The questions as set, for the crossing arc the window runs over its range.
+    const AskArc &askArc() const { return m_askArc; }
+    const AskLengthAngle &askLengthAngle() const { return m_askLengthAngle; }
     // The ellipse dialog of the ellipse command's dialog mode (the window's dialog).
     void setAskEllipse(AskEllipse ask) { m_askEllipse = std::move(ask); }
     // The increment question of the extend command (the window's dialog).
@@ -122,6 +128,7 @@ private:
     RangeTool *m_range = nullptr; // m_tool while range selection is current
     AskLengthAngle m_askLengthAngle;
     AskEllipse m_askEllipse;
+    AskArc m_askArc;
     AskIncrement m_askIncrement;
     AskConfirm m_askConfirm;
     bool m_shift = false;

@@ -112,6 +112,18 @@ AskEllipse scriptedEllipses(std::vector<std::optional<EllipseInput>> answers, in
     };
 }
 
+// Answers the arc dialog from a script's list; a question beyond it fails.
+AskArc scriptedArcs(std::vector<std::optional<ArcByAngles>> answers, int &asked)
+{
+    return [answers = std::move(answers), &asked]() -> std::optional<ArcByAngles> {
+        if (asked >= static_cast<int>(answers.size())) {
+            ADD_FAILURE() << "unexpected arc question";
+            return std::nullopt;
+        }
+        return answers[static_cast<std::size_t>(asked++)];
+    };
+}
+
 class DrawScripts : public ::testing::TestWithParam<DrawScript>
 {
 protected:
@@ -132,6 +144,8 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
     d.controller.setAskLengthAngle(scriptedAnswers(script.answers, asked));
     int ellipsesAsked = 0;
     d.controller.setAskEllipse(scriptedEllipses(script.ellipseAnswers, ellipsesAsked));
+    int arcsAsked = 0;
+    d.controller.setAskArc(scriptedArcs(script.arcAnswers, arcsAsked));
     // A refusal told in a box is acknowledged.
     for (std::size_t i = 0; i < script.messages.size(); ++i)
         d.host.boxAnswers.push_back(id::Ok);
@@ -144,6 +158,7 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
     testing::expectScriptResult(script, d.data(), d.controller.step(), d.host, d.editor.selection);
     EXPECT_EQ(asked, static_cast<int>(script.answers.size()));
     EXPECT_EQ(ellipsesAsked, static_cast<int>(script.ellipseAnswers.size()));
+    EXPECT_EQ(arcsAsked, static_cast<int>(script.arcAnswers.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
@@ -154,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawScripts,
                          ::testing::ValuesIn(testing::endPointEditScripts()),
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Crossing, DrawScripts, ::testing::ValuesIn(testing::crossingScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(TypedArcs, DrawScripts, ::testing::ValuesIn(testing::typedArcScripts()),
                          kx::testing_support::CaseName{});
 
 class DrawControllerTest : public ::testing::Test

@@ -463,4 +463,114 @@ inline const std::vector<DrawScript> &crossingScripts()
     return scripts;
 }
 
+// The arc modes whose arc is typed: two angles and a centre (1035) and guide line, radius and
+// rotation angle (1036). Scripts view: world y = 400 - device y.
+inline const std::vector<DrawScript> &typedArcScripts()
+{
+    using namespace internal;
+    static const std::vector<DrawScript> scripts = {
+        {.name = "TwoAnglesRunCounterClockwiseFromStartToEnd",
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .keyPoints = {{300, 200}, {200, 300}},
+         .segments = {{0, 1}},
+         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
+        {.name = "TwoAnglesBelowZeroRunThroughZero",
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .keyPoints = {{200, 100}, {300, 200}},
+         .segments = {{0, 1}},
+         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, 100, -90, 0}}},
+        {.name = "TwoAnglesWithNegativeRadiusPutTheArcOpposite",
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .keyPoints = {{100, 200}, {200, 100}},
+         .segments = {{0, 1}},
+         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, -100, 0, 90}}},
+        {.name = "TwoAnglesEndOnASegmentCutIt",
+         .setup =
+             [](ModelData &s) {
+                 addLine(s, {100, 300}, {300, 300});
+             },
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .keyPoints = {{100, 300}, {300, 300}, {300, 200}, {200, 300}},
+         .segments = {{0, 3}, {3, 1}, {2, 3}},
+         .curves = {{2, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
+        {.name = "TwoAnglesOnALockedSegmentAreRefused",
+         .setup =
+             [](ModelData &s) {
+                 addLine(s, {300, 100}, {300, 300}, 1);
+             },
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .keyPoints = {{300, 100}, {300, 300}},
+         .segments = {{0, 1}},
+         .messages = {text::SegmentLocked},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
+        {.name = "TwoAnglesWithoutRoomAreRefusedBeforeTheDialog",
+         .setup = [](ModelData &s) { fillKeyPoints(s, kMaxKeyPoints - 1); },
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .messages = {text::CapacityExceeded},
+         .keyPointCount = kMaxKeyPoints - 1,
+         .arcInputMode = mode::ArcTwoAngles},
+        {.name = "TwoAnglesBetweenJoinedPointsMakeNothing",
+         .setup =
+             [](ModelData &s) {
+                 addLine(s, {300, 200}, {200, 300});
+             },
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .keyPoints = {{300, 200}, {200, 300}},
+         .segments = {{0, 1}},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, 100, 0, 90}}},
+        {.name = "TwoAnglesThatMakeNoArcOnlyBeep",
+         .events = {Command(cmd::Arc), Click(50, 50), Click(50, 50), Click(50, 50)},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {ArcByAngles{200, 200, 0, 0, 90}, ArcByAngles{200, 200, 100, 30, 30},
+                        ArcByAngles{200, 200, 100, 0, 360}},
+         .plainBeeps = 3},
+        {.name = "TwoAnglesCancelledMakeNothing",
+         .events = {Command(cmd::Arc), Click(50, 50)},
+         .arcInputMode = mode::ArcTwoAngles,
+         .arcAnswers = {std::nullopt}},
+        {.name = "GuideLineArcSweepsThePositiveAngleCounterClockwise",
+         .events = {Command(cmd::Arc), Click(200, 200), Move(300, 200), Click(300, 200)},
+         .keyPoints = {{300, 200}, {200, 300}},
+         .segments = {{0, 1}},
+         .answers = {LengthAngle{100, 90}},
+         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcGuideLine},
+        {.name = "GuideLineArcSweepsANegativeAngleClockwise",
+         .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200)},
+         .keyPoints = {{200, 100}, {300, 200}},
+         .segments = {{0, 1}},
+         .answers = {LengthAngle{100, -90}},
+         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcGuideLine},
+        {.name = "GuideLineArcTakesTheTypedRadiusNotTheClick",
+         .events = {Command(cmd::Arc), Click(200, 200), Click(250, 200)},
+         .keyPoints = {{300, 200}, {200, 300}},
+         .segments = {{0, 1}},
+         .answers = {LengthAngle{100, 90}},
+         .curves = {{0, CurveRef::Circle, {200, 200}}},
+         .arcInputMode = mode::ArcGuideLine},
+        {.name = "GuideLineArcWithZeroAngleOrRadiusMakesNothing",
+         .events = {Command(cmd::Arc), Click(200, 200), Click(300, 200), Click(200, 200),
+                    Click(300, 200), Click(200, 200), Click(300, 200)},
+         .answers = {LengthAngle{100, 0}, LengthAngle{0, 90}, std::nullopt},
+         .arcInputMode = mode::ArcGuideLine,
+         .plainBeeps = 2},
+        {.name = "GuideLineArcWaitsForTheGuideLinesSecondPoint",
+         .events = {Command(cmd::Arc), Click(200, 200)},
+         .step = 1,
+         .arcInputMode = mode::ArcGuideLine},
+    };
+    return scripts;
+}
+
 } // namespace kx::pre::draw::testing

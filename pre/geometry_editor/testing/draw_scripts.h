@@ -23,6 +23,7 @@
 #include "pre/geometry_editor/curve_builders.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
 
 namespace kx::pre::draw::testing {
 
@@ -150,6 +151,10 @@ struct DrawScript
     int ellipseInputMode = mode::EllipseCorners;
     // Answers to the ellipse dialog, in order (empty: cancelled).
     std::vector<std::optional<EllipseInput>> ellipseAnswers{};
+    // Answers to the arc dialog of the two-angle arc mode, in order (empty: cancelled).
+    std::vector<std::optional<ArcByAngles>> arcAnswers{};
+    // Beeps without a message: typed values that make nothing.
+    int plainBeeps = 0;
 };
 using kx::testing_support::operator<<; // scripts print, and name their tests, by name
 

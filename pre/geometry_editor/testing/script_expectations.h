@@ -65,7 +65,7 @@ inline void expectScriptResult(const DrawScript &script, const ModelData &s, int
         beeps += e.kind == "beep" ? 1 : 0;
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(beeps, static_cast<int>(script.messages.size()));
+    EXPECT_EQ(beeps, static_cast<int>(script.messages.size()) + script.plainBeeps);
 }
 
 } // namespace kx::pre::draw::testing

@@ -131,17 +131,22 @@ int GuideLineTool::prompt() const
 
 Preview GuideLineTool::preview(const ModelData &, const DrawEnv &env) const
 {
-    Preview pv;
     if (m_step == 0)
-        return pv;
-    const DevicePoint s = worldToDevice(env.view, m_guide.first);
+        return {};
+    return guideLinePreview(env, m_guide.first, m_cursor, m_moved);
+}
+
+Preview guideLinePreview(const DrawEnv &env, FPoint first, DevicePoint cursor, bool moved)
+{
+    Preview pv;
+    const DevicePoint s = worldToDevice(env.view, first);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
-    if (m_moved) {
-        const FPoint p = deviceToWorld(env.view, m_cursor);
+    if (moved) {
+        const FPoint p = deviceToWorld(env.view, cursor);
         // Through the pointer itself: a pointer on the first point gives no line.
-        if (!(p == m_guide.first)) {
-            const DeviceLine l = guideLineAcross(env.view, m_guide.first, p);
+        if (!(p == first)) {
+            const DeviceLine l = guideLineAcross(env.view, first, p);
             pv.shapes.push_back(
                 {PreviewShape::Kind::Line, {l.x1, l.y1}, {l.x2, l.y2}, brush::GuidePoint});
         }

@@ -35,6 +35,10 @@ struct GuideLine
 // Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
 GuideLine makeGuideLine(FPoint a, FPoint b);
 
+// The guide line being picked: the first point's mark and, once the mouse moved, the line
+// through it and the pointer across the window.
+Preview guideLinePreview(const DrawEnv &env, FPoint first, DevicePoint cursor, bool moved);
+
 class GuideLineTool final : public Tool
 {
 public:

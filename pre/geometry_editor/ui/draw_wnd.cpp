@@ -10,9 +10,12 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
+#include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
+#include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
@@ -94,6 +97,7 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
     m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
+    m_controller->setAskArc([this] { return askArc(); });
     m_controller->setAskConfirm([this] {
         canvas()->repaint(); // the targets show while the question is open
         return MessageBoxById(draw::text::ConfirmMoveOntoLine, 1, mb::YesNo | mb::IconExclamation,
@@ -482,7 +486,21 @@ void CDrawWnd::typedPoint(double x, double y)
 {
     if (rangeToolTyped(x, y))
         return;
-    afterInput(m_controller->typedPoint(x, y));
+    const draw::ToolOutcome out = m_controller->typedPoint(x, y);
+    afterInput(out);
+    noticePointOnArcs(out, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, FPoint at)
+{
+    // The refusal was beeped and told in the status bar; the notice says where.
+    if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != draw::text::PointOnArcs)
+        return;
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    CCoorShow notice(this, at);
+    notice.exec();
+    updateCapture();
 }
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
@@ -502,7 +520,9 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
     } else if (e->button() == Qt::LeftButton) {
         m_buttonState = 1;
         const DevicePoint d = clientPoint(e->position().toPoint());
-        afterInput(m_controller->click(d, e->modifiers() & Qt::ShiftModifier));
+        const draw::ToolOutcome out = m_controller->click(d, e->modifiers() & Qt::ShiftModifier);
+        afterInput(out);
+        noticePointOnArcs(out, deviceToWorld(view().transform(), d));
     } else if (e->button() == Qt::RightButton) {
         showRightMenu(e->position().toPoint());
     }
@@ -593,13 +613,24 @@ void CDrawWnd::updateDragCursor(Qt::KeyboardModifiers mods)
 
 std::optional<draw::LengthAngle> CDrawWnd::askLengthAngle(double presetLength)
 {
-    CAngInput dlg(this, presetLength, 0.0);
+    const int c = m_rangeTool ? m_rangeTool->command() : m_controller->command();
+    CAngInput dlg(this, presetLength, 0.0, c == draw::cmd::Arc || c == draw::cmd::CrossingArc);
     // The mouse is the dialog's while it is open.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return draw::LengthAngle{dlg.length(), dlg.angle()};
+}
+
+std::optional<draw::ArcByAngles> CDrawWnd::askArc()
+{
+    CArcInput dlg(this);
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.input();
 }
 
 std::optional<draw::EllipseInput> CDrawWnd::askEllipse(FPoint centre)
@@ -632,6 +663,17 @@ void CDrawWnd::numericInput()
         return;
     }
     const FPoint at = deviceToWorld(v, m_lastPress);
+    if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
+        t && t->awaitsTarget()) {
+        CAbsCoor dlg(this, m_targetInputAbsolute, at, t->reference());
+        if (dlg.exec() == QDialog::Accepted) {
+            m_targetInputAbsolute = dlg.absolute();
+            typedPoint(dlg.x(), dlg.y());
+        } else {
+            afterInput({});
+        }
+        return;
+    }
     CXYInput dlg(this, at.x, at.y);
     if (dlg.exec() == QDialog::Accepted)
         typedPoint(dlg.x(), dlg.y());
@@ -712,6 +754,7 @@ void CDrawWnd::onModelReplaced()
     m_rangeTool.reset();
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
+    m_targetInputAbsolute = true;
     updateCapture();
     CSubWnd::onModelReplaced();
 }

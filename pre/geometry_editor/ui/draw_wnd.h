@@ -90,6 +90,9 @@ private:
     void updateDragCursor(Qt::KeyboardModifiers mods);
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
+    // The notice of an end point that cannot move for the arcs at it, after such a refusal.
+    void noticePointOnArcs(const draw::ToolOutcome &o, FPoint at);
+    std::optional<draw::ArcByAngles> askArc();
     std::optional<draw::EllipseInput> askEllipse(FPoint centre);
     void numericInput();
     // Command 4011: divide the selected path or place wires on it, through its dialog.
@@ -112,6 +115,8 @@ private:
     bool clipboardHasDrawing() const;
     void putOnClipboard(const std::vector<std::byte> &block);
     void askMirrorAxis();
+    // How the last typed target of a move or copy was given (absolute or from the reference).
+    bool m_targetInputAbsolute = true;
     std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;

@@ -23,6 +23,7 @@
 #include "pre/geometry_editor/testing/script_expectations.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
+#include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
@@ -252,6 +253,9 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     std::size_t asked = 0;
     std::size_t ellipsesAsked = 0;
     std::size_t radiiAsked = 0;
+    std::size_t arcsAsked = 0;
+    int notices = 0;         // notices of end points that cannot move
+    std::size_t current = 0; // the event being played
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&] {
         if (auto *e = qobject_cast<CEllipseInput *>(QApplication::activeModalWidget())) {
@@ -270,6 +274,32 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
             for (int i = 0; i < 7; ++i)
                 typeInto(e->field(i), QString::number(v[i], 'g', 17));
             pressEnter(e->field(6));
+            return;
+        }
+        if (auto *n = qobject_cast<CCoorShow *>(QApplication::activeModalWidget())) {
+            // The place clicked: world y = 400 - device y in the scripts' view.
+            const draw::testing::ScriptEvent &e = script.events[current];
+            EXPECT_EQ(n->xText()->text(), QString::number(e.x, 'f', 3));
+            EXPECT_EQ(n->yText()->text(), QString::number(400.0 - e.y, 'f', 3));
+            ++notices;
+            pressEnter(n);
+            return;
+        }
+        if (auto *e = qobject_cast<CArcInput *>(QApplication::activeModalWidget())) {
+            if (arcsAsked >= script.arcAnswers.size()) {
+                ADD_FAILURE() << "unexpected arc dialog";
+                e->reject();
+                return;
+            }
+            const std::optional<draw::ArcByAngles> &a = script.arcAnswers[arcsAsked++];
+            if (!a) {
+                e->reject();
+                return;
+            }
+            const double v[5] = {a->cx, a->cy, a->radius, a->startAngle, a->endAngle};
+            for (int i = 0; i < 5; ++i)
+                typeInto(e->field(i), QString::number(v[i], 'g', 17));
+            pressEnter(e->field(4));
             return;
         }
         if (auto *r = qobject_cast<CParaInput *>(QApplication::activeModalWidget())) {
@@ -301,6 +331,7 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     });
     answering.start(5);
     draw::testing::runScript(script, target, [&](std::size_t i) {
+        current = i + 1;
         const StoreCheck check = checkStore(store().data(), frame()->editor().selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
@@ -308,6 +339,11 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     EXPECT_EQ(asked, script.answers.size());
     EXPECT_EQ(ellipsesAsked, script.ellipseAnswers.size());
     EXPECT_EQ(radiiAsked, target.radii.size());
+    EXPECT_EQ(arcsAsked, script.arcAnswers.size());
+    // An end point joined to too many arcs is also told in a notice saying where it is.
+    const auto pointOnArcs =
+        std::count(script.messages.begin(), script.messages.end(), draw::text::PointOnArcs);
+    EXPECT_EQ(notices, pointOnArcs);
 
     draw::testing::expectScriptResult(script, store().data(), wnd->controller().step(), host,
                                       frame()->editor().selection);
@@ -348,6 +384,9 @@ INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawWindowScripts,
                          kx::testing_support::CaseName{});
 INSTANTIATE_TEST_SUITE_P(Crossing, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::crossingScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(TypedArcs, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::typedArcScripts()),
                          kx::testing_support::CaseName{});
 
 // Pixels that differ between two grabs of the same size.

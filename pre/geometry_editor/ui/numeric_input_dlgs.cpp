@@ -93,4 +93,19 @@ draw::EllipseInput CEllipseInput::input() const
     return {value(0), value(1), value(2), value(3), value(4), value(5), value(6)};
 }
 
+CArcInput::CArcInput(QWidget *parent)
+    : CNumbersDialog(parent, "CArcInput", "円弧極座標入力",
+                     {{1003, "円心座標Ｘ(&X)", 0.0},
+                      {1004, "円心座標Ｙ(&Y)", 0.0},
+                      {1005, "円弧の半径(&R)", 0.0},
+                      {1006, "開始角度(&S)", 0.0},
+                      {1007, "終了角度(&E)", 0.0}},
+                     "ｷｬﾝｾﾙ")
+{}
+
+draw::ArcByAngles CArcInput::input() const
+{
+    return {value(0), value(1), value(2), value(3), value(4)};
+}
+
 } // namespace kx::pre::ui

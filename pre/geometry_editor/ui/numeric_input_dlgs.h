@@ -1,10 +1,12 @@
 #pragma once
 // The small value dialogs of the drawing window's numeric input: CXYInput ("座標入力", a point),
 // CParaInput ("増分入力", here the radius of a circle) and CEllipseInput ("楕円極座標入力", an
-// ellipse or elliptic arc). Each is a form of number fields; OK takes the values only when every
+// ellipse or elliptic arc) and CArcInput ("円弧極座標入力", an arc by its centre, radius and two
+// angles). Each is a form of number fields; OK takes the values only when every
 // field holds one number by the typed-number rule, otherwise it says so and stays open.
 
 #include "pre/geometry_editor/curve_builders.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
 
 #include <QDialog>
 
@@ -69,6 +71,15 @@ public:
     // Centre preset to the click; axis point 0, 0; ratio 1; both angles 0.
     CEllipseInput(QWidget *parent, FPoint centre);
     draw::EllipseInput input() const;
+};
+
+class CArcInput : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    // Every field starts at 0.
+    explicit CArcInput(QWidget *parent);
+    draw::ArcByAngles input() const;
 };
 
 } // namespace kx::pre::ui
