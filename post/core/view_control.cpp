@@ -22,7 +22,7 @@ WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v)
 
 void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin, int room)
 {
-    room = std::clamp(room, 0, std::max(0, std::min(v.width, v.height) / 4 - kFitInset));
+    room = std::clamp(room, 0, std::max(0, std::min(v.width, v.height) / 6 - kFitInset));
     const int inset = kFitInset + room;
     const ScreenRect r{inset + leftMargin + leftMargin / 2, inset,
                        v.width - inset + leftMargin - leftMargin / 2, v.height - inset};

@@ -62,10 +62,10 @@ using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(
     Cases, FitRoomTest,
     ::testing::Values(RoomCase{"NoRoom", 416, 216, 0, 4.0f, 8, 8, 408, 208},
-                      // min(320 / 100, 120 / 50): the height decides, the width is centred.
-                      RoomCase{"RoomOnEverySide", 416, 216, 40, 2.4f, 88, 48, 328, 168},
-                      // A quarter of 216 less the inset: 46 at most, whatever is asked.
-                      RoomCase{"SmallWindowLimitsTheRoom", 416, 216, 90, 2.16f, 100, 54, 316, 162},
+                      // min(520 / 100, 220 / 50): the height decides, the width is centred.
+                      RoomCase{"RoomOnEverySide", 616, 316, 40, 4.4f, 88, 48, 528, 268},
+                      // A sixth of 216 less the inset: 28 at most, whatever is asked.
+                      RoomCase{"SmallWindowLimitsTheRoom", 416, 216, 90, 2.88f, 64, 36, 352, 180},
                       RoomCase{"NegativeRoomIsNone", 416, 216, -5, 4.0f, 8, 8, 408, 208}),
     kx::testing_support::CaseName{});
 
