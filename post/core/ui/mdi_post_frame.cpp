@@ -57,13 +57,12 @@ namespace {
 
 // "Version %s" in the about box.
 constexpr int kVersionText = 749;
-// Menu ids of the eight windows, in window order.
-constexpr int kMenuIds[ResultWndCount] = {2801, 3600, 2002, 1604, 2401, 3201, 4000, 1201};
 // A burst of view changes reaches the overview this long after its last change.
 constexpr int kOverviewDelayMs = 500;
 // The status tip of the recent-file items.
 constexpr int kRecentFileTip = 4500;
 
+// Each of the eight window numbers has its class.
 CPostWnd *makeResultWnd(int n, PostDocument &doc)
 {
     switch (n) {
@@ -81,10 +80,8 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
         return new CPostDanmen(doc);
     case WndValue:
         return new CPostValue(doc);
-    case WndLCurve:
+    default: // WndLCurve; the caller checks the numbers
         return new CPostLCurve(doc);
-    default:
-        return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
     }
 }
 
