@@ -736,3 +736,25 @@ def analyse_into_post(s, pre, frame, model_name):
     post_frame = s.find(s.other_application("Post"), "frame")
     wait_until("the model in Post's title", lambda: model_name in post_frame.name)
     return post_frame
+
+
+# -- readings several scripts compare
+
+
+def postdump_nodes(model, step=1):
+    """postdump's nodes of a step: {(x, y): {name: value}}."""
+    nodes = {}
+    for line in run_tool("postdump", model, step).splitlines():
+        m = re.match(r"\s*node \d+\s+(.*)", line)
+        if m:
+            fields = m.group(1).split()
+            values = {fields[i]: float(fields[i + 1]) for i in range(0, len(fields) - 1, 2)}
+            nodes[(values["x"], values["y"])] = values
+    return nodes
+
+
+def table_cells(table):
+    """An accessible table's cells, row by row, as the screen shows them."""
+    t = table.queryTable()
+    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
+            for r in range(t.nRows)]
