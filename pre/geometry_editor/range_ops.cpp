@@ -25,7 +25,7 @@ std::vector<int> rangeKeyPoints(const ModelData &s, const Selection &sel)
             ks.push_back(k);
     };
     for (int16_t j : sel.segments)
-        if (SegmentEndsValid(s, j)) {
+        if (segmentEndsValid(s, j)) {
             add(s.SegmentTable[j].startKeyPoint - 1);
             add(s.SegmentTable[j].endKeyPoint - 1);
         }
@@ -113,7 +113,7 @@ Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, d
     // The source segments, read before the copies move the tables' ends.
     std::vector<int> segs;
     for (int16_t j : sel.segments)
-        if (SegmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
+        if (segmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
             segs.push_back(j);
     for (int j : segs) {
         if (Outcome o = CheckSegmentCapacity(s, 1); !o.ok())
@@ -212,7 +212,7 @@ Outcome rotateSelection(ModelData &s, const Selection &sel, float cx, float cy, 
         return Outcome::Refused(kRefusedBadValue);
     std::vector<int> segs;
     for (int16_t j : sel.segments)
-        if (SegmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
+        if (segmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
             segs.push_back(j);
     auto endAngles = [&](int j) {
         const segment &g = s.SegmentTable[j];

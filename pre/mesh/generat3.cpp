@@ -42,7 +42,7 @@ bool validRegion(const pre::ModelData &store, int r)
         if (reg.loopLength[s] < 0 || reg.loopLength[s] > pre::kLoopCapacity)
             return false;
         for (int i = 0; i < reg.loopLength[s]; ++i) {
-            if (!pre::SegmentEndsValid(store, std::abs(reg.loops[s][i]) - 1))
+            if (!pre::segmentEndsValid(store, std::abs(reg.loops[s][i]) - 1))
                 return false;
         }
     }

@@ -63,7 +63,7 @@ struct Graph
 
 bool usable(const ModelData &s, int i)
 {
-    return SegmentEndsValid(s, i) &&
+    return segmentEndsValid(s, i) &&
            s.SegmentTable[i].startKeyPoint != s.SegmentTable[i].endKeyPoint;
 }
 

@@ -143,7 +143,7 @@ void DeleteKeyPointAt(ModelData &s, int i)
     }
 }
 
-bool SegmentEndsValid(const ModelData &s, int i)
+bool segmentEndsValid(const ModelData &s, int i)
 {
     if (i < 0 || i >= s.segmentCount)
         return false;

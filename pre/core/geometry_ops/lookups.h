@@ -73,7 +73,7 @@ Outcome setKeyPointChecked(ModelData &s, int i, double x, double y);
 // Point conditions are renumbered by the caller.
 void DeleteKeyPointAt(ModelData &s, int i);
 // Whether segment i (0-based) is in use and both its ends name key points in use.
-bool SegmentEndsValid(const ModelData &s, int i);
+bool segmentEndsValid(const ModelData &s, int i);
 // 1-based number of the first segment that starts or ends at key point k (1-based); 0 none.
 int FindSegmentWithKeyPoint(const ModelData &s, int k);
 // index + 1 for a segment a -> b, -(index + 1) for b -> a, 0 none (1-based numbers, magnitudes).

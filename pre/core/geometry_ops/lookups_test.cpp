@@ -125,7 +125,7 @@ TEST(Searches, SegmentEndsMustNameKeyPointsInUse)
         bool valid;
     } cases[] = {{-1, false}, {0, true}, {1, false}, {2, false}, {3, false}};
     for (const Case &c : cases)
-        EXPECT_EQ(SegmentEndsValid(s, c.segment), c.valid) << "segment " << c.segment;
+        EXPECT_EQ(segmentEndsValid(s, c.segment), c.valid) << "segment " << c.segment;
 }
 
 TEST(Searches, ShortArrays)
