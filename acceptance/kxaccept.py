@@ -147,6 +147,17 @@ def key_points(dump):
             re.finditer(r"^\s*key point \d+: .*\(([-+\d.eE]+), ([-+\d.eE]+)\)$", dump, re.M)]
 
 
+def step_curves(dump, step):
+    """The curved segments of a step: [(number, "circle" or "ellipse", cx, cy), ...]."""
+    lines = dump_streams(dump).get(f"StepData_{step}/Segment.DAT", [])
+    out = []
+    for l in lines:
+        m = re.search(r"^\s*(\d+):.* (circle|ellipse) -?\d+ -?\d+ ([-+\d.eE]+) ([-+\d.eE]+)", l)
+        if m:
+            out.append((int(m.group(1)), m.group(2), float(m.group(3)), float(m.group(4))))
+    return out
+
+
 def first_difference(a, b):
     for i, (x, y) in enumerate(zip(a, b)):
         if x != y:
@@ -267,6 +278,54 @@ def _outer(script):
                 xvfb.wait(10)
             except subprocess.TimeoutExpired:
                 xvfb.kill()
+
+
+class StepView:
+    """A step window of pre (chosen by its item of the 作成 menu) shown with a world range set in
+    its view range dialog: world points map to the screen."""
+
+    def __init__(self, s, pre, frame, item, title, world):
+        self.s = s
+        self.world = world
+        s.menu(frame, "作成(&C)", item)
+        self.area = s.find(frame, name=title, role=DRAWING_ROLES)
+        s.menu(frame, "ズーム(&Z)", "表示範囲の指定(&P)...")
+        dlg = pre.window(name="表示範囲の指定", role="dialog")
+        fields = [f for f in s.find_all(dlg, "text") if s.extents(f)[2] > 0]
+        check(len(fields) == 4, f"{len(fields)} fields in the view range dialog")
+        x0, y0, x1, y1 = world
+        for field, value in zip(fields, (x0, x1, y0, y1)):
+            s.replace_text(field, f"{value:g}")
+        s.click(s.find(dlg, "push button", "OK"))
+        wait_until("the view range dialog to close", lambda: not s.showing(dlg))
+        self.box = s.extents(self.area)
+        _, _, w, h = self.box
+        self.scale = min(w / (x1 - x0), h / (y1 - y0))
+
+    def at(self, x, y):
+        bx, by, _, h = self.box
+        x0, y0 = self.world[0], self.world[1]
+        return (bx + int((x - x0) * self.scale + 0.5), by + h - int((y - y0) * self.scale + 0.5))
+
+    def solid(self, a, b):
+        """Whether a line is painted along the horizontal or vertical run a-b: no white pixel
+        across the run within two pixels of it."""
+        (ax, ay), (bx, by) = self.at(*a), self.at(*b)
+        box = (min(ax, bx) - 2, min(ay, by) - 2, abs(bx - ax) + 5, abs(by - ay) + 5)
+        w, h, rgb = self.s.pixels(box)
+        white = b"\xff\xff\xff"
+        if ay == by:
+            runs = [[(i, j) for j in range(h)] for i in range(w)]
+        else:
+            runs = [[(i, j) for i in range(w)] for j in range(h)]
+        return all(any(rgb[(j * w + i) * 3:(j * w + i) * 3 + 3] != white for i, j in run)
+                   for run in runs)
+
+    def pick(self, x, y):
+        """A click at world (x, y); done when the window shows the changed selection."""
+        before = self.s.pixels(self.box)
+        self.s.click_at(*self.at(x, y))
+        wait_until("the selection to show", lambda: self.s.pixels(self.box) != before)
 
 
 def main(scenario):

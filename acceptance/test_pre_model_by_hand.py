@@ -13,6 +13,7 @@ from kxaccept import check, wait_until
 
 BLUE = (0, 0, 255)  # brush 0: material 1
 RED = (255, 0, 0)  # brush 1: material 2
+RANGE = (-2.0, -2.0, 12.0, 12.0)  # the world range both windows show: x0, y0, x1, y1
 
 
 def pixels_of(image, colour):
@@ -27,19 +28,17 @@ def box_of(points):
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def draw_geometry(s, frame):
-    area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
+def draw_geometry(s, pre, frame):
+    view = kxaccept.StepView(s, pre, frame, "作図(&D)", "作図", RANGE)
     tool = s.find(frame, ("push button", "check box"), "線分")
     s.click(tool)
     wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
-    x, y, w, h = s.extents(area)
-    left, right, top, bottom = x + w * 3 // 10, x + w * 7 // 10, y + h * 3 // 10, y + h * 7 // 10
-    for px, py in ((left, bottom), (right, bottom), (right, top), (left, top), (left, bottom)):
-        s.click_at(px, py)
+    for x, y in ((0, 0), (10, 0), (10, 10), (0, 10), (0, 0)):
+        s.click_at(*view.at(x, y))
     s.key("Escape")
     # The middle line: its ends split the two sides.
-    s.click_at(left, (top + bottom) // 2)
-    s.click_at(right, (top + bottom) // 2)
+    s.click_at(*view.at(0, 5))
+    s.click_at(*view.at(10, 5))
     s.key("Escape")
 
 
@@ -78,24 +77,15 @@ def scenario(s):
     env = dict(os.environ, XDG_DATA_HOME=s.path("data"))
     pre = s.start("pre", env=env)
     frame = pre.window(role="frame")
-    draw_geometry(s, frame)
+    draw_geometry(s, pre, frame)
 
-    s.menu(frame, "作成(&C)", "解析域(&S)")
-    area = s.find(frame, name="解析域指定", role=kxaccept.DRAWING_ROLES)
+    # The region window shows the same world range.
+    view = kxaccept.StepView(s, pre, frame, "解析域(&S)", "解析域指定", RANGE)
+    area = view.area
     s.menu(frame, "解析域(&R)", "閉領域をすべて認識(&A)")
-    ax, ay, aw, ah = s.extents(area)
-    image = wait_until("the regions painted", lambda: (lambda i: i if len(
-        pixels_of(i, BLUE)) > 50 else None)(s.pixels(s.extents(area))))
-    # The drawing window's scale, at which the geometry was drawn large.
-    s.menu(frame, "ズーム(&Z)", "倍率をそろえる(&T)")
-    s.key("Escape")
-    image = wait_until("the regions zoomed", lambda: (lambda i: i if len(
+    wait_until("the regions painted", lambda: (lambda i: i if len(
         pixels_of(i, BLUE)) > 5000 else None)(s.pixels(s.extents(area))))
-    x0, y0, x1, y1 = box_of(pixels_of(image, BLUE))
-    check(0 < x0 and 0 < y0 and x1 < aw - 1 and y1 < ah - 1,
-          f"the zoomed regions ({x0}, {y0})-({x1}, {y1}) are not whole in the window {aw} x {ah}")
-    lower = (ax + (x0 + x1) // 2, ay + y1 - (y1 - y0) // 4)
-    upper = (ax + (x0 + x1) // 2, ay + y0 + (y1 - y0) // 4)
+    lower, upper, base = view.at(5, 2.5), view.at(5, 7.5), view.at(5, 0)
 
     s.menu(frame, "解析(&A)", "物理モデルの設定(&P)...")
     dialog = pre.window(name="物理モデル", role="dialog")
@@ -140,7 +130,7 @@ def scenario(s):
     check(blue[1] > red[1], f"material 1 ({blue}) is not below material 2 ({red})")
 
     # The base becomes a wire of set 1; its set dialog shows the set.
-    s.click_at(lower[0], ay + y1)
+    s.click_at(*base)
     s.menu(frame, "解析域(&R)", "ワイヤー指定(&W)...")
     dialog = pre.window(name="材質番号", role="dialog")
     s.replace_text(s.find(dialog, "text", "材質番号"), "1")

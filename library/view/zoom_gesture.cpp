@@ -49,10 +49,11 @@ void ZoomGesture::move(ScreenPoint p, std::int64_t timeMs)
         m_corner = p;
 }
 
-ZoomAction ZoomGesture::buttonUp(ScreenPoint p, int dragWidth, int dragHeight)
+ZoomAction ZoomGesture::buttonUp(ScreenPoint p, std::int64_t timeMs, int dragWidth, int dragHeight)
 {
     if (!pressed())
         return {};
+    move(p, timeMs);
     const bool wasBand = m_mode == Band;
     m_mode = InArmed;
     ZoomAction a;

@@ -4,9 +4,9 @@
 // coordinates) and come back as actions for the frame to carry out. The gesture stays armed
 // after each zoom until it is ended.
 //
-// Zooming in, a press starts a click; only a move more than 200 ms after the press turns it into
-// a rubber band, and a band thinner than the double-click size either way still counts as a
-// click at the release point. Zooming out, a press zooms at once.
+// Zooming in, a press starts a click; only a move or the release more than 200 ms after the press
+// turns it into a rubber band, and a band thinner than the double-click size either way still
+// counts as a click at the release point. Zooming out, a press zooms at once.
 
 #include "library/view/view.h"
 
@@ -58,8 +58,10 @@ public:
 
     ZoomAction buttonDown(ZoomTarget target, ScreenPoint p, std::int64_t timeMs);
     void move(ScreenPoint p, std::int64_t timeMs);
-    // `dragWidth`, `dragHeight`: the double-click size below which a band is a click.
-    ZoomAction buttonUp(ScreenPoint p, int dragWidth, int dragHeight);
+    // `dragWidth`, `dragHeight`: the double-click size below which a band is a click. A hand
+    // that swept the band quickly and held still before letting go made no move after the
+    // delay: the release counts as that move.
+    ZoomAction buttonUp(ScreenPoint p, std::int64_t timeMs, int dragWidth, int dragHeight);
     ZoomAction rightDown(ZoomTarget target, bool canGoBack);
 
     bool bandVisible() const { return m_mode == Band; }

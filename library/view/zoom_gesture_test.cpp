@@ -1,7 +1,8 @@
 // The zoom gesture turns presses, moves and releases into one zoom each: a click zooms at the
-// release point however the mouse moved before the band could appear, only a band wider and
-// higher than the double-click size zooms to a rectangle, zooming out acts at the press, and a
-// press elsewhere activates another window or ends the gesture. It stays armed after each zoom.
+// release point however the mouse moved before the band could appear (a release after the
+// band's delay counts as a move), only a band wider and higher than the double-click size zooms
+// to a rectangle, zooming out acts at the press, and a press elsewhere activates another window
+// or ends the gesture. It stays armed after each zoom.
 #include "library/view/zoom_gesture.h"
 
 #include "platform/testing/case_names.h"
@@ -53,7 +54,7 @@ TEST_P(Scripts, GiveOneAction)
         else if (e.kind == Event::Move)
             g.move(e.at, e.ms);
         else
-            last = g.buttonUp(e.at, kDrag, kDrag);
+            last = g.buttonUp(e.at, e.ms, kDrag, kDrag);
     }
     EXPECT_EQ(last.kind, c.kind);
     if (c.kind == ZoomAction::ZoomInAt || c.kind == ZoomAction::ZoomOutAt) {
@@ -69,44 +70,59 @@ using E = Event;
 const ScriptCase kScripts[] = {
     {"QuickClickAfterASmallMove",
      false,
-     {{E::Down, {100, 100}, 1000}, {E::Move, {130, 140}, 1150}, {E::Up, {130, 140}}},
+     {{E::Down, {100, 100}, 1000}, {E::Move, {130, 140}, 1150}, {E::Up, {130, 140}, 1160}},
      ZoomAction::ZoomInAt,
      {130, 140},
      {},
      ZoomGesture::InArmed},
     {"LongPressWithoutMovesIsAClick",
      false,
-     {{E::Down, {10, 10}, 0}, {E::Up, {10, 10}}},
+     {{E::Down, {10, 10}, 0}, {E::Up, {10, 10}, 5000}},
      ZoomAction::ZoomInAt,
      {10, 10},
      {},
      ZoomGesture::InArmed},
     {"SlowDragIsARectangle",
      false,
-     {{E::Down, {100, 100}, 0}, {E::Move, {110, 110}, 250}, {E::Up, {300, 250}}},
+     {{E::Down, {100, 100}, 0}, {E::Move, {110, 110}, 250}, {E::Up, {300, 250}, 300}},
      ZoomAction::ZoomInRect,
      {},
      {100, 100, 300, 250},
      ZoomGesture::InArmed},
     {"SlowDragUpAndLeft",
      false,
-     {{E::Down, {100, 80}, 1000}, {E::Move, {40, 20}, 1250}, {E::Up, {40, 20}}},
+     {{E::Down, {100, 80}, 1000}, {E::Move, {40, 20}, 1250}, {E::Up, {40, 20}, 1300}},
      ZoomAction::ZoomInRect,
      {},
      {40, 20, 100, 80},
      ZoomGesture::InArmed},
     {"ThreePixelsHighBandIsAClick",
      false,
-     {{E::Down, {100, 100}, 0}, {E::Move, {110, 110}, 250}, {E::Up, {300, 103}}},
+     {{E::Down, {100, 100}, 0}, {E::Move, {110, 110}, 250}, {E::Up, {300, 103}, 300}},
      ZoomAction::ZoomInAt,
      {300, 103},
      {},
      ZoomGesture::InArmed},
     {"ThreePixelsWideBandIsAClick",
      false,
-     {{E::Down, {100, 100}, 0}, {E::Move, {110, 110}, 250}, {E::Up, {97, 250}}},
+     {{E::Down, {100, 100}, 0}, {E::Move, {110, 110}, 250}, {E::Up, {97, 250}, 300}},
      ZoomAction::ZoomInAt,
      {97, 250},
+     {},
+     ZoomGesture::InArmed},
+    // The hand swept the band and held still: no move came after the delay, the release did.
+    {"QuickSweepHeldBeforeReleaseIsARectangle",
+     false,
+     {{E::Down, {100, 100}, 1000}, {E::Move, {300, 250}, 1050}, {E::Up, {300, 250}, 1600}},
+     ZoomAction::ZoomInRect,
+     {},
+     {100, 100, 300, 250},
+     ZoomGesture::InArmed},
+    {"QuickSweepReleasedWithinTheDelayIsAClick",
+     false,
+     {{E::Down, {100, 100}, 1000}, {E::Move, {300, 250}, 1050}, {E::Up, {300, 250}, 1150}},
+     ZoomAction::ZoomInAt,
+     {300, 250},
      {},
      ZoomGesture::InArmed},
     {"ZoomOutAtThePress",

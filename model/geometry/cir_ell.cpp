@@ -24,12 +24,23 @@ FPoint keyPointOf(const ModelData &s, int number)
     return s.KeyPointTable[i].point();
 }
 
-CCirEll::CCirEll(const ModelData &store, CurveRef ref) : m_store(store), m_ref(ref)
+CCirEll::CCirEll(const ModelData &store, CurveRef ref) : m_store(&store), m_ref(ref)
 {
     if (ref.kind == CurveRef::Circle && ref.index >= 0 && ref.index < kMaxCircles)
         m_circle = &store.CircleTable[ref.index];
     else if (ref.kind == CurveRef::Ellipse && ref.index >= 0 && ref.index < kMaxEllipses)
         m_ellipse = &store.EllipseTable[ref.index];
+    setUpFrame();
+}
+
+CCirEll::CCirEll(const CEllipse &record)
+    : m_store(nullptr), m_ref{CurveRef::Ellipse, -1}, m_ellipse(&record)
+{
+    setUpFrame();
+}
+
+void CCirEll::setUpFrame()
+{
     if (m_ellipse) {
         m_phi = axisAngle();
         m_cosPhi = std::cos(m_phi);
@@ -61,17 +72,17 @@ FPoint CCirEll::centre() const
 FPoint CCirEll::startPoint() const
 {
     const int o = ownerIndex();
-    if (o < 0 || o >= kMaxSegments)
+    if (!m_store || o < 0 || o >= kMaxSegments)
         return {};
-    return keyPointOf(m_store, m_store.SegmentTable[o].startKeyPoint);
+    return keyPointOf(*m_store, m_store->SegmentTable[o].startKeyPoint);
 }
 
 FPoint CCirEll::EndPoint() const
 {
     const int o = ownerIndex();
-    if (o < 0 || o >= kMaxSegments)
+    if (!m_store || o < 0 || o >= kMaxSegments)
         return {};
-    return keyPointOf(m_store, m_store.SegmentTable[o].endKeyPoint);
+    return keyPointOf(*m_store, m_store->SegmentTable[o].endKeyPoint);
 }
 
 double CCirEll::axisAngle() const
@@ -366,9 +377,9 @@ FPoint CCirEll::PointAtParam(double t) const
 double CCirEll::GetReferenceParam() const
 {
     const int o = ownerIndex();
-    if (o < 0 || o >= kMaxSegments)
+    if (!m_store || o < 0 || o >= kMaxSegments)
         return 0.5;
-    const segment &sg = m_store.SegmentTable[o];
+    const segment &sg = m_store->SegmentTable[o];
     return ParamOfPoint({sg.refX, sg.refY});
 }
 

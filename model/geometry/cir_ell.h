@@ -17,6 +17,9 @@ class CCirEll
 {
 public:
     CCirEll(const ModelData &store, CurveRef ref);
+    // An ellipse record that no segment owns yet (a figure being built): the frame, points and
+    // angles work; the end points are the origin.
+    explicit CCirEll(const CEllipse &record);
 
     bool isCircle() const { return m_ref.kind == CurveRef::Circle; }
     bool isEllipse() const { return m_ref.kind == CurveRef::Ellipse; }
@@ -70,10 +73,11 @@ public:
                                              float offset) const;
 
 private:
+    void setUpFrame();
     double axisAngle() const;
     void parametricEnds(double &ts, double &te) const;
 
-    const ModelData &m_store;
+    const ModelData *m_store; ///< Not owned; null for a bare record.
     CurveRef m_ref;
     const CCircle *m_circle = nullptr;
     const CEllipse *m_ellipse = nullptr;

@@ -198,9 +198,9 @@ bool ZoomGesture::move(int x, int y, std::int64_t ms)
     return m_gesture.bandVisible();
 }
 
-ZoomGesture::Result ZoomGesture::release(int x, int y, int dragSize)
+ZoomGesture::Result ZoomGesture::release(int x, int y, std::int64_t ms, int dragSize)
 {
-    const view::ZoomAction a = m_gesture.buttonUp({x, y}, dragSize, dragSize);
+    const view::ZoomAction a = m_gesture.buttonUp({x, y}, ms, dragSize, dragSize);
     if (a.kind == view::ZoomAction::ZoomInAt)
         return {Action::ZoomAt, x, y};
     if (a.kind == view::ZoomAction::ZoomInRect)

@@ -64,7 +64,7 @@ public:
     // True when the rubber band is to be shown at (x, y).
     bool move(int x, int y, std::int64_t ms);
     // `dragSize`: the double-click size below which a band is a click.
-    Result release(int x, int y, int dragSize);
+    Result release(int x, int y, std::int64_t ms, int dragSize);
     int anchorX() const { return m_gesture.anchor().x; }
     int anchorY() const { return m_gesture.anchor().y; }
 

@@ -106,13 +106,13 @@ TEST(ZoomGesture, ShortPressZoomsAtThePointAndALongDragToTheRectangle)
     g.setMode(ZoomGesture::Mode::In);
     EXPECT_EQ(g.press(2, 100, 80, 0).action, Action::None);
     EXPECT_FALSE(g.move(120, 90, 100)); // no band before 200 ms
-    const auto click = g.release(120, 90, kDrag);
+    const auto click = g.release(120, 90, 150, kDrag);
     EXPECT_EQ(click.action, Action::ZoomAt);
     EXPECT_EQ(click.x, 120);
 
     g.press(2, 100, 80, 1000);
     EXPECT_TRUE(g.move(40, 20, 1250));
-    const auto rect = g.release(40, 20, kDrag); // dragged up and to the left
+    const auto rect = g.release(40, 20, 1300, kDrag); // dragged up and to the left
     EXPECT_EQ(rect.action, Action::ZoomRect);
     EXPECT_EQ((std::array{rect.x, rect.y, rect.right, rect.bottom}), (std::array{40, 20, 100, 80}));
 }
@@ -122,11 +122,11 @@ TEST(ZoomGesture, ReleaseAtTheAnchorIsAClickHoweverLong)
     ZoomGesture g;
     g.setMode(ZoomGesture::Mode::In);
     g.press(2, 10, 10, 0);
-    EXPECT_EQ(g.release(10, 10, kDrag).action, Action::ZoomAt);
+    EXPECT_EQ(g.release(10, 10, 5000, kDrag).action, Action::ZoomAt);
     // Also after a band: a release where the press was is no rectangle.
     g.press(2, 10, 10, 0);
     EXPECT_TRUE(g.move(60, 60, 5000));
-    EXPECT_EQ(g.release(10, 10, kDrag).action, Action::ZoomAt);
+    EXPECT_EQ(g.release(10, 10, 5100, kDrag).action, Action::ZoomAt);
 }
 
 TEST(ZoomGesture, InactiveWindowIsOnlyActivatedAndOutsideEndsTheMode)

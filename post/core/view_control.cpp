@@ -20,10 +20,12 @@ WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v)
     return {view::worldX(v, sx, kPixelRule), view::worldY(v, sy, kPixelRule)};
 }
 
-void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin)
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin, int room)
 {
-    const ScreenRect r{kFitInset + leftMargin + leftMargin / 2, kFitInset,
-                       v.width - kFitInset + leftMargin - leftMargin / 2, v.height - kFitInset};
+    room = std::clamp(room, 0, std::max(0, std::min(v.width, v.height) / 6 - kFitInset));
+    const int inset = kFitInset + room;
+    const ScreenRect r{inset + leftMargin + leftMargin / 2, inset,
+                       v.width - inset + leftMargin - leftMargin / 2, v.height - inset};
     fitExtentsToRect(e, r, v);
     double s = v.scale;
     if (!(s > 0))

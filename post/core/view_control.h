@@ -29,10 +29,12 @@ double clampScale(double s, const PostViewTransform &v);
 // Model point under a client point.
 WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v);
 
-// Fits the model extents `e` into the client size held in `v`, the rectangle inset by 8 pixels,
-// moved right by `leftMargin` and narrowed by half of it on each side. A model without extent
-// (one point) gets scale 1 and sits in the middle.
-void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0);
+// Fits the model extents `e` into the client size held in `v`, the rectangle inset by 8 pixels
+// plus `room`, moved right by `leftMargin` and narrowed by half of it on each side. `room` is
+// for what is drawn beyond the model at a fixed pixel size (symbols, a displaced mesh); inset and
+// room never take more than a sixth of the client's smaller side, so the model still fills two
+// thirds of a small window. A model without extent (one point) gets scale 1 and sits in the middle.
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0, int room = 0);
 
 // New scale `s` (clamped) with the model point under client point (x, y) moved to the client
 // centre.

@@ -3,6 +3,8 @@
 // model, and no zoom pushes origins or screen coordinates out of the integer range.
 #include "post/core/view_control.h"
 
+#include "platform/testing/case_names.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -28,6 +30,44 @@ TEST(ViewControl, FitCentresTheModelInTheInsetClient)
     EXPECT_EQ(WorldToScreenY(50, v), 8);
     EXPECT_EQ(WorldToScreenY(0, v), 208);
 }
+
+// Room for what is drawn beyond the model: the model keeps that much more space on its fitted
+// sides, but never so much that a small window loses it.
+struct RoomCase
+{
+    const char *name;
+    int width, height, room;
+    float scale;       // expected
+    int left, top;     // model's (0, 50) corner on the screen
+    int right, bottom; // model's (100, 0) corner
+};
+
+class FitRoomTest : public ::testing::TestWithParam<RoomCase>
+{
+};
+
+TEST_P(FitRoomTest, LeavesTheRoomAroundTheModel)
+{
+    const RoomCase &c = GetParam();
+    PostViewTransform v = client(c.width, c.height);
+    fitToClient(v, {0, 0, 100, 50}, 0, c.room);
+    EXPECT_FLOAT_EQ(v.scale, c.scale);
+    EXPECT_EQ(WorldToScreenX(0, v), c.left);
+    EXPECT_EQ(WorldToScreenY(50, v), c.top);
+    EXPECT_EQ(WorldToScreenX(100, v), c.right);
+    EXPECT_EQ(WorldToScreenY(0, v), c.bottom);
+}
+
+using kx::testing_support::operator<<;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitRoomTest,
+    ::testing::Values(RoomCase{"NoRoom", 416, 216, 0, 4.0f, 8, 8, 408, 208},
+                      // min(520 / 100, 220 / 50): the height decides, the width is centred.
+                      RoomCase{"RoomOnEverySide", 616, 316, 40, 4.4f, 88, 48, 528, 268},
+                      // A sixth of 216 less the inset: 28 at most, whatever is asked.
+                      RoomCase{"SmallWindowLimitsTheRoom", 416, 216, 90, 2.88f, 64, 36, 352, 180},
+                      RoomCase{"NegativeRoomIsNone", 416, 216, -5, 4.0f, 8, 8, 408, 208}),
+    kx::testing_support::CaseName{});
 
 TEST(ViewControl, FitOfAOnePointModelHasAUsableScale)
 {

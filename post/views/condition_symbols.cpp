@@ -12,8 +12,6 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kStationPixels = 30; // symbols along a line are about this far apart
-constexpr double kLargestLoadPixels = 18;
-constexpr double kArrowHead = 9;
 
 SymbolPoint keyPointOnScreen(const PostModel &m, int k, const ViewTransform &v)
 {
@@ -224,8 +222,8 @@ std::optional<LoadArrow> loadArrowAt(double angle, double x, double y, double le
         return std::nullopt;
     const double ux = std::cos(angle), uy = std::sin(angle);
     if (offset) {
-        x += 10 * ux;
-        y += 10 * uy;
+        x += kArrowOffset * ux;
+        y += kArrowOffset * uy;
         length = -length;
     }
     // The length is the shaft's; the head adds its 9 pixels, so that small loads still show.

@@ -29,6 +29,10 @@ const char *columnSettingName(ResultTableKind kind)
         return "SampPageTauFU";
     case ResultTableKind::SheetStrength:
         return "SampPageSafe";
+    case ResultTableKind::WireForces:
+        return "WireForceDialogColumn";
+    case ResultTableKind::BeamForces:
+        return "BeamForceDialogColumn";
     }
     return "";
 }
@@ -122,6 +126,12 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
     std::vector<ResultColumn> c = {{"x", 10, 4, 0}, {"y", 10, 4, 0}};
     if (kind == ResultTableKind::Section) {
         c.push_back({valueTitle, 10, 6, 0});
+    } else if (kind == ResultTableKind::WireForces || kind == ResultTableKind::BeamForces) {
+        c.push_back({"軸力", 12, 6, 0});
+        if (kind == ResultTableKind::BeamForces) {
+            c.push_back({"モーメント", 12, 6, 0});
+            c.push_back({"せん断力", 12, 6, 0});
+        }
     } else {
         c.push_back({"変位x", 10, 6, 0});
         c.push_back({"変位y", 10, 6, 0});

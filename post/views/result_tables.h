@@ -20,7 +20,15 @@ namespace kx::post {
 std::optional<std::string> numericEditFormat(int width, int precision, int kind);
 
 // The tables and the settings value their column layout is kept under.
-enum class ResultTableKind { Section, Displacement, SheetNormal, SheetShear, SheetStrength };
+enum class ResultTableKind {
+    Section,
+    Displacement,
+    SheetNormal,
+    SheetShear,
+    SheetStrength,
+    WireForces,
+    BeamForces
+};
 const char *columnSettingName(ResultTableKind kind);
 
 inline constexpr int kResultValues = 6;
@@ -42,7 +50,8 @@ struct ResultColumn
 };
 
 // The value columns of a table (the label column "No." comes first in the grid). The section
-// table's last column is titled with the component's name.
+// table's last column is titled with the component's name. The member tables list the axial
+// force of wires, and the axial force, moment and shear force of beams.
 std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle = {});
 
 // The value sheet's pages at picked Gauss points: 0 the normal components, 1 the shear and

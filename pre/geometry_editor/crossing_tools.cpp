@@ -135,13 +135,25 @@ Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint g
     if (std::hypot(double(a.x) - b.x, double(a.y) - b.y) <= tolerance ||
         !crossingArcCircle(a, b, guide, c, r))
         return Outcome::Refused(kRefusedDegenerate);
+    return crossingArcAbout(s, range, c, r, a, b, tolerance);
+}
+
+Outcome crossingArcAbout(ModelData &s, Selection &range, FPoint centre, float r, FPoint a, FPoint b,
+                         double tolerance)
+{
+    if (!isStorableFloat(centre.x) || !isStorableFloat(centre.y) || !isStorableFloat(r))
+        return Outcome::Refused(kRefusedBadValue);
     if (Outcome o = roomForCurves(s, 3, 2); !o.ok())
         return o;
+    // Both ends on one key point: nothing to make, and nothing made yet.
+    const int ha = HitKeyPointWorld(s, a.x, a.y, tolerance);
+    if (ha != kNone && ha == HitKeyPointWorld(s, b.x, b.y, tolerance))
+        return Outcome::Refused(kRefusedDegenerate);
     const int ka = keyPointAt(s, a, tolerance), kb = keyPointAt(s, b, tolerance);
     if (ka == kb)
         return Outcome::Refused(kRefusedDegenerate);
     std::vector<int> arcs;
-    if (Outcome o = addArcBeside(s, c, r, ka, kb, tolerance, arcs); !o.ok())
+    if (Outcome o = addArcBeside(s, centre, r, ka, kb, tolerance, arcs); !o.ok())
         return o;
     const IntersectionResult res = crossWithRange(s, range, arcs, tolerance);
     range.clear();

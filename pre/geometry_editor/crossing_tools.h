@@ -26,6 +26,11 @@ Outcome crossingCircle(ModelData &s, Selection &range, FPoint centre, FPoint rim
 Outcome crossingArc(ModelData &s, Selection &range, FPoint a, FPoint b, FPoint guide,
                     double tolerance);
 
+// The crossing arc counter-clockwise from `a` to `b` about `centre` with radius `r`, then crossed
+// with the range. Refused (kRefusedDegenerate) when both ends are one key point.
+Outcome crossingArcAbout(ModelData &s, Selection &range, FPoint centre, float r, FPoint a, FPoint b,
+                         double tolerance);
+
 // The centre and radius crossingArc takes for the ends and the guide; false when there is none.
 bool crossingArcCircle(FPoint a, FPoint b, FPoint guide, FPoint &centre, float &radius);
 

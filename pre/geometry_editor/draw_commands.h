@@ -64,6 +64,7 @@ constexpr int ValuesInDialog = 1041;
 constexpr int PointEditShowAll = 1042;
 constexpr int PointEditShowNothing = 1045;
 constexpr int OnLineMoveAlongX = 1046;
+constexpr int OnLineMoveAlongY = 1047;
 constexpr int OnLineMoveShortest = 1048;
 constexpr int RangeDefaultReference = 1049;
 constexpr int RangeGivenReference = 1050;

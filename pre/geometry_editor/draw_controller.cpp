@@ -3,8 +3,14 @@
 #include "library/host/host.h"
 #include "library/strings/message_box.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/range_checks.h"
+#include "pre/geometry_editor/tools/arc_tool.h"
 #include "pre/geometry_editor/tools/box_tool.h"
+#include "pre/geometry_editor/tools/circle_tool.h"
 #include "pre/geometry_editor/tools/end_point_tool.h"
+#include "pre/geometry_editor/tools/extend_tool.h"
+#include "pre/geometry_editor/tools/modify_end_point_tool.h"
+#include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/segment_tool.h"
 
 namespace kx::pre::draw {
@@ -97,12 +103,26 @@ void DrawController::selectCommand(int id)
         id = cmd::CrossingArc;
     if (!keepsRange(id))
         m_editor->selection.clear();
+    // Points joined to arcs outside the range, or arcs in it, cannot be moved onto a line.
+    if (id == cmd::MoveOntoGuideLine && !rangeMayMoveOntoLine()) {
+        beepMessageId(text::RangeJoinedToArcs);
+        return;
+    }
     m_command = id;
     m_shift = false;
     m_range = nullptr;
     switch (id) {
     case cmd::EndPoint:
         m_tool = std::make_unique<EndPointTool>();
+        break;
+    case cmd::CrossingLine:
+    case cmd::CrossingLineInRange:
+        if (m_settings.lineInputMode == mode::LineNormal)
+            m_tool = std::make_unique<SegmentTool>(id, &m_editor->selection);
+        else if (m_settings.lineInputMode == mode::LineGuideLine)
+            m_tool = std::make_unique<GuideLineTool>(m_askLengthAngle, id, &m_editor->selection);
+        else
+            m_tool.reset();
         break;
     case cmd::Segment:
         if (m_settings.lineInputMode == mode::LineNormal)
@@ -121,10 +141,44 @@ void DrawController::selectCommand(int id)
     case cmd::Box:
         m_tool = std::make_unique<BoxTool>();
         break;
+    case cmd::Arc:
+        if (m_settings.arcInputMode == mode::ArcTwoPointsCentre ||
+            m_settings.arcInputMode == mode::ArcCentreEnds)
+            m_tool = std::make_unique<ArcTool>(m_settings.arcInputMode);
+        else
+            m_tool =
+                std::make_unique<TypedArcTool>(m_settings.arcInputMode, m_askArc, m_askLengthAngle);
+        break;
+    case cmd::Circle:
+        m_tool = std::make_unique<CircleTool>();
+        break;
+    case cmd::ModifyEndPoint:
+        m_tool = std::make_unique<ModifyEndPointTool>();
+        break;
+    case cmd::Extend:
+        m_tool = std::make_unique<ExtendTool>(m_editor->selection, m_askIncrement);
+        break;
+    case cmd::MoveOntoGuideLine:
+        m_tool = std::make_unique<OntoGuideLineTool>(m_editor->selection,
+                                                     m_settings.onLineMoveDirection, m_askConfirm);
+        break;
+    case cmd::Ellipse:
+        m_tool = std::make_unique<EllipseTool>(m_settings.ellipseInputMode, m_askEllipse);
+        break;
     default:
         m_tool.reset();
         break;
     }
+}
+
+bool DrawController::rangeMayMoveOntoLine() const
+{
+    const ModelData &s = m_store->data();
+    const Selection &sel = m_editor->selection;
+    for (int16_t g : sel.segments)
+        if (g >= 0 && g < s.segmentCount && !s.SegmentTable[g].curve.empty())
+            return false;
+    return CanTransformRange(s, sel);
 }
 
 int DrawController::step() const
@@ -189,13 +243,20 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
         return pre;
     if (!m_tool)
         return ToolOutcome::ignored();
-    EditScope edit(*m_store);
-    // A refusal part-way (a corner on a locked segment, a full table) puts the model back as it
-    // was before the click: half a box or a stray key point is worth nothing to the user.
-    ModelData before = edit.data();
-    ToolOutcome out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
-    if (out.result == ToolOutcome::Result::Refused)
-        edit.data() = std::move(before);
+    ToolOutcome out;
+    {
+        EditScope edit(*m_store);
+        // A refusal part-way (a corner on a locked segment, a full table) puts the model back as
+        // it was before the click: half a box or a stray key point is worth nothing to the user.
+        ModelData before = edit.data();
+        out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
+        if (out.result == ToolOutcome::Result::Refused)
+            edit.data() = std::move(before);
+    }
+    if (out.nextCommand != cmd::None) {
+        m_editor->selection.clear();
+        selectCommand(out.nextCommand);
+    }
     return out;
 }
 
@@ -215,11 +276,29 @@ ToolOutcome DrawController::typedPoint(double x, double y)
     return dispatch({world, worldToDevice(*m_view, world), false, false});
 }
 
+bool DrawController::asksForRadius() const
+{
+    return m_command == cmd::Circle && step() > 0;
+}
+
+FPoint DrawController::circleCentre() const
+{
+    return asksForRadius() ? static_cast<const CircleTool &>(*m_tool).centre() : FPoint{};
+}
+
+ToolOutcome DrawController::typedRadius(double r)
+{
+    if (!asksForRadius() || r == 0.0)
+        return ToolOutcome::ignored();
+    const FPoint centre = circleCentre();
+    return typedPoint(double(centre.x) + r, double(centre.y));
+}
+
 void DrawController::move(DevicePoint device, bool shift)
 {
     m_shift = shift;
     if (m_tool && m_tool->step() > 0)
-        m_tool->move(device, shift);
+        m_tool->moveTo(env(false), device, shift);
 }
 
 void DrawController::doubleClick(DevicePoint)

@@ -11,9 +11,13 @@
 
 #include "model/model_store.h"
 #include "pre/core/editor_state.h"
+#include "pre/geometry_editor/tools/ellipse_tool.h"
+#include "pre/geometry_editor/tools/extend_tool.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
+#include "pre/geometry_editor/tools/onto_guide_line_tool.h"
 #include "pre/geometry_editor/tools/range_tool.h"
 #include "pre/geometry_editor/tools/tool.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
 
 namespace kx::pre::draw {
 
@@ -63,6 +67,12 @@ public:
     ToolOutcome click(DevicePoint device, bool shift = false);
     // A typed point (numeric input): never snapped to the grid; refused unless finite.
     ToolOutcome typedPoint(double x, double y);
+    // After the centre of a circle, numeric input asks for the radius rather than a point.
+    bool asksForRadius() const;
+    // The centre of the circle being drawn (valid while asksForRadius()).
+    FPoint circleCentre() const;
+    // A typed radius: the point that far to the right of the centre is taken; 0 does nothing.
+    ToolOutcome typedRadius(double r);
     // The mouse moved: only the preview changes.
     void move(DevicePoint device, bool shift = false);
     // A double click: under the line commands it abandons the leg its first click began.
@@ -86,6 +96,17 @@ public:
 
     // The length-and-angle question of the line-based segment mode (the window's dialog).
     void setAskLengthAngle(AskLengthAngle ask) { m_askLengthAngle = std::move(ask); }
+    // The arc dialog of the two-angle arc mode (the window's dialog).
+    void setAskArc(AskArc ask) { m_askArc = std::move(ask); }
+    // The questions as set, for the crossing arc the window runs over its range.
+    const AskArc &askArc() const { return m_askArc; }
+    const AskLengthAngle &askLengthAngle() const { return m_askLengthAngle; }
+    // The ellipse dialog of the ellipse command's dialog mode (the window's dialog).
+    void setAskEllipse(AskEllipse ask) { m_askEllipse = std::move(ask); }
+    // The increment question of the extend command (the window's dialog).
+    void setAskIncrement(AskIncrement ask) { m_askIncrement = std::move(ask); }
+    // The confirmation of the move onto a guide line (the window's box).
+    void setAskConfirm(AskConfirm ask) { m_askConfirm = std::move(ask); }
 
     // The figure the next click would make; empty when no sequence is open.
     Preview preview() const;
@@ -95,6 +116,8 @@ private:
     // Capacity and lock pre-check of a press; refusals beep with their message.
     ToolOutcome checkClick(const ModelData &s, FPoint world) const;
     ToolOutcome dispatch(const PointInput &p);
+    // The range has no arc and touches none: its points may move onto a line.
+    bool rangeMayMoveOntoLine() const;
 
     ModelStore *m_store;         ///< Not owned.
     EditorState *m_editor;       ///< Not owned.
@@ -104,6 +127,10 @@ private:
     std::unique_ptr<Tool> m_tool; // null for commands without a tool yet
     RangeTool *m_range = nullptr; // m_tool while range selection is current
     AskLengthAngle m_askLengthAngle;
+    AskEllipse m_askEllipse;
+    AskArc m_askArc;
+    AskIncrement m_askIncrement;
+    AskConfirm m_askConfirm;
     bool m_shift = false;
 };
 

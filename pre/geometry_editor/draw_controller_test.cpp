@@ -18,6 +18,7 @@
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 
@@ -64,6 +65,7 @@ public:
     void click(DevicePoint p, bool shift) override { m_c.click(p, shift); }
     void move(DevicePoint p, bool shift) override { m_c.move(p, shift); }
     void typed(double x, double y) override { m_c.typedPoint(x, y); }
+    void typedRadius(double r) override { m_c.typedRadius(r); }
     void doubleClick(DevicePoint p) override { m_c.doubleClick(p); }
     void cancel() override { m_c.cancel(); }
     void press(DevicePoint p, bool) override
@@ -96,6 +98,30 @@ AskLengthAngle scriptedAnswers(std::vector<std::optional<LengthAngle>> answers, 
     };
 }
 
+// Answers the ellipse dialog from a script's list; a question beyond it fails.
+AskEllipse scriptedEllipses(std::vector<std::optional<EllipseInput>> answers, int &asked)
+{
+    return [answers = std::move(answers), &asked](FPoint) -> std::optional<EllipseInput> {
+        if (asked >= static_cast<int>(answers.size())) {
+            ADD_FAILURE() << "unexpected ellipse question";
+            return std::nullopt;
+        }
+        return answers[static_cast<std::size_t>(asked++)];
+    };
+}
+
+// Answers the arc dialog from a script's list; a question beyond it fails.
+AskArc scriptedArcs(std::vector<std::optional<ArcByAngles>> answers, int &asked)
+{
+    return [answers = std::move(answers), &asked]() -> std::optional<ArcByAngles> {
+        if (asked >= static_cast<int>(answers.size())) {
+            ADD_FAILURE() << "unexpected arc question";
+            return std::nullopt;
+        }
+        return answers[static_cast<std::size_t>(asked++)];
+    };
+}
+
 class DrawScripts : public ::testing::TestWithParam<DrawScript>
 {
 protected:
@@ -110,8 +136,17 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
         script.setup(d.model());
     d.controller.settings().gridSnapEnabled = script.gridSnap;
     d.controller.settings().lineInputMode = script.lineInputMode;
+    d.controller.settings().arcInputMode = script.arcInputMode;
+    d.controller.settings().ellipseInputMode = script.ellipseInputMode;
     int asked = 0;
     d.controller.setAskLengthAngle(scriptedAnswers(script.answers, asked));
+    int ellipsesAsked = 0;
+    d.controller.setAskEllipse(scriptedEllipses(script.ellipseAnswers, ellipsesAsked));
+    int arcsAsked = 0;
+    d.controller.setAskArc(scriptedArcs(script.arcAnswers, arcsAsked));
+    // A refusal told in a box is acknowledged.
+    for (std::size_t i = 0; i < script.messages.size(); ++i)
+        d.host.boxAnswers.push_back(id::Ok);
     ControllerTarget target(d.controller);
     testing::runScript(script, target, [&](std::size_t i) {
         const StoreCheck check = checkStore(d.data(), d.editor.selection);
@@ -120,9 +155,20 @@ TEST_P(DrawScripts, LeavesExpectedGeometry)
 
     testing::expectScriptResult(script, d.data(), d.controller.step(), d.host, d.editor.selection);
     EXPECT_EQ(asked, static_cast<int>(script.answers.size()));
+    EXPECT_EQ(ellipsesAsked, static_cast<int>(script.ellipseAnswers.size()));
+    EXPECT_EQ(arcsAsked, static_cast<int>(script.arcAnswers.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawScripts, ::testing::ValuesIn(testing::DrawScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Curves, DrawScripts, ::testing::ValuesIn(testing::curveScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawScripts,
+                         ::testing::ValuesIn(testing::endPointEditScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Crossing, DrawScripts, ::testing::ValuesIn(testing::crossingScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(TypedArcs, DrawScripts, ::testing::ValuesIn(testing::typedArcScripts()),
                          kx::testing_support::CaseName{});
 
 class DrawControllerTest : public ::testing::Test
@@ -539,6 +585,105 @@ TEST_F(RangeSelection, CopyWithoutRoomLeavesTheStoreUntouched)
     EXPECT_EQ(r.messageId, text::CapacityExceeded);
     EXPECT_EQ(pre::testing::Snapshot(d.data(), d.editor.selection), before);
     EXPECT_EQ(d.snapshots, 0);
+}
+
+} // namespace
+} // namespace kx::pre::draw
+
+namespace kx::pre::draw {
+namespace {
+
+// Extend (4019): the range's one segment lengthened or shortened at a clicked end by a typed
+// increment; a length that brings the end onto the other end is refused.
+TEST_F(DrawControllerTest, ExtendMovesTheClickedEndByTheTypedIncrement)
+{
+    ModelData &m = d.model();
+    const int a = AddKeyPoint(m, {100, 100}) - 1;
+    const int b = AddKeyPoint(m, {200, 100}) - 1;
+    ASSERT_TRUE(addStraightSegment(m, a, b).ok());
+    m.takePendingChanges();
+    std::vector<std::optional<double>> answers = {25.0, -225.0, std::nullopt, -100.0};
+    std::size_t asked = 0;
+    d.controller.setAskIncrement([&](int type) -> std::optional<double> {
+        EXPECT_EQ(type, 1);
+        return asked < answers.size() ? answers[asked++] : std::nullopt;
+    });
+    d.editor.selection.segments = {0};
+    d.controller.selectCommand(cmd::Extend);
+    d.controller.click({200, 300}); // the end at (200, 100): 25 longer
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{225, 100}));
+    d.controller.click({225, 300}); // 225 shorter: past the other end
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{0, 100}));
+    d.controller.click({150, 300}); // no end there: nothing asked
+    d.controller.click({0, 300});   // cancelled: nothing moves
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{0, 100}));
+    const std::vector<uint8_t> before = pre::testing::Snapshot(d.data());
+    d.controller.click({0, 300}); // onto the other end: refused
+    EXPECT_EQ(pre::testing::Snapshot(d.data()), before);
+    EXPECT_EQ(asked, answers.size());
+    EXPECT_EQ(d.host.texts("status"),
+              std::vector<std::string>{LoadStringFrom(text::CannotMoveOntoExisting)});
+    EXPECT_EQ(d.editor.selection.segments, std::vector<int16_t>{0}) << "the range stays";
+}
+
+// Projection onto a guide line by direction: along x, along y, or the shortest way.
+TEST(MoveOntoGuideLine, TargetsFollowTheDirection)
+{
+    const WorldRange all{-100, -100, 100, 100};
+    const GuideLine diagonal = makeGuideLine({0, 0}, {10, 10});
+    const GuideLine horizontal = makeGuideLine({0, 5}, {10, 5});
+    const GuideLine vertical = makeGuideLine({5, 0}, {5, 10});
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveShortest, all),
+              (std::optional<FPoint>{FPoint{1, 1}}));
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveAlongX, all),
+              (std::optional<FPoint>{FPoint{0, 0}}));
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, diagonal, mode::OnLineMoveAlongY, all),
+              (std::optional<FPoint>{FPoint{2, 2}}));
+    EXPECT_FALSE(projectOntoGuideLine({2, 0}, horizontal, mode::OnLineMoveAlongX, all));
+    EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongY, all));
+    EXPECT_EQ(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, all),
+              (std::optional<FPoint>{FPoint{5, 0}}));
+    EXPECT_FALSE(projectOntoGuideLine({2, 0}, vertical, mode::OnLineMoveAlongX, {-1, -1, 4, 4}));
+}
+
+// 4013: the range's points go onto the picked line when confirmed, and stay when not.
+TEST_F(DrawControllerTest, RangePointsMoveOntoTheGuideLineWhenConfirmed)
+{
+    ModelData &m = d.model();
+    const int a = AddKeyPoint(m, {100, 100}) - 1;
+    const int b = AddKeyPoint(m, {200, 120}) - 1;
+    ASSERT_TRUE(addStraightSegment(m, a, b).ok());
+    m.takePendingChanges();
+    std::vector<bool> answers = {false, true};
+    std::size_t asked = 0;
+    d.controller.setAskConfirm([&] { return asked < answers.size() && answers[asked++]; });
+    d.controller.settings().onLineMoveDirection = mode::OnLineMoveAlongY;
+    for (int round = 0; round < 2; ++round) {
+        d.editor.selection.segments = {0};
+        d.controller.selectCommand(cmd::MoveOntoGuideLine);
+        ASSERT_EQ(d.controller.command(), cmd::MoveOntoGuideLine);
+        d.controller.click({50, 250}); // the guide line y = 150
+        d.controller.click({300, 250});
+        EXPECT_EQ(d.controller.command(), cmd::RangeSelect);
+    }
+    EXPECT_EQ(asked, 2u);
+    EXPECT_EQ(d.data().KeyPointTable[a].point(), (FPoint{100, 150}));
+    EXPECT_EQ(d.data().KeyPointTable[b].point(), (FPoint{200, 150}));
+    EXPECT_EQ(d.snapshots, 1) << "the refused round changed nothing";
+}
+
+TEST_F(DrawControllerTest, RangeWithAnArcCannotMoveOntoALine)
+{
+    ModelData &m = d.model();
+    const int a = AddKeyPoint(m, {100, 100}) - 1;
+    const int b = AddKeyPoint(m, {200, 100}) - 1;
+    ASSERT_TRUE(AddArcSegment(m, 150, 100, a, b).ok());
+    m.takePendingChanges();
+    d.editor.selection.segments = {0};
+    d.controller.selectCommand(cmd::MoveOntoGuideLine);
+    EXPECT_NE(d.controller.command(), cmd::MoveOntoGuideLine);
+    EXPECT_EQ(d.host.texts("status"),
+              std::vector<std::string>{LoadStringFrom(text::RangeJoinedToArcs)});
 }
 
 } // namespace

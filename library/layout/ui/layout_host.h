@@ -53,6 +53,19 @@ public:
     // in "Print". Empty: nothing is kept.
     virtual std::string settingsKey() const { return {}; }
 
+    // A program's own source of text for text boxes: a command on a text box that refills it
+    // from the source, and a tool that places a text box and fills it at once. Ids of 0: none.
+    struct TextSource
+    {
+        int command = 0;
+        QString commandText;
+        int tool = 0;
+        QString toolText;
+    };
+    virtual TextSource textSource() const { return {}; }
+    // The source's text now; empty when it has none, and then nothing is changed.
+    virtual QString sourceText() { return {}; }
+
     // The name of print jobs.
     virtual QString jobName() const { return QStringLiteral("layout"); }
 };

@@ -235,6 +235,11 @@ void PageLayoutScreen::buildTools()
     tool(lcmd::PasteTool, QStringLiteral("貼り付け"));
     for (int i = 0; i < m_host.pictureWindowCount(); ++i)
         tool(lcmd::FirstPictureTool + i, m_host.pictureWindowName(i));
+    const LayoutHost::TextSource source = m_host.textSource();
+    if (source.tool)
+        tool(source.tool, source.toolText);
+    if (source.command)
+        addCommand(source.command, source.commandText, [this] { fillFromSource(); });
     m_tools->addSeparator();
 
     addCommand(
@@ -406,6 +411,8 @@ void PageLayoutScreen::updateCommands()
     const bool text = dynamic_cast<TextObject *>(o) != nullptr;
     for (int id : {lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour})
         action(id)->setEnabled(text);
+    if (QAction *fill = action(m_host.textSource().command))
+        fill->setEnabled(text);
     action(lcmd::PasteText)
         ->setEnabled(text && QApplication::clipboard()->mimeData() &&
                      QApplication::clipboard()->mimeData()->hasText());
@@ -415,7 +422,8 @@ void PageLayoutScreen::updateCommands()
     action(lcmd::Confirm)->setEnabled(canConfirm);
     for (auto &[id, a] : m_actions)
         if (id == lcmd::Select || id == lcmd::TrimTool || id == lcmd::TextTool ||
-            id == lcmd::PasteTool || id >= lcmd::FirstPictureTool)
+            id == lcmd::PasteTool || id >= lcmd::FirstPictureTool ||
+            (id != 0 && id == m_host.textSource().tool))
             a->setChecked(id == m_tool);
     if (m_pageSpin && m_pageSpin->value() != m_layout.currentPage()) {
         const QSignalBlocker block(m_pageSpin);
@@ -574,7 +582,8 @@ void PageLayoutScreen::createToolObject(LayoutRect r)
 {
     r = r.normalized();
     std::unique_ptr<PageObject> object;
-    if (m_tool == lcmd::TextTool) {
+    const bool fromSource = m_tool != 0 && m_tool == m_host.textSource().tool;
+    if (m_tool == lcmd::TextTool || fromSource) {
         auto text = std::make_unique<TextObject>();
         applyTextDefaults(*text);
         object = std::move(text);
@@ -592,6 +601,8 @@ void PageLayoutScreen::createToolObject(LayoutRect r)
     }
     m_tool = lcmd::Select;
     touched();
+    if (fromSource)
+        fillFromSource();
 }
 
 void PageLayoutScreen::pressAt(Qt::MouseButton b, QPoint px, Qt::KeyboardModifiers)
@@ -793,6 +804,8 @@ void PageLayoutScreen::contextMenuAt(QPoint px)
         menu.addAction(action(lcmd::TextColour));
         menu.addAction(action(lcmd::EditText));
         menu.addAction(action(lcmd::PasteText));
+        if (QAction *fill = action(m_host.textSource().command))
+            menu.addAction(fill);
         menu.addSeparator();
     }
     menu.addAction(action(lcmd::Fill));
@@ -878,6 +891,19 @@ void PageLayoutScreen::pasteTextIntoCurrent()
     if (!t || !data || !data->hasText())
         return;
     t->text = data->text().toStdString();
+    m_layout.setModified();
+    touched();
+}
+
+void PageLayoutScreen::fillFromSource()
+{
+    auto *t = dynamic_cast<TextObject *>(m_layout.current());
+    if (!t)
+        return;
+    const QString text = m_host.sourceText();
+    if (text.isEmpty())
+        return;
+    t->text = text.toStdString();
     m_layout.setModified();
     touched();
 }

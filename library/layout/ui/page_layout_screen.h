@@ -150,6 +150,7 @@ private:
     void cut();
     void pasteTool(LayoutPoint at);
     void pasteTextIntoCurrent();
+    void fillFromSource(); // the current text box from the program's text source
     void beginTextEdit(TextObject &t);
     void exportPicture();
     void editPicture(PictureObject &picture);

@@ -527,5 +527,34 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
     EXPECT_EQ(asked[0], QString::fromUtf8(kPrintFailedText));
 }
 
+TEST_F(LayoutScreen, TabbedRowsStayRowsOnPaper)
+{
+    // A copied table: columns between tabs. The page's text engine must not stretch the tab
+    // stops by the printer's resolution, which would break every cell onto a line of its own.
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    testing_support::TempDir dir;
+    auto *t = dynamic_cast<TextObject *>(addText({50, 50, 600, 300}));
+    ASSERT_NE(t, nullptr);
+    t->text = "No.\tx\ty\tux\tuy\n"
+              "    1\t  0.0000\t  0.0000\t 0.000000\t-0.079442\n"
+              "   12\t 10.0000\t 10.0000\t-0.000000\t-0.105923\n";
+    const QString pdf = QString::fromStdString((dir.path() / "rows.pdf").string());
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(pdf);
+    screen->printer().setResolution(1200); // as a printer at high resolution
+    ASSERT_EQ(screen->printRange(1, 1).outcome, PrintOutcome::Printed);
+    const QString text = run(pdftotext, {"-layout", pdf, "-"});
+    // Each row one line (\h: blanks within a line).
+    for (const char *row :
+         {"No\\.\\h+x\\h+y\\h+ux\\h+uy", "1\\h+0\\.0000\\h+0\\.0000\\h+0\\.000000\\h+-0\\.079442",
+          "12\\h+10\\.0000\\h+10\\.0000\\h+-0\\.000000\\h+-0\\.105923"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("^\\h*") + row + "\\h*$",
+                                                     QRegularExpression::MultilineOption)))
+            << row << " in\n"
+            << text.toStdString();
+}
+
 } // namespace
 } // namespace kx::layout::ui

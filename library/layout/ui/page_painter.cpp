@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+Q_GUI_EXPORT int qt_defaultDpiX();
+
 namespace kx::layout::ui {
 
 namespace {
@@ -142,8 +144,14 @@ void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const D
         p.save();
         p.setFont(textFont(text->font));
         p.setPen(fromColourRef(text->colour));
-        p.drawText(toQ(text->rect), Qt::TextWordWrap | Qt::TextExpandTabs | Qt::AlignLeft,
-                   QString::fromStdString(text->text));
+        // The text engine widens tab stops by the device's resolution over the screen's, which
+        // on paper would put each column of a tabbed list on a line of its own: the stops are
+        // kept at the screen's distance in page units.
+        QTextOption option(Qt::AlignLeft);
+        option.setWrapMode(QTextOption::WordWrap);
+        const qreal widening = p.device() ? qreal(p.device()->logicalDpiX()) / qt_defaultDpiX() : 1;
+        option.setTabStopDistance(QTextOption().tabStopDistance() / widening);
+        p.drawText(QRectF(toQ(text->rect)), QString::fromStdString(text->text), option);
         p.restore();
     } else if (const auto *picture = dynamic_cast<const PictureObject *>(&object)) {
         drawLivePicture(p, *picture, host, o.target);

@@ -12,6 +12,7 @@
 #include "post/views/ui/post_conter.h"
 #include "post/views/ui/post_danmen.h"
 #include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_lcurve.h"
 #include "post/views/ui/post_ohryoku.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
@@ -80,8 +81,9 @@ CPostWnd *makeResultWnd(int n, PostDocument &doc)
         return new CPostDanmen(doc);
     case WndValue:
         return new CPostValue(doc);
+    case WndLCurve:
+        return new CPostLCurve(doc);
     default:
-        // Axis lines come later: the base with their title and place.
         return new CPostWnd(doc, 1438 + n, kMenuIds[n], n == WndValue);
     }
 }
@@ -731,7 +733,7 @@ void CMDIPostFrame::gestureRelease(CPostWnd *w, QPoint client)
 {
     if (w != m_gestureWnd)
         return;
-    const auto r = m_gesture.release(client.x(), client.y(),
+    const auto r = m_gesture.release(client.x(), client.y(), clock(),
                                      QGuiApplication::styleHints()->mouseDoubleClickDistance());
     if (m_band)
         m_band->hide();

@@ -32,6 +32,7 @@
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/total_view.h"
+#include "post/views/window_rules.h"
 #include "solver/testing/temp_dir.h"
 
 #include <QApplication>
@@ -159,6 +160,14 @@ public:
     solver::testing::TempDir dir;
     std::string solved = writeExcavation(dir.folder() + "excavation.pmxl", true);
     std::string unsolved = writeExcavation(dir.folder() + "unsolved.pmxl", false);
+    // The square block with a point load on its top corner and a load along its side.
+    std::string loaded = [this] {
+        pre::ModelData st;
+        modelfile::buildSquareModel(st, true, 1.0, true);
+        const std::string path = dir.folder() + "square.pmxl";
+        EXPECT_EQ(kx::post::testing::writeAndSolve(st, path, 0), "");
+        return path;
+    }();
 };
 
 // A result window that counts its redraw requests.
@@ -709,6 +718,62 @@ TEST_F(PostFrameWindows, WindowsRestoredFromIconsAndTiledFitTheirModel)
     ASSERT_TRUE(waitUntil([&] { return !frame->overviewNoticePending(); }));
     for (const int n : {WndHenkei, WndConter, WndColor})
         expectFitted(frame->GetResultWnd(n));
+}
+
+// What a window draws on its first show lies on its client area: the corners of the model's
+// extents, the restraint marks, the load arrows (the point load's and the distributed load's
+// arrows stand above the block's top) and the displaced nodes.
+TEST_F(PostFrameWindows, FirstViewShowsTheModelWithItsConditionSymbols)
+{
+    ASSERT_TRUE(openThroughCommand(*frame, Models::get().loaded));
+    const PostModel &m = frame->model();
+    for (const int n : {WndHenkei, WndOhryoku, WndConter, WndColor, WndCondition}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + n));
+        CPostWnd *w = frame->GetResultWnd(n);
+        ASSERT_TRUE(waitUntil([&] { return settled(w); }));
+        const QImage shown = w->canvas()->grab().toImage();
+        const PostViewTransform &v = w->view();
+        ASSERT_GT(v.scale, 0.0f);
+        ASSERT_EQ(QSize(v.width, v.height), shown.size());
+        struct Drawn
+        {
+            std::string what;
+            double x, y, halfSize;
+        };
+        std::vector<Drawn> drawn;
+        const auto e = GetModelExtents(m);
+        ASSERT_TRUE(e);
+        for (const double x : {e->xMin, e->xMax})
+            for (const double y : {e->yMin, e->yMax})
+                drawn.push_back({"extent corner", double(WorldToScreenX(float(x), v)),
+                                 double(WorldToScreenY(float(y), v)), 0});
+        const SupportSymbols supports = supportSymbolsOf(m, v);
+        ASSERT_FALSE(supports.marks.empty());
+        for (const SupportMark &s : supports.marks)
+            drawn.push_back({"restraint mark", double(s.x), double(s.y), 6});
+        const LoadSymbols loads = loadSymbolsOf(m, v, n == WndHenkei);
+        ASSERT_FALSE(loads.arrows.empty());
+        for (const LoadArrow &a : loads.arrows) {
+            drawn.push_back({"arrow tail", a.tail.x, a.tail.y, 3});
+            drawn.push_back({"arrow tip", a.tip.x, a.tip.y, 3});
+        }
+        if (n == WndHenkei) {
+            auto *henkei = static_cast<CPostHenkei *>(w);
+            const double c = deformationFactor(henkei->deformationValue(), henkei->relativeScale());
+            for (int node = 1; node <= m.nodeCount; ++node) {
+                const PixelPoint p = deformedNodeOnScreen(m, node, c, henkei->relativeScale(), v);
+                drawn.push_back({"displaced node", double(p.x), double(p.y), 0});
+            }
+        }
+        std::string outside;
+        for (const Drawn &d : drawn)
+            if (d.x - d.halfSize < 0 || d.y - d.halfSize < 0 || d.x + d.halfSize >= shown.width() ||
+                d.y + d.halfSize >= shown.height())
+                outside += d.what + " at " + std::to_string(int(d.x)) + "," +
+                           std::to_string(int(d.y)) + "; ";
+        EXPECT_EQ(outside, "") << "client " << shown.width() << "x" << shown.height();
+    }
 }
 
 // Every result window restored and tiled: the colour map's 20 bands and the contour map's 15

@@ -4,11 +4,16 @@
 #include "post/core/post_settings.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/view_geometry.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/total_view.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QPainter>
+#include <QStatusBar>
 #include <QToolBar>
 
 #include <algorithm>
@@ -111,6 +116,24 @@ public:
             return;
         const QPoint origin(frame.left, frame.top);
         w->DrawLegend(p, &origin);
+    }
+    TextSource textSource() const override
+    {
+        return {kPasteValuesCommand, QStringLiteral("数値出力の貼り付け"), kValueListTool,
+                QStringLiteral("数値出力")};
+    }
+    // The values window's copy fills the clipboard; what it then holds is the list.
+    QString sourceText() override
+    {
+        auto *values = dynamic_cast<CPostValue *>(m_frame.GetResultWnd(WndValue));
+        const QMimeData *held = nullptr;
+        if (values && values->copyValues())
+            held = QApplication::clipboard()->mimeData();
+        if (!held || !held->hasText() || held->text().isEmpty()) {
+            m_frame.statusBar()->showMessage(QString::fromUtf8(kNoValuesText));
+            return {};
+        }
+        return held->text();
     }
     std::string settingsKey() const override { return PostProcessorKey; }
     QString jobName() const override

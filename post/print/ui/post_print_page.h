@@ -15,6 +15,11 @@ namespace kx::post::ui {
 class CMDIPostFrame;
 
 inline constexpr int kPrintPageCommand = 130;
+// The values window's list into the current text box, and the tool that places one so filled.
+inline constexpr int kPasteValuesCommand = 4118;
+inline constexpr int kValueListTool = 4119;
+// The status line when the values window lists nothing.
+inline constexpr const char *kNoValuesText = "値出力ウィンドウに数値がありません。";
 
 // Binds the print command of the frame.
 void installPrintPage(CMDIPostFrame &frame);

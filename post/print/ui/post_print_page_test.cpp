@@ -1,6 +1,7 @@
 // Post's print command through the real frame and result windows: the print page over the
 // workspace, a contour picture drawn by the contour window, and the page kept in the work
-// state's image in the result programs' record form.
+// state's image in the result programs' record form; the numeric list filled from the values
+// window's copy.
 #include "post/print/ui/post_print_page.h"
 
 #include "library/host/scripted_host.h"
@@ -13,11 +14,17 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/ui/post_app.h"
+#include "post/views/ui/post_value.h"
 #include "post/views/ui/total_view.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kx::post::ui {
@@ -37,6 +44,25 @@ std::string writeSolvedExcavation(const std::string &path)
     EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
     EXPECT_EQ(kx::post::testing::solveModelFile(path), "");
     return path;
+}
+
+// The frame's open command, with the name typed into its file dialog.
+bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
+{
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [path] {
+        const QString file = QString::fromStdString(path);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
+                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
+                    name->setText(file);
+                if (d->selectedFiles() == QStringList{file})
+                    static_cast<QDialog *>(d)->done(QDialog::Accepted);
+            }
+    });
+    answer.start();
+    return frame.OnCommand(cmd::Open) && frame.isLoaded() && frame.currentPath() == path;
 }
 
 class PostPrintPage : public ::testing::Test
@@ -126,6 +152,158 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     ASSERT_TRUE(frame->savePrintWorkAs(other));
     ASSERT_TRUE(frame->OpenModel(other));
     EXPECT_EQ(frame->docStore().image(), image1);
+}
+
+class PostNumericList : public PostPrintPage
+{
+protected:
+    void SetUp() override
+    {
+        PostPrintPage::SetUp();
+        ASSERT_TRUE(openThroughCommand(*frame, writeSolvedExcavation(tmp.file("list.pmxl"))));
+        // The values window brought up by its menu command.
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
+        values = dynamic_cast<CPostValue *>(frame->GetResultWnd(WndValue));
+        ASSERT_NE(values, nullptr);
+        QApplication::processEvents();
+    }
+
+    // Every node inside the values window's picture.
+    void pickAllNodes()
+    {
+        const QSize size = values->canvas()->size();
+        values->mouseSelect({1, 1}, {size.width() - 2, size.height() - 2}, false);
+        ASSERT_FALSE(values->picks().picks().empty());
+    }
+
+    PageLayoutScreen *enter()
+    {
+        EXPECT_TRUE(frame->OnCommand(kPrintPageCommand));
+        auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+        if (s)
+            s->setZoom(100);
+        return s;
+    }
+
+    // A click with the current tool at a page point.
+    static void clickAt(PageLayoutScreen &s, int x, int y)
+    {
+        const QPoint at(s.mapping().toPixelsX(x), s.mapping().toPixelsY(y));
+        s.pressAt(Qt::LeftButton, at, Qt::NoModifier);
+        s.releaseAt(Qt::LeftButton, at, Qt::NoModifier);
+    }
+
+    static layout::TextObject *currentText(PageLayoutScreen &s)
+    {
+        return dynamic_cast<layout::TextObject *>(s.layout().current());
+    }
+
+    void leave()
+    {
+        frame->PopModalScreen();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    CPostValue *values = nullptr;
+};
+
+TEST_F(PostNumericList, TheToolPlacesTheValuesWindowsCopyAndTheSavedPageKeepsIt)
+{
+    pickAllNodes();
+    ASSERT_TRUE(values->OnCommand(3708));
+    const QString copied = QApplication::clipboard()->text();
+    ASSERT_FALSE(copied.isEmpty());
+    QApplication::clipboard()->setText(QStringLiteral("something else"));
+
+    PageLayoutScreen *s = enter();
+    ASSERT_NE(s, nullptr);
+    QAction *tool = s->action(kValueListTool);
+    ASSERT_NE(tool, nullptr);
+    tool->trigger();
+    EXPECT_TRUE(tool->isChecked());
+    clickAt(*s, 100, 100);
+    EXPECT_FALSE(tool->isChecked()) << "the tool places one list";
+    ASSERT_EQ(s->layout().page().size(), 1u);
+    layout::TextObject *list = currentText(*s);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(QString::fromStdString(list->text), copied);
+    EXPECT_EQ(list->kindNumber(), layout::kindnum::Text);
+
+    // Fewer picks: the paste command refills the box from the values window as it is now.
+    const QSize size = values->canvas()->size();
+    values->mouseSelect({1, 1}, {size.width() / 2, size.height() / 2}, false);
+    ASSERT_TRUE(values->OnCommand(3708));
+    const QString fewer = QApplication::clipboard()->text();
+    ASSERT_NE(fewer, copied);
+    QAction *paste = s->action(kPasteValuesCommand);
+    ASSERT_TRUE(paste && paste->isEnabled());
+    paste->trigger();
+    EXPECT_EQ(QString::fromStdString(list->text), fewer);
+
+    // The text box's context menu offers the paste after the clipboard's.
+    QStringList menu;
+    QTimer::singleShot(0, [&menu] {
+        if (QWidget *popup = QApplication::activePopupWidget()) {
+            for (QAction *a : popup->actions())
+                menu << a->text();
+            popup->close();
+        }
+    });
+    const QPoint inside(s->mapping().toPixelsX(list->rect.left + 5),
+                        s->mapping().toPixelsY(list->rect.top + 5));
+    s->pressAt(Qt::RightButton, inside, Qt::NoModifier);
+    s->releaseAt(Qt::RightButton, inside, Qt::NoModifier);
+    const qsizetype at = menu.indexOf(QStringLiteral("数値出力の貼り付け"));
+    ASSERT_GT(at, 0) << menu.join('|').toStdString();
+    EXPECT_EQ(menu[at - 1], QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞから貼り付け"));
+    leave();
+
+    // The print work saved into the model file, which is opened again.
+    const std::string path = frame->currentPath();
+    ASSERT_TRUE(frame->savePrintWorkAs(path));
+    ASSERT_TRUE(openThroughCommand(*frame, path));
+    s = enter();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->layout().page().size(), 1u);
+    const auto *kept = dynamic_cast<const layout::TextObject *>(s->layout().page()[0].get());
+    ASSERT_NE(kept, nullptr) << "a numeric list reads back as a text box";
+    EXPECT_EQ(QString::fromStdString(kept->text), fewer);
+}
+
+TEST_F(PostNumericList, WithNoValuesTheClipboardIsNotTakenForThem)
+{
+    const QString old = QStringLiteral("older clipboard text");
+    struct Case
+    {
+        const char *name;
+        bool openTable; // picks made and then dropped, so a list window was once open
+    };
+    for (const Case c : {Case{"never picked", false}, Case{"picks cleared", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.openTable) {
+            pickAllNodes();
+            values->OnCommand(kPickDisplacement); // picking anew: an empty selection
+            ASSERT_TRUE(values->picks().picks().empty());
+        }
+        QApplication::clipboard()->setText(old);
+        frame->statusBar()->clearMessage();
+        PageLayoutScreen *s = enter();
+        ASSERT_NE(s, nullptr);
+        s->action(kValueListTool)->trigger();
+        clickAt(*s, 100, 100);
+        layout::TextObject *list = currentText(*s);
+        ASSERT_NE(list, nullptr) << "the box is placed all the same";
+        EXPECT_EQ(list->text, "");
+        EXPECT_EQ(frame->statusBar()->currentMessage(), QString::fromUtf8(kNoValuesText));
+
+        list->text = "typed";
+        s->action(kPasteValuesCommand)->trigger();
+        EXPECT_EQ(list->text, "typed");
+        EXPECT_EQ(QApplication::clipboard()->text(), old);
+        s->layout().removeCurrent();
+        leave();
+    }
 }
 
 } // namespace

@@ -88,15 +88,26 @@ bool CPostValue::OnCommand(int id)
         loadSelection();
         return true;
     case kCopyValues:
-    case kPrintValues: {
-        CGridDialog *list = m_table ? m_table.data() : (m_sheet ? m_sheet->activePage() : nullptr);
-        if (list)
-            id == kCopyValues ? list->copyText() : list->print();
+        copyValues();
         return true;
-    }
+    case kPrintValues:
+        if (CGridDialog *list = openList())
+            list->print();
+        return true;
     default:
         return CPostWnd::OnCommand(id);
     }
+}
+
+CGridDialog *CPostValue::openList() const
+{
+    return m_table ? m_table.data() : (m_sheet ? m_sheet->activePage() : nullptr);
+}
+
+bool CPostValue::copyValues()
+{
+    CGridDialog *list = openList();
+    return list && !m_picks.picks().empty() && list->copyText();
 }
 
 CommandUi CPostValue::queryCommand(int id) const

@@ -35,6 +35,8 @@ public:
     // Commands 3705 and 3706.
     bool saveSelection();
     bool loadSelection();
+    // Command 3708: the text of the open list to the clipboard; false when no list holds values.
+    bool copyValues();
     CGridDialog *table() const { return m_table; }
     CSampSheet *sheet() const { return m_sheet; }
 
@@ -44,6 +46,7 @@ protected:
 private:
     void picksChanged();
     void closeLists();
+    CGridDialog *openList() const;
     QPoint candidateOnScreen(const WorldPoint &w) const;
 
     PickSet m_picks;

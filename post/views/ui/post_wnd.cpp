@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "post/core/element_visibility.h"
 #include "post/views/arrow_settings.h"
+#include "post/views/condition_symbols.h"
 #include "post/views/scale_settings.h"
 #include "post/views/ui/arrow_setup_dlg.h"
 #include "post/views/ui/color_set_dlg.h"
@@ -29,6 +30,11 @@
 namespace kx::post::ui {
 
 namespace {
+
+// Room a fitted view leaves around the model for what is drawn beyond it at a fixed pixel size:
+// the condition symbols and the displaced mesh, whose largest displacement is drawn 33 pixels
+// long. All result windows fit alike, so that views handed between them match.
+constexpr int kRoomBeyondModel = std::max(kConditionSymbolReach, int(kReferenceLength));
 
 QString S(int id)
 {
@@ -170,7 +176,7 @@ void CPostWnd::fitIfPending(PostViewTransform &v) const
     if (v.scale != kFitPending)
         return;
     if (const auto e = GetModelExtents(model()))
-        fitToClient(v, *e, GetLeftMargin());
+        fitToClient(v, *e, GetLeftMargin(), kRoomBeyondModel);
     else
         v.scale = 1.0f;
 }

@@ -122,6 +122,11 @@ Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b, ui
     return Outcome::Done();
 }
 
+FPoint circlePointAt(float cx, float cy, float r, float a)
+{
+    return {static_cast<float>(std::cos(a) * r + cx), static_cast<float>(std::sin(a) * r + cy)};
+}
+
 Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
 {
     if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r))
@@ -132,11 +137,10 @@ Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r)
     cap = combine(cap, CheckCircleCapacity(s, 4));
     if (!cap.ok())
         return cap;
-    static const float kAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
+    const auto &kAngles = kQuarterPointAngles;
     const int k0 = s.keyPointCount;
     for (float a : kAngles) {
-        const FPoint p{static_cast<float>(std::cos(a) * r + cx),
-                       static_cast<float>(std::sin(a) * r + cy)};
+        const FPoint p = circlePointAt(cx, cy, r, a);
         if (!isStorableFloat(p.x) || !isStorableFloat(p.y)) {
             // Undo the points already added.
             while (s.keyPointCount > k0)

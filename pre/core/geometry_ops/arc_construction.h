@@ -19,6 +19,10 @@ Outcome AddArcSegment(ModelData &s, float cx, float cy, int a, int b, uint16_t w
 // Appends an elliptic-arc segment with a copy of `record`. No change notice (the caller sends it).
 Outcome CreateEllipticArc(ModelData &s, const CEllipse &record, int a, int b,
                           uint16_t wrap = kComputeWrap);
+// The angles of the four points a full circle or ellipse is cut at: 45, 135, 225 and 315 degrees.
+inline constexpr float kQuarterPointAngles[4] = {0.78539824f, 2.3561947f, 3.9269912f, 5.4977875f};
+// The point of the circle about (cx, cy) with radius r at angle a.
+FPoint circlePointAt(float cx, float cy, float r, float a);
 // A full circle as four quarter arcs and four key points. Kind-1 notice.
 Outcome CreateCircleSegments(ModelData &s, float cx, float cy, float r);
 // Centre and radius of the arc through p1 and p2 whose centre the guide point g chooses on the

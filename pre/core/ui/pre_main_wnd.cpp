@@ -7,6 +7,7 @@
 #include "library/ui/frame_placement.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/tool_tips.h"
 #include "pre/core/ui/about_dlg2.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sensitive_dlg.h"
@@ -154,6 +155,7 @@ void CPreMainWnd::buildStepWindows()
         w->setWindowIcon(QIcon(":/pre/icons/app.svg"));
         mdiArea()->addSubWindow(w);
         w->canvas()->installEventFilter(this);
+        w->ToggleToolTips(toolTipsShown());
         m_steps[i] = w;
     }
     for (int i = 0; i < kStepWindowCount; ++i)
@@ -220,8 +222,7 @@ void CPreMainWnd::restorePlacement()
     m_promptBar->setVisible(s.StatusBar.value());
     m_modelBar->setVisible(s.StatusBar2.value());
     m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    if (!s.ToolTips.value())
-        m_toolBar->setToolTipDuration(0);
+    showToolTips(s.ToolTips.value());
 }
 
 void CPreMainWnd::SaveSettings()
@@ -237,7 +238,7 @@ void CPreMainWnd::SaveSettings()
     s.Sensitive.setValue(m_editor.pickSize);
     s.ExecPostAfterSolv.setValue(m_analysis.openPostAfterRun);
     s.IsVisibleKeyPoint.setValue(m_editor.showKeyPoints);
-    s.ToolTips.setValue(m_toolBar->toolTipDuration() != 0);
+    s.ToolTips.setValue(toolTipsShown());
     s.TrueUpZoomRate.setValue(m_zoom.trueUp);
     s.EnableOnGrid.setValue(m_enableOnGrid);
     s.IsVisibleSAMark.setValue(m_editor.showSupportMarks);
@@ -394,10 +395,20 @@ void CPreMainWnd::buildBars()
 void CPreMainWnd::ActivateStepWnd(int index)
 {
     CSubWnd *w = m_steps.at(index);
+    CSubWnd *before = activeModelWindow();
     if (w->isHidden())
         w->show();
     if (w->isMinimized())
         w->showNormal();
+    // Linked, the window switched to shows what the one before showed. The sync after a view
+    // change waits for the overview's debounce, and a window never synced has the view fitted
+    // to the size it was first laid out at: switched to before the sync, it would show the
+    // model at that scale and then hand its view to all the others.
+    if (m_zoom.trueUp && before && before != w) {
+        const ViewTransform &a = w->view().transform(), &b = before->view().transform();
+        if (a.scale != b.scale || a.originX != b.originX || a.originY != b.originY)
+            giveView(w, *before);
+    }
     mdiArea()->setActiveSubWindow(w);
     updateCommands();
 }
@@ -530,16 +541,19 @@ void CPreMainWnd::SyncViews()
     CSubWnd *active = activeModelWindow();
     if (!active)
         return;
-    const auto v = active->view().transform();
-    for (CSubWnd *w : m_steps) {
-        if (w == active)
-            continue;
-        w->ZoomAt(0, 0, v.scale);
-        w->SetOrigin(v.originX, v.originY);
-        w->SetScrollRanges();
-    }
+    for (CSubWnd *w : m_steps)
+        if (w != active)
+            giveView(w, *active);
     // The changes just made would otherwise come back as a view notice.
     m_viewChangedPost.stop();
+}
+
+void CPreMainWnd::giveView(CSubWnd *to, const CSubWnd &from)
+{
+    const auto v = from.view().transform();
+    to->ZoomAt(0, 0, v.scale);
+    to->SetOrigin(v.originX, v.originY);
+    to->SetScrollRanges();
 }
 
 void CPreMainWnd::keepLinkedViewsInPlace()
@@ -739,7 +753,7 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
     case QEvent::MouseButtonRelease:
         if (button == Qt::LeftButton) {
             const int dist = QGuiApplication::styleHints()->mouseDoubleClickDistance();
-            applyZoomAction(zoom.buttonUp(d, dist, dist), window);
+            applyZoomAction(zoom.buttonUp(d, timeMs, dist, dist), window);
             if (active)
                 active->canvas()->update();
         }
@@ -1077,6 +1091,19 @@ bool CPreMainWnd::modelBarShown() const
 void CPreMainWnd::showModelBar(bool show)
 {
     m_modelBar->setVisible(show);
+}
+
+bool CPreMainWnd::toolTipsShown() const
+{
+    return kx::ui::toolTipsShown(m_toolBar);
+}
+
+void CPreMainWnd::showToolTips(bool show)
+{
+    kx::ui::setToolTipsShown(m_toolBar, show);
+    for (CSubWnd *w : m_steps)
+        if (w) // the step windows follow at their construction
+            w->ToggleToolTips(show);
 }
 
 void CPreMainWnd::redrawSteps()

@@ -65,6 +65,7 @@ public:
 
     // ---- step windows ----
     CSubWnd *GetStepWnd(int index) const { return m_steps.at(index); }
+    // Linked, the window first takes the view of the window active before.
     void ActivateStepWnd(int index);
     // The active MDI child when it is a model window.
     CSubWnd *activeModelWindow() const;
@@ -91,6 +92,7 @@ public:
     void showCoordinates(const std::string &x, const std::string &y);
     kx::ui::CPDVStatusBar *promptBar() const { return m_promptBar; }
     kx::ui::CPDVStatusBar *modelBar() const { return m_modelBar; }
+    QToolBar *mainToolBar() const { return m_toolBar; }
     void UpdateModelStatusBar();
     void UpdateTitle();
 
@@ -105,6 +107,8 @@ public:
     // Timer 2: delivers the pending overview message when its time has come.
     void deliverOverview();
     void SyncViews();
+    // `to` takes the scale (its view before goes to its history) and the origin of `from`.
+    static void giveView(CSubWnd *to, const CSubWnd &from);
     // The workspace was resized. When the palette of the drawing window, shown or hidden as
     // another window became active, moved it, maximised linked views keep the world in place.
     void keepLinkedViewsInPlace();
@@ -261,6 +265,8 @@ private:
     void showOverview(bool show) override;
     bool modelBarShown() const override;
     void showModelBar(bool show) override;
+    bool toolTipsShown() const override;
+    void showToolTips(bool show) override;
     void redrawSteps() override;
     std::optional<int> askPickSize(int current) override;
     std::optional<std::string> askTempFolder(const std::string &current) override;

@@ -11,6 +11,7 @@
 #include "library/ui/bmp_button.h"
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/pdv_status_bar.h"
+#include "library/ui/tool_tips.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "platform/testing/temp_dir.h"
@@ -262,6 +263,31 @@ TEST_F(PreFrame, TrueUpZoomRateGivesEveryWindowTheActiveScaleAndOrigin)
         EXPECT_EQ(w.originY, v.originY) << i;
         EXPECT_EQ(frame()->GetStepWnd(i)->view().historyDepth(), depth[i] + 1) << i;
     }
+}
+
+// Switched to before the debounced sync has come (or before any sync at all, while the other
+// windows still have the views fitted to the size they were first laid out at), a linked window
+// shows the model as the window before showed it, and the sync that follows leaves that view.
+TEST_F(PreFrame, LinkedWindowActivatedBeforeTheSyncShowsTheViewOfTheWindowBefore)
+{
+    start();
+    settle();
+    ASSERT_TRUE(frame()->trueUpZoomRate());
+    CSubWnd *draw = frame()->GetStepWnd(0);
+    draw->zoomInAt(QPoint(100, 100));
+    const ViewTransform v = draw->view().transform();
+    for (int step : {1, 2}) {
+        frame()->ActivateStepWnd(step);
+        settle();
+        const ViewTransform &w = frame()->GetStepWnd(step)->view().transform();
+        EXPECT_EQ(w.scale, v.scale) << step;
+        EXPECT_EQ(w.originX, v.originX) << step;
+        EXPECT_EQ(w.originY, v.originY) << step;
+    }
+    now = 10000;
+    frame()->deliverOverview();
+    EXPECT_EQ(draw->view().transform().scale, v.scale);
+    EXPECT_EQ(draw->view().transform().originX, v.originX);
 }
 
 // The confirmation command shows the model across its window, whichever window it was asked
@@ -561,6 +587,7 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
     frame()->runCommand(cmd::TrueUpZoom);
     frame()->runCommand(cmd::ShowKeyPoints);
     frame()->runCommand(cmd::ModelStatusBar);
+    frame()->runCommand(cmd::ToolBarGuide);
     frame()->setGeometry(120, 90, 900, 650);
     ASSERT_TRUE(frame()->close());
     app.reset();
@@ -569,6 +596,7 @@ TEST_F(PreFrame, SettingsWrittenAtCloseAndRestoredClamped)
     EXPECT_FALSE(frame()->trueUpZoomRate());
     EXPECT_FALSE(frame()->editor().showKeyPoints);
     EXPECT_FALSE(frame()->modelBar()->isVisibleTo(frame()));
+    EXPECT_FALSE(kx::ui::toolTipsShown(frame()->mainToolBar()));
     EXPECT_EQ(frame()->editor().pickSize, 6);
     PreProcessorSettings s;
     const auto p = s.profile().readWindowPlacement("WindowPlacement");

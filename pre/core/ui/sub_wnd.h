@@ -66,6 +66,8 @@ public:
     virtual void OnObjectsRemoved(const std::vector<ObjRef> &) {}
     virtual int OnNotify(int code, int32_t a, int32_t b) { return 0; }
     virtual bool SaveSettings() { return true; }
+    // The tips of the window's own tool bars follow the frame's (the frame has switched its own).
+    virtual void ToggleToolTips(bool /*show*/) {}
 
     // ---- messages of the frame ----
     virtual void onModelChanged(int kind);

@@ -42,6 +42,7 @@ constexpr int ShowKeyPoints = 4139;
 constexpr int ShowMemberMarks = 4142;
 constexpr int TempFolder = 4141;
 constexpr int ModelStatusBar = 4134;
+constexpr int ToolBarGuide = 4143;
 constexpr int StartAnalysis = 4136;
 constexpr int SwitchToPost = 4137;
 constexpr int PopScreen = 10116; // the back button of a pushed screen's bar

@@ -99,6 +99,9 @@ public:
     virtual void showOverview(bool show) = 0;
     virtual bool modelBarShown() const = 0;
     virtual void showModelBar(bool show) = 0;
+    // The tool tips of the main tool bar, and of the step windows' own bars after it.
+    virtual bool toolTipsShown() const = 0;
+    virtual void showToolTips(bool show) = 0;
     virtual void redrawSteps() = 0;
     // The pick sensitivity dialog; the new radius when it was accepted.
     virtual std::optional<int> askPickSize(int current) = 0;

@@ -45,6 +45,9 @@ ItemState evaluateWindowRule(WindowRule rule, int id, const WindowFacts &f)
     case WindowRule::ModelBarShown:
         s.checked = f.modelBar;
         break;
+    case WindowRule::ToolTipsShown:
+        s.checked = f.toolTips;
+        break;
     case WindowRule::ScreenPushed:
         s.enabled = f.pushedScreens > 0;
         break;
@@ -75,6 +78,8 @@ std::span<const WindowCommands::Row> WindowCommands::commands()
         {cmd::ShowMemberMarks, R::MemberMarksShown, [](W &w, int) { w.toggleMemberMarks(); }},
         {cmd::ModelStatusBar, R::ModelBarShown,
          [](W &w, int) { w.m_shell.showModelBar(!w.m_shell.modelBarShown()); }},
+        {cmd::ToolBarGuide, R::ToolTipsShown,
+         [](W &w, int) { w.m_shell.showToolTips(!w.m_shell.toolTipsShown()); }},
         {cmd::Sensitivity, R::None, [](W &w, int) { w.sensitivity(); }},
         {cmd::TempFolder, R::None, [](W &w, int) { w.tempFolder(); }},
         {cmd::PopScreen, R::ScreenPushed, [](W &w, int) { w.m_shell.popScreen(); }},
@@ -94,6 +99,7 @@ WindowFacts WindowCommands::facts() const
     f.keyPoints = m_editor.showKeyPoints;
     f.memberMarks = m_editor.showSupportMarks;
     f.modelBar = m_shell.modelBarShown();
+    f.toolTips = m_shell.toolTipsShown();
     f.pushedScreens = m_shell.pushedScreens();
     return f;
 }

@@ -21,6 +21,7 @@ enum class WindowRule : uint8_t {
     KeyPointsShown,   // checked while the key points are drawn
     MemberMarksShown, // checked while the marks of the member sets are drawn
     ModelBarShown,    // checked while the model status bar is shown
+    ToolTipsShown,    // checked while the main tool bar shows its tips
     ScreenPushed,     // a screen is pushed over the step windows
 };
 
@@ -31,6 +32,7 @@ struct WindowFacts
     bool keyPoints = false;
     bool memberMarks = false;
     bool modelBar = false;
+    bool toolTips = false;
     int pushedScreens = 0;
 };
 

@@ -19,7 +19,7 @@ WindowFacts facts(int activeStep, bool shown, int pushed = 0)
 {
     WindowFacts f;
     f.activeStep = activeStep;
-    f.overview = f.keyPoints = f.memberMarks = f.modelBar = shown;
+    f.overview = f.keyPoints = f.memberMarks = f.modelBar = f.toolTips = shown;
     f.pushedScreens = pushed;
     return f;
 }
@@ -55,6 +55,10 @@ const RuleCase kRules[] = {
      true, true, false},
     {"model bar: shown", WindowRule::ModelBarShown, cmd::ModelStatusBar, facts(0, true), true, true,
      true},
+    {"tool tips: shown", WindowRule::ToolTipsShown, cmd::ToolBarGuide, facts(0, true), true, true,
+     true},
+    {"tool tips: off", WindowRule::ToolTipsShown, cmd::ToolBarGuide, facts(0, false), true, true,
+     false},
     {"back button: screen pushed", WindowRule::ScreenPushed, cmd::PopScreen, facts(-1, false, 1),
      true, false, false},
     {"back button: no screen", WindowRule::ScreenPushed, cmd::PopScreen, facts(0, true), false,
@@ -108,10 +112,12 @@ TEST_F(WindowCommandsTest, TogglesFlipWhatIsShown)
     editor.showSupportMarks = false;
     shell.overview = true;
     shell.modelBar = false;
-    for (int id : {cmd::ShowKeyPoints, cmd::ShowMemberMarks, cmd::Overview, cmd::ModelStatusBar})
+    shell.toolTips = true;
+    for (int id : {cmd::ShowKeyPoints, cmd::ShowMemberMarks, cmd::Overview, cmd::ModelStatusBar,
+                   cmd::ToolBarGuide})
         run(id);
-    EXPECT_EQ(shell.take(),
-              (Calls{"redrawSteps", "redrawSteps", "showOverview 0", "showModelBar 1"}));
+    EXPECT_EQ(shell.take(), (Calls{"redrawSteps", "redrawSteps", "showOverview 0", "showModelBar 1",
+                                   "showToolTips 0"}));
     EXPECT_FALSE(checked(cmd::ShowKeyPoints));
     EXPECT_TRUE(checked(cmd::ShowMemberMarks));
 }

@@ -56,9 +56,9 @@ public:
     }
     void move(DevicePoint p, int64_t timeMs) { m_gesture.move(p, timeMs); }
     // `dragWidth`, `dragHeight`: the double-click size below which a drag is a click.
-    ZoomAction buttonUp(DevicePoint p, int dragWidth, int dragHeight)
+    ZoomAction buttonUp(DevicePoint p, int64_t timeMs, int dragWidth, int dragHeight)
     {
-        return withPrompt(m_gesture.buttonUp(p, dragWidth, dragHeight));
+        return withPrompt(m_gesture.buttonUp(p, timeMs, dragWidth, dragHeight));
     }
     ZoomAction rightDown(ZoomTarget target, bool canGoBack)
     {

@@ -18,7 +18,7 @@ TEST(ZoomMode, QuickClickZoomsInAtThePointEvenAfterASmallMove)
     EXPECT_EQ(z.mode(), ZoomMode::InDown);
     z.move({130, 140}, 1150); // within 200 ms: no band
     EXPECT_FALSE(z.bandVisible());
-    const ZoomAction a = z.buttonUp({130, 140}, kDrag, kDrag);
+    const ZoomAction a = z.buttonUp({130, 140}, 1160, kDrag, kDrag);
     EXPECT_EQ(a.kind, ZoomAction::ZoomInAt);
     EXPECT_EQ(a.point, (DevicePoint{130, 140}));
     EXPECT_EQ(z.mode(), ZoomMode::InArmed); // stays armed
@@ -44,7 +44,7 @@ TEST_P(ZoomDrag, SlowDragGivesRectangleUnlessThin)
     ASSERT_TRUE(z.bandVisible());
     z.move(GetParam().release, 300);
     EXPECT_EQ(z.corner(), GetParam().release);
-    const ZoomAction a = z.buttonUp(GetParam().release, kDrag, kDrag);
+    const ZoomAction a = z.buttonUp(GetParam().release, 320, kDrag, kDrag);
     EXPECT_EQ(a.kind, GetParam().kind);
     if (a.kind == ZoomAction::ZoomInRect) {
         EXPECT_LE(a.rect.left, a.rect.right);
@@ -97,7 +97,7 @@ TEST(ZoomMode, RightClickMenuAndEscape)
     EXPECT_EQ(z.end(), 11);
     // Events without the mode do nothing.
     EXPECT_EQ(z.buttonDown(ZoomTarget::ActiveClient, {1, 1}, 0).kind, ZoomAction::Nothing);
-    EXPECT_EQ(z.buttonUp({1, 1}, kDrag, kDrag).kind, ZoomAction::Nothing);
+    EXPECT_EQ(z.buttonUp({1, 1}, 0, kDrag, kDrag).kind, ZoomAction::Nothing);
 }
 
 } // namespace

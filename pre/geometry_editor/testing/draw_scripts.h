@@ -21,8 +21,10 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/curve_builders.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
 
 namespace kx::pre::draw::testing {
 
@@ -54,6 +56,7 @@ struct ScriptEvent
         Drag,        // mouse move to device (x, y) with the left button held
         Release,     // left button up at device (x, y)
         CtrlRelease, // the same with Ctrl held (from the press on)
+        TypedRadius, // numeric input of a circle's radius `x`
     };
     Kind kind = Kind::Click;
     double x = 0.0;
@@ -93,6 +96,10 @@ inline ScriptEvent Cancel()
 {
     return {ScriptEvent::Kind::Cancel};
 }
+inline ScriptEvent TypedRadius(double r)
+{
+    return {ScriptEvent::Kind::TypedRadius, r, 0};
+}
 inline ScriptEvent Press(int x, int y)
 {
     return {ScriptEvent::Kind::Press, double(x), double(y)};
@@ -110,19 +117,27 @@ inline ScriptEvent CtrlRelease(int x, int y)
     return {ScriptEvent::Kind::CtrlRelease, double(x), double(y)};
 }
 
+// A curved segment a script leaves: its index and the centre of its circle or ellipse record.
+struct CurveExpect
+{
+    int segment = 0;
+    CurveRef::Kind kind = CurveRef::Circle;
+    FPoint centre;
+};
+
 struct DrawScript
 {
     std::string name; // a valid test name
     // Geometry already in the model before the first event (may be empty).
-    std::function<void(ModelData &)> setup;
+    std::function<void(ModelData &)> setup{};
     bool gridSnap = false; // settings "EnableOnGrid"
-    std::vector<ScriptEvent> events;
+    std::vector<ScriptEvent> events{};
     // What the model holds afterwards: key points in table order, segments as pairs of 0-based
     // key points in table order.
-    std::vector<FPoint> keyPoints;
-    std::vector<std::pair<int, int>> segments;
-    int step = 0;              // points the command has taken at the end
-    std::vector<int> messages; // string ids of the refusals, in order (each with a beep)
+    std::vector<FPoint> keyPoints{};
+    std::vector<std::pair<int, int>> segments{};
+    int step = 0;                // points the command has taken at the end
+    std::vector<int> messages{}; // string ids of the refusals, in order (each with a beep)
     // Set for models filled by `setup`: only the number of key points is checked, and the
     // segment list as given.
     int keyPointCount = -1;
@@ -131,6 +146,16 @@ struct DrawScript
     std::vector<std::optional<LengthAngle>> answers{};
     // The selection afterwards (segments, free key points), when the script checks it.
     std::optional<Selection> selection{};
+    // The curved segments; every segment not listed must be straight.
+    std::vector<CurveExpect> curves{};
+    int arcInputMode = mode::ArcTwoPointsCentre;
+    int ellipseInputMode = mode::EllipseCorners;
+    // Answers to the ellipse dialog, in order (empty: cancelled).
+    std::vector<std::optional<EllipseInput>> ellipseAnswers{};
+    // Answers to the arc dialog of the two-angle arc mode, in order (empty: cancelled).
+    std::vector<std::optional<ArcByAngles>> arcAnswers{};
+    // Beeps without a message: typed values that make nothing.
+    int plainBeeps = 0;
 };
 using kx::testing_support::operator<<; // scripts print, and name their tests, by name
 
@@ -149,6 +174,8 @@ public:
     virtual void press(DevicePoint p, bool ctrl) = 0;
     virtual void drag(DevicePoint p, bool ctrl) = 0;
     virtual void release(DevicePoint p, bool ctrl) = 0;
+    // Numeric input of a circle's radius.
+    virtual void typedRadius(double r) { (void)r; }
 };
 
 // Plays the events in order; `afterEach` (may be empty) runs after every event with its index.
@@ -199,6 +226,9 @@ inline void runScript(const DrawScript &script, ScriptTarget &target,
         case ScriptEvent::Kind::Release:
         case ScriptEvent::Kind::CtrlRelease:
             target.release(d, e.kind == ScriptEvent::Kind::CtrlRelease);
+            break;
+        case ScriptEvent::Kind::TypedRadius:
+            target.typedRadius(e.x);
             break;
         }
         if (afterEach)

@@ -32,9 +32,25 @@ inline void expectScriptResult(const DrawScript &script, const ModelData &s, int
     }
     ASSERT_EQ(s.segmentCount, static_cast<int>(script.segments.size()));
     for (int i = 0; i < s.segmentCount; ++i) {
-        EXPECT_EQ(s.SegmentTable[i].startKeyPoint - 1, script.segments[i].first) << "segment " << i;
-        EXPECT_EQ(s.SegmentTable[i].endKeyPoint - 1, script.segments[i].second) << "segment " << i;
-        EXPECT_EQ(s.SegmentTable[i].type, kSegmentStraight);
+        const segment &g = s.SegmentTable[i];
+        EXPECT_EQ(g.startKeyPoint - 1, script.segments[i].first) << "segment " << i;
+        EXPECT_EQ(g.endKeyPoint - 1, script.segments[i].second) << "segment " << i;
+        const CurveExpect *curve = nullptr;
+        for (const CurveExpect &c : script.curves)
+            if (c.segment == i)
+                curve = &c;
+        if (!curve) {
+            EXPECT_EQ(g.type, kSegmentStraight) << "segment " << i;
+            continue;
+        }
+        ASSERT_EQ(g.type, kSegmentCurve) << "segment " << i;
+        ASSERT_EQ(g.curve.kind, curve->kind) << "segment " << i;
+        const FPoint c =
+            curve->kind == CurveRef::Circle
+                ? FPoint{s.CircleTable[g.curve.index].cx, s.CircleTable[g.curve.index].cy}
+                : FPoint{s.EllipseTable[g.curve.index].cx, s.EllipseTable[g.curve.index].cy};
+        EXPECT_EQ(c.x, curve->centre.x) << "centre of segment " << i;
+        EXPECT_EQ(c.y, curve->centre.y) << "centre of segment " << i;
     }
     EXPECT_EQ(step, script.step);
 
@@ -44,12 +60,12 @@ inline void expectScriptResult(const DrawScript &script, const ModelData &s, int
     std::vector<std::string> shown;
     int beeps = 0;
     for (const ScriptedHost::Shown &e : host.shown) {
-        if (e.kind == "status")
+        if (e.kind == "status" || e.kind == "box")
             shown.push_back(e.text);
         beeps += e.kind == "beep" ? 1 : 0;
     }
     EXPECT_EQ(shown, expected);
-    EXPECT_EQ(beeps, static_cast<int>(script.messages.size()));
+    EXPECT_EQ(beeps, static_cast<int>(script.messages.size()) + script.plainBeeps);
 }
 
 } // namespace kx::pre::draw::testing

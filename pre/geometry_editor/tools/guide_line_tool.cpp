@@ -6,6 +6,7 @@
 #include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/crossing_lines.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
 
@@ -99,13 +100,19 @@ ToolOutcome GuideLineTool::lineFromGuideLine(ModelData &model, const DrawEnv &en
         return ToolOutcome::refused(refusal);
     const int ka = startSnap.keyPoint;
     const int kb = endSnap.keyPoint;
-    if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    if (m_command != cmd::Segment) {
+        const Selection *range = m_range && !m_range->empty() ? m_range : nullptr;
+        if (const Outcome o = CrossNewLine(model, noGrid, ka, kb, range); !o.ok())
+            return ToolOutcome::refused(o.messageId);
+        if (m_command == cmd::CrossingLineInRange)
+            out.nextCommand = cmd::RangeSelect;
+    } else if (ka != kb && FindSegmentByEnds0(model, ka, kb) == kNone) {
         if (const Outcome o = addStraightSegment(model, ka, kb); !o.ok()) {
             beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
         }
     }
-    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
     if (stop.moveCursor)
         out.cursorTo = stop.device;
     return out;
@@ -124,17 +131,22 @@ int GuideLineTool::prompt() const
 
 Preview GuideLineTool::preview(const ModelData &, const DrawEnv &env) const
 {
-    Preview pv;
     if (m_step == 0)
-        return pv;
-    const DevicePoint s = worldToDevice(env.view, m_guide.first);
+        return {};
+    return guideLinePreview(env, m_guide.first, m_cursor, m_moved);
+}
+
+Preview guideLinePreview(const DrawEnv &env, FPoint first, DevicePoint cursor, bool moved)
+{
+    Preview pv;
+    const DevicePoint s = worldToDevice(env.view, first);
     if (env.keyPointsVisible)
         pv.shapes.push_back({PreviewShape::Kind::Marker, s, s, brush::GuidePoint});
-    if (m_moved) {
-        const FPoint p = deviceToWorld(env.view, m_cursor);
+    if (moved) {
+        const FPoint p = deviceToWorld(env.view, cursor);
         // Through the pointer itself: a pointer on the first point gives no line.
-        if (!(p == m_guide.first)) {
-            const DeviceLine l = guideLineAcross(env.view, m_guide.first, p);
+        if (!(p == first)) {
+            const DeviceLine l = guideLineAcross(env.view, first, p);
             pv.shapes.push_back(
                 {PreviewShape::Kind::Line, {l.x1, l.y1}, {l.x2, l.y2}, brush::GuidePoint});
         }

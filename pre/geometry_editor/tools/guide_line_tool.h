@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "pre/core/editor_state.h"
 #include "pre/geometry_editor/tools/tool.h"
 
 namespace kx::pre::draw {
@@ -34,13 +35,22 @@ struct GuideLine
 // Kind and coefficients of the line through a and b; equal coordinates are compared exactly.
 GuideLine makeGuideLine(FPoint a, FPoint b);
 
+// The guide line being picked: the first point's mark and, once the mouse moved, the line
+// through it and the pointer across the window.
+Preview guideLinePreview(const DrawEnv &env, FPoint first, DevicePoint cursor, bool moved);
+
 class GuideLineTool final : public Tool
 {
 public:
     // `ask` outlives the tool; an empty function answers as a cancel.
     explicit GuideLineTool(const AskLengthAngle &ask) : m_ask(&ask) {}
+    // The crossing-line commands (4006, 4007) in line-based mode: the line crosses the segments
+    // (those of `range`, not owned, while one is set); after 4007 range selection follows.
+    GuideLineTool(const AskLengthAngle &ask, int command, const Selection *range)
+        : m_ask(&ask), m_command(command), m_range(range)
+    {}
 
-    int command() const override { return cmd::Segment; }
+    int command() const override { return m_command; }
     int step() const override { return m_step; }
     ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
     void back() override { cancel(); }
@@ -55,6 +65,8 @@ private:
     ToolOutcome lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click);
 
     const AskLengthAngle *m_ask; ///< Not owned.
+    int m_command = cmd::Segment;
+    const Selection *m_range = nullptr; ///< Not owned.
     int m_step = 0;
     GuideLine m_guide;
 };

@@ -67,6 +67,14 @@ public:
     Outcome commitMirror(ModelData &model, const DrawEnv &env);
     bool mirrorVertical() const { return m_vertical; }
 
+    // Move and copy wait for the target: typed, it may be given from the reference point.
+    bool awaitsTarget() const
+    {
+        return (m_command == cmd::MoveRange || m_command == cmd::CopyRange) && m_step == 1 &&
+               !m_finished;
+    }
+    FPoint reference() const { return m_reference; }
+
     // The rotation the cursor at `world` gives: the angle of the cursor about the centre,
     // normalised to [0, 2 pi).
     double rotationAngle(FPoint world) const;

@@ -5,6 +5,7 @@
 
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/crossing_lines.h"
 
 namespace kx::pre::draw {
 
@@ -55,7 +56,11 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
     const int a = startSnap.keyPoint;
     const int b = endSnap.keyPoint;
     // Both ends on one key point make no segment; the polyline goes on from there.
-    if (a != b && FindSegmentByEnds0(model, a, b) == kNone) {
+    if (m_command != cmd::Segment) {
+        const Selection *range = m_command == cmd::CrossingLineInRange ? m_range : nullptr;
+        if (const Outcome o = CrossNewLine(model, env, a, b, range); !o.ok())
+            return ToolOutcome::refused(o.messageId);
+    } else if (a != b && FindSegmentByEnds0(model, a, b) == kNone) {
         if (const Outcome o = addStraightSegment(model, a, b); !o.ok()) {
             beepMessageId(o.messageId);
             return ToolOutcome::refused(o.messageId);
@@ -67,6 +72,11 @@ ToolOutcome SegmentTool::acceptPoint(ModelData &model, const DrawEnv &env, const
     m_endSnap = endSnap;
     if (taken.moveCursor)
         out.cursorTo = taken.device;
+    // The crossing line in the range is one line; range selection follows.
+    if (m_command == cmd::CrossingLineInRange) {
+        cancel();
+        out.nextCommand = cmd::RangeSelect;
+    }
     return out;
 }
 

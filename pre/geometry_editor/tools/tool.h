@@ -31,6 +31,8 @@ struct ToolOutcome
     Result result = Result::Ignored;
     int messageId = 0;
     std::optional<DevicePoint> cursorTo; // where the window moves the mouse cursor
+    // The command that follows when the tool's work is done (the range cleared), or none.
+    int nextCommand = cmd::None;
 
     static ToolOutcome ignored() { return {}; }
     static ToolOutcome refused(int id) { return {Result::Refused, id, {}}; }
@@ -52,6 +54,13 @@ public:
         m_cursor = p;
         m_shift = shift;
         m_moved = true;
+    }
+    // The mouse moved, for tools whose state follows the mouse through world space (the sense
+    // of an arc): the window calls this one; by default it is move().
+    virtual void moveTo(const DrawEnv &env, DevicePoint p, bool shift)
+    {
+        (void)env;
+        move(p, shift);
     }
     // One step back; at the first step this abandons the sequence.
     virtual void back() = 0;

@@ -26,7 +26,7 @@ QString numberText(double v)
 
 } // namespace
 
-CAngInput::CAngInput(QWidget *parent, double length, double angle)
+CAngInput::CAngInput(QWidget *parent, double length, double angle, bool radius)
     : QDialog(parent), m_length(length), m_angle(angle)
 {
     setObjectName("CAngInput");
@@ -37,7 +37,7 @@ CAngInput::CAngInput(QWidget *parent, double length, double angle)
     m_lengthEdit->setObjectName("1024");
     m_angleEdit = new QLineEdit(numberText(angle));
     m_angleEdit->setObjectName("1025");
-    form->addRow(QString::fromUtf8("線分長度(&L)"), m_lengthEdit);
+    form->addRow(QString::fromUtf8(radius ? "円弧半径(&V)" : "線分長度(&L)"), m_lengthEdit);
     form->addRow(QString::fromUtf8("相対傾角(&A)"), m_angleEdit);
     l->addLayout(form);
     l->addWidget(new QLabel(QString::fromUtf8("【注】緑の端点は始点です")));

@@ -1,6 +1,7 @@
 #pragma once
 // CAngInput ("基準座標入力"): the length of a line and its angle relative to the guide line, asked
-// by the line-based segment mode. The values are read without regard to the user's numeric
+// by the line-based segment mode; for the arc of the guide-line arc mode the length is the
+// arc's radius and the angle its sweep. The values are read without regard to the user's numeric
 // locale; a value that is not a finite number keeps the dialog open.
 
 #include <QDialog>
@@ -14,7 +15,8 @@ class CAngInput : public QDialog
 {
     Q_OBJECT
 public:
-    CAngInput(QWidget *parent, double length, double angle);
+    // `radius`: the length field is labelled as the arc's radius.
+    CAngInput(QWidget *parent, double length, double angle, bool radius = false);
 
     double length() const { return m_length; }
     double angle() const { return m_angle; }

@@ -76,7 +76,11 @@ TEST(DrawCommandTable, OnlyCommandsWithToolsAreAvailable)
                        cmd::MoveRange, cmd::CopyRange, cmd::MirrorCopy, cmd::RotateRange,
                        cmd::CollapseRange, cmd::DeleteRange, cmd::CopyToClipboard, cmd::Cut,
                        cmd::Paste, cmd::DeleteKey, cmd::AutoIntersections, cmd::CrossingBox,
-                       cmd::ShowValues, cmd::CrossingArc, cmd::CrossingCircle}));
+                       cmd::ShowValues, cmd::CrossingArc, cmd::CrossingCircle,
+                       // the curves, crossing lines, division and end-point editing
+                       cmd::Arc, cmd::Circle, cmd::Ellipse, cmd::NumericInput, cmd::DivideOrWire,
+                       cmd::CrossingLine, cmd::CrossingLineInRange, cmd::ModifyEndPoint,
+                       cmd::Extend, cmd::MoveOntoGuideLine}));
     // Whatever the facts, a command still to come stays disabled.
     CommandFacts all;
     all.rangeSet = true;

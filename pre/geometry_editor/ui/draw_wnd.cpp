@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/settings/pre_processor_settings.h"
+#include "library/strings/message_box.h"
 #include "library/strings/string_table.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -10,9 +11,14 @@
 #include "pre/core/ui/window_popup.h"
 #include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/draw_figures.h"
+#include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
+#include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/cad_bolt_dlg.h"
+#include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
+#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
 #include <QAction>
 #include <QCursor>
@@ -91,6 +97,21 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
         std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
+    m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
+    m_controller->setAskArc([this] { return askArc(); });
+    m_controller->setAskConfirm([this] {
+        canvas()->repaint(); // the targets show while the question is open
+        return MessageBoxById(draw::text::ConfirmMoveOntoLine, 1, mb::YesNo | mb::IconExclamation,
+                              true) == id::Yes;
+    });
+    m_controller->setAskIncrement([this](int type) -> std::optional<double> {
+        CParaInput dlg(this, 0.0, type == 2 ? "角度増分(&V)" : "長さ増分(&V)");
+        if (QWidget::mouseGrabber() == canvas())
+            canvas()->releaseMouse();
+        if (dlg.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dlg.increment();
+    });
     DrawWindowSettings s;
     m_gridOn = s.DrawGrid.value();
     m_paletteShown = s.DrawPalette.value();
@@ -326,6 +347,12 @@ void CDrawWnd::runDrawCommand(int id)
     case draw::cmd::DrawingModes:
         showDrawingModes();
         break;
+    case draw::cmd::NumericInput:
+        numericInput();
+        break;
+    case draw::cmd::DivideOrWire:
+        divideOrWire();
+        break;
     case draw::cmd::ReleaseRange:
         m_controller->releaseRange();
         updateCapture();
@@ -453,11 +480,26 @@ void CDrawWnd::typedPoint(double x, double y)
 {
     if (rangeToolTyped(x, y))
         return;
-    afterInput(m_controller->typedPoint(x, y));
+    const draw::ToolOutcome out = m_controller->typedPoint(x, y);
+    afterInput(out);
+    noticePointOnArcs(out, {static_cast<float>(x), static_cast<float>(y)});
+}
+
+void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, FPoint at)
+{
+    // The refusal was beeped and told in the status bar; the notice says where.
+    if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != draw::text::PointOnArcs)
+        return;
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    CCoorShow notice(this, at);
+    notice.exec();
+    updateCapture();
 }
 
 void CDrawWnd::canvasPress(QMouseEvent *e)
 {
+    m_lastPress = clientPoint(e->position().toPoint());
     if (rangeToolPress(e)) {
         gesturePress(e);
         return;
@@ -472,7 +514,9 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
     } else if (e->button() == Qt::LeftButton) {
         m_buttonState = 1;
         const DevicePoint d = clientPoint(e->position().toPoint());
-        afterInput(m_controller->click(d, e->modifiers() & Qt::ShiftModifier));
+        const draw::ToolOutcome out = m_controller->click(d, e->modifiers() & Qt::ShiftModifier);
+        afterInput(out);
+        noticePointOnArcs(out, deviceToWorld(view().transform(), d));
     } else if (e->button() == Qt::RightButton) {
         showRightMenu(e->position().toPoint());
     }
@@ -498,6 +542,7 @@ void CDrawWnd::canvasMove(QMouseEvent *e)
     if (!m_controller->sequenceOpen() || (e->buttons() & Qt::LeftButton))
         return;
     const QPoint p = e->position().toPoint();
+    m_lastMove = clientPoint(p);
     if (edgeScroll(p))
         return;
     m_controller->move(clientPoint(p), e->modifiers() & Qt::ShiftModifier);
@@ -562,13 +607,111 @@ void CDrawWnd::updateDragCursor(Qt::KeyboardModifiers mods)
 
 std::optional<draw::LengthAngle> CDrawWnd::askLengthAngle(double presetLength)
 {
-    CAngInput dlg(this, presetLength, 0.0);
+    const int c = m_rangeTool ? m_rangeTool->command() : m_controller->command();
+    CAngInput dlg(this, presetLength, 0.0, c == draw::cmd::Arc || c == draw::cmd::CrossingArc);
     // The mouse is the dialog's while it is open.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return draw::LengthAngle{dlg.length(), dlg.angle()};
+}
+
+std::optional<draw::ArcByAngles> CDrawWnd::askArc()
+{
+    CArcInput dlg(this);
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.input();
+}
+
+std::optional<draw::EllipseInput> CDrawWnd::askEllipse(FPoint centre)
+{
+    CEllipseInput dlg(this, centre);
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    if (dlg.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dlg.input();
+}
+
+void CDrawWnd::numericInput()
+{
+    if (m_controller->command() == draw::cmd::None)
+        return;
+    // The mouse is the dialog's while it is open; the sequence takes it back afterwards.
+    if (QWidget::mouseGrabber() == canvas())
+        canvas()->releaseMouse();
+    const ViewTransform &v = view().transform();
+    if (m_controller->asksForRadius()) {
+        // Preset with the radius the preview shows.
+        const FPoint c = m_controller->circleCentre();
+        const FPoint at = deviceToWorld(v, m_lastMove);
+        CParaInput dlg(this, std::hypot(double(at.x) - c.x, double(at.y) - c.y));
+        if (dlg.exec() == QDialog::Accepted)
+            afterInput(m_controller->typedRadius(dlg.radius()));
+        else
+            afterInput({});
+        return;
+    }
+    const FPoint at = deviceToWorld(v, m_lastPress);
+    if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
+        t && t->awaitsTarget()) {
+        CAbsCoor dlg(this, m_targetInputAbsolute, at, t->reference());
+        if (dlg.exec() == QDialog::Accepted) {
+            m_targetInputAbsolute = dlg.absolute();
+            typedPoint(dlg.x(), dlg.y());
+        } else {
+            afterInput({});
+        }
+        return;
+    }
+    CXYInput dlg(this, at.x, at.y);
+    if (dlg.exec() == QDialog::Accepted)
+        typedPoint(dlg.x(), dlg.y());
+    else
+        afterInput({});
+}
+
+void CDrawWnd::divideOrWire()
+{
+    constexpr int kAppTitle = 57344;
+    auto tell = [](int id) { MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true); };
+    Selection &sel = frame()->editor().selection;
+    m_division = std::make_unique<draw::Division>();
+    if (const Outcome o = m_division->begin(store().data(), sel.segments); !o.ok()) {
+        m_division.reset();
+        tell(o.messageId);
+        return;
+    }
+    m_controller->selectCommand(draw::cmd::DivideOrWire);
+    updateCapture();
+    frame()->SetPrompt(draw::cmd::DivideOrWire);
+    // A point within half the pick size of a key point of the path lies on it.
+    const ViewTransform &v = view().transform();
+    const double tol = 0.5 * editor().pickSize / v.scale;
+    CCADBoltDlg dlg(this, [this, tol, tell](const draw::DivisionValues &values) {
+        const Outcome p = m_division->preview(store().data(), values, tol);
+        canvas()->update();
+        if (!p.ok())
+            tell(p.messageId);
+        return p.messageId;
+    });
+    if (dlg.exec() == QDialog::Accepted) {
+        EditScope edit(store());
+        const Outcome c = m_division->create(edit.data());
+        edit.finish();
+        if (!c.ok())
+            tell(c.messageId);
+        SetScrollRanges();
+    }
+    m_division.reset();
+    sel.clear();
+    m_controller->selectCommand(draw::cmd::RangeSelect);
+    frame()->SetPrompt(draw::cmd::RangeSelect);
+    canvas()->update();
 }
 
 void CDrawWnd::canvasDoubleClick(QMouseEvent *e)
@@ -605,6 +748,7 @@ void CDrawWnd::onModelReplaced()
     m_rangeTool.reset();
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
+    m_targetInputAbsolute = true;
     updateCapture();
     CSubWnd::onModelReplaced();
 }
@@ -705,7 +849,11 @@ void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
 
 void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
 {
-    const draw::Preview pv = m_rangeTool ? rangeToolPreview() : m_controller->preview();
+    draw::Preview pv = m_rangeTool ? rangeToolPreview() : m_controller->preview();
+    if (m_division) {
+        const draw::Preview d = m_division->overlay(view().transform());
+        pv.shapes.insert(pv.shapes.end(), d.shapes.begin(), d.shapes.end());
+    }
     if (pv.empty())
         return;
     const EditorState &ed = editor();
@@ -717,6 +865,24 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
             continue;
         const QColor c = colourRef(ed.colours[colour::FirstBrush + std::clamp(s.brush, 0, 3)]);
         p.fillRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h), c);
+    }
+    // Wires to be placed: solid green.
+    for (const draw::PreviewShape &s : pv.shapes) {
+        if (s.pen != draw::PreviewShape::Pen::Wire)
+            continue;
+        p.setPen(QPen(QColor(0, 255, 0), 0));
+        p.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
+    }
+    // Value labels are opaque: blue on light grey.
+    for (const draw::PreviewShape &s : pv.shapes) {
+        if (s.kind != draw::PreviewShape::Kind::Label)
+            continue;
+        const QString t = QString::fromStdString(s.text);
+        const QRect r = p.fontMetrics().boundingRect(t).translated(s.a.x, s.a.y);
+        const QRect box(s.a.x, s.a.y, r.width() + 2, p.fontMetrics().height());
+        p.fillRect(box, QColor(200, 200, 200));
+        p.setPen(QColor(0, 0, 255));
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, t);
     }
     // Rubber bands invert what lies under them, as the XOR pen did.
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
@@ -735,6 +901,8 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
         case draw::PreviewShape::Pen::Selection:
             p.setPen(selectionDots);
             break;
+        case draw::PreviewShape::Pen::Wire:
+            continue; // drawn above
         }
         switch (s.kind) {
         case draw::PreviewShape::Kind::Line:
@@ -746,7 +914,16 @@ void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
         case draw::PreviewShape::Kind::Square:
             p.drawRect(QRect(s.a.x - h, s.a.y - h, 2 * h, 2 * h));
             break;
+        case draw::PreviewShape::Kind::Arc: {
+            const QRect box(s.a.x - s.rx, s.a.y - s.ry, 2 * s.rx, 2 * s.ry);
+            if (s.sweep >= 360.0)
+                p.drawEllipse(box);
+            else
+                p.drawArc(box, qRound(s.start * 16.0), qRound(s.sweep * 16.0));
+            break;
+        }
         case draw::PreviewShape::Kind::Marker:
+        case draw::PreviewShape::Kind::Label:
             break;
         }
     }

@@ -5,6 +5,7 @@
 // carries the drawing commands: menu items, the floating tool palette and their update rules.
 
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/geometry_editor/division.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/ui/draw_command_table.h"
 
@@ -88,6 +89,14 @@ private:
     // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
     void updateDragCursor(Qt::KeyboardModifiers mods);
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
+    // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
+    // The notice of an end point that cannot move for the arcs at it, after such a refusal.
+    void noticePointOnArcs(const draw::ToolOutcome &o, FPoint at);
+    std::optional<draw::ArcByAngles> askArc();
+    std::optional<draw::EllipseInput> askEllipse(FPoint centre);
+    void numericInput();
+    // Command 4011: divide the selected path or place wires on it, through its dialog.
+    void divideOrWire();
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
@@ -106,6 +115,8 @@ private:
     bool clipboardHasDrawing() const;
     void putOnClipboard(const std::vector<std::byte> &block);
     void askMirrorAxis();
+    // How the last typed target of a move or copy was given (absolute or from the reference).
+    bool m_targetInputAbsolute = true;
     std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;
@@ -116,8 +127,11 @@ private:
     bool m_gridOn = true;
     bool m_paletteShown = true;
     bool m_active = false;
-    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open,
-                           // 3 range rectangle or range drag
+    std::unique_ptr<draw::Division> m_division; // while command 4011 runs its dialog
+    DevicePoint m_lastPress; // where a button last went down: numeric input's preset
+    DevicePoint m_lastMove;  // the last move of an open sequence
+    int m_buttonState = 0;   // 0 none, 1 left held under a drawing command, 2 right menu open,
+                             // 3 range rectangle or range drag
 
     // The cached picture of grid, marks and segments and what it was painted for.
     QImage m_picture;

@@ -15,6 +15,7 @@
 #include "pre/geometry_editor/tools/crossing_box_tool.h"
 #include "pre/geometry_editor/tools/crossing_curve_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
 #include "pre/geometry_editor/tools/value_display_tool.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 
@@ -192,8 +193,13 @@ bool CDrawWnd::runRangeCommand(int id)
             return true;
         }
         m_controller->selectCommand(id);
+        const int arcMode = m_controller->settings().arcInputMode;
         if (id == draw::cmd::CrossingBox)
             m_rangeTool = std::make_unique<draw::CrossingBoxTool>(sel);
+        else if (id == draw::cmd::CrossingArc &&
+                 (arcMode == draw::mode::ArcTwoAngles || arcMode == draw::mode::ArcGuideLine))
+            m_rangeTool = std::make_unique<draw::TypedArcTool>(
+                arcMode, m_controller->askArc(), m_controller->askLengthAngle(), &sel);
         else
             m_rangeTool = std::make_unique<draw::CrossingCurveTool>(id, sel);
         break;

@@ -13,14 +13,21 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/ui/abs_coor_dlg.h"
+#include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
+#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -229,6 +236,92 @@ TEST_F(RangeWindow, CrossingCircleAboutTheRangeLineCutsItTwice)
     expectConsistent();
 }
 
+// The crossing arc in the arc modes whose arc is typed: the dialog is answered by key presses
+// and the arc crosses the range line twice, so both are cut.
+struct TypedCrossingArc
+{
+    std::string name;
+    int arcMode;
+    std::vector<QPoint> clicks; // device points
+    std::vector<QString> typed; // the dialog's fields in order
+    const char *lengthLabel;    // the first field's label, or none
+};
+using kx::testing_support::operator<<;
+
+class TypedCrossingArcs : public RangeWindow, public ::testing::WithParamInterface<TypedCrossingArc>
+{
+};
+
+TEST_P(TypedCrossingArcs, CutTheRangeLineAndEndTheRange)
+{
+    const TypedCrossingArc &c = GetParam();
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    wnd->controller().settings().arcInputMode = c.arcMode;
+    command(dcmd::CrossingArc);
+    int answered = 0;
+    QString label;
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        QWidget *dlg = QApplication::activeModalWidget();
+        if (!dlg || (!qobject_cast<CArcInput *>(dlg) && !qobject_cast<CAngInput *>(dlg)))
+            return;
+        ++answered;
+        const QList<QLineEdit *> edits = dlg->findChildren<QLineEdit *>();
+        ASSERT_EQ(edits.size(), c.typed.size());
+        for (qsizetype i = 0; i < edits.size(); ++i) {
+            QLineEdit *e = edits[i];
+            e->setFocus();
+            QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+            QApplication::sendEvent(e, &all);
+            for (QChar ch : c.typed[static_cast<std::size_t>(i)]) {
+                QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(e, &k);
+            }
+        }
+        if (auto *a = qobject_cast<CAngInput *>(dlg))
+            for (QLabel *l : a->findChildren<QLabel *>())
+                if (l->buddy() == a->lengthEdit())
+                    label = l->text();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edits.back(), &enter);
+    });
+    answering.start(5);
+    for (QPoint p : c.clicks) {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        click(p);
+        expectConsistent();
+    }
+    answering.stop();
+    EXPECT_EQ(answered, 1);
+    if (c.lengthLabel) {
+        EXPECT_EQ(label, QString::fromUtf8(c.lengthLabel));
+    }
+    // Two line ends, two arc ends, two crossings; three pieces of each, and the middle arc piece
+    // halved at its top, since the middle line piece joins its ends already.
+    EXPECT_EQ(model().keyPointCount, 7);
+    EXPECT_EQ(model().segmentCount, 7);
+    EXPECT_EQ(model().circleCount, 4);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TypedCrossingArcs,
+                         ::testing::Values(
+                             // Centre (150, 80), radius 30, from 30 to 150 degrees.
+                             TypedCrossingArc{"TwoAnglesAndCentre",
+                                              draw::mode::ArcTwoAngles,
+                                              {{50, 50}},
+                                              {"150", "80", "30", "30", "150"},
+                                              nullptr},
+                             // Guide line from (150, 80) to the right; radius 30 swept half a turn.
+                             TypedCrossingArc{"GuideLineRadiusAndSweep",
+                                              draw::mode::ArcGuideLine,
+                                              {{150, 320}, {170, 320}},
+                                              {"30", "180"},
+                                              "円弧半径(&V)"}),
+                         kx::testing_support::CaseName{});
+
 TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
 {
     drawLine();
@@ -238,6 +331,62 @@ TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
     EXPECT_EQ(model().KeyPointTable[0].point(), (FPoint{100.5f, 150.25f}));
     EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{200.5f, 150.25f}));
     EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+}
+
+// Numeric input while a move waits for its target asks for the target, as absolute coordinates
+// or as distances from the reference point (the range's lower-left point (100, 100)); the
+// dialog keeps the way it was last answered.
+TEST_F(RangeWindow, TypedTargetIsAbsoluteOrFromTheReferencePoint)
+{
+    drawLine();
+    struct Answer
+    {
+        bool relative; // the radio clicked before typing
+        QString x, y;
+        FPoint first; // where the line's first point lands
+    };
+    const Answer answers[] = {{true, "1", "-1", {101, 99}}, {false, "1", "-1", {1, -1}}};
+    for (const Answer &a : answers) {
+        selectRange({0, 0}, {399, 399});
+        command(dcmd::MoveRange);
+        const FPoint reference = model().KeyPointTable[0].point();
+        int shown = 0;
+        bool startedRelative = false;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            auto *dlg = qobject_cast<CAbsCoor *>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            ++shown;
+            startedRelative = dlg->relativeButton()->isChecked();
+            const QString before = dlg->xEdit()->text();
+            (a.relative ? dlg->relativeButton() : dlg->absoluteButton())->click();
+            // Switching the kind relabels the fields only.
+            EXPECT_EQ(dlg->xEdit()->text(), before);
+            for (auto [e, text] : {std::pair{dlg->xEdit(), a.x}, std::pair{dlg->yEdit(), a.y}}) {
+                e->setFocus();
+                QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+                QApplication::sendEvent(e, &all);
+                for (QChar ch : text) {
+                    QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(e, &k);
+                }
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dlg->yEdit(), &enter);
+        });
+        answering.start(5);
+        command(dcmd::NumericInput);
+        answering.stop();
+        EXPECT_EQ(shown, 1);
+        // The second answer finds the dialog as the first left it.
+        EXPECT_EQ(startedRelative, &a != &answers[0]);
+        const FPoint expected = a.relative ? FPoint{reference.x + 1, reference.y - 1} : a.first;
+        EXPECT_EQ(model().KeyPointTable[0].point(), expected);
+        EXPECT_EQ(model().KeyPointTable[1].point(), (FPoint{expected.x + 100, expected.y}));
+        EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+        expectConsistent();
+    }
 }
 
 TEST_F(RangeWindow, DeleteOfTheRangeWithTheDeleteKey)

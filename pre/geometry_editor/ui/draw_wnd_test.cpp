@@ -18,10 +18,14 @@
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
+#include "pre/geometry_editor/ui/cad_bolt_dlg.h"
+#include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
+#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
 
 #include <QAction>
@@ -31,6 +35,7 @@
 #include <QDockWidget>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -129,6 +134,13 @@ public:
         m_t.move(QPoint(p.x, p.y), shift ? Qt::ShiftModifier : Qt::NoModifier);
     }
     void typed(double x, double y) override { m_w.typedPoint(x, y); }
+    // Through the numeric input command; the dialog is answered by the script's runner.
+    void typedRadius(double r) override
+    {
+        radii.push_back(r);
+        m_t.frame()->updateCommands();
+        m_w.commandAction(dcmd::NumericInput)->trigger();
+    }
     void doubleClick(DevicePoint p) override { m_t.doubleClick(QPoint(p.x, p.y)); }
     void cancel() override { m_t.escape(); }
     void press(DevicePoint p, bool ctrl) override
@@ -146,6 +158,8 @@ public:
                  mods(ctrl));
     }
 
+    std::vector<double> radii; // radii typed so far, answered in order
+
 private:
     static Qt::KeyboardModifiers mods(bool ctrl)
     {
@@ -155,6 +169,25 @@ private:
     DrawWindow &m_t;
     CDrawWnd &m_w;
 };
+
+// Replaces a field's text by key presses, as a user types it.
+void typeInto(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+    QApplication::sendEvent(e, &all);
+    for (QChar c : text) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(e, &k);
+    }
+}
+
+// Enter in a field: the dialog's default button.
+void pressEnter(QWidget *w)
+{
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &k);
+}
 
 class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
 {
@@ -169,10 +202,75 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     }
     wnd->controller().settings().gridSnapEnabled = script.gridSnap;
     wnd->controller().settings().lineInputMode = script.lineInputMode;
-    // The length-and-angle dialog is answered as the user would: typed into its edits.
+    wnd->controller().settings().arcInputMode = script.arcInputMode;
+    wnd->controller().settings().ellipseInputMode = script.ellipseInputMode;
+    WindowTarget target(*this, *wnd);
+    // A refusal told in a box is acknowledged.
+    for (std::size_t i = 0; i < script.messages.size(); ++i)
+        host.boxAnswers.push_back(id::Ok);
+    // The value dialogs are answered as the user would: typed into their edits by keys.
     std::size_t asked = 0;
+    std::size_t ellipsesAsked = 0;
+    std::size_t radiiAsked = 0;
+    std::size_t arcsAsked = 0;
+    int notices = 0;         // notices of end points that cannot move
+    std::size_t current = 0; // the event being played
     QTimer answering;
     QObject::connect(&answering, &QTimer::timeout, [&] {
+        if (auto *e = qobject_cast<CEllipseInput *>(QApplication::activeModalWidget())) {
+            if (ellipsesAsked >= script.ellipseAnswers.size()) {
+                ADD_FAILURE() << "unexpected ellipse dialog";
+                e->reject();
+                return;
+            }
+            const std::optional<draw::EllipseInput> &a = script.ellipseAnswers[ellipsesAsked++];
+            if (!a) {
+                e->reject();
+                return;
+            }
+            const double v[7] = {a->cx,    a->cy,         a->axisX,   a->axisY,
+                                 a->ratio, a->startAngle, a->endAngle};
+            for (int i = 0; i < 7; ++i)
+                typeInto(e->field(i), QString::number(v[i], 'g', 17));
+            pressEnter(e->field(6));
+            return;
+        }
+        if (auto *n = qobject_cast<CCoorShow *>(QApplication::activeModalWidget())) {
+            // The place clicked: world y = 400 - device y in the scripts' view.
+            const draw::testing::ScriptEvent &e = script.events[current];
+            EXPECT_EQ(n->xText()->text(), QString::number(e.x, 'f', 3));
+            EXPECT_EQ(n->yText()->text(), QString::number(400.0 - e.y, 'f', 3));
+            ++notices;
+            pressEnter(n);
+            return;
+        }
+        if (auto *e = qobject_cast<CArcInput *>(QApplication::activeModalWidget())) {
+            if (arcsAsked >= script.arcAnswers.size()) {
+                ADD_FAILURE() << "unexpected arc dialog";
+                e->reject();
+                return;
+            }
+            const std::optional<draw::ArcByAngles> &a = script.arcAnswers[arcsAsked++];
+            if (!a) {
+                e->reject();
+                return;
+            }
+            const double v[5] = {a->cx, a->cy, a->radius, a->startAngle, a->endAngle};
+            for (int i = 0; i < 5; ++i)
+                typeInto(e->field(i), QString::number(v[i], 'g', 17));
+            pressEnter(e->field(4));
+            return;
+        }
+        if (auto *r = qobject_cast<CParaInput *>(QApplication::activeModalWidget())) {
+            if (radiiAsked >= target.radii.size()) {
+                ADD_FAILURE() << "unexpected radius dialog";
+                r->reject();
+                return;
+            }
+            typeInto(r->field(0), QString::number(target.radii[radiiAsked++], 'g', 17));
+            pressEnter(r->field(0));
+            return;
+        }
         auto *dlg = qobject_cast<CAngInput *>(QApplication::activeModalWidget());
         if (!dlg)
             return;
@@ -191,13 +289,20 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
         dlg->accept();
     });
     answering.start(5);
-    WindowTarget target(*this, *wnd);
     draw::testing::runScript(script, target, [&](std::size_t i) {
+        current = i + 1;
         const StoreCheck check = checkStore(store().data(), frame()->editor().selection);
         ASSERT_TRUE(check.ok()) << "after event " << i << ":\n" << check.text();
     });
     answering.stop();
     EXPECT_EQ(asked, script.answers.size());
+    EXPECT_EQ(ellipsesAsked, script.ellipseAnswers.size());
+    EXPECT_EQ(radiiAsked, target.radii.size());
+    EXPECT_EQ(arcsAsked, script.arcAnswers.size());
+    // An end point joined to too many arcs is also told in a notice saying where it is.
+    const auto pointOnArcs =
+        std::count(script.messages.begin(), script.messages.end(), draw::text::PointOnArcs);
+    EXPECT_EQ(notices, pointOnArcs);
 
     draw::testing::expectScriptResult(script, store().data(), wnd->controller().step(), host,
                                       frame()->editor().selection);
@@ -208,18 +313,39 @@ TEST_P(DrawWindowScripts, GiveTheControllersGeometry)
     const QRgb background = colourRefRgb(frame()->editor().colours[14]);
     const ModelData &d = store().data();
     for (int i = 0; i < d.segmentCount; ++i) {
-        const FPoint a = d.KeyPointTable[d.SegmentTable[i].startKeyPoint - 1].point();
-        const FPoint b = d.KeyPointTable[d.SegmentTable[i].endKeyPoint - 1].point();
-        const DevicePoint m =
-            worldToDevice(wnd->view().transform(), FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2});
+        const segment &sg = d.SegmentTable[i];
+        const FPoint a = d.KeyPointTable[sg.startKeyPoint - 1].point();
+        const FPoint b = d.KeyPointTable[sg.endKeyPoint - 1].point();
+        // A curve's middle is its reference point, on the curve; a line's is between its ends.
+        const FPoint mid = sg.type == kSegmentCurve ? FPoint{sg.refX, sg.refY}
+                                                    : FPoint{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        const DevicePoint m = worldToDevice(wnd->view().transform(), mid);
         if (m.x > 0 && m.x < 399 && m.y > 0 && m.y < 399) {
-            EXPECT_NE(g.pixel(m.x, m.y) & 0xFFFFFF, background) << "segment " << i;
+            // A curve is drawn as chords: its ink may lie one pixel beside the exact point.
+            const int near = sg.type == kSegmentCurve ? 1 : 0;
+            bool inked = false;
+            for (int dy = -near; dy <= near; ++dy)
+                for (int dx = -near; dx <= near; ++dx)
+                    inked = inked || (g.pixel(m.x + dx, m.y + dy) & 0xFFFFFF) != background;
+            EXPECT_TRUE(inked) << "segment " << i;
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, DrawWindowScripts,
                          ::testing::ValuesIn(draw::testing::DrawScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Curves, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::curveScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(EndPointEdit, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::endPointEditScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Crossing, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::crossingScripts()),
+                         kx::testing_support::CaseName{});
+INSTANTIATE_TEST_SUITE_P(TypedArcs, DrawWindowScripts,
+                         ::testing::ValuesIn(draw::testing::typedArcScripts()),
                          kx::testing_support::CaseName{});
 
 // Pixels that differ between two grabs of the same size.
@@ -282,6 +408,125 @@ TEST_F(DrawWindow, PolylineShowsExactlyOneRubberBandAndNoneAfterCancel)
     EXPECT_EQ(after.pixel(QPoint(275, 300)), before.pixel(QPoint(275, 300)));
     EXPECT_EQ(store().data().segmentCount, 1);
 }
+
+// The preview of each curve command, caught between its clicks: the figure the next click makes,
+// drawn along its whole length, nothing outside its box, and nothing left after cancel.
+struct CurvePreviewCase
+{
+    std::string name;
+    int command;
+    int arcMode;
+    int ellipseMode;
+    std::vector<QPoint> clicks;
+    QPoint pointer;
+    // The expected curve: centre, half-widths and angles (degrees, counter-clockwise on screen).
+    QPoint centre;
+    int rx, ry;
+    double start, sweep;
+    QRect box; // all the preview's ink lies in here (radius lines and label included)
+};
+
+class CurvePreviews : public DrawWindow, public ::testing::WithParamInterface<CurvePreviewCase>
+{
+};
+
+TEST_P(CurvePreviews, ShowTheOneFigureAndNothingAfterCancel)
+{
+    const CurvePreviewCase &c = GetParam();
+    wnd->controller().settings().arcInputMode = c.arcMode;
+    wnd->controller().settings().ellipseInputMode = c.ellipseMode;
+    frame()->updateCommands();
+    wnd->commandAction(c.command)->trigger();
+    const QImage before = grab();
+    for (const QPoint &p : c.clicks)
+        click(p);
+    move(c.pointer);
+    canvas()->repaint();
+    const QImage during = grab();
+    const std::vector<QPoint> ink = changedPixels(before, during);
+    ASSERT_FALSE(ink.empty());
+    for (const QPoint &p : ink)
+        ASSERT_TRUE(c.box.contains(p)) << "ink outside the figure at " << p.x() << "," << p.y();
+    for (int i = 0; i <= 8; ++i) {
+        const double a = (c.start + c.sweep * i / 8.0) * M_PI / 180.0;
+        const QPoint q(int(std::lround(c.centre.x() + c.rx * std::cos(a))),
+                       int(std::lround(c.centre.y() - c.ry * std::sin(a))));
+        bool inked = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                inked =
+                    inked || before.pixel(q + QPoint(dx, dy)) != during.pixel(q + QPoint(dx, dy));
+        EXPECT_TRUE(inked) << "figure missing at " << q.x() << "," << q.y();
+    }
+    escape();
+    EXPECT_EQ(wnd->controller().step(), 0);
+    EXPECT_EQ(grab(), before);
+    EXPECT_EQ(store().data().segmentCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Curves, CurvePreviews,
+    ::testing::Values(CurvePreviewCase{"CircleThroughThePointer",
+                                       dcmd::Circle,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseCorners,
+                                       {{200, 200}},
+                                       {250, 200},
+                                       {200, 200},
+                                       50,
+                                       50,
+                                       0,
+                                       360,
+                                       QRect(QPoint(146, 146), QPoint(254, 254))},
+                      CurvePreviewCase{"EllipseInTheBox",
+                                       dcmd::Ellipse,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseCorners,
+                                       {{100, 100}},
+                                       {300, 200},
+                                       {200, 150},
+                                       100,
+                                       50,
+                                       0,
+                                       360,
+                                       QRect(QPoint(96, 96), QPoint(304, 204))},
+                      CurvePreviewCase{"EllipseQuarterFromAxisEnds",
+                                       dcmd::Ellipse,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseAxisEnds,
+                                       {{100, 100}},
+                                       {200, 50},
+                                       {100, 50},
+                                       100,
+                                       50,
+                                       270,
+                                       90,
+                                       QRect(QPoint(96, 46), QPoint(204, 104))},
+                      CurvePreviewCase{"ArcOverTheChordAboutThePointer",
+                                       dcmd::Arc,
+                                       draw::mode::ArcTwoPointsCentre,
+                                       draw::mode::EllipseCorners,
+                                       {{100, 300}, {200, 300}},
+                                       {150, 250},
+                                       {150, 250},
+                                       70,
+                                       70,
+                                       225,
+                                       90,
+                                       QRect(QPoint(76, 246), QPoint(224, 330))},
+                      CurvePreviewCase{"ArcFromTheCentreFollowingTheMouse",
+                                       dcmd::Arc,
+                                       draw::mode::ArcCentreEnds,
+                                       draw::mode::EllipseCorners,
+                                       {{200, 200}, {300, 200}},
+                                       {271, 129},
+                                       {200, 200},
+                                       100,
+                                       100,
+                                       0,
+                                       45,
+                                       QRect(QPoint(160, 96), QPoint(304, 230))}),
+    kx::testing_support::CaseName{});
 
 TEST_F(DrawWindow, CancelRightAfterTheFirstClickLeavesThePictureAsItWas)
 {
@@ -425,7 +670,7 @@ TEST_F(DrawWindow, RightButtonOffersNumericInputCancelAndIntersections)
     EXPECT_TRUE(items[2]->isSeparator());
     EXPECT_EQ(items[3], wnd->commandAction(dcmd::AutoIntersections));
     EXPECT_TRUE(items[1]->isEnabled());
-    EXPECT_FALSE(items[0]->isEnabled()); // numeric input comes with its dialog
+    EXPECT_TRUE(items[0]->isEnabled());
     menu->hide();
     send(QEvent::MouseButtonRelease, QPoint(150, 150), Qt::RightButton, Qt::NoButton);
 }
@@ -440,7 +685,8 @@ TEST_F(DrawWindow, CommandsAppearInMenusAndPaletteWithLaterToolsDisabled)
     ASSERT_NE(wnd->palette(), nullptr);
     EXPECT_TRUE(wnd->palette()->isVisible());
     EXPECT_TRUE(wnd->commandAction(dcmd::Segment)->isEnabled());
-    EXPECT_FALSE(wnd->commandAction(dcmd::Arc)->isEnabled());
+    EXPECT_TRUE(wnd->commandAction(dcmd::Arc)->isEnabled());
+    EXPECT_FALSE(wnd->commandAction(dcmd::CrossingArc)->isEnabled());
     EXPECT_FALSE(wnd->commandAction(dcmd::RangeSelect)->isEnabled());
     EXPECT_FALSE(wnd->commandAction(dcmd::DeleteAll)->isEnabled()); // no key points
     wnd->commandAction(dcmd::Box)->trigger();
@@ -846,6 +1092,95 @@ TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.length(), 30.25);
     EXPECT_EQ(dlg.angle(), -45.0);
+}
+
+} // namespace
+} // namespace kx::pre::ui
+
+namespace kx::pre::ui {
+namespace {
+
+// A line drawn and selected as a range, then divided with wires through the dialog, answered by
+// keys: a field without a number keeps the dialog open and shows no OK; a preview paints the
+// green wires and shows OK; OK makes the points and wires and returns to range selection.
+TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 200));
+    click(QPoint(300, 200));
+    escape();
+    frame()->updateCommands();
+    EXPECT_FALSE(wnd->commandAction(dcmd::DivideOrWire)->isEnabled()); // no range yet
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(200, 200), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(200, 200), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments.size(), 1u);
+    frame()->updateCommands();
+    ASSERT_TRUE(wnd->commandAction(dcmd::DivideOrWire)->isEnabled());
+
+    const QImage before = grab();
+    int green = 0;
+    bool refusedStayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto *dlg = qobject_cast<CCADBoltDlg *>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        typeInto(dlg->countEdit(), "5");
+        typeInto(dlg->wireEdit(), "abc");
+        pressEnter(dlg->wireEdit()); // the preview button is the default
+        refusedStayedOpen =
+            dlg->isVisible() && dlg->error()->isVisible() && !dlg->okButton()->isVisible();
+        typeInto(dlg->wireEdit(), "20");
+        pressEnter(dlg->wireEdit());
+        if (!dlg->okButton()->isVisible()) {
+            ADD_FAILURE() << "no preview: " << dlg->error()->text().toStdString() << " count "
+                          << dlg->countEdit()->text().toStdString() << " wire "
+                          << dlg->wireEdit()->text().toStdString();
+            dlg->reject();
+            return;
+        }
+        const QImage shown = grab();
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                green += (shown.pixel(x, y) & 0xFFFFFF) == 0x00FF00 &&
+                         (before.pixel(x, y) & 0xFFFFFF) != 0x00FF00;
+        pressEnter(dlg->wireEdit()); // now OK
+    });
+    wnd->commandAction(dcmd::DivideOrWire)->trigger();
+    EXPECT_TRUE(refusedStayedOpen);
+    // Five wires of 20 pixels below the line.
+    EXPECT_GE(green, 5 * 18);
+    const ModelData &d = store().data();
+    EXPECT_EQ(d.keyPointCount, 2 + 3 + 5);
+    EXPECT_EQ(d.segmentCount, 1 + 3 + 5);
+    EXPECT_TRUE(checkStore(d, frame()->editor().selection).ok());
+    EXPECT_TRUE(frame()->editor().selection.empty());
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    // The wires stand below the line (the right of its direction), their ends at y 220.
+    int wireEnds = 0;
+    for (int k = 0; k < d.keyPointCount; ++k)
+        wireEnds += d.KeyPointTable[k].y == 180.0f ? 1 : 0;
+    EXPECT_EQ(wireEnds, 5);
+}
+
+TEST_F(DrawWindow, DivisionOfASegmentOwnedByOneRegionIsRefusedWithABox)
+{
+    ModelData &d = store().fileAccess();
+    const int a = AddKeyPoint(d, {100, 100}) - 1;
+    const int b = AddKeyPoint(d, {200, 100}) - 1;
+    ASSERT_TRUE(addStraightSegment(d, a, b).ok());
+    d.SegmentTable[0].regionUse = 1;
+    frame()->BroadcastToStepWnds(0x7E9);
+    frame()->updateCommands();
+    wnd->commandAction(dcmd::RangeSelect)->trigger();
+    send(QEvent::MouseButtonPress, QPoint(150, 300), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(150, 300), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(frame()->editor().selection.segments.size(), 1u);
+    frame()->updateCommands();
+    host.boxAnswers.push_back(id::Ok);
+    wnd->commandAction(dcmd::DivideOrWire)->trigger();
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(34)});
+    EXPECT_EQ(store().data().segmentCount, 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

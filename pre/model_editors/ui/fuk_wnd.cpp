@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/ui/tool_tips.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/geometry_object.h"
 #include "model/material_table.h"
@@ -694,6 +695,12 @@ void CFukWnd::onModelChanged(int kind)
         m_shownRegion = -1;
     CSubWnd::onModelChanged(kind);
     canvas()->update();
+}
+
+void CFukWnd::ToggleToolTips(bool show)
+{
+    if (m_toolBar)
+        kx::ui::setToolTipsShown(m_toolBar, show);
 }
 
 void CFukWnd::onModelReplaced()

@@ -59,6 +59,7 @@ public:
     void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
+    void ToggleToolTips(bool show) override;
 
 protected:
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;

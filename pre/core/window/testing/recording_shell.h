@@ -51,6 +51,7 @@ public:
     int active = 0;
     bool overview = false;
     bool modelBar = true;
+    bool toolTips = true;
     std::optional<int> pickSize;
     std::optional<std::string> tempFolder;
     int pushed = 0;
@@ -170,6 +171,8 @@ public:
     void showOverview(bool show) override { note("showOverview", show); }
     bool modelBarShown() const override { return modelBar; }
     void showModelBar(bool show) override { note("showModelBar", show); }
+    bool toolTipsShown() const override { return toolTips; }
+    void showToolTips(bool show) override { note("showToolTips", show); }
     void redrawSteps() override { note("redrawSteps"); }
     std::optional<int> askPickSize(int current) override
     {

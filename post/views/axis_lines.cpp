@@ -1,0 +1,346 @@
+#include "post/views/axis_lines.h"
+
+#include "platform/formats/result_layout.h"
+#include "post/views/setting_text.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+
+namespace kx::post {
+
+namespace layout = kx::rst;
+
+bool beamShearStored(const PostModel &m)
+{
+    return m.recordLength == layout::RecordLength44;
+}
+
+namespace {
+
+std::optional<std::int32_t> wordAt(const std::vector<std::uint8_t> &b, std::int64_t at)
+{
+    if (at < 0 || at + 4 > std::int64_t(b.size()))
+        return std::nullopt;
+    std::int32_t v;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+}
+
+std::optional<float> floatAt(const std::vector<std::uint8_t> &b, std::int64_t at)
+{
+    const auto w = wordAt(b, at);
+    if (!w)
+        return std::nullopt;
+    float f;
+    std::memcpy(&f, &*w, 4);
+    return f;
+}
+
+// Record numbers (0-based) of the stress-block records of the elements of `type`, in element
+// order. The stress block holds every element's points in element order; a plain data set's
+// element table lists the continuum elements only, its wires and then its beams follow them.
+std::optional<std::vector<std::int64_t>> memberRecords(const PostModel &m, int type)
+{
+    const std::int64_t len = m.recordLength;
+    const std::int64_t dir = layout::directoryRecord(m.shownStep) - 1;
+    const auto first = wordAt(m.resultData, dir * len + 4 * layout::DirEndNodeMap);
+    if (!first || *first < layout::Step1Base)
+        return std::nullopt;
+    std::vector<std::int64_t> out;
+    std::int64_t record = *first;
+    auto take = [&](int elementType, std::int64_t count) {
+        const int points = gaussPointsOfType(elementType);
+        for (std::int64_t e = 0; e < count; ++e) {
+            for (int k = 0; k < points; ++k)
+                if (elementType == type)
+                    out.push_back(record + k);
+            record += points;
+        }
+    };
+    for (const Element &e : m.elements)
+        take(e.type, 1);
+    if (std::int64_t(m.elements.size()) < m.elementCount) {
+        take(Bolt, m.wireCount);
+        take(Beam, m.beamCount);
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<std::vector<SegmentMembers>> readMemberResults(const PostModel &m, int kind)
+{
+    if (kind != kMemberWire && kind != kMemberBeam)
+        return std::nullopt;
+    if (m.resultData.empty() ||
+        (m.recordLength != layout::RecordLength40 && m.recordLength != layout::RecordLength44))
+        return std::nullopt;
+    const auto records = memberRecords(m, kind == kMemberWire ? Bolt : Beam);
+    if (!records)
+        return std::nullopt;
+    std::vector<SegmentMembers> out;
+    std::size_t next = 0;
+    const bool shear = beamShearStored(m);
+    for (int s = 0; s < int(m.segments.size()); ++s) {
+        const Segment &g = m.segments[std::size_t(s)];
+        if (g.memberKind != kind || g.divisions <= 0)
+            continue;
+        SegmentMembers sm;
+        sm.segment = s;
+        // Wires: two Gauss points of one element a division; beams: two elements a division.
+        const int count = 2 * g.divisions;
+        for (int i = 0; i < count; ++i, ++next) {
+            if (next >= records->size())
+                return std::nullopt;
+            const std::int64_t at = (*records)[next] * m.recordLength;
+            MemberValue v;
+            std::optional<float> x, y, a, b, c;
+            if (kind == kMemberWire) {
+                x = floatAt(m.resultData, at + layout::BoltX);
+                y = floatAt(m.resultData, at + layout::BoltY);
+                a = floatAt(m.resultData, at + layout::BoltForce);
+                b = c = 0.0f;
+            } else {
+                x = floatAt(m.resultData, at + layout::BeamX);
+                y = floatAt(m.resultData, at + layout::BeamY);
+                a = floatAt(m.resultData, at + layout::BeamAxial);
+                b = floatAt(m.resultData, at + layout::BeamMoment);
+                c = shear ? floatAt(m.resultData, at + layout::BeamShear) : 0.0f;
+            }
+            if (!x || !y || !a || !b || !c)
+                return std::nullopt;
+            v = {*x, *y, {*a, *b, *c}};
+            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.v[0]) ||
+                !std::isfinite(v.v[1]) || !std::isfinite(v.v[2]))
+                return std::nullopt;
+            sm.values.push_back(v);
+        }
+        out.push_back(std::move(sm));
+    }
+    if (next != records->size())
+        return std::nullopt;
+    return out;
+}
+
+namespace {
+
+bool isMember(const PostModel &m, int s, int kind)
+{
+    const Segment &g = m.segments[std::size_t(s)];
+    return g.memberKind == kind && g.divisions > 0 && g.startKeyPoint > 0 && g.endKeyPoint > 0 &&
+           g.startKeyPoint <= int(m.keyPoints.size()) && g.endKeyPoint <= int(m.keyPoints.size());
+}
+
+bool touches(const Segment &g, int keyPoint)
+{
+    return g.startKeyPoint == keyPoint || g.endKeyPoint == keyPoint;
+}
+
+} // namespace
+
+std::vector<AxisChain> buildMemberChains(const PostModel &m, int kind)
+{
+    std::vector<int> list;
+    for (int s = 0; s < int(m.segments.size()); ++s)
+        if (isMember(m, s, kind))
+            list.push_back(s);
+    std::vector<bool> used(m.segments.size(), false);
+    auto others = [&](int self, int keyPoint) {
+        int n = 0;
+        for (int s : list)
+            if (s != self && touches(m.segments[std::size_t(s)], keyPoint))
+                ++n;
+        return n;
+    };
+    auto walk = [&](int s, int from) {
+        AxisChain c;
+        int at = from;
+        while (s >= 0) {
+            used[std::size_t(s)] = true;
+            const Segment &g = m.segments[std::size_t(s)];
+            const bool back = g.startKeyPoint != at;
+            c.segments.push_back(s);
+            c.backwards.push_back(back);
+            at = back ? g.startKeyPoint : g.endKeyPoint;
+            s = -1;
+            for (int t : list)
+                if (!used[std::size_t(t)] && touches(m.segments[std::size_t(t)], at)) {
+                    s = t;
+                    break;
+                }
+        }
+        const Segment &f = m.segments[std::size_t(c.segments.front())];
+        const int start = c.backwards.front() ? f.endKeyPoint : f.startKeyPoint;
+        c.closed = at == start && !(c.segments.size() == 1 && f.startKeyPoint != f.endKeyPoint);
+        return c;
+    };
+    std::vector<AxisChain> out;
+    for (int s : list) {
+        if (used[std::size_t(s)])
+            continue;
+        const Segment &g = m.segments[std::size_t(s)];
+        if (others(s, g.startKeyPoint) == 0)
+            out.push_back(walk(s, g.startKeyPoint));
+        else if (others(s, g.endKeyPoint) == 0)
+            out.push_back(walk(s, g.endKeyPoint));
+    }
+    // What is left has no free end: rings (or lines between branches).
+    for (int s : list)
+        if (!used[std::size_t(s)])
+            out.push_back(walk(s, m.segments[std::size_t(s)].startKeyPoint));
+    return out;
+}
+
+namespace {
+
+// The unit vector to the right of the direction of travel at `p` on segment `s`.
+WorldPoint rightOfTravel(const PostModel &m, int s, bool backwards, WorldPoint p)
+{
+    const Segment &g = m.segments[std::size_t(s)];
+    if (g.shape == 2) {
+        if (const std::optional<SegmentArc> arc = arcOfSegment(m, s)) {
+            const double dx = p.x - arc->cx, dy = p.y - arc->cy, r = std::hypot(dx, dy);
+            if (r > 0) {
+                // Anticlockwise travel has the outside on its right.
+                const bool anticlockwise = (arc->sweep > 0) != backwards;
+                const double sign = anticlockwise ? 1.0 : -1.0;
+                return {sign * dx / r, sign * dy / r};
+            }
+        }
+    }
+    // Straight segments (and the chord of other arcs).
+    const KeyPoint &a = m.keyPoints[std::size_t(g.startKeyPoint - 1)];
+    const KeyPoint &b = m.keyPoints[std::size_t(g.endKeyPoint - 1)];
+    double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    if (backwards) {
+        dx = -dx;
+        dy = -dy;
+    }
+    const double len = std::hypot(dx, dy);
+    if (len == 0)
+        return {0, 0};
+    return {dy / len, -dx / len};
+}
+
+// An end point of an open chain: its curve point continues the line of the two next ones in
+// the ratio of the distances.
+AxisPoint extrapolated(WorldPoint at, const AxisPoint &p1, const AxisPoint &p2)
+{
+    AxisPoint e;
+    e.x = at.x;
+    e.y = at.y;
+    e.value = p1.value;
+    const double d12 = std::hypot(p1.x - p2.x, p1.y - p2.y);
+    const double r = d12 > 0 ? std::hypot(at.x - p1.x, at.y - p1.y) / d12 : 0;
+    e.graph = {p1.graph.x + r * (p1.graph.x - p2.graph.x),
+               p1.graph.y + r * (p1.graph.y - p2.graph.y)};
+    return e;
+}
+
+} // namespace
+
+std::vector<AxisCurve> memberCurves(const PostModel &m, int kind,
+                                    const std::vector<AxisChain> &chains,
+                                    const std::vector<SegmentMembers> &members, int component,
+                                    double offset)
+{
+    std::map<int, const SegmentMembers *> bySegment;
+    for (const SegmentMembers &sm : members)
+        bySegment[sm.segment] = &sm;
+    std::vector<AxisCurve> out;
+    if (component < 0 || component >= kMemberComponents)
+        return out;
+    for (const AxisChain &c : chains) {
+        AxisCurve curve;
+        curve.closed = c.closed;
+        for (std::size_t i = 0; i < c.segments.size(); ++i) {
+            const int s = c.segments[i];
+            const auto it = bySegment.find(s);
+            if (it == bySegment.end())
+                continue;
+            const bool back = c.backwards[i];
+            const std::vector<MemberValue> &vals = it->second->values;
+            for (std::size_t j = 0; j < vals.size(); ++j) {
+                const MemberValue &v = back ? vals[vals.size() - 1 - j] : vals[j];
+                AxisPoint p;
+                p.x = v.x;
+                p.y = v.y;
+                p.value = v.v[std::size_t(component)];
+                if (kind == kMemberBeam && component == 1 && back)
+                    p.value = -p.value;
+                const WorldPoint n = rightOfTravel(m, s, back, {p.x, p.y});
+                p.graph = {p.x + offset * p.value * n.x, p.y + offset * p.value * n.y};
+                curve.points.push_back(p);
+            }
+        }
+        if (curve.points.empty())
+            continue;
+        if (curve.closed) {
+            curve.points.push_back(curve.points.front());
+        } else if (curve.points.size() >= 2) {
+            const Segment &f = m.segments[std::size_t(c.segments.front())];
+            const Segment &l = m.segments[std::size_t(c.segments.back())];
+            const int k0 = c.backwards.front() ? f.endKeyPoint : f.startKeyPoint;
+            const int k1 = c.backwards.back() ? l.startKeyPoint : l.endKeyPoint;
+            const KeyPoint &a = m.keyPoints[std::size_t(k0 - 1)];
+            const KeyPoint &b = m.keyPoints[std::size_t(k1 - 1)];
+            const std::size_t n = curve.points.size();
+            const AxisPoint head = extrapolated({a.x, a.y}, curve.points[0], curve.points[1]);
+            const AxisPoint tail =
+                extrapolated({b.x, b.y}, curve.points[n - 1], curve.points[n - 2]);
+            curve.points.insert(curve.points.begin(), head);
+            curve.points.push_back(tail);
+        }
+        out.push_back(std::move(curve));
+    }
+    return out;
+}
+
+double largestMember(const std::vector<SegmentMembers> &members, int component)
+{
+    double out = 0;
+    if (component < 0 || component >= kMemberComponents)
+        return out;
+    for (const SegmentMembers &sm : members)
+        for (const MemberValue &v : sm.values)
+            out = std::max(out, std::fabs(double(v.v[std::size_t(component)])));
+    return out;
+}
+
+std::vector<WorldPoint> memberCurvePolyline(const AxisCurve &c)
+{
+    std::vector<WorldPoint> graph;
+    for (const AxisPoint &p : c.points)
+        graph.push_back(p.graph);
+    std::vector<WorldPoint> out = smoothCurvePoints(graph);
+    if (!c.closed && !c.points.empty()) {
+        out.insert(out.begin(), {c.points.front().x, c.points.front().y});
+        out.push_back({c.points.back().x, c.points.back().y});
+    }
+    return out;
+}
+
+} // namespace kx::post
+
+namespace kx::post {
+
+AxisOptions parseAxisOptions(std::string_view text)
+{
+    AxisOptions o;
+    o.fill(1);
+    const std::optional<std::vector<int>> v = parseIntList(text);
+    if (!v || v->size() != std::size_t(kAxisOptions))
+        return o;
+    for (std::size_t i = 0; i < o.size(); ++i)
+        o[i] = (*v)[i] != 0 ? 1 : 0;
+    return o;
+}
+
+std::string formatAxisOptions(const AxisOptions &o)
+{
+    return joinIntList(std::vector<int>(o.begin(), o.end()));
+}
+
+} // namespace kx::post

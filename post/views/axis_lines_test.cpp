@@ -1,0 +1,285 @@
+#include "post/views/axis_lines.h"
+
+#include "platform/formats/result_layout.h"
+#include "platform/testing/case_names.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+namespace kx::post {
+namespace {
+
+using kx::testing_support::operator<<;
+
+struct Line
+{
+    int from, to; // 1-based key points
+    int kind = kMemberBeam;
+};
+
+PostModel membersModel(const std::vector<std::pair<float, float>> &points,
+                       const std::vector<Line> &lines, int divisions = 1)
+{
+    PostModel m;
+    for (const auto &[x, y] : points)
+        m.keyPoints.push_back({x, y});
+    for (const Line &l : lines) {
+        Segment s;
+        s.memberKind = std::int16_t(l.kind);
+        s.shape = 1;
+        s.divisions = std::int16_t(divisions);
+        s.startKeyPoint = std::int16_t(l.from);
+        s.endKeyPoint = std::int16_t(l.to);
+        m.segments.push_back(s);
+    }
+    return m;
+}
+
+struct ChainCase
+{
+    const char *name;
+    std::vector<std::pair<float, float>> points;
+    std::vector<Line> lines;
+    // Per chain: closed, then the segments (0-based, negative: travelled backwards, ~s).
+    std::vector<std::pair<bool, std::vector<int>>> chains;
+};
+
+const ChainCase kChainCases[] = {
+    {"line_drawn_end_to_end_is_one_chain",
+     {{0, 0}, {1, 0}, {2, 0}},
+     {{1, 2}, {3, 2}},
+     {{false, {0, ~1}}}},
+    {"line_starts_at_its_free_end_not_at_the_lowest_segment",
+     {{0, 0}, {1, 0}, {2, 0}},
+     {{2, 3}, {1, 2}},
+     {{false, {~0, ~1}}}},
+    {"two_separate_rings_are_both_closed",
+     {{0, 0}, {1, 0}, {0, 1}, {5, 0}, {6, 0}, {5, 1}},
+     {{1, 2}, {2, 3}, {3, 1}, {4, 5}, {5, 6}, {6, 4}},
+     {{true, {0, 1, 2}}, {true, {3, 4, 5}}}},
+    {"members_of_another_kind_break_the_line",
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+     {{1, 2}, {2, 3, kMemberWire}, {3, 4}},
+     {{false, {0}}, {false, {2}}}},
+    {"a_lone_segment_is_an_open_chain", {{0, 0}, {1, 1}}, {{1, 2}}, {{false, {0}}}},
+};
+
+class MemberChains : public ::testing::TestWithParam<ChainCase>
+{
+};
+
+TEST_P(MemberChains, FollowTheLinesFromTheirFreeEnds)
+{
+    const ChainCase &c = GetParam();
+    const PostModel m = membersModel(c.points, c.lines);
+    const std::vector<AxisChain> chains = buildMemberChains(m, kMemberBeam);
+    ASSERT_EQ(chains.size(), c.chains.size());
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        EXPECT_EQ(chains[i].closed, c.chains[i].first) << "chain " << i;
+        std::vector<int> got;
+        for (std::size_t k = 0; k < chains[i].segments.size(); ++k)
+            got.push_back(chains[i].backwards[k] ? ~chains[i].segments[k] : chains[i].segments[k]);
+        EXPECT_EQ(got, c.chains[i].second) << "chain " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MemberChains, ::testing::ValuesIn(kChainCases),
+                         testing_support::CaseName{});
+
+// Records of a line from (0, 0) to (4, 0) drawn as two segments meeting at (2, 0), the second
+// drawn backwards: values at x = 0.5, 1.5, 2.5, 3.5.
+std::vector<SegmentMembers> lineRecords(double axial, double moment)
+{
+    auto rec = [&](float x) { return MemberValue{x, 0, {float(axial * x), float(moment), 0}}; };
+    return {{0, {rec(0.5f), rec(1.5f)}}, {1, {rec(3.5f), rec(2.5f)}}};
+}
+
+TEST(MemberCurves, StandToTheRightOfTravelWithEndsContinuingTheLine)
+{
+    const PostModel m = membersModel({{0, 0}, {2, 0}, {4, 0}}, {{1, 2}, {3, 2}});
+    const std::vector<AxisChain> chains = buildMemberChains(m, kMemberBeam);
+    const std::vector<SegmentMembers> members = lineRecords(2.0, 1.0);
+    const std::vector<AxisCurve> axial = memberCurves(m, kMemberBeam, chains, members, 0, 0.5);
+    ASSERT_EQ(axial.size(), 1u);
+    const AxisCurve &c = axial[0];
+    EXPECT_FALSE(c.closed);
+    ASSERT_EQ(c.points.size(), 6u);
+    // Along x in the order of travel, the key points at the ends.
+    const double xs[] = {0, 0.5, 1.5, 2.5, 3.5, 4};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_DOUBLE_EQ(c.points[i].x, xs[i]) << i;
+        // Travel along +x: the right is -y; the axial force 2x is linear, so the extrapolated
+        // ends lie on the same line.
+        EXPECT_NEAR(c.points[i].graph.y, -0.5 * 2.0 * xs[i], 1e-6) << i;
+    }
+    // The moment of the segment drawn backwards changes sign: the stored values are the same
+    // on both segments, so the curve jumps from -0.5 to +0.5 at the joint.
+    const std::vector<AxisCurve> moment = memberCurves(m, kMemberBeam, chains, members, 1, 0.5);
+    ASSERT_EQ(moment.size(), 1u);
+    EXPECT_DOUBLE_EQ(moment[0].points[2].graph.y, -0.5);
+    EXPECT_DOUBLE_EQ(moment[0].points[3].graph.y, 0.5);
+    // The other side: the offset's sign.
+    const std::vector<AxisCurve> other = memberCurves(m, kMemberBeam, chains, members, 0, -0.5);
+    EXPECT_NEAR(other[0].points[2].graph.y, 0.5 * 2.0 * 1.5, 1e-6);
+}
+
+TEST(MemberCurves, OnACircularArcStandAlongTheRadius)
+{
+    // A quarter circle of radius 1 about the origin, anticlockwise from (1, 0) to (0, 1):
+    // the right of travel is outwards; travelled backwards, inwards.
+    PostModel m = membersModel({{1, 0}, {0, 1}}, {{1, 2}});
+    m.segments[0].shape = 2;
+    m.segments[0].circle = 0;
+    m.circles.push_back({0, 0, 0, 0});
+    const double a = std::numbers::pi / 8;
+    const MemberValue v{float(std::cos(a)), float(std::sin(a)), {1, 0, 0}};
+    const std::vector<SegmentMembers> members = {{0, {v, v}}};
+    const std::vector<AxisChain> chains = buildMemberChains(m, kMemberBeam);
+    ASSERT_EQ(chains.size(), 1u);
+    for (const bool backwards : {false, true}) {
+        std::vector<AxisChain> c = chains;
+        c[0].backwards[0] = backwards;
+        const std::vector<AxisCurve> curves = memberCurves(m, kMemberBeam, c, members, 0, 0.25);
+        ASSERT_EQ(curves.size(), 1u);
+        const AxisPoint &p = curves[0].points[1];
+        const double r = std::hypot(p.graph.x, p.graph.y);
+        EXPECT_NEAR(r, backwards ? 0.75 : 1.25, 1e-6) << backwards;
+    }
+}
+
+// A model of solid elements (a quadrilateral unless given) and one beam segment of one division
+// (two beam elements) with its result bytes: the directory of step 1, the solid elements'
+// records (four a quadrilateral or infinite element, three a triangle), then the beams'.
+struct StoredBeams
+{
+    PostModel m;
+    int beamsAt = 0; // record number of the first beam record
+    explicit StoredBeams(int recordLength, std::vector<int> solids = {Quad8})
+    {
+        m = membersModel({{0, 0}, {2, 0}}, {{1, 2}});
+        m.recordLength = recordLength;
+        m.shownStep = 1;
+        m.beamCount = 2;
+        beamsAt = rst::Step1Base;
+        for (int t : solids) {
+            m.elements.push_back(Element{{}, 1, std::int16_t(t)});
+            beamsAt += gaussPointsOfType(t);
+        }
+        m.elements.push_back(Element{{}, 1, Beam});
+        m.elements.push_back(Element{{}, 1, Beam});
+        m.elementCount = int(m.elements.size());
+        const std::size_t len = std::size_t(recordLength);
+        m.resultData.assign(std::size_t(beamsAt + 2) * len, 0);
+        const std::int32_t endNodeMap = rst::Step1Base;
+        std::memcpy(m.resultData.data() + std::size_t(rst::directoryRecord(1) - 1) * len +
+                        4 * rst::DirEndNodeMap,
+                    &endNodeMap, 4);
+        for (int e = 0; e < 2; ++e) {
+            const std::size_t at = std::size_t(beamsAt + e) * len;
+            put(at + rst::BeamX, 0.5f + float(e));
+            put(at + rst::BeamAxial, 10.0f + float(e));
+            put(at + rst::BeamMoment, 20.0f + float(e));
+            if (recordLength == rst::RecordLength44)
+                put(at + rst::BeamShear, 30.0f + float(e));
+        }
+    }
+    void put(std::size_t at, float v) { std::memcpy(m.resultData.data() + at, &v, 4); }
+};
+
+struct ReadCase
+{
+    const char *name;
+    int recordLength;
+    std::vector<int> solids;
+    void (*damage)(StoredBeams &);
+    bool read;
+    float shear; // of the first record
+};
+
+const ReadCase kReadCases[] = {
+    {"forty_byte_records_have_no_shear", 40, {Quad8}, nullptr, true, 0.0f},
+    {"forty_four_byte_records_carry_the_shear", 44, {Quad8}, nullptr, true, 30.0f},
+    {"records_cut_short",
+     40,
+     {Quad8},
+     [](StoredBeams &s) { s.m.resultData.resize(s.m.resultData.size() - 40); },
+     false,
+     0},
+    {"a_value_that_is_not_a_number",
+     40,
+     {Quad8},
+     [](StoredBeams &s) {
+         s.put(std::size_t(s.beamsAt + 1) * 40 + rst::BeamMoment,
+               std::numeric_limits<float>::quiet_NaN());
+     },
+     false,
+     0},
+    {"more_divisions_than_beam_elements",
+     40,
+     {Quad8},
+     [](StoredBeams &s) { s.m.segments[0].divisions = 2; },
+     false,
+     0},
+    {"fewer_divisions_than_beam_elements",
+     40,
+     {Quad8},
+     [](StoredBeams &s) {
+         s.m.elements.push_back(Element{{}, 1, Beam});
+         ++s.m.elementCount;
+         s.m.resultData.resize(s.m.resultData.size() + 40);
+     },
+     false,
+     0},
+    {"infinite_elements_have_four_records_and_triangles_three",
+     40,
+     {Tri6, Infinite5, Tri6},
+     nullptr,
+     true,
+     0.0f},
+    {"no_results", 40, {Quad8}, [](StoredBeams &s) { s.m.resultData.clear(); }, false, 0},
+};
+
+class StoredMemberRecords : public ::testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(StoredMemberRecords, AreReadOnlyWhenTheyMatchTheMembers)
+{
+    const ReadCase &c = GetParam();
+    StoredBeams s(c.recordLength, c.solids);
+    if (c.damage)
+        c.damage(s);
+    const auto r = readMemberResults(s.m, kMemberBeam);
+    ASSERT_EQ(r.has_value(), c.read);
+    if (!r)
+        return;
+    ASSERT_EQ(r->size(), 1u);
+    ASSERT_EQ((*r)[0].values.size(), 2u);
+    const MemberValue &v = (*r)[0].values[0];
+    EXPECT_EQ(v.x, 0.5f);
+    EXPECT_EQ(v.v[0], 10.0f);
+    EXPECT_EQ(v.v[1], 20.0f);
+    EXPECT_EQ(v.v[2], c.shear);
+    EXPECT_EQ((*r)[0].values[1].v[1], 21.0f);
+    EXPECT_EQ(largestMember(*r, 1), 21.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredMemberRecords, ::testing::ValuesIn(kReadCases),
+                         testing_support::CaseName{});
+
+TEST(AxisOptions, KeepSixSwitchesAndFallBackToAllOn)
+{
+    const AxisOptions all{1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(parseAxisOptions("1,1,1,1,1,1"), all);
+    EXPECT_EQ(parseAxisOptions("0,2,0,1,0,0"), (AxisOptions{0, 1, 0, 1, 0, 0}));
+    EXPECT_EQ(parseAxisOptions("1,0"), all);
+    EXPECT_EQ(parseAxisOptions("x,1,1,1,1,1"), all);
+    EXPECT_EQ(formatAxisOptions({0, 1, 0, 1, 0, 1}), "0,1,0,1,0,1");
+}
+
+} // namespace
+} // namespace kx::post

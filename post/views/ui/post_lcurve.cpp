@@ -1,0 +1,361 @@
+#include "post/views/ui/post_lcurve.h"
+
+#include "library/host/host.h"
+#include "library/strings/string_table.h"
+#include "library/ui/resource_menus.h"
+#include "post/core/post_settings.h"
+#include "post/views/ui/result_painter.h"
+#include "post/views/ui/scale_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kx::post::ui {
+
+using kx::ui::S;
+
+namespace {
+
+constexpr int kTitle = 1443, kMenu = 3201;
+constexpr int kWireCommand = 2900, kBeamCommand = 2901, kSideCommand = 3204;
+constexpr int kOptionsCommand = 402, kScaleCommand = 131;
+constexpr int kTableCommand = 2107, kPrintValues = 3707, kCopyValues = 3708;
+constexpr int kScaleCaption = 9990, kNoResults = 1458;
+// Pen colours of the axial force, the moment and the shear force; member axes by kind;
+// segments on the outer boundary.
+constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
+constexpr int kWireEntry = 29, kBeamEntry = 28, kOutlineEntry = 33;
+constexpr int kLabelOption = 5;
+
+// The options dialog: one check box per option.
+class CLCurveDispOptDlg : public QDialog
+{
+public:
+    CLCurveDispOptDlg(QWidget *parent, const AxisOptions &o) : QDialog(parent)
+    {
+        setWindowTitle(QString::fromUtf8("表示設定"));
+        static const char *kTexts[kAxisOptions] = {"梁軸力(&F)",       "梁モーメント(&M)",
+                                                   "梁せん断(&D)",     "弱面せん断応力(&S)",
+                                                   "弱面圧縮応力(&P)", "最大(小)値表示(&V)"};
+        auto *layout = new QVBoxLayout(this);
+        for (int i = 0; i < kAxisOptions; ++i) {
+            m_boxes[i] = new QCheckBox(QString::fromUtf8(kTexts[i]), this);
+            m_boxes[i]->setObjectName(QString::number(3000 + i));
+            m_boxes[i]->setChecked(o[std::size_t(i)] != 0);
+            layout->addWidget(m_boxes[i]);
+        }
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        layout->addWidget(buttons);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    }
+    AxisOptions options() const
+    {
+        AxisOptions o{};
+        for (int i = 0; i < kAxisOptions; ++i)
+            o[std::size_t(i)] = m_boxes[i]->isChecked() ? 1 : 0;
+        return o;
+    }
+
+private:
+    QCheckBox *m_boxes[kAxisOptions] = {};
+};
+
+} // namespace
+
+CPostLCurve::CPostLCurve(PostDocument &doc, QWidget *parent)
+    : CPostWnd(doc, kTitle, kMenu, false, parent)
+{
+    m_options = parseAxisOptions(PostProcessorSettings().LCurveWindowOption.value());
+    canvas()->installEventFilter(this);
+}
+
+CPostLCurve::~CPostLCurve()
+{
+    PostProcessorSettings().LCurveWindowOption.setValue(formatAxisOptions(m_options));
+    delete m_table;
+}
+
+void CPostLCurve::ResetForNewFile()
+{
+    CPostWnd::ResetForNewFile();
+    m_kind = 0;
+    m_scaleValue = 0;
+    m_missingShown = false;
+}
+
+bool CPostLCurve::available(int kind) const
+{
+    const PostModel &m = model();
+    if (!document().isLoaded() || m.mode != ResultMode::Stress)
+        return false;
+    if (kind == kMemberWire)
+        return m.wireCount > 0;
+    if (kind == kMemberBeam)
+        return m.beamCount > 0;
+    return false;
+}
+
+void CPostLCurve::SetViewTransform(const PostViewTransform *v)
+{
+    if (!document().IsModalScreenActive() && fitPending()) {
+        m_kind = 0;
+        m_scaleValue = 0;
+        m_missingShown = false;
+    }
+    if (!available(m_kind))
+        m_kind = 0;
+    readMembers();
+    refreshTable();
+    CPostWnd::SetViewTransform(v);
+}
+
+bool CPostLCurve::HasScaleBar() const
+{
+    return m_kind != 0 && available(m_kind) && m_members.has_value();
+}
+
+void CPostLCurve::selectKind(int kind)
+{
+    const int before = m_kind;
+    m_kind = available(kind) ? kind : 0;
+    m_scaleValue = 0;
+    // The table has the columns and the saved layout of its kind: an open one follows.
+    const bool tableShown = m_table && m_table->isVisible();
+    if (m_table && m_kind != before)
+        delete m_table;
+    SetViewTransform(&view());
+    if (tableShown && m_kind != 0)
+        showTable();
+}
+
+void CPostLCurve::setOptions(const AxisOptions &o)
+{
+    m_options = o;
+    m_scaleValue = 0;
+    SetViewTransform(&view());
+}
+
+void CPostLCurve::readMembers()
+{
+    m_members = m_kind != 0 ? readMemberResults(model(), m_kind) : std::nullopt;
+}
+
+bool CPostLCurve::OnCommand(int id)
+{
+    switch (id) {
+    case kWireCommand:
+    case kBeamCommand:
+        selectKind(id == kWireCommand ? kMemberWire : kMemberBeam);
+        return true;
+    case kSideCommand:
+        m_side = -m_side;
+        canvas()->update();
+        return true;
+    case kOptionsCommand:
+        editOptions();
+        return true;
+    case kScaleCommand:
+        editScale();
+        return true;
+    case kTableCommand:
+        showTable();
+        return true;
+    case kCopyValues:
+    case kPrintValues:
+        showTable();
+        if (m_table)
+            id == kCopyValues ? m_table->copyText() : m_table->print();
+        return true;
+    default:
+        return CPostWnd::OnCommand(id);
+    }
+}
+
+CommandUi CPostLCurve::queryCommand(int id) const
+{
+    switch (id) {
+    case kWireCommand:
+        return {true, available(kMemberWire), true, m_kind == kMemberWire};
+    case kBeamCommand:
+        return {true, available(kMemberBeam), true, m_kind == kMemberBeam};
+    case kSideCommand:
+        return {true, true, true, m_side < 0};
+    case kOptionsCommand:
+    case kScaleCommand:
+        return {true, document().isLoaded()};
+    case kTableCommand:
+    case kCopyValues:
+    case kPrintValues:
+        return {true, m_kind != 0 && m_members.has_value()};
+    default:
+        return CPostWnd::queryCommand(id);
+    }
+}
+
+void CPostLCurve::editOptions()
+{
+    CLCurveDispOptDlg dlg(this, m_options);
+    if (dlg.exec() == QDialog::Accepted)
+        setOptions(dlg.options());
+}
+
+void CPostLCurve::editScale()
+{
+    float value = m_scaleValue;
+    CScaleDialog dlg(this, S(kScaleCaption), &value);
+    if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
+        return;
+    m_scaleValue = value;
+    SetViewTransform(&view());
+}
+
+void CPostLCurve::showTable()
+{
+    if (m_kind == 0 || !m_members)
+        return;
+    if (!m_table)
+        m_table = new CGridDialog(
+            this, m_kind == kMemberBeam ? ResultTableKind::BeamForces : ResultTableKind::WireForces,
+            S(kTitle));
+    refreshTable();
+    m_table->show();
+    m_table->raise();
+}
+
+void CPostLCurve::refreshTable()
+{
+    if (!m_table)
+        return;
+    const ResultTableKind kind =
+        m_kind == kMemberWire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
+    std::vector<ResultRecord> rows;
+    if (m_kind != 0 && m_members) {
+        // One row a stored record, numbered along the members in segment order.
+        int label = 1;
+        for (const SegmentMembers &sm : *m_members)
+            for (const MemberValue &v : sm.values)
+                rows.push_back({label++, {v.x, v.y, v.v[0], v.v[1], v.v[2]}});
+    }
+    m_table->refill(resultColumns(kind), std::move(rows));
+}
+
+void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
+{
+    m_curves.clear();
+    const PostModel &m = model();
+    if (!document().isLoaded())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    CPostWnd::Draw(p, v, mode);
+    ResultPainter rp(p, m, v, document().colourTable());
+    for (int s = 0; s < int(m.segments.size()); ++s) {
+        const Segment &g = m.segments[std::size_t(s)];
+        if (m_kind != 0 && g.memberKind == m_kind)
+            rp.DrawSegment(s, m_kind == kMemberWire ? kWireEntry : kBeamEntry, true);
+        else if ((m_kind == 0 && g.memberKind != 0) || g.useCount == 1)
+            rp.DrawSegment(s, kOutlineEntry);
+    }
+    if (m_kind != 0) {
+        readMembers();
+        if (!m_members) {
+            // The records of the members cannot be read: the model only, and the message once.
+            if (!m_missingShown) {
+                m_missingShown = true;
+                QTimer::singleShot(0, this, [] {
+                    host().messageBox(LoadStringFrom(kNoResults), LoadStringFrom(701),
+                                      mb::Ok | mb::IconExclamation);
+                });
+            }
+        } else {
+            std::vector<int> components;
+            if (m_kind == kMemberWire) {
+                components = {0};
+            } else {
+                for (int c = 0; c < kMemberComponents; ++c)
+                    if (m_options[std::size_t(c)] != 0 && (c != 2 || beamShearStored(m)))
+                        components.push_back(c);
+            }
+            if (m_scaleValue == 0) {
+                double largest = 0;
+                for (int c : components)
+                    largest = std::max(largest, largestMember(*m_members, c));
+                m_scaleValue = largest > 0 ? float(largest) : 1.0f;
+            }
+            const double offset = m_side * double(kReferenceLength) / (v.scale * m_scaleValue);
+            const std::vector<AxisChain> chains = buildMemberChains(m, m_kind);
+            for (int c : components) {
+                m_curves.emplace_back(c, memberCurves(m, m_kind, chains, *m_members, c, offset));
+                for (const AxisCurve &curve : m_curves.back().second)
+                    drawCurve(p, v, curve, kComponentEntries[c]);
+            }
+        }
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry)
+{
+    const std::vector<WorldPoint> line = memberCurvePolyline(c);
+    QPolygon poly;
+    for (const WorldPoint &w : line)
+        poly << QPoint(WorldToScreenX(w.x, v), WorldToScreenY(w.y, v));
+    p.save();
+    p.setPen(QPen(document().colour(entry), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolyline(poly);
+    if (m_options[kLabelOption] != 0 && c.points.size() >= 3) {
+        // The largest and smallest values along the line (the first of equal ones).
+        const std::size_t first = c.closed ? 0 : 1, end = c.points.size() - 1;
+        std::size_t hi = first, lo = first;
+        for (std::size_t i = first; i < end; ++i) {
+            if (c.points[i].value > c.points[hi].value)
+                hi = i;
+            if (c.points[i].value < c.points[lo].value)
+                lo = i;
+        }
+        p.setFont(document().numericFont);
+        p.setPen(document().numericTextColour);
+        for (std::size_t i : {hi, lo}) {
+            const AxisPoint &a = c.points[i];
+            p.drawText(QPoint(WorldToScreenX(a.graph.x, v), WorldToScreenY(a.graph.y, v)),
+                       QString::asprintf("%8.3f", a.value).trimmed());
+            if (hi == lo)
+                break;
+        }
+    }
+    p.restore();
+}
+
+bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
+        QMenu menu;
+        static const std::pair<int, const char *> kItems[] = {
+            {kWireCommand, "ワイヤー"},
+            {kBeamCommand, "梁"},
+            {kSideCommand, "曲線の向きを反転(&V)"},
+            {kTableCommand, "数値表(&T)"}};
+        for (const auto &[id, text] : kItems) {
+            const CommandUi ui = queryCommand(id);
+            QAction *a = menu.addAction(QString::fromUtf8(text));
+            a->setCheckable(ui.checkable);
+            a->setChecked(ui.checked);
+            a->setEnabled(ui.enabled);
+            connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+        }
+        menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
+        return true;
+    }
+    return CPostWnd::eventFilter(watched, e);
+}
+
+} // namespace kx::post::ui

@@ -1,0 +1,65 @@
+#pragma once
+// The axis-line window: the member forces of the shown step drawn as curves along the axes of
+// the wires (axial force) or the beams (axial force, moment, shear force), at a scale given as
+// the value drawn over the reference length, with the largest and smallest values labelled and
+// a table of the stored values.
+
+#include "post/views/axis_lines.h"
+#include "post/views/ui/grid_dialog.h"
+#include "post/views/ui/post_wnd.h"
+
+#include <QPointer>
+
+namespace kx::post::ui {
+
+class CPostLCurve : public CPostWnd
+{
+    Q_OBJECT
+public:
+    explicit CPostLCurve(PostDocument &doc, QWidget *parent = nullptr);
+    ~CPostLCurve() override;
+
+    void SetViewTransform(const PostViewTransform *v) override;
+    void Draw(QPainter &p, PostViewTransform &v, int mode) override;
+    bool HasScaleBar() const override;
+    const float *GetScaleValue() const override { return &m_scaleValue; }
+    void ResetForNewFile() override;
+    bool OnCommand(int id) override;
+    CommandUi queryCommand(int id) const override;
+
+    // 0 none, kMemberWire or kMemberBeam; the kind becomes 0 when the model has no such members
+    // or the values are strains.
+    int kind() const { return m_kind; }
+    void selectKind(int kind);
+    const AxisOptions &options() const { return m_options; }
+    void setOptions(const AxisOptions &o);
+    int side() const { return m_side; }
+    // The stored records of the kind (read at every drawing and for the table).
+    const std::optional<std::vector<SegmentMembers>> &members() const { return m_members; }
+    // The curves of the last drawing, by pass (component) and chain.
+    const std::vector<std::pair<int, std::vector<AxisCurve>>> &curves() const { return m_curves; }
+    CGridDialog *table() const { return m_table; }
+    void showTable();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    bool available(int kind) const;
+    void readMembers();
+    void refreshTable();
+    void editOptions();
+    void editScale();
+    void drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry);
+
+    int m_kind = 0;
+    AxisOptions m_options{};
+    int m_side = 1;
+    float m_scaleValue = 0;
+    std::optional<std::vector<SegmentMembers>> m_members;
+    std::vector<std::pair<int, std::vector<AxisCurve>>> m_curves;
+    bool m_missingShown = false;
+    QPointer<CGridDialog> m_table;
+};
+
+} // namespace kx::post::ui

@@ -1,0 +1,197 @@
+#include "pre/geometry_editor/curve_builders.h"
+
+#include <cmath>
+#include <functional>
+
+#include "library/host/host.h"
+#include "library/strings/message_box.h"
+#include "model/geometry/angles.h"
+#include "model/geometry/cir_ell.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/geometry_editor/point_taking.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kWarningCaption = 2; // "警告"
+// The dialog's degrees to radians, with the program's pi.
+constexpr double kProgramPi = 3.1415929794311523;
+// Typed coordinates beyond this are no drawing anyone means; they only overflow the mapping.
+constexpr double kInputBound = 1.0e7;
+
+using Join = std::function<Outcome(ModelData &, int, int)>;
+
+// A refusal with a message shows it with the beep; one without (a degenerate figure, a value
+// out of range) only beeps.
+void show(int id)
+{
+    if (id > 0)
+        beepMessageId(id);
+    else
+        host().beep(0);
+}
+
+// Finds or makes the four points and joins each neighbouring pair not yet joined. On any
+// refusal the model goes back to `before`.
+Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
+{
+    const ModelData before = s;
+    auto fail = [&](int id) {
+        s = before;
+        return Outcome::Refused(id);
+    };
+    int k[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!isStorableFloat(points[i].x) || !isStorableFloat(points[i].y)) {
+            show(kRefusedBadValue);
+            return fail(kRefusedBadValue);
+        }
+        SnapRecord rec;
+        int refusal = 0;
+        if (FindOrAddKeyPointExact(s, points[i].x, points[i].y, rec, &refusal) == Take::Refused)
+            return fail(refusal);
+        k[i] = rec.keyPoint;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int a = k[i];
+        const int b = k[(i + 1) % 4];
+        // A figure so small that two of its points fall on one key point is no figure.
+        if (a == b) {
+            show(kRefusedDegenerate);
+            return fail(kRefusedDegenerate);
+        }
+        if (FindSegmentByEnds0(s, a, b) != kNone)
+            continue;
+        if (const Outcome o = join(s, a, b); !o.ok()) {
+            show(o.messageId);
+            return fail(o.messageId);
+        }
+    }
+    return Outcome::Done();
+}
+
+} // namespace
+
+Outcome CreateCircleByCentreRadius(ModelData &s, float cx, float cy, float r)
+{
+    if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r) || !(r > 0.0f)) {
+        show(kRefusedBadValue);
+        return Outcome::Refused(kRefusedBadValue);
+    }
+    FPoint points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = circlePointAt(cx, cy, r, kQuarterPointAngles[i]);
+    return fourQuarters(
+        s, points, [cx, cy](ModelData &m, int a, int b) { return AddArcSegment(m, cx, cy, a, b); });
+}
+
+Outcome CreateFullEllipse(ModelData &s, const CEllipse &e)
+{
+    const CCirEll curve(e);
+    FPoint points[4];
+    for (int i = 0; i < 4; ++i)
+        points[i] = curve.PointAtAngle(kQuarterPointAngles[i], 0.0f);
+    const Outcome o = fourQuarters(
+        s, points, [&e](ModelData &m, int a, int b) { return CreateEllipticArc(m, e, a, b); });
+    if (o.ok())
+        s.noteChange(ChangeKind::Geometry);
+    return o;
+}
+
+std::optional<CEllipse> ellipseFromClicks(int mode, FPoint first, FPoint second)
+{
+    const double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
+    if (x1 == x2 || y1 == y2)
+        return std::nullopt;
+    const double w = std::fabs(x1 - x2);
+    CEllipse e;
+    e.ratio = static_cast<float>(std::fabs(y1 - y2) / w);
+    switch (mode) {
+    case mode::EllipseCorners:
+        e.cx = static_cast<float>((x1 + x2) / 2.0);
+        e.cy = static_cast<float>((y1 + y2) / 2.0);
+        e.axisX = static_cast<float>(std::max(x1, x2));
+        break;
+    case mode::EllipseCentreAxes:
+        e.cx = first.x;
+        e.cy = first.y;
+        e.axisX = static_cast<float>(x1 + w);
+        break;
+    case mode::EllipseAxisEnds: {
+        // The corner from which counter-clockwise leads from the first click to the second.
+        const bool upRightOrDownLeft = (x1 < x2 && y1 < y2) || (x1 > x2 && y1 > y2);
+        e.cx = upRightOrDownLeft ? first.x : second.x;
+        e.cy = upRightOrDownLeft ? second.y : first.y;
+        e.axisX = static_cast<float>(e.cx + w);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    e.axisY = e.cy;
+    if (!isStorableFloat(e.cx) || !isStorableFloat(e.cy) || !isStorableFloat(e.axisX) ||
+        !isStorableFloat(e.ratio) || !(e.ratio > 0.0f))
+        return std::nullopt;
+    return e;
+}
+
+Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale)
+{
+    auto refuse = [] {
+        MessageBoxById(text::BadEllipseInput, kWarningCaption, mb::Ok | mb::IconAsterisk, true);
+        return Outcome::Refused(text::BadEllipseInput);
+    };
+    for (double v : {in.cx, in.cy, in.axisX, in.axisY, in.ratio, in.startAngle, in.endAngle})
+        if (!std::isfinite(v) || std::fabs(v) > kInputBound)
+            return refuse();
+    const double semiAxis = std::hypot(in.axisX - in.cx, in.axisY - in.cy);
+    if (static_cast<int64_t>(semiAxis * scale) <= 2 || in.ratio < 0.01)
+        return refuse();
+
+    CEllipse e;
+    e.cx = static_cast<float>(in.cx);
+    e.cy = static_cast<float>(in.cy);
+    e.axisX = static_cast<float>(in.axisX);
+    e.axisY = static_cast<float>(in.axisY);
+    e.ratio = static_cast<float>(in.ratio);
+
+    // Both angles into one turn: 0 and 360 degrees name one point, and an "arc" between them
+    // would join a key point to itself.
+    auto oneTurn = [](double deg) {
+        double d = std::fmod(deg, 360.0);
+        return d < 0.0 ? d + 360.0 : d;
+    };
+    const double start = oneTurn(in.startAngle);
+    const double end = oneTurn(in.endAngle);
+    if (std::fabs(start - end) <= 2.0)
+        return CreateFullEllipse(s, e);
+
+    const CCirEll curve(e);
+    const FPoint ps = curve.PointAtAngle(curve.ParamOfAngle(start * kProgramPi / 180.0), 0.0f);
+    const FPoint pe = curve.PointAtAngle(curve.ParamOfAngle(end * kProgramPi / 180.0), 0.0f);
+    if (!isStorableFloat(ps.x) || !isStorableFloat(ps.y) || !isStorableFloat(pe.x) ||
+        !isStorableFloat(pe.y))
+        return refuse();
+    const ModelData before = s;
+    SnapRecord startRec, endRec;
+    int refusal = 0;
+    if (FindOrAddKeyPointExact(s, ps.x, ps.y, startRec, &refusal) == Take::Refused ||
+        FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused) {
+        s = before;
+        return Outcome::Refused(refusal);
+    }
+    if (startRec.keyPoint == endRec.keyPoint) {
+        s = before;
+        return refuse();
+    }
+    if (const Outcome o = CreateEllipticArc(s, e, startRec.keyPoint, endRec.keyPoint); !o.ok()) {
+        s = before;
+        show(o.messageId);
+        return o;
+    }
+    s.noteChange(ChangeKind::Geometry);
+    return Outcome::Done();
+}
+
+} // namespace kx::pre::draw

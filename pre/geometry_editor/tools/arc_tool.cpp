@@ -1,0 +1,392 @@
+#include "pre/geometry_editor/tools/arc_tool.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+#include "model/geometry/angles.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/intersections.h"
+#include "pre/geometry_editor/view_mapping.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kPromptCentre = cmd::ArcCentrePhase;
+constexpr int kPromptSecondGuidePoint = text::GuideLineSecondPoint;
+constexpr double kTwoPi = 6.283185958862305;
+constexpr double kProgramPi = 3.1415929794311523;
+constexpr int kShortestChordPixels = 10;
+
+double toDegrees(double radians)
+{
+    return radians * 180.0 / kProgramPi;
+}
+
+int64_t pixelDistance(DevicePoint a, DevicePoint b)
+{
+    const double dx = double(a.x) - b.x;
+    const double dy = double(a.y) - b.y;
+    return static_cast<int64_t>(std::sqrt(dx * dx + dy * dy));
+}
+
+// The arc about `centre` (device) through `from`, counter-clockwise over `sweep` radians.
+PreviewShape arcShape(DevicePoint centre, DevicePoint from, double startAngle, double sweep)
+{
+    PreviewShape s{PreviewShape::Kind::Arc, centre, from, brush::KeyPoint};
+    const int r = static_cast<int>(pixelDistance(centre, from));
+    s.rx = r;
+    s.ry = r;
+    s.start = toDegrees(startAngle);
+    s.sweep = toDegrees(sweep);
+    return s;
+}
+
+bool lockedAt(const ModelData &model, const DrawEnv &env, FPoint p, int &refusal)
+{
+    const Outcome o = PointsAvoidLockedSegments(model, env.view, env.pickSize, {p});
+    refusal = o.messageId;
+    return !o.ok();
+}
+
+} // namespace
+
+int arcDirectionAfterMove(double previous, double current, double start, int direction)
+{
+    const int qp = AngleQuadrant(static_cast<float>(previous));
+    const int qe = AngleQuadrant(static_cast<float>(current));
+    if (qp == 1 && qe == 4)
+        return start == 0.0 ? -1 : direction;
+    if (qp == 4 && qe == 1)
+        return start == 0.0 ? 1 : direction;
+    if (previous >= start && current < start)
+        return -1;
+    if (previous <= start && current > start)
+        return 1;
+    return direction;
+}
+
+double arcSweep(int direction, double start, double end)
+{
+    if (direction > 0)
+        return end > start ? end - start : end + kTwoPi - start;
+    return end < start ? start - end : start + kTwoPi - end;
+}
+
+std::string sweepLabel(double radians)
+{
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, toDegrees(radians), std::chars_format::fixed, 2);
+    std::string number(buf, r.ptr);
+    if (number.size() < 6)
+        number.insert(0, 6 - number.size(), ' ');
+    return number + "°";
+}
+
+ToolOutcome ArcTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    m_moved = false;
+    if (m_step == 0) {
+        m_startSnap.clear();
+        m_endSnap.clear();
+        m_step = 1;
+        ToolOutcome out = takeStart(model, env, p, m_startSnap, m_anchor);
+        m_anchorDevice = worldToDevice(env.view, m_anchor);
+        return out;
+    }
+    if (m_mode == mode::ArcCentreEnds)
+        return m_step == 1 ? firstEnd(model, env, p) : secondEnd(model, env, p);
+    return m_step == 1 ? chordEnd(model, env, p) : centreClick(model, env, p);
+}
+
+ToolOutcome ArcTool::chordEnd(const ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    if (p.device == m_anchorDevice)
+        return ToolOutcome::ignored();
+    TakenPoint t{p.world, p.device, false};
+    SnapRecord endSnap;
+    SnapClickPoint(model, env, t, endSnap, true, false);
+    if (distance(t.world, m_anchor) < env.tolerance())
+        return ToolOutcome::ignored();
+
+    // An arc over a chord that a segment already spans would be that segment a second time.
+    const int a = m_startSnap.keyPoint;
+    const int b = endSnap.keyPoint;
+    const bool aExists = a != model.keyPointCount;
+    const bool bExists = b != model.keyPointCount;
+    auto segmentEndsAt = [&](int seg, int k) {
+        if (seg == kNoIndex)
+            return false;
+        const segment &g = model.SegmentTable[seg];
+        return g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1;
+    };
+    bool duplicate = false;
+    if (aExists && bExists)
+        duplicate = a == b || FindSegmentByEnds0(model, a, b) != kNone;
+    else if (!aExists && !bExists)
+        duplicate = m_startSnap.segment != kNoIndex && m_startSnap.segment == endSnap.segment;
+    else if (aExists)
+        duplicate = segmentEndsAt(endSnap.segment, a);
+    else
+        duplicate = segmentEndsAt(m_startSnap.segment, b);
+    if (duplicate) {
+        cancel();
+        beepMessageId(text::DuplicateSegment);
+        return ToolOutcome::refused(text::DuplicateSegment);
+    }
+
+    if (pixelDistance(m_anchorDevice, t.device) < kShortestChordPixels)
+        return ToolOutcome::ignored();
+    m_second = t.world;
+    m_secondDevice = t.device;
+    m_endSnap = endSnap;
+    m_step = 2;
+    // The centre starts on the chord's midpoint: the half circle over the chord.
+    const DevicePoint mid{static_cast<int32_t>((int64_t(m_anchorDevice.x) + t.device.x) / 2),
+                          static_cast<int32_t>((int64_t(m_anchorDevice.y) + t.device.y) / 2)};
+    m_cursor = mid;
+    m_moved = true;
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    out.cursorTo = mid;
+    return out;
+}
+
+ToolOutcome ArcTool::centreClick(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    // The chord's ends are made now, never moved to the grid.
+    const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
+    SnapRecord startSnap = m_startSnap;
+    SnapRecord endSnap = m_endSnap;
+    int refusal = 0;
+    TakenPoint start{m_anchor, m_anchorDevice, false};
+    if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, false, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    TakenPoint end{m_second, m_secondDevice, false};
+    if (SnapOrAddKeyPoint(model, noGrid, end, endSnap, false, false, true, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    const int a = startSnap.keyPoint;
+    const int b = endSnap.keyPoint;
+    const FPoint pa = model.KeyPointTable[a].point();
+    const FPoint pb = model.KeyPointTable[b].point();
+    float cx = 0, cy = 0, r = 0;
+    if (a == b || !CircleFromPoints(pa.x, pa.y, pb.x, pb.y, p.world, cx, cy, r))
+        return ToolOutcome::ignored();
+    if (const Outcome o = AddArcSegment(model, cx, cy, a, b); !o.ok()) {
+        if (o.messageId > 0)
+            beepMessageId(o.messageId);
+        return ToolOutcome::refused(o.messageId);
+    }
+    // The next arc starts where this one ended.
+    m_anchor = pb;
+    m_anchorDevice = worldToDevice(env.view, pb);
+    m_startSnap.keyPoint = b;
+    m_step = 0;
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    if (end.moveCursor)
+        out.cursorTo = end.device;
+    return out;
+}
+
+ToolOutcome ArcTool::firstEnd(const ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    // The first point is the centre; a second on it gives no radius.
+    if (distance(p.world, m_anchor) < env.tolerance())
+        return ToolOutcome::ignored();
+    int refusal = 0;
+    if (lockedAt(model, env, p.world, refusal)) {
+        beepMessageId(refusal);
+        return ToolOutcome::refused(refusal);
+    }
+    const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
+    TakenPoint t{p.world, p.device, false};
+    SnapRecord rec;
+    SnapClickPoint(model, noGrid, t, rec, false, false);
+    const float radius = static_cast<float>(distance(m_anchor, t.world));
+    if (!(radius >= env.tolerance()))
+        return ToolOutcome::ignored();
+    m_startSnap = rec;
+    m_second = t.world;
+    m_secondDevice = t.device;
+    m_radius = radius;
+    m_startAngle = VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
+    m_previousAngle = m_startAngle;
+    m_endAngle = m_startAngle;
+    m_direction = 1;
+    m_step = 2;
+    return {ToolOutcome::Result::Taken, 0, {}};
+}
+
+ToolOutcome ArcTool::secondEnd(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    int refusal = 0;
+    if (lockedAt(model, env, p.world, refusal)) {
+        beepMessageId(refusal);
+        return ToolOutcome::refused(refusal);
+    }
+    const double e = VectorAngle(p.world.x - m_anchor.x, p.world.y - m_anchor.y);
+    // A typed point gives its direction without a mouse path: the sense follows from the
+    // direction itself, as if the mouse had come there the short way.
+    if (!p.mouse)
+        m_direction = arcDirectionAfterMove(m_previousAngle, e, m_startAngle, m_direction);
+    FPoint second;
+    PointAtDistanceAngle(second.x, second.y, m_anchor.x, m_anchor.y, m_radius, e);
+    const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
+    TakenPoint t{second, worldToDevice(env.view, second), false};
+    SnapRecord endSnap;
+    SnapClickPoint(model, noGrid, t, endSnap, false, true);
+    if (distance(t.world, m_second) < env.tolerance()) {
+        cancel(); // no arc: the sequence ends
+        return {ToolOutcome::Result::Taken, 0, {}};
+    }
+    const Outcome locked =
+        PointsAvoidLockedSegments(model, env.view, env.pickSize, {m_second, t.world});
+    if (!locked.ok()) {
+        beepMessageId(locked.messageId);
+        return ToolOutcome::refused(locked.messageId);
+    }
+    SnapRecord startSnap = m_startSnap;
+    TakenPoint first{m_second, m_secondDevice, false};
+    if (SnapOrAddKeyPoint(model, noGrid, first, startSnap, false, false, true, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    if (SnapOrAddKeyPoint(model, noGrid, t, endSnap, false, true, true, &refusal) == Take::Refused)
+        return ToolOutcome::refused(refusal);
+    const int a = startSnap.keyPoint;
+    const int b = endSnap.keyPoint;
+    if (a != b && FindSegmentByEnds0(model, a, b) == kNone) {
+        const Outcome o = m_direction > 0 ? AddArcSegment(model, m_anchor.x, m_anchor.y, a, b)
+                                          : AddArcSegment(model, m_anchor.x, m_anchor.y, b, a);
+        if (!o.ok()) {
+            if (o.messageId > 0)
+                beepMessageId(o.messageId);
+            return ToolOutcome::refused(o.messageId);
+        }
+    }
+    cancel();
+    return {ToolOutcome::Result::Taken, 0, {}};
+}
+
+void ArcTool::moveTo(const DrawEnv &env, DevicePoint p, bool shift)
+{
+    move(p, shift);
+    if (m_mode != mode::ArcCentreEnds || m_step != 2)
+        return;
+    const FPoint w = deviceToWorld(env.view, p);
+    const double e = VectorAngle(w.x - m_anchor.x, w.y - m_anchor.y);
+    m_direction = arcDirectionAfterMove(m_previousAngle, e, m_startAngle, m_direction);
+    m_previousAngle = e;
+    m_endAngle = e;
+}
+
+void ArcTool::back()
+{
+    // From the centre phase back to the chord; from the arc's third click back to its radius.
+    if (m_step == 2) {
+        m_step = 1;
+        m_moved = false;
+        m_direction = 1;
+        return;
+    }
+    cancel();
+}
+
+void ArcTool::cancel()
+{
+    m_step = 0;
+    m_moved = false;
+    m_direction = 1;
+    m_startSnap.clear();
+    m_endSnap.clear();
+}
+
+int ArcTool::prompt() const
+{
+    if (m_mode == mode::ArcCentreEnds)
+        return m_step == 1 ? kPromptSecondGuidePoint : command();
+    return m_step == 2 ? kPromptCentre : command();
+}
+
+Preview ArcTool::preview(const ModelData &, const DrawEnv &env) const
+{
+    if (m_step == 0)
+        return {};
+    if (m_mode == mode::ArcCentreEnds)
+        return endsPreview(env);
+    return m_step == 2 ? centrePreview(env) : chordPreview(env);
+}
+
+Preview ArcTool::chordPreview(const DrawEnv &env) const
+{
+    Preview pv;
+    if (env.keyPointsVisible)
+        pv.shapes.push_back({PreviewShape::Kind::Marker, m_anchorDevice, m_anchorDevice});
+    if (m_moved)
+        pv.shapes.push_back({PreviewShape::Kind::Line, m_anchorDevice, m_cursor});
+    return pv;
+}
+
+Preview ArcTool::centrePreview(const DrawEnv &env) const
+{
+    Preview pv;
+    float cx = 0, cy = 0, r = 0;
+    const FPoint g = deviceToWorld(env.view, m_cursor);
+    if (!CircleFromPoints(m_anchor.x, m_anchor.y, m_second.x, m_second.y, g, cx, cy, r))
+        return pv;
+    const FPoint c{cx, cy};
+    const DevicePoint cd = worldToDevice(env.view, c);
+    const double a1 = VectorAngle(m_anchor.x - cx, m_anchor.y - cy);
+    const double a2 = VectorAngle(m_second.x - cx, m_second.y - cy);
+    const double sweep = a1 <= a2 ? a2 - a1 : (6.283186 - a1) + a2;
+    if (env.keyPointsVisible) {
+        pv.shapes.push_back({PreviewShape::Kind::Marker, m_anchorDevice, m_anchorDevice});
+        pv.shapes.push_back({PreviewShape::Kind::Marker, m_secondDevice, m_secondDevice});
+    }
+    pv.shapes.push_back(arcShape(cd, m_anchorDevice, a1, sweep));
+    pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_anchorDevice});
+    pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_secondDevice});
+    PreviewShape label{PreviewShape::Kind::Label, {}, {}};
+    label.a = {static_cast<int32_t>((int64_t(m_anchorDevice.x) + m_secondDevice.x) / 2 - 10),
+               static_cast<int32_t>((int64_t(m_anchorDevice.y) + m_secondDevice.y) / 2)};
+    label.text = sweepLabel(sweep);
+    pv.shapes.push_back(label);
+    return pv;
+}
+
+Preview ArcTool::endsPreview(const DrawEnv &env) const
+{
+    Preview pv;
+    const DevicePoint cd = worldToDevice(env.view, m_anchor);
+    if (m_step == 1) {
+        // Picking the first end: the radius line and the centre's mark.
+        if (env.keyPointsVisible)
+            pv.shapes.push_back({PreviewShape::Kind::Marker, cd, cd, brush::GuidePoint});
+        if (m_moved)
+            pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_cursor, brush::GuidePoint});
+        return pv;
+    }
+    pv.shapes.push_back(
+        {PreviewShape::Kind::Marker, m_secondDevice, m_secondDevice, brush::GuidePoint});
+    if (!m_moved) {
+        pv.shapes.push_back({PreviewShape::Kind::Line, cd, m_secondDevice});
+        return pv;
+    }
+    FPoint second;
+    PointAtDistanceAngle(second.x, second.y, m_anchor.x, m_anchor.y, m_radius, m_endAngle);
+    const DevicePoint ed = worldToDevice(env.view, second);
+    const double sweep = arcSweep(m_direction, m_startAngle, m_endAngle);
+    const double from = m_direction > 0 ? m_startAngle : m_endAngle;
+    pv.shapes.push_back(arcShape(cd, m_secondDevice, from, sweep));
+    pv.shapes.push_back({PreviewShape::Kind::Line, cd, ed});
+    PreviewShape label{PreviewShape::Kind::Label, {}, {}};
+    label.a = {cd.x - 30, cd.y + 5};
+    label.text = sweepLabel(sweep);
+    pv.shapes.push_back(label);
+    return pv;
+}
+
+} // namespace kx::pre::draw

@@ -1,0 +1,69 @@
+#pragma once
+// Command 4004: a circular arc, in one of two input modes.
+//
+// Two points and a centre (1034): the first two clicks give the chord (nothing is made yet; a
+// chord that would join two points already joined is refused with message 21 and the sequence
+// is dropped), the third chooses the centre on the chord's bisector. The arc then runs
+// counter-clockwise from the first point to the second, as the preview showed.
+//
+// Centre and two ends (1037): the first click is the centre, the second the first end (the
+// radius), the third gives the direction of the second end. The mouse's path about the centre
+// decides which way the arc runs.
+
+#include <string>
+
+#include "pre/geometry_editor/tools/tool.h"
+
+namespace kx::pre::draw {
+
+// The sense an arc of mode 1037 takes after the mouse moved from angle `previous` to `current`
+// about the centre, the first end lying at `start` (radians in [0, 2 pi)): crossing the start
+// angle clockwise makes it clockwise (-1), counter-clockwise makes it counter-clockwise (1).
+int arcDirectionAfterMove(double previous, double current, double start, int direction);
+// The angle swept from `start` to `end` in that sense, in (0, 2 pi].
+double arcSweep(int direction, double start, double end);
+// The sweep label of the arc previews ("%6.2f°"), the same in every numeric locale.
+std::string sweepLabel(double radians);
+
+class ArcTool final : public Tool
+{
+public:
+    explicit ArcTool(int inputMode) : m_mode(inputMode) {}
+
+    int command() const override { return cmd::Arc; }
+    int step() const override { return m_step; }
+    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    void moveTo(const DrawEnv &env, DevicePoint p, bool shift) override;
+    void back() override;
+    void cancel() override;
+    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+    int prompt() const override;
+
+    int direction() const { return m_direction; }
+
+private:
+    ToolOutcome chordEnd(const ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome centreClick(ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome firstEnd(const ModelData &model, const DrawEnv &env, const PointInput &p);
+    ToolOutcome secondEnd(ModelData &model, const DrawEnv &env, const PointInput &p);
+    Preview chordPreview(const DrawEnv &env) const;
+    Preview centrePreview(const DrawEnv &env) const;
+    Preview endsPreview(const DrawEnv &env) const;
+
+    int m_mode;
+    int m_step = 0;
+    FPoint m_anchor; // 1034: the first chord end; 1037: the centre
+    FPoint m_second; // 1034: the second chord end; 1037: the first end
+    DevicePoint m_anchorDevice;
+    DevicePoint m_secondDevice;
+    SnapRecord m_startSnap;
+    SnapRecord m_endSnap;
+    // Mode 1037 after the first end.
+    float m_radius = 0.0f;
+    double m_startAngle = 0.0;
+    double m_previousAngle = 0.0;
+    double m_endAngle = 0.0;
+    int m_direction = 1;
+};
+
+} // namespace kx::pre::draw

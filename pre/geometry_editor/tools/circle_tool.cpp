@@ -1,0 +1,59 @@
+#include "pre/geometry_editor/tools/circle_tool.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "model/geometry/angles.h"
+#include "pre/geometry_editor/curve_builders.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kSmallestRadiusPixels = 3;
+
+} // namespace
+
+ToolOutcome CircleTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    m_moved = false;
+    if (m_step == 0) {
+        m_centre = p.world;
+        m_centreDevice = p.device;
+        m_step = 1;
+        return {ToolOutcome::Result::Taken, 0, {}};
+    }
+    if (p.device == m_centreDevice)
+        return ToolOutcome::ignored();
+    const double r = distance(m_centre, p.world);
+    if (!(static_cast<int64_t>(env.view.scale * r) >= kSmallestRadiusPixels))
+        return ToolOutcome::ignored();
+    if (const Outcome o = CreateCircleByCentreRadius(model, m_centre.x, m_centre.y, float(r));
+        !o.ok())
+        return ToolOutcome::refused(o.messageId);
+    cancel();
+    return {ToolOutcome::Result::Taken, 0, {}};
+}
+
+void CircleTool::cancel()
+{
+    m_step = 0;
+    m_moved = false;
+}
+
+Preview CircleTool::preview(const ModelData &, const DrawEnv &) const
+{
+    Preview pv;
+    if (m_step == 0 || !m_moved)
+        return pv;
+    pv.shapes.push_back({PreviewShape::Kind::Line, m_centreDevice, m_cursor});
+    PreviewShape circle{PreviewShape::Kind::Arc, m_centreDevice, m_cursor};
+    const double dx = double(m_cursor.x) - m_centreDevice.x;
+    const double dy = double(m_cursor.y) - m_centreDevice.y;
+    circle.rx = circle.ry = static_cast<int>(std::sqrt(dx * dx + dy * dy));
+    circle.sweep = 360.0;
+    pv.shapes.push_back(circle);
+    return pv;
+}
+
+} // namespace kx::pre::draw

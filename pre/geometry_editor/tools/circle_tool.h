@@ -1,0 +1,28 @@
+#pragma once
+// Command 4005: a full circle. The first click is the centre as clicked (never snapped), the
+// second gives the radius; the circle is four quarter arcs whose points are found exactly or
+// made (CreateCircleByCentreRadius). A radius under 3 pixels is ignored.
+
+#include "pre/geometry_editor/tools/tool.h"
+
+namespace kx::pre::draw {
+
+class CircleTool final : public Tool
+{
+public:
+    int command() const override { return cmd::Circle; }
+    int step() const override { return m_step; }
+    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    void back() override { cancel(); }
+    void cancel() override;
+    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+
+    FPoint centre() const { return m_centre; }
+
+private:
+    int m_step = 0;
+    FPoint m_centre;
+    DevicePoint m_centreDevice;
+};
+
+} // namespace kx::pre::draw

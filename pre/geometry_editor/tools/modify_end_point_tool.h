@@ -1,0 +1,48 @@
+#pragma once
+// Command 4012: an end point picked and dropped elsewhere. The straight segments at it follow;
+// on an arc the point slides along the arc's circle or ellipse (between two arcs of one curve it
+// stops short of their far ends). A point on more than two arcs, or on two arcs of different
+// curves, cannot be moved (message 35). The drop is refused (message 6) onto another key point or
+// onto a segment that does not end at the point, and never leaves a segment of zero length.
+
+#include <vector>
+
+#include "pre/geometry_editor/tools/tool.h"
+
+namespace kx::pre::draw {
+
+namespace text {
+constexpr int PointOnArcs = 35; // "二つ以上の円弧とつながっている端点は移動できません。"
+constexpr int CannotMoveOntoExisting = 6; // "既存の端点･セグメントの上には移動できません。"
+} // namespace text
+
+class ModifyEndPointTool final : public Tool
+{
+public:
+    int command() const override { return cmd::ModifyEndPoint; }
+    int step() const override { return m_step; }
+    ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
+    void back() override { cancel(); }
+    void cancel() override;
+    Preview preview(const ModelData &model, const DrawEnv &env) const override;
+
+    int keyPoint() const { return m_step ? m_key : -1; }
+
+    // Moves key point k (0-based) towards `to` as a pick there and a drop at `to` would: on an
+    // arc the point lands on the curve. Refused as the pick and the drop are (35 or 6).
+    ToolOutcome moveKeyPoint(ModelData &model, const DrawEnv &env, int k, FPoint to);
+
+private:
+    ToolOutcome pick(const ModelData &model, const DrawEnv &env, const PointInput &p);
+    // Where the point goes for a pointer at `w`: on the first arc's curve when arcs end there.
+    FPoint target(const ModelData &model, FPoint w) const;
+    bool moveTo(ModelData &model, const DrawEnv &env, FPoint to) const;
+
+    int m_step = 0;
+    int m_key = -1;                // 0-based
+    std::vector<int> m_neighbours; // far ends of the straight segments at the point
+    std::vector<int> m_attached;   // those straight segments
+    std::vector<int> m_arcs;       // the curved segments at the point (at most two)
+};
+
+} // namespace kx::pre::draw

@@ -1,0 +1,172 @@
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
+
+#include <cmath>
+
+#include "library/host/host.h"
+#include "model/geometry/angles.h"
+#include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/crossing_tools.h"
+#include "pre/geometry_editor/intersections.h"
+
+namespace kx::pre::draw {
+
+namespace {
+
+constexpr int kPromptSecondGuidePoint = 4040; // "左ボタンで基準線の第２の点を指定してください。"
+
+bool storable(FPoint p)
+{
+    return isStorableFloat(p.x) && isStorableFloat(p.y);
+}
+
+// The arc about `centre` from the direction `from` to `to` (radians), or none when its ends
+// coincide within the tolerance or leave the float range.
+std::optional<ArcEnds> arcBetween(FPoint centre, double radius, double from, double to,
+                                  double tolerance)
+{
+    if (!storable(centre) || !isStorableFloat(radius))
+        return std::nullopt;
+    ArcEnds arc{centre, static_cast<float>(std::fabs(radius)), {}, {}};
+    const float r = static_cast<float>(radius);
+    PointAtDistanceAngle(arc.from.x, arc.from.y, centre.x, centre.y, r, from);
+    PointAtDistanceAngle(arc.to.x, arc.to.y, centre.x, centre.y, r, to);
+    if (!storable(arc.from) || !storable(arc.to) || !(distance(arc.from, arc.to) >= tolerance))
+        return std::nullopt;
+    return arc;
+}
+
+} // namespace
+
+std::optional<ArcEnds> arcFromAngles(const ArcByAngles &in, double tolerance)
+{
+    if (in.radius == 0.0 || in.startAngle == in.endAngle || !std::isfinite(in.startAngle) ||
+        !std::isfinite(in.endAngle))
+        return std::nullopt;
+    const FPoint centre{static_cast<float>(in.cx), static_cast<float>(in.cy)};
+    if (!isStorableFloat(in.cx) || !isStorableFloat(in.cy))
+        return std::nullopt;
+    return arcBetween(centre, in.radius, std::fmod(in.startAngle, 360.0) * kPiF / 180.0,
+                      std::fmod(in.endAngle, 360.0) * kPiF / 180.0, tolerance);
+}
+
+std::optional<ArcEnds> arcFromGuideLine(const GuideLine &g, double radius, double angle,
+                                        double tolerance)
+{
+    if (!(radius > 0.0) || angle == 0.0 || !std::isfinite(angle))
+        return std::nullopt;
+    const double base = VectorAngle(g.second.x - g.first.x, g.second.y - g.first.y);
+    // Any typed angle, not only one turn either way, stays within a turn of the guide line.
+    const double end = base + std::fmod(angle, 360.0) * kPiF / 180.0;
+    // A negative angle sweeps clockwise from the guide line: counter-clockwise from its end.
+    return angle > 0.0 ? arcBetween(g.first, radius, base, end, tolerance)
+                       : arcBetween(g.first, radius, end, base, tolerance);
+}
+
+ToolOutcome TypedArcTool::acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p)
+{
+    m_moved = false;
+    std::optional<ArcEnds> arc;
+    if (m_mode == mode::ArcTwoAngles) {
+        const std::optional<ArcByAngles> answer =
+            *m_askArc ? (*m_askArc)() : std::optional<ArcByAngles>{};
+        if (!answer)
+            return ToolOutcome::ignored();
+        arc = arcFromAngles(*answer, env.tolerance());
+    } else {
+        if (m_step == 0) {
+            m_step = 1;
+            SnapRecord rec;
+            return takeStart(model, env, p, rec, m_first);
+        }
+        // A second point on the first gives no direction.
+        if (distance(p.world, m_first) < env.tolerance())
+            return ToolOutcome::ignored();
+        TakenPoint second{p.world, p.device, false};
+        SnapRecord rec;
+        SnapClickPoint(model, env, second, rec, true, false);
+        const GuideLine g = makeGuideLine(m_first, second.world);
+        const double preset = std::hypot(std::fabs(double(g.first.y) - p.world.y),
+                                         std::fabs(double(g.first.x) - p.world.x));
+        const std::optional<LengthAngle> answer =
+            *m_askRadiusAngle ? (*m_askRadiusAngle)(preset) : std::optional<LengthAngle>{};
+        // Whatever the answer, the guide line is used up.
+        m_step = 0;
+        if (!answer)
+            return ToolOutcome::ignored();
+        arc = arcFromGuideLine(g, answer->length, answer->angle, env.tolerance());
+    }
+    if (!arc) {
+        host().beep(mb::IconAsterisk);
+        return ToolOutcome::ignored();
+    }
+    return makeArc(model, env, *arc);
+}
+
+ToolOutcome TypedArcTool::makeArc(ModelData &model, const DrawEnv &env, const ArcEnds &arc)
+{
+    if (const Outcome o =
+            PointsAvoidLockedSegments(model, env.view, env.pickSize, {arc.from, arc.to});
+        !o.ok()) {
+        beepMessageId(o.messageId);
+        return ToolOutcome::refused(o.messageId);
+    }
+    ToolOutcome out{ToolOutcome::Result::Taken, 0, {}};
+    if (m_range) {
+        const Outcome o = crossingArcAbout(model, *m_range, arc.centre, arc.radius, arc.from,
+                                           arc.to, env.tolerance());
+        if (o.messageId == kRefusedDegenerate)
+            return ToolOutcome::ignored();
+        if (!o.ok())
+            return ToolOutcome::refused(o.messageId);
+        m_finished = true;
+        return out;
+    }
+    // Computed points: never moved to the grid.
+    const DrawEnv noGrid{env.view, env.pickSize, env.keyPointsVisible, false, env.command};
+    int refusal = 0;
+    TakenPoint start{arc.from, worldToDevice(env.view, arc.from), false};
+    SnapRecord startSnap;
+    if (SnapOrAddKeyPoint(model, noGrid, start, startSnap, false, false, true, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    TakenPoint stop{arc.to, worldToDevice(env.view, arc.to), false};
+    SnapRecord endSnap;
+    if (SnapOrAddKeyPoint(model, noGrid, stop, endSnap, false, false, true, &refusal) ==
+        Take::Refused)
+        return ToolOutcome::refused(refusal);
+    const int a = startSnap.keyPoint;
+    const int b = endSnap.keyPoint;
+    // Both ends on one point, or already joined: an arc there would be no new segment.
+    if (a == b || FindSegmentByEnds0(model, a, b) != kNone)
+        return ToolOutcome::refused(kRefusedDegenerate);
+    if (const Outcome o = AddArcSegment(model, arc.centre.x, arc.centre.y, a, b); !o.ok()) {
+        if (o.messageId > 0)
+            beepMessageId(o.messageId);
+        return ToolOutcome::refused(o.messageId);
+    }
+    if (stop.moveCursor)
+        out.cursorTo = stop.device;
+    return out;
+}
+
+void TypedArcTool::cancel()
+{
+    m_step = 0;
+    m_moved = false;
+    m_finished = true;
+}
+
+int TypedArcTool::prompt() const
+{
+    return m_step == 1 ? kPromptSecondGuidePoint : command();
+}
+
+Preview TypedArcTool::preview(const ModelData &, const DrawEnv &env) const
+{
+    if (m_step == 0)
+        return {};
+    return guideLinePreview(env, m_first, m_cursor, m_moved);
+}
+
+} // namespace kx::pre::draw

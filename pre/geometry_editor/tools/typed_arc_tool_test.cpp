@@ -1,0 +1,188 @@
+// Invariant: the typed arc modes make the arc their values give, counter-clockwise from its
+// first end, or nothing at all: values that give no arc (zero radius, one angle twice, ends that
+// meet, numbers out of range) make nothing; the crossing arc cuts the range where it meets it and
+// leaves the store consistent; a refusal leaves the store byte for byte as it was.
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "library/host/scripted_host.h"
+#include "platform/testing/case_names.h"
+#include "pre/core/store_invariants.h"
+#include "pre/core/testing/store_snapshot.h"
+#include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/geometry_faults.h"
+
+namespace kx::pre::draw {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct NoArcCase
+{
+    std::string name;
+    ArcByAngles in;
+};
+using kx::testing_support::operator<<;
+
+class ValuesWithoutAnArc : public ::testing::TestWithParam<NoArcCase>
+{
+};
+
+TEST_P(ValuesWithoutAnArc, GiveNone)
+{
+    EXPECT_FALSE(arcFromAngles(GetParam().in, 3.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValuesWithoutAnArc,
+                         ::testing::Values(NoArcCase{"ZeroRadius", {0, 0, 0, 0, 90}},
+                                           NoArcCase{"OneAngleTwice", {0, 0, 10, 45, 45}},
+                                           NoArcCase{"FullTurnEndsMeet", {0, 0, 10, 0, 360}},
+                                           NoArcCase{"EndsCloserThanTheTolerance",
+                                                     {0, 0, 10, 0, 10}},
+                                           NoArcCase{"RadiusBeyondFloat", {0, 0, 1e39, 0, 90}},
+                                           NoArcCase{"CentreBeyondFloat", {1e39, 0, 10, 0, 90}},
+                                           NoArcCase{"AngleNotANumber", {0, 0, 10, kNaN, 90}},
+                                           NoArcCase{"AngleInfinite", {0, 0, 10, 0, HUGE_VAL}},
+                                           NoArcCase{"EndsBeyondFloat", {3e38, 0, 1e38, 0, 90}}),
+                         kx::testing_support::CaseName{});
+
+TEST(ArcFromGuideLine, SweepsFromTheGuideLineBothWaysAndNeverByZero)
+{
+    const GuideLine g = makeGuideLine({0, 0}, {0, 50}); // pointing up
+    const auto ccw = arcFromGuideLine(g, 10, 90, 0.5);
+    ASSERT_TRUE(ccw);
+    EXPECT_NEAR(ccw->from.x, 0, 1e-5);
+    EXPECT_NEAR(ccw->from.y, 10, 1e-5);
+    EXPECT_NEAR(ccw->to.x, -10, 1e-5);
+    EXPECT_NEAR(ccw->to.y, 0, 1e-5);
+    // Clockwise: the arc runs counter-clockwise from the swept end back to the guide line.
+    const auto cw = arcFromGuideLine(g, 10, -90, 0.5);
+    ASSERT_TRUE(cw);
+    EXPECT_NEAR(cw->from.x, 10, 1e-5);
+    EXPECT_NEAR(cw->from.y, 0, 1e-5);
+    EXPECT_NEAR(cw->to.x, 0, 1e-5);
+    EXPECT_NEAR(cw->to.y, 10, 1e-5);
+    // Many turns are as good as their remainder.
+    const auto far = arcFromGuideLine(g, 10, 720.0 + 90.0, 0.5);
+    ASSERT_TRUE(far);
+    EXPECT_NEAR(far->to.x, -10, 1e-4);
+    EXPECT_FALSE(arcFromGuideLine(g, 10, 0, 0.5));
+    EXPECT_FALSE(arcFromGuideLine(g, 0, 90, 0.5));
+    EXPECT_FALSE(arcFromGuideLine(g, -10, 90, 0.5));
+    EXPECT_FALSE(arcFromGuideLine(g, 10, 360, 0.5));
+    EXPECT_FALSE(arcFromGuideLine(g, kNaN, 90, 0.5));
+}
+
+// The crossing arc over the range line (100, 100)-(200, 100): clicks in the script view.
+struct CrossingCase
+{
+    std::string name;
+    int mode;
+    std::vector<DevicePoint> clicks;
+    ArcByAngles arc;    // mode 1035
+    LengthAngle answer; // mode 1036
+    int16_t lock;       // the range line's division lock
+    int keyPoints;      // afterwards; 2 and 1 segment when refused
+    int segments;
+    int message; // of the refusal, else 0
+};
+
+class TypedCrossingArc : public ::testing::TestWithParam<CrossingCase>
+{
+};
+
+TEST_P(TypedCrossingArc, CutsTheRangeOrChangesNothing)
+{
+    const CrossingCase &c = GetParam();
+    ScriptedHost host;
+    HostScope hostScope{host};
+    ModelData s;
+    testing::internal::addLine(s, {100, 100}, {200, 100}, c.lock);
+    Selection range;
+    range.segments = {0};
+    const std::vector<uint8_t> before = pre::testing::Snapshot(s, range);
+    const AskArc askArc = [&] { return std::optional<ArcByAngles>(c.arc); };
+    const AskLengthAngle askRadius = [&](double) { return std::optional<LengthAngle>(c.answer); };
+    TypedArcTool tool(c.mode, askArc, askRadius, &range);
+    const ViewTransform view = testing::scriptView();
+    const DrawEnv env{view, 3, true, false, cmd::CrossingArc};
+    ToolOutcome out;
+    for (DevicePoint d : c.clicks)
+        out = tool.acceptPoint(s, env, {deviceToWorld(view, d), d, true, false});
+    if (c.message) {
+        EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
+        EXPECT_EQ(out.messageId, c.message);
+        EXPECT_EQ(pre::testing::Snapshot(s, range), before);
+        return;
+    }
+    EXPECT_TRUE(tool.finished());
+    EXPECT_EQ(s.keyPointCount, c.keyPoints);
+    EXPECT_EQ(s.segmentCount, c.segments);
+    EXPECT_TRUE(range.empty());
+    const StoreCheck check = checkStore(s, range);
+    EXPECT_TRUE(check.ok()) << check.text();
+    const std::string faults = testing::geometryFaults(s);
+    EXPECT_TRUE(faults.empty()) << faults;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedCrossingArc,
+    ::testing::Values(
+        // Centre (150, 80), radius 30, 30 to 150 degrees: two crossings; the arc's middle piece
+        // is halved, as the middle line piece joins its ends already.
+        CrossingCase{"TwoAnglesCrossTwice",
+                     mode::ArcTwoAngles,
+                     {{50, 50}},
+                     {150, 80, 30, 30, 150},
+                     {},
+                     0,
+                     7,
+                     7,
+                     0},
+        // From 0 to 90 degrees about (150, 80): one crossing, each cut in two.
+        CrossingCase{"TwoAnglesCrossOnce",
+                     mode::ArcTwoAngles,
+                     {{50, 50}},
+                     {150, 80, 30, 0, 90},
+                     {},
+                     0,
+                     5,
+                     4,
+                     0},
+        CrossingCase{"TwoAnglesBelowTheLineCrossNothing",
+                     mode::ArcTwoAngles,
+                     {{50, 50}},
+                     {150, 50, 30, 0, 90},
+                     {},
+                     0,
+                     4,
+                     2,
+                     0},
+        // Guide line from (150, 80) to the right, half a turn of radius 30.
+        CrossingCase{"GuideLineSweepCrossesTwice",
+                     mode::ArcGuideLine,
+                     {{150, 320}, {170, 320}},
+                     {},
+                     {30, 180},
+                     0,
+                     7,
+                     7,
+                     0},
+        // An end on the locked range line is refused before anything is made.
+        CrossingCase{"EndOnALockedLineIsRefused",
+                     mode::ArcTwoAngles,
+                     {{50, 50}},
+                     {150, 70, 30, 0, 90},
+                     {},
+                     1,
+                     2,
+                     1,
+                     text::SegmentLocked}),
+    kx::testing_support::CaseName{});
+
+} // namespace
+} // namespace kx::pre::draw

@@ -1,0 +1,101 @@
+#include "pre/geometry_editor/ui/abs_coor_dlg.h"
+
+#include "platform/text/number_text.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+namespace {
+
+QString numberText(double v)
+{
+    return QString::fromStdString(platform::toShortestText(v));
+}
+
+} // namespace
+
+CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
+    : QDialog(parent), m_reference(reference), m_absolute(absolute)
+{
+    setObjectName("CAbsCoor");
+    setWindowTitle(QString::fromUtf8("目標座標入力"));
+    auto *l = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QString::fromUtf8("座標タイプ"));
+    auto *radios = new QVBoxLayout(group);
+    m_absoluteButton = new QRadioButton(QString::fromUtf8("絶対座標(&A)"));
+    m_absoluteButton->setObjectName("1068");
+    m_relativeButton = new QRadioButton(QString::fromUtf8("相対座標(&C)"));
+    m_relativeButton->setObjectName("1069");
+    radios->addWidget(m_absoluteButton);
+    radios->addWidget(m_relativeButton);
+    l->addWidget(group);
+    // The fields start as the last press, or its distances from the reference point.
+    const double x = absolute ? at.x : double(at.x) - reference.x;
+    const double y = absolute ? at.y : double(at.y) - reference.y;
+    m_xEdit = new QLineEdit(numberText(x));
+    m_xEdit->setObjectName("1015");
+    m_yEdit = new QLineEdit(numberText(y));
+    m_yEdit->setObjectName("1014");
+    m_xLabel = new QLabel;
+    m_xLabel->setObjectName("1059");
+    m_xLabel->setBuddy(m_xEdit);
+    m_yLabel = new QLabel;
+    m_yLabel->setObjectName("1060");
+    m_yLabel->setBuddy(m_yEdit);
+    auto *grid = new QGridLayout;
+    grid->addWidget(m_xLabel, 0, 0);
+    grid->addWidget(m_xEdit, 0, 1);
+    grid->addWidget(m_yLabel, 1, 0);
+    grid->addWidget(m_yEdit, 1, 1);
+    l->addLayout(grid);
+    m_error = new QLabel;
+    m_error->setObjectName("error");
+    m_error->hide();
+    l->addWidget(m_error);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CAbsCoor::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CAbsCoor::reject);
+    l->addWidget(buttons);
+    (absolute ? m_absoluteButton : m_relativeButton)->setChecked(true);
+    relabel();
+    connect(m_absoluteButton, &QRadioButton::toggled, this, &CAbsCoor::relabel);
+    m_xEdit->setFocus();
+    m_xEdit->selectAll();
+}
+
+void CAbsCoor::relabel()
+{
+    const bool absolute = m_absoluteButton->isChecked();
+    m_xLabel->setText(QString::fromUtf8(absolute ? "Ｘ座標値(&X)" : "Ｘ距離差(&X)"));
+    m_yLabel->setText(QString::fromUtf8(absolute ? "Ｙ座標値(&Y)" : "Ｙ距離差(&Y)"));
+}
+
+void CAbsCoor::accept()
+{
+    double x = 0.0, y = 0.0;
+    QLineEdit *bad = !platform::parseWholeDouble(m_xEdit->text().toStdString(), x)   ? m_xEdit
+                     : !platform::parseWholeDouble(m_yEdit->text().toStdString(), y) ? m_yEdit
+                                                                                     : nullptr;
+    if (bad) {
+        m_error->setText(QString::fromUtf8("数値を入力してください。"));
+        m_error->show();
+        bad->setFocus();
+        bad->selectAll();
+        return;
+    }
+    m_absolute = m_absoluteButton->isChecked();
+    m_x = m_absolute ? x : x + m_reference.x;
+    m_y = m_absolute ? y : y + m_reference.y;
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

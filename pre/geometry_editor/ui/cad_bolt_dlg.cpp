@@ -1,0 +1,191 @@
+#include "pre/geometry_editor/ui/cad_bolt_dlg.h"
+
+#include "library/strings/string_table.h"
+#include "platform/text/number_text.h"
+#include "pre/geometry_editor/typed_numbers.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+namespace {
+
+constexpr int kWiresLabel = 68;   // "ワイヤー本数(&V)"
+constexpr int kPointsLabel = 64;  // "等分点数(&V)"
+constexpr int kSpacingLabel = 65; // "等分間隔(&V)"
+constexpr int kAngleLabel = 66;   // "等分角度(&V)"
+
+QString S(int id)
+{
+    return QString::fromStdString(LoadStringFrom(id));
+}
+
+} // namespace
+
+CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
+    : QDialog(parent), m_previewFn(std::move(preview))
+{
+    setObjectName("CCADBoltDlg");
+    setWindowTitle(QString::fromUtf8("等分割/ワイヤー"));
+    auto *l = new QVBoxLayout(this);
+    auto *group = new QGroupBox(QString::fromUtf8("ピッチの決定方法(&D)"));
+    auto *gl = new QVBoxLayout(group);
+    const char *names[3] = {"等間隔(&N)", "長さピッチ(&L)", "角度ピッチ(&A)"};
+    for (int i = 0; i < 3; ++i) {
+        const int method = draw::division::EqualSpacing + i;
+        m_methods[i] = new QRadioButton(QString::fromUtf8(names[i]));
+        m_methods[i]->setObjectName(QString::number(method));
+        gl->addWidget(m_methods[i]);
+        connect(m_methods[i], &QRadioButton::clicked, this, [this, method] { setMethod(method); });
+    }
+    m_methods[0]->setChecked(true);
+    l->addWidget(group);
+
+    auto *grid = new QGridLayout;
+    m_valueLabel = new QLabel;
+    m_valueLabel->setObjectName("1016");
+    m_count = new QLineEdit("3");
+    m_count->setObjectName("1020");
+    m_pitch = new QLineEdit("3");
+    m_pitch->setObjectName("1057");
+    grid->addWidget(m_valueLabel, 0, 0);
+    grid->addWidget(m_count, 0, 1);
+    grid->addWidget(m_pitch, 0, 1);
+    m_wireLabel = new QLabel(QString::fromUtf8("ワイヤー長(&H)"));
+    m_wireLabel->setObjectName("731");
+    m_wire = new QLineEdit("0");
+    m_wire->setObjectName("1021");
+    m_wireLabel->setBuddy(m_wire);
+    grid->addWidget(m_wireLabel, 1, 0);
+    grid->addWidget(m_wire, 1, 1);
+    l->addLayout(grid);
+    m_segmentsOnly = new QCheckBox(QString::fromUtf8("セグメント等分(&D)"));
+    m_segmentsOnly->setObjectName("730");
+    connect(m_segmentsOnly, &QCheckBox::clicked, this, [this] { toggleSegmentsOnly(); });
+    l->addWidget(m_segmentsOnly);
+    m_error = new QLabel;
+    m_error->setObjectName("error");
+    m_error->hide();
+    l->addWidget(m_error);
+
+    auto *buttons = new QDialogButtonBox;
+    m_ok = buttons->addButton(QDialogButtonBox::Ok);
+    m_ok->setText("OK");
+    QPushButton *cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setText(QString::fromUtf8("ｷｬﾝｾﾙ"));
+    m_previewButton =
+        buttons->addButton(QString::fromUtf8("ﾌﾟﾚﾋﾞｭｰ(&P)"), QDialogButtonBox::ActionRole);
+    m_previewButton->setObjectName("preview");
+    connect(m_ok, &QPushButton::clicked, this, &CCADBoltDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CCADBoltDlg::reject);
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { runPreview(); });
+    l->addWidget(buttons);
+    setMethod(draw::division::EqualSpacing);
+    // Hidden until a preview has succeeded (after the button box has laid out all its buttons).
+    m_ok->hide();
+}
+
+QRadioButton *CCADBoltDlg::methodButton(int method) const
+{
+    return m_methods[method - draw::division::EqualSpacing];
+}
+
+void CCADBoltDlg::setMethod(int method)
+{
+    m_method = method;
+    const bool equal = method == draw::division::EqualSpacing;
+    m_count->setVisible(equal);
+    m_count->setEnabled(equal);
+    m_pitch->setVisible(!equal);
+    m_pitch->setEnabled(!equal);
+    setTabOrder(m_valueLabel, equal ? m_count : m_pitch);
+    relabel();
+}
+
+void CCADBoltDlg::relabel()
+{
+    int id = kSpacingLabel;
+    if (m_method == draw::division::EqualSpacing)
+        id = m_segmentsOnly->isChecked() ? kPointsLabel : kWiresLabel;
+    else if (m_method == draw::division::AnglePitch)
+        id = kAngleLabel;
+    m_valueLabel->setText(S(id));
+    m_valueLabel->setBuddy(m_method == draw::division::EqualSpacing ? m_count : m_pitch);
+}
+
+void CCADBoltDlg::toggleSegmentsOnly()
+{
+    const bool only = m_segmentsOnly->isChecked();
+    m_wireLabel->setVisible(!only);
+    m_wire->setVisible(!only);
+    relabel();
+    if (m_previewMade)
+        runPreview();
+}
+
+std::optional<draw::DivisionValues> CCADBoltDlg::values()
+{
+    draw::DivisionValues v;
+    v.method = m_method;
+    v.segmentsOnly = m_segmentsOnly->isChecked();
+    QLineEdit *bad = nullptr;
+    if (m_method == draw::division::EqualSpacing) {
+        int32_t n = 0;
+        if (!platform::parseWholeInt(m_count->text().toStdString(), n) || n < 1)
+            bad = m_count;
+        v.value = n;
+    } else if (!draw::readTypedNumber(m_pitch->text().toStdString(), v.value)) {
+        bad = m_pitch;
+    }
+    if (!bad && !v.segmentsOnly &&
+        !draw::readTypedNumber(m_wire->text().toStdString(), v.wireLength))
+        bad = m_wire;
+    if (bad) {
+        m_error->setText(QString::fromUtf8("数値を入力してください。"));
+        m_error->show();
+        bad->setFocus();
+        bad->selectAll();
+        return std::nullopt;
+    }
+    m_error->hide();
+    return v;
+}
+
+void CCADBoltDlg::runPreview()
+{
+    const std::optional<draw::DivisionValues> v = values();
+    if (!v)
+        return;
+    m_previewMade = m_previewFn && m_previewFn(*v) == 0;
+    m_ok->setVisible(m_previewMade);
+}
+
+void CCADBoltDlg::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CCADBoltDlg::accept()
+{
+    // OK makes what the last preview showed; without one it previews first.
+    if (!m_previewMade) {
+        runPreview();
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace kx::pre::ui

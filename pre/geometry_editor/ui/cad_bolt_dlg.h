@@ -1,0 +1,71 @@
+#pragma once
+// CCADBoltDlg ("等分割/ワイヤー"): how the division points of command 4011 are spaced (equal
+// spacing by a count, a length pitch or an angle pitch), the wire length, and whether the
+// segments are only divided. Preview lays the points out through the caller; OK stays hidden
+// until a preview has succeeded and then makes exactly what that preview showed. A field that
+// holds no number keeps the dialog open and says so.
+
+#include "pre/geometry_editor/division.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kx::pre::ui {
+
+class CCADBoltDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // `preview` lays the points out for the values and answers 0, or the id of the refusal it
+    // has shown.
+    using PreviewFn = std::function<int(const draw::DivisionValues &)>;
+    CCADBoltDlg(QWidget *parent, PreviewFn preview);
+
+    QRadioButton *methodButton(int method) const;
+    QLineEdit *countEdit() const { return m_count; }
+    QLineEdit *pitchEdit() const { return m_pitch; }
+    QLineEdit *wireEdit() const { return m_wire; }
+    QCheckBox *segmentsOnlyBox() const { return m_segmentsOnly; }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *previewButton() const { return m_previewButton; }
+    QLabel *error() const { return m_error; }
+    bool previewMade() const { return m_previewMade; }
+
+    void accept() override;
+
+protected:
+    // Enter previews until a preview has succeeded, then it is OK.
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    void setMethod(int method);
+    void toggleSegmentsOnly();
+    void relabel();
+    // The values of the fields; empty (and said) when one is not a number.
+    std::optional<draw::DivisionValues> values();
+    void runPreview();
+
+    PreviewFn m_previewFn;
+    int m_method = draw::division::EqualSpacing;
+    bool m_previewMade = false;
+    QRadioButton *m_methods[3];
+    QLabel *m_valueLabel;
+    QLineEdit *m_count;
+    QLineEdit *m_pitch;
+    QLabel *m_wireLabel;
+    QLineEdit *m_wire;
+    QCheckBox *m_segmentsOnly;
+    QLabel *m_error;
+    QPushButton *m_ok;
+    QPushButton *m_previewButton;
+};
+
+} // namespace kx::pre::ui

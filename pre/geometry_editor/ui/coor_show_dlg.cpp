@@ -1,0 +1,33 @@
+#include "pre/geometry_editor/ui/coor_show_dlg.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+CCoorShow::CCoorShow(QWidget *parent, FPoint at) : QDialog(parent)
+{
+    setObjectName("CCoorShow");
+    setWindowTitle(QString::fromUtf8("お知らせ"));
+    auto *l = new QVBoxLayout(this);
+    auto *grid = new QGridLayout;
+    // Three decimals with a point, whatever the user's numeric locale.
+    m_x = new QLabel(QString::number(double(at.x), 'f', 3));
+    m_x->setObjectName("1015");
+    m_y = new QLabel(QString::number(double(at.y), 'f', 3));
+    m_y->setObjectName("1014");
+    grid->addWidget(new QLabel(QString::fromUtf8("現在のＸ座標：")), 0, 0);
+    grid->addWidget(m_x, 0, 1);
+    grid->addWidget(new QLabel(QString::fromUtf8("現在のＹ座標：")), 1, 0);
+    grid->addWidget(m_y, 1, 1);
+    l->addLayout(grid);
+    l->addWidget(new QLabel(QString::fromUtf8("【現在の端点が二つ以上の円弧と接\n"
+                                              "　続しているので、変更出来ない。】")));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CCoorShow::accept);
+    l->addWidget(buttons);
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,111 @@
+#include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+
+#include "platform/text/number_text.h"
+#include "pre/geometry_editor/typed_numbers.h"
+
+#include <QCursor>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kx::pre::ui {
+
+CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const char *title,
+                               const std::vector<Field> &fields, const char *cancelText)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(QString::fromUtf8(title));
+    auto *l = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    for (const Field &f : fields) {
+        auto *e = new QLineEdit(QString::fromStdString(platform::toShortestText(f.preset)));
+        e->setObjectName(QString::number(f.id));
+        form->addRow(QString::fromUtf8(f.label), e);
+        m_fields.push_back(e);
+        m_values.push_back(f.preset);
+    }
+    l->addLayout(form);
+    m_error = new QLabel;
+    m_error->setObjectName("error");
+    m_error->hide();
+    l->addWidget(m_error);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CNumbersDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CNumbersDialog::reject);
+    l->addWidget(buttons);
+    if (!m_fields.empty()) {
+        m_fields.front()->setFocus();
+        m_fields.front()->selectAll();
+    }
+    // At the mouse, where the user's attention is.
+    adjustSize();
+    move(QCursor::pos());
+}
+
+void CNumbersDialog::accept()
+{
+    std::vector<double> values(m_fields.size());
+    for (std::size_t i = 0; i < m_fields.size(); ++i) {
+        if (!draw::readTypedNumber(m_fields[i]->text().toStdString(), values[i])) {
+            m_error->setText(QString::fromUtf8("数値を入力してください。"));
+            m_error->show();
+            m_fields[i]->setFocus();
+            m_fields[i]->selectAll();
+            return;
+        }
+    }
+    m_values = std::move(values);
+    QDialog::accept();
+}
+
+CXYInput::CXYInput(QWidget *parent, double x, double y)
+    : CNumbersDialog(parent, "CXYInput", "座標入力",
+                     {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
+{}
+
+CParaInput::CParaInput(QWidget *parent, double radius)
+    : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, "円の半径(&V)", radius}}, "ｷｬﾝｾﾙ")
+{}
+
+CParaInput::CParaInput(QWidget *parent, double value, const char *label)
+    : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, label, value}}, "ｷｬﾝｾﾙ")
+{}
+
+CEllipseInput::CEllipseInput(QWidget *parent, FPoint centre)
+    : CNumbersDialog(parent, "CEllipseInput", "楕円極座標入力",
+                     {{1076, "円心座標Ｘ(&X)", centre.x},
+                      {1077, "Ｙ(&Y)", centre.y},
+                      {1078, "横軸座標Ｘ(&x)", 0.0},
+                      {1011, "Ｙ(&y)", 0.0},
+                      {1008, "縦横軸長倍率(&R)", 1.0},
+                      {1079, "開始角度(&S)", 0.0},
+                      {1080, "終了角度(&E)", 0.0}},
+                     "ｷｬﾝｾﾙ")
+{}
+
+draw::EllipseInput CEllipseInput::input() const
+{
+    return {value(0), value(1), value(2), value(3), value(4), value(5), value(6)};
+}
+
+CArcInput::CArcInput(QWidget *parent)
+    : CNumbersDialog(parent, "CArcInput", "円弧極座標入力",
+                     {{1003, "円心座標Ｘ(&X)", 0.0},
+                      {1004, "円心座標Ｙ(&Y)", 0.0},
+                      {1005, "円弧の半径(&R)", 0.0},
+                      {1006, "開始角度(&S)", 0.0},
+                      {1007, "終了角度(&E)", 0.0}},
+                     "ｷｬﾝｾﾙ")
+{}
+
+draw::ArcByAngles CArcInput::input() const
+{
+    return {value(0), value(1), value(2), value(3), value(4)};
+}
+
+} // namespace kx::pre::ui

@@ -1,0 +1,85 @@
+#pragma once
+// The small value dialogs of the drawing window's numeric input: CXYInput ("座標入力", a point),
+// CParaInput ("増分入力", here the radius of a circle) and CEllipseInput ("楕円極座標入力", an
+// ellipse or elliptic arc) and CArcInput ("円弧極座標入力", an arc by its centre, radius and two
+// angles). Each is a form of number fields; OK takes the values only when every
+// field holds one number by the typed-number rule, otherwise it says so and stays open.
+
+#include "pre/geometry_editor/curve_builders.h"
+#include "pre/geometry_editor/tools/typed_arc_tool.h"
+
+#include <QDialog>
+
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+
+namespace kx::pre::ui {
+
+class CNumbersDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    QLineEdit *field(int i) const { return m_fields[static_cast<std::size_t>(i)]; }
+    double value(int i) const { return m_values[static_cast<std::size_t>(i)]; }
+    QLabel *error() const { return m_error; }
+
+    void accept() override;
+
+protected:
+    struct Field
+    {
+        int id;            // the control id, also the field's object name
+        const char *label; // UTF-8, with its mnemonic
+        double preset;
+    };
+    CNumbersDialog(QWidget *parent, const char *objectName, const char *title,
+                   const std::vector<Field> &fields, const char *cancelText);
+
+private:
+    std::vector<QLineEdit *> m_fields;
+    std::vector<double> m_values;
+    QLabel *m_error;
+};
+
+class CXYInput : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    CXYInput(QWidget *parent, double x, double y);
+    double x() const { return value(0); }
+    double y() const { return value(1); }
+};
+
+class CParaInput : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    // The radius of a circle after its centre.
+    CParaInput(QWidget *parent, double radius);
+    // An increment: `label` (UTF-8) names it, a length or an angle.
+    CParaInput(QWidget *parent, double value, const char *label);
+    double radius() const { return value(0); }
+    double increment() const { return value(0); }
+};
+
+class CEllipseInput : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    // Centre preset to the click; axis point 0, 0; ratio 1; both angles 0.
+    CEllipseInput(QWidget *parent, FPoint centre);
+    draw::EllipseInput input() const;
+};
+
+class CArcInput : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    // Every field starts at 0.
+    explicit CArcInput(QWidget *parent);
+    draw::ArcByAngles input() const;
+};
+
+} // namespace kx::pre::ui
