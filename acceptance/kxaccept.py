@@ -766,3 +766,54 @@ class Session:
             if not p.running():
                 print(f"{p.name} ended with {p.proc.returncode}", file=sys.stderr)
         print(f"work folder: {self.work}", file=sys.stderr)
+
+
+# -- steps of pre that several scripts take
+
+
+def start_analysis(s, pre, frame, to_post):
+    """Starts the analysis from pre's analysis menu, the switch to Post ticked when `to_post`,
+    cleared otherwise."""
+    s.menu(frame, "解析(&A)", "解析開始(&S)...")
+    ask = pre.window(name="解析", role="dialog")
+    switch = s.find(ask, "check box", "解析終了後ﾎﾟｽﾄﾌﾟﾛｾｯｻに切替(&X)")
+
+    def ticked():
+        return switch.getState().contains(s.atspi.STATE_CHECKED)
+
+    if ticked() != to_post:
+        s.click(switch)
+    wait_until("the switch to Post " + ("ticked" if to_post else "cleared"),
+               lambda: ticked() == to_post)
+    s.click(s.find(ask, "push button", "解析開始"))
+
+
+def analyse_into_post(s, pre, frame, model_name):
+    """The analysis started from pre with the switch to Post; Post's frame once its title names
+    the model."""
+    start_analysis(s, pre, frame, True)
+    post_frame = s.find(s.other_application("Post"), "frame")
+    wait_until("the model in Post's title", lambda: model_name in post_frame.name)
+    return post_frame
+
+
+# -- readings several scripts compare
+
+
+def postdump_nodes(model, step=1):
+    """postdump's nodes of a step: {(x, y): {name: value}}."""
+    nodes = {}
+    for line in run_tool("postdump", model, step).splitlines():
+        m = re.match(r"\s*node \d+\s+(.*)", line)
+        if m:
+            fields = m.group(1).split()
+            values = {fields[i]: float(fields[i + 1]) for i in range(0, len(fields) - 1, 2)}
+            nodes[(values["x"], values["y"])] = values
+    return nodes
+
+
+def table_cells(table):
+    """An accessible table's cells, row by row, as the screen shows them."""
+    t = table.queryTable()
+    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
+            for r in range(t.nRows)]

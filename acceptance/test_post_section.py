@@ -3,36 +3,15 @@
 # laid across the ground with the mouse gives a curve over the model and a table of samples
 # whose sigma_y is the weight of the ground above (17 per unit depth, 10 deep) and, at the nodes
 # on the line, what postdump reads; the table copied as text says the same.
-import re
-
 import kxaccept
-from kxaccept import check, wait_until
+from kxaccept import check, table_cells, wait_until
 
 UNIT_WEIGHT, HEIGHT = 17.0, 10.0
 
 
-def node_values(model, step=1):
-    """postdump's nodes of a step: {(x, y): {name: value}}."""
-    nodes = {}
-    for line in kxaccept.run_tool("postdump", model, step).splitlines():
-        m = re.match(r"\s*node \d+\s+(.*)", line)
-        if m:
-            fields = m.group(1).split()
-            values = {fields[i]: float(fields[i + 1]) for i in range(0, len(fields) - 1, 2)}
-            nodes[(values["x"], values["y"])] = values
-    return nodes
-
-
-def table_rows(s, table):
-    """The accessible table's cells, row by row, as the screen shows them."""
-    t = table.queryTable()
-    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
-            for r in range(t.nRows)]
-
-
 def scenario(s):
     model = s.solved_example("excavation.pmxl")
-    nodes = node_values(model)
+    nodes = kxaccept.postdump_nodes(model)
     post = s.start("Post", model)
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
@@ -58,7 +37,7 @@ def scenario(s):
 
     s.menu(frame, "図(&G)", "数値表(&T)")
     table = s.find(post.window(name="断面上", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the samples in the table", lambda: table_rows(s, table) or None)
+    rows = wait_until("the samples in the table", lambda: table_cells(table) or None)
     s.screenshot("section-table")
     check(len(rows) >= 3, f"only {len(rows)} samples")
     samples = [(float(r[1]), float(r[2]), float(r[3])) for r in rows]

@@ -3,28 +3,8 @@
 # and a rectangle every node inside; the displacement table lists each picked node's position
 # and displacements as postdump reads them; the selection saved in the model file comes back
 # when loaded.
-import re
-
 import kxaccept
-from kxaccept import check, wait_until
-
-
-def node_values(model, step=1):
-    """postdump's nodes of a step: {(x, y): {name: value}}."""
-    nodes = {}
-    for line in kxaccept.run_tool("postdump", model, step).splitlines():
-        m = re.match(r"\s*node \d+\s+(.*)", line)
-        if m:
-            fields = m.group(1).split()
-            values = {fields[i]: float(fields[i + 1]) for i in range(0, len(fields) - 1, 2)}
-            nodes[(values["x"], values["y"])] = values
-    return nodes
-
-
-def table_rows(s, table):
-    t = table.queryTable()
-    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
-            for r in range(t.nRows)]
+from kxaccept import check, table_cells, wait_until
 
 
 def check_rows(rows, nodes):
@@ -38,7 +18,7 @@ def check_rows(rows, nodes):
 
 def scenario(s):
     model = s.solved_example("excavation.pmxl")
-    nodes = node_values(model)
+    nodes = kxaccept.postdump_nodes(model)
     post = s.start("Post", model)
     frame = post.window(role="frame")
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
@@ -50,7 +30,7 @@ def scenario(s):
     # The model is fitted centred: the click picks the node at (5, 5).
     s.click_at(x + w // 2, y + h // 2)
     table = s.find(post.window(name="値出力", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the picked node in the table", lambda: table_rows(s, table) or None)
+    rows = wait_until("the picked node in the table", lambda: table_cells(table) or None)
     check(len(rows) == 1 and rows[0][0] == "1", f"the click picked {rows}")
     check((float(rows[0][1]), float(rows[0][2])) == (5.0, 5.0), f"the click picked {rows[0]}")
     check_rows(rows, nodes)
@@ -58,7 +38,7 @@ def scenario(s):
     # A rectangle over the whole window (to its scroll bars' corner): every node, in node order.
     s.drag((x + 4, y + 4), (x + w - 4, y + h - 4))
     rows = wait_until("every node in the table",
-                      lambda: (lambda r: r if len(r) == len(nodes) else None)(table_rows(s, table)))
+                      lambda: (lambda r: r if len(r) == len(nodes) else None)(table_cells(table)))
     s.screenshot("values")
     check([r[0] for r in rows] == [str(i + 1) for i in range(len(nodes))],
           f"labels {[r[0] for r in rows]}")
@@ -70,12 +50,12 @@ def scenario(s):
                lambda: "PostValue.Area2" in kxaccept.run_tool("kxstg", "ls", model))
     # (The table lies over the middle of the window: a click left of the model.)
     s.click_at(x + w // 8, y + h // 2)
-    wait_until("one pick again", lambda: len(table_rows(s, table)) == 1)
+    wait_until("one pick again", lambda: len(table_cells(table)) == 1)
     s.menu(frame, "図(&G)", "選択状態のロード(&L)")
     table = s.find(post.window(name="値出力", role=("dialog", "frame", "window")), "table")
     loaded = wait_until("the saved picks back",
                         lambda: (lambda r: r if len(r) == len(nodes) else None)(
-                            table_rows(s, table)))
+                            table_cells(table)))
     check(loaded == rows, f"loaded {loaded}, saved {rows}")
     s.screenshot("values-loaded")
 
@@ -85,7 +65,7 @@ def scenario(s):
     s.drag((x + 4, y + 4), (x + w - 4, y + h - 4))
     sheet = post.window(name="ｻﾝﾌﾟﾘﾝｸﾞ点での値", role=("dialog", "frame", "window"))
     page = s.find(sheet, "table", "直応力")
-    gauss = wait_until("the Gauss points on the sheet", lambda: table_rows(s, page) or None)
+    gauss = wait_until("the Gauss points on the sheet", lambda: table_cells(page) or None)
     s.screenshot("value-sheet")
     check(len(gauss) == 8, f"{len(gauss)} Gauss points of the example's two elements")
     for row in gauss:

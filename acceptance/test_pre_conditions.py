@@ -170,12 +170,7 @@ def scenario(s):
     check("restraint 1 code 2 0 -0.00100000005" in dump, "the base's settlement not in the input")
 
     # The analysis from the analysis menu, staying in pre.
-    s.menu(frame, "解析(&A)", "解析開始(&S)...")
-    ask = pre.window(name="解析", role="dialog")
-    switch = s.find(ask, "check box", "解析終了後ﾎﾟｽﾄﾌﾟﾛｾｯｻに切替(&X)")
-    if switch.getState().contains(s.atspi.STATE_CHECKED):
-        s.click(switch)
-    s.click(s.find(ask, "push button", "解析開始"))
+    kxaccept.start_analysis(s, pre, frame, False)
     # A run that ends well says so in the status bar; the results are then in the model file.
     wait_until("both steps analysed", lambda: "steps analysed: 1 2" in kxaccept.run_tool(
         "postdump", model), timeout=120)

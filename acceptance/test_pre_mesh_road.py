@@ -187,17 +187,7 @@ def scenario(s):
     saved_before = os.stat(model).st_mtime
     s.menu(frame, "ファイル(&F)", "上書き保存(&S)")
     s.wait_for_file(model, newer_than=saved_before)
-    s.menu(frame, "解析(&A)", "解析開始(&S)...")
-    ask = pre.window(name="解析", role="dialog")
-    switch = s.find(ask, "check box", "解析終了後ﾎﾟｽﾄﾌﾟﾛｾｯｻに切替(&X)")
-    if not switch.getState().contains(s.atspi.STATE_CHECKED):
-        s.click(switch)
-    wait_until("the switch to Post ticked",
-               lambda: switch.getState().contains(s.atspi.STATE_CHECKED))
-    s.click(s.find(ask, "push button", "解析開始"))
-    post = s.other_application("Post")
-    post_frame = s.find(post, "frame")
-    wait_until("the model in Post's title", lambda: "excavation_geometry.pmxl" in post_frame.name)
+    kxaccept.analyse_into_post(s, pre, frame, "excavation_geometry.pmxl")
     s.screenshot("post")
     dump = kxaccept.run_tool("postdump", model)
     check("steps analysed: 1" in dump, f"the model holds no results:\n{dump[:600]}")

@@ -264,29 +264,51 @@ TEST_P(UntrustedOfferTest, IsRefusedAndTheSocketStillCarriesTheMessages)
 INSTANTIATE_TEST_SUITE_P(Offers, UntrustedOfferTest, ::testing::ValuesIn(kUntrusted),
                          testing_support::CaseName{});
 
+// A sender that has shared its memory over a raw socket with a holder that tells w back and
+// reports the peers it finds broken.
+class SharedPeerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.bind());
+        fd = connectRaw(server.handle());
+        int descriptor = -1;
+        channel = SharedChannel::create(&descriptor);
+        ASSERT_TRUE(channel);
+        EXPECT_EQ(offer(fd, descriptor), 1);
+        ::close(descriptor);
+    }
+    void TearDown() override
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The holder reports this process as a broken peer.
+    void expectBroken()
+    {
+        auto pid = broken.get_future();
+        ASSERT_EQ(pid.wait_for(2s), std::future_status::ready);
+        EXPECT_EQ(pid.get(), ::getpid());
+    }
+
+    std::promise<int> broken;
+    MessageServer server{[](uint32_t, int32_t w, int32_t) { return w; },
+                         [this](int pid) { broken.set_value(pid); }};
+    int fd = -1;
+    SharedChannel channel;
+};
+
 // Once the memory is shared, the socket carries nothing: bytes on it are a broken peer, reported
 // as half a record is.
-TEST(SharedChannel, BytesOnTheSocketBesideTheMemoryBreakThePeer)
+TEST_F(SharedPeerTest, BytesOnTheSocketBesideTheMemoryBreakThePeer)
 {
-    std::promise<int> broken;
-    MessageServer server([](uint32_t, int32_t w, int32_t) { return w; },
-                         [&](int pid) { broken.set_value(pid); });
-    ASSERT_TRUE(server.bind());
-    const int fd = connectRaw(server.handle());
-    int descriptor = -1;
-    SharedChannel channel = SharedChannel::create(&descriptor);
-    ASSERT_TRUE(channel);
-    EXPECT_EQ(offer(fd, descriptor), 1);
-    ::close(descriptor);
     int32_t reply = 0;
     ASSERT_TRUE(channel.send({0x8B8, 9, 0, true}, &reply, [] { return true; }));
     EXPECT_EQ(reply, 9);
     const auto rec = encodeMessage({0x8B8, 10, 0, true});
     ASSERT_TRUE(writeAll(fd, rec.data(), rec.size()));
-    auto pid = broken.get_future();
-    ASSERT_EQ(pid.wait_for(2s), std::future_status::ready);
-    EXPECT_EQ(pid.get(), ::getpid());
-    ::close(fd);
+    expectBroken();
 }
 
 // A non-zero answer to a message sent ahead is a stop: what was sent ahead after it is not
@@ -318,25 +340,12 @@ TEST(SharedChannel, NothingSentAheadIsHandledAfterAStop)
 }
 
 // A sender that numbers its messages past what the ring holds is a broken peer.
-TEST(SharedChannel, ARingNumberedPastItsRoomBreaksThePeer)
+TEST_F(SharedPeerTest, ARingNumberedPastItsRoomBreaksThePeer)
 {
-    std::promise<int> broken;
-    MessageServer server([](uint32_t, int32_t w, int32_t) { return w; },
-                         [&](int pid) { broken.set_value(pid); });
-    ASSERT_TRUE(server.bind());
-    const int fd = connectRaw(server.handle());
-    int descriptor = -1;
-    SharedChannel channel = SharedChannel::create(&descriptor);
-    ASSERT_TRUE(channel);
-    EXPECT_EQ(offer(fd, descriptor), 1);
-    ::close(descriptor);
     channel.memory()->sent.store(kChannelRing + 1);
     ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&channel.memory()->sent), FUTEX_WAKE, 1,
               nullptr, nullptr, 0);
-    auto pid = broken.get_future();
-    ASSERT_EQ(pid.wait_for(2s), std::future_status::ready);
-    EXPECT_EQ(pid.get(), ::getpid());
-    ::close(fd);
+    expectBroken();
 }
 
 } // namespace

@@ -187,8 +187,8 @@ private:
         }
     }
 
-    // Skips the groups of an entry up to the next code 0, which is put back.
-    void skipEntry()
+    // Hands each group of the current entry to `take`, up to the next code 0, which is put back.
+    template <class Take> void entryGroups(Take &&take)
     {
         for (;;) {
             const Group g = required();
@@ -196,55 +196,58 @@ private:
                 m_groups.putBack();
                 return;
             }
+            take(g);
+        }
+    }
+
+    // Skips the groups of an entry up to the next code 0, which is put back.
+    void skipEntry()
+    {
+        entryGroups([](const Group &) {});
+    }
+
+    // The name of the next entry (the value of the next code 0); what is before it is passed over.
+    std::string_view nextEntry()
+    {
+        for (;;) {
+            const Group g = required();
+            if (g.code == 0)
+                return g.value;
         }
     }
 
     void readTables()
     {
         for (;;) {
-            const Group g = required();
-            if (g.code != 0)
-                continue;
-            if (g.value == "ENDSEC")
+            const std::string_view name = nextEntry();
+            if (name == "ENDSEC")
                 return;
-            if (g.value != "LAYER")
+            if (name != "LAYER")
                 continue;
-            for (;;) {
-                const Group f = required();
-                if (f.code == 0) {
-                    m_groups.putBack();
-                    break;
-                }
+            entryGroups([&](const Group &f) {
                 if (f.code == 2)
                     addLayer(f.value);
-            }
+            });
         }
     }
 
     void readBlocks()
     {
         for (;;) {
-            const Group g = required();
-            if (g.code != 0)
-                continue;
-            if (g.value == "ENDSEC")
+            const std::string_view name = nextEntry();
+            if (name == "ENDSEC")
                 return;
-            if (g.value != "BLOCK")
+            if (name != "BLOCK")
                 continue;
             Block b;
-            for (;;) {
-                const Group f = required();
-                if (f.code == 0) {
-                    m_groups.putBack();
-                    break;
-                }
+            entryGroups([&](const Group &f) {
                 if (f.code == 2)
                     b.name = f.value;
                 else if (f.code == 10)
                     b.baseX = number(f);
                 else if (f.code == 20)
                     b.baseY = number(f);
-            }
+            });
             readEntities(b.entities, "ENDBLK");
             skipEntry();
             m_doc.blocks.push_back(std::move(b));
@@ -254,29 +257,27 @@ private:
     void readEntities(std::vector<Entity> &out, std::string_view terminator)
     {
         for (;;) {
-            const Group g = required();
-            if (g.code != 0)
-                continue;
-            if (g.value == terminator)
+            const std::string_view name = nextEntry();
+            if (name == terminator)
                 return;
-            if (g.value == "ENDSEC" || g.value == "EOF" || g.value == "SECTION")
+            if (name == "ENDSEC" || name == "EOF" || name == "SECTION")
                 throw Damaged{endsEarly()};
             Entity e;
-            if (g.value == "POINT")
+            if (name == "POINT")
                 e.kind = Entity::Kind::Point;
-            else if (g.value == "LINE")
+            else if (name == "LINE")
                 e.kind = Entity::Kind::Line;
-            else if (g.value == "ARC")
+            else if (name == "ARC")
                 e.kind = Entity::Kind::Arc;
-            else if (g.value == "CIRCLE")
+            else if (name == "CIRCLE")
                 e.kind = Entity::Kind::Circle;
-            else if (g.value == "INSERT")
+            else if (name == "INSERT")
                 e.kind = Entity::Kind::Insert;
-            else if (g.value == "POLYLINE") {
+            else if (name == "POLYLINE") {
                 if (readPolyline(e))
                     out.push_back(std::move(e));
                 continue;
-            } else if (g.value == "LWPOLYLINE") {
+            } else if (name == "LWPOLYLINE") {
                 readLightPolyline(e);
                 out.push_back(std::move(e));
                 continue;
@@ -310,14 +311,9 @@ private:
     void readEntity(Entity &e)
     {
         const bool insert = e.kind == Entity::Kind::Insert;
-        for (;;) {
-            const Group g = required();
-            if (g.code == 0) {
-                m_groups.putBack();
-                break;
-            }
+        entryGroups([&](const Group &g) {
             if (common(e, g))
-                continue;
+                return;
             switch (g.code) {
             case 10:
                 e.x = number(g);
@@ -371,7 +367,7 @@ private:
             default:
                 break;
             }
-        }
+        });
         if (e.layer.empty())
             e.layer = "0";
     }
@@ -382,37 +378,25 @@ private:
     {
         e.kind = Entity::Kind::Polyline;
         int flags = 0;
-        for (;;) {
-            const Group g = required();
-            if (g.code == 0) {
-                m_groups.putBack();
-                break;
-            }
+        entryGroups([&](const Group &g) {
             if (!common(e, g) && g.code == 70)
                 flags = integer(g);
-        }
+        });
         e.closed = (flags & 1) != 0;
         // A 3-D polyline lies in world coordinates; only plane ones follow the extrusion.
         if (flags & 8)
             e.flipped = false;
         for (;;) {
-            const Group g = required();
-            if (g.code != 0)
-                continue;
-            if (g.value == "SEQEND") {
+            const std::string_view name = nextEntry();
+            if (name == "SEQEND") {
                 skipEntry();
                 break;
             }
-            if (g.value != "VERTEX")
+            if (name != "VERTEX")
                 throw Damaged{"DXFファイルのポリラインがSEQENDで終わっていません。"};
             Vertex v;
             int vertexFlags = 0;
-            for (;;) {
-                const Group f = required();
-                if (f.code == 0) {
-                    m_groups.putBack();
-                    break;
-                }
+            entryGroups([&](const Group &f) {
                 switch (f.code) {
                 case 10:
                     v.x = number(f);
@@ -429,7 +413,7 @@ private:
                 default:
                     break;
                 }
-            }
+            });
             if ((vertexFlags & 128) == 0)
                 e.vertices.push_back(v);
         }
@@ -441,14 +425,9 @@ private:
     void readLightPolyline(Entity &e)
     {
         e.kind = Entity::Kind::Polyline;
-        for (;;) {
-            const Group g = required();
-            if (g.code == 0) {
-                m_groups.putBack();
-                break;
-            }
+        entryGroups([&](const Group &g) {
             if (common(e, g))
-                continue;
+                return;
             switch (g.code) {
             case 70:
                 e.closed = (integer(g) & 1) != 0;
@@ -467,7 +446,7 @@ private:
             default:
                 break;
             }
-        }
+        });
         if (e.layer.empty())
             e.layer = "0";
     }

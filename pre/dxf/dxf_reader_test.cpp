@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing/case_names.h"
 #include "pre/dxf/dxf_reader.h"
@@ -13,9 +15,10 @@ namespace {
 
 using kx::testing_support::operator<<;
 
+using Groups = std::vector<std::pair<int, std::string>>;
+
 // Groups as "code value" pairs joined with the given line end.
-std::string dxf(std::initializer_list<std::pair<int, std::string>> groups,
-                const std::string &eol = "\n")
+std::string dxf(const Groups &groups, const std::string &eol = "\n")
 {
     std::string t;
     for (const auto &[code, value] : groups)
@@ -23,32 +26,16 @@ std::string dxf(std::initializer_list<std::pair<int, std::string>> groups,
     return t;
 }
 
-const std::string kLine = dxf({{0, "SECTION"},
-                               {2, "ENTITIES"},
-                               {0, "LINE"},
-                               {8, "A"},
-                               {10, "1.5"},
-                               {20, "2"},
-                               {11, "3"},
-                               {21, "4"},
-                               {0, "ENDSEC"},
-                               {0, "EOF"}});
+// One line on layer A from (1.5, 2) to (3, 4).
+const Groups kLineGroups = {{0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"}, {8, "A"},
+                            {10, "1.5"},    {20, "2"},       {11, "3"},   {21, "4"},
+                            {0, "ENDSEC"},  {0, "EOF"}};
+const std::string kLine = dxf(kLineGroups);
 
 TEST(DxfReader, ReadsALineWithEitherLineEndAndPaddedCodes)
 {
     for (const std::string &text :
-         {kLine,
-          dxf({{0, "SECTION"},
-               {2, "ENTITIES"},
-               {0, "LINE"},
-               {8, "A"},
-               {10, "1.5"},
-               {20, "2"},
-               {11, "3"},
-               {21, "4"},
-               {0, "ENDSEC"},
-               {0, "EOF"}},
-              "\r\n"),
+         {kLine, dxf(kLineGroups, "\r\n"),
           std::string("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nA\n 10\n1.5\n 20\n2\n"
                       " 11\n3\n 21\n4\n  0\nENDSEC\n  0\nEOF\n")}) {
         const ReadResult r = readDxf(text);

@@ -21,6 +21,7 @@ using kx::testing_support::operator<<;
 using testing::internal::addLine;
 using testing::internal::addLineBetween;
 using testing::internal::addPoint;
+using testing::internal::addSquareRegion;
 
 struct BoxCase
 {
@@ -88,13 +89,7 @@ const BoxCase kBoxes[] = {
      0},
     {"across a side of a region",
      [](ModelData &s, Selection &r) {
-         const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 10, 10),
-                   d = addPoint(s, 0, 10);
-         addLineBetween(s, a, b);
-         addLineBetween(s, b, c);
-         addLineBetween(s, c, d);
-         addLineBetween(s, d, a);
-         pre::testing::Region(s, {1, 2, 3, 4});
+         addSquareRegion(s);
          r.segments = {1};
      },
      {5, 3},

@@ -19,6 +19,7 @@
 #include "model/geometry/cir_ell.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/draw_commands.h"
 
@@ -31,10 +32,7 @@ using pre::testing::Snapshot;
 
 void registerStrings()
 {
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ASSERT_GT(kx::registerStringTableText(ss.str()), 2);
+    ASSERT_GT(pre::testing::loadPreStrings(), 2);
 }
 
 CEllipse ellipseOf(float cx, float cy, float ax, float ay, float ratio)

@@ -16,6 +16,7 @@
 #include "library/strings/string_table.h"
 #include "library/strings/string_table_text.h"
 #include "pre/core/store_invariants.h"
+#include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
@@ -28,10 +29,7 @@ using testing::DrawScript;
 
 void registerStrings()
 {
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ASSERT_GT(kx::registerStringTableText(ss.str()), 2);
+    ASSERT_GT(pre::testing::loadPreStrings(), 2);
 }
 
 // A store, the editor state and the script view with a controller on them; counts the change

@@ -8,21 +8,13 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/edit_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_checks.h"
 
 namespace kx::pre::draw {
 
 namespace {
-
-bool validSegment(const ModelData &s, int j)
-{
-    if (j < 0 || j >= s.segmentCount)
-        return false;
-    const segment &g = s.SegmentTable[j];
-    return g.startKeyPoint >= 1 && g.startKeyPoint <= s.keyPointCount && g.endKeyPoint >= 1 &&
-           g.endKeyPoint <= s.keyPointCount;
-}
 
 // The key points of the range: ends of the selected segments and the selected free points.
 std::vector<int> rangeKeyPoints(const ModelData &s, const Selection &sel)
@@ -33,7 +25,7 @@ std::vector<int> rangeKeyPoints(const ModelData &s, const Selection &sel)
             ks.push_back(k);
     };
     for (int16_t j : sel.segments)
-        if (validSegment(s, j)) {
+        if (segmentEndsValid(s, j)) {
             add(s.SegmentTable[j].startKeyPoint - 1);
             add(s.SegmentTable[j].endKeyPoint - 1);
         }
@@ -121,7 +113,7 @@ Outcome mirrorCopy(ModelData &s, const Selection &sel, bool vertical, float c, d
     // The source segments, read before the copies move the tables' ends.
     std::vector<int> segs;
     for (int16_t j : sel.segments)
-        if (validSegment(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
+        if (segmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
             segs.push_back(j);
     for (int j : segs) {
         if (Outcome o = CheckSegmentCapacity(s, 1); !o.ok())
@@ -220,7 +212,7 @@ Outcome rotateSelection(ModelData &s, const Selection &sel, float cx, float cy, 
         return Outcome::Refused(kRefusedBadValue);
     std::vector<int> segs;
     for (int16_t j : sel.segments)
-        if (validSegment(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
+        if (segmentEndsValid(s, j) && std::find(segs.begin(), segs.end(), j) == segs.end())
             segs.push_back(j);
     auto endAngles = [&](int j) {
         const segment &g = s.SegmentTable[j];

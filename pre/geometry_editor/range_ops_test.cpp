@@ -22,18 +22,13 @@ namespace {
 using testing::internal::addLine;
 using testing::internal::addLineBetween;
 using testing::internal::addPoint;
+using testing::internal::addSquareRegion;
 
 // A unit square region 0..10 (segments 0-3) and a free line (10, 20)-(20, 20) (segment 4).
 ModelData squareRegionAndLine()
 {
     ModelData s;
-    const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 10, 10),
-              d = addPoint(s, 0, 10);
-    addLineBetween(s, a, b);
-    addLineBetween(s, b, c);
-    addLineBetween(s, c, d);
-    addLineBetween(s, d, a);
-    pre::testing::Region(s, {1, 2, 3, 4});
+    addSquareRegion(s);
     addLine(s, {10, 20}, {20, 20});
     return s;
 }

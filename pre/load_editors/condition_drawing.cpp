@@ -4,6 +4,7 @@
 #include "model/loads/arbitrary_samples.h"
 #include "model/loads/load_interpolation.h"
 #include "model/loads/load_ops.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/load_chain.h"
 
 #include <algorithm>
@@ -58,15 +59,6 @@ bool clipLine(DeviceF a, DeviceF b, const Box &box, double &t0, double &t1)
             t1 = std::min(t1, r);
     }
     return t0 <= t1;
-}
-
-bool validSegment(const ModelData &d, int s)
-{
-    if (s < 0 || s >= d.segmentCount)
-        return false;
-    const segment &g = d.SegmentTable[s];
-    return g.startKeyPoint >= 1 && g.startKeyPoint <= d.keyPointCount && g.endKeyPoint >= 1 &&
-           g.endKeyPoint <= d.keyPointCount;
 }
 
 DeviceF unit(double x, double y)
@@ -172,7 +164,7 @@ std::vector<Station> segmentStations(const ModelData &d, int seg, const ViewTran
                                      const DeviceRect &clip)
 {
     std::vector<Station> out;
-    if (!validSegment(d, seg))
+    if (!segmentEndsValid(d, seg))
         return out;
     const SegmentGeom g(d, seg);
     const Box box = inflated(clip);
@@ -224,7 +216,7 @@ std::vector<DeviceF> arrowOutline(const Arrow &a)
 std::vector<Triangle> pinTriangles(const ModelData &d, int seg, const ViewTransform &v)
 {
     std::vector<Triangle> out;
-    if (!validSegment(d, seg))
+    if (!segmentEndsValid(d, seg))
         return out;
     const segment &g = d.SegmentTable[seg];
     const SegmentGeom geo(d, seg);
@@ -261,14 +253,14 @@ RestraintDrawing restraintDrawing(const ModelData &d, const ViewTransform &v,
     const Box box = inflated(clip);
     for (int i = 0; i < d.surfaceRestraintCount; ++i) {
         const int s = std::abs(d.SurfaceRestraintTable[i].segment) - 1;
-        if (!validSegment(d, s))
+        if (!segmentEndsValid(d, s))
             continue;
         const unsigned flags = d.SegmentTable[s].flags & segflag::Restraint;
         for (const Station &st : segmentStations(d, s, v, clip))
             out.marks.push_back({{int(std::floor(st.p.x)), int(std::floor(st.p.y))}, flags});
     }
     for (int s = 0; s < d.segmentCount; ++s)
-        if (validSegment(d, s) && (d.SegmentTable[s].flags & segflag::Pin))
+        if (segmentEndsValid(d, s) && (d.SegmentTable[s].flags & segflag::Pin))
             for (const Triangle &t : pinTriangles(d, s, v))
                 if (box.contains(t.corners[0]))
                     out.pins.push_back(t);
@@ -336,7 +328,7 @@ LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const Device
             if (piece.objects.empty() || piece.objects.front().kind != kObjSegment)
                 continue;
             const int s = piece.objects.front().index;
-            if (!validSegment(d, s))
+            if (!segmentEndsValid(d, s))
                 continue;
             for (const Station &st : segmentStations(d, s, v, clip)) {
                 // The piece's own positions run from its start key point along the segment.
@@ -359,7 +351,7 @@ LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const Device
     for (int i = 0; i < d.arbitraryLoadCount; ++i) {
         const ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
         const int s = std::abs(r.segment) - 1;
-        if (!validSegment(d, s) || d.SegmentTable[s].isCurve())
+        if (!segmentEndsValid(d, s) || d.SegmentTable[s].isCurve())
             continue;
         const std::vector<loads::ArbitrarySample> pts = loads::arbitrarySamples(d, r);
         if (pts.empty())

@@ -3,6 +3,7 @@
 #include "model/loads/load_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/load_chain.h"
+#include "pre/load_editors/condition_picks.h"
 
 #include <algorithm>
 
@@ -10,27 +11,10 @@ namespace kx::pre::loadcmd {
 
 namespace {
 
-constexpr uint16_t kRestraintOrPin = segflag::Restraint | segflag::Pin;
-
-bool validSegment(const ModelData &d, int s)
-{
-    return s >= 0 && s < d.segmentCount;
-}
-bool validKeyPoint(const ModelData &d, int k)
-{
-    return k >= 0 && k < d.keyPointCount;
-}
-
-bool endsLoadableSegment(const ModelData &d, int k)
-{
-    for (int s = 0; s < d.segmentCount; ++s) {
-        const segment &g = d.SegmentTable[s];
-        if ((g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1) &&
-            (g.regionUse == 1 || (g.flags & segflag::MemberMask)))
-            return true;
-    }
-    return false;
-}
+using conditions::endsPickableSegment;
+using conditions::kRestraintOrPin;
+using conditions::validKeyPoint;
+using conditions::validSegment;
 
 // The records the load list takes in the solver input's tables: point loads, segment records.
 std::pair<int, int> listRecords(const ModelData &d)
@@ -57,7 +41,7 @@ int canPickForLoad(const ModelData &d, const ObjRef &o, bool ctrlShift)
             return msg::RestrainedKeyPoint;
         if (ctrlShift && d.segmentCount > 0)
             return 0;
-        return endsLoadableSegment(d, o.index) ? 0 : -1;
+        return endsPickableSegment(d, o.index) ? 0 : -1;
     }
     if (o.kind == kObjSegment) {
         if (!validSegment(d, o.index))

@@ -2,6 +2,7 @@
 
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/loads/load_chain.h"
+#include "pre/load_editors/condition_picks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,29 +11,7 @@ namespace kx::pre::conditions {
 
 namespace {
 
-constexpr uint16_t kRestraintOrPin = segflag::Restraint | segflag::Pin; // 0x23
 constexpr uint16_t kLoadBits = segflag::LinearLoad | segflag::ArbitraryLoad;
-
-bool validSegment(const ModelData &d, int s)
-{
-    return s >= 0 && s < d.segmentCount;
-}
-bool validKeyPoint(const ModelData &d, int k)
-{
-    return k >= 0 && k < d.keyPointCount;
-}
-
-// Whether key point k ends a segment that is picked on its own: on the outer boundary or a member.
-bool endsPickableSegment(const ModelData &d, int k)
-{
-    for (int s = 0; s < d.segmentCount; ++s) {
-        const segment &g = d.SegmentTable[s];
-        if ((g.startKeyPoint == k + 1 || g.endKeyPoint == k + 1) &&
-            (g.regionUse == 1 || (g.flags & segflag::MemberMask)))
-            return true;
-    }
-    return false;
-}
 
 void setCode(uint16_t &flags, int code)
 {

@@ -4,17 +4,14 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
-#include "model/file/storage_access.h"
 #include "model/file/testing/old_file_fixtures.h"
 #include "model/file/version_gate.h"
 #include "pre/mesh/testing/result_displacements.h"
+#include "pre/mesh/testing/solver_run.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
-#include "platform/compound_file/compound_file.h"
-#include "platform/process/process.h"
-#include "solver/protocol/solver_protocol.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,41 +20,16 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kx::mesh {
 namespace {
 
 using solver::testing::TempDir;
-namespace protocol = solver::protocol;
 
-const std::string kSolver = KX_BIN_DIR "/Solver";
-const std::string kBase = "~KX00001";
+using testing::solveModelFile;
 
-// Solves the solver input of the model file `model` in `dir`; false when the run failed.
-bool solveModelFile(const std::string &model, const TempDir &dir)
-{
-    std::shared_ptr<Storage> root;
-    if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
-        return false;
-    for (const char *ext : {"DAT", "MSH"}) {
-        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
-        if (!bytes)
-            return false;
-        std::ofstream out(dir.file(kBase + "." + ext), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
-    }
-    root.reset();
-    process::Process p;
-    if (!p.start(kSolver, {std::string(protocol::StartToken), kBase, "0", dir.folder()},
-                 dir.file("console.txt")))
-        return false;
-    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
-    if (!rc)
-        p.terminate();
-    return rc == 0;
-}
+const std::string kBase = testing::kWorkBase;
 
 std::vector<char> fileBytes(const std::string &path)
 {
@@ -70,13 +42,7 @@ bool writeSquareModel(const std::string &path, int version)
 {
     auto st = std::make_unique<pre::ModelData>();
     modelfile::buildSquareModel(*st, true, 1.0, true);
-    st->Doc.path = path;
-    st->Doc.modified = 1;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
-    o.create = true;
-    o.writeVersion = version;
-    return modelfile::writeModelFile(*st, path, o).ok;
+    return testing::writeNewModelFile(*st, path, version).ok;
 }
 
 class ConvertedModel : public ::testing::Test

@@ -3,15 +3,13 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
-#include "model/file/storage_access.h"
 #include "pre/mesh/testing/annulus_model.h"
 #include "pre/mesh/testing/model_builder.h"
 #include "pre/mesh/testing/result_displacements.h"
+#include "pre/mesh/testing/solver_run.h"
 
 #include "library/host/scripted_host.h"
-#include "platform/compound_file/compound_file.h"
 #include "platform/process/process.h"
-#include "solver/protocol/solver_protocol.h"
 #include "solver/testing/fake_controller.h"
 #include "solver/testing/temp_dir.h"
 
@@ -32,25 +30,16 @@ using kx::testing_support::operator<<;
 using solver::testing::TempDir;
 using testing::AnnulusSpec;
 
-namespace protocol = solver::protocol;
-
-const std::string kSolver = KX_BIN_DIR "/Solver";
 const std::string kRstDump = KX_BIN_DIR "/rstdump";
 constexpr auto kTimeLimit = std::chrono::seconds(60);
 constexpr double kLameRelTol = 0.005; // the accuracy asked of the whole chain
 constexpr double kOnCircleTol = 1e-4; // node radius against the arc radius
-const std::string kBase = "~KX00001";
+const std::string kBase = testing::kWorkBase;
 
 std::string readText(const std::string &path)
 {
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void saveBytes(const std::string &path, const modelfile::Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Saves the model as a new file and copies its solver input into the work folder as the
@@ -66,14 +55,7 @@ void prepareRun(pre::ModelData &st, const TempDir &dir)
     const modelfile::WriteResult w = modelfile::writeModelFile(st, model, o);
     ASSERT_TRUE(w.ok) << w.message;
 
-    std::shared_ptr<Storage> root;
-    ASSERT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
-    for (const char *ext : {"DAT", "MSH"}) {
-        const std::string name = std::string("Quiva.") + ext;
-        const auto bytes = modelfile::readStream(*root, name, model);
-        ASSERT_TRUE(bytes.has_value()) << name;
-        saveBytes(dir.file(kBase + "." + ext), *bytes);
-    }
+    ASSERT_TRUE(testing::copySolverInput(model, dir));
 }
 
 struct RunCase
@@ -113,13 +95,7 @@ TEST_P(AnnulusEndToEnd, InnerFaceMovesAsLamePredicts)
         ASSERT_TRUE(controller.bind());
         handle = std::to_string(controller.handle());
     }
-    process::Process p;
-    ASSERT_TRUE(p.start(kSolver, {std::string(protocol::StartToken), kBase, handle, dir.folder()},
-                        dir.file("console.txt")));
-    const std::optional<int> rc = p.wait(kTimeLimit);
-    if (!rc)
-        p.terminate(); // a hung solver must not outlive the test
-    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(testing::runSolver(dir, handle), 0);
 
     if (c.controller) {
         EXPECT_TRUE(controller.logic().succeeded()); // WM_COMMAND 4003
@@ -213,13 +189,7 @@ TEST(ExampleModels, OneStepExampleSolves)
     prepareRun(st, dir);
     if (::testing::Test::HasFatalFailure())
         return;
-    process::Process p;
-    ASSERT_TRUE(p.start(kSolver, {std::string(protocol::StartToken), kBase, "0", dir.folder()},
-                        dir.file("console.txt")));
-    const std::optional<int> rc = p.wait(kTimeLimit);
-    if (!rc)
-        p.terminate();
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testing::runSolver(dir), 0);
     EXPECT_EQ(testing::meshStepStatus(dir.file(kBase + ".MSH"), 1), -33) << "step 1 not converged";
 }
 

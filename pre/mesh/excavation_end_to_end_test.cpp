@@ -7,12 +7,10 @@
 
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
-#include "model/file/storage_access.h"
 #include "pre/mesh/testing/result_displacements.h"
+#include "pre/mesh/testing/solver_run.h"
 
 #include "library/host/scripted_host.h"
-#include "platform/compound_file/compound_file.h"
-#include "platform/process/process.h"
 #include "solver/io/input_reader.h"
 #include "solver/io/record_file.h"
 #include "solver/io/solver_error.h"
@@ -38,9 +36,7 @@ namespace {
 using solver::testing::TempDir;
 namespace protocol = solver::protocol;
 
-const std::string kSolver = KX_BIN_DIR "/Solver";
-constexpr auto kTimeLimit = std::chrono::seconds(60);
-const std::string kBase = "~KX00001";
+const std::string kBase = testing::kWorkBase;
 // The controller answers result version 1: 44-byte result records.
 constexpr int kRecordLength = 44;
 // Eight-node elements with linear stress represent both 1-D solutions exactly; what remains is
@@ -97,12 +93,6 @@ std::string readTextForFailure(const std::string &path)
     return text.size() > kShown ? text.substr(text.size() - kShown) : text;
 }
 
-void saveBytes(const std::string &path, const modelfile::Bytes &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 // What the two steps of the example look like to the test.
 struct Written
 {
@@ -130,17 +120,7 @@ void saveStep(pre::ModelData &st, const std::string &model, int step, float rele
 // before a run.
 void copyInput(const std::string &model, const TempDir &dir)
 {
-    std::shared_ptr<Storage> root;
-    EXPECT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
-    if (!root)
-        return;
-    for (const char *ext : {"DAT", "MSH"}) {
-        const std::string name = std::string("Quiva.") + ext;
-        const auto bytes = modelfile::readStream(*root, name, model);
-        EXPECT_TRUE(bytes.has_value()) << name;
-        if (bytes)
-            saveBytes(dir.file(kBase + "." + ext), *bytes);
-    }
+    EXPECT_TRUE(testing::copySolverInput(model, dir));
 }
 
 // Saves both steps (as the program and the example generator do) and copies the input out.
@@ -271,14 +251,7 @@ Solved solve(const TempDir &dir, const Written &w)
     Solved out;
     solver::testing::IpcFakeController controller;
     EXPECT_TRUE(controller.bind());
-    process::Process p;
-    const std::string handle = std::to_string(controller.handle());
-    EXPECT_TRUE(p.start(kSolver, {std::string(protocol::StartToken), kBase, handle, dir.folder()},
-                        dir.file("console.txt")));
-    const std::optional<int> rc = p.wait(kTimeLimit);
-    if (!rc)
-        p.terminate(); // a hung solver must not outlive the test
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(testing::runSolver(dir, std::to_string(controller.handle())), 0);
     EXPECT_TRUE(controller.logic().succeeded()) << "no success message";
     const auto errors = controller.logic().errors();
     EXPECT_TRUE(errors.empty()) << "first error " << (errors.empty() ? 0 : errors.front());

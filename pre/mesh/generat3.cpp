@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "model/solver_input/prefout.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/mesh/merge_region_mesh.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/mesh_completion.h"
@@ -41,12 +42,7 @@ bool validRegion(const pre::ModelData &store, int r)
         if (reg.loopLength[s] < 0 || reg.loopLength[s] > pre::kLoopCapacity)
             return false;
         for (int i = 0; i < reg.loopLength[s]; ++i) {
-            int seg = std::abs(reg.loops[s][i]) - 1;
-            if (seg < 0 || seg >= store.segmentCount)
-                return false;
-            const pre::segment &g = store.SegmentTable[seg];
-            if (g.startKeyPoint < 1 || g.startKeyPoint > store.keyPointCount || g.endKeyPoint < 1 ||
-                g.endKeyPoint > store.keyPointCount)
+            if (!pre::segmentEndsValid(store, std::abs(reg.loops[s][i]) - 1))
                 return false;
         }
     }

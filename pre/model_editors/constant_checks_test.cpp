@@ -8,17 +8,13 @@
 #include "model/file/example_models.h"
 #include "model/file/model_check.h"
 #include "model/file/model_file.h"
-#include "model/file/storage_access.h"
-#include "platform/compound_file/compound_file.h"
-#include "platform/process/process.h"
 #include "platform/testing/case_names.h"
-#include "solver/protocol/solver_protocol.h"
+#include "pre/mesh/testing/solver_run.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -27,40 +23,13 @@ namespace {
 
 using solver::testing::TempDir;
 
-const std::string kBase = "~KX00001";
-
 // Writes the model's file, hands its solver input to the Solver program; true when it ran to
 // its end without an error.
 bool solverAccepts(ModelData &st, const TempDir &dir)
 {
     const std::string path = dir.file("model.pmxl");
-    st.Doc.path = path;
-    st.Doc.modified = 1;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
-    o.create = true;
-    if (!modelfile::writeModelFile(st, path, o).ok)
-        return false;
-    std::shared_ptr<Storage> root;
-    if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
-        return false;
-    for (const char *ext : {"DAT", "MSH"}) {
-        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, path);
-        if (!bytes)
-            return false;
-        std::ofstream out(dir.file(kBase + "." + ext), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
-    }
-    root.reset();
-    process::Process p;
-    if (!p.start(KX_BIN_DIR "/Solver",
-                 {std::string(solver::protocol::StartToken), kBase, "0", dir.folder()},
-                 dir.file("console.txt")))
-        return false;
-    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
-    if (!rc)
-        p.terminate();
-    return rc == 0;
+    return mesh::testing::writeNewModelFile(st, path).ok &&
+           mesh::testing::solveModelFile(path, dir);
 }
 
 enum class Solver { Accepts, Refuses, NotRun };

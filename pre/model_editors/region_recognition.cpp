@@ -63,9 +63,8 @@ struct Graph
 
 bool usable(const ModelData &s, int i)
 {
-    const segment &g = s.SegmentTable[i];
-    return g.startKeyPoint >= 1 && g.endKeyPoint >= 1 && g.startKeyPoint <= s.keyPointCount &&
-           g.endKeyPoint <= s.keyPointCount && g.startKeyPoint != g.endKeyPoint;
+    return segmentEndsValid(s, i) &&
+           s.SegmentTable[i].startKeyPoint != s.SegmentTable[i].endKeyPoint;
 }
 
 Graph buildGraph(const ModelData &s, const std::vector<bool> &removed)

@@ -36,6 +36,19 @@ std::vector<int> polygon(ModelData &s, std::vector<FPoint> pts)
     return k;
 }
 
+// Two squares side by side, (0,0)-(10,10) and (10,0)-(20,10); segment 2 runs (10,0) -> (10,10)
+// between them.
+std::unique_ptr<ModelData> twoSquares()
+{
+    auto s = emptyModel();
+    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
+    Line(*s, k[1], a);
+    Line(*s, a, b);
+    Line(*s, b, k[2]);
+    return s;
+}
+
 std::multiset<int> boundarySegments(const fukur &r)
 {
     std::multiset<int> m;
@@ -183,12 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecognizeAll, ::testing::ValuesIn(kAllCases),
 
 TEST(RegionRecognition, SharedSideHasOppositeSignsAndUseTwo)
 {
-    auto s = emptyModel();
-    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
-    Line(*s, k[1], a);
-    Line(*s, a, b);
-    Line(*s, b, k[2]);
+    auto s = twoSquares();
     recognizeAllRegions(*s);
     ASSERT_EQ(s->regionCount, 2);
     const int shared = 2; // segment 2 runs (10,0) -> (10,10)
@@ -198,13 +206,8 @@ TEST(RegionRecognition, SharedSideHasOppositeSignsAndUseTwo)
 
 TEST(RegionRecognition, RunningTwiceKeepsRecordsAndMaterialsAndNotesNothing)
 {
-    auto s = emptyModel();
+    auto s = twoSquares();
     s->materialCount = 2;
-    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
-    Line(*s, k[1], a);
-    Line(*s, a, b);
-    Line(*s, b, k[2]);
     recognizeAllRegions(*s);
     s->RegionTable[1].materialNumber = 2;
     s->takePendingChanges();
@@ -273,12 +276,7 @@ TEST(RegionRecognition, CornersAreTheFourSharpestVertices)
 
 TEST(RegionRecognition, ClickInsideMakesTheRegionAroundThePointOnce)
 {
-    auto s = emptyModel();
-    const auto k = polygon(*s, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-    const int a = point(*s, 20, 0), b = point(*s, 20, 10);
-    Line(*s, k[1], a);
-    Line(*s, a, b);
-    Line(*s, b, k[2]);
+    auto s = twoSquares();
     RecognitionReport rep;
     EXPECT_EQ(recognizeRegionAt(*s, {15, 5}, rep), 0);
     ASSERT_EQ(s->regionCount, 1);

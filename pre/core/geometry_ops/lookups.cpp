@@ -143,6 +143,15 @@ void DeleteKeyPointAt(ModelData &s, int i)
     }
 }
 
+bool segmentEndsValid(const ModelData &s, int i)
+{
+    if (i < 0 || i >= s.segmentCount)
+        return false;
+    const segment &g = s.SegmentTable[i];
+    return g.startKeyPoint >= 1 && g.startKeyPoint <= s.keyPointCount && g.endKeyPoint >= 1 &&
+           g.endKeyPoint <= s.keyPointCount;
+}
+
 int FindSegmentWithKeyPoint(const ModelData &s, int k)
 {
     for (int j = 0; j < s.segmentCount; ++j) {

@@ -72,6 +72,8 @@ Outcome setKeyPointChecked(ModelData &s, int i, double x, double y);
 // Removes key point i (no segment may use it); later points move down, segment ends follow.
 // Point conditions are renumbered by the caller.
 void DeleteKeyPointAt(ModelData &s, int i);
+// Whether segment i (0-based) is in use and both its ends name key points in use.
+bool segmentEndsValid(const ModelData &s, int i);
 // 1-based number of the first segment that starts or ends at key point k (1-based); 0 none.
 int FindSegmentWithKeyPoint(const ModelData &s, int k);
 // index + 1 for a segment a -> b, -(index + 1) for b -> a, 0 none (1-based numbers, magnitudes).

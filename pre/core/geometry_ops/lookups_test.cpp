@@ -108,6 +108,26 @@ TEST(Searches, SegmentsByEnds)
     EXPECT_EQ(FindSegmentWithKeyPoint(s, 4), 0);
 }
 
+// A damaged file may leave a segment whose ends name no key point; such a segment is not used.
+TEST(Searches, SegmentEndsMustNameKeyPointsInUse)
+{
+    ModelData s;
+    for (int i = 0; i < 3; ++i)
+        point(s, static_cast<float>(i), 0);
+    Line(s, 0, 1);
+    Line(s, 1, 2);
+    Line(s, 2, 0);
+    s.SegmentTable[1].endKeyPoint = 4; // past the three key points in use
+    s.SegmentTable[2].startKeyPoint = 0;
+    struct Case
+    {
+        int segment;
+        bool valid;
+    } cases[] = {{-1, false}, {0, true}, {1, false}, {2, false}, {3, false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(segmentEndsValid(s, c.segment), c.valid) << "segment " << c.segment;
+}
+
 TEST(Searches, ShortArrays)
 {
     std::vector<int16_t> a{4, 7};

@@ -1,4 +1,5 @@
 // The about box words the version from the program's string table, as it always read.
+#include "pre/core/testing/pre_strings.h"
 #include "pre/core/ui/about_dlg2.h"
 
 #include "library/strings/string_table_text.h"
@@ -17,10 +18,7 @@ namespace {
 
 TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
 {
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_GT(kx::registerStringTableText(text.str()), 0);
+    ASSERT_GT(pre::testing::loadPreStrings(), 0);
     testing_support::TempDir tmp;
     CAboutDlg2 dlg(nullptr, tmp.file(""));
     const auto *version = dlg.findChild<QLabel *>("version");
@@ -33,7 +31,7 @@ TEST(AboutBox, ShowsTheVersionAfterItsWordOrErrorWhenUnknown)
     // Another table words it differently: the word is the table's, not the code's.
     ASSERT_GT(kx::registerStringTableText("749\tバージョン %s\n"), 0);
     EXPECT_EQ(CAboutDlg2::versionText("2.6.0"), "バージョン 2.6.0");
-    kx::registerStringTableText(text.str());
+    pre::testing::loadPreStrings();
 }
 
 TEST(AboutBox, NamesTheWorkDrivesFreeSpace)

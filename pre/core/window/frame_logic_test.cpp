@@ -1,5 +1,6 @@
 // The frame's rules without a window: the title, the model status bar, the question before a
 // replacing command (never answered Yes after a failed or abandoned save), the overview debounce.
+#include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_logic.h"
 
 #include "library/host/scripted_host.h"
@@ -18,13 +19,7 @@ namespace {
 class FrameLogic : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        ASSERT_GT(kx::registerStringTableText(ss.str()), 40);
-    }
+    static void SetUpTestSuite() { ASSERT_GT(testing::loadPreStrings(), 40); }
     ModelData store;
 };
 

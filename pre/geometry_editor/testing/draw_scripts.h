@@ -20,6 +20,7 @@
 #include "pre/core/editor_state.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/curve_builders.h"
 #include "pre/geometry_editor/draw_commands.h"
 #include "pre/geometry_editor/tools/guide_line_tool.h"
@@ -264,6 +265,19 @@ inline int addLine(ModelData &s, FPoint a, FPoint b, int16_t lock = 0)
     const int ka = addPoint(s, a.x, a.y);
     const int kb = addPoint(s, b.x, b.y);
     return addLineBetween(s, ka, kb, lock);
+}
+
+// A square region (0, 0)-(10, 10): four new key points, and segments between them
+// counter-clockwise from the origin that form the region's one loop.
+inline void addSquareRegion(ModelData &s)
+{
+    const int a = addPoint(s, 0, 0), b = addPoint(s, 10, 0), c = addPoint(s, 10, 10),
+              d = addPoint(s, 0, 10);
+    addLineBetween(s, a, b);
+    addLineBetween(s, b, c);
+    addLineBetween(s, c, d);
+    addLineBetween(s, d, a);
+    pre::testing::Region(s, {1, 2, 3, 4});
 }
 
 // Segments up to `count` far outside the view: a zigzag of key points, each joined to the next

@@ -15,10 +15,10 @@ constexpr int kCurveChords = 16;
 
 } // namespace
 
-void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
-                       const Selection &sel, float dx, float dy)
+void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+                        const Selection &sel, const std::function<FPoint(FPoint)> &map)
 {
-    auto device = [&](FPoint p) { return worldToDevice(env.view, FPoint{p.x + dx, p.y + dy}); };
+    auto device = [&](FPoint p) { return worldToDevice(env.view, map(p)); };
     for (int16_t k : sel.keyPoints) {
         if (k < 0 || k >= model.keyPointCount)
             continue;
@@ -30,20 +30,22 @@ void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
         if (j < 0 || j >= model.segmentCount)
             continue;
         const SegmentGeom g(model, j);
-        if (!g.isCurve()) {
-            pv.shapes.push_back({PreviewShape::Kind::Line, device(g.A()), device(g.B()),
-                                 brush::KeyPoint, PreviewShape::Pen::Selection});
-            continue;
-        }
+        const int pieces = g.isCurve() ? kCurveChords : 1;
         DevicePoint prev = device(g.A());
-        for (int i = 1; i <= kCurveChords; ++i) {
+        for (int i = 1; i <= pieces; ++i) {
             const DevicePoint next =
-                i == kCurveChords ? device(g.B()) : device(g.PointAt(double(i) / kCurveChords));
+                i == pieces ? device(g.B()) : device(g.PointAt(double(i) / pieces));
             pv.shapes.push_back({PreviewShape::Kind::Line, prev, next, brush::KeyPoint,
                                  PreviewShape::Pen::Selection});
             prev = next;
         }
     }
+}
+
+void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+                       const Selection &sel, float dx, float dy)
+{
+    addMappedSelection(pv, model, env, sel, [=](FPoint p) { return FPoint{p.x + dx, p.y + dy}; });
 }
 
 void RangeTool::cancel()

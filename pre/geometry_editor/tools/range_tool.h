@@ -8,6 +8,8 @@
 #include "pre/core/editor_state.h"
 #include "pre/geometry_editor/tools/tool.h"
 
+#include <functional>
+
 namespace kx::pre::draw {
 
 // "端点は円弧とつながっているので、移動できません。": a drag would tear an arc off the range.
@@ -72,9 +74,12 @@ private:
 // an edit it can take back.
 RangeRelease dropSelection(ModelData &model, const Selection &sel, bool copy, float dx, float dy);
 
-// The selection displaced by (dx, dy) world units as the preview draws it: a square about every
-// selected free key point, every selected segment as its line or, for a curve, as short chords
-// along it.
+// The selection drawn through `map` (world to world) as the preview draws it: a square about
+// every selected free key point, every selected segment as its line or, for a curve, as short
+// chords along it.
+void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
+                        const Selection &sel, const std::function<FPoint(FPoint)> &map);
+// The same displaced by (dx, dy) world units.
 void addMovedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
                        const Selection &sel, float dx, float dy);
 

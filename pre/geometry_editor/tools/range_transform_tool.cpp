@@ -10,46 +10,17 @@
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/tools/range_tool.h"
 
 namespace kx::pre::draw {
 
 namespace {
 
-constexpr int kCurveChords = 16;
 constexpr int kLengthLabel = 41; // "長%.2f"
 constexpr int kAngleLabel = 42;  // "角%.2f°"
 constexpr double kDegreesPerRadian = 180.0 / 3.1415929794311523;
 // The cursor is put this far to the right of a rotation's centre, so the turn starts at 0.
 constexpr int kRotationHandle = 100;
-
-// The selection drawn through `map` (world to world): free key points as squares, segments as
-// lines or chords along their curves.
-void addMappedSelection(Preview &pv, const ModelData &model, const DrawEnv &env,
-                        const Selection &sel, const std::function<FPoint(FPoint)> &map)
-{
-    auto device = [&](FPoint p) { return worldToDevice(env.view, map(p)); };
-    for (int16_t k : sel.keyPoints) {
-        if (k < 0 || k >= model.keyPointCount)
-            continue;
-        const DevicePoint d = device(model.KeyPointTable[k].point());
-        pv.shapes.push_back(
-            {PreviewShape::Kind::Square, d, d, brush::KeyPoint, PreviewShape::Pen::Selection});
-    }
-    for (int16_t j : sel.segments) {
-        if (j < 0 || j >= model.segmentCount)
-            continue;
-        const SegmentGeom g(model, j);
-        const int pieces = g.isCurve() ? kCurveChords : 1;
-        DevicePoint prev = device(g.A());
-        for (int i = 1; i <= pieces; ++i) {
-            const DevicePoint next =
-                i == pieces ? device(g.B()) : device(g.PointAt(double(i) / pieces));
-            pv.shapes.push_back({PreviewShape::Kind::Line, prev, next, brush::KeyPoint,
-                                 PreviewShape::Pen::Selection});
-            prev = next;
-        }
-    }
-}
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "library/strings/string_table_text.h"
+#include "pre/core/testing/pre_strings.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
 
@@ -19,10 +20,7 @@ using testing::internal::addLine;
 
 void registerStrings()
 {
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    ASSERT_GT(kx::registerStringTableText(ss.str()), 2);
+    ASSERT_GT(pre::testing::loadPreStrings(), 2);
 }
 
 TEST(FormatValues, WidthsAndPlainFieldsTakeTheValuesInOrder)

@@ -1,6 +1,7 @@
 // The drawing command table: every command of the window is present with its id, menu place,
 // prompt and palette button; the enabling and checking rules answer from the window's facts;
 // commands whose tools are still to come stay disabled whatever the facts say.
+#include "pre/core/testing/pre_strings.h"
 #include "pre/geometry_editor/ui/draw_command_table.h"
 
 #include "library/strings/string_table.h"
@@ -21,10 +22,7 @@ namespace cmd = draw::cmd;
 
 void registerStrings()
 {
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    ASSERT_GT(kx::registerStringTableText(text.str()), 0);
+    ASSERT_GT(pre::testing::loadPreStrings(), 0);
 }
 
 TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)

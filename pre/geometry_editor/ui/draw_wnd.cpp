@@ -8,6 +8,7 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/ui/window_popup.h"
 #include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/draw_figures.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
@@ -210,14 +211,7 @@ void CDrawWnd::buildMenus()
         QMenu *menu = findPopup(title);
         if (!menu && title == QString::fromUtf8("作図(&D)")) {
             // The window's own popup goes before the zoom menu, as in its menu resource.
-            draw = new QMenu(title, bar);
-            draw->setObjectName("drawMenu");
-            QAction *before = nullptr;
-            for (QAction *a : bar->actions())
-                if (a->text() == QString::fromUtf8("ズーム(&Z)"))
-                    before = a;
-            bar->insertMenu(before, draw);
-            connect(draw, &QMenu::aboutToShow, frame(), &CPreMainWnd::updateCommands);
+            draw = insertWindowPopup(frame(), title, "drawMenu");
             m_menuActions.push_back(draw->menuAction());
             menu = draw;
         }

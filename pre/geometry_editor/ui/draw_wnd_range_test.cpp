@@ -17,6 +17,7 @@
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,52 +38,15 @@ namespace {
 
 namespace dcmd = draw::cmd;
 
-class RangeWindow : public ::testing::Test
+class RangeWindow : public DrawWindowFixture
 {
 public:
     void SetUp() override
     {
-        CDrawWnd::Register();
-        PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        app->frame()->resize(900, 700);
-        app->frame()->show();
-        settle();
-        wnd = dynamic_cast<CDrawWnd *>(app->frame()->GetStepWnd(0));
-        ASSERT_NE(wnd, nullptr);
-        // 400 x 400 pixels, world origin at the lower left, one pixel a unit.
-        wnd->canvas()->setFixedSize(400, 400);
-        wnd->resize(wnd->sizeHint());
-        settle();
-        wnd->ZoomAt(0, 0, 1.0f);
-        wnd->SetOrigin(0, 0);
-        wnd->canvas()->setFocus();
+        DrawWindowFixture::SetUp();
         QGuiApplication::clipboard()->clear();
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(0, {});
-    }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
     const ModelData &model() { return app->store().data(); }
-    QWidget *canvas() { return wnd->canvas(); }
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        QMouseEvent e(type, QPointF(p), QPointF(canvas()->mapToGlobal(p)), button, buttons,
-                      Qt::NoModifier);
-        QApplication::sendEvent(canvas(), &e);
-    }
-    void click(QPoint p)
-    {
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
     void command(int id)
     {
         app->frame()->updateCommands(); // as the menu does when it opens
@@ -116,12 +80,6 @@ public:
         const StoreCheck c = checkStore(model(), app->frame()->editor().selection);
         EXPECT_TRUE(c.ok()) << c.text();
     }
-
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
-    std::unique_ptr<CPrepApp> app;
-    CDrawWnd *wnd = nullptr;
 };
 
 TEST_F(RangeWindow, CopiedRangePastesWhereClickedAlsoIntoAReplacedModel)

@@ -26,6 +26,7 @@
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,62 +68,25 @@ QRgb colourRefRgb(uint32_t c)
     return colourRef(c).rgb() & 0xFFFFFF;
 }
 
-class DrawWindow : public ::testing::Test
+class DrawWindow : public DrawWindowFixture
 {
 public:
     void SetUp() override
     {
-        CDrawWnd::Register();
-        PreProcessorSettings().MDIMaximized.setValue(false);
-        app = std::make_unique<CPrepApp>(&host);
-        ASSERT_TRUE(app->InitInstance({}, false));
-        frame()->resize(900, 700);
-        frame()->show();
-        settle();
-        wnd = dynamic_cast<CDrawWnd *>(frame()->GetStepWnd(0));
-        ASSERT_NE(wnd, nullptr);
-        // The scripts' view: 400 x 400 pixels, world origin at the lower left, 1 pixel a unit.
-        wnd->canvas()->setFixedSize(400, 400);
-        wnd->resize(wnd->sizeHint());
-        settle();
-        wnd->ZoomAt(0, 0, 1.0f);
-        wnd->SetOrigin(0, 0);
+        DrawWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const ViewTransform &v = wnd->view().transform();
         ASSERT_EQ(v.width, 400);
         ASSERT_EQ(v.height, 400);
         ASSERT_EQ(v.scale, 1.0f);
         ASSERT_EQ(v.originX, 0);
         ASSERT_EQ(v.originY, 0);
-        wnd->canvas()->setFocus();
         QObject::connect(frame(), &CPreMainWnd::modelChangeBroadcast, frame(),
                          [this](int) { ++notices; });
     }
-    void TearDown() override
-    {
-        app.reset();
-        setStepWindowFactory(0, {});
-    }
 
-    CPreMainWnd *frame() { return app->frame(); }
     ModelStore &store() { return app->store(); }
-    QWidget *canvas() { return wnd->canvas(); }
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-    }
-
-    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
-              Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        QMouseEvent e(type, QPointF(p), QPointF(canvas()->mapToGlobal(p)), button, buttons, mods);
-        QApplication::sendEvent(canvas(), &e);
-    }
-    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
-    {
-        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
-        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
-    }
     void move(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, mods);
@@ -147,11 +111,6 @@ public:
     }
 
     TempDir tmp;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
-    std::unique_ptr<CPrepApp> app;
-    CDrawWnd *wnd = nullptr;
     int notices = 0;
 };
 

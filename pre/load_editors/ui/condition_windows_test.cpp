@@ -18,10 +18,7 @@
 #include "model/file/example_models.h"
 #include "model/file/model_dump.h"
 #include "model/file/model_file.h"
-#include "model/file/storage_access.h"
 #include "model/loads/load_ops.h"
-#include "platform/compound_file/compound_file.h"
-#include "platform/process/process.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
@@ -32,7 +29,7 @@
 #include "pre/load_editors/condition_drawing.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/mesh/testing/result_displacements.h"
-#include "solver/protocol/solver_protocol.h"
+#include "pre/mesh/testing/solver_run.h"
 #include "solver/testing/fake_controller.h"
 
 #include <QApplication>
@@ -46,7 +43,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -56,8 +52,7 @@ namespace {
 
 using testing_support::TempDir;
 
-const std::string kSolver = KX_BIN_DIR "/Solver";
-const std::string kBase = "~KX00001";
+const std::string kBase = mesh::testing::kWorkBase;
 constexpr int kRecordLength = 44;
 
 // The example's second step: key points 1 (0,0), 2 (10,0), 3 (10,5), 4 (0,5); segments 0 base
@@ -285,31 +280,13 @@ Solved solve(const std::string &model, const ModelData &st)
 {
     Solved out;
     TempDir dir;
-    std::shared_ptr<Storage> root;
-    EXPECT_FALSE(Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)));
-    if (!root)
+    if (!mesh::testing::copySolverInput(model, dir)) {
+        ADD_FAILURE() << "no solver input in " << model;
         return out;
-    for (const char *ext : {"DAT", "MSH"}) {
-        const std::string name = std::string("Quiva.") + ext;
-        const auto bytes = modelfile::readStream(*root, name, model);
-        EXPECT_TRUE(bytes.has_value()) << name;
-        if (!bytes)
-            return out;
-        std::ofstream f(dir.file(kBase + "." + ext), std::ios::binary);
-        f.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
     }
-    root.reset();
     solver::testing::IpcFakeController controller;
     EXPECT_TRUE(controller.bind());
-    process::Process p;
-    const std::string handle = std::to_string(controller.handle());
-    const std::string folder = dir.path().string() + "/";
-    EXPECT_TRUE(p.start(kSolver, {std::string(solver::protocol::StartToken), kBase, handle, folder},
-                        dir.file("console.txt")));
-    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
-    if (!rc)
-        p.terminate();
-    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(mesh::testing::runSolver(dir, std::to_string(controller.handle())), 0);
     EXPECT_TRUE(controller.logic().errors().empty());
     for (int i = 0; i < st.nodeCount; ++i)
         out.nodes.push_back({st.NodeCoordTable[i], st.NodeCoordTable[kMaxNodes + i]});

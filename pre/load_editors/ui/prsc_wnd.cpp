@@ -58,26 +58,26 @@ void CPrscWnd::buildCommands()
         const char *text;
         int code;
     };
-    const Item surface[] = {{prsc::SurfaceX, "X方向 面拘束(&X)...", conditions::kRestrainX},
-                            {prsc::SurfaceY, "Y方向 面拘束(&Y)...", conditions::kRestrainY},
-                            {prsc::SurfaceXY, "XY方向 面拘束(&A)...", conditions::kRestrainXY}};
-    for (const Item &i : surface)
-        m_menu->add(
-            i.id, QString::fromUtf8(i.text), QString::fromUtf8(i.text).remove("..."),
-            [this, c = i.code] { setSurfaceRestraint(c); },
-            [data, sel] {
-                return conditions::hasRestrainableSegment(data(), sel(), ctrlShiftHeld());
-            });
-    m_menu->addSeparator();
-    const Item point[] = {{prsc::PointX, "X方向 点拘束(&X)...", conditions::kRestrainX},
-                          {prsc::PointY, "Y方向 点拘束(&Y)...", conditions::kRestrainY},
-                          {prsc::PointXY, "XY方向 点拘束(&A)...", conditions::kRestrainXY}};
-    for (const Item &i : point)
-        m_menu->add(
-            i.id, QString::fromUtf8(i.text), QString::fromUtf8(i.text).remove("..."),
-            [this, c = i.code] { setPointRestraint(c); },
-            [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
-    m_menu->addSeparator();
+    // One item a direction; its status text is its text without the ellipsis.
+    const auto addDirections = [this](const Item(&items)[3], void (CPrscWnd::*run)(int),
+                                      const std::function<bool()> &enabled) {
+        for (const Item &i : items)
+            m_menu->add(
+                i.id, QString::fromUtf8(i.text), QString::fromUtf8(i.text).remove("..."),
+                [this, run, c = i.code] { (this->*run)(c); }, enabled);
+        m_menu->addSeparator();
+    };
+    addDirections({{prsc::SurfaceX, "X方向 面拘束(&X)...", conditions::kRestrainX},
+                   {prsc::SurfaceY, "Y方向 面拘束(&Y)...", conditions::kRestrainY},
+                   {prsc::SurfaceXY, "XY方向 面拘束(&A)...", conditions::kRestrainXY}},
+                  &CPrscWnd::setSurfaceRestraint, [data, sel] {
+                      return conditions::hasRestrainableSegment(data(), sel(), ctrlShiftHeld());
+                  });
+    addDirections({{prsc::PointX, "X方向 点拘束(&X)...", conditions::kRestrainX},
+                   {prsc::PointY, "Y方向 点拘束(&Y)...", conditions::kRestrainY},
+                   {prsc::PointXY, "XY方向 点拘束(&A)...", conditions::kRestrainXY}},
+                  &CPrscWnd::setPointRestraint,
+                  [data, sel] { return conditions::hasUnpinnedKeyPoint(data(), sel()); });
     m_menu->add(
         prsc::Pin, QString::fromUtf8("ピン連結(&P)..."), QString::fromUtf8("ピン連結"),
         [this] { pinConnection(); },

@@ -2,12 +2,12 @@
 
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/window_popup.h"
 
 #include <QAction>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMenuBar>
 
 namespace kx::pre::ui {
 
@@ -21,16 +21,8 @@ StepMenu::StepMenu(CSubWnd *window, const char *title, const char *objectName)
     : QObject(window), m_window(window)
 {
     CPreMainWnd *f = window->frame();
-    QMenuBar *bar = f->menuBar();
-    m_menu = new QMenu(QString::fromUtf8(title), bar);
-    m_menu->setObjectName(objectName);
-    QAction *before = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
-            before = a;
-    bar->insertMenu(before, m_menu);
+    m_menu = insertWindowPopup(f, QString::fromUtf8(title), objectName);
     m_menu->menuAction()->setVisible(false);
-    connect(m_menu, &QMenu::aboutToShow, f, &CPreMainWnd::updateCommands);
     connect(f->mdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { activated(w == m_window); });
 }

@@ -4,6 +4,7 @@
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/load_editors/ui/step_menu.h"
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
 #include "pre/mesh/ui/mesh_commands.h"
@@ -11,9 +12,7 @@
 #include <QAction>
 #include <QFontMetrics>
 #include <QKeyEvent>
-#include <QMdiArea>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -61,58 +60,37 @@ CCenWnd::CCenWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store, 
 {
     buildCommands();
     canvas()->installEventFilter(this);
-    connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
-            [this](QMdiSubWindow *w) { activated(w == this); });
 }
 
 void CCenWnd::buildCommands()
 {
-    CPreMainWnd *f = frame();
-    QAction *count = f->addCommand(
-        kSetCount, [this] { setDivisionCount(); },
-        [this](QAction *a) { a->setEnabled(m_active && !m_selection.empty()); });
-    count->setText(QString::fromUtf8("分割数設定(&N)..."));
-    count->setStatusTip(S(kSetCount).section('\n', 0, 0));
-    QAction *level = f->addCommand(
-        kOverallLevel, [this] { overallLevel(); },
-        [this](QAction *a) { a->setEnabled(m_active && store().data().StepCount == 1); });
-    level->setText(QString::fromUtf8("全体分割レベル(&L)..."));
-    level->setStatusTip(S(kOverallLevel).section('\n', 0, 0));
-
     // The window's popup, shown in the frame's menu bar while the window is active.
-    QMenuBar *bar = f->menuBar();
-    m_menu = new QMenu(QString::fromUtf8("分割(&V)"), bar);
-    m_menu->setObjectName("divisionMenu");
-    m_menu->addAction(count);
-    m_menu->addAction(level);
-    QAction *before = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
-            before = a;
-    bar->insertMenu(before, m_menu);
-    m_menu->menuAction()->setVisible(false);
-    connect(m_menu, &QMenu::aboutToShow, f, &CPreMainWnd::updateCommands);
+    m_menu = new StepMenu(this, "分割(&V)", "divisionMenu");
+    m_menu->onActivated = [this](bool active) {
+        if (active)
+            activated();
+    };
+    m_menu->add(
+        kSetCount, QString::fromUtf8("分割数設定(&N)..."), S(kSetCount).section('\n', 0, 0),
+        [this] { setDivisionCount(); }, [this] { return !m_selection.empty(); });
+    m_menu->add(
+        kOverallLevel, QString::fromUtf8("全体分割レベル(&L)..."),
+        S(kOverallLevel).section('\n', 0, 0), [this] { overallLevel(); },
+        [this] { return store().data().StepCount == 1; });
 }
 
-void CCenWnd::activated(bool active)
+void CCenWnd::activated()
 {
-    if (active == m_active)
-        return;
-    m_active = active;
-    m_menu->menuAction()->setVisible(active);
-    if (active) {
-        frame()->SetPrompt(2600);
-        if (m_densityMessage) {
-            m_densityMessage = false;
-            canvas()->update();
-            // After the activation has finished: the box must not run inside it.
-            QTimer::singleShot(0, this, [] {
-                host().beep(mb::IconAsterisk);
-                host().messageBox(S(2608).toStdString(), S(2605).toStdString(), mb::IconAsterisk);
-            });
-        }
+    frame()->SetPrompt(2600);
+    if (m_densityMessage) {
+        m_densityMessage = false;
+        canvas()->update();
+        // After the activation has finished: the box must not run inside it.
+        QTimer::singleShot(0, this, [] {
+            host().beep(mb::IconAsterisk);
+            host().messageBox(S(2608).toStdString(), S(2605).toStdString(), mb::IconAsterisk);
+        });
     }
-    frame()->updateCommands();
 }
 
 kx::mesh::LabelBox CCenWnd::labelBox() const

@@ -12,9 +12,10 @@
 #include <vector>
 
 class QAction;
-class QMenu;
 
 namespace kx::pre::ui {
+
+class StepMenu;
 
 class CCenWnd : public CSubWnd
 {
@@ -59,7 +60,8 @@ protected:
 private:
     enum class Drag { None, Band, Centre };
     void buildCommands();
-    void activated(bool active);
+    // The window has become the active one.
+    void activated();
     void refusedLocked();
     int pickedLabel(QPoint p) const;
     void drawLabel(QPainter &p, QPoint centre, int count, const QColor &fill) const;
@@ -75,8 +77,7 @@ private:
     int m_highlight = 0; // 1-based region of a failed density test, 0 none
     bool m_densityMessage = false;
     bool m_lastRelative = false;
-    bool m_active = false;
-    QMenu *m_menu = nullptr; // the window's popup in the frame's menu bar
+    StepMenu *m_menu = nullptr; // the window's popup in the frame's menu bar
 };
 
 } // namespace kx::pre::ui

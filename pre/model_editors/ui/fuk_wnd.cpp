@@ -8,6 +8,7 @@
 #include "model/material_table.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
+#include "pre/core/ui/window_popup.h"
 #include "pre/model_editors/material_library.h"
 #include "pre/model_editors/region_edits.h"
 #include "pre/model_editors/region_recognition.h"
@@ -160,21 +161,13 @@ void CFukWnd::buildCommands()
 
 void CFukWnd::buildMenus()
 {
-    QMenuBar *bar = frame()->menuBar();
-    m_menu = new QMenu(QString::fromUtf8("解析域(&R)"), bar);
-    m_menu->setObjectName("regionMenu");
-    QAction *before = nullptr;
-    for (QAction *a : bar->actions())
-        if (a->text() == QString::fromUtf8("ズーム(&Z)"))
-            before = a;
-    bar->insertMenu(before, m_menu);
+    m_menu = insertWindowPopup(frame(), QString::fromUtf8("解析域(&R)"), "regionMenu");
     for (const CommandText &c : kWindowCommands) {
         if (c.id)
             m_menu->addAction(frame()->action(c.id));
         else
             m_menu->addSeparator();
     }
-    connect(m_menu, &QMenu::aboutToShow, frame(), &CPreMainWnd::updateCommands);
     m_menuActions.push_back(m_menu->menuAction());
     m_menu->menuAction()->setVisible(false);
 

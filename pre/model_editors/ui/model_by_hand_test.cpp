@@ -15,10 +15,7 @@
 #include "model/file/example_models.h"
 #include "model/file/model_check.h"
 #include "model/file/model_file.h"
-#include "model/file/storage_access.h"
 #include "model/solver_input/step_counts.h"
-#include "platform/compound_file/compound_file.h"
-#include "platform/process/process.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -26,11 +23,11 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/mesh/renumber_nodes.h"
 #include "pre/mesh/testing/model_builder.h"
+#include "pre/mesh/testing/solver_run.h"
 #include "pre/model_editors/material_library.h"
 #include "pre/model_editors/region_recognition.h"
 #include "pre/model_editors/ui/material_dialogs.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
-#include "solver/protocol/solver_protocol.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,7 +44,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 
 namespace kx::pre::ui {
@@ -100,31 +96,6 @@ void type(QLineEdit *e, const QString &text)
     input::keyClick(e, Qt::Key_Backspace);
     for (QChar c : text)
         input::keyClick(e, Qt::Key_unknown, Qt::NoModifier, QString(c));
-}
-
-bool solverAccepts(const std::string &model, const TempDir &dir)
-{
-    std::shared_ptr<Storage> root;
-    if (Failed(StgOpenStorage(model, STGM_READ | STGM_SHARE_DENY_WRITE, root)))
-        return false;
-    for (const char *ext : {"DAT", "MSH"}) {
-        const auto bytes = modelfile::readStream(*root, std::string("Quiva.") + ext, model);
-        if (!bytes)
-            return false;
-        std::ofstream out(dir.file(std::string("~KX00001.") + ext), std::ios::binary);
-        out.write(reinterpret_cast<const char *>(bytes->data()), std::streamsize(bytes->size()));
-    }
-    root.reset();
-    process::Process p;
-    if (!p.start(
-            KX_BIN_DIR "/Solver",
-            {std::string(solver::protocol::StartToken), "~KX00001", "0", dir.path().string() + "/"},
-            dir.file("console.txt")))
-        return false;
-    const std::optional<int> rc = p.wait(std::chrono::seconds(60));
-    if (!rc)
-        p.terminate();
-    return rc == 0;
 }
 
 class ModelByHand : public ::testing::Test
@@ -314,7 +285,7 @@ TEST_F(ModelByHand, ExcavationGeometryBecomesAModelTheSolverTakes)
     frame()->runCommand(cmd::SaveAs);
     ASSERT_EQ(store().doc().path, path);
     TempDir run;
-    EXPECT_TRUE(solverAccepts(path, run));
+    EXPECT_TRUE(mesh::testing::solveModelFile(path, run));
 
     // Reopened, the dialogs show the same values.
     frame()->runCommand(cmd::New);

@@ -4,6 +4,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/strings/string_table_text.h"
+#include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_shell.h"
 
 #include <deque>
@@ -27,15 +28,6 @@ inline void PrintTo(const ItemState &s, std::ostream *os)
 }
 
 namespace testing {
-
-// The pre-processor's string table, as the program registers it.
-inline int loadPreStrings()
-{
-    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_strings.txt");
-    std::stringstream text;
-    text << in.rdbuf();
-    return kx::registerStringTableText(text.str());
-}
 
 class RecordingShell : public FrameShell
 {

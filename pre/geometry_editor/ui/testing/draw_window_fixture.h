@@ -1,0 +1,74 @@
+#pragma once
+// The real pre-processor frame (offscreen) with its drawing window open: the canvas 400 x 400
+// pixels, the world origin at its lower left, one pixel a unit; mouse events go to the canvas.
+
+#include "library/host/scripted_host.h"
+#include "library/settings/pre_processor_settings.h"
+#include "library/settings/settings_backend.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/prep_app.h"
+#include "pre/geometry_editor/ui/draw_wnd.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kx::pre::ui {
+
+class DrawWindowFixture : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        CDrawWnd::Register();
+        PreProcessorSettings().MDIMaximized.setValue(false);
+        app = std::make_unique<CPrepApp>(&host);
+        ASSERT_TRUE(app->InitInstance({}, false));
+        frame()->resize(900, 700);
+        frame()->show();
+        settle();
+        wnd = dynamic_cast<CDrawWnd *>(frame()->GetStepWnd(0));
+        ASSERT_NE(wnd, nullptr);
+        wnd->canvas()->setFixedSize(400, 400);
+        wnd->resize(wnd->sizeHint());
+        settle();
+        wnd->ZoomAt(0, 0, 1.0f);
+        wnd->SetOrigin(0, 0);
+        wnd->canvas()->setFocus();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        setStepWindowFactory(0, {});
+    }
+
+    CPreMainWnd *frame() { return app->frame(); }
+    QWidget *canvas() { return wnd->canvas(); }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    void send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QMouseEvent e(type, QPointF(p), QPointF(canvas()->mapToGlobal(p)), button, buttons, mods);
+        QApplication::sendEvent(canvas(), &e);
+    }
+    void click(QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton, mods);
+        send(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton, mods);
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    ScriptedHost host;
+    std::unique_ptr<CPrepApp> app;
+    CDrawWnd *wnd = nullptr;
+};
+
+} // namespace kx::pre::ui
