@@ -119,7 +119,6 @@ private:
     uint32_t m_number = 0; // the sender's last message, or the last the holder took
     uint32_t m_known = 0;  // the sender: the last number it saw taken
     bool m_broken = false;
-    bool m_lastAhead = false; // the holder: the last message was sent ahead
 };
 
 } // namespace kx::ipc

@@ -53,12 +53,11 @@ void futexWake(std::atomic<uint32_t> &word)
 // Waits until `word` is no longer `old`; false when `stillThere` says to stop waiting. The
 // sleeping flag and the word are each stored before the other is read (both sequentially
 // consistent), so that a change is never published while the waiter goes to sleep unseen.
-// Without `spin` it goes to sleep at once.
 bool waitForChange(std::atomic<uint32_t> &word, uint32_t old, std::atomic<uint32_t> &sleeping,
-                   const SharedChannel::StillThere &stillThere, bool spin = true)
+                   const SharedChannel::StillThere &stillThere)
 {
     const auto start = Clock::now();
-    for (unsigned i = 1; spin; ++i) {
+    for (unsigned i = 1;; ++i) {
         if (word.load(std::memory_order_acquire) != old)
             return true;
         if (i % 16 != 0) {
@@ -105,7 +104,7 @@ SharedChannel::~SharedChannel()
 
 SharedChannel::SharedChannel(SharedChannel &&other) noexcept
     : m_memory(other.m_memory), m_number(other.m_number), m_known(other.m_known),
-      m_broken(other.m_broken), m_lastAhead(other.m_lastAhead)
+      m_broken(other.m_broken)
 {
     other.m_memory = nullptr;
 }
@@ -119,7 +118,6 @@ SharedChannel &SharedChannel::operator=(SharedChannel &&other) noexcept
         m_number = other.m_number;
         m_known = other.m_known;
         m_broken = other.m_broken;
-        m_lastAhead = other.m_lastAhead;
         other.m_memory = nullptr;
     }
     return *this;
@@ -199,9 +197,9 @@ bool SharedChannel::write(const MessageRecord &m, uint32_t flags, const StillThe
         publish(mem.sent, ++m_number, mem.holderSleeping);
         return true;
     }
-    // Sent ahead: the holder, asleep, is woken only once half the ring waits for it (or at its
-    // next look, or by a message waited for), so that a stream costs few wake-ups and the holder
-    // no processor time while it waits.
+    // Sent ahead: a holder that has gone to sleep (the sender computed for a while) is woken only
+    // once half the ring waits for it, or at its next look, or by a message waited for, so that a
+    // stream costs few wake-ups.
     mem.sent.store(++m_number);
     if (m_number - m_known >= kChannelRing / 2) {
         m_known = mem.taken.load(std::memory_order_acquire);
@@ -241,9 +239,7 @@ bool SharedChannel::drain(int32_t *standing, const StillThere &holderThere)
 bool SharedChannel::next(MessageRecord &m, bool &ahead, const StillThere &stillServing)
 {
     ChannelMemory &mem = *m_memory;
-    // After a message sent ahead the holder need not stay awake: the sender wakes it when it
-    // waits for something.
-    if (!waitForChange(mem.sent, m_number, mem.holderSleeping, stillServing, !m_lastAhead))
+    if (!waitForChange(mem.sent, m_number, mem.holderSleeping, stillServing))
         return false;
     // The sender never runs more than a ring ahead of what was taken.
     if (mem.sent.load(std::memory_order_acquire) - m_number > kChannelRing) {
@@ -256,7 +252,7 @@ bool SharedChannel::next(MessageRecord &m, bool &ahead, const StillThere &stillS
     m.lParam = static_cast<int32_t>(r.lParam.load(std::memory_order_relaxed));
     const uint32_t flags = r.flags.load(std::memory_order_relaxed);
     m.wantsReply = (flags & FlagWantsReply) != 0;
-    ahead = m_lastAhead = (flags & ChannelFlagAhead) != 0;
+    ahead = (flags & ChannelFlagAhead) != 0;
     return true;
 }
 
