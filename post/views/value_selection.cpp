@@ -7,7 +7,7 @@
 namespace kx::post {
 namespace {
 
-constexpr std::size_t kHeader = 12, kPointBytes = 10;
+constexpr std::size_t kPointBytes = 10;
 
 bool validKind(std::int32_t k)
 {

@@ -100,7 +100,7 @@ FPoint ModifyEndPointTool::target(const ModelData &model, FPoint w) const
     return first.PointAtAngle(first.ParamOfAngle(t), 0.0f);
 }
 
-bool ModifyEndPointTool::moveTo(ModelData &model, const DrawEnv &env, FPoint to) const
+bool ModifyEndPointTool::dropAt(ModelData &model, const DrawEnv &env, FPoint to) const
 {
     const FPoint old = model.KeyPointTable[m_key].point();
     if (to == old)
@@ -156,7 +156,7 @@ ToolOutcome ModifyEndPointTool::acceptPoint(ModelData &model, const DrawEnv &env
     if (m_step == 0)
         return pick(model, env, p);
     const FPoint to = target(model, p.world);
-    const bool moved = moveTo(model, env, to);
+    const bool moved = dropAt(model, env, to);
     cancel(); // dropped or refused, the point is let go
     if (!moved) {
         beepMessageId(text::CannotMoveOntoExisting);

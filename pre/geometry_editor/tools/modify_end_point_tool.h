@@ -36,7 +36,7 @@ private:
     ToolOutcome pick(const ModelData &model, const DrawEnv &env, const PointInput &p);
     // Where the point goes for a pointer at `w`: on the first arc's curve when arcs end there.
     FPoint target(const ModelData &model, FPoint w) const;
-    bool moveTo(ModelData &model, const DrawEnv &env, FPoint to) const;
+    bool dropAt(ModelData &model, const DrawEnv &env, FPoint to) const;
 
     int m_step = 0;
     int m_key = -1;                // 0-based
