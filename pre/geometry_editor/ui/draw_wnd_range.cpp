@@ -26,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace kx::pre::ui {
 
 namespace {
@@ -314,13 +316,20 @@ void CDrawWnd::askMirrorAxis()
     // The mouse belongs to the questions while they are open.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
-    CZConfirm dlg(this, tool->mirrorVertical());
-    if (dlg.exec() != QDialog::Accepted || m_rangeTool.get() != tool) {
-        if (m_rangeTool.get() == tool)
-            tool->back();
-        return;
+    bool vertical = m_mirrorAxisVertical;
+    if (m_typedMirrorVertical) {
+        vertical = *std::exchange(m_typedMirrorVertical, std::nullopt);
+    } else {
+        CZConfirm dlg(this, vertical);
+        if (dlg.exec() != QDialog::Accepted || m_rangeTool.get() != tool) {
+            if (m_rangeTool.get() == tool)
+                tool->back();
+            return;
+        }
+        vertical = dlg.vertical();
     }
-    if (tool->setMirrorAxis(store().data(), dlg.vertical()) == 0) {
+    m_mirrorAxisVertical = vertical;
+    if (tool->setMirrorAxis(store().data(), vertical) == 0) {
         draw::beepMessageId(draw::range_msg::MirrorAxisInRange);
         return;
     }

@@ -174,6 +174,73 @@ TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
     expectConsistent();
 }
 
+// Numeric input while the mirror copy waits for its axis asks for the axis point and its
+// direction together, so the direction is not asked again; the next one starts with the
+// direction chosen last.
+TEST_F(RangeWindow, TypedMirrorAxisGivesPointAndDirectionAtOnce)
+{
+    drawLine(); // (100, 100)-(200, 100)
+    struct Answer
+    {
+        const char *name;
+        bool vertical;
+        QString x, y;
+        FPoint copiedStart; // where the copy of the line's first point lands
+    };
+    const Answer answers[] = {{"vertical axis x = 250", true, "250", "7", {400, 100}},
+                              {"horizontal axis y = 50", false, "-3", "50", {100, 0}}};
+    bool lastVertical = true;
+    for (const Answer &a : answers) {
+        SCOPED_TRACE(a.name);
+        const int segments = model().segmentCount;
+        selectRange({90, 280}, {210, 320}); // the first line only
+        command(dcmd::MirrorCopy);
+        int shown = 0, confirmShown = 0;
+        bool startedVertical = false;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (qobject_cast<CZConfirm *>(modal)) {
+                ++confirmShown;
+                static_cast<QDialog *>(modal)->reject();
+                return;
+            }
+            auto *dlg = qobject_cast<CZhouCopy *>(modal);
+            if (!dlg)
+                return;
+            ++shown;
+            startedVertical = dlg->verticalButton()->isChecked();
+            (a.vertical ? dlg->verticalButton() : dlg->horizontalButton())->click();
+            for (auto [e, text] : {std::pair{dlg->field(0), a.x}, std::pair{dlg->field(1), a.y}}) {
+                e->setFocus();
+                QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+                QApplication::sendEvent(e, &all);
+                for (QChar ch : text) {
+                    QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(e, &k);
+                }
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dlg->field(1), &enter);
+        });
+        answering.start(5);
+        host.boxAnswers.push_back(id::Yes); // "copy with this axis?"
+        command(dcmd::NumericInput);
+        answering.stop();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(confirmShown, 0) << "the direction was typed";
+        EXPECT_EQ(startedVertical, lastVertical);
+        lastVertical = a.vertical;
+        ASSERT_EQ(model().segmentCount, segments + 1);
+        const segment &copy = model().SegmentTable[segments];
+        const FPoint ends[] = {model().KeyPointTable[copy.startKeyPoint - 1].point(),
+                               model().KeyPointTable[copy.endKeyPoint - 1].point()};
+        EXPECT_TRUE(ends[0] == a.copiedStart || ends[1] == a.copiedStart);
+        EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+        expectConsistent();
+    }
+}
+
 TEST_F(RangeWindow, AutomaticIntersectionsCutTheCrossingLinesOfTheRange)
 {
     ModelData &d = app->store().fileAccess();

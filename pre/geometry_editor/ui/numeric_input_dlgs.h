@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 namespace kx::pre::ui {
 
@@ -50,6 +51,25 @@ public:
     CXYInput(QWidget *parent, double x, double y);
     double x() const { return value(0); }
     double y() const { return value(1); }
+};
+
+// "対称軸参照点座標": the mirror copy's axis typed as a point and a direction.
+class CZhouCopy : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    // `at`: the world point of the last press; `vertical`: the direction chosen last.
+    CZhouCopy(QWidget *parent, FPoint at, bool vertical);
+    double x() const { return value(0); }
+    double y() const { return value(1); }
+    bool vertical() const;
+
+    QRadioButton *verticalButton() const { return m_vertical; }
+    QRadioButton *horizontalButton() const { return m_horizontal; }
+
+private:
+    QRadioButton *m_vertical;
+    QRadioButton *m_horizontal;
 };
 
 class CParaInput : public CNumbersDialog
