@@ -389,6 +389,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, TypedCrossingArcs,
                                               "円弧半径(&V)"}),
                          kx::testing_support::CaseName{});
 
+// The crossing arc by its centre and two ends, replayed with the mouse: centre (150, 80), first
+// end (180, 80), second end (120, 80). Over the top the half circle crosses the range line twice,
+// as the typed arcs above do; under the centre it misses it and is made whole.
+struct CentreEndsReplay
+{
+    std::string name;
+    std::vector<QPoint> path; // mouse moves between the first end and the last click
+    int keyPoints, segments, circles;
+};
+
+class CrossingArcFromCentre : public RangeWindow,
+                              public ::testing::WithParamInterface<CentreEndsReplay>
+{
+};
+
+TEST_P(CrossingArcFromCentre, FollowsTheMouseAndEndsTheRange)
+{
+    const CentreEndsReplay &c = GetParam();
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    wnd->controller().settings().arcInputMode = draw::mode::ArcCentreEnds;
+    command(dcmd::CrossingArc);
+    for (QPoint p : {QPoint(150, 320), QPoint(180, 320)}) {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        click(p);
+    }
+    for (QPoint p : c.path)
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    click({120, 320});
+    EXPECT_EQ(model().keyPointCount, c.keyPoints);
+    EXPECT_EQ(model().segmentCount, c.segments);
+    EXPECT_EQ(model().circleCount, c.circles);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CrossingArcFromCentre,
+    ::testing::Values(
+        CentreEndsReplay{"OverTheTop", {{171, 299}, {150, 290}, {129, 299}, {120, 320}}, 7, 7, 4},
+        CentreEndsReplay{
+            "UnderTheCentre", {{171, 341}, {150, 350}, {129, 341}, {120, 320}}, 4, 2, 1}),
+    kx::testing_support::CaseName{});
+
 TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
 {
     drawLine();
