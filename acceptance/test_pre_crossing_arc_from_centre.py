@@ -50,10 +50,10 @@ def scenario(s):
     for p in (at(0.57, 0.48), at(0.5, 0.45), at(0.43, 0.48), at(0.4, 0.55)):
         s.move_to(*p)
     s.click_at(*at(0.4, 0.55))
-    s.screenshot("crossing-arc-from-centre")
 
     saved = s.path("crossed.pmxl")
     s.save_model_as(pre, frame, saved)
+    s.screenshot("crossing-arc-from-centre")
     dump = kxaccept.run_tool("pmxldump", saved)
     keys = kxaccept.key_points(dump)
     check(len(keys) == 7, f"{len(keys)} key points saved, not 7: {keys}")

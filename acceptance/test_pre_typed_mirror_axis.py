@@ -51,6 +51,7 @@ def scenario(s):
     wait_until("the horizontal axis chosen", lambda: s.has_state(radio, s.atspi.STATE_CHECKED))
     s.replace_text(s.find(dlg, "text", "Ｘ座標値(&X)"), "0")
     s.replace_text(s.find(dlg, "text", "Ｙ座標値(&Y)"), repr(axis))
+    s.screenshot("typed-mirror-axis")
     s.click(s.find(dlg, "push button", "OK"))
     wait_until("the dialog to close", lambda: not s.showing(dlg))
     # The next question is whether to copy: the direction was typed already.
