@@ -7,6 +7,7 @@
 #include "model/geometry/angles.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/geometry_editor/crossing_tools.h"
 #include "pre/geometry_editor/intersections.h"
 #include "pre/geometry_editor/view_mapping.h"
 
@@ -249,6 +250,8 @@ ToolOutcome ArcTool::secondEnd(ModelData &model, const DrawEnv &env, const Point
         beepMessageId(locked.messageId);
         return ToolOutcome::refused(locked.messageId);
     }
+    if (m_range)
+        return crossArc(model, env, t.world);
     SnapRecord startSnap = m_startSnap;
     TakenPoint first{m_second, m_secondDevice, false};
     if (SnapOrAddKeyPoint(model, noGrid, first, startSnap, false, false, true, &refusal) ==
@@ -268,6 +271,24 @@ ToolOutcome ArcTool::secondEnd(ModelData &model, const DrawEnv &env, const Point
         }
     }
     cancel();
+    return {ToolOutcome::Result::Taken, 0, {}};
+}
+
+ToolOutcome ArcTool::crossArc(ModelData &model, const DrawEnv &env, FPoint second)
+{
+    // The crossing routine takes its arc counter-clockwise.
+    const FPoint from = m_direction > 0 ? m_second : second;
+    const FPoint to = m_direction > 0 ? second : m_second;
+    const Outcome o =
+        crossingArcAbout(model, *m_range, m_anchor, m_radius, from, to, env.tolerance());
+    if (o.messageId == kRefusedDegenerate) {
+        cancel();
+        return {ToolOutcome::Result::Taken, 0, {}};
+    }
+    if (!o.ok())
+        return ToolOutcome::refused(o.messageId);
+    m_finished = true;
+    m_step = 0;
     return {ToolOutcome::Result::Taken, 0, {}};
 }
 
@@ -297,6 +318,8 @@ void ArcTool::back()
 
 void ArcTool::cancel()
 {
+    // The crossing arc is one arc: when its sequence ends, so does the command.
+    m_finished = m_range != nullptr;
     m_step = 0;
     m_moved = false;
     m_direction = 1;

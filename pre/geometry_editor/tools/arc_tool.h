@@ -9,10 +9,14 @@
 // Centre and two ends (1037): the first click is the centre, the second the first end (the
 // radius), the third gives the direction of the second end. The mouse's path about the centre
 // decides which way the arc runs.
+//
+// The crossing arc 4009 takes the centre and two ends the same way; its arc is then crossed with
+// the range (crossing_tools.h) and the command ends.
 
 #include <string>
 
-#include "pre/geometry_editor/tools/tool.h"
+#include "pre/core/editor_state.h"
+#include "pre/geometry_editor/tools/range_transform_tool.h"
 
 namespace kx::pre::draw {
 
@@ -25,12 +29,14 @@ double arcSweep(int direction, double start, double end);
 // The sweep label of the arc previews ("%6.2f°"), the same in every numeric locale.
 std::string sweepLabel(double radians);
 
-class ArcTool final : public Tool
+class ArcTool final : public RangeClickTool
 {
 public:
-    explicit ArcTool(int inputMode) : m_mode(inputMode) {}
+    // With `range` (not owned, outliving the tool) the tool is the crossing arc 4009.
+    explicit ArcTool(int inputMode, Selection *range = nullptr) : m_mode(inputMode), m_range(range)
+    {}
 
-    int command() const override { return cmd::Arc; }
+    int command() const override { return m_range ? cmd::CrossingArc : cmd::Arc; }
     int step() const override { return m_step; }
     ToolOutcome acceptPoint(ModelData &model, const DrawEnv &env, const PointInput &p) override;
     void moveTo(const DrawEnv &env, DevicePoint p, bool shift) override;
@@ -40,6 +46,7 @@ public:
     int prompt() const override;
 
     int direction() const { return m_direction; }
+    bool finished() const override { return m_finished; }
 
 private:
     ToolOutcome chordEnd(const ModelData &model, const DrawEnv &env, const PointInput &p);
@@ -50,7 +57,11 @@ private:
     Preview centrePreview(const DrawEnv &env) const;
     Preview endsPreview(const DrawEnv &env) const;
 
+    ToolOutcome crossArc(ModelData &model, const DrawEnv &env, FPoint second);
+
     int m_mode;
+    Selection *m_range; ///< Not owned; null for the plain arc.
+    bool m_finished = false;
     int m_step = 0;
     FPoint m_anchor; // 1034: the first chord end; 1037: the centre
     FPoint m_second; // 1034: the second chord end; 1037: the first end

@@ -668,6 +668,18 @@ void CDrawWnd::numericInput()
         }
         return;
     }
+    if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_rangeTool.get());
+        t && t->command() == draw::cmd::MirrorCopy && t->step() == 0) {
+        CZhouCopy dlg(this, at, m_mirrorAxisVertical);
+        if (dlg.exec() == QDialog::Accepted) {
+            m_typedMirrorVertical = dlg.vertical();
+            typedPoint(dlg.x(), dlg.y());
+            m_typedMirrorVertical.reset();
+        } else {
+            afterInput({});
+        }
+        return;
+    }
     CXYInput dlg(this, at.x, at.y);
     if (dlg.exec() == QDialog::Accepted)
         typedPoint(dlg.x(), dlg.y());
@@ -749,6 +761,7 @@ void CDrawWnd::onModelReplaced()
     m_controller->reset();
     static_cast<draw::DrawingModes &>(m_controller->settings()) = {};
     m_targetInputAbsolute = true;
+    m_mirrorAxisVertical = true;
     updateCapture();
     CSubWnd::onModelReplaced();
 }

@@ -115,6 +115,10 @@ private:
     bool clipboardHasDrawing() const;
     void putOnClipboard(const std::vector<std::byte> &block);
     void askMirrorAxis();
+    // The mirror axis direction chosen last, typed or asked; the next mirror copy starts there.
+    bool m_mirrorAxisVertical = true;
+    // The direction typed with a mirror axis point: its question is answered already.
+    std::optional<bool> m_typedMirrorVertical;
     // How the last typed target of a move or copy was given (absolute or from the reference).
     bool m_targetInputAbsolute = true;
     std::unique_ptr<draw::RangeClickTool> m_rangeTool;

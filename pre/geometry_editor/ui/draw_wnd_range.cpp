@@ -12,6 +12,7 @@
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/range_checks.h"
 #include "pre/geometry_editor/range_ops.h"
+#include "pre/geometry_editor/tools/arc_tool.h"
 #include "pre/geometry_editor/tools/crossing_box_tool.h"
 #include "pre/geometry_editor/tools/crossing_curve_tool.h"
 #include "pre/geometry_editor/tools/range_transform_tool.h"
@@ -25,6 +26,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace kx::pre::ui {
 
@@ -200,6 +203,8 @@ bool CDrawWnd::runRangeCommand(int id)
                  (arcMode == draw::mode::ArcTwoAngles || arcMode == draw::mode::ArcGuideLine))
             m_rangeTool = std::make_unique<draw::TypedArcTool>(
                 arcMode, m_controller->askArc(), m_controller->askLengthAngle(), &sel);
+        else if (id == draw::cmd::CrossingArc && arcMode == draw::mode::ArcCentreEnds)
+            m_rangeTool = std::make_unique<draw::ArcTool>(arcMode, &sel);
         else
             m_rangeTool = std::make_unique<draw::CrossingCurveTool>(id, sel);
         break;
@@ -314,13 +319,20 @@ void CDrawWnd::askMirrorAxis()
     // The mouse belongs to the questions while they are open.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
-    CZConfirm dlg(this, tool->mirrorVertical());
-    if (dlg.exec() != QDialog::Accepted || m_rangeTool.get() != tool) {
-        if (m_rangeTool.get() == tool)
-            tool->back();
-        return;
+    bool vertical = m_mirrorAxisVertical;
+    if (m_typedMirrorVertical) {
+        vertical = *std::exchange(m_typedMirrorVertical, std::nullopt);
+    } else {
+        CZConfirm dlg(this, vertical);
+        if (dlg.exec() != QDialog::Accepted || m_rangeTool.get() != tool) {
+            if (m_rangeTool.get() == tool)
+                tool->back();
+            return;
+        }
+        vertical = dlg.vertical();
     }
-    if (tool->setMirrorAxis(store().data(), dlg.vertical()) == 0) {
+    m_mirrorAxisVertical = vertical;
+    if (tool->setMirrorAxis(store().data(), vertical) == 0) {
         draw::beepMessageId(draw::range_msg::MirrorAxisInRange);
         return;
     }
@@ -346,7 +358,11 @@ bool CDrawWnd::rangeToolMove(QMouseEvent *e)
 {
     if (!m_rangeTool)
         return false;
-    m_rangeTool->move(clientPoint(e->position().toPoint()), e->modifiers() & Qt::ShiftModifier);
+    // The world view of the move: an arc's sense follows the mouse round its centre.
+    const draw::DrawEnv env{view().transform(), editor().pickSize, editor().showKeyPoints, false,
+                            m_rangeTool->command()};
+    m_rangeTool->moveTo(env, clientPoint(e->position().toPoint()),
+                        e->modifiers() & Qt::ShiftModifier);
     canvas()->update();
     return true;
 }

@@ -174,6 +174,73 @@ TEST_F(RangeWindow, MirrorCopyAsksForTheAxisAndCopiesWhenConfirmed)
     expectConsistent();
 }
 
+// Numeric input while the mirror copy waits for its axis asks for the axis point and its
+// direction together, so the direction is not asked again; the next one starts with the
+// direction chosen last.
+TEST_F(RangeWindow, TypedMirrorAxisGivesPointAndDirectionAtOnce)
+{
+    drawLine(); // (100, 100)-(200, 100)
+    struct Answer
+    {
+        const char *name;
+        bool vertical;
+        QString x, y;
+        FPoint copiedStart; // where the copy of the line's first point lands
+    };
+    const Answer answers[] = {{"vertical axis x = 250", true, "250", "7", {400, 100}},
+                              {"horizontal axis y = 50", false, "-3", "50", {100, 0}}};
+    bool lastVertical = true;
+    for (const Answer &a : answers) {
+        SCOPED_TRACE(a.name);
+        const int segments = model().segmentCount;
+        selectRange({90, 280}, {210, 320}); // the first line only
+        command(dcmd::MirrorCopy);
+        int shown = 0, confirmShown = 0;
+        bool startedVertical = false;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (qobject_cast<CZConfirm *>(modal)) {
+                ++confirmShown;
+                static_cast<QDialog *>(modal)->reject();
+                return;
+            }
+            auto *dlg = qobject_cast<CZhouCopy *>(modal);
+            if (!dlg)
+                return;
+            ++shown;
+            startedVertical = dlg->verticalButton()->isChecked();
+            (a.vertical ? dlg->verticalButton() : dlg->horizontalButton())->click();
+            for (auto [e, text] : {std::pair{dlg->field(0), a.x}, std::pair{dlg->field(1), a.y}}) {
+                e->setFocus();
+                QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
+                QApplication::sendEvent(e, &all);
+                for (QChar ch : text) {
+                    QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                    QApplication::sendEvent(e, &k);
+                }
+            }
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(dlg->field(1), &enter);
+        });
+        answering.start(5);
+        host.boxAnswers.push_back(id::Yes); // "copy with this axis?"
+        command(dcmd::NumericInput);
+        answering.stop();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(confirmShown, 0) << "the direction was typed";
+        EXPECT_EQ(startedVertical, lastVertical);
+        lastVertical = a.vertical;
+        ASSERT_EQ(model().segmentCount, segments + 1);
+        const segment &copy = model().SegmentTable[segments];
+        const FPoint ends[] = {model().KeyPointTable[copy.startKeyPoint - 1].point(),
+                               model().KeyPointTable[copy.endKeyPoint - 1].point()};
+        EXPECT_TRUE(ends[0] == a.copiedStart || ends[1] == a.copiedStart);
+        EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+        expectConsistent();
+    }
+}
+
 TEST_F(RangeWindow, AutomaticIntersectionsCutTheCrossingLinesOfTheRange)
 {
     ModelData &d = app->store().fileAccess();
@@ -321,6 +388,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, TypedCrossingArcs,
                                               {"30", "180"},
                                               "円弧半径(&V)"}),
                          kx::testing_support::CaseName{});
+
+// The crossing arc by its centre and two ends, replayed with the mouse: centre (150, 80), first
+// end (180, 80), second end (120, 80). Over the top the half circle crosses the range line twice,
+// as the typed arcs above do; under the centre it misses it and is made whole.
+struct CentreEndsReplay
+{
+    std::string name;
+    std::vector<QPoint> path; // mouse moves between the first end and the last click
+    int keyPoints, segments, circles;
+};
+
+class CrossingArcFromCentre : public RangeWindow,
+                              public ::testing::WithParamInterface<CentreEndsReplay>
+{
+};
+
+TEST_P(CrossingArcFromCentre, FollowsTheMouseAndEndsTheRange)
+{
+    const CentreEndsReplay &c = GetParam();
+    drawLine();
+    selectRange({90, 280}, {210, 320});
+    wnd->controller().settings().arcInputMode = draw::mode::ArcCentreEnds;
+    command(dcmd::CrossingArc);
+    for (QPoint p : {QPoint(150, 320), QPoint(180, 320)}) {
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        click(p);
+    }
+    for (QPoint p : c.path)
+        send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+    click({120, 320});
+    EXPECT_EQ(model().keyPointCount, c.keyPoints);
+    EXPECT_EQ(model().segmentCount, c.segments);
+    EXPECT_EQ(model().circleCount, c.circles);
+    EXPECT_EQ(wnd->controller().command(), dcmd::RangeSelect);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    expectConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CrossingArcFromCentre,
+    ::testing::Values(
+        CentreEndsReplay{"OverTheTop", {{171, 299}, {150, 290}, {129, 299}, {120, 320}}, 7, 7, 4},
+        CentreEndsReplay{
+            "UnderTheCentre", {{171, 341}, {150, 350}, {129, 341}, {120, 320}}, 4, 2, 1}),
+    kx::testing_support::CaseName{});
 
 TEST_F(RangeWindow, TypedTargetMovesTheRangeAsAClickThereWould)
 {

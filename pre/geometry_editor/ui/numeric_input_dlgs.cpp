@@ -6,9 +6,11 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace kx::pre::ui {
@@ -67,6 +69,28 @@ CXYInput::CXYInput(QWidget *parent, double x, double y)
     : CNumbersDialog(parent, "CXYInput", "座標入力",
                      {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
 {}
+
+CZhouCopy::CZhouCopy(QWidget *parent, FPoint at, bool vertical)
+    : CNumbersDialog(parent, "CZhouCopy", "対称軸参照点座標",
+                     {{1063, "Ｘ座標値(&X)", at.x}, {1065, "Ｙ座標値(&Y)", at.y}}, "取消")
+{
+    auto *group = new QGroupBox(QString::fromUtf8("対称軸タイプ"));
+    auto *radios = new QVBoxLayout(group);
+    m_vertical = new QRadioButton(QString::fromUtf8("鉛直対称軸(&V)"));
+    m_vertical->setObjectName("1070");
+    m_horizontal = new QRadioButton(QString::fromUtf8("水平対称軸(&H)"));
+    m_horizontal->setObjectName("1071");
+    radios->addWidget(m_vertical);
+    radios->addWidget(m_horizontal);
+    (vertical ? m_vertical : m_horizontal)->setChecked(true);
+    static_cast<QVBoxLayout *>(layout())->insertWidget(0, group);
+    adjustSize();
+}
+
+bool CZhouCopy::vertical() const
+{
+    return m_vertical->isChecked();
+}
 
 CParaInput::CParaInput(QWidget *parent, double radius)
     : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, "円の半径(&V)", radius}}, "ｷｬﾝｾﾙ")

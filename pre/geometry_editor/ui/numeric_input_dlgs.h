@@ -2,7 +2,8 @@
 // The small value dialogs of the drawing window's numeric input: CXYInput ("座標入力", a point),
 // CParaInput ("増分入力", here the radius of a circle) and CEllipseInput ("楕円極座標入力", an
 // ellipse or elliptic arc) and CArcInput ("円弧極座標入力", an arc by its centre, radius and two
-// angles). Each is a form of number fields; OK takes the values only when every
+// angles) and CZhouCopy ("対称軸参照点座標", a mirror axis by a point and its direction). Each is a
+// form of number fields; OK takes the values only when every
 // field holds one number by the typed-number rule, otherwise it says so and stays open.
 
 #include "pre/geometry_editor/curve_builders.h"
@@ -14,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 
 namespace kx::pre::ui {
 
@@ -50,6 +52,25 @@ public:
     CXYInput(QWidget *parent, double x, double y);
     double x() const { return value(0); }
     double y() const { return value(1); }
+};
+
+// "対称軸参照点座標": the mirror copy's axis typed as a point and a direction.
+class CZhouCopy : public CNumbersDialog
+{
+    Q_OBJECT
+public:
+    // `at`: the world point of the last press; `vertical`: the direction chosen last.
+    CZhouCopy(QWidget *parent, FPoint at, bool vertical);
+    double x() const { return value(0); }
+    double y() const { return value(1); }
+    bool vertical() const;
+
+    QRadioButton *verticalButton() const { return m_vertical; }
+    QRadioButton *horizontalButton() const { return m_horizontal; }
+
+private:
+    QRadioButton *m_vertical;
+    QRadioButton *m_horizontal;
 };
 
 class CParaInput : public CNumbersDialog
