@@ -681,6 +681,26 @@ class Session:
         self.file_dialog(program, path)
         self.wait_for_file(path)
 
+    def save_post_work(self, program, frame, path):
+        """Post's save of the print page and work state over the model file `path`: the path typed
+        into the file dialog, the replacement confirmed; waits for the file to be written."""
+        saved_at = os.path.getmtime(path)
+        self.menu(frame, "ファイル(&F)", "印刷内容と作業状態の保存(&W)...")
+        # The values window's table is a dialog too: the file dialog is the other one.
+        dlg = wait_until("the file dialog", lambda: next(
+            (w for w in program.windows() if w.getRoleName() == "dialog" and w.name != "値出力"),
+            None))
+        field = wait_until("the file name field", lambda: next(
+            (t for t in self.find_all(dlg, "text") if t.getState().contains(
+                self.atspi.STATE_EDITABLE) and self.extents(t)[2] > 0), None))
+        self.replace_text(field, path)
+        self.key("Return")
+        # The file exists: the dialog asks before it is replaced (the model file is updated).
+        replace = program.window(role="alert")
+        self.click(self.find(replace, "push button", "はい(Y)"))
+        wait_until("the file dialog to close", lambda: not self.showing(dlg))
+        self.wait_for_file(path, newer_than=saved_at)
+
     # -- evidence
 
     def screenshot(self, label):

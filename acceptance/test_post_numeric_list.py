@@ -2,7 +2,6 @@
 # Post's numeric list on the print page: nodes picked in the values window, the list tool drawn
 # on the page fills its box with the values window's list, which is printed; after the print work
 # is saved and the model opened again the list is still on the page.
-import os
 import subprocess
 
 import kxaccept
@@ -68,20 +67,7 @@ def scenario(s):
 
     s.click(s.find(frame, "push button", "戻る(B)"))
     wait_until("the menu bar back", lambda: s.find_all(frame, "menu bar"))
-    saved_at = os.path.getmtime(model)
-    s.menu(frame, "ファイル(&F)", "印刷内容と作業状態の保存(&W)...")
-    # (The values window's table is a dialog too.)
-    dlg = wait_until("the file dialog", lambda: next(
-        (w for w in post.windows() if w.getRoleName() == "dialog" and w.name != "値出力"), None))
-    field = wait_until("the file name field", lambda: next(
-        (t for t in s.find_all(dlg, "text") if t.getState().contains(
-            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
-    s.replace_text(field, model)
-    s.key("Return")
-    replace = post.window(role="alert")
-    s.click(s.find(replace, "push button", "はい(Y)"))
-    wait_until("the file dialog to close", lambda: not s.showing(dlg))
-    s.wait_for_file(model, newer_than=saved_at)
+    s.save_post_work(post, frame, model)
     s.menu(frame, "ファイル(&F)", "終了(&X)")
     check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")
 

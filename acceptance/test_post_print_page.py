@@ -2,7 +2,6 @@
 # Post's print command on the analysed excavation example: a contour picture and a text box
 # placed with the mouse, the page printed to PDF through the print dialog (the picture's colours
 # on paper), the print work saved into a model file and found there by the next start.
-import os
 import re
 import subprocess
 
@@ -69,20 +68,8 @@ def scenario(s):
     # Back to the result windows; the print work saved into the model file.
     s.click(s.find(frame, "push button", "戻る(B)"))
     wait_until("the menu bar back", lambda: s.find_all(frame, "menu bar"))
-    saved_at = os.path.getmtime(model)
-    s.menu(frame, "ファイル(&F)", "印刷内容と作業状態の保存(&W)...")
-    # The dialog offers the model's own name; the whole path typed over it.
-    dlg = post.window(role="dialog")
-    field = wait_until("the file name field", lambda: next(
-        (t for t in s.find_all(dlg, "text") if t.getState().contains(
-            s.atspi.STATE_EDITABLE) and s.extents(t)[2] > 0), None))
-    s.replace_text(field, model)
-    s.key("Return")
-    # The file exists: the dialog asks before it is replaced (the model file is updated).
-    replace = post.window(role="alert")
-    s.click(s.find(replace, "push button", "はい(Y)"))
-    wait_until("the file dialog to close", lambda: not s.showing(dlg))
-    s.wait_for_file(model, newer_than=saved_at)
+    # The dialog offers the model's own name; the whole path is typed over it.
+    s.save_post_work(post, frame, model)
     s.menu(frame, "ファイル(&F)", "終了(&X)")
     check(post.wait_exit() == 0, f"Post ended with {post.proc.returncode}")
 
