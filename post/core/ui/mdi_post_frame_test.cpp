@@ -7,6 +7,7 @@
 // work state follows the opened file; the frame's place and the mail command.
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/ui/post_app.h"
+#include "post/core/ui/testing/open_model.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/ini_backend.h"
@@ -71,26 +72,7 @@ bool settled(CPostWnd *w)
            w->view().height == w->canvas()->height();
 }
 
-// Opens `path` as a user does: the frame's open command, the file chosen in its dialog.
-bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
-{
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [path] {
-        // The name typed into its name field, then the dialog ends as its Open button ends it,
-        // once it takes the name as its choice.
-        const QString file = QString::fromStdString(path);
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
-                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
-                    name->setText(file);
-                if (d->selectedFiles() == QStringList{file})
-                    static_cast<QDialog *>(d)->done(QDialog::Accepted);
-            }
-    });
-    answer.start();
-    return frame.OnCommand(cmd::Open) && frame.isLoaded() && frame.currentPath() == path;
-}
+using testing::openThroughCommand;
 
 // The largest |ux| or |uy| of the loaded step.
 float largestDisplacement(const PostModel &m)

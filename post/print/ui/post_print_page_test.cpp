@@ -2,6 +2,7 @@
 // workspace, a contour picture drawn by the contour window, and the page kept in the work
 // state's image in the result programs' record form; the numeric list filled from the values
 // window's copy.
+#include "post/core/ui/testing/open_model.h"
 #include "post/print/ui/post_print_page.h"
 
 #include "library/host/scripted_host.h"
@@ -46,24 +47,7 @@ std::string writeSolvedExcavation(const std::string &path)
     return path;
 }
 
-// The frame's open command, with the name typed into its file dialog.
-bool openThroughCommand(CMDIPostFrame &frame, const std::string &path)
-{
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [path] {
-        const QString file = QString::fromStdString(path);
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<QFileDialog *>(top); d && d->isVisible()) {
-                if (auto *name = d->findChild<QLineEdit *>("fileNameEdit"))
-                    name->setText(file);
-                if (d->selectedFiles() == QStringList{file})
-                    static_cast<QDialog *>(d)->done(QDialog::Accepted);
-            }
-    });
-    answer.start();
-    return frame.OnCommand(cmd::Open) && frame.isLoaded() && frame.currentPath() == path;
-}
+using testing::openThroughCommand;
 
 class PostPrintPage : public ::testing::Test
 {
