@@ -681,6 +681,36 @@ class Session:
         self.file_dialog(program, path)
         self.wait_for_file(path)
 
+    def shown_item(self, frame, name):
+        """An item of an open list (a combo box's popup) of `frame`'s program named `name`."""
+        app = frame.getApplication()
+        for i in range(app.childCount):
+            w = app.getChildAtIndex(i)
+            if w is not None and self.showing(w):
+                hits = [h for h in self.find_all(w, ("list item", "menu item"), name)
+                        if self.extents(h)[2] > 0]
+                if hits:
+                    return hits[0]
+        return None
+
+    def name_field(self, dialog):
+        """The text field of the dialog's (first) name list."""
+        names = wait_until("the name list",
+                           lambda: next(iter(self.find_all(dialog, "combo box")), None))
+        return wait_until("its text field", lambda: next(iter(self.find_all(names, "text")), None))
+
+    def new_material(self, pre, dialog, name, values):
+        """A new material typed into pre's material editor `dialog`: its name (the question
+        whether to register it answered yes), then each (field label, value)."""
+        self.replace_text(self.name_field(dialog), name)
+        self.key("Return")
+        # The question box stands beside the editor, itself a dialog: found by its caption.
+        box = pre.window(name="材料の新規登録", role=("alert", "dialog"))
+        self.click(self.find(box, "push button", "はい(Y)"))
+        wait_until("the question to close", lambda: not self.showing(box))
+        for label, value in values:
+            self.replace_text(self.find(dialog, "text", label), value)
+
     def save_post_work(self, program, frame, path):
         """Post's save of the print page and work state over the model file `path`: the path typed
         into the file dialog, the replacement confirmed; waits for the file to be written."""

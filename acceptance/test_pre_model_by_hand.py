@@ -42,37 +42,6 @@ def draw_geometry(s, pre, frame):
     s.key("Escape")
 
 
-def shown_item(s, frame, name):
-    """An item of an open list (a combo box's popup) named `name`."""
-    app = frame.getApplication()
-    for i in range(app.childCount):
-        w = app.getChildAtIndex(i)
-        if w is not None and s.showing(w):
-            hits = [h for h in s.find_all(w, ("list item", "menu item"), name)
-                    if s.extents(h)[2] > 0]
-            if hits:
-                return hits[0]
-    return None
-
-
-def name_field(s, dialog):
-    """The text field of the dialog's (first) name list."""
-    names = wait_until("the name list", lambda: next(iter(s.find_all(dialog, "combo box")), None))
-    return wait_until("its text field", lambda: next(iter(s.find_all(names, "text")), None))
-
-
-def material(s, pre, dialog, name, values):
-    field = name_field(s, dialog)
-    s.replace_text(field, name)
-    s.key("Return")
-    # The question box stands beside the editor, itself a dialog: found by its caption.
-    box = pre.window(name="材料の新規登録", role=("alert", "dialog"))
-    s.click(s.find(box, "push button", "はい(Y)"))
-    wait_until("the question to close", lambda: not s.showing(box))
-    for label, value in values:
-        s.replace_text(s.find(dialog, "text", label), value)
-
-
 def scenario(s):
     env = dict(os.environ, XDG_DATA_HOME=s.path("data"))
     pre = s.start("pre", env=env)
@@ -96,16 +65,16 @@ def scenario(s):
     wait_until("the criterion list enabled",
                lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
     s.click(criterion)
-    s.click(wait_until("the criterion's list", lambda: shown_item(s, frame, "Drucker-Prager")))
+    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Drucker-Prager")))
     wait_until("Drucker-Prager chosen", lambda: criterion.name == "Drucker-Prager")
     s.click(s.find(dialog, "push button", "OK"))
     wait_until("the physical model dialog to close", lambda: not s.showing(dialog))
 
     s.menu(frame, "解析(&A)", "材料値(&M)...")
     dialog = pre.window(name="材料値の設定", role="dialog")
-    material(s, pre, dialog, "sand", [("ﾔﾝｸﾞ率", "30000"), ("ﾎﾟｱｿﾝ比", "0.3"), ("厚み", "1"), ("比重", "18"),
+    s.new_material(pre, dialog, "sand", [("ﾔﾝｸﾞ率", "30000"), ("ﾎﾟｱｿﾝ比", "0.3"), ("厚み", "1"), ("比重", "18"),
                                       ("C", "1000"), ("φ", "35")])
-    material(s, pre, dialog, "clay", [("ﾔﾝｸﾞ率", "8000"), ("ﾎﾟｱｿﾝ比", "0.35"), ("厚み", "1"), ("比重", "17"),
+    s.new_material(pre, dialog, "clay", [("ﾔﾝｸﾞ率", "8000"), ("ﾎﾟｱｿﾝ比", "0.35"), ("厚み", "1"), ("比重", "17"),
                                       ("C", "2000"), ("φ", "20")])
     s.screenshot("material-editor")
     s.click(s.find(dialog, "push button", "OK"))
@@ -118,7 +87,7 @@ def scenario(s):
         s.click_at(*point)
         s.menu(frame, "解析域(&R)", "材料指定(&M)...")
         dialog = pre.window(name="材料の指定", role="dialog")
-        s.replace_text(name_field(s, dialog), name)
+        s.replace_text(s.name_field(dialog), name)
         s.click(s.find(dialog, "push button", "OK"))
         wait_until("the material dialog to close", lambda: not s.showing(dialog))
     s.key("Escape")

@@ -32,25 +32,6 @@ def down(s):
     s.atspi.Registry.generateKeyboardEvent(0xFF54, None, s.atspi.KEY_SYM)
 
 
-def shown_item(s, frame, name):
-    """An item of an open list (a combo box's popup) named `name`."""
-    app = frame.getApplication()
-    for i in range(app.childCount):
-        w = app.getChildAtIndex(i)
-        if w is not None and s.showing(w):
-            hits = [h for h in s.find_all(w, ("list item", "menu item"), name)
-                    if s.extents(h)[2] > 0]
-            if hits:
-                return hits[0]
-    return None
-
-
-def name_field(s, dialog):
-    """The text field of the dialog's (first) name list."""
-    names = wait_until("the name list", lambda: next(iter(s.find_all(dialog, "combo box")), None))
-    return wait_until("its text field", lambda: next(iter(s.find_all(names, "text")), None))
-
-
 def close_with(s, dialog, button, what):
     s.click(s.find(dialog, "push button", button))
     wait_until(f"the {what} to close", lambda: not s.showing(dialog))
@@ -85,16 +66,6 @@ def draw(s, pre, frame):
     s.screenshot("drawing")
 
 
-def material(s, pre, dialog, name, values):
-    s.replace_text(name_field(s, dialog), name)
-    s.key("Return")
-    # The question box stands beside the editor, itself a dialog: found by its caption.
-    box = pre.window(name="材料の新規登録", role=("alert", "dialog"))
-    close_with(s, box, "はい(Y)", "question")
-    for label, value in values:
-        s.replace_text(s.find(dialog, "text", label), value)
-
-
 def regions_and_materials(s, pre, frame):
     view = kxaccept.StepView(s, pre, frame, "解析域(&S)", "解析域指定", RANGE)
     command(s, frame, "解析域(&R)", "閉領域をすべて認識(&A)")
@@ -107,7 +78,7 @@ def regions_and_materials(s, pre, frame):
         s.find_all(dialog, "combo box")))
     wait_until("the criterion list enabled", lambda: s.has_state(criterion, s.atspi.STATE_ENABLED))
     s.click(criterion)
-    s.click(wait_until("the criterion's list", lambda: shown_item(s, frame, "Drucker-Prager")))
+    s.click(wait_until("the criterion's list", lambda: s.shown_item(frame, "Drucker-Prager")))
     wait_until("Drucker-Prager chosen", lambda: criterion.name == "Drucker-Prager")
     strain = s.find(dialog, "radio button", "平面ﾋｽﾞﾐ(&R)")
     s.click(strain)
@@ -117,7 +88,7 @@ def regions_and_materials(s, pre, frame):
     s.menu(frame, "解析(&A)", "材料値(&M)...")
     dialog = pre.window(name="材料値の設定", role="dialog")
     for name, (e, nu, gamma), c, phi in (("sand", SAND, 1000, 35), ("clay", CLAY, 2000, 20)):
-        material(s, pre, dialog, name, [("ﾔﾝｸﾞ率", f"{e:g}"), ("ﾎﾟｱｿﾝ比", f"{nu:g}"), ("厚み", "1"),
+        s.new_material(pre, dialog, name, [("ﾔﾝｸﾞ率", f"{e:g}"), ("ﾎﾟｱｿﾝ比", f"{nu:g}"), ("厚み", "1"),
                                         ("比重", f"{gamma:g}"), ("C", f"{c:g}"), ("φ", f"{phi:g}")])
     close_with(s, dialog, "OK", "material editor")
 
@@ -125,7 +96,7 @@ def regions_and_materials(s, pre, frame):
         view.pick(x, y)
         s.menu(frame, "解析域(&R)", "材料指定(&M)...")
         dialog = pre.window(name="材料の指定", role="dialog")
-        s.replace_text(name_field(s, dialog), name)
+        s.replace_text(s.name_field(dialog), name)
         close_with(s, dialog, "OK", "material dialog")
     s.key("Escape")
     s.screenshot("regions-with-materials")
