@@ -40,38 +40,6 @@ def open_model(s, model, step=None):
     return pre, frame
 
 
-class Window:
-    """A step window shown with the view RANGE; world points map to the screen."""
-
-    def __init__(self, s, pre, frame, item, title):
-        self.s = s
-        s.menu(frame, CREATE, item)
-        self.area = s.find(frame, name=title, role=kxaccept.DRAWING_ROLES)
-        s.menu(frame, "ズーム(&Z)", "表示範囲の指定(&P)...")
-        dlg = pre.window(name="表示範囲の指定", role="dialog")
-        fields = [f for f in s.find_all(dlg, "text") if s.extents(f)[2] > 0]
-        check(len(fields) == 4, f"{len(fields)} fields in the view range dialog")
-        x0, y0, x1, y1 = RANGE
-        for field, value in zip(fields, (x0, x1, y0, y1)):
-            s.replace_text(field, f"{value:g}")
-        s.click(s.find(dlg, "push button", "OK"))
-        wait_until("the view range dialog to close", lambda: not s.showing(dlg))
-        self.box = s.extents(self.area)
-        _, _, w, h = self.box
-        self.scale = min(w / (x1 - x0), h / (y1 - y0))
-
-    def at(self, x, y):
-        bx, by, _, h = self.box
-        x0, y0 = RANGE[0], RANGE[1]
-        return (bx + int((x - x0) * self.scale + 0.5), by + h - int((y - y0) * self.scale + 0.5))
-
-    def pick(self, x, y):
-        """A click at world (x, y); done when the window shows the changed selection."""
-        before = self.s.pixels(self.box)
-        self.s.click_at(*self.at(x, y))
-        wait_until("the selection to show", lambda: self.s.pixels(self.box) != before)
-
-
 def command(s, frame, popup, item):
     """A menu command; done when its menu has closed (a click before that would only close it)."""
     s.menu(frame, popup, item)
@@ -133,10 +101,10 @@ def scenario(s):
 
     # Step 1: a pressure on the ground surface (y = 10).
     pre, frame = open_model(s, model, step=1)
-    loads = Window(s, pre, frame, "荷重(&L)", "荷重指定")
+    loads = kxaccept.StepView(s, pre, frame, "荷重(&L)", "荷重指定", RANGE)
     linear_load(s, pre, frame, loads, 5.0, 10.0, P1)
     s.screenshot("step1-loads")
-    Window(s, pre, frame, "境界(&P)", "拘束指定")
+    kxaccept.StepView(s, pre, frame, "境界(&P)", "拘束指定", RANGE)
     s.screenshot("step1-restraints")
     save(s, frame, model, answer_keep="はい(Y)", pre=pre)
     s.menu(frame, "ファイル(&F)", "終了(&X)")
@@ -145,7 +113,7 @@ def scenario(s):
     # Step 2, the last one, as an open shows it: its restraints released one by one, made again
     # by the automatic restraint, and the base settled.
     pre, frame = open_model(s, model)
-    restraints = Window(s, pre, frame, "境界(&P)", "拘束指定")
+    restraints = kxaccept.StepView(s, pre, frame, "境界(&P)", "拘束指定", RANGE)
     for x, y in ((5.0, 0.0), (10.0, 2.5), (0.0, 2.5), (0.0, 0.0), (10.0, 0.0)):
         restraints.pick(x, y)
         command(s, frame, "境界(&P)", "拘束解除(&D)")
@@ -160,7 +128,7 @@ def scenario(s):
     wait_until("the restraint dialog to close", lambda: not s.showing(dlg))
     s.screenshot("step2-restraints")
 
-    loads = Window(s, pre, frame, "荷重(&L)", "荷重指定")
+    loads = kxaccept.StepView(s, pre, frame, "荷重(&L)", "荷重指定", RANGE)
     linear_load(s, pre, frame, loads, 5.0, 5.0, P2)
     s.screenshot("step2-loads")
     save(s, frame, model)
