@@ -13,7 +13,6 @@ import shutil
 import kxaccept
 from kxaccept import check, wait_until
 
-CREATE = "作成(&C)"
 SETTLEMENT = -0.001
 P1 = 20.0  # on the ground surface in step 1
 P2 = 10.0  # on the excavated surface in step 2

@@ -555,14 +555,8 @@ bool CPostDanmen::eventFilter(QObject *watched, QEvent *e)
                     [this] { OnCommand(2103); });
         } else {
             for (const auto &[id, text] : menuTexts()) {
-                if (!IsComponentCommand(id))
-                    continue;
-                const CommandUi ui = queryCommand(id);
-                QAction *a = menu.addAction(text);
-                a->setCheckable(true);
-                a->setChecked(ui.checked);
-                a->setEnabled(ui.enabled);
-                connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
+                if (IsComponentCommand(id))
+                    addCommandItem(menu, id, text);
             }
         }
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());

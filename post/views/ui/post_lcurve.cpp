@@ -344,14 +344,8 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
             {kBeamCommand, "梁"},
             {kSideCommand, "曲線の向きを反転(&V)"},
             {kTableCommand, "数値表(&T)"}};
-        for (const auto &[id, text] : kItems) {
-            const CommandUi ui = queryCommand(id);
-            QAction *a = menu.addAction(QString::fromUtf8(text));
-            a->setCheckable(ui.checkable);
-            a->setChecked(ui.checked);
-            a->setEnabled(ui.enabled);
-            connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
-        }
+        for (const auto &[id, text] : kItems)
+            addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());
         return true;
     }

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -484,6 +485,17 @@ bool CPostWnd::OnCommand(int id)
     default:
         return false;
     }
+}
+
+QAction *CPostWnd::addCommandItem(QMenu &menu, int id, const QString &text)
+{
+    const CommandUi ui = queryCommand(id);
+    QAction *a = menu.addAction(text);
+    a->setCheckable(ui.checkable);
+    a->setChecked(ui.checked);
+    a->setEnabled(ui.enabled);
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    return a;
 }
 
 CommandUi CPostWnd::queryCommand(int id) const

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QMdiArea;
 class QMenu;
 class QPainter;
@@ -139,6 +140,9 @@ public:
     // Whether the window has command `id` and its enabling and check mark; the frame routes the
     // window commands to the active window and shows their items by this.
     virtual CommandUi queryCommand(int id) const;
+    // An item of a right-button menu for command `id`: enabled and checked as queryCommand says,
+    // routed to OnCommand.
+    QAction *addCommandItem(QMenu &menu, int id, const QString &text);
     // Command 115: the magnification through the scale dialog, 0.1 to 99 (message 705 else).
     bool magnify();
     // Notices sent to every window (mode changed, repaint).
