@@ -248,7 +248,8 @@ std::vector<AxisChain> contactChains(const PostModel &m)
         c.closed = mc.closed != 0;
         bool valid = !mc.segments.empty();
         for (const std::int16_t n : mc.segments)
-            valid = valid && n >= 1 && n <= int(m.segments.size()) && isMember(m, n - 1, kMemberContact);
+            valid = valid && n >= 1 && n <= int(m.segments.size()) &&
+                    isMember(m, n - 1, kMemberContact);
         if (!valid)
             continue;
         for (std::size_t i = 0; i < mc.segments.size(); ++i) {

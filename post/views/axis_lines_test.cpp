@@ -444,8 +444,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BeamChains, ::testing::ValuesIn(kBeamChainCases)
 
 TEST(BeamSelection, CommandsChangeTheBeamsAndMarkOnlyTheChosenOnes)
 {
-    PostModel m = membersModel({{0, 0}, {1, 0}, {2, 0}, {3, 0}},
-                               {{1, 2}, {2, 3, kMemberWire}, {3, 4}});
+    PostModel m =
+        membersModel({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{1, 2}, {2, 3, kMemberWire}, {3, 4}});
     SegmentWork w = newSegmentWork(m);
     EXPECT_EQ(w, (SegmentWork{1, 1, 1}));
     clearBeamSelection(m, w);
@@ -468,9 +468,8 @@ TEST(BeamSelection, AReversedSegmentsCurveStandsOnTheOtherSide)
 {
     const PostModel m = membersModel({{0, 0}, {2, 0}, {4, 0}}, {{1, 2}, {2, 3}});
     SegmentWork w = newSegmentWork(m);
-    const std::vector<SegmentMembers> members = {
-        {0, {{0.5f, 0, {1, 0, 0}}, {1.5f, 0, {1, 0, 0}}}},
-        {1, {{2.5f, 0, {1, 0, 0}}, {3.5f, 0, {1, 0, 0}}}}};
+    const std::vector<SegmentMembers> members = {{0, {{0.5f, 0, {1, 0, 0}}, {1.5f, 0, {1, 0, 0}}}},
+                                                 {1, {{2.5f, 0, {1, 0, 0}}, {3.5f, 0, {1, 0, 0}}}}};
     w[1] |= work::Reversed;
     const std::vector<AxisChain> chains = buildBeamChains(m, w);
     const std::vector<AxisCurve> c = memberCurves(m, kMemberBeam, chains, members, 0, 0.5, &w);

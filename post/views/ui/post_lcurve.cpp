@@ -368,8 +368,8 @@ int CPostLCurve::memberEntry(int segment) const
         return kWireEntry;
     if (m_kind == kMemberContact)
         return kContactEntry;
-    const bool chosen = segment < int(m_work.size()) &&
-                        (m_work[std::size_t(segment)] & work::Selected) != 0;
+    const bool chosen =
+        segment < int(m_work.size()) && (m_work[std::size_t(segment)] & work::Selected) != 0;
     return chosen ? kBeamEntry : kUnchosenBeamEntry;
 }
 
