@@ -494,22 +494,26 @@ TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
     render(w);
     w.OnCommand(2901);
     w.setOptions({1, 0, 0, 0, 0, 0}); // the axial force only
-    render(w, false);
+    QImage img = render(w, false);
     ASSERT_EQ(w.curves().size(), 1u);
     ASSERT_EQ(w.curves()[0].second.size(), 1u); // the two beams meet: one line
     for (int id : {878, 879, 2904})
         EXPECT_TRUE(w.queryCommand(id).enabled) << id;
 
-    // None chosen: no curves, the beams drawn in the colour of unchosen ones.
-    w.OnCommand(879);
-    QImage img = render(w, false);
-    ASSERT_EQ(w.curves().size(), 1u);
-    EXPECT_TRUE(w.curves()[0].second.empty());
     const KeyPoint &a = m.keyPoints[std::size_t(m.segments[1].startKeyPoint - 1)];
     const KeyPoint &b = m.keyPoints[std::size_t(m.segments[1].endKeyPoint - 1)];
     const QPoint mid(WorldToScreenX((a.x + b.x) / 2.0, w.view()),
                      WorldToScreenY((a.y + b.y) / 2.0, w.view()));
-    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(48), 1));
+    ASSERT_NE(doc.colour(28), doc.colour(48));
+    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 0));
+
+    // None chosen: no curves, the beams drawn in the colour of unchosen ones.
+    w.OnCommand(879);
+    img = render(w, false);
+    ASSERT_EQ(w.curves().size(), 1u);
+    EXPECT_TRUE(w.curves()[0].second.empty());
+    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(48), 0));
+    EXPECT_FALSE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 1));
 
     // A click on the right side's beam chooses it: its curve alone.
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(mid + QPoint(2, 0)),
@@ -523,7 +527,7 @@ TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
     const AxisCurve &right = w.curves()[0].second[0];
     for (const AxisPoint &p : right.points)
         EXPECT_NEAR(p.x, 10.0, 1e-4);
-    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 1));
+    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 0));
 
     // Inverted: the top's beam alone; its curve then turned to the other side.
     w.OnCommand(878);
