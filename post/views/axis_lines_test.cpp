@@ -361,6 +361,40 @@ TEST(ContactSurfaces, RecordsThatDoNotMatchTheChainsAreNotRead)
     }
 }
 
+// A ring of three contact segments stays a ring whichever way its first segment was drawn.
+TEST(ContactSurfaces, ARingIsDrawnClosedWhicheverWayItsFirstSegmentRuns)
+{
+    for (const bool firstForward : {true, false}) {
+        SCOPED_TRACE(firstForward);
+        PostModel m =
+            membersModel({{0, 0}, {1, 0}, {0, 1}},
+                         {firstForward ? Line{1, 2, kMemberContact} : Line{2, 1, kMemberContact},
+                          {2, 3, kMemberContact},
+                          {3, 1, kMemberContact}});
+        m.chainsAsRead = {{1, {1, 2, 3}}};
+        const std::vector<AxisChain> chains = contactChains(m);
+        ASSERT_EQ(chains.size(), 1u);
+        EXPECT_TRUE(chains[0].closed);
+        EXPECT_EQ(chains[0].backwards, (std::vector<bool>{!firstForward, false, false}));
+        std::vector<SegmentMembers> members;
+        for (int s = 0; s < 3; ++s) {
+            const Segment &g = m.segments[std::size_t(s)];
+            const KeyPoint &a = m.keyPoints[std::size_t(g.startKeyPoint - 1)];
+            const KeyPoint &b = m.keyPoints[std::size_t(g.endKeyPoint - 1)];
+            auto at = [&](float t) {
+                return MemberValue{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), {0, 1, 0}};
+            };
+            members.push_back({s, {at(0.25f), at(0.75f)}});
+        }
+        const std::vector<AxisCurve> c = memberCurves(m, kMemberContact, chains, members, 1, 0.1);
+        ASSERT_EQ(c.size(), 1u);
+        EXPECT_TRUE(c[0].closed);
+        ASSERT_EQ(c[0].points.size(), 7u);
+        EXPECT_EQ(c[0].points.front().graph.x, c[0].points.back().graph.x);
+        EXPECT_EQ(c[0].points.front().graph.y, c[0].points.back().graph.y);
+    }
+}
+
 struct BeamChainCase
 {
     const char *name;
