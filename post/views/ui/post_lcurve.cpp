@@ -322,9 +322,10 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
             if (m_kind == kMemberWire) {
                 components = {0};
             } else if (m_kind == kMemberContact) {
-                for (const int c : {0, 1})
-                    if (m_options[std::size_t(kContactShearOption + c)] != 0)
-                        components.push_back(c);
+                if (m_options[kContactShearOption] != 0)
+                    components.push_back(0);
+                if (m_options[kContactNormalOption] != 0)
+                    components.push_back(1);
             } else {
                 for (int c = 0; c < kMemberComponents; ++c)
                     if (m_options[std::size_t(c)] != 0 && (c != 2 || beamShearStored(m)))
