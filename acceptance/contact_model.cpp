@@ -53,16 +53,6 @@ int main(int argc, char **argv)
                   << chains.count << '\n';
         return 1;
     }
-    // The chains the split was made along go to the solver input with the mesh.
-    st.groupCount = chains.count;
-    for (int g = 0; g < chains.count; ++g) {
-        const auto &c = chains.chains[std::size_t(g)];
-        st.GroupCountTable[std::size_t(g)] = c.length;
-        st.GroupValueTable[std::size_t(g)] = c.closed;
-        for (int k = 0; k < c.length; ++k)
-            st.GroupMemberTable[std::size_t(g) * kx::pre::kMaxGroups + std::size_t(k)] =
-                c.segments[std::size_t(k)];
-    }
     st.meshGenerated = 1;
     st.Doc.path = argv[1];
     st.Doc.hasFile = 0;

@@ -7,6 +7,7 @@
 #include "pre/mesh/renumber_nodes.h"
 #include "pre/mesh/segment_orientation.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace kx::mesh {
@@ -20,12 +21,34 @@ GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains)
         run.result = runMeshGeneration(work, chains);
         run.end =
             run.result.outcome == RunOutcome::Generated ? WaitEnd::Done : WaitEnd::LimitFailure;
+        if (run.end == WaitEnd::Done)
+            storeContactChains(work, chains);
     } catch (const UserException &) {
         discardMesh(work);
         run.end = WaitEnd::Interrupted;
     }
     RestoreSegmentDirections(work, directions);
     return run;
+}
+
+void storeContactChains(pre::ModelData &model, const ContactChainTable &chains)
+{
+    static_assert(kMaxContactChains <= pre::kMaxGroups && kMaxChainSegments <= pre::kMaxGroups);
+    const std::size_t rows = std::size_t(pre::kMaxGroups);
+    model.GroupCountTable.assign(rows, 0);
+    model.GroupValueTable.assign(rows, 0);
+    model.GroupMemberTable.assign(rows * rows, 0);
+    const int count = std::clamp<int>(chains.count, 0, kMaxContactChains);
+    for (int g = 0; g < count; ++g) {
+        const auto &c = chains.chains[std::size_t(g)];
+        const int length = std::clamp<int>(c.length, 0, kMaxChainSegments);
+        model.GroupCountTable[std::size_t(g)] = std::int16_t(length);
+        model.GroupValueTable[std::size_t(g)] = c.closed;
+        for (int k = 0; k < length; ++k)
+            model.GroupMemberTable[std::size_t(g) * rows + std::size_t(k)] =
+                c.segments[std::size_t(k)];
+    }
+    model.groupCount = std::int16_t(count);
 }
 
 WaitEnd renumberMesh(pre::ModelData &work, int level, const std::function<void(int)> &gauge)

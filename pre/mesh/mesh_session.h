@@ -25,8 +25,12 @@ struct GenerationRun
 
 // The generation of the wait dialog on `work`: the segment directions normalised, the generation
 // run, the directions restored (in every case). Cancel (the abort flag) or an abandoned internal
-// error ends it as Interrupted with no mesh in `work`. Runs on any thread.
+// error ends it as Interrupted with no mesh in `work`. A generated mesh takes its contact chains
+// as the model's groups. Runs on any thread.
 GenerationRun generateMesh(pre::ModelData &work, ContactChainTable &chains);
+// The chains the contact split was made along, as the model's groups: the solver input and the
+// post-processor's contact curves read them from there.
+void storeContactChains(pre::ModelData &model, const ContactChainTable &chains);
 
 // The renumbering of the decision at optimisation level 1 or 2 on `work`; the mesh is then
 // decided. Interrupted (Cancel, or a mesh that falls apart) leaves `work` unchanged.

@@ -61,6 +61,34 @@ TEST(GenerateMeshOnCopy, GeneratesAndGivesTheSegmentsTheirDirectionsBack)
             EXPECT_EQ(m.RegionTable[r].loops[side], before.RegionTable[r].loops[side]);
 }
 
+// The split's chains are kept as the model's groups: the solver input and the post-processor's
+// contact curves read them there. A failed run leaves the groups as they were.
+TEST(GenerateMeshOnCopy, TheContactChainsBecomeTheModelsGroups)
+{
+    pre::ModelData m;
+    ModelBuilder b(m);
+    b.grid(2, 1, 4.0f, 4.0f, 2);
+    const int s = b.find(b.kp(4, 0), b.kp(4, 4));
+    ASSERT_GT(s, 0);
+    m.SegmentTable[s - 1].flags |= pre::segflag::Contact;
+    m.SegmentTable[s - 1].memberSet = 1;
+    m.contactSetCount = 1;
+    ContactChainTable chains;
+    ASSERT_EQ(generateMesh(m, chains).end, WaitEnd::Done);
+    ASSERT_EQ(chains.count, 1);
+    ASSERT_EQ(m.groupCount, 1);
+    EXPECT_EQ(m.GroupCountTable[0], 1);
+    EXPECT_EQ(m.GroupValueTable[0], 0);
+    EXPECT_EQ(m.GroupMemberTable[0], s);
+
+    pre::ModelData cancelled = m;
+    cancelled.GroupMemberTable[0] = 99;
+    CancelInsideRun cancel(1);
+    ContactChainTable none;
+    ASSERT_EQ(generateMesh(cancelled, none).end, WaitEnd::Interrupted);
+    EXPECT_EQ(cancelled.GroupMemberTable[0], 99);
+}
+
 TEST(GenerateMeshOnCopy, TheExcavationGeometryMeshesLayerByLayer)
 {
     pre::ModelData m;
