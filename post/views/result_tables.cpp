@@ -33,6 +33,8 @@ const char *columnSettingName(ResultTableKind kind)
         return "WireForceDialogColumn";
     case ResultTableKind::BeamForces:
         return "BeamForceDialogColumn";
+    case ResultTableKind::BandForces:
+        return "BandForceDialogColumn";
     }
     return "";
 }
@@ -132,6 +134,9 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
             c.push_back({"モーメント", 12, 6, 0});
             c.push_back({"せん断力", 12, 6, 0});
         }
+    } else if (kind == ResultTableKind::BandForces) {
+        c.push_back({"軸力", 12, 6, 0});
+        c.push_back({"モーメント", 12, 6, 0});
     } else {
         c.push_back({"変位x", 10, 6, 0});
         c.push_back({"変位y", 10, 6, 0});

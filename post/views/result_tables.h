@@ -27,7 +27,8 @@ enum class ResultTableKind {
     SheetShear,
     SheetStrength,
     WireForces,
-    BeamForces
+    BeamForces,
+    BandForces
 };
 const char *columnSettingName(ResultTableKind kind);
 
@@ -51,7 +52,8 @@ struct ResultColumn
 
 // The value columns of a table (the label column "No." comes first in the grid). The section
 // table's last column is titled with the component's name. The member tables list the axial
-// force of wires, and the axial force, moment and shear force of beams.
+// force of wires, and the axial force, moment and shear force of beams; the band of solid
+// elements its sections' axial force and moment.
 std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle = {});
 
 // The value sheet's pages at picked Gauss points: 0 the normal components, 1 the shear and

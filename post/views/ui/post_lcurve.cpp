@@ -25,6 +25,7 @@ namespace {
 
 constexpr int kTitle = 1443, kMenu = 3201;
 constexpr int kWireCommand = 2900, kBeamCommand = 2901, kSideCommand = 3204;
+constexpr int kBandCommand = 2903, kDecideCommand = 427, kCancelCommand = 426;
 constexpr int kOptionsCommand = 402, kScaleCommand = 131;
 constexpr int kTableCommand = 2107, kPrintValues = 3707, kCopyValues = 3708;
 constexpr int kScaleCaption = 9990, kNoResults = 1458;
@@ -33,6 +34,13 @@ constexpr int kScaleCaption = 9990, kNoResults = 1458;
 constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
 constexpr int kWireEntry = 29, kBeamEntry = 28, kOutlineEntry = 33;
 constexpr int kLabelOption = 5;
+
+ResultTableKind tableKind(int kind)
+{
+    if (kind == kMemberBand)
+        return ResultTableKind::BandForces;
+    return kind == kMemberWire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
+}
 
 // The options dialog: one check box per option.
 class CLCurveDispOptDlg : public QDialog
@@ -89,6 +97,7 @@ void CPostLCurve::ResetForNewFile()
     m_kind = 0;
     m_scaleValue = 0;
     m_missingShown = false;
+    m_band.reset();
 }
 
 bool CPostLCurve::available(int kind) const
@@ -100,7 +109,7 @@ bool CPostLCurve::available(int kind) const
         return m.wireCount > 0;
     if (kind == kMemberBeam)
         return m.beamCount > 0;
-    return false;
+    return kind == kMemberBand;
 }
 
 void CPostLCurve::SetViewTransform(const PostViewTransform *v)
@@ -109,6 +118,7 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
         m_kind = 0;
         m_scaleValue = 0;
         m_missingShown = false;
+        m_band.reset();
     }
     if (!available(m_kind))
         m_kind = 0;
@@ -119,6 +129,8 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
 
 bool CPostLCurve::HasScaleBar() const
 {
+    if (m_kind == kMemberBand)
+        return m_band.state() == LCurveBand::Computed;
     return m_kind != 0 && available(m_kind) && m_members.has_value();
 }
 
@@ -127,6 +139,7 @@ void CPostLCurve::selectKind(int kind)
     const int before = m_kind;
     m_kind = available(kind) ? kind : 0;
     m_scaleValue = 0;
+    m_band.reset();
     // The table has the columns and the saved layout of its kind: an open one follows.
     const bool tableShown = m_table && m_table->isVisible();
     if (m_table && m_kind != before)
@@ -154,6 +167,18 @@ bool CPostLCurve::OnCommand(int id)
     case kWireCommand:
     case kBeamCommand:
         selectKind(id == kWireCommand ? kMemberWire : kMemberBeam);
+        return true;
+    case kBandCommand:
+        selectKind(kMemberBand);
+        return true;
+    case kDecideCommand:
+        decideBand();
+        return true;
+    case kCancelCommand:
+        m_band.reset();
+        m_kind = 0;
+        refreshTable();
+        canvas()->update();
         return true;
     case kSideCommand:
         m_side = -m_side;
@@ -186,6 +211,12 @@ CommandUi CPostLCurve::queryCommand(int id) const
         return {true, available(kMemberWire), true, m_kind == kMemberWire};
     case kBeamCommand:
         return {true, available(kMemberBeam), true, m_kind == kMemberBeam};
+    case kBandCommand:
+        return {true, available(kMemberBand), true, m_kind == kMemberBand};
+    case kDecideCommand:
+        return {true, m_kind == kMemberBand && m_band.state() == LCurveBand::Picking};
+    case kCancelCommand:
+        return {true, document().isLoaded()};
     case kSideCommand:
         return {true, true, true, m_side < 0};
     case kOptionsCommand:
@@ -194,7 +225,7 @@ CommandUi CPostLCurve::queryCommand(int id) const
     case kTableCommand:
     case kCopyValues:
     case kPrintValues:
-        return {true, m_kind != 0 && m_members.has_value()};
+        return {true, m_kind != 0 && (m_members.has_value() || !m_band.samples().empty())};
     default:
         return CPostWnd::queryCommand(id);
     }
@@ -209,22 +240,21 @@ void CPostLCurve::editOptions()
 
 void CPostLCurve::editScale()
 {
-    float value = m_scaleValue;
+    float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_scaleValue;
+    float value = scale;
     CScaleDialog dlg(this, S(kScaleCaption), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
         return;
-    m_scaleValue = value;
+    scale = value;
     SetViewTransform(&view());
 }
 
 void CPostLCurve::showTable()
 {
-    if (m_kind == 0 || !m_members)
+    if (m_kind == 0 || (!m_members && m_band.samples().empty()))
         return;
     if (!m_table)
-        m_table = new CGridDialog(
-            this, m_kind == kMemberBeam ? ResultTableKind::BeamForces : ResultTableKind::WireForces,
-            S(kTitle));
+        m_table = new CGridDialog(this, tableKind(m_kind), S(kTitle));
     refreshTable();
     m_table->show();
     m_table->raise();
@@ -234,10 +264,11 @@ void CPostLCurve::refreshTable()
 {
     if (!m_table)
         return;
-    const ResultTableKind kind =
-        m_kind == kMemberWire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
+    const ResultTableKind kind = tableKind(m_kind);
     std::vector<ResultRecord> rows;
-    if (m_kind != 0 && m_members) {
+    if (m_kind == kMemberBand) {
+        rows = m_band.tableRows();
+    } else if (m_kind != 0 && m_members) {
         // One row a stored record, numbered along the members in segment order.
         int label = 1;
         for (const SegmentMembers &sm : *m_members)
@@ -256,6 +287,11 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CPostWnd::Draw(p, v, mode);
     ResultPainter rp(p, m, v, document().colourTable());
+    if (m_kind == kMemberBand) {
+        drawBand(rp, v);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     for (int s = 0; s < int(m.segments.size()); ++s) {
         const Segment &g = m.segments[std::size_t(s)];
         if (m_kind != 0 && g.memberKind == m_kind)
@@ -336,12 +372,15 @@ void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisC
 
 bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == canvas() && bandMouse(e))
+        return true;
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
         static const std::pair<int, const char *> kItems[] = {
             {kWireCommand, "ワイヤー"},
             {kBeamCommand, "梁"},
+            {kBandCommand, "要素帯の梁化(&T)"},
             {kSideCommand, "曲線の向きを反転(&V)"},
             {kTableCommand, "数値表(&T)"}};
         for (const auto &[id, text] : kItems)
