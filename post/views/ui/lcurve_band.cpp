@@ -82,7 +82,8 @@ bool LCurveBand::decide(const PostModel &m, const std::string &sampleFile)
     else if (band.status == BandResult::NoSharedEdge)
         showBox(kNoSharedEdge);
     else if (!sampleFile.empty())
-        std::ofstream(sampleFile, std::ios::binary | std::ios::trunc) << bandSampleText(band.samples);
+        std::ofstream(sampleFile, std::ios::binary | std::ios::trunc)
+            << bandSampleText(band.samples);
     if (band.samples.size() < kFewestSamples) {
         showBox(kTooFewSamples);
         m_picked.clear();
@@ -148,8 +149,8 @@ std::vector<ResultRecord> LCurveBand::tableRows() const
     std::vector<ResultRecord> rows;
     for (std::size_t i = 0; i < m_samples.size(); ++i) {
         const BandSample &s = m_samples[i];
-        rows.push_back({std::int32_t(i + 1),
-                        {float(s.x), float(s.y), float(s.axial), float(s.moment), 0, 0}});
+        rows.push_back(
+            {std::int32_t(i + 1), {float(s.x), float(s.y), float(s.axial), float(s.moment), 0, 0}});
     }
     return rows;
 }
