@@ -3,6 +3,7 @@
 // it, its samples in the table and the temporary file, and the boxes of what cannot be done.
 
 #include "post/views/ui/post_lcurve.h"
+#include "post/views/ui/scale_dialog.h"
 
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
@@ -192,6 +193,26 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
     // The side of member curves leaves the band as it is.
     w.OnCommand(3204);
     EXPECT_EQ(render(w), img);
+
+    // The scale dialog sets the band's value drawn over the reference length: half the value,
+    // twice the distance.
+    const NumberAsker kept = numberAsker();
+    numberAsker() = [](QWidget *, const QString &, double &v) {
+        v = -kStress / 2;
+        return true;
+    };
+    QTimer::singleShot(0, [] {
+        if (auto *d = dynamic_cast<CScaleDialog *>(QApplication::activeModalWidget()))
+            d->change();
+    });
+    w.OnCommand(131);
+    numberAsker() = kept;
+    EXPECT_FLOAT_EQ(*w.GetScaleValue(), float(-kStress / 2));
+    img = render(w);
+    found = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        found = found || img.pixelColor(middle + QPoint(0, 2 * below + dy)) == doc.colour(35);
+    EXPECT_TRUE(found);
 
     // The table lists the samples.
     w.OnCommand(2107);

@@ -175,10 +175,7 @@ bool CPostLCurve::OnCommand(int id)
         decideBand();
         return true;
     case kCancelCommand:
-        m_band.reset();
-        m_kind = 0;
-        refreshTable();
-        canvas()->update();
+        selectKind(0);
         return true;
     case kSideCommand:
         m_side = -m_side;
