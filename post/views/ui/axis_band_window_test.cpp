@@ -214,6 +214,17 @@ TEST_F(AxisBandWindow, PickedRegionsBecomeOneBandWithTheAxialForceOfTheStress)
         found = found || img.pixelColor(middle + QPoint(0, 2 * below + dy)) == doc.colour(35);
     EXPECT_TRUE(found);
 
+    // Another step's values: the band follows them.
+    for (Record &r : doc.model().gauss)
+        r[2] = 2 * kStress;
+    w.SetViewTransform(&w.view());
+    ASSERT_EQ(w.band().samples().size(), 14u);
+    EXPECT_NEAR(w.band().samples()[5].axial, 2 * kStress, 1e-5);
+    EXPECT_EQ(fileText(doc.bandSampleFile), bandSampleText(w.band().samples()));
+    for (Record &r : doc.model().gauss)
+        r[2] = kStress;
+    w.SetViewTransform(&w.view());
+
     // The table lists the samples.
     w.OnCommand(2107);
     ASSERT_NE(w.table(), nullptr);

@@ -97,6 +97,25 @@ bool LCurveBand::decide(const PostModel &m, const std::string &sampleFile)
     return true;
 }
 
+void LCurveBand::refresh(const PostModel &m, const std::string &sampleFile)
+{
+    if (m_state != Computed)
+        return;
+    std::vector<int> regions;
+    for (int r = 0; r < int(m_picked.size()) && r < int(m.regions.size()); ++r)
+        if (m_picked[std::size_t(r)])
+            regions.push_back(r);
+    BandResult band = ComputeBand(m, regions);
+    if (band.status != BandResult::Ok || band.samples.size() < kFewestSamples) {
+        reset();
+        return;
+    }
+    if (!sampleFile.empty())
+        std::ofstream(sampleFile, std::ios::binary | std::ios::trunc)
+            << bandSampleText(band.samples);
+    m_samples = std::move(band.samples);
+}
+
 void LCurveBand::draw(ResultPainter &rp, const ViewTransform &v,
                       const std::array<int, kAxisOptions> &options,
                       const std::function<void(const AxisCurve &, int entry)> &drawCurve)

@@ -42,6 +42,9 @@ public:
     // Computes the band of the picked regions, showing the boxes of what fails, and writes the
     // samples to `sampleFile` (when named). True when the band is shown.
     bool decide(const PostModel &m, const std::string &sampleFile);
+    // A computed band follows the values shown (another step): its samples are taken again from
+    // the same regions; a band that no longer gives a curve goes back to picking.
+    void refresh(const PostModel &m, const std::string &sampleFile);
 
     // While picking: the regions filled, the picked ones in the highlight, the region
     // boundaries. Computed: the outline, the band's axis and the curves of the options on

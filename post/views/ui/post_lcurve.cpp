@@ -122,6 +122,8 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
     }
     if (!available(m_kind))
         m_kind = 0;
+    if (m_kind == kMemberBand)
+        m_band.refresh(model(), document().bandSampleFile);
     readMembers();
     refreshTable();
     CPostWnd::SetViewTransform(v);
