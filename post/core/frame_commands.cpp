@@ -1,5 +1,7 @@
 #include "post/core/frame_commands.h"
 
+#include <algorithm>
+
 namespace kx::post {
 
 namespace {
@@ -117,6 +119,11 @@ constexpr std::array kCommands = {
     ofWindow(2901),
     ofWindow(2903),
     ofWindow(3204),
+    // The axis-line window: the contact surfaces, the choice of beams and their reversed curves.
+    ofWindow(2902),
+    ofWindow(878),
+    ofWindow(879),
+    ofWindow(2904),
     FrameCommand{cmd::PreviousStep, O::Results, R::PreviousStep},
     FrameCommand{cmd::NextStep, O::Results, R::NextStep},
     FrameCommand{cmd::ChooseStep, O::Results, R::ChooseStep},
@@ -158,7 +165,10 @@ FrameFacts modelFacts(const PostModel &m)
 {
     FrameFacts f;
     f.loaded = m.loaded;
-    f.lineMembers = m.wireCount > 0 || m.beamCount > 0;
+    // Contact surfaces have their curves in the axis-line window too.
+    f.lineMembers = m.wireCount > 0 || m.beamCount > 0 ||
+                    std::any_of(m.elements.begin(), m.elements.end(),
+                                [](const Element &e) { return e.type == Joint; });
     f.mode = m.mode;
     f.shownStep = m.shownStep;
     f.analysedSteps = m.analysedSteps;

@@ -207,5 +207,17 @@ TEST(PostFrameCommands, RecentFileItemsAreNumberedFromOne)
     EXPECT_EQ(recentFileText(3, ""), "&4 ");
 }
 
+TEST(ModelFacts, WiresBeamsAndContactSurfacesAreLineMembers)
+{
+    PostModel m;
+    m.elements.push_back(Element{{}, 1, Quad8});
+    EXPECT_FALSE(modelFacts(m).lineMembers);
+    m.elements.push_back(Element{{}, 1, Joint});
+    EXPECT_TRUE(modelFacts(m).lineMembers);
+    m.elements.pop_back();
+    m.beamCount = 2;
+    EXPECT_TRUE(modelFacts(m).lineMembers);
+}
+
 } // namespace
 } // namespace kx::post

@@ -20,17 +20,35 @@ WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v)
     return {view::worldX(v, sx, kPixelRule), view::worldY(v, sy, kPixelRule)};
 }
 
-void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin, int room)
+namespace {
+
+// Fits `e` into `outer` inset by 8 pixels plus `room`; inset and room take at most a sixth of
+// `basis`.
+void fitWithin(PostViewTransform &v, const Extents &e, const ScreenRect &outer, int basis, int room)
 {
-    room = std::clamp(room, 0, std::max(0, std::min(v.width, v.height) / 6 - kFitInset));
+    room = std::clamp(room, 0, std::max(0, basis / 6 - kFitInset));
     const int inset = kFitInset + room;
-    const ScreenRect r{inset + leftMargin + leftMargin / 2, inset,
-                       v.width - inset + leftMargin - leftMargin / 2, v.height - inset};
+    const ScreenRect r{outer.left + inset, outer.top + inset, outer.right - inset,
+                       outer.bottom - inset};
     fitExtentsToRect(e, r, v);
     double s = v.scale;
     if (!(s > 0))
         s = 1.0; // one point: any scale shows it, and the mouse mapping must not divide by 0
     centreInRect(e, r, clampScale(s, v), v);
+}
+
+} // namespace
+
+void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin, int room)
+{
+    fitWithin(v, e,
+              {leftMargin + leftMargin / 2, 0, v.width + leftMargin - leftMargin / 2, v.height},
+              std::min(v.width, v.height), room);
+}
+
+void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r, int room)
+{
+    fitWithin(v, e, r, std::min(r.right - r.left, r.bottom - r.top), room);
 }
 
 void ZoomAbout(PostViewTransform &v, int x, int y, double s)

@@ -35,6 +35,9 @@ WorldPoint screenToWorld(int sx, int sy, const PostViewTransform &v);
 // room never take more than a sixth of the client's smaller side, so the model still fills two
 // thirds of a small window. A model without extent (one point) gets scale 1 and sits in the middle.
 void fitToClient(PostViewTransform &v, const Extents &e, int leftMargin = 0, int room = 0);
+// The same fit into rectangle `r` of the view's device (a picture's frame on a page); inset and
+// room take at most a sixth of the rectangle's smaller side.
+void fitToRect(PostViewTransform &v, const Extents &e, const ScreenRect &r, int room);
 
 // New scale `s` (clamped) with the model point under client point (x, y) moved to the client
 // centre.

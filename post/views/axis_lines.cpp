@@ -3,6 +3,7 @@
 #include "platform/formats/result_layout.h"
 #include "post/views/setting_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,26 +71,66 @@ std::optional<std::vector<std::int64_t>> memberRecords(const PostModel &m, int t
 
 } // namespace
 
+int contactElementCount(const PostModel &m)
+{
+    int n = 0;
+    for (const Element &e : m.elements)
+        if (e.type == Joint)
+            ++n;
+    return n;
+}
+
+namespace {
+
+// The 0-based segments of the contact chains in chain order; none when a chain names a segment
+// the model does not have.
+std::optional<std::vector<int>> contactSegments(const PostModel &m)
+{
+    std::vector<int> out;
+    for (const MemberChain &c : m.chainsAsRead)
+        for (const std::int16_t n : c.segments) {
+            if (n < 1 || n > int(m.segments.size()))
+                return std::nullopt;
+            out.push_back(n - 1);
+        }
+    return out;
+}
+
+} // namespace
+
 std::optional<std::vector<SegmentMembers>> readMemberResults(const PostModel &m, int kind)
 {
-    if (kind != kMemberWire && kind != kMemberBeam)
+    if (kind != kMemberWire && kind != kMemberBeam && kind != kMemberContact)
         return std::nullopt;
     if (m.resultData.empty() ||
         (m.recordLength != layout::RecordLength40 && m.recordLength != layout::RecordLength44))
         return std::nullopt;
-    const auto records = memberRecords(m, kind == kMemberWire ? Bolt : Beam);
+    const int type = kind == kMemberWire ? Bolt : kind == kMemberBeam ? Beam : Joint;
+    const auto records = memberRecords(m, type);
     if (!records)
         return std::nullopt;
+    std::vector<int> segments;
+    if (kind == kMemberContact) {
+        const auto chained = contactSegments(m);
+        if (!chained)
+            return std::nullopt;
+        segments = *chained;
+    } else {
+        for (int s = 0; s < int(m.segments.size()); ++s)
+            if (m.segments[std::size_t(s)].memberKind == kind)
+                segments.push_back(s);
+    }
     std::vector<SegmentMembers> out;
     std::size_t next = 0;
     const bool shear = beamShearStored(m);
-    for (int s = 0; s < int(m.segments.size()); ++s) {
+    for (const int s : segments) {
         const Segment &g = m.segments[std::size_t(s)];
-        if (g.memberKind != kind || g.divisions <= 0)
+        if (g.divisions <= 0)
             continue;
         SegmentMembers sm;
         sm.segment = s;
-        // Wires: two Gauss points of one element a division; beams: two elements a division.
+        // Wires and contact surfaces: two Gauss points of one element a division; beams: two
+        // elements a division.
         const int count = 2 * g.divisions;
         for (int i = 0; i < count; ++i, ++next) {
             if (next >= records->size())
@@ -102,6 +143,12 @@ std::optional<std::vector<SegmentMembers>> readMemberResults(const PostModel &m,
                 y = floatAt(m.resultData, at + layout::BoltY);
                 a = floatAt(m.resultData, at + layout::BoltForce);
                 b = c = 0.0f;
+            } else if (kind == kMemberContact) {
+                x = floatAt(m.resultData, at + layout::JointX);
+                y = floatAt(m.resultData, at + layout::JointY);
+                a = floatAt(m.resultData, at + layout::JointShear);
+                b = floatAt(m.resultData, at + layout::JointNormal);
+                c = 0.0f;
             } else {
                 x = floatAt(m.resultData, at + layout::BeamX);
                 y = floatAt(m.resultData, at + layout::BeamY);
@@ -193,6 +240,226 @@ std::vector<AxisChain> buildMemberChains(const PostModel &m, int kind)
     return out;
 }
 
+std::vector<AxisChain> contactChains(const PostModel &m)
+{
+    std::vector<AxisChain> out;
+    for (const MemberChain &mc : m.chainsAsRead) {
+        AxisChain c;
+        c.closed = mc.closed != 0;
+        bool valid = !mc.segments.empty();
+        for (const std::int16_t n : mc.segments)
+            valid = valid && n >= 1 && n <= int(m.segments.size()) &&
+                    isMember(m, n - 1, kMemberContact);
+        if (!valid)
+            continue;
+        for (std::size_t i = 0; i < mc.segments.size(); ++i) {
+            const int s = mc.segments[i] - 1;
+            const Segment &g = m.segments[std::size_t(s)];
+            bool back = false;
+            if (i == 0) {
+                // The first runs backwards when its start is where the second one is met.
+                back = mc.segments.size() > 1 &&
+                       touches(m.segments[std::size_t(mc.segments[1] - 1)], g.startKeyPoint);
+            } else {
+                const Segment &p = m.segments[std::size_t(c.segments.back())];
+                const int far = c.backwards.back() ? p.startKeyPoint : p.endKeyPoint;
+                back = far == g.endKeyPoint;
+            }
+            c.segments.push_back(s);
+            c.backwards.push_back(back);
+        }
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+SegmentWork newSegmentWork(const PostModel &m)
+{
+    return SegmentWork(m.segments.size(), work::Selected);
+}
+
+void invertBeamSelection(const PostModel &m, SegmentWork &w)
+{
+    w.resize(m.segments.size(), work::Selected);
+    for (std::size_t s = 0; s < m.segments.size(); ++s)
+        if (m.segments[s].memberKind == kMemberBeam)
+            w[s] ^= work::Selected;
+}
+
+void clearBeamSelection(const PostModel &m, SegmentWork &w)
+{
+    w.resize(m.segments.size(), work::Selected);
+    for (std::size_t s = 0; s < m.segments.size(); ++s)
+        if (m.segments[s].memberKind == kMemberBeam)
+            w[s] &= std::uint16_t(~work::Selected);
+}
+
+void toggleSegmentSelection(SegmentWork &w, int segment)
+{
+    if (segment >= 0 && segment < int(w.size()))
+        w[std::size_t(segment)] ^= work::Selected;
+}
+
+void toggleReversedCurves(SegmentWork &w)
+{
+    for (std::uint16_t &f : w)
+        if (f & work::Selected)
+            f ^= work::Reversed;
+}
+
+std::vector<AxisChain> buildBeamChains(const PostModel &m, SegmentWork &w)
+{
+    w.resize(m.segments.size(), work::Selected);
+    std::vector<int> list;
+    for (int s = 0; s < int(m.segments.size()); ++s) {
+        w[std::size_t(s)] &= std::uint16_t(~work::BuilderMarks);
+        const Segment &g = m.segments[std::size_t(s)];
+        if (isMember(m, s, kMemberBeam) && (w[std::size_t(s)] & work::Selected) &&
+            g.startKeyPoint != g.endKeyPoint)
+            list.push_back(s);
+    }
+    auto neighbours = [&](int self, int keyPoint) {
+        int n = 0;
+        for (int s : list)
+            if (s != self && touches(m.segments[std::size_t(s)], keyPoint))
+                ++n;
+        return n;
+    };
+    for (int s : list) {
+        const Segment &g = m.segments[std::size_t(s)];
+        const int a = neighbours(s, g.startKeyPoint), b = neighbours(s, g.endKeyPoint);
+        std::uint16_t mark = work::Isolated;
+        if (a >= 2 || b >= 2)
+            mark = work::Branch;
+        else if (a == 1 && b == 1)
+            mark = work::Interior;
+        else if (a == 1)
+            mark = work::StartLinked;
+        else if (b == 1)
+            mark = work::EndLinked;
+        w[std::size_t(s)] |= mark;
+    }
+    constexpr std::uint16_t inChain = work::ChainFirst | work::ChainLast | work::ChainInner;
+    auto has = [&](int s, std::uint16_t bits) { return (w[std::size_t(s)] & bits) != 0; };
+    // From key point `at` on: the first listed segment not yet in a chain that touches it; an
+    // interior one carries the walk on, any other ends it. Returns the last key point reached.
+    // `append` false: a test walk that marks nothing.
+    auto walk = [&](AxisChain &c, int current, int at, bool append) {
+        std::vector<int> seen{current};
+        for (;;) {
+            int next = -1;
+            for (int s : list)
+                if (s != current && !has(s, inChain) &&
+                    std::find(seen.begin(), seen.end(), s) == seen.end() &&
+                    touches(m.segments[std::size_t(s)], at)) {
+                    next = s;
+                    break;
+                }
+            if (next < 0)
+                return at;
+            const Segment &g = m.segments[std::size_t(next)];
+            const bool back = g.startKeyPoint != at;
+            const bool carries = has(next, work::Interior);
+            seen.push_back(next);
+            if (append) {
+                w[std::size_t(next)] |= carries ? work::ChainInner : work::ChainLast;
+                c.segments.push_back(next);
+                c.backwards.push_back(back);
+            }
+            at = back ? g.startKeyPoint : g.endKeyPoint;
+            if (!carries)
+                return at;
+            current = next;
+        }
+    };
+    // A chain from segment `s`, entering it at key point `from`.
+    auto startAt = [&](int s, int from) {
+        const Segment &g = m.segments[std::size_t(s)];
+        AxisChain c;
+        const bool back = g.startKeyPoint != from;
+        c.segments.push_back(s);
+        c.backwards.push_back(back);
+        w[std::size_t(s)] |= work::ChainFirst;
+        walk(c, s, back ? g.startKeyPoint : g.endKeyPoint, true);
+        return c;
+    };
+    std::vector<AxisChain> out;
+    for (int s : list) {
+        if (has(s, work::Branch) || has(s, inChain))
+            continue;
+        const Segment &g = m.segments[std::size_t(s)];
+        if (has(s, work::Isolated)) {
+            w[std::size_t(s)] |= work::ChainFirst | work::ChainLast;
+            out.push_back({false, {s}, {false}});
+        } else if (has(s, work::StartLinked)) {
+            out.push_back(startAt(s, g.endKeyPoint));
+        } else if (has(s, work::EndLinked)) {
+            out.push_back(startAt(s, g.startKeyPoint));
+        }
+    }
+    // Rings: an interior segment whose walk comes back to its start.
+    for (int s : list) {
+        if (!has(s, work::Interior) || has(s, inChain))
+            continue;
+        const Segment &g = m.segments[std::size_t(s)];
+        AxisChain test;
+        if (walk(test, s, g.endKeyPoint, false) != g.startKeyPoint)
+            continue;
+        AxisChain c = startAt(s, g.startKeyPoint);
+        c.closed = true;
+        out.push_back(std::move(c));
+    }
+    // Branch segments that no chain reached (a free end at a branch, or between two branches)
+    // start chains of their own, on through a key point that one other beam meets; then
+    // whatever is left.
+    for (const bool branches : {true, false})
+        for (int s : list) {
+            if (has(s, inChain) || has(s, work::Branch) != branches)
+                continue;
+            const Segment &g = m.segments[std::size_t(s)];
+            if (neighbours(s, g.startKeyPoint) == 1) {
+                out.push_back(startAt(s, g.endKeyPoint));
+            } else if (neighbours(s, g.endKeyPoint) == 1) {
+                out.push_back(startAt(s, g.startKeyPoint));
+            } else {
+                w[std::size_t(s)] |= work::ChainFirst | work::ChainLast;
+                out.push_back({false, {s}, {false}});
+            }
+        }
+    return out;
+}
+
+namespace {
+
+double distanceToPiece(WorldPoint p, WorldPoint a, WorldPoint b)
+{
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+} // namespace
+
+int beamSegmentAt(const PostModel &m, WorldPoint p, double tolerance)
+{
+    int best = -1;
+    double nearest = tolerance;
+    for (int s = 0; s < int(m.segments.size()); ++s) {
+        if (!isMember(m, s, kMemberBeam))
+            continue;
+        const std::vector<WorldPoint> line = segmentPoints(m, s);
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const double d = distanceToPiece(p, line[i - 1], line[i]);
+            if (d <= nearest) {
+                nearest = d;
+                best = s;
+            }
+        }
+    }
+    return best;
+}
+
 namespace {
 
 // The unit vector to the right of the direction of travel at `p` on segment `s`.
@@ -210,10 +477,22 @@ WorldPoint rightOfTravel(const PostModel &m, int s, bool backwards, WorldPoint p
             }
         }
     }
-    // Straight segments (and the chord of other arcs).
     const KeyPoint &a = m.keyPoints[std::size_t(g.startKeyPoint - 1)];
     const KeyPoint &b = m.keyPoints[std::size_t(g.endKeyPoint - 1)];
     double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    if (g.shape == 3) {
+        // An elliptic arc: the tangent of the piece of its outline nearest to the point.
+        const std::vector<WorldPoint> line = segmentPoints(m, s);
+        double nearest = -1;
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const double d = distanceToPiece(p, line[i - 1], line[i]);
+            if (nearest < 0 || d < nearest) {
+                nearest = d;
+                dx = line[i].x - line[i - 1].x;
+                dy = line[i].y - line[i - 1].y;
+            }
+        }
+    }
     if (backwards) {
         dx = -dx;
         dy = -dy;
@@ -244,7 +523,7 @@ AxisPoint extrapolated(WorldPoint at, const AxisPoint &p1, const AxisPoint &p2)
 std::vector<AxisCurve> memberCurves(const PostModel &m, int kind,
                                     const std::vector<AxisChain> &chains,
                                     const std::vector<SegmentMembers> &members, int component,
-                                    double offset)
+                                    double offset, const SegmentWork *w)
 {
     std::map<int, const SegmentMembers *> bySegment;
     for (const SegmentMembers &sm : members)
@@ -261,6 +540,8 @@ std::vector<AxisCurve> memberCurves(const PostModel &m, int kind,
             if (it == bySegment.end())
                 continue;
             const bool back = c.backwards[i];
+            const bool reversed =
+                w && s < int(w->size()) && ((*w)[std::size_t(s)] & work::Reversed) != 0;
             const std::vector<MemberValue> &vals = it->second->values;
             for (std::size_t j = 0; j < vals.size(); ++j) {
                 const MemberValue &v = back ? vals[vals.size() - 1 - j] : vals[j];
@@ -270,8 +551,11 @@ std::vector<AxisCurve> memberCurves(const PostModel &m, int kind,
                 p.value = v.v[std::size_t(component)];
                 if (kind == kMemberBeam && component == 1 && back)
                     p.value = -p.value;
+                if (kind == kMemberContact && component == 0)
+                    p.value = -p.value;
                 const WorldPoint n = rightOfTravel(m, s, back, {p.x, p.y});
-                p.graph = {p.x + offset * p.value * n.x, p.y + offset * p.value * n.y};
+                const double k = reversed ? -offset : offset;
+                p.graph = {p.x + k * p.value * n.x, p.y + k * p.value * n.y};
                 curve.points.push_back(p);
             }
         }

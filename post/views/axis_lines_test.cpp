@@ -271,6 +271,275 @@ TEST_P(StoredMemberRecords, AreReadOnlyWhenTheyMatchTheMembers)
 INSTANTIATE_TEST_SUITE_P(Cases, StoredMemberRecords, ::testing::ValuesIn(kReadCases),
                          testing_support::CaseName{});
 
+// Two contact segments on the x axis from (0, 0) to (2, 0), both drawn towards (1, 0), meshed
+// as one chain that starts with the second: after a quadrilateral's four records, two joint
+// elements of two records each, in chain order, each segment's from its start key point.
+struct StoredContacts
+{
+    PostModel m;
+    explicit StoredContacts(int divisions = 1)
+    {
+        m = membersModel({{0, 0}, {1, 0}, {2, 0}}, {{1, 2, kMemberContact}, {3, 2, kMemberContact}},
+                         divisions);
+        m.recordLength = rst::RecordLength40;
+        m.shownStep = 1;
+        m.chainsAsRead = {{0, {2, 1}}};
+        m.elements.push_back(Element{{}, 1, Quad8});
+        m.elements.push_back(Element{{}, 1, Joint});
+        m.elements.push_back(Element{{}, 1, Joint});
+        m.elementCount = int(m.elements.size());
+        const int first = rst::Step1Base + gaussPointsOfType(Quad8);
+        m.resultData.assign(std::size_t(first + 4) * 40, 0);
+        const std::int32_t endNodeMap = rst::Step1Base;
+        std::memcpy(m.resultData.data() + std::size_t(rst::directoryRecord(1) - 1) * 40 +
+                        4 * rst::DirEndNodeMap,
+                    &endNodeMap, 4);
+        // Second segment (3 -> 2) first, then the first (1 -> 2).
+        const float xs[] = {1.75f, 1.25f, 0.25f, 0.75f};
+        for (int r = 0; r < 4; ++r) {
+            const std::size_t at = std::size_t(first + r) * 40;
+            put(at + rst::JointX, xs[r]);
+            put(at + rst::JointShear, 1.0f + float(r));
+            put(at + rst::JointNormal, -10.0f - float(r));
+        }
+    }
+    void put(std::size_t at, float v) { std::memcpy(m.resultData.data() + at, &v, 4); }
+};
+
+TEST(ContactSurfaces, RecordsFollowTheMeshedChainsAndTheShearIsDrawnNegated)
+{
+    StoredContacts s;
+    EXPECT_EQ(contactElementCount(s.m), 2);
+    const auto r = readMemberResults(s.m, kMemberContact);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->size(), 2u);
+    EXPECT_EQ((*r)[0].segment, 1);
+    EXPECT_EQ((*r)[1].segment, 0);
+    ASSERT_EQ((*r)[1].values.size(), 2u);
+    EXPECT_EQ((*r)[1].values[0].x, 0.25f);
+    EXPECT_EQ((*r)[1].values[0].v[0], 3.0f);
+    EXPECT_EQ((*r)[1].values[0].v[1], -12.0f);
+    EXPECT_EQ(largestMember(*r, 1), 13.0);
+
+    // Travel from (2, 0) to (0, 0): the second segment forwards, the first backwards.
+    const std::vector<AxisChain> chains = contactChains(s.m);
+    ASSERT_EQ(chains.size(), 1u);
+    EXPECT_FALSE(chains[0].closed);
+    EXPECT_EQ(chains[0].segments, (std::vector<int>{1, 0}));
+    EXPECT_EQ(chains[0].backwards, (std::vector<bool>{false, true}));
+
+    // Travel along -x has +y on its right: the normal stress as stored, the shear negated.
+    const std::vector<AxisCurve> normal = memberCurves(s.m, kMemberContact, chains, *r, 1, 0.1);
+    const std::vector<AxisCurve> shear = memberCurves(s.m, kMemberContact, chains, *r, 0, 0.1);
+    ASSERT_EQ(normal.size(), 1u);
+    ASSERT_EQ(normal[0].points.size(), 6u);
+    const double xs[] = {2, 1.75, 1.25, 0.75, 0.25, 0};
+    const double stored[] = {1, 2, 4, 3}; // shear along the travel
+    for (std::size_t i = 1; i < 5; ++i) {
+        EXPECT_DOUBLE_EQ(normal[0].points[i].x, xs[i]) << i;
+        EXPECT_NEAR(normal[0].points[i].graph.y, 0.1 * -(9.0 + stored[i - 1]), 1e-6) << i;
+        EXPECT_NEAR(shear[0].points[i].graph.y, -0.1 * stored[i - 1], 1e-6) << i;
+    }
+}
+
+TEST(ContactSurfaces, RecordsThatDoNotMatchTheChainsAreNotRead)
+{
+    {
+        StoredContacts s(2); // two divisions a segment: eight records wanted, four stored
+        EXPECT_FALSE(readMemberResults(s.m, kMemberContact).has_value());
+    }
+    {
+        StoredContacts s;
+        s.m.chainsAsRead = {{0, {2, 4}}}; // no segment 4
+        EXPECT_FALSE(readMemberResults(s.m, kMemberContact).has_value());
+        EXPECT_TRUE(contactChains(s.m).empty());
+    }
+    {
+        StoredContacts s;
+        s.m.chainsAsRead = {{0, {2}}}; // a segment left out: records to spare
+        EXPECT_FALSE(readMemberResults(s.m, kMemberContact).has_value());
+    }
+}
+
+// A ring of three contact segments stays a ring whichever way its first segment was drawn.
+TEST(ContactSurfaces, ARingIsDrawnClosedWhicheverWayItsFirstSegmentRuns)
+{
+    for (const bool firstForward : {true, false}) {
+        SCOPED_TRACE(firstForward);
+        PostModel m =
+            membersModel({{0, 0}, {1, 0}, {0, 1}},
+                         {firstForward ? Line{1, 2, kMemberContact} : Line{2, 1, kMemberContact},
+                          {2, 3, kMemberContact},
+                          {3, 1, kMemberContact}});
+        m.chainsAsRead = {{1, {1, 2, 3}}};
+        const std::vector<AxisChain> chains = contactChains(m);
+        ASSERT_EQ(chains.size(), 1u);
+        EXPECT_TRUE(chains[0].closed);
+        EXPECT_EQ(chains[0].backwards, (std::vector<bool>{!firstForward, false, false}));
+        std::vector<SegmentMembers> members;
+        for (int s = 0; s < 3; ++s) {
+            const Segment &g = m.segments[std::size_t(s)];
+            const KeyPoint &a = m.keyPoints[std::size_t(g.startKeyPoint - 1)];
+            const KeyPoint &b = m.keyPoints[std::size_t(g.endKeyPoint - 1)];
+            auto at = [&](float t) {
+                return MemberValue{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), {0, 1, 0}};
+            };
+            members.push_back({s, {at(0.25f), at(0.75f)}});
+        }
+        const std::vector<AxisCurve> c = memberCurves(m, kMemberContact, chains, members, 1, 0.1);
+        ASSERT_EQ(c.size(), 1u);
+        EXPECT_TRUE(c[0].closed);
+        ASSERT_EQ(c[0].points.size(), 7u);
+        EXPECT_EQ(c[0].points.front().graph.x, c[0].points.back().graph.x);
+        EXPECT_EQ(c[0].points.front().graph.y, c[0].points.back().graph.y);
+    }
+}
+
+struct BeamChainCase
+{
+    const char *name;
+    std::vector<std::pair<float, float>> points;
+    std::vector<Line> lines;
+    std::vector<int> unchosen;          // segments whose bit 0 is cleared
+    std::vector<std::uint16_t> classes; // per segment: its classification mark
+    // Per chain: closed, then the segments (0-based, negative: travelled backwards, ~s).
+    std::vector<std::pair<bool, std::vector<int>>> chains;
+};
+
+const BeamChainCase kBeamChainCases[] = {
+    {"line_from_its_free_end",
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+     {{2, 3}, {1, 2}, {4, 3}},
+     {},
+     {work::Interior, work::EndLinked, work::EndLinked},
+     {{false, {1, 0, ~2}}}},
+    // The chain from the free end (2, 0) stops at the first segment of the branch point; the
+    // two others meet it there and each is a chain of its own.
+    {"branch_ends_the_chain_and_keeps_its_other_beams",
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {2, 1}},
+     {{1, 2}, {2, 3}, {3, 4}, {3, 5}},
+     {},
+     {work::EndLinked, work::Branch, work::Branch, work::Branch},
+     {{false, {0, 1}}, {false, {2}}, {false, {3}}}},
+    {"ring_is_closed",
+     {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+     {{1, 2}, {3, 2}, {3, 4}, {4, 1}},
+     {},
+     {work::Interior, work::Interior, work::Interior, work::Interior},
+     {{true, {0, ~1, 2, 3}}}},
+    {"an_unchosen_beam_splits_the_line",
+     {{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+     {{1, 2}, {2, 3}, {3, 4}},
+     {1},
+     {work::Isolated, 0, work::Isolated},
+     {{false, {0}}, {false, {2}}}},
+    {"wires_are_no_beams",
+     {{0, 0}, {1, 0}, {2, 0}},
+     {{1, 2}, {2, 3, kMemberWire}},
+     {},
+     {work::Isolated, 0},
+     {{false, {0}}}},
+};
+
+class BeamChains : public ::testing::TestWithParam<BeamChainCase>
+{
+};
+
+TEST_P(BeamChains, JoinTheChosenBeamsBetweenFreeEndsAndBranches)
+{
+    const BeamChainCase &c = GetParam();
+    const PostModel m = membersModel(c.points, c.lines);
+    SegmentWork w = newSegmentWork(m);
+    for (int s : c.unchosen)
+        toggleSegmentSelection(w, s);
+    w[0] |= work::Reversed | work::ChainInner; // builder marks of an earlier build go
+    const std::vector<AxisChain> chains = buildBeamChains(m, w);
+    constexpr std::uint16_t classes =
+        work::Isolated | work::StartLinked | work::EndLinked | work::Interior | work::Branch;
+    for (std::size_t s = 0; s < c.classes.size(); ++s) {
+        EXPECT_EQ(w[s] & classes, c.classes[s]) << "segment " << s;
+        // Every chosen beam is in a chain, first, inner or last.
+        const bool chained = (w[s] & (work::ChainFirst | work::ChainInner | work::ChainLast)) != 0;
+        EXPECT_EQ(chained, c.classes[s] != 0) << "segment " << s;
+    }
+    EXPECT_TRUE(w[0] & work::Reversed);
+    ASSERT_EQ(chains.size(), c.chains.size());
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        EXPECT_EQ(chains[i].closed, c.chains[i].first) << "chain " << i;
+        std::vector<int> got;
+        for (std::size_t k = 0; k < chains[i].segments.size(); ++k)
+            got.push_back(chains[i].backwards[k] ? ~chains[i].segments[k] : chains[i].segments[k]);
+        EXPECT_EQ(got, c.chains[i].second) << "chain " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BeamChains, ::testing::ValuesIn(kBeamChainCases),
+                         testing_support::CaseName{});
+
+TEST(BeamSelection, CommandsChangeTheBeamsAndMarkOnlyTheChosenOnes)
+{
+    PostModel m =
+        membersModel({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{1, 2}, {2, 3, kMemberWire}, {3, 4}});
+    SegmentWork w = newSegmentWork(m);
+    EXPECT_EQ(w, (SegmentWork{1, 1, 1}));
+    clearBeamSelection(m, w);
+    EXPECT_EQ(w, (SegmentWork{0, 1, 0}));
+    invertBeamSelection(m, w);
+    EXPECT_EQ(w, (SegmentWork{1, 1, 1}));
+    toggleSegmentSelection(w, 2);
+    toggleSegmentSelection(w, 7); // no such segment
+    EXPECT_EQ(w, (SegmentWork{1, 1, 0}));
+    toggleReversedCurves(w);
+    EXPECT_EQ(w, (SegmentWork{0x201, 0x201, 0}));
+
+    // A click finds the beam under it, not the wire or a far one.
+    EXPECT_EQ(beamSegmentAt(m, {2.6, 0.05}, 0.1), 2);
+    EXPECT_EQ(beamSegmentAt(m, {1.5, 0.0}, 0.1), -1);
+    EXPECT_EQ(beamSegmentAt(m, {0.5, 0.3}, 0.1), -1);
+}
+
+TEST(BeamSelection, AReversedSegmentsCurveStandsOnTheOtherSide)
+{
+    const PostModel m = membersModel({{0, 0}, {2, 0}, {4, 0}}, {{1, 2}, {2, 3}});
+    SegmentWork w = newSegmentWork(m);
+    const std::vector<SegmentMembers> members = {{0, {{0.5f, 0, {1, 0, 0}}, {1.5f, 0, {1, 0, 0}}}},
+                                                 {1, {{2.5f, 0, {1, 0, 0}}, {3.5f, 0, {1, 0, 0}}}}};
+    w[1] |= work::Reversed;
+    const std::vector<AxisChain> chains = buildBeamChains(m, w);
+    const std::vector<AxisCurve> c = memberCurves(m, kMemberBeam, chains, members, 0, 0.5, &w);
+    ASSERT_EQ(c.size(), 1u);
+    ASSERT_EQ(c[0].points.size(), 6u);
+    EXPECT_DOUBLE_EQ(c[0].points[2].graph.y, -0.5);
+    EXPECT_DOUBLE_EQ(c[0].points[3].graph.y, 0.5);
+}
+
+TEST(MemberCurves, OnAnEllipticArcStandAlongItsNormalNotTheChord)
+{
+    // A quarter of the ellipse x^2/4 + y^2 = 1 from (2, 0) to (0, 1), anticlockwise.
+    PostModel m = membersModel({{2, 0}, {0, 1}}, {{1, 2}});
+    m.segments[0].shape = 3;
+    m.segments[0].ellipse = 0;
+    Ellipse e;
+    e.cx = 0;
+    e.cy = 0;
+    e.ratio = 0.5f;
+    e.axisX = 2;
+    e.axisY = 0;
+    m.ellipses.push_back(e);
+    const double t = std::numbers::pi / 8;
+    const MemberValue v{float(2 * std::cos(t)), float(std::sin(t)), {1, 0, 0}};
+    const std::vector<SegmentMembers> members = {{0, {v, v}}};
+    const std::vector<AxisCurve> c =
+        memberCurves(m, kMemberBeam, buildMemberChains(m, kMemberBeam), members, 0, 1.0);
+    ASSERT_EQ(c.size(), 1u);
+    const AxisPoint &p = c[0].points[1];
+    // The outward normal at the point (travel anticlockwise has the outside on its right).
+    const double nx = std::cos(t) / 2, ny = std::sin(t), n = std::hypot(nx, ny);
+    const double gx = p.graph.x - p.x, gy = p.graph.y - p.y;
+    EXPECT_NEAR(std::hypot(gx, gy), 1.0, 1e-9);
+    EXPECT_GT((gx * nx + gy * ny) / n, std::cos(0.05));
+}
+
 TEST(AxisOptions, KeepSixSwitchesAndFallBackToAllOn)
 {
     const AxisOptions all{1, 1, 1, 1, 1, 1};

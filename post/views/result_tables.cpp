@@ -33,6 +33,8 @@ const char *columnSettingName(ResultTableKind kind)
         return "WireForceDialogColumn";
     case ResultTableKind::BeamForces:
         return "BeamForceDialogColumn";
+    case ResultTableKind::ContactStresses:
+        return "ContactStressDialogColumn";
     case ResultTableKind::BandForces:
         return "BandForceDialogColumn";
     }
@@ -134,6 +136,9 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
             c.push_back({"モーメント", 12, 6, 0});
             c.push_back({"せん断力", 12, 6, 0});
         }
+    } else if (kind == ResultTableKind::ContactStresses) {
+        c.push_back({"せん断応力", 12, 6, 0});
+        c.push_back({"垂直応力", 12, 6, 0});
     } else if (kind == ResultTableKind::BandForces) {
         c.push_back({"軸力", 12, 6, 0});
         c.push_back({"モーメント", 12, 6, 0});

@@ -77,8 +77,10 @@ public:
             t.yMin = float(e->yMin);
             t.xMax = float(e->xMax);
             t.yMax = float(e->yMax);
-            // The view counts y from the bottom of the page.
-            fitExtentsToRect(*e, {frame.left, h - frame.bottom, frame.right, h - frame.top}, t);
+            // The view counts y from the bottom of the page. Symbols and the displaced mesh are
+            // drawn beyond the model at a fixed size, as in the windows.
+            fitToRect(t, *e, {frame.left, h - frame.bottom, frame.right, h - frame.top},
+                      CPostWnd::kRoomBeyondModel);
         }
         if (!(t.scale > 0.0f))
             t.scale = 1.0f;

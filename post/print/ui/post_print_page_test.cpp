@@ -15,6 +15,7 @@
 #include "post/core/testing/post_fixtures.h"
 #include "post/core/ui/mdi_post_frame.h"
 #include "post/core/ui/post_app.h"
+#include "post/core/view_geometry.h"
 #include "post/views/ui/post_value.h"
 #include "post/views/ui/total_view.h"
 
@@ -72,6 +73,38 @@ protected:
     HostScope hostScope{host};
     std::unique_ptr<CMDIPostFrame> frame;
 };
+
+// Load arrows and restraint marks are drawn beyond the model at a fixed size: a new picture of
+// the conditions window leaves them the room the window itself leaves, so paper does not cut
+// them.
+TEST_F(PostPrintPage, APictureLeavesRoomAroundTheModelForItsSymbols)
+{
+    ASSERT_TRUE(frame->OpenModel(writeSolvedExcavation(tmp.file("excavation.pmxl"))));
+    ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
+    auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
+    ASSERT_NE(s, nullptr);
+    s->setZoom(100);
+    s->setTool(lcmd::FirstPictureTool + WndCondition);
+    const auto m = s->mapping();
+    const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
+    const QPoint to(m.toPixelsX(900), m.toPixelsY(700));
+    s->pressAt(Qt::LeftButton, from, Qt::NoModifier);
+    s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
+    s->moveTo(to, Qt::NoModifier);
+    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    ASSERT_EQ(s->layout().page().size(), 1u);
+    auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
+    ASSERT_NE(picture, nullptr);
+    const auto shown = picture->range();
+    const auto model = GetModelExtents(frame->model());
+    ASSERT_TRUE(shown && model);
+    const double room = CPostWnd::kRoomBeyondModel / double(picture->view.base.scale);
+    EXPECT_LE(shown->xMin, model->xMin - room);
+    EXPECT_GE(shown->xMax, model->xMax + room);
+    EXPECT_LE(shown->yMin, model->yMin - room);
+    EXPECT_GE(shown->yMax, model->yMax + room);
+    frame->PopModalScreen();
+}
 
 TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
 {

@@ -1,6 +1,7 @@
-// The axis-line window on a model with beams and a wire solved by the solver: its table holds the
-// member records as the solver stored them, each at the middle of its element on its segment; the
-// curves stand off the axis at the chosen scale, on the side the window is set to.
+// The axis-line window on models solved by the solver, one with beams and a wire, one with a
+// contact surface between two layers: its table holds the member records as the solver stored
+// them, each at its element on its segment; the curves stand off the axis at the chosen scale,
+// on the side the window is set to; beams are chosen and left out by the commands and a click.
 
 #include "post/views/ui/post_lcurve.h"
 
@@ -9,6 +10,7 @@
 #include "library/strings/string_table_text.h"
 #include "library/ui/grid_ex_ctrl.h"
 #include "model/file/example_models.h"
+#include "model/loads/load_ops.h"
 #include "platform/formats/result_layout.h"
 #include "platform/testing/case_names.h"
 #include "post/core/result_loader.h"
@@ -20,6 +22,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -69,6 +72,65 @@ private:
         const std::string path = dir.folder() + "beams" + std::to_string(rstVersion) + ".pmxl";
         EXPECT_EQ(post::testing::writeAndSolve(st, path, rstVersion), "");
         return path;
+    }
+};
+
+// A 10 x 10 block of two layers, one eight-node element each, the common side at y = 5 a
+// contact surface split as the mesh generator splits it (the upper layer on its own nodes, a joint
+// element between), on rollers at the sides and the base and pressed by a uniform 10 on its top:
+// the contact carries a normal stress of -10 and no shear.
+constexpr double kPressure = 10.0;
+
+struct ContactFile
+{
+    solver::testing::TempDir dir;
+    std::string path;
+
+    static ContactFile &get()
+    {
+        static ContactFile f;
+        return f;
+    }
+
+private:
+    ContactFile()
+    {
+        pre::ModelData st;
+        modelfile::buildExcavationStep(st, 1, 100.0f);
+        st.Material(0, 3) = 0.0f; // no weight
+        // The common side (3: (10, 5) -> (0, 5)) has the upper layer on its right: that layer's
+        // nodes along it are new ones.
+        const float xs[3] = {0, 5, 10};
+        for (int k = 0; k < 3; ++k) {
+            st.nodeX(13 + k) = xs[k];
+            st.nodeY(13 + k) = 5.0f;
+        }
+        st.nodeCount = 16;
+        for (int c = 0; c < 8; ++c) {
+            std::int16_t &n = st.elementAt(1, c);
+            n = n == 6 ? 14 : n == 7 ? 15 : n == 8 ? 16 : n;
+        }
+        const std::int16_t joint[10] = {16, 15, 14, 8, 7, 6, 1, 1, 1, 5};
+        for (int c = 0; c < 10; ++c)
+            st.elementAt(2, c) = joint[c];
+        st.elementCount = 3;
+        st.SegmentTable[4].nodeChain[0] = 16; // the upper sides end on the new nodes
+        st.SegmentTable[6].nodeChain[2] = 14;
+        st.SegmentTable[2].flags |= pre::segflag::Contact;
+        st.SegmentTable[2].memberSet = 1;
+        st.contactSetCount = 1;
+        st.ContactSetTable[0] = {0.0f, 30.0f, 20.0f, 10.0f, 0.1f};
+        st.groupCount = 1;
+        st.GroupCountTable[0] = 1;
+        st.GroupValueTable[0] = 0;
+        st.GroupMemberTable[0] = 3;
+        st.SegmentTable[5].flags |= pre::segflag::LinearLoad;
+        pre::C2DQLoad pressure = loads::makeSegmentLoad(st, 5);
+        pressure.values[0].value2 = kPressure;
+        pressure.values[1].value2 = kPressure;
+        st.LoadList.loads.push_back(pressure);
+        path = dir.folder() + "contact.pmxl";
+        EXPECT_EQ(post::testing::writeAndSolve(st, path, 0), "");
     }
 };
 
@@ -351,6 +413,142 @@ TEST_F(AxisLineWindow, StrainValuesAndModelsWithoutTheMembersOfferNoKind)
     EXPECT_FALSE(w.queryCommand(2901).enabled);
     EXPECT_FALSE(w.queryCommand(2900).enabled);
     EXPECT_FALSE(w.HasScaleBar());
+}
+
+TEST_F(AxisLineWindow, ContactStressesStandAlongTheContactAndTheTableListsThem)
+{
+    loadFile(ContactFile::get().path);
+    CPostLCurve w(doc);
+    render(w);
+    EXPECT_TRUE(w.queryCommand(2902).enabled);
+    EXPECT_FALSE(w.queryCommand(878).enabled);
+    w.setOptions({1, 1, 1, 1, 1, 0});
+    w.OnCommand(2902);
+    ASSERT_EQ(w.kind(), kMemberContact);
+    EXPECT_TRUE(w.queryCommand(2902).checked);
+    ASSERT_TRUE(w.members().has_value());
+
+    // Two Gauss points of the one joint element, on the contact, at the closed form.
+    ASSERT_EQ(w.members()->size(), 1u);
+    const SegmentMembers sm = w.members()->front(); // the records are read again at each drawing
+    EXPECT_EQ(sm.segment, 2);
+    ASSERT_EQ(sm.values.size(), 2u);
+    for (const MemberValue &v : sm.values) {
+        EXPECT_NEAR(v.y, 5.0, 1e-4);
+        EXPECT_GT(v.x, 0.5);
+        EXPECT_LT(v.x, 9.5);
+        EXPECT_NEAR(v.v[1], -kPressure, 1e-3 * kPressure);
+        EXPECT_NEAR(v.v[0], 0.0, 1e-3 * kPressure);
+    }
+
+    // Shear then normal stress; the normal stress, the largest value, stands the reference
+    // length off the axis, drawn with the second pen; the shear lies on the axis with the first.
+    const QImage img = render(w, false);
+    EXPECT_FLOAT_EQ(*w.GetScaleValue(), std::fabs(sm.values[0].v[1]) > std::fabs(sm.values[1].v[1])
+                                            ? std::fabs(sm.values[0].v[1])
+                                            : std::fabs(sm.values[1].v[1]));
+    ASSERT_EQ(w.curves().size(), 2u);
+    EXPECT_EQ(w.curves()[0].first, 0);
+    EXPECT_EQ(w.curves()[1].first, 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(w.curves()[std::size_t(pass)].second.size(), 1u);
+        const AxisCurve &c = w.curves()[std::size_t(pass)].second[0];
+        ASSERT_EQ(c.points.size(), 4u);
+        const AxisPoint &p = c.points[1];
+        const double pixels = std::hypot(p.graph.x - p.x, p.graph.y - p.y) * w.view().scale;
+        EXPECT_NEAR(pixels, pass == 0 ? 0.0 : kReferenceLength, pass == 0 ? 0.5 : 0.5);
+        EXPECT_TRUE(colourNear(img, WorldToScreenX(p.graph.x, w.view()),
+                               WorldToScreenY(p.graph.y, w.view()), doc.colour(pass == 0 ? 35 : 36),
+                               1))
+            << "pass " << pass;
+    }
+
+    // The compressive stress alone takes the first pen.
+    w.setOptions({1, 1, 1, 0, 1, 0});
+    const QImage alone = render(w, false);
+    ASSERT_EQ(w.curves().size(), 1u);
+    EXPECT_EQ(w.curves()[0].first, 1);
+    const AxisPoint &p = w.curves()[0].second[0].points[2];
+    EXPECT_TRUE(colourNear(alone, WorldToScreenX(p.graph.x, w.view()),
+                           WorldToScreenY(p.graph.y, w.view()), doc.colour(35), 1));
+
+    // The table: x, y, shear and normal stress of each record.
+    w.OnCommand(2107);
+    ASSERT_NE(w.table(), nullptr);
+    const CGridExCore &grid = w.table()->grid()->core();
+    ASSERT_EQ(grid.rowCount(), 2);
+    ASSERT_EQ(grid.columnCount(), 5);
+    EXPECT_EQ(grid.caption(3), "せん断応力");
+    EXPECT_EQ(grid.caption(4), "垂直応力");
+    for (int r = 0; r < 2; ++r)
+        EXPECT_EQ(
+            grid.CellText(r, 4),
+            QString::asprintf("%12.6f", double(sm.values[std::size_t(r)].v[1])).toStdString());
+}
+
+TEST_F(AxisLineWindow, BeamsAreChosenByTheCommandsAndByAClick)
+{
+    loadFile(BeamFiles::get().beams44);
+    const PostModel &m = doc.model();
+    CPostLCurve w(doc);
+    render(w);
+    w.OnCommand(2901);
+    w.setOptions({1, 0, 0, 0, 0, 0}); // the axial force only
+    QImage img = render(w, false);
+    ASSERT_EQ(w.curves().size(), 1u);
+    ASSERT_EQ(w.curves()[0].second.size(), 1u); // the two beams meet: one line
+    for (int id : {878, 879, 2904})
+        EXPECT_TRUE(w.queryCommand(id).enabled) << id;
+
+    const KeyPoint &a = m.keyPoints[std::size_t(m.segments[1].startKeyPoint - 1)];
+    const KeyPoint &b = m.keyPoints[std::size_t(m.segments[1].endKeyPoint - 1)];
+    const QPoint mid(WorldToScreenX((a.x + b.x) / 2.0, w.view()),
+                     WorldToScreenY((a.y + b.y) / 2.0, w.view()));
+    ASSERT_NE(doc.colour(28), doc.colour(48));
+    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 0));
+
+    // None chosen: no curves, the beams drawn in the colour of unchosen ones.
+    w.OnCommand(879);
+    img = render(w, false);
+    ASSERT_EQ(w.curves().size(), 1u);
+    EXPECT_TRUE(w.curves()[0].second.empty());
+    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(48), 0));
+    EXPECT_FALSE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 1));
+
+    // A click on the right side's beam chooses it: its curve alone.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(mid + QPoint(2, 0)),
+                      QPointF(w.canvas()->mapToGlobal(mid)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(w.canvas(), &press);
+    EXPECT_TRUE(w.segmentWork()[1] & work::Selected);
+    EXPECT_FALSE(w.segmentWork()[2] & work::Selected);
+    img = render(w, false);
+    ASSERT_EQ(w.curves()[0].second.size(), 1u);
+    const AxisCurve &right = w.curves()[0].second[0];
+    for (const AxisPoint &p : right.points)
+        EXPECT_NEAR(p.x, 10.0, 1e-4);
+    EXPECT_TRUE(colourNear(img, mid.x(), mid.y(), doc.colour(28), 0));
+
+    // Inverted: the top's beam alone; its curve then turned to the other side.
+    w.OnCommand(878);
+    render(w, false);
+    ASSERT_EQ(w.curves()[0].second.size(), 1u);
+    const std::vector<AxisPoint> top = w.curves()[0].second[0].points;
+    for (const AxisPoint &p : top)
+        EXPECT_NEAR(p.y, 10.0, 1e-4);
+    w.OnCommand(2904);
+    EXPECT_TRUE(w.segmentWork()[2] & work::Reversed);
+    EXPECT_FALSE(w.segmentWork()[1] & work::Reversed);
+    render(w, false);
+    const std::vector<AxisPoint> &turned = w.curves()[0].second[0].points;
+    ASSERT_EQ(turned.size(), top.size());
+    for (std::size_t i = 1; i + 1 < top.size(); ++i)
+        EXPECT_NEAR(turned[i].graph.y - 10.0, -(top[i].graph.y - 10.0), 1e-6) << i;
+
+    // Not for wires.
+    w.OnCommand(2900);
+    for (int id : {878, 879, 2904})
+        EXPECT_FALSE(w.queryCommand(id).enabled) << id;
 }
 
 } // namespace

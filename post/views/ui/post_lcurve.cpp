@@ -4,6 +4,7 @@
 #include "library/strings/string_table.h"
 #include "library/ui/resource_menus.h"
 #include "post/core/post_settings.h"
+#include "post/core/view_control.h"
 #include "post/views/ui/result_painter.h"
 #include "post/views/ui/scale_dialog.h"
 
@@ -35,11 +36,19 @@ constexpr int kComponentEntries[kMemberComponents] = {35, 36, 34};
 constexpr int kWireEntry = 29, kBeamEntry = 28, kOutlineEntry = 33;
 constexpr int kLabelOption = 5;
 
+// Contact surfaces and the choice of beams.
+constexpr int kContactCommand = 2902;
+constexpr int kInvertBeams = 878, kClearBeams = 879, kReverseCurves = 2904;
+constexpr int kContactEntry = 27, kUnchosenBeamEntry = 48;
+constexpr int kContactShearOption = 3, kContactNormalOption = 4;
+
 ResultTableKind tableKind(int kind)
 {
     if (kind == kMemberBand)
         return ResultTableKind::BandForces;
-    return kind == kMemberWire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
+    return kind == kMemberBeam      ? ResultTableKind::BeamForces
+           : kind == kMemberContact ? ResultTableKind::ContactStresses
+                                    : ResultTableKind::WireForces;
 }
 
 // The options dialog: one check box per option.
@@ -97,6 +106,7 @@ void CPostLCurve::ResetForNewFile()
     m_kind = 0;
     m_scaleValue = 0;
     m_missingShown = false;
+    m_work = newSegmentWork(model());
     m_band.reset();
 }
 
@@ -109,6 +119,8 @@ bool CPostLCurve::available(int kind) const
         return m.wireCount > 0;
     if (kind == kMemberBeam)
         return m.beamCount > 0;
+    if (kind == kMemberContact)
+        return contactElementCount(m) > 0 && !m.chainsAsRead.empty();
     return kind == kMemberBand;
 }
 
@@ -118,8 +130,11 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
         m_kind = 0;
         m_scaleValue = 0;
         m_missingShown = false;
+        m_work = newSegmentWork(model());
         m_band.reset();
     }
+    if (m_work.size() != model().segments.size())
+        m_work = newSegmentWork(model());
     if (!available(m_kind))
         m_kind = 0;
     if (m_kind == kMemberBand)
@@ -170,6 +185,9 @@ bool CPostLCurve::OnCommand(int id)
     case kBeamCommand:
         selectKind(id == kWireCommand ? kMemberWire : kMemberBeam);
         return true;
+    case kContactCommand:
+        selectKind(kMemberContact);
+        return true;
     case kBandCommand:
         selectKind(kMemberBand);
         return true;
@@ -178,6 +196,22 @@ bool CPostLCurve::OnCommand(int id)
         return true;
     case kCancelCommand:
         selectKind(0);
+        return true;
+    case kInvertBeams:
+    case kClearBeams:
+        if (m_kind != kMemberBeam)
+            return true;
+        if (id == kInvertBeams)
+            invertBeamSelection(model(), m_work);
+        else
+            clearBeamSelection(model(), m_work);
+        SetViewTransform(&view());
+        return true;
+    case kReverseCurves:
+        if (m_kind != kMemberBeam)
+            return true;
+        toggleReversedCurves(m_work);
+        canvas()->update();
         return true;
     case kSideCommand:
         m_side = -m_side;
@@ -210,12 +244,18 @@ CommandUi CPostLCurve::queryCommand(int id) const
         return {true, available(kMemberWire), true, m_kind == kMemberWire};
     case kBeamCommand:
         return {true, available(kMemberBeam), true, m_kind == kMemberBeam};
+    case kContactCommand:
+        return {true, available(kMemberContact), true, m_kind == kMemberContact};
     case kBandCommand:
         return {true, available(kMemberBand), true, m_kind == kMemberBand};
     case kDecideCommand:
         return {true, m_kind == kMemberBand && m_band.state() == LCurveBand::Picking};
     case kCancelCommand:
         return {true, document().isLoaded()};
+    case kInvertBeams:
+    case kClearBeams:
+    case kReverseCurves:
+        return {true, m_kind == kMemberBeam};
     case kSideCommand:
         return {true, true, true, m_side < 0};
     case kOptionsCommand:
@@ -268,7 +308,8 @@ void CPostLCurve::refreshTable()
     if (m_kind == kMemberBand) {
         rows = m_band.tableRows();
     } else if (m_kind != 0 && m_members) {
-        // One row a stored record, numbered along the members in segment order.
+        // One row a stored record, numbered along the members in segment order (contact
+        // surfaces in the order of their chains).
         int label = 1;
         for (const SegmentMembers &sm : *m_members)
             for (const MemberValue &v : sm.values)
@@ -294,7 +335,7 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
     for (int s = 0; s < int(m.segments.size()); ++s) {
         const Segment &g = m.segments[std::size_t(s)];
         if (m_kind != 0 && g.memberKind == m_kind)
-            rp.DrawSegment(s, m_kind == kMemberWire ? kWireEntry : kBeamEntry, true);
+            rp.DrawSegment(s, memberEntry(s), true);
         else if ((m_kind == 0 && g.memberKind != 0) || g.useCount == 1)
             rp.DrawSegment(s, kOutlineEntry);
     }
@@ -313,6 +354,11 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
             std::vector<int> components;
             if (m_kind == kMemberWire) {
                 components = {0};
+            } else if (m_kind == kMemberContact) {
+                if (m_options[kContactShearOption] != 0)
+                    components.push_back(0);
+                if (m_options[kContactNormalOption] != 0)
+                    components.push_back(1);
             } else {
                 for (int c = 0; c < kMemberComponents; ++c)
                     if (m_options[std::size_t(c)] != 0 && (c != 2 || beamShearStored(m)))
@@ -325,15 +371,53 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
                 m_scaleValue = largest > 0 ? float(largest) : 1.0f;
             }
             const double offset = m_side * double(kReferenceLength) / (v.scale * m_scaleValue);
-            const std::vector<AxisChain> chains = buildMemberChains(m, m_kind);
+            const std::vector<AxisChain> lines = chains();
             for (int c : components) {
-                m_curves.emplace_back(c, memberCurves(m, m_kind, chains, *m_members, c, offset));
+                // A contact stress drawn alone takes the first pen.
+                const int entry = m_kind == kMemberContact && components.size() == 1
+                                      ? kComponentEntries[0]
+                                      : kComponentEntries[c];
+                m_curves.emplace_back(
+                    c, memberCurves(m, m_kind, lines, *m_members, c, offset, &m_work));
                 for (const AxisCurve &curve : m_curves.back().second)
-                    drawCurve(p, v, curve, kComponentEntries[c]);
+                    drawCurve(p, v, curve, entry);
             }
         }
     }
     QApplication::restoreOverrideCursor();
+}
+
+std::vector<AxisChain> CPostLCurve::chains()
+{
+    if (m_kind == kMemberContact)
+        return contactChains(model());
+    if (m_kind == kMemberBeam)
+        return buildBeamChains(model(), m_work);
+    return buildMemberChains(model(), m_kind);
+}
+
+int CPostLCurve::memberEntry(int segment) const
+{
+    if (m_kind == kMemberWire)
+        return kWireEntry;
+    if (m_kind == kMemberContact)
+        return kContactEntry;
+    const bool chosen =
+        segment < int(m_work.size()) && (m_work[std::size_t(segment)] & work::Selected) != 0;
+    return chosen ? kBeamEntry : kUnchosenBeamEntry;
+}
+
+bool CPostLCurve::clickAt(QPoint at)
+{
+    if (view().scale <= 0)
+        return false;
+    const int s = beamSegmentAt(model(), screenToWorld(at.x(), at.y(), view()),
+                                document().PickTolerance() / view().scale);
+    if (s < 0)
+        return false;
+    toggleSegmentSelection(m_work, s);
+    SetViewTransform(&view());
+    return true;
 }
 
 void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry)
@@ -373,15 +457,24 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == canvas() && bandMouse(e))
         return true;
+    // A click on a beam chooses it or leaves it out.
+    if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton && document().isLoaded() &&
+        m_kind == kMemberBeam && clickAt(static_cast<QMouseEvent *>(e)->position().toPoint()))
+        return true;
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::RightButton && document().isLoaded()) {
         QMenu menu;
         static const std::pair<int, const char *> kItems[] = {
             {kWireCommand, "ワイヤー"},
             {kBeamCommand, "梁"},
+            {kContactCommand, "弱面"},
             {kBandCommand, "要素帯の梁化(&T)"},
             {kSideCommand, "曲線の向きを反転(&V)"},
-            {kTableCommand, "数値表(&T)"}};
+            {kTableCommand, "数値表(&T)"},
+            {kInvertBeams, "はり選択状態の反転(&R)"},
+            {kClearBeams, "はり選択状態のクリア(&C)"},
+            {kReverseCurves, "現在表示されているグラフを反転(&R)"}};
         for (const auto &[id, text] : kItems)
             addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(static_cast<QMouseEvent *>(e)->globalPosition().toPoint());

@@ -1,8 +1,8 @@
 #pragma once
 // The axis-line window: the member forces of the shown step drawn as curves along the axes of
-// the wires (axial force) or the beams (axial force, moment, shear force), at a scale given as
-// the value drawn over the reference length, with the largest and smallest values labelled and
-// a table of the stored values.
+// the wires (axial force), the contact surfaces (shear and normal stress) or the chosen beams
+// (axial force, moment, shear force), at a scale given as the value drawn over the reference
+// length, with the largest and smallest values labelled and a table of the stored values.
 
 #include "post/views/axis_lines.h"
 #include "post/views/ui/grid_dialog.h"
@@ -33,8 +33,8 @@ public:
     bool OnCommand(int id) override;
     CommandUi queryCommand(int id) const override;
 
-    // 0 none, kMemberWire, kMemberBeam or kMemberBand; the kind becomes 0 when the model has no
-    // such members or the values are strains.
+    // 0 none, kMemberWire, kMemberContact, kMemberBeam or kMemberBand; the kind becomes 0 when
+    // the model has no such members or the values are strains.
     int kind() const { return m_kind; }
     void selectKind(int kind);
     const AxisOptions &options() const { return m_options; }
@@ -47,6 +47,8 @@ public:
     CGridDialog *table() const { return m_table; }
     const LCurveBand &band() const { return m_band; }
     void showTable();
+    // The chosen beams and the reversed curves, one word a segment.
+    const SegmentWork &segmentWork() const { return m_work; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -58,6 +60,9 @@ private:
     void editOptions();
     void editScale();
     void drawCurve(QPainter &p, const PostViewTransform &v, const AxisCurve &c, int entry);
+    std::vector<AxisChain> chains();
+    int memberEntry(int segment) const;
+    bool clickAt(QPoint at);
     // The band of solid elements (lcurve_band.cpp): the computation of the picked regions, its
     // drawing, and the mouse while picking (true when the event was the band's).
     void decideBand();
@@ -71,6 +76,7 @@ private:
     std::optional<std::vector<SegmentMembers>> m_members;
     std::vector<std::pair<int, std::vector<AxisCurve>>> m_curves;
     bool m_missingShown = false;
+    SegmentWork m_work;
     QPointer<CGridDialog> m_table;
     LCurveBand m_band;
 };

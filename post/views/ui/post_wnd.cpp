@@ -30,12 +30,9 @@
 
 namespace kx::post::ui {
 
-namespace {
+const int CPostWnd::kRoomBeyondModel = std::max(kConditionSymbolReach, int(kReferenceLength));
 
-// Room a fitted view leaves around the model for what is drawn beyond it at a fixed pixel size:
-// the condition symbols and the displaced mesh, whose largest displacement is drawn 33 pixels
-// long. All result windows fit alike, so that views handed between them match.
-constexpr int kRoomBeyondModel = std::max(kConditionSymbolReach, int(kReferenceLength));
+namespace {
 
 QString S(int id)
 {
@@ -177,7 +174,7 @@ void CPostWnd::fitIfPending(PostViewTransform &v) const
     if (v.scale != kFitPending)
         return;
     if (const auto e = GetModelExtents(model()))
-        fitToClient(v, *e, GetLeftMargin(), kRoomBeyondModel);
+        fitToClient(v, *e, GetLeftMargin(), CPostWnd::kRoomBeyondModel);
     else
         v.scale = 1.0f;
 }

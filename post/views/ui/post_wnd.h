@@ -71,6 +71,11 @@ class CPostWnd : public kx::ui::CKXMDIChild
 {
     Q_OBJECT
 public:
+    // Room a fitted view leaves around the model for what is drawn beyond it at a fixed device
+    // size: the condition symbols and the displaced mesh, whose largest displacement is drawn 33
+    // units long. All result windows and their page pictures fit alike.
+    static const int kRoomBeyondModel;
+
     // `selectsGaussPoints`: the flag array holds four entries per element (principal stresses,
     // values). `titleId` and `menuId` are the window's string and menu ids.
     CPostWnd(PostDocument &doc, int titleId, int menuId, bool selectsGaussPoints = false,

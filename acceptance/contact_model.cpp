@@ -1,0 +1,78 @@
+// contact_model MODEL: writes a 10 x 10 block of two layers whose common side at y = 5 is a
+// contact surface, meshed by the mesh generator (the contact split included) and not yet
+// analysed. The sides rest on rollers, the base is held vertically and the top carries a uniform
+// pressure of 10: the contact carries a normal stress of -10 and no shear.
+
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+#include "model/loads/load_ops.h"
+#include "pre/mesh/mesh_session.h"
+
+#include <iostream>
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: contact_model MODEL\n";
+        return 2;
+    }
+    kx::pre::ModelData st;
+    kx::modelfile::buildExcavationStep(st, 1, 100.0f);
+    st.Material(0, 3) = 0.0f; // no weight: the pressure alone loads the contact
+    // Segments: 1 base, 2 and 4 the lower sides, 3 the common side, 5 and 7 the upper sides,
+    // 6 the top.
+    for (int s : {0, 2, 5})
+        st.SegmentTable[s].divisionCount = 4;
+    for (int s : {1, 3, 4, 6})
+        st.SegmentTable[s].divisionCount = 2;
+    // The generator takes each region's four sides as four loops.
+    for (int r = 0; r < st.regionCount; ++r) {
+        kx::pre::fukur &region = st.RegionTable[r];
+        const auto sides = region.loops[0];
+        for (int k = 0; k < 4; ++k) {
+            region.loops[k] = {};
+            region.loops[k][0] = sides[std::size_t(k)];
+            region.loopLength[k] = 1;
+        }
+    }
+    st.SegmentTable[2].flags |= kx::pre::segflag::Contact;
+    st.SegmentTable[2].memberSet = 1;
+    st.contactSetCount = 1;
+    st.ContactSetTable[0] = {0.0f, 30.0f, 20.0f, 10.0f, 0.1f};
+    st.SegmentTable[5].flags |= kx::pre::segflag::LinearLoad;
+    kx::pre::C2DQLoad pressure = kx::loads::makeSegmentLoad(st, 5);
+    pressure.values[0].value2 = 10.0;
+    pressure.values[1].value2 = 10.0;
+    st.LoadList.loads.push_back(pressure);
+
+    kx::mesh::ContactChainTable chains;
+    const kx::mesh::GenerationRun run = kx::mesh::generateMesh(st, chains);
+    if (run.end != kx::mesh::WaitEnd::Done || chains.count != 1) {
+        std::cerr << "the mesh was not generated: end " << int(run.end) << ", outcome "
+                  << int(run.result.outcome) << ", code " << run.result.code << ", chains "
+                  << chains.count << '\n';
+        return 1;
+    }
+    // The chains the split was made along go to the solver input with the mesh.
+    st.groupCount = chains.count;
+    for (int g = 0; g < chains.count; ++g) {
+        const auto &c = chains.chains[std::size_t(g)];
+        st.GroupCountTable[std::size_t(g)] = c.length;
+        st.GroupValueTable[std::size_t(g)] = c.closed;
+        for (int k = 0; k < c.length; ++k)
+            st.GroupMemberTable[std::size_t(g) * kx::pre::kMaxGroups + std::size_t(k)] =
+                c.segments[std::size_t(k)];
+    }
+    st.meshGenerated = 1;
+    st.Doc.path = argv[1];
+    st.Doc.hasFile = 0;
+    kx::modelfile::WriteOptions o;
+    o.view = kx::modelfile::exampleView();
+    o.create = true;
+    const kx::modelfile::WriteResult w = kx::modelfile::writeModelFile(st, argv[1], o);
+    if (!w.ok) {
+        std::cerr << "cannot write " << argv[1] << ": " << w.message << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+# Post's axis-line window on the contact surface between two layers pressed by a uniform 10 on
+# their top, analysed by Runvik: "弱面" from the figure menu draws the contact's shear and normal
+# stress along it, and the table lists the stresses at the contact's Gauss points, the normal
+# stress at -10 (the pressure), the shear at none. Then on the block with beams: the beams' choice
+# cleared leaves no curve, and a click on the right side's beam brings back its curve alone.
+import kxaccept
+from kxaccept import check, wait_until
+
+RED = bytes((255, 0, 0))        # colour entry 35: the first curve
+MAGENTA = bytes((255, 0, 255))  # colour entry 36: the second curve (and the chosen beams)
+BLACK = bytes((0, 0, 0))
+PRESSURE = 10.0
+
+
+def table_rows(table):
+    """The accessible table's cells, row by row, as the screen shows them."""
+    t = table.queryTable()
+    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
+            for r in range(t.nRows)]
+
+
+def points_of(image, colour):
+    """The (x, y) of the pixels of that colour."""
+    w = image[0]
+    return [(i % w, i // w) for i, c in enumerate(kxaccept.colours_of(image)) if c == colour]
+
+
+def axis_window(s, post, name):
+    frame = post.window(role="frame")
+    wait_until("the model in Post's title", lambda: name in frame.name)
+    s.menu(frame, "表示(&V)", "軸線上(&L)")
+    window = s.find(frame, name="軸線上", role=kxaccept.DRAWING_ROLES)
+    wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
+    return frame, window
+
+
+def contact(s):
+    model = s.path("contact.pmxl")
+    kxaccept.run_tool("contact_model", model)
+    kxaccept.run_offscreen("Runvik", model)
+    post = s.start("Post", model)
+    frame, window = axis_window(s, post, "contact.pmxl")
+    box = s.extents(window)
+    check(not points_of(s.pixels(box), RED), "red curves before a member kind is chosen")
+
+    s.menu(frame, "図(&G)", "弱面(&J)")
+    drawn = wait_until("the contact's curves drawn", lambda: (lambda p: p if len(points_of(
+        p, RED)) > 50 and len(points_of(p, MAGENTA)) > 50 else None)(s.pixels(box)))
+    s.screenshot("contact-curves")
+    # The shear (about none) lies on the contact, the normal stress the reference length off
+    # it: both horizontal lines across the block, the normal stress's above or below the shear's.
+    red, magenta = points_of(drawn, RED), points_of(drawn, MAGENTA)
+    red_rows = sorted(y for _, y in red)
+    magenta_rows = sorted(y for _, y in magenta)
+    red_row, magenta_row = red_rows[len(red_rows) // 2], magenta_rows[len(magenta_rows) // 2]
+    print("curve rows: shear", red_row, "normal", magenta_row)
+    check(25 <= abs(magenta_row - red_row) <= 40,
+          f"the normal stress's curve is {abs(magenta_row - red_row)} pixels off the shear's")
+    red_span = max(x for x, _ in red) - min(x for x, _ in red)
+    check(red_span > 100, f"the shear's curve spans {red_span} pixels, not the contact")
+
+    s.menu(frame, "図(&G)", "数値表(&T)")
+    table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
+    rows = wait_until("the contact records in the table", lambda: table_rows(table) or None)
+    s.screenshot("contact-table")
+    print("rows:", rows)
+    # Four divisions of one joint element each, two Gauss points an element.
+    check(len(rows) == 8, f"{len(rows)} rows, not two a joint element")
+    for row in rows:
+        check(len(row) == 5, f"a row {row} without No., x, y, shear and normal stress")
+        x, y, shear, normal = map(float, row[1:])
+        check(0 < x < 10 and abs(y - 5) < 1e-3, f"a record at ({x}, {y}), off the contact")
+        check(abs(normal + PRESSURE) < 1e-2 * PRESSURE, f"normal stress {normal}, not -10")
+        check(abs(shear) < 1e-2 * PRESSURE, f"shear stress {shear}, not none")
+    post.check_running()
+    post.stop()
+
+
+def beams(s):
+    model = s.path("beams.pmxl")
+    kxaccept.run_tool("beam_model", model)
+    kxaccept.run_offscreen("Runvik", model)
+    post = s.start("Post", model)
+    frame, window = axis_window(s, post, "beams.pmxl")
+    box = s.extents(window)
+    s.menu(frame, "図(&G)", "　梁(&M)")
+    wait_until("the beams' curves drawn", lambda: len(points_of(s.pixels(box), RED)) > 50 or None)
+
+    s.menu(frame, "図(&G)", "はり選択状態のクリア(&C)")
+    cleared = wait_until("no curve left", lambda: (lambda p: p if not points_of(p, RED) and not
+                                                   points_of(p, MAGENTA) else None)(s.pixels(box)))
+    s.screenshot("beams-cleared")
+    # The right side's beam: the rightmost long vertical line of the outline.
+    columns = {}
+    for x, y in points_of(cleared, BLACK):
+        columns.setdefault(x, []).append(y)
+    sides = [x for x, ys in columns.items() if len(ys) > 100]
+    check(sides, "no side of the block in the picture")
+    right = max(sides)
+    ys = sorted(columns[right])
+    left = min(sides)
+    s.click_at(box[0] + right - 1, box[1] + ys[len(ys) // 2])
+    drawn = wait_until("the right beam's curve", lambda: (lambda p: p if len(points_of(
+        p, RED)) > 20 else None)(s.pixels(box)))
+    s.screenshot("beams-right-chosen")
+    xs = [x for x, _ in points_of(drawn, RED)]
+    print("outline columns", left, right, "red x", min(xs), max(xs))
+    check(min(xs) > (left + right) / 2, "a curve left of the block's middle: not the right beam's")
+    post.check_running()
+
+
+def scenario(s):
+    contact(s)
+    beams(s)
+
+
+kxaccept.main(scenario)
