@@ -293,6 +293,7 @@ TEST_F(AxisBandWindow, TheRightButtonOffersDecideAndCancelWhilePicking)
     };
     readMenu();
     mouse(w, QEvent::MouseButtonPress, screenOf(w, 1.5, 0.5), Qt::RightButton);
+    EXPECT_TRUE(offered.contains(QString::fromUtf8("中断")));
     EXPECT_TRUE(offered.contains(QString::fromUtf8("要素帯の梁化(&T)")))
         << offered.join(",").toStdString();
     offered.clear();

@@ -470,6 +470,7 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
             {kBeamCommand, "梁"},
             {kContactCommand, "弱面"},
             {kBandCommand, "要素帯の梁化(&T)"},
+            {kCancelCommand, "中断"},
             {kSideCommand, "曲線の向きを反転(&V)"},
             {kTableCommand, "数値表(&T)"},
             {kInvertBeams, "はり選択状態の反転(&R)"},
