@@ -573,6 +573,10 @@ class Session:
         self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
         self.atspi.Registry.generateMouseEvent(int(x), int(y), f"b{button}c")
 
+    def double_click_at(self, x, y):
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), "abs")
+        self.atspi.Registry.generateMouseEvent(int(x), int(y), "b1d")
+
     def click(self, acc, button=1):
         x, y = self.centre(acc)
         self.click_at(x, y, button)

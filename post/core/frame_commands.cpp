@@ -113,9 +113,11 @@ constexpr std::array kCommands = {
     ofWindow(4600),
     ofWindow(3705),
     ofWindow(3706),
-    // The axis-line window: the member kind and the side of the curves.
+    // The axis-line window: the member kind (wires, beams, a band of solid elements) and the
+    // side of the curves.
     ofWindow(2900),
     ofWindow(2901),
+    ofWindow(2903),
     ofWindow(3204),
     // The axis-line window: the contact surfaces, the choice of beams and their reversed curves.
     ofWindow(2902),

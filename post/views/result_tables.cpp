@@ -35,6 +35,8 @@ const char *columnSettingName(ResultTableKind kind)
         return "BeamForceDialogColumn";
     case ResultTableKind::ContactStresses:
         return "ContactStressDialogColumn";
+    case ResultTableKind::BandForces:
+        return "BandForceDialogColumn";
     }
     return "";
 }
@@ -137,6 +139,9 @@ std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string 
     } else if (kind == ResultTableKind::ContactStresses) {
         c.push_back({"せん断応力", 12, 6, 0});
         c.push_back({"垂直応力", 12, 6, 0});
+    } else if (kind == ResultTableKind::BandForces) {
+        c.push_back({"軸力", 12, 6, 0});
+        c.push_back({"モーメント", 12, 6, 0});
     } else {
         c.push_back({"変位x", 10, 6, 0});
         c.push_back({"変位y", 10, 6, 0});

@@ -28,7 +28,8 @@ enum class ResultTableKind {
     SheetStrength,
     WireForces,
     BeamForces,
-    ContactStresses
+    ContactStresses,
+    BandForces
 };
 const char *columnSettingName(ResultTableKind kind);
 
@@ -53,7 +54,8 @@ struct ResultColumn
 // The value columns of a table (the label column "No." comes first in the grid). The section
 // table's last column is titled with the component's name. The member tables list the axial
 // force of wires, and the axial force, moment and shear force of beams; the contact table the
-// shear and normal stress of the contact surfaces.
+// shear and normal stress of the contact surfaces; the band of solid elements its sections'
+// axial force and moment.
 std::vector<ResultColumn> resultColumns(ResultTableKind kind, const std::string &valueTitle = {});
 
 // The value sheet's pages at picked Gauss points: 0 the normal components, 1 the shear and

@@ -69,6 +69,9 @@ public:
     // The fonts of the numbers and the scale bars, with their text colours.
     QFont numericFont, scaleFont;
     QColor numericTextColour = Qt::black, scaleTextColour = Qt::black;
+    // The temporary file the axis-line window writes the samples of a band to (none: not
+    // written).
+    std::string bandSampleFile;
 
     // Frame services; a document without a frame does nothing.
     virtual void NotifyOverview(int /*message*/) {}

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kTitle = 1443, kMenu = 3201;
 constexpr int kWireCommand = 2900, kBeamCommand = 2901, kSideCommand = 3204;
+constexpr int kBandCommand = 2903, kDecideCommand = 427, kCancelCommand = 426;
 constexpr int kOptionsCommand = 402, kScaleCommand = 131;
 constexpr int kTableCommand = 2107, kPrintValues = 3707, kCopyValues = 3708;
 constexpr int kScaleCaption = 9990, kNoResults = 1458;
@@ -43,6 +44,8 @@ constexpr int kContactShearOption = 3, kContactNormalOption = 4;
 
 ResultTableKind tableKind(int kind)
 {
+    if (kind == kMemberBand)
+        return ResultTableKind::BandForces;
     return kind == kMemberBeam      ? ResultTableKind::BeamForces
            : kind == kMemberContact ? ResultTableKind::ContactStresses
                                     : ResultTableKind::WireForces;
@@ -104,6 +107,7 @@ void CPostLCurve::ResetForNewFile()
     m_scaleValue = 0;
     m_missingShown = false;
     m_work = newSegmentWork(model());
+    m_band.reset();
 }
 
 bool CPostLCurve::available(int kind) const
@@ -117,7 +121,7 @@ bool CPostLCurve::available(int kind) const
         return m.beamCount > 0;
     if (kind == kMemberContact)
         return contactElementCount(m) > 0 && !m.chainsAsRead.empty();
-    return false;
+    return kind == kMemberBand;
 }
 
 void CPostLCurve::SetViewTransform(const PostViewTransform *v)
@@ -127,11 +131,14 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
         m_scaleValue = 0;
         m_missingShown = false;
         m_work = newSegmentWork(model());
+        m_band.reset();
     }
     if (m_work.size() != model().segments.size())
         m_work = newSegmentWork(model());
     if (!available(m_kind))
         m_kind = 0;
+    if (m_kind == kMemberBand)
+        m_band.refresh(model(), document().bandSampleFile);
     readMembers();
     refreshTable();
     CPostWnd::SetViewTransform(v);
@@ -139,6 +146,8 @@ void CPostLCurve::SetViewTransform(const PostViewTransform *v)
 
 bool CPostLCurve::HasScaleBar() const
 {
+    if (m_kind == kMemberBand)
+        return m_band.state() == LCurveBand::Computed;
     return m_kind != 0 && available(m_kind) && m_members.has_value();
 }
 
@@ -147,6 +156,7 @@ void CPostLCurve::selectKind(int kind)
     const int before = m_kind;
     m_kind = available(kind) ? kind : 0;
     m_scaleValue = 0;
+    m_band.reset();
     // The table has the columns and the saved layout of its kind: an open one follows.
     const bool tableShown = m_table && m_table->isVisible();
     if (m_table && m_kind != before)
@@ -177,6 +187,15 @@ bool CPostLCurve::OnCommand(int id)
         return true;
     case kContactCommand:
         selectKind(kMemberContact);
+        return true;
+    case kBandCommand:
+        selectKind(kMemberBand);
+        return true;
+    case kDecideCommand:
+        decideBand();
+        return true;
+    case kCancelCommand:
+        selectKind(0);
         return true;
     case kInvertBeams:
     case kClearBeams:
@@ -227,6 +246,12 @@ CommandUi CPostLCurve::queryCommand(int id) const
         return {true, available(kMemberBeam), true, m_kind == kMemberBeam};
     case kContactCommand:
         return {true, available(kMemberContact), true, m_kind == kMemberContact};
+    case kBandCommand:
+        return {true, available(kMemberBand), true, m_kind == kMemberBand};
+    case kDecideCommand:
+        return {true, m_kind == kMemberBand && m_band.state() == LCurveBand::Picking};
+    case kCancelCommand:
+        return {true, document().isLoaded()};
     case kInvertBeams:
     case kClearBeams:
     case kReverseCurves:
@@ -239,7 +264,7 @@ CommandUi CPostLCurve::queryCommand(int id) const
     case kTableCommand:
     case kCopyValues:
     case kPrintValues:
-        return {true, m_kind != 0 && m_members.has_value()};
+        return {true, m_kind != 0 && (m_members.has_value() || !m_band.samples().empty())};
     default:
         return CPostWnd::queryCommand(id);
     }
@@ -254,17 +279,18 @@ void CPostLCurve::editOptions()
 
 void CPostLCurve::editScale()
 {
-    float value = m_scaleValue;
+    float &scale = m_kind == kMemberBand ? m_band.scaleValue() : m_scaleValue;
+    float value = scale;
     CScaleDialog dlg(this, S(kScaleCaption), &value);
     if (dlg.exec() != QDialog::Accepted || !(value > 0) || !std::isfinite(value))
         return;
-    m_scaleValue = value;
+    scale = value;
     SetViewTransform(&view());
 }
 
 void CPostLCurve::showTable()
 {
-    if (m_kind == 0 || !m_members)
+    if (m_kind == 0 || (!m_members && m_band.samples().empty()))
         return;
     if (!m_table)
         m_table = new CGridDialog(this, tableKind(m_kind), S(kTitle));
@@ -279,7 +305,9 @@ void CPostLCurve::refreshTable()
         return;
     const ResultTableKind kind = tableKind(m_kind);
     std::vector<ResultRecord> rows;
-    if (m_kind != 0 && m_members) {
+    if (m_kind == kMemberBand) {
+        rows = m_band.tableRows();
+    } else if (m_kind != 0 && m_members) {
         // One row a stored record, numbered along the members in segment order (contact
         // surfaces in the order of their chains).
         int label = 1;
@@ -299,6 +327,11 @@ void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CPostWnd::Draw(p, v, mode);
     ResultPainter rp(p, m, v, document().colourTable());
+    if (m_kind == kMemberBand) {
+        drawBand(rp, v);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     for (int s = 0; s < int(m.segments.size()); ++s) {
         const Segment &g = m.segments[std::size_t(s)];
         if (m_kind != 0 && g.memberKind == m_kind)
@@ -422,6 +455,8 @@ void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisC
 
 bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == canvas() && bandMouse(e))
+        return true;
     // A click on a beam chooses it or leaves it out.
     if (watched == canvas() && e->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton && document().isLoaded() &&
@@ -434,6 +469,8 @@ bool CPostLCurve::eventFilter(QObject *watched, QEvent *e)
             {kWireCommand, "ワイヤー"},
             {kBeamCommand, "梁"},
             {kContactCommand, "弱面"},
+            {kBandCommand, "要素帯の梁化(&T)"},
+            {kCancelCommand, "中断"},
             {kSideCommand, "曲線の向きを反転(&V)"},
             {kTableCommand, "数値表(&T)"},
             {kInvertBeams, "はり選択状態の反転(&R)"},

@@ -6,11 +6,14 @@
 
 #include "post/views/axis_lines.h"
 #include "post/views/ui/grid_dialog.h"
+#include "post/views/ui/lcurve_band.h"
 #include "post/views/ui/post_wnd.h"
 
 #include <QPointer>
 
 namespace kx::post::ui {
+
+class ResultPainter;
 
 class CPostLCurve : public CPostWnd
 {
@@ -22,13 +25,16 @@ public:
     void SetViewTransform(const PostViewTransform *v) override;
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
     bool HasScaleBar() const override;
-    const float *GetScaleValue() const override { return &m_scaleValue; }
+    const float *GetScaleValue() const override
+    {
+        return m_kind == kMemberBand ? &m_band.scaleValue() : &m_scaleValue;
+    }
     void ResetForNewFile() override;
     bool OnCommand(int id) override;
     CommandUi queryCommand(int id) const override;
 
-    // 0 none, kMemberWire, kMemberContact or kMemberBeam; the kind becomes 0 when the model has
-    // no such members or the values are strains.
+    // 0 none, kMemberWire, kMemberContact, kMemberBeam or kMemberBand; the kind becomes 0 when
+    // the model has no such members or the values are strains.
     int kind() const { return m_kind; }
     void selectKind(int kind);
     const AxisOptions &options() const { return m_options; }
@@ -39,6 +45,7 @@ public:
     // The curves of the last drawing, by pass (component) and chain.
     const std::vector<std::pair<int, std::vector<AxisCurve>>> &curves() const { return m_curves; }
     CGridDialog *table() const { return m_table; }
+    const LCurveBand &band() const { return m_band; }
     void showTable();
     // The chosen beams and the reversed curves, one word a segment.
     const SegmentWork &segmentWork() const { return m_work; }
@@ -56,6 +63,11 @@ private:
     std::vector<AxisChain> chains();
     int memberEntry(int segment) const;
     bool clickAt(QPoint at);
+    // The band of solid elements (lcurve_band.cpp): the computation of the picked regions, its
+    // drawing, and the mouse while picking (true when the event was the band's).
+    void decideBand();
+    void drawBand(ResultPainter &rp, const PostViewTransform &v);
+    bool bandMouse(QEvent *e);
 
     int m_kind = 0;
     AxisOptions m_options{};
@@ -66,6 +78,7 @@ private:
     bool m_missingShown = false;
     SegmentWork m_work;
     QPointer<CGridDialog> m_table;
+    LCurveBand m_band;
 };
 
 } // namespace kx::post::ui
