@@ -2,8 +2,7 @@
 // made of three regions: a lower layer (y 0 to 2), a strip one element thick along its length
 // (y 2 to 3) and an upper layer (y 3 to 5). The left side and the base rest on rollers and the
 // right side carries a pressure of 100 towards the block: a uniform horizontal compression of
-// 100, so that the strip carries an axial force of -100 (per unit width) and no moment. A slack
-// wire lies along the base.
+// 100, so that the strip carries an axial force of -100 (per unit width) and no moment.
 
 #include "model/file/model_file.h"
 #include "model/loads/load_ops.h"
@@ -55,13 +54,6 @@ int main(int argc, char **argv)
         load.values[1].value2 = 100.0;
         st.LoadList.loads.push_back(load);
     }
-    // A wire along the base, too slack to take any of the load: the axis-line window opens
-    // only on a model with line members.
-    const int base = b.find(b.kp(0, 0), b.kp(10, 0));
-    st.SegmentTable[base - 1].flags |= kx::pre::segflag::Wire;
-    st.SegmentTable[base - 1].memberSet = 1;
-    st.wireSetCount = 1;
-    st.WireSetTable[0] = {1.0e-3f, 1.0e-3f};
     st.ProblemType = 1; // plane strain
     st.Doc.modified = 1;
 

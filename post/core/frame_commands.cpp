@@ -165,10 +165,12 @@ FrameFacts modelFacts(const PostModel &m)
 {
     FrameFacts f;
     f.loaded = m.loaded;
-    // Contact surfaces have their curves in the axis-line window too.
+    // Contact surfaces have their curves in the axis-line window too, and a band of
+    // quadrilaterals is turned into a beam there.
     f.lineMembers = m.wireCount > 0 || m.beamCount > 0 ||
-                    std::any_of(m.elements.begin(), m.elements.end(),
-                                [](const Element &e) { return e.type == Joint; });
+                    std::any_of(m.elements.begin(), m.elements.end(), [](const Element &e) {
+                        return e.type == Joint || e.type == Quad8;
+                    });
     f.mode = m.mode;
     f.shownStep = m.shownStep;
     f.analysedSteps = m.analysedSteps;

@@ -129,7 +129,7 @@ struct FrameFacts
 {
     bool loaded = false;
     int activeWindow = kNoWindow; // number of the active result window
-    bool lineMembers = false;     // the model has wires, beams or contact surfaces
+    bool lineMembers = false;     // wires, beams, contact surfaces or quadrilaterals for a band
     ResultMode mode = ResultMode::Stress;
     int shownStep = 0;
     int analysedSteps = 0;

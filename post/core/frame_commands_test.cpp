@@ -207,11 +207,14 @@ TEST(PostFrameCommands, RecentFileItemsAreNumberedFromOne)
     EXPECT_EQ(recentFileText(3, ""), "&4 ");
 }
 
-TEST(ModelFacts, WiresBeamsAndContactSurfacesAreLineMembers)
+TEST(ModelFacts, WiresBeamsContactSurfacesAndBandsOpenTheAxisLineWindow)
 {
     PostModel m;
-    m.elements.push_back(Element{{}, 1, Quad8});
+    m.elements.push_back(Element{{}, 1, Tri6});
     EXPECT_FALSE(modelFacts(m).lineMembers);
+    m.elements.push_back(Element{{}, 1, Quad8});
+    EXPECT_TRUE(modelFacts(m).lineMembers) << "a band of quadrilaterals";
+    m.elements.pop_back();
     m.elements.push_back(Element{{}, 1, Joint});
     EXPECT_TRUE(modelFacts(m).lineMembers);
     m.elements.pop_back();
