@@ -4,7 +4,7 @@
 // right side carries a pressure of 100 towards the block: a uniform horizontal compression of
 // 100, so that the strip carries an axial force of -100 (per unit width) and no moment.
 
-#include "model/file/model_file.h"
+#include "acceptance/fixture_file.h"
 #include "model/loads/load_ops.h"
 #include "pre/mesh/testing/annulus_model.h"
 #include "pre/mesh/testing/model_builder.h"
@@ -62,14 +62,5 @@ int main(int argc, char **argv)
         std::cerr << "the block could not be meshed\n";
         return 1;
     }
-    st.Doc.path = argv[1];
-    st.Doc.hasFile = 0;
-    kx::modelfile::WriteOptions o;
-    o.create = true;
-    const kx::modelfile::WriteResult w = kx::modelfile::writeModelFile(st, argv[1], o);
-    if (!w.ok) {
-        std::cerr << "cannot write " << argv[1] << ": " << w.message << '\n';
-        return 1;
-    }
-    return 0;
+    return writeFixture(st, argv[1]);
 }

@@ -2,8 +2,8 @@
 // loaded top and a wire along its left side, meshed and not yet analysed, for the scripts that
 // look at member forces.
 
+#include "acceptance/fixture_file.h"
 #include "model/file/example_models.h"
-#include "model/file/model_file.h"
 
 #include <iostream>
 
@@ -25,15 +25,5 @@ int main(int argc, char **argv)
     st.BeamSetTable[0] = {2.0e5f, 1.0e-3f, 1.0e-2f, 0.2f, 1.0e-2f};
     st.wireSetCount = 1;
     st.WireSetTable[0] = {2.0e5f, 0.05f};
-    st.Doc.path = argv[1];
-    st.Doc.hasFile = 0;
-    kx::modelfile::WriteOptions o;
-    o.view = kx::modelfile::exampleView();
-    o.create = true;
-    const kx::modelfile::WriteResult w = kx::modelfile::writeModelFile(st, argv[1], o);
-    if (!w.ok) {
-        std::cerr << "cannot write " << argv[1] << ": " << w.message << '\n';
-        return 1;
-    }
-    return 0;
+    return writeFixture(st, argv[1]);
 }

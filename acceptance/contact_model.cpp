@@ -3,8 +3,8 @@
 // analysed. The sides rest on rollers, the base is held vertically and the top carries a uniform
 // pressure of 10: the contact carries a normal stress of -10 and no shear.
 
+#include "acceptance/fixture_file.h"
 #include "model/file/example_models.h"
-#include "model/file/model_file.h"
 #include "model/loads/load_ops.h"
 #include "pre/mesh/mesh_session.h"
 
@@ -54,15 +54,5 @@ int main(int argc, char **argv)
         return 1;
     }
     st.meshGenerated = 1;
-    st.Doc.path = argv[1];
-    st.Doc.hasFile = 0;
-    kx::modelfile::WriteOptions o;
-    o.view = kx::modelfile::exampleView();
-    o.create = true;
-    const kx::modelfile::WriteResult w = kx::modelfile::writeModelFile(st, argv[1], o);
-    if (!w.ok) {
-        std::cerr << "cannot write " << argv[1] << ": " << w.message << '\n';
-        return 1;
-    }
-    return 0;
+    return writeFixture(st, argv[1]);
 }

@@ -871,3 +871,31 @@ def table_cells(table):
     t = table.queryTable()
     return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
             for r in range(t.nRows)]
+
+
+def fixture_in_post(s, fixture, name, env=None):
+    """The model the fixture program writes, analysed by Runvik and opened in Post with its
+    axis-line window: Post and that window's frame and drawing area."""
+    model = s.path(name)
+    run_tool(fixture, model)
+    run_offscreen("Runvik", model)
+    post = s.start("Post", model, env=env)
+    return (post,) + axis_line_window(s, post, name)
+
+
+def axis_line_window(s, post, model_name):
+    """Post's axis-line window opened from the View menu on the model named in the title: the
+    frame and the window's drawing area."""
+    frame = post.window(role="frame")
+    wait_until("the model in Post's title", lambda: model_name in frame.name)
+    s.menu(frame, "表示(&V)", "軸線上(&L)")
+    window = s.find(frame, name="軸線上", role=DRAWING_ROLES)
+    wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
+    return frame, window
+
+
+def axis_line_table(s, post, frame, what):
+    """The rows of the axis-line window's table (図 → 数値表), once it lists `what`."""
+    s.menu(frame, "図(&G)", "数値表(&T)")
+    table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
+    return wait_until(what, lambda: table_cells(table) or None)

@@ -13,34 +13,14 @@ BLACK = bytes((0, 0, 0))
 PRESSURE = 10.0
 
 
-def table_rows(table):
-    """The accessible table's cells, row by row, as the screen shows them."""
-    t = table.queryTable()
-    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
-            for r in range(t.nRows)]
-
-
 def points_of(image, colour):
     """The (x, y) of the pixels of that colour."""
     w = image[0]
     return [(i % w, i // w) for i, c in enumerate(kxaccept.colours_of(image)) if c == colour]
 
 
-def axis_window(s, post, name):
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: name in frame.name)
-    s.menu(frame, "表示(&V)", "軸線上(&L)")
-    window = s.find(frame, name="軸線上", role=kxaccept.DRAWING_ROLES)
-    wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
-    return frame, window
-
-
 def contact(s):
-    model = s.path("contact.pmxl")
-    kxaccept.run_tool("contact_model", model)
-    kxaccept.run_offscreen("Runvik", model)
-    post = s.start("Post", model)
-    frame, window = axis_window(s, post, "contact.pmxl")
+    post, frame, window = kxaccept.fixture_in_post(s, "contact_model", "contact.pmxl")
     box = s.extents(window)
     check(not points_of(s.pixels(box), RED), "red curves before a member kind is chosen")
 
@@ -60,9 +40,7 @@ def contact(s):
     red_span = max(x for x, _ in red) - min(x for x, _ in red)
     check(red_span > 100, f"the shear's curve spans {red_span} pixels, not the contact")
 
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the contact records in the table", lambda: table_rows(table) or None)
+    rows = kxaccept.axis_line_table(s, post, frame, "the contact records in the table")
     s.screenshot("contact-table")
     print("rows:", rows)
     # Four divisions of one joint element each, two Gauss points an element.
@@ -78,11 +56,7 @@ def contact(s):
 
 
 def beams(s):
-    model = s.path("beams.pmxl")
-    kxaccept.run_tool("beam_model", model)
-    kxaccept.run_offscreen("Runvik", model)
-    post = s.start("Post", model)
-    frame, window = axis_window(s, post, "beams.pmxl")
+    post, frame, window = kxaccept.fixture_in_post(s, "beam_model", "beams.pmxl")
     box = s.extents(window)
     s.menu(frame, "図(&G)", "　梁(&M)")
     wait_until("the beams' curves drawn", lambda: len(points_of(s.pixels(box), RED)) > 50 or None)

@@ -7,23 +7,8 @@ import kxaccept
 from kxaccept import check, wait_until
 
 
-def table_rows(table):
-    """The accessible table's cells, row by row, as the screen shows them."""
-    t = table.queryTable()
-    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
-            for r in range(t.nRows)]
-
-
 def scenario(s):
-    model = s.path("beams.pmxl")
-    kxaccept.run_tool("beam_model", model)
-    kxaccept.run_offscreen("Runvik", model)
-    post = s.start("Post", model)
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "beams.pmxl" in frame.name)
-    s.menu(frame, "表示(&V)", "軸線上(&L)")
-    window = s.find(frame, name="軸線上", role=kxaccept.DRAWING_ROLES)
-    wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
+    post, frame, window = kxaccept.fixture_in_post(s, "beam_model", "beams.pmxl")
     box = s.extents(window)
     before = s.pixels(box)
 
@@ -34,9 +19,7 @@ def scenario(s):
     s.screenshot("axis-line")
     check(kxaccept.count_changed(drawn, before) > 200, "no curves over the model")
 
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the beam records in the table", lambda: table_rows(table) or None)
+    rows = kxaccept.axis_line_table(s, post, frame, "the beam records in the table")
     s.screenshot("axis-line-table")
     print("rows:", rows)
     # Two beams of two divisions, two elements a division: the right side from (10, 0) up,
@@ -64,9 +47,9 @@ def scenario(s):
     # The wire on the left side: the open table follows with its two Gauss points an element.
     s.menu(frame, "図(&G)", "ワイヤー(&B)")
     wire_table = wait_until("the wire's table", lambda: (lambda t: t if t and len(
-        table_rows(t)) == 4 else None)(s.find(post.window(name="軸線上", role=(
+        kxaccept.table_cells(t)) == 4 else None)(s.find(post.window(name="軸線上", role=(
             "dialog", "frame", "window")), "table")))
-    wires = table_rows(wire_table)
+    wires = kxaccept.table_cells(wire_table)
     s.screenshot("axis-line-wire")
     print("wire rows:", wires)
     check(all(abs(float(r[1])) < 1e-3 and 0 < float(r[2]) < 10 for r in wires),

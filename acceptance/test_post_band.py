@@ -18,24 +18,10 @@ def count(image, colour):
     return sum(1 for c in kxaccept.colours_of(image) if c == colour)
 
 
-def table_rows(table):
-    t = table.queryTable()
-    return [[t.getAccessibleAt(r, c).name.strip() for c in range(t.nColumns)]
-            for r in range(t.nRows)]
-
-
 def scenario(s):
-    model = s.path("band.pmxl")
-    kxaccept.run_tool("band_model", model)
-    kxaccept.run_offscreen("Runvik", model)
     temp = s.path("tmp")
     os.makedirs(temp, exist_ok=True)
-    post = s.start("Post", model, env={"TMP": temp})
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "band.pmxl" in frame.name)
-    s.menu(frame, "表示(&V)", "軸線上(&L)")
-    window = s.find(frame, name="軸線上", role=kxaccept.DRAWING_ROLES)
-    wait_until("the axis-line window at a usable size", lambda: s.extents(window)[3] >= 150)
+    post, frame, window = kxaccept.fixture_in_post(s, "band_model", "band.pmxl", env={"TMP": temp})
     box = s.extents(window)
     x, y, w, h = box
 
@@ -79,9 +65,7 @@ def scenario(s):
     check(abs(abs(axial_row - moment_row) - 33) <= 2,
           f"the axial curve lies {axial_row - moment_row} pixels from the axis")
 
-    s.menu(frame, "図(&G)", "数値表(&T)")
-    table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
-    rows = wait_until("the band's samples in the table", lambda: table_rows(table) or None)
+    rows = kxaccept.axis_line_table(s, post, frame, "the band's samples in the table")
     s.screenshot("band-table")
     print("rows:", rows)
     # Five elements along the strip: two samples each and one at each end.

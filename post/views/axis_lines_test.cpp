@@ -72,19 +72,26 @@ class MemberChains : public ::testing::TestWithParam<ChainCase>
 {
 };
 
+// Chains as {closed, segments}, a segment travelled backwards as its complement (~s).
+using ExpectedChains = std::vector<std::pair<bool, std::vector<int>>>;
+void expectChains(const std::vector<AxisChain> &chains, const ExpectedChains &expected)
+{
+    ASSERT_EQ(chains.size(), expected.size());
+    for (std::size_t i = 0; i < chains.size(); ++i) {
+        EXPECT_EQ(chains[i].closed, expected[i].first) << "chain " << i;
+        std::vector<int> got;
+        for (std::size_t k = 0; k < chains[i].segments.size(); ++k)
+            got.push_back(chains[i].backwards[k] ? ~chains[i].segments[k] : chains[i].segments[k]);
+        EXPECT_EQ(got, expected[i].second) << "chain " << i;
+    }
+}
+
 TEST_P(MemberChains, FollowTheLinesFromTheirFreeEnds)
 {
     const ChainCase &c = GetParam();
     const PostModel m = membersModel(c.points, c.lines);
     const std::vector<AxisChain> chains = buildMemberChains(m, kMemberBeam);
-    ASSERT_EQ(chains.size(), c.chains.size());
-    for (std::size_t i = 0; i < chains.size(); ++i) {
-        EXPECT_EQ(chains[i].closed, c.chains[i].first) << "chain " << i;
-        std::vector<int> got;
-        for (std::size_t k = 0; k < chains[i].segments.size(); ++k)
-            got.push_back(chains[i].backwards[k] ? ~chains[i].segments[k] : chains[i].segments[k]);
-        EXPECT_EQ(got, c.chains[i].second) << "chain " << i;
-    }
+    expectChains(chains, c.chains);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MemberChains, ::testing::ValuesIn(kChainCases),
@@ -463,14 +470,7 @@ TEST_P(BeamChains, JoinTheChosenBeamsBetweenFreeEndsAndBranches)
         EXPECT_EQ(chained, c.classes[s] != 0) << "segment " << s;
     }
     EXPECT_TRUE(w[0] & work::Reversed);
-    ASSERT_EQ(chains.size(), c.chains.size());
-    for (std::size_t i = 0; i < chains.size(); ++i) {
-        EXPECT_EQ(chains[i].closed, c.chains[i].first) << "chain " << i;
-        std::vector<int> got;
-        for (std::size_t k = 0; k < chains[i].segments.size(); ++k)
-            got.push_back(chains[i].backwards[k] ? ~chains[i].segments[k] : chains[i].segments[k]);
-        EXPECT_EQ(got, c.chains[i].second) << "chain " << i;
-    }
+    expectChains(chains, c.chains);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BeamChains, ::testing::ValuesIn(kBeamChainCases),

@@ -74,6 +74,20 @@ protected:
     std::unique_ptr<CMDIPostFrame> frame;
 };
 
+// A drag with a placing tool at 100 % zoom from one page point to another (page units).
+void placeWithTool(PageLayoutScreen &s, int tool, QPoint fromPage, QPoint toPage)
+{
+    s.setZoom(100);
+    s.setTool(tool);
+    const auto m = s.mapping();
+    const QPoint from(m.toPixelsX(fromPage.x()), m.toPixelsY(fromPage.y()));
+    const QPoint to(m.toPixelsX(toPage.x()), m.toPixelsY(toPage.y()));
+    s.pressAt(Qt::LeftButton, from, Qt::NoModifier);
+    s.moveTo(from + QPoint(10, 10), Qt::NoModifier);
+    s.moveTo(to, Qt::NoModifier);
+    s.releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+}
+
 // Load arrows and restraint marks are drawn beyond the model at a fixed size: a new picture of
 // the conditions window leaves them the room the window itself leaves, so paper does not cut
 // them.
@@ -83,15 +97,7 @@ TEST_F(PostPrintPage, APictureLeavesRoomAroundTheModelForItsSymbols)
     ASSERT_TRUE(frame->OnCommand(kPrintPageCommand));
     auto *s = dynamic_cast<PageLayoutScreen *>(frame->topScreen());
     ASSERT_NE(s, nullptr);
-    s->setZoom(100);
-    s->setTool(lcmd::FirstPictureTool + WndCondition);
-    const auto m = s->mapping();
-    const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
-    const QPoint to(m.toPixelsX(900), m.toPixelsY(700));
-    s->pressAt(Qt::LeftButton, from, Qt::NoModifier);
-    s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
-    s->moveTo(to, Qt::NoModifier);
-    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
+    placeWithTool(*s, lcmd::FirstPictureTool + WndCondition, {100, 100}, {900, 700});
     ASSERT_EQ(s->layout().page().size(), 1u);
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());
     ASSERT_NE(picture, nullptr);
@@ -116,15 +122,8 @@ TEST_F(PostPrintPage, ContourPictureIsDrawnByItsWindowAndKeptInTheImage)
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(frame->overview()->isVisible());
 
-    s->setZoom(100);
-    s->setTool(lcmd::FirstPictureTool + WndConter);
+    placeWithTool(*s, lcmd::FirstPictureTool + WndConter, {100, 100}, {500, 400});
     const auto m = s->mapping();
-    const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
-    const QPoint to(m.toPixelsX(500), m.toPixelsY(400));
-    s->pressAt(Qt::LeftButton, from, Qt::NoModifier);
-    s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
-    s->moveTo(to, Qt::NoModifier);
-    s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
     // The contour picture brings its legend, which is current now, at its left.
     ASSERT_EQ(s->layout().page().size(), 2u);
     auto *legend = dynamic_cast<layout::PictureObject *>(s->layout().page()[0].get());

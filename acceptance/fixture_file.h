@@ -1,0 +1,23 @@
+#pragma once
+// The fixtures' last step: the model written as a new model file with the examples' view, as the
+// programs find it; a message and exit status 1 when it cannot be written.
+
+#include "model/file/example_models.h"
+#include "model/file/model_file.h"
+
+#include <iostream>
+
+inline int writeFixture(kx::pre::ModelData &st, const char *path)
+{
+    st.Doc.path = path;
+    st.Doc.hasFile = 0;
+    kx::modelfile::WriteOptions o;
+    o.view = kx::modelfile::exampleView();
+    o.create = true;
+    const kx::modelfile::WriteResult w = kx::modelfile::writeModelFile(st, path, o);
+    if (!w.ok) {
+        std::cerr << "cannot write " << path << ": " << w.message << '\n';
+        return 1;
+    }
+    return 0;
+}
