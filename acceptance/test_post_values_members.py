@@ -36,11 +36,15 @@ class ValuesView:
                 by + self.bottom - round(y / 10 * (self.bottom - self.top)))
 
 
+SHIFT_KEYCODE = 50  # Shift_L of the X server's keyboard
+
+
 def shift_click(s, x, y):
+    """A click with Shift held (pressed and released by its key code)."""
     reg = s.atspi.Registry
-    reg.generateKeyboardEvent(0xFFE1, None, s.atspi.KEY_PRESS)  # Shift_L
+    reg.generateKeyboardEvent(SHIFT_KEYCODE, None, s.atspi.KEY_PRESS)
     s.click_at(x, y)
-    reg.generateKeyboardEvent(0xFFE1, None, s.atspi.KEY_RELEASE)
+    reg.generateKeyboardEvent(SHIFT_KEYCODE, None, s.atspi.KEY_RELEASE)
 
 
 def values_table(s, post):
@@ -56,9 +60,16 @@ def open_values(s, frame):
     s.menu(frame, "表示(&V)", "値出力(&V)")
     values = s.find(frame, name="値出力", role=kxaccept.DRAWING_ROLES)
     wait_until("the values window at a usable size", lambda: s.extents(values)[3] >= 150)
-    box = s.extents(values)
-    wait_until("the nodes drawn", lambda: pixels_of(s.pixels(box), RED) or None)
-    return box
+    # Settled: the same place and the same nodes on two looks in a row.
+    last = [None]
+
+    def settled():
+        box = s.extents(values)
+        red = pixels_of(s.pixels(box), RED)
+        now = (box, red[0] if red else None, red[-1] if red else None)
+        same, last[0] = now == last[0] and red, now
+        return box if same else None
+    return wait_until("the nodes drawn where they stay", settled)
 
 
 def scenario(s):
