@@ -7,6 +7,8 @@
 
 #include "platform/testing/case_names.h"
 #include "post/core/testing/post_fixtures.h"
+#include "solver/testing/solver_input_builder.h"
+#include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +272,51 @@ TEST(MemberPicks, WiresHaveTwoGaussPointsAndBeamsTheirMiddles)
     PostModel plain = m;
     plain.elements.resize(1);
     EXPECT_FALSE(memberElements(plain, Beam, nullptr));
+}
+
+TEST(MemberPicks, APlainDataSetGivesItsMembersFromItsMeshData)
+{
+    // One quadrilateral, then a wire element and a beam element after it in the mesh data.
+    namespace st = solver::testing;
+    st::BuilderStep step = st::SolverInputBuilder::block(1, 1, 2.0f, 2.0f);
+    step.materials.push_back(st::SolverInputBuilder::material(1.0e4f, 0.3f));
+    const std::array<int16_t, 10> quad = step.elements[0];
+    step.elements.push_back({quad[0], quad[7], quad[3], 0, 0, 0, 0, 0, 1, Bolt});
+    step.elements.push_back({quad[1], quad[2], 0, 0, 0, 0, 0, 0, 1, Beam});
+    st::SolverInputBuilder builder;
+    builder.steps = {step};
+    st::TempDir dir;
+    ASSERT_TRUE(builder.write(dir.folder() + "m.DAT", dir.folder() + "m.MSH"));
+    const modelfile::Bytes mesh = testing::fileBytes(dir.folder() + "m.MSH");
+
+    PostModel m;
+    m.shownStep = 1;
+    m.nodeCount = int(step.nodes.size());
+    m.elementCount = 3;
+    m.continuumCount = 1;
+    m.wireCount = m.beamCount = 1;
+    for (const auto &n : step.nodes) {
+        m.x.push_back(n[0]);
+        m.y.push_back(n[1]);
+    }
+    m.elements.resize(1); // the continuum elements only, as the model reader keeps them
+    const auto wires = memberElements(m, Bolt, &mesh);
+    const auto beams = memberElements(m, Beam, &mesh);
+    ASSERT_TRUE(wires && beams);
+    ASSERT_EQ(wires->size(), 1u);
+    ASSERT_EQ(beams->size(), 1u);
+    EXPECT_EQ((*wires)[0].nodes[1], quad[7]);
+    EXPECT_EQ((*beams)[0].nodes[0], quad[1]);
+    const auto middle = pickCandidates(m, kPickBeam, {}, *beams);
+    ASSERT_EQ(middle.size(), 1u);
+    const auto at = [&](int node) {
+        return WorldPoint{m.x[std::size_t(node - 1)], m.y[std::size_t(node - 1)]};
+    };
+    EXPECT_DOUBLE_EQ(middle[0]->x, (at(quad[1]).x + at(quad[2]).x) / 2);
+    EXPECT_DOUBLE_EQ(middle[0]->y, (at(quad[1]).y + at(quad[2]).y) / 2);
+    // Mesh data cut short: no members rather than a guess.
+    const modelfile::Bytes cut(mesh.begin(), mesh.begin() + long(mesh.size() / 2));
+    EXPECT_FALSE(memberElements(m, Beam, &cut));
 }
 
 TEST(MemberPicks, RowsTakeTheRecordOfEachPickInPickOrder)

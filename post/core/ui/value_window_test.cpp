@@ -198,6 +198,16 @@ TEST_F(ValueWindow, PickedMembersListTheRecordsTheSolverStored)
     EXPECT_TRUE(host.texts("box").empty());
 }
 
+TEST_F(ValueWindow, MemberRecordsThatCannotBeReadGiveTheMessageAndNoTable)
+{
+    ASSERT_TRUE(frame->OnCommand(kPickBeam));
+    // The result data lost after the load (a file cut short reads the same way).
+    frame->model().resultData.resize(frame->model().resultData.size() / 2);
+    click(0, false);
+    EXPECT_EQ(w->table(), nullptr);
+    EXPECT_EQ(host.texts("box"), (std::vector<std::string>{".RST ファイルが見つかりません。"}));
+}
+
 TEST_F(ValueWindow, AMemberSelectionComesBackFromTheModelFile)
 {
     ASSERT_TRUE(frame->OnCommand(kPickBeam));
