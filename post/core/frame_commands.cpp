@@ -111,6 +111,9 @@ constexpr std::array kCommands = {
     // The values window: what is picked, and the saved selection.
     ofWindow(3701),
     ofWindow(4600),
+    ofWindow(3702),
+    ofWindow(3703),
+    ofWindow(3710),
     ofWindow(3705),
     ofWindow(3706),
     // The axis-line window: the member kind (wires, beams, a band of solid elements) and the

@@ -52,6 +52,7 @@ public:
     StringSetting HenkeiWindowOption{this, "PostProcesser\\HenkeiWindowOption", "1,1"};
     StringSetting ConditionWindowOption{this, "PostProcesser\\ConditionWindowOption", "1,1,0,0,0"};
     StringSetting LCurveWindowOption{this, "PostProcesser\\LCurveWindowOption", "1,1,1,1,1,1"};
+    StringSetting ValueWindowOption{this, "PostProcesser\\ValueWindowOption", "0,0,0,0,0,0"};
     IntSetting PreDisplaceMesh{this, "PenStyles\\PreDisplaceMesh", 0}; // pen styles
     IntSetting DisplacedMesh{this, "PenStyles\\DisplacedMesh", 0};
     // "r,g,b" of the mesh colours, by kMeshColourEntries.

@@ -1,5 +1,8 @@
 #include "post/views/value_selection.h"
 
+#include "post/core/model_reader.h"
+#include "post/views/setting_text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -92,11 +95,66 @@ std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes)
     }
 }
 
+std::optional<std::vector<Element>> memberElements(const PostModel &m, int type,
+                                                   const modelfile::Bytes *mesh)
+{
+    std::vector<Element> all;
+    if (int(m.elements.size()) >= m.elementCount) {
+        all = m.elements;
+    } else {
+        if (!mesh)
+            return std::nullopt;
+        // The whole element table of the shown step, read as the model's was.
+        PostModel scratch;
+        scratch.shownStep = m.shownStep;
+        scratch.nodeCount = m.nodeCount;
+        try {
+            readElementTable(scratch, *mesh, m.elementCount);
+        } catch (const FormatError &) {
+            return std::nullopt;
+        }
+        all = std::move(scratch.elements);
+    }
+    std::vector<Element> out;
+    for (const Element &e : all)
+        if (std::abs(int(e.type)) == type)
+            out.push_back(e);
+    return out;
+}
+
 std::vector<std::optional<WorldPoint>> pickCandidates(const PostModel &m, int kind,
-                                                      const std::vector<std::uint8_t> &elementFlags)
+                                                      const std::vector<std::uint8_t> &elementFlags,
+                                                      const std::vector<Element> &members)
 {
     std::vector<std::optional<WorldPoint>> out;
-    if (kind == kPickDisplacement) {
+    auto at = [&](int node) -> std::optional<WorldPoint> {
+        const int n = std::abs(node);
+        if (n < 1 || std::size_t(n) > m.x.size() || std::size_t(n) > m.y.size())
+            return std::nullopt;
+        return WorldPoint{m.x[std::size_t(n - 1)], m.y[std::size_t(n - 1)]};
+    };
+    // Gauss points of a 3-node line element: 1/2 + 1/(2 sqrt 3) of the way from the middle.
+    constexpr double kOuter = 0.5773502, kMiddle = 0.4226498;
+    if (kind == kPickWire) {
+        for (const Element &e : members) {
+            const auto p1 = at(e.nodes[0]), p2 = at(e.nodes[1]), p3 = at(e.nodes[2]);
+            for (const auto &end : {p1, p3}) {
+                if (end && p2)
+                    out.push_back(WorldPoint{kOuter * end->x + kMiddle * p2->x,
+                                             kOuter * end->y + kMiddle * p2->y});
+                else
+                    out.push_back(std::nullopt);
+            }
+        }
+    } else if (kind == kPickBeam) {
+        for (const Element &e : members) {
+            const auto p1 = at(e.nodes[0]), p2 = at(e.nodes[1]);
+            if (p1 && p2)
+                out.push_back(WorldPoint{(p1->x + p2->x) / 2, (p1->y + p2->y) / 2});
+            else
+                out.push_back(std::nullopt);
+        }
+    } else if (kind == kPickDisplacement) {
         for (int n = 0;
              n < m.nodeCount && std::size_t(n) < m.x.size() && std::size_t(n) < m.y.size(); ++n)
             out.push_back(WorldPoint{m.x[std::size_t(n)], m.y[std::size_t(n)]});
@@ -172,10 +230,11 @@ std::optional<WorldPoint> firstGaussPointOfNode(const PostModel &m, int node)
     return std::nullopt;
 }
 
-void PickSet::reset(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags)
+void PickSet::reset(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags,
+                    const std::vector<Element> &members)
 {
     m_kind = kind;
-    m_candidates = pickCandidates(m, kind, elementFlags);
+    m_candidates = pickCandidates(m, kind, elementFlags, members);
     clear();
 }
 
@@ -211,16 +270,30 @@ bool PickSet::pickOne(int candidate, bool add)
 
 int PickSet::pickInBox(const view::WorldBox &box, bool add)
 {
+    return pickInBox(box, add, m_candidates);
+}
+
+int PickSet::pickInBox(const view::WorldBox &box, bool add,
+                       const std::vector<std::optional<WorldPoint>> &shown)
+{
     if (!add)
         clear();
     int added = 0;
-    for (std::size_t i = 0; i < m_candidates.size(); ++i) {
-        const auto &c = m_candidates[i];
+    for (std::size_t i = 0; i < m_candidates.size() && i < shown.size(); ++i) {
+        const auto &c = shown[i];
         if (c && c->x >= box.xMin && c->x <= box.xMax && c->y >= box.yMin && c->y <= box.yMax &&
             pickOne(int(i), true))
             ++added;
     }
     return added;
+}
+
+std::int16_t PickSet::highestLabel() const
+{
+    std::int16_t out = 0;
+    for (const Pick &p : m_picks)
+        out = std::max(out, p.label);
+    return out;
 }
 
 SavedSelection PickSet::saved(const PostModel &m) const
@@ -276,6 +349,43 @@ int PickSet::restore(const PostModel &m, const SavedSelection &s, double toleran
     m_nextLabel =
         std::int16_t(highest < std::numeric_limits<std::int16_t>::max() ? highest + 1 : highest);
     return int(m_picks.size());
+}
+
+std::optional<std::vector<ResultRecord>> memberRows(const PickSet &picks,
+                                                    const std::vector<SegmentMembers> &members)
+{
+    std::vector<MemberValue> records;
+    for (const SegmentMembers &sm : members)
+        records.insert(records.end(), sm.values.begin(), sm.values.end());
+    std::vector<ResultRecord> rows;
+    for (const Pick &p : picks.picks()) {
+        if (p.candidate < 0 || std::size_t(p.candidate) >= records.size())
+            return std::nullopt;
+        const MemberValue &v = records[std::size_t(p.candidate)];
+        ResultRecord r;
+        r.label = p.label;
+        if (picks.kind() == kPickWire)
+            r.values = {v.x, v.y, v.v[0]};
+        else
+            r.values = {p.x, p.y, v.v[0], v.v[1], v.v[2]};
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+ValueOptions parseValueOptions(std::string_view text)
+{
+    ValueOptions o{};
+    for (std::size_t k = 0; k < o.size(); ++k) {
+        const std::size_t i = 2 * k;
+        o[k] = i < text.size() && text[i] >= '1' && text[i] <= '9' ? 1 : 0;
+    }
+    return o;
+}
+
+std::string formatValueOptions(const ValueOptions &o)
+{
+    return joinIntList(std::vector<int>(o.begin(), o.end()));
 }
 
 } // namespace kx::post

@@ -1,8 +1,10 @@
 #pragma once
 // The picks of the values window apart from the window: the points that can be picked (nodes,
-// or the Gauss points of the chosen solid elements), picking by a click or a rectangle with
-// label numbers, the match tolerance, and the saved selection: its stream in the model file and
-// the matching of saved points to the points of the model as it is now.
+// the Gauss points of the wires, the middles of the beam elements, or the Gauss points of the
+// chosen solid elements), picking by a click or a rectangle with label numbers, the match
+// tolerance, the rows of the member tables, the window's stored options, and the saved
+// selection: its stream in the model file and the matching of saved points to the points of the
+// model as it is now.
 //
 // The stream, little-endian: i32 kind, i32 n, i32 0, n x {i16 label, f32 x, f32 y}, then for
 // displacements only i32 m and m x {i16 label, f32 x, f32 y}: the first Gauss point of an
@@ -11,11 +13,16 @@
 #include "model/file/byte_io.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
+#include "post/views/axis_lines.h"
+#include "post/views/result_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx::post {
@@ -50,11 +57,21 @@ modelfile::Bytes writeSelection(const SavedSelection &s);
 // not hold, bytes left over, or a position that is not a finite number.
 std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes);
 
-// The points that can be picked, one per candidate index: nodes (node n at n - 1), or the Gauss
-// points of the solid elements whose flag is set (point k of element e at 4 e + k; none for the
-// others).
-std::vector<std::optional<WorldPoint>>
-pickCandidates(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags);
+// The wire elements (`type` Bolt) or beam elements (Beam) in element order: from the element
+// table when it lists them (compound files), else read from the mesh data `mesh` of a plain data
+// set, whose element table in the model holds the continuum elements only. None when the mesh
+// data cannot be read.
+std::optional<std::vector<Element>> memberElements(const PostModel &m, int type,
+                                                   const modelfile::Bytes *mesh);
+
+// The points that can be picked, one per candidate index: nodes (node n at n - 1); the two Gauss
+// points of each wire element (n1, n2 the middle node, n3: 0.5773502 P(n1) + 0.4226498 P(n2),
+// then the same with n3), element i at 2 i and 2 i + 1; the middle of each beam element's two
+// end nodes; or the Gauss points of the solid elements whose flag is set (point k of element e at
+// 4 e + k; none for the others). `members`: the elements of the wire or beam kind.
+std::vector<std::optional<WorldPoint>> pickCandidates(const PostModel &m, int kind,
+                                                      const std::vector<std::uint8_t> &elementFlags,
+                                                      const std::vector<Element> &members = {});
 
 // A fifth of the smallest distance between the opposite mid-side nodes of a quadrilateral (a
 // fifth of 1e-4 without quadrilaterals); distances of 0 (degenerate elements) are left out.
@@ -74,7 +91,8 @@ class PickSet
 {
 public:
     // A new kind with its candidates; no picks, the next label 1.
-    void reset(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags);
+    void reset(const PostModel &m, int kind, const std::vector<std::uint8_t> &elementFlags,
+               const std::vector<Element> &members = {});
     void clear();
 
     int kind() const { return m_kind; }
@@ -88,6 +106,15 @@ public:
     // A rectangle (world box): every candidate inside, labelled in candidate order after the
     // others (or from 1 without `add`). The number of points added.
     int pickInBox(const view::WorldBox &box, bool add);
+    // The same with the candidates where they are shown (nodes at their displaced positions),
+    // one per candidate.
+    int pickInBox(const view::WorldBox &box, bool add,
+                  const std::vector<std::optional<WorldPoint>> &shown);
+
+    // The label the next added point takes, and the highest label in use (0 without picks).
+    std::int16_t nextLabel() const { return m_nextLabel; }
+    void setNextLabel(std::int16_t label) { m_nextLabel = std::max<std::int16_t>(label, 1); }
+    std::int16_t highestLabel() const;
 
     // The selection as saved, with the coincident-node records of displacement picks.
     SavedSelection saved(const PostModel &m) const;
@@ -107,5 +134,27 @@ private:
 // The first Gauss point of the first element that holds node n (1-based); none when no solid
 // element holds it.
 std::optional<WorldPoint> firstGaussPointOfNode(const PostModel &m, int node);
+
+// The rows of the wire or beam table for the picks of that kind: per pick in pick order its
+// label, the position (wires: the stored record's, beams: the element's middle) and the stored
+// values of its record; `members` as readMemberResults gives them, whose records follow the
+// element order. None when a pick has no record.
+std::optional<std::vector<ResultRecord>> memberRows(const PickSet &picks,
+                                                    const std::vector<SegmentMembers> &members);
+
+// The window's display options, stored as "%d,%d,%d,%d,%d" ("0,0,0,0,0,0" at first; the digits
+// at characters 0, 2, 4, 6 and 8 are read): 0 only the picked points while the page layout is
+// shown, 1 nodes at their displaced positions, 2 the deformed mesh, 3 unused, 4 the undeformed
+// element outlines.
+inline constexpr int kValueOptions = 5;
+using ValueOptions = std::array<int, kValueOptions>;
+enum ValueOption : int {
+    kOnlyPickedOnPage = 0,
+    kDisplacedNodes = 1,
+    kDeformedMesh = 2,
+    kUndeformedMesh = 4
+};
+ValueOptions parseValueOptions(std::string_view text);
+std::string formatValueOptions(const ValueOptions &o);
 
 } // namespace kx::post

@@ -1,11 +1,14 @@
 // The values window's picks and their saved selection: the stream's bytes, damaged streams
 // refused whatever their counts say, picking by click and rectangle with labels, the match
-// tolerance, and matching a saved selection to a changed mesh and to coincident nodes.
+// tolerance, and matching a saved selection to a changed mesh and to coincident nodes; the
+// wire and beam points, their table rows and their saved selections; the stored options.
 
 #include "post/views/value_selection.h"
 
 #include "platform/testing/case_names.h"
 #include "post/core/testing/post_fixtures.h"
+#include "solver/testing/solver_input_builder.h"
+#include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +214,225 @@ TEST(PickSet, CoincidentNodesKeepTheirLabels)
     ASSERT_EQ(q.restore(m, s, PickTolerance(m)), 2);
     for (const Pick &pick : q.picks())
         EXPECT_EQ(pick.candidate + 1, pick.label == 1 ? rightNode : left) << pick.label;
+}
+
+// One quadrilateral with a wire element along its left side and two beam elements along its
+// right side, the members listed after it as a compound file lists them.
+PostModel memberModel()
+{
+    PostModel m = testing::gridModel(1, 1, MeshShape::Quads, 0, 1, zeroField);
+    auto node = [&](float x, float y) {
+        m.x.push_back(x);
+        m.y.push_back(y);
+        m.disp.push_back(0);
+        m.disp.push_back(0);
+        return std::int16_t(m.x.size());
+    };
+    Element wire;
+    wire.type = Bolt;
+    wire.nodes = {node(0, 0), node(0, 1), node(0, 2)};
+    Element beam1, beam2;
+    beam1.type = beam2.type = Beam;
+    const std::int16_t a = node(1, 0), b = node(1, 0.5f), c = node(1, 1.5f);
+    beam1.nodes = {a, b};
+    beam2.nodes = {b, c};
+    m.elements.push_back(beam1);
+    m.elements.push_back(wire);
+    m.elements.push_back(beam2);
+    m.nodeCount = int(m.x.size());
+    m.elementCount = int(m.elements.size());
+    m.wireCount = 1;
+    m.beamCount = 2;
+    return m;
+}
+
+TEST(MemberPicks, WiresHaveTwoGaussPointsAndBeamsTheirMiddles)
+{
+    const PostModel m = memberModel();
+    const auto wires = memberElements(m, Bolt, nullptr);
+    const auto beams = memberElements(m, Beam, nullptr);
+    ASSERT_TRUE(wires && beams);
+    ASSERT_EQ(wires->size(), 1u);
+    ASSERT_EQ(beams->size(), 2u);
+
+    PickSet p;
+    p.reset(m, kPickWire, {}, *wires);
+    ASSERT_EQ(p.candidates().size(), 2u);
+    // 0.5773502 of the end node and 0.4226498 of the middle one, from each end.
+    EXPECT_NEAR(p.candidates()[0]->y, 0.4226498, 1e-6);
+    EXPECT_NEAR(p.candidates()[1]->y, 2 * 0.5773502 + 0.4226498, 1e-6);
+    EXPECT_DOUBLE_EQ(p.candidates()[0]->x, 0);
+
+    p.reset(m, kPickBeam, {}, *beams);
+    ASSERT_EQ(p.candidates().size(), 2u);
+    EXPECT_DOUBLE_EQ(p.candidates()[0]->y, 0.25);
+    EXPECT_DOUBLE_EQ(p.candidates()[1]->y, 1.0);
+    EXPECT_EQ(HitNearestCandidate(p.candidates(), {1.2, 0.9}), 1);
+    // A plain data set's element table lacks the members: they come from its mesh data.
+    PostModel plain = m;
+    plain.elements.resize(1);
+    EXPECT_FALSE(memberElements(plain, Beam, nullptr));
+}
+
+TEST(MemberPicks, APlainDataSetGivesItsMembersFromItsMeshData)
+{
+    // One quadrilateral, then a wire element and a beam element after it in the mesh data.
+    namespace st = solver::testing;
+    st::BuilderStep step = st::SolverInputBuilder::block(1, 1, 2.0f, 2.0f);
+    step.materials.push_back(st::SolverInputBuilder::material(1.0e4f, 0.3f));
+    const std::array<int16_t, 10> quad = step.elements[0];
+    step.elements.push_back({quad[0], quad[7], quad[3], 0, 0, 0, 0, 0, 1, Bolt});
+    step.elements.push_back({quad[1], quad[2], 0, 0, 0, 0, 0, 0, 1, Beam});
+    st::SolverInputBuilder builder;
+    builder.steps = {step};
+    st::TempDir dir;
+    ASSERT_TRUE(builder.write(dir.folder() + "m.DAT", dir.folder() + "m.MSH"));
+    const modelfile::Bytes mesh = testing::fileBytes(dir.folder() + "m.MSH");
+
+    PostModel m;
+    m.shownStep = 1;
+    m.nodeCount = int(step.nodes.size());
+    m.elementCount = 3;
+    m.continuumCount = 1;
+    m.wireCount = m.beamCount = 1;
+    for (const auto &n : step.nodes) {
+        m.x.push_back(n[0]);
+        m.y.push_back(n[1]);
+    }
+    m.elements.resize(1); // the continuum elements only, as the model reader keeps them
+    const auto wires = memberElements(m, Bolt, &mesh);
+    const auto beams = memberElements(m, Beam, &mesh);
+    ASSERT_TRUE(wires && beams);
+    ASSERT_EQ(wires->size(), 1u);
+    ASSERT_EQ(beams->size(), 1u);
+    EXPECT_EQ((*wires)[0].nodes[1], quad[7]);
+    EXPECT_EQ((*beams)[0].nodes[0], quad[1]);
+    const auto middle = pickCandidates(m, kPickBeam, {}, *beams);
+    ASSERT_EQ(middle.size(), 1u);
+    const auto at = [&](int node) {
+        return WorldPoint{m.x[std::size_t(node - 1)], m.y[std::size_t(node - 1)]};
+    };
+    EXPECT_DOUBLE_EQ(middle[0]->x, (at(quad[1]).x + at(quad[2]).x) / 2);
+    EXPECT_DOUBLE_EQ(middle[0]->y, (at(quad[1]).y + at(quad[2]).y) / 2);
+    // Mesh data cut short: no members rather than a guess.
+    const modelfile::Bytes cut(mesh.begin(), mesh.begin() + long(mesh.size() / 2));
+    EXPECT_FALSE(memberElements(m, Beam, &cut));
+}
+
+TEST(MemberPicks, RowsTakeTheRecordOfEachPickInPickOrder)
+{
+    const PostModel m = memberModel();
+    std::vector<SegmentMembers> records(2);
+    // Records in element order, split over two segments as the reader assigns them.
+    records[0].values = {{1.0f, 0.25f, {10, 11, 12}}};
+    records[1].values = {{1.0f, 1.0f, {20, 21, 22}}};
+    PickSet p;
+    p.reset(m, kPickBeam, {}, *memberElements(m, Beam, nullptr));
+    ASSERT_TRUE(p.pickOne(1, false));
+    ASSERT_TRUE(p.pickOne(0, true));
+    const auto rows = memberRows(p, records);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ((*rows)[0].label, 1);
+    EXPECT_EQ((*rows)[0].values, (std::array<float, 6>{1.0f, 1.0f, 20, 21, 22, 0}));
+    EXPECT_EQ((*rows)[1].label, 2);
+    EXPECT_EQ((*rows)[1].values, (std::array<float, 6>{1.0f, 0.25f, 10, 11, 12, 0}));
+    // Fewer records than picked elements: no rows rather than another element's values.
+    records.pop_back();
+    EXPECT_FALSE(memberRows(p, records));
+
+    // Wires: the record's own position and its axial force.
+    std::vector<SegmentMembers> wire(1);
+    wire[0].values = {{0.0f, 0.42f, {5, 0, 0}}, {0.0f, 1.58f, {6, 0, 0}}};
+    p.reset(m, kPickWire, {}, *memberElements(m, Bolt, nullptr));
+    ASSERT_TRUE(p.pickOne(1, false));
+    const auto wireRows = memberRows(p, wire);
+    ASSERT_TRUE(wireRows);
+    EXPECT_EQ((*wireRows)[0].values, (std::array<float, 6>{0.0f, 1.58f, 6, 0, 0, 0}));
+}
+
+TEST(MemberPicks, SavedSelectionsComeBackOnTheirElements)
+{
+    for (const int kind : {kPickWire, kPickBeam}) {
+        SCOPED_TRACE(kind);
+        const PostModel m = memberModel();
+        const auto members = *memberElements(m, kind == kPickWire ? Bolt : Beam, nullptr);
+        PickSet p;
+        p.reset(m, kind, {}, members);
+        ASSERT_TRUE(p.pickOne(1, false));
+        ASSERT_TRUE(p.pickOne(0, true));
+        const SavedSelection s = *readSelection(writeSelection(p.saved(m)));
+        EXPECT_EQ(s.kind, kind);
+        EXPECT_TRUE(s.coincident.empty());
+        PickSet q;
+        q.reset(m, kind, {}, members);
+        ASSERT_EQ(q.restore(m, s, PickTolerance(m)), 2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(q.picks()[i].candidate, p.picks()[i].candidate);
+            EXPECT_EQ(q.picks()[i].label, p.picks()[i].label);
+        }
+        // One member element fewer: its point is dropped, the other keeps its label.
+        PickSet r;
+        r.reset(m, kind, {}, {members.front()});
+        const int kept = r.restore(m, s, PickTolerance(m));
+        ASSERT_EQ(kept, kind == kPickWire ? 2 : 1);
+        if (kind == kPickBeam) {
+            EXPECT_EQ(r.picks()[0].label, 2);
+        }
+    }
+}
+
+TEST(PickSet, TheNextLabelSetByHandNumbersTheNextAddedPoint)
+{
+    const PostModel m = testing::gridModel(2, 2, MeshShape::Quads, 0, 1, zeroField);
+    PickSet p;
+    p.reset(m, kPickDisplacement, {});
+    EXPECT_EQ(p.highestLabel(), 0);
+    ASSERT_TRUE(p.pickOne(0, false));
+    ASSERT_TRUE(p.pickOne(1, true));
+    EXPECT_EQ(p.highestLabel(), 2);
+    EXPECT_EQ(p.nextLabel(), 3);
+    p.setNextLabel(10);
+    ASSERT_TRUE(p.pickOne(2, true));
+    EXPECT_EQ(p.picks().back().label, 10);
+    ASSERT_TRUE(p.pickOne(3, true));
+    EXPECT_EQ(p.picks().back().label, 11);
+    p.setNextLabel(0);
+    EXPECT_EQ(p.nextLabel(), 1) << "labels start at 1";
+}
+
+struct OptionCase
+{
+    const char *name;
+    const char *text;
+    ValueOptions expected;
+};
+
+const OptionCase kOptionCases[] = {
+    {"Default", "0,0,0,0,0,0", {0, 0, 0, 0, 0}},
+    {"AsWritten", "1,0,1,0,1", {1, 0, 1, 0, 1}},
+    {"Empty", "", {0, 0, 0, 0, 0}},
+    {"Short", "0,1", {0, 1, 0, 0, 0}},
+    {"OtherDigitsAreOn", "2,0,0,0,9", {1, 0, 0, 0, 1}},
+    {"NotDigits", "x,y,z,1,-", {0, 0, 0, 1, 0}},
+};
+
+class ValueOptionText : public ::testing::TestWithParam<OptionCase>
+{
+};
+
+TEST_P(ValueOptionText, ReadsTheDigitsAtTheirPlaces)
+{
+    EXPECT_EQ(parseValueOptions(GetParam().text), GetParam().expected);
+    EXPECT_EQ(parseValueOptions(formatValueOptions(GetParam().expected)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueOptionText, ::testing::ValuesIn(kOptionCases),
+                         testing_support::CaseName{});
+
+TEST(ValueOptionFormat, IsFiveNumbers)
+{
+    EXPECT_EQ(formatValueOptions({1, 0, 1, 0, 1}), "1,0,1,0,1");
 }
 
 } // namespace

@@ -5,13 +5,27 @@
 #include "library/ui/resource_menus.h"
 #include "model/file/model_file.h"
 #include "model/file/storage_access.h"
+#include "post/core/post_settings.h"
+#include "post/views/ui/option_dialog.h"
+#include "post/views/ui/post_henkei.h"
 #include "post/views/ui/result_painter.h"
+#include "post/views/window_rules.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRubberBand>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace kx::post::ui {
 
@@ -22,22 +36,93 @@ namespace {
 constexpr int kTitle = 1444, kMenu = 4000;
 // A press and release nearer than this are a click, farther a rectangle.
 constexpr int kClickPixels = 12;
+// The rubber band shows once the button has been held this long.
+constexpr auto kBandDelay = std::chrono::milliseconds(200);
 constexpr int kSave = 3705, kLoad = 3706, kPrintValues = 3707, kCopyValues = 3708;
+constexpr int kDisplayOptions = 402, kNextLabel = 3710;
+constexpr int kCandidateEntry = 21, kPickedEntry = 22, kOutlineEntry = 17, kDeformedEntry = 15;
+// Messages when the member elements or their records cannot be read.
+constexpr int kDamagedMesh = 1600, kNoResults = 1458, kCaption = 701;
 const char *const kNothingToSave = "選択範囲が指定されていません";
 const char *const kNothingSaved = "選択領域が保存されていません。";
 const char *const kSaveCaption = "値の出力";
 const char *const kLoadCaption = "値表示";
 
+bool isMemberKind(int kind)
+{
+    return kind == kPickWire || kind == kPickBeam;
+}
+
 } // namespace
+
+bool CValWndDispOptDlg::edit(QWidget *parent, ValueOptions &o)
+{
+    // Option 3 has no box.
+    static constexpr std::pair<int, const char *> kBoxes[] = {
+        {kOnlyPickedOnPage, "選択点のみ印刷"},
+        {kDisplacedNodes, "変位後の座標に節点を表示"},
+        {kDeformedMesh, "変形後メッシュの表示"},
+        {kUndeformedMesh, "変形前メッシュの表示"}};
+    std::vector<QString> labels;
+    std::vector<bool> on;
+    for (const auto &[option, text] : kBoxes) {
+        labels.push_back(QString::fromUtf8(text));
+        on.push_back(o[std::size_t(option)] != 0);
+    }
+    if (!editOptions(parent, QString::fromUtf8("表示設定"), labels, on))
+        return false;
+    for (std::size_t i = 0; i < std::size(kBoxes); ++i)
+        o[std::size_t(kBoxes[i].first)] = on[i] ? 1 : 0;
+    return true;
+}
+
+CWordEditDlg::CWordEditDlg(QWidget *parent, int value) : QDialog(parent)
+{
+    setWindowTitle(QString::fromUtf8("表示番号の設定"));
+    auto *form = new QFormLayout(this);
+    m_edit = new QLineEdit(QString::number(value));
+    m_edit->setValidator(new QIntValidator(1, 32767, m_edit));
+    auto *label = new QLabel(QString::fromUtf8("次の番号"));
+    label->setBuddy(m_edit);
+    form->addRow(label, m_edit);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (m_edit->hasAcceptableInput())
+            accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    m_edit->selectAll();
+}
+
+int CWordEditDlg::value() const
+{
+    return m_edit->text().toInt();
+}
 
 CPostValue::CPostValue(PostDocument &doc, QWidget *parent)
     : CPostWnd(doc, kTitle, kMenu, true, parent)
 {
+    m_options = parseValueOptions(PostProcessorSettings().ValueWindowOption.value());
     canvas()->installEventFilter(this);
+    m_band = new QRubberBand(QRubberBand::Rectangle, canvas());
+    // The lists go with the window: shown when it is activated, hidden when another result
+    // window is (not when the program loses the focus, e.g. to the list itself).
+    connect(this, &QMdiSubWindow::aboutToActivate, this, [this] {
+        if (!m_areaHooked && mdiArea()) {
+            m_areaHooked = true;
+            connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+                if (w)
+                    showLists(w == this);
+            });
+        }
+        showLists(true);
+    });
 }
 
 CPostValue::~CPostValue()
 {
+    PostProcessorSettings().ValueWindowOption.setValue(formatValueOptions(m_options));
     closeLists();
 }
 
@@ -45,6 +130,21 @@ void CPostValue::closeLists()
 {
     delete m_table;
     delete m_sheet;
+}
+
+void CPostValue::showLists(bool show)
+{
+    for (QWidget *list :
+         {static_cast<QWidget *>(m_table.data()), static_cast<QWidget *>(m_sheet.data())}) {
+        if (!list)
+            continue;
+        if (show && !list->isVisible()) {
+            list->setAttribute(Qt::WA_ShowWithoutActivating);
+            list->show();
+        } else if (!show) {
+            list->hide();
+        }
+    }
 }
 
 void CPostValue::SetViewTransform(const PostViewTransform *v)
@@ -67,17 +167,65 @@ std::vector<std::pair<int, QString>> CPostValue::menuTexts() const
     return out;
 }
 
-void CPostValue::setKind(int kind)
+void CPostValue::problem(int messageId) const
+{
+    host().messageBox(LoadStringFrom(messageId), LoadStringFrom(kCaption),
+                      mb::Ok | mb::IconExclamation);
+}
+
+std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
+{
+    const int type = kind == kPickWire ? Bolt : Beam;
+    if (int(model().elements.size()) >= model().elementCount)
+        return memberElements(model(), type, nullptr);
+    // A plain data set: its mesh data lies beside it.
+    std::filesystem::path mesh(document().modelPath());
+    mesh.replace_extension(".MSH");
+    std::ifstream in(mesh, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    const modelfile::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+    return memberElements(model(), type, &bytes);
+}
+
+bool CPostValue::setKind(int kind)
 {
     closeLists();
-    m_picks.reset(model(), kind, document().elementFlags());
+    bool ok = true;
+    std::vector<Element> members;
+    if (isMemberKind(kind)) {
+        const auto read = membersOf(kind);
+        ok = read.has_value();
+        if (read)
+            members = *read;
+    }
+    m_picks.reset(model(), kind, document().elementFlags(), members);
     SetViewTransform(&view());
+    if (!ok)
+        problem(kDamagedMesh);
+    return ok;
+}
+
+void CPostValue::setOptions(const ValueOptions &o)
+{
+    m_options = o;
+    SetViewTransform(&view());
+}
+
+void CPostValue::editNextLabel()
+{
+    const int start = std::max<int>(m_picks.nextLabel(), m_picks.highestLabel() + 1);
+    CWordEditDlg dialog(this, std::min(start, 32767));
+    if (dialog.exec() == QDialog::Accepted)
+        m_picks.setNextLabel(std::int16_t(dialog.value()));
 }
 
 bool CPostValue::OnCommand(int id)
 {
     switch (id) {
     case kPickDisplacement:
+    case kPickWire:
+    case kPickBeam:
     case kPickGauss:
         setKind(id);
         return true;
@@ -93,6 +241,15 @@ bool CPostValue::OnCommand(int id)
     case kPrintValues:
         if (CGridDialog *list = openList())
             list->print();
+        return true;
+    case kDisplayOptions: {
+        ValueOptions o = m_options;
+        if (CValWndDispOptDlg::edit(this, o))
+            setOptions(o);
+        return true;
+    }
+    case kNextLabel:
+        editNextLabel();
         return true;
     default:
         return CPostWnd::OnCommand(id);
@@ -113,14 +270,22 @@ bool CPostValue::copyValues()
 CommandUi CPostValue::queryCommand(int id) const
 {
     const bool loaded = document().isLoaded();
+    const bool stress = loaded && model().mode == ResultMode::Stress;
     switch (id) {
     case kPickDisplacement:
         return {true, loaded, true, m_picks.kind() == kPickDisplacement};
+    case kPickWire:
+        return {true, stress && model().wireCount > 0, true, m_picks.kind() == kPickWire};
+    case kPickBeam:
+        return {true, stress && model().beamCount > 0, true, m_picks.kind() == kPickBeam};
     case kPickGauss:
         return {true, loaded && model().continuumCount > 0, true, m_picks.kind() == kPickGauss};
     case kSave:
     case kLoad:
+    case kDisplayOptions:
         return {true, loaded};
+    case kNextLabel:
+        return {true, loaded && model().nodeCount > 0};
     case kCopyValues:
     case kPrintValues:
         return {true, loaded && !m_picks.picks().empty()};
@@ -129,9 +294,46 @@ CommandUi CPostValue::queryCommand(int id) const
     }
 }
 
-QPoint CPostValue::candidateOnScreen(const WorldPoint &w) const
+bool CPostValue::displacedNodes() const
 {
-    return {WorldToScreenX(w.x, view()), WorldToScreenY(w.y, view())};
+    return m_picks.kind() == kPickDisplacement && m_options[kDisplacedNodes] != 0;
+}
+
+double CPostValue::deformation(bool &relative) const
+{
+    // The deformation window's mode, so that the nodes lie on its displaced mesh.
+    relative = true;
+    if (QWidget *top = window())
+        for (const CPostHenkei *h : top->findChildren<CPostHenkei *>()) {
+            relative = h->relativeScale();
+            break;
+        }
+    return deformationFactor(model().largestDisplacement, relative);
+}
+
+QPoint CPostValue::candidateOnScreen(int c, const PostViewTransform &v) const
+{
+    const auto &w = m_picks.candidates()[std::size_t(c)];
+    if (displacedNodes()) {
+        bool relative = true;
+        const double factor = deformation(relative);
+        const PixelPoint p = deformedNodeOnScreen(model(), c + 1, factor, relative, v);
+        return {p.x, p.y};
+    }
+    return {WorldToScreenX(w->x, v), WorldToScreenY(w->y, v)};
+}
+
+std::vector<std::optional<WorldPoint>> CPostValue::shownCandidates() const
+{
+    if (!displacedNodes())
+        return m_picks.candidates();
+    std::vector<std::optional<WorldPoint>> out = m_picks.candidates();
+    for (std::size_t c = 0; c < out.size(); ++c)
+        if (out[c]) {
+            const QPoint p = candidateOnScreen(int(c), view());
+            out[c] = screenToWorld(p.x(), p.y(), view());
+        }
+    return out;
 }
 
 void CPostValue::mouseSelect(QPoint press, QPoint release, bool add)
@@ -139,14 +341,15 @@ void CPostValue::mouseSelect(QPoint press, QPoint release, bool add)
     if (!document().isLoaded() || model().nodeCount == 0 || view().scale <= 0)
         return;
     const QPoint d = release - press;
+    const std::vector<std::optional<WorldPoint>> shown = shownCandidates();
     if (std::abs(d.x()) > kClickPixels - 1 || std::abs(d.y()) > kClickPixels - 1) {
         const WorldPoint a = screenToWorld(press.x(), press.y(), view());
         const WorldPoint b = screenToWorld(release.x(), release.y(), view());
         m_picks.pickInBox(
-            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, add);
+            {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, add,
+            shown);
     } else {
-        const int c = HitNearestCandidate(m_picks.candidates(),
-                                          screenToWorld(release.x(), release.y(), view()));
+        const int c = HitNearestCandidate(shown, screenToWorld(release.x(), release.y(), view()));
         if (add && m_picks.isPicked(c))
             return;
         m_picks.pickOne(c, add);
@@ -154,11 +357,30 @@ void CPostValue::mouseSelect(QPoint press, QPoint release, bool add)
     picksChanged();
 }
 
+void CPostValue::showMemberTable()
+{
+    const bool wire = m_picks.kind() == kPickWire;
+    const auto members = readMemberResults(model(), wire ? kMemberWire : kMemberBeam);
+    const auto rows = members ? memberRows(m_picks, *members) : std::nullopt;
+    if (!rows) {
+        closeLists();
+        problem(kNoResults);
+        return;
+    }
+    const ResultTableKind kind = wire ? ResultTableKind::WireForces : ResultTableKind::BeamForces;
+    if (!m_table)
+        m_table = new CGridDialog(this, kind, S(kTitle));
+    m_table->refill(resultColumns(kind), *rows);
+    m_table->show();
+}
+
 void CPostValue::picksChanged()
 {
     const PostModel &m = model();
     if (m_picks.picks().empty()) {
         closeLists();
+    } else if (isMemberKind(m_picks.kind())) {
+        showMemberTable();
     } else if (m_picks.kind() == kPickDisplacement) {
         if (!m_table)
             m_table = new CGridDialog(this, ResultTableKind::Displacement, S(kTitle));
@@ -182,7 +404,8 @@ void CPostValue::picksChanged()
         m_sheet->refresh(m, picks);
         m_sheet->show();
     }
-    canvas()->update();
+    // The new labels at once.
+    canvas()->repaint();
 }
 
 bool CPostValue::saveSelection()
@@ -217,19 +440,37 @@ bool CPostValue::loadSelection()
     closeLists();
     const std::optional<SavedSelection> s =
         bytes ? readSelection(*bytes) : std::optional<SavedSelection>{};
-    if (!s || (s->kind != kPickDisplacement && s->kind != kPickGauss)) {
+    if (!s) {
         // Nothing saved, or a damaged selection: an empty one.
         m_picks.clear();
         canvas()->update();
         host().messageBox(kNothingSaved, kLoadCaption, mb::Ok | mb::IconExclamation);
         return false;
     }
+    std::vector<Element> members;
+    if (isMemberKind(s->kind)) {
+        const auto read = membersOf(s->kind);
+        if (!read) {
+            m_picks.clear();
+            canvas()->update();
+            problem(kDamagedMesh);
+            return false;
+        }
+        members = *read;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_picks.reset(model(), s->kind, document().elementFlags());
+    m_picks.reset(model(), s->kind, document().elementFlags(), members);
     m_picks.restore(model(), *s, m_tolerance);
     QApplication::restoreOverrideCursor();
     picksChanged();
     return true;
+}
+
+void CPostValue::drawLabel(QPainter &p, QPoint at, int label) const
+{
+    p.fillRect(QRect(at - QPoint(2, 2), QSize(5, 5)), document().colour(kPickedEntry));
+    p.setPen(document().numericTextColour);
+    p.drawText(at + QPoint(4, 4 + p.fontMetrics().ascent() / 2), QString::number(label));
 }
 
 void CPostValue::Draw(QPainter &p, PostViewTransform &v, int mode)
@@ -237,22 +478,37 @@ void CPostValue::Draw(QPainter &p, PostViewTransform &v, int mode)
     if (!document().isLoaded())
         return;
     CPostWnd::Draw(p, v, mode);
-    ResultPainter rp(p, model(), v, document().colourTable());
-    rp.DrawOutlineSegments(2);
-    // Every point that can be picked, then the picked ones with their labels.
-    const bool printingPicked = document().IsModalScreenActive();
+    const PostModel &m = model();
+    ResultPainter rp(p, m, v, document().colourTable());
+    const PostProcessorSettings settings;
     p.save();
-    if (!printingPicked)
-        for (const auto &c : m_picks.candidates())
-            if (c)
-                p.fillRect(QRect(rp.toScreen(c->x, c->y) - QPoint(2, 2), QSize(5, 5)),
-                           document().colour(21));
+    // Gauss points: the element outlines stand for the geometry when they are drawn.
+    if (m_picks.kind() != kPickGauss || m_options[kUndeformedMesh] == 0)
+        rp.DrawOutlineSegments(2);
+    if (m_options[kUndeformedMesh] != 0)
+        rp.DrawMesh(0, m.continuumCount, kOutlineEntry, settings.PreDisplaceMesh.value());
+    if (m_options[kDeformedMesh] != 0) {
+        bool relative = true;
+        deformation(relative);
+        if (m.largestDisplacement != 0)
+            rp.DrawDeformedMesh(kDeformedEntry, settings.DisplacedMesh.value(),
+                                m.largestDisplacement, relative);
+    }
+    // Every point that can be picked (unless only the picked ones go on the page), then the
+    // picked ones with their labels.
+    const bool onlyPicked = m_options[kOnlyPickedOnPage] != 0 && document().IsModalScreenActive();
+    const auto &candidates = m_picks.candidates();
+    if (!onlyPicked)
+        for (std::size_t c = 0; c < candidates.size(); ++c)
+            if (candidates[c])
+                p.fillRect(QRect(candidateOnScreen(int(c), v) - QPoint(2, 2), QSize(5, 5)),
+                           document().colour(kCandidateEntry));
     p.setFont(document().numericFont);
     for (const Pick &pick : m_picks.picks()) {
-        const QPoint at = rp.toScreen(pick.x, pick.y);
-        p.fillRect(QRect(at - QPoint(2, 2), QSize(5, 5)), document().colour(22));
-        p.setPen(document().numericTextColour);
-        p.drawText(at + QPoint(4, 4 + p.fontMetrics().ascent() / 2), QString::number(pick.label));
+        const QPoint at = pick.candidate >= 0 && std::size_t(pick.candidate) < candidates.size()
+                              ? candidateOnScreen(pick.candidate, v)
+                              : rp.toScreen(pick.x, pick.y);
+        drawLabel(p, at, pick.label);
     }
     p.restore();
 }
@@ -262,13 +518,24 @@ bool CPostValue::eventFilter(QObject *watched, QEvent *e)
     if (watched != canvas())
         return CPostWnd::eventFilter(watched, e);
     auto *me = static_cast<QMouseEvent *>(e);
-    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton) {
+    const bool usable = document().isLoaded() && model().nodeCount > 0;
+    if (e->type() == QEvent::MouseButtonPress && me->button() == Qt::LeftButton && usable) {
         m_press = me->position().toPoint();
+        m_pressTime = std::chrono::steady_clock::now();
+        return true;
+    }
+    if (e->type() == QEvent::MouseMove && m_press) {
+        // The rubber band, once the button has been held a moment.
+        if (std::chrono::steady_clock::now() - m_pressTime >= kBandDelay) {
+            m_band->setGeometry(QRect(*m_press, me->position().toPoint()).normalized());
+            m_band->show();
+        }
         return true;
     }
     if (e->type() == QEvent::MouseButtonRelease && me->button() == Qt::LeftButton && m_press) {
         const QPoint press = *m_press;
         m_press.reset();
+        m_band->hide();
         mouseSelect(press, me->position().toPoint(),
                     me->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
         return true;
@@ -277,15 +544,13 @@ bool CPostValue::eventFilter(QObject *watched, QEvent *e)
         document().isLoaded()) {
         QMenu menu;
         const bool strain = model().mode == ResultMode::Strain;
-        for (const auto &[id, text] : {std::pair{kPickDisplacement, "変位(&H)"},
-                                       std::pair{kPickGauss, strain ? "ひずみ(&S)" : "応力(&S)"}}) {
-            QAction *a = menu.addAction(QString::fromUtf8(text));
-            const CommandUi ui = queryCommand(id);
-            a->setCheckable(true);
-            a->setChecked(ui.checked);
-            a->setEnabled(ui.enabled);
-            connect(a, &QAction::triggered, this, [this, id = id] { OnCommand(id); });
-        }
+        const std::pair<int, const char *> items[] = {
+            {kPickDisplacement, "変位(&H)"},
+            {kPickGauss, strain ? "ひずみ" : "応力(&S)"},
+            {kPickWire, strain ? "ワイヤー" : "ワイヤー(&B)"},
+            {kPickBeam, strain ? "梁" : "梁(&E)"}};
+        for (const auto &[id, text] : items)
+            addCommandItem(menu, id, QString::fromUtf8(text));
         menu.exec(me->globalPosition().toPoint());
         return true;
     }

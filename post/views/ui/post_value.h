@@ -1,24 +1,49 @@
 #pragma once
-// The values window: nodes (displacements) or Gauss points of the chosen solid elements
-// (stresses or strains) picked with the mouse, each labelled; the displacement table or the
-// value sheet lists the values at the picked points; the selection is saved in the model file
-// and loaded again onto the model as it is then.
+// The values window: nodes (displacements), wire Gauss points, beam elements or Gauss points of
+// the chosen solid elements (stresses or strains) picked with the mouse, each labelled; the
+// displacement, wire or beam table or the value sheet lists the values at the picked points; the
+// selection is saved in the model file and loaded again onto the model as it is then.
 
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/samp_sheet.h"
 #include "post/views/value_selection.h"
 
+#include <QDialog>
 #include <QPointer>
 
+#include <chrono>
+
+class QLineEdit;
+class QRubberBand;
+
 namespace kx::post::ui {
+
+// The display options of the values window ("表示設定"): a box for each option but the unused
+// option 3. OK stores the boxes into `o` and returns true.
+struct CValWndDispOptDlg
+{
+    static bool edit(QWidget *parent, ValueOptions &o);
+};
+
+// "表示番号の設定": the label the next added point takes, a whole number 1 to 32767.
+class CWordEditDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    CWordEditDlg(QWidget *parent, int value);
+    int value() const;
+
+private:
+    QLineEdit *m_edit;
+};
 
 class CPostValue : public CPostWnd
 {
     Q_OBJECT
 public:
     explicit CPostValue(PostDocument &doc, QWidget *parent = nullptr);
-    ~CPostValue() override;
+    ~CPostValue() override; // keeps the display options
 
     void SetViewTransform(const PostViewTransform *v) override;
     void Draw(QPainter &p, PostViewTransform &v, int mode) override;
@@ -27,8 +52,9 @@ public:
     CommandUi queryCommand(int id) const override;
 
     const PickSet &picks() const { return m_picks; }
-    // Commands 3701 and 4600.
-    void setKind(int kind);
+    // Commands 3701, 3702, 3703 and 4600; false (no candidates) when the mesh data of the wires
+    // or beams cannot be read.
+    bool setKind(int kind);
     // A click (press and release within 12 pixels) or a drag at client points; `add` with Shift
     // or Ctrl held.
     void mouseSelect(QPoint press, QPoint release, bool add);
@@ -37,23 +63,42 @@ public:
     bool loadSelection();
     // Command 3708: the text of the open list to the clipboard; false when no list holds values.
     bool copyValues();
+    // Command 402 through its dialog, or set directly.
+    const ValueOptions &options() const { return m_options; }
+    void setOptions(const ValueOptions &o);
+    // Command 3710: the next label through its dialog.
+    void editNextLabel();
     CGridDialog *table() const { return m_table; }
     CSampSheet *sheet() const { return m_sheet; }
+    // Where candidate `c` is drawn in client pixels with view `v` (nodes displaced with option 1).
+    QPoint candidateOnScreen(int c, const PostViewTransform &v) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void picksChanged();
+    void showMemberTable();
     void closeLists();
+    void showLists(bool show);
     CGridDialog *openList() const;
-    QPoint candidateOnScreen(const WorldPoint &w) const;
+    bool displacedNodes() const;
+    double deformation(bool &relative) const;
+    // The candidates where they are drawn on the window (world coordinates).
+    std::vector<std::optional<WorldPoint>> shownCandidates() const;
+    std::optional<std::vector<Element>> membersOf(int kind) const;
+    void drawLabel(QPainter &p, QPoint at, int label) const;
+    void problem(int messageId) const;
 
     PickSet m_picks;
+    ValueOptions m_options{};
     double m_tolerance = 0.2e-4;
     std::optional<QPoint> m_press;
+    std::chrono::steady_clock::time_point m_pressTime;
+    QRubberBand *m_band = nullptr;
     QPointer<CGridDialog> m_table;
     QPointer<CSampSheet> m_sheet;
+    bool m_areaHooked = false;
 };
 
 } // namespace kx::post::ui

@@ -1,0 +1,377 @@
+// The values window on a block with beams and a wire solved by the solver, driven through
+// Post's frame as a user drives it: the kinds chosen by the window's commands, points picked
+// with the mouse on the canvas; the beam and wire tables list the records the solver stored for
+// the picked elements; the display options, the next label, the saved selection, the right-button
+// menu and the lists that follow the window's activation.
+#include "post/core/ui/mdi_post_frame.h"
+#include "post/core/ui/post_app.h"
+#include "post/core/ui/testing/open_model.h"
+
+#include "library/host/scripted_host.h"
+#include "library/settings/ini_backend.h"
+#include "library/settings/settings_backend.h"
+#include "library/ui/grid_ex_ctrl.h"
+#include "library/ui/testing/wait_until.h"
+#include "model/file/example_models.h"
+#include "post/core/post_settings.h"
+#include "post/core/testing/post_fixtures.h"
+#include "post/views/axis_lines.h"
+#include "post/views/ui/post_henkei.h"
+#include "post/views/ui/post_value.h"
+#include "solver/testing/temp_dir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRubberBand>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace kx::post::ui {
+namespace {
+
+using kx::ui::testing::waitUntil;
+
+// The square block with beams on its right side and its loaded top and a wire on its left side,
+// solved with 44-byte records (the beams' shear force stored).
+const std::string &beamModel()
+{
+    static solver::testing::TempDir dir;
+    static const std::string path = [] {
+        pre::ModelData st;
+        modelfile::buildSquareModel(st, true, 1.0, true);
+        for (int s : {1, 2}) {
+            st.SegmentTable[s].flags |= pre::segflag::Beam;
+            st.SegmentTable[s].memberSet = 1;
+        }
+        st.SegmentTable[3].flags |= pre::segflag::Wire;
+        st.SegmentTable[3].memberSet = 1;
+        st.beamSetCount = 1;
+        st.BeamSetTable[0] = {2.0e5f, 1.0e-3f, 1.0e-2f, 0.2f, 1.0e-2f};
+        st.wireSetCount = 1;
+        st.WireSetTable[0] = {2.0e5f, 0.05f};
+        const std::string p = dir.folder() + "beams.pmxl";
+        EXPECT_EQ(post::testing::writeAndSolve(st, p, 1), "");
+        return p;
+    }();
+    return path;
+}
+
+// The stored records of a member kind in element order, as the axis-line window reads them.
+std::vector<MemberValue> storedRecords(const PostModel &m, int kind)
+{
+    std::vector<MemberValue> out;
+    if (const auto members = readMemberResults(m, kind))
+        for (const SegmentMembers &sm : *members)
+            out.insert(out.end(), sm.values.begin(), sm.values.end());
+    return out;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods,
+               Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : button;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), b, held, mods);
+    QApplication::sendEvent(w, &e);
+}
+
+class ValueWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CPostApp::registerStrings();
+        host.boxAnswers = {id::Ok, id::Ok, id::Ok};
+        frame = std::make_unique<CMDIPostFrame>();
+        frame->resize(1000, 700);
+        frame->show();
+        QApplication::processEvents();
+        ASSERT_TRUE(testing::openThroughCommand(*frame, beamModel()));
+        ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
+        w = static_cast<CPostValue *>(frame->GetResultWnd(WndValue));
+        // Restored from its icon at its usable size, and fitted there.
+        ASSERT_TRUE(waitUntil([this] {
+            const QSize usable = usableResultWndSize(w->mdiArea());
+            w->canvas()->grab();
+            return frame->GetActiveResultWnd() == w && !w->isMinimized() &&
+                   w->width() >= usable.width() / 2 && w->height() >= usable.height() / 2 &&
+                   w->view().scale > 0 && w->view().width == w->canvas()->width() &&
+                   w->view().height == w->canvas()->height();
+        }));
+    }
+
+    // Clicks at candidate c where the window draws it.
+    void click(int c, bool shift)
+    {
+        const QPoint at = w->candidateOnScreen(c, w->view()) + QPoint(1, -1);
+        const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        sendMouse(w->canvas(), QEvent::MouseButtonPress, at, mods);
+        sendMouse(w->canvas(), QEvent::MouseButtonRelease, at, mods);
+    }
+
+    std::vector<std::vector<std::string>> tableRows() const
+    {
+        std::vector<std::vector<std::string>> out;
+        if (!w->table())
+            return out;
+        const CGridExCore &g = w->table()->grid()->core();
+        for (int r = 0; r < g.rowCount(); ++r) {
+            out.emplace_back();
+            for (int c = 0; c < g.columnCount(); ++c)
+                out.back().push_back(
+                    QString::fromStdString(g.CellText(r, c)).trimmed().toStdString());
+        }
+        return out;
+    }
+
+    QImage picture()
+    {
+        QImage img(w->canvas()->size(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        w->paintClient(p, QRegion(img.rect()));
+        return img;
+    }
+
+    MemorySettings settings;
+    SettingsBackendScope settingsScope{settings};
+    MemoryIni ini;
+    IniBackendScope iniScope{ini};
+    ScriptedHost host;
+    HostScope hostScope{host};
+    std::unique_ptr<CMDIPostFrame> frame;
+    CPostValue *w = nullptr;
+};
+
+std::string cell(float v, const char *format)
+{
+    return QString::asprintf(format, double(v)).trimmed().toStdString();
+}
+
+TEST_F(ValueWindow, PickedMembersListTheRecordsTheSolverStored)
+{
+    struct Case
+    {
+        int command, memberKind;
+        std::size_t columns;
+    };
+    for (const Case c : {Case{kPickBeam, kMemberBeam, 6}, Case{kPickWire, kMemberWire, 4}}) {
+        SCOPED_TRACE(c.command);
+        ASSERT_TRUE(frame->OnCommand(c.command));
+        frame->updateCommands();
+        EXPECT_TRUE(frame->action(c.command)->isChecked());
+        const std::vector<MemberValue> records = storedRecords(frame->model(), c.memberKind);
+        const auto &candidates = w->picks().candidates();
+        ASSERT_EQ(candidates.size(), records.size());
+        ASSERT_GE(candidates.size(), 4u);
+        // Each point lies where the solver put the record of its element.
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            ASSERT_TRUE(candidates[i]);
+            EXPECT_NEAR(candidates[i]->x, records[i].x, 1e-4) << i;
+            EXPECT_NEAR(candidates[i]->y, records[i].y, 1e-4) << i;
+        }
+        click(3, false);
+        click(1, true);
+        const auto rows = tableRows();
+        ASSERT_EQ(rows.size(), 2u);
+        for (std::size_t r = 0; r < 2; ++r) {
+            const MemberValue &v = records[r == 0 ? 3 : 1];
+            ASSERT_EQ(rows[r].size(), c.columns);
+            EXPECT_EQ(rows[r][0], std::to_string(r + 1));
+            EXPECT_EQ(rows[r][1], cell(v.x, "%10.4f"));
+            EXPECT_EQ(rows[r][2], cell(v.y, "%10.4f"));
+            for (std::size_t k = 3; k < c.columns; ++k)
+                EXPECT_EQ(rows[r][k], cell(v.v[k - 3], "%12.6f")) << k;
+        }
+        if (c.memberKind == kMemberBeam) {
+            EXPECT_NE(records[3].v[2], 0.0f) << "44-byte records hold the shear force";
+        }
+    }
+    EXPECT_TRUE(host.texts("box").empty());
+}
+
+TEST_F(ValueWindow, MemberRecordsThatCannotBeReadGiveTheMessageAndNoTable)
+{
+    ASSERT_TRUE(frame->OnCommand(kPickBeam));
+    // The result data lost after the load (a file cut short reads the same way).
+    frame->model().resultData.resize(frame->model().resultData.size() / 2);
+    click(0, false);
+    EXPECT_EQ(w->table(), nullptr);
+    EXPECT_EQ(host.texts("box"), (std::vector<std::string>{".RST ファイルが見つかりません。"}));
+}
+
+TEST_F(ValueWindow, AMemberSelectionComesBackFromTheModelFile)
+{
+    ASSERT_TRUE(frame->OnCommand(kPickBeam));
+    click(0, false);
+    click(5, true);
+    click(2, true);
+    const auto before = tableRows();
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_TRUE(frame->OnCommand(3705));
+    ASSERT_TRUE(frame->OnCommand(kPickDisplacement));
+    EXPECT_EQ(w->table() ? w->table()->grid()->core().columnCount() : 0, 0);
+    ASSERT_TRUE(frame->OnCommand(3706));
+    EXPECT_EQ(w->picks().kind(), kPickBeam);
+    EXPECT_EQ(tableRows(), before);
+    EXPECT_TRUE(host.texts("box").empty());
+}
+
+TEST_F(ValueWindow, TheNextLabelDialogNumbersTheNextShiftPick)
+{
+    click(0, false);
+    click(1, true);
+    QString start;
+    QTimer::singleShot(0, [&start] {
+        if (auto *d = qobject_cast<CWordEditDlg *>(QApplication::activeModalWidget())) {
+            auto *edit = d->findChild<QLineEdit *>();
+            start = edit->text();
+            edit->setText("10");
+            d->accept();
+        }
+    });
+    frame->updateCommands();
+    ASSERT_TRUE(frame->action(3710)->isVisible() && frame->action(3710)->isEnabled());
+    ASSERT_TRUE(frame->OnCommand(3710));
+    EXPECT_EQ(start.toStdString(), "3") << "one past the highest label";
+    click(4, true);
+    ASSERT_EQ(w->picks().picks().size(), 3u);
+    EXPECT_EQ(w->picks().picks().back().label, 10);
+    EXPECT_EQ(tableRows().back()[0], "10");
+}
+
+TEST_F(ValueWindow, TheDeformedMeshOptionDrawsItAndIsKept)
+{
+    const QColor deformed = frame->colour(15);
+    auto count = [&](const QImage &img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += img.pixelColor(x, y).rgb() == deformed.rgb();
+        return n;
+    };
+    EXPECT_EQ(count(picture()), 0);
+    QStringList boxes;
+    QTimer::singleShot(0, [&boxes] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            for (QCheckBox *b : d->findChildren<QCheckBox *>()) {
+                boxes << b->text();
+                if (b->text() == QString::fromUtf8("変形後メッシュの表示"))
+                    b->setChecked(true);
+            }
+            static_cast<QDialog *>(d)->accept();
+        }
+    });
+    ASSERT_TRUE(frame->OnCommand(402));
+    EXPECT_EQ(boxes, (QStringList{"選択点のみ印刷", "変位後の座標に節点を表示",
+                                  "変形後メッシュの表示", "変形前メッシュの表示"}));
+    EXPECT_EQ(w->options(), (ValueOptions{0, 0, 1, 0, 0}));
+    EXPECT_GT(count(picture()), 50);
+    frame.reset();
+    EXPECT_EQ(PostProcessorSettings().ValueWindowOption.value(), "0,0,1,0,0");
+}
+
+TEST_F(ValueWindow, DisplacedNodesArePickedWhereTheDeformationWindowDrawsThem)
+{
+    // The deformation window in multiplier mode, with a factor that moves the nodes visibly.
+    auto *henkei = static_cast<CPostHenkei *>(frame->GetResultWnd(WndHenkei));
+    henkei->setRelativeScale(false);
+    float largest = 0;
+    for (const float u : frame->model().disp)
+        largest = std::max(largest, std::fabs(u));
+    ASSERT_GT(largest, 0.0f);
+    ASSERT_TRUE(henkei->setDeformationValue(60.0f / (largest * w->view().scale)));
+    ValueOptions o{};
+    o[kDisplacedNodes] = 1;
+    w->setOptions(o);
+    const PostModel &m = frame->model();
+    // The node that moves farthest.
+    int node = 0;
+    for (int n = 0; n < m.nodeCount; ++n)
+        if (std::hypot(m.disp[2 * std::size_t(n)], m.disp[2 * std::size_t(n) + 1]) >
+            std::hypot(m.disp[2 * std::size_t(node)], m.disp[2 * std::size_t(node) + 1]))
+            node = n;
+    const QPoint still(WorldToScreenX(m.x[std::size_t(node)], w->view()),
+                       WorldToScreenY(m.y[std::size_t(node)], w->view()));
+    const QPoint moved = w->candidateOnScreen(node, w->view());
+    EXPECT_GT((moved - still).manhattanLength(), 40);
+    click(node, false);
+    ASSERT_EQ(w->picks().picks().size(), 1u);
+    EXPECT_EQ(w->picks().picks()[0].candidate, node);
+    // The table keeps the node's own position.
+    EXPECT_EQ(tableRows()[0][1], cell(m.x[std::size_t(node)], "%10.4f"));
+}
+
+TEST_F(ValueWindow, TheRightButtonMenuChoosesTheKindsAndStrainModeDisablesTheMembers)
+{
+    struct Item
+    {
+        std::string text;
+        bool enabled;
+    };
+    auto items = [this] {
+        std::vector<Item> out;
+        QTimer::singleShot(0, [&out] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *a : menu->actions())
+                    out.push_back({a->text().toStdString(), a->isEnabled()});
+                menu->hide();
+                menu->actions()[3]->trigger();
+            }
+        });
+        sendMouse(w->canvas(), QEvent::MouseButtonPress, {5, 5}, Qt::NoModifier, Qt::RightButton);
+        return out;
+    };
+    const std::vector<Item> stress = items();
+    ASSERT_EQ(stress.size(), 4u);
+    EXPECT_EQ(stress[0].text, "変位(&H)");
+    EXPECT_EQ(stress[1].text, "応力(&S)");
+    EXPECT_EQ(stress[2].text, "ワイヤー(&B)");
+    EXPECT_EQ(stress[3].text, "梁(&E)");
+    EXPECT_TRUE(stress[2].enabled && stress[3].enabled);
+    EXPECT_EQ(w->picks().kind(), kPickBeam);
+
+    ASSERT_TRUE(frame->OnCommand(cmd::StrainMode));
+    const std::vector<Item> strain = items();
+    ASSERT_EQ(strain.size(), 4u);
+    EXPECT_EQ(strain[1].text, "ひずみ");
+    EXPECT_EQ(strain[3].text, "梁");
+    EXPECT_FALSE(strain[2].enabled || strain[3].enabled);
+}
+
+TEST_F(ValueWindow, ADragShowsItsRectangleAndTheTableGoesWithTheWindow)
+{
+    // The rubber band shows once the button has been held a moment, and goes at the release.
+    auto *band = w->canvas()->findChild<QRubberBand *>();
+    ASSERT_NE(band, nullptr);
+    const QPoint corner(w->canvas()->width() - 4, w->canvas()->height() - 4);
+    sendMouse(w->canvas(), QEvent::MouseButtonPress, {4, 4}, Qt::NoModifier);
+    sendMouse(w->canvas(), QEvent::MouseMove, {40, 40}, Qt::NoModifier);
+    EXPECT_FALSE(band->isVisible()) << "not at once";
+    QThread::msleep(250);
+    sendMouse(w->canvas(), QEvent::MouseMove, corner, Qt::NoModifier);
+    EXPECT_TRUE(band->isVisible());
+    EXPECT_EQ(band->geometry(), QRect(QPoint(4, 4), corner));
+    sendMouse(w->canvas(), QEvent::MouseButtonRelease, corner, Qt::NoModifier);
+    EXPECT_FALSE(band->isVisible());
+    EXPECT_EQ(int(w->picks().picks().size()), frame->model().nodeCount);
+
+    // The table hides while another result window is active and comes back with this one.
+    ASSERT_NE(w->table(), nullptr);
+    EXPECT_TRUE(w->table()->isVisible());
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndConter));
+    EXPECT_TRUE(waitUntil([this] { return !w->table()->isVisible(); }));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
+    EXPECT_TRUE(waitUntil([this] { return w->table()->isVisible(); }));
+}
+
+} // namespace
+} // namespace kx::post::ui
