@@ -284,12 +284,12 @@ AxisCurve OffsetBandGraph(const std::vector<BandSample> &samples, int component,
     return c;
 }
 
-double largestBandValue(const std::vector<BandSample> &samples)
+double bandScaleValue(const std::vector<BandSample> &samples)
 {
     double out = 0;
     for (const BandSample &s : samples)
         out = std::max({out, std::fabs(s.axial), std::fabs(s.moment)});
-    return out;
+    return out > 0 ? out : 1.0;
 }
 
 } // namespace kx::post

@@ -71,7 +71,8 @@ bool bandClosed(const std::vector<BandSample> &samples);
 // takes the direction before it). A closed band ends on a copy of its first point.
 AxisCurve OffsetBandGraph(const std::vector<BandSample> &samples, int component, double offset);
 
-// The largest absolute axial force or moment of the samples.
-double largestBandValue(const std::vector<BandSample> &samples);
+// The band's scale value when none is set: the largest absolute axial force or moment of the
+// samples, 1 for a band without forces (a stress-free step), which would otherwise divide by 0.
+double bandScaleValue(const std::vector<BandSample> &samples);
 
 } // namespace kx::post

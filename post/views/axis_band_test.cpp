@@ -224,7 +224,9 @@ TEST(AxisBand, CurvesStandLeftOfTheDirectionOfTravel)
     const AxisCurve moment = OffsetBandGraph(s, 1, 0.5);
     EXPECT_NEAR(moment.points[0].graph.y, -0.5, 1e-12);
     EXPECT_EQ(moment.points[0].value, -1);
-    EXPECT_DOUBLE_EQ(largestBandValue(s), 2);
+    EXPECT_DOUBLE_EQ(bandScaleValue(s), 2);
+    const std::vector<BandSample> unloaded = {{0, 0, 0, 0}, {1, 0, 0, 0}};
+    EXPECT_DOUBLE_EQ(bandScaleValue(unloaded), 1.0) << "a stress-free band";
 }
 
 TEST(AxisBand, SampleTextHasTheCountThenOneLineASample)

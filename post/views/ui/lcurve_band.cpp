@@ -136,10 +136,8 @@ void LCurveBand::draw(ResultPainter &rp, const ViewTransform &v,
                 rp.DrawSegment(s, kBoundaryEntry);
         return;
     }
-    if (m_scaleValue == 0) {
-        const double largest = largestBandValue(m_samples);
-        m_scaleValue = largest > 0 ? float(largest) : 1.0f;
-    }
+    if (m_scaleValue == 0)
+        m_scaleValue = float(bandScaleValue(m_samples));
     for (int s = 0; s < int(m.segments.size()); ++s)
         if (m.segments[std::size_t(s)].useCount == 1)
             rp.DrawSegment(s, kOutlineEntry);
