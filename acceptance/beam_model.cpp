@@ -14,16 +14,6 @@ int main(int argc, char **argv)
         return 2;
     }
     kx::pre::ModelData st;
-    kx::modelfile::buildSquareModel(st, true, 1.0, true);
-    for (int s : {1, 2}) {
-        st.SegmentTable[s].flags |= kx::pre::segflag::Beam;
-        st.SegmentTable[s].memberSet = 1;
-    }
-    st.SegmentTable[3].flags |= kx::pre::segflag::Wire;
-    st.SegmentTable[3].memberSet = 1;
-    st.beamSetCount = 1;
-    st.BeamSetTable[0] = {2.0e5f, 1.0e-3f, 1.0e-2f, 0.2f, 1.0e-2f};
-    st.wireSetCount = 1;
-    st.WireSetTable[0] = {2.0e5f, 0.05f};
+    kx::modelfile::buildSquareWithMembers(st);
     return writeFixture(st, argv[1]);
 }

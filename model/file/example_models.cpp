@@ -152,6 +152,21 @@ void buildSquareModel(ModelData &st, bool withMesh, double loadScale, bool baseR
     st.Doc.modified = 1;
 }
 
+void buildSquareWithMembers(ModelData &st)
+{
+    buildSquareModel(st, true, 1.0, true);
+    for (int s : {1, 2}) {
+        st.SegmentTable[s].flags |= segflag::Beam;
+        st.SegmentTable[s].memberSet = 1;
+    }
+    st.SegmentTable[3].flags |= segflag::Wire;
+    st.SegmentTable[3].memberSet = 1;
+    st.beamSetCount = 1;
+    st.BeamSetTable[0] = {2.0e5f, 1.0e-3f, 1.0e-2f, 0.2f, 1.0e-2f};
+    st.wireSetCount = 1;
+    st.WireSetTable[0] = {2.0e5f, 0.05f};
+}
+
 void buildExcavationStep(ModelData &st, int step, float releasePercent)
 {
     st.StoreReset();

@@ -17,6 +17,9 @@ pre::SolverView exampleView();
 // With `baseRoller` the base also rests on rollers, so that the model can be solved.
 void buildSquareModel(pre::ModelData &store, bool withMesh, double loadScale = 1.0,
                       bool baseRoller = false);
+// The meshed square on rollers with line members: beams along its right side and its loaded top
+// (set 1), a wire along its left side (set 1).
+void buildSquareWithMembers(pre::ModelData &store);
 
 // A 10 × 10 block of two layers, each 10 × 5 and meshed with one eight-node element. In step 2
 // the upper layer is excavated: its elements are gone and the top of the lower layer is the

@@ -65,18 +65,20 @@ TEST_F(PageStreams, UnchangedLayoutIsKeptThroughSaveAndSaveAs)
 {
     open(path);
     EXPECT_EQ(st.Doc.pageDocument, stored);
+    std::string oleContents(layout::kPrintOleDoc);
+    oleContents += "/Contents";
     const auto before = readAllElements(path);
     st.Doc.modified = 1;
     ASSERT_EQ(saveModel(st, request()), SaveOutcome::Saved);
     auto after = readAllElements(path);
     EXPECT_EQ(after.at(layout::kPrintDoc), before.at(layout::kPrintDoc));
-    EXPECT_EQ(after.at(std::string(layout::kPrintOleDoc) + "/Contents"), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(after.at(oleContents), (Bytes{1, 2, 3, 4, 5}));
 
     const std::string other = dir.file("other.pmxl");
     ASSERT_EQ(saveModelAs(st, other, request()), SaveOutcome::Saved);
     after = readAllElements(other);
     EXPECT_EQ(after.at(layout::kPrintDoc), stored);
-    EXPECT_EQ(after.at(std::string(layout::kPrintOleDoc) + "/Contents"), (Bytes{1, 2, 3, 4, 5}));
+    EXPECT_EQ(after.at(oleContents), (Bytes{1, 2, 3, 4, 5}));
 }
 
 TEST_F(PageStreams, ChangedLayoutIsWrittenAndReadBack)

@@ -58,17 +58,7 @@ private:
     std::string solve(int rstVersion)
     {
         pre::ModelData st;
-        modelfile::buildSquareModel(st, true, 1.0, true);
-        for (int s : {1, 2}) {
-            st.SegmentTable[s].flags |= pre::segflag::Beam;
-            st.SegmentTable[s].memberSet = 1;
-        }
-        st.SegmentTable[3].flags |= pre::segflag::Wire;
-        st.SegmentTable[3].memberSet = 1;
-        st.beamSetCount = 1;
-        st.BeamSetTable[0] = {2.0e5f, 1.0e-3f, 1.0e-2f, 0.2f, 1.0e-2f};
-        st.wireSetCount = 1;
-        st.WireSetTable[0] = {2.0e5f, 0.05f};
+        modelfile::buildSquareWithMembers(st);
         const std::string path = dir.folder() + "beams" + std::to_string(rstVersion) + ".pmxl";
         EXPECT_EQ(post::testing::writeAndSolve(st, path, rstVersion), "");
         return path;
