@@ -4,7 +4,7 @@
 // print page that cannot be saved say so.
 #include "post/core/file_commands.h"
 
-#include "library/host/scripted_host.h"
+#include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
@@ -63,17 +63,11 @@ LoadOutcome loadAnything(PostModel &m, const std::string &, const LoadOptions &o
     return {true, 0};
 }
 
-class FileCommandsTest : public testing::Test
+class FileCommandsTest : public testing::Test, protected testing_support::TestBackends
 {
 protected:
     std::vector<std::string> boxes() const { return host.texts(); }
 
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    MemoryIni ini;
-    IniBackendScope iniScope{ini};
-    ScriptedHost host;
-    HostScope hostScope{host};
     testing_support::TempDir tmp;
     PostModel model;
     CPostDocStore store{tmp.path().string()};

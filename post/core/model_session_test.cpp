@@ -4,7 +4,7 @@
 // the opened file goes to the top of the recent files; the step list offers every analysed step.
 #include "post/core/model_session.h"
 
-#include "library/host/scripted_host.h"
+#include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/library_strings.h"
@@ -67,15 +67,9 @@ struct FakeFile
     }
 };
 
-class ModelSessionTest : public testing::Test
+class ModelSessionTest : public testing::Test, protected testing_support::TestBackends
 {
 protected:
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    MemoryIni ini;
-    IniBackendScope iniScope{ini};
-    ScriptedHost host;
-    HostScope hostScope{host};
     PostModel model;
     CPostDocStore store{std::filesystem::temp_directory_path().string()};
     RecordingShell shell;

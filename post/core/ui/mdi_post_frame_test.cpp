@@ -9,7 +9,7 @@
 #include "post/core/ui/post_app.h"
 #include "post/core/ui/testing/open_model.h"
 
-#include "library/host/scripted_host.h"
+#include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/pre_processor_settings.h"
 #include "library/settings/settings_backend.h"
@@ -165,7 +165,7 @@ public:
     }
 };
 
-class PostFrameTest : public ::testing::Test
+class PostFrameTest : public ::testing::Test, protected testing_support::TestBackends
 {
 protected:
     void SetUp() override
@@ -182,12 +182,6 @@ protected:
     CountingWnd *wnd(int n) { return static_cast<CountingWnd *>(frame->GetResultWnd(n)); }
     std::vector<std::string> boxes() const { return host.texts("box"); }
 
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    MemoryIni ini;
-    IniBackendScope iniScope{ini};
-    ScriptedHost host;
-    HostScope hostScope{host};
     std::unique_ptr<CMDIPostFrame> frame;
 };
 

@@ -7,7 +7,7 @@
 #include "post/core/ui/post_app.h"
 #include "post/core/ui/testing/open_model.h"
 
-#include "library/host/scripted_host.h"
+#include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "library/ui/grid_ex_ctrl.h"
@@ -73,7 +73,7 @@ void sendMouse(QWidget *w, QEvent::Type type, QPoint at, Qt::KeyboardModifiers m
     QApplication::sendEvent(w, &e);
 }
 
-class ValueWindow : public ::testing::Test
+class ValueWindow : public ::testing::Test, protected testing_support::TestBackends
 {
 protected:
     void SetUp() override
@@ -131,12 +131,6 @@ protected:
         return img;
     }
 
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    MemoryIni ini;
-    IniBackendScope iniScope{ini};
-    ScriptedHost host;
-    HostScope hostScope{host};
     std::unique_ptr<CMDIPostFrame> frame;
     CPostValue *w = nullptr;
 };

@@ -4,7 +4,7 @@
 // the window's centre, and clicks in and out in turn come back to the same view.
 #include "post/core/ui/mdi_post_frame.h"
 
-#include "library/host/scripted_host.h"
+#include "library/host/testing/test_backends.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
 #include "model/file/example_models.h"
@@ -24,7 +24,7 @@
 namespace kx::post::ui {
 namespace {
 
-class PostZoomLimits : public ::testing::Test
+class PostZoomLimits : public ::testing::Test, protected testing_support::TestBackends
 {
 protected:
     void SetUp() override
@@ -78,12 +78,6 @@ protected:
     }
 
     solver::testing::TempDir dir;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    MemoryIni ini;
-    IniBackendScope iniScope{ini};
-    ScriptedHost host;
-    HostScope hostScope{host};
     std::unique_ptr<CMDIPostFrame> frame;
     CPostWnd *window = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "post/core/ui/testing/open_model.h"
 #include "post/print/ui/post_print_page.h"
 
-#include "library/host/scripted_host.h"
+#include "library/host/testing/test_backends.h"
 #include "library/layout/ui/page_layout_screen.h"
 #include "library/settings/ini_backend.h"
 #include "library/settings/settings_backend.h"
@@ -50,7 +50,7 @@ std::string writeSolvedExcavation(const std::string &path)
 
 using testing::openThroughCommand;
 
-class PostPrintPage : public ::testing::Test
+class PostPrintPage : public ::testing::Test, protected testing_support::TestBackends
 {
 protected:
     void SetUp() override
@@ -65,12 +65,6 @@ protected:
     }
 
     testing_support::TempDir tmp;
-    MemorySettings settings;
-    SettingsBackendScope settingsScope{settings};
-    MemoryIni ini;
-    IniBackendScope iniScope{ini};
-    ScriptedHost host;
-    HostScope hostScope{host};
     std::unique_ptr<CMDIPostFrame> frame;
 };
 
