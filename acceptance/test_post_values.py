@@ -73,6 +73,18 @@ def scenario(s):
         depth = 10.0 - float(row[2])
         check(abs(float(row[4]) + 17.0 * depth) <= 0.01 * 170,
               f"sigma_y {row[4]} at the depth {depth}")
+
+    # Step 2 has dug out the upper layer: the sheet keeps the picks of the lower one, with their
+    # labels, and shows their values of step 2.
+    s.menu(frame, "表示(&V)", "次のステップ(&N)")
+    lower = wait_until("the lower layer's Gauss points on the sheet",
+                       lambda: (lambda r: r if len(r) == 4 else None)(table_cells(page)))
+    s.screenshot("value-sheet-step-2")
+    before = {row[0]: row for row in gauss}
+    for row in lower:
+        check(row[0] in before and row[1:3] == before[row[0]][1:3] and float(row[2]) < 5,
+              f"step 2's pick {row[:3]} is not one of the lower layer's {list(before.values())}")
+    check(any(row[3:] != before[row[0]][3:] for row in lower), "the values of step 1 stay")
     post.check_running()
 
 

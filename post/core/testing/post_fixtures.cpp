@@ -169,6 +169,25 @@ void replaceStream(const std::string &path, const std::string &name, const model
     modelfile::commitToFile(*root, path);
 }
 
+std::string writeExcavation(const std::string &path, bool solve)
+{
+    pre::ModelData st;
+    modelfile::WriteOptions o;
+    o.view = modelfile::exampleView();
+    modelfile::buildExcavationStep(st, 1, 100.0f);
+    st.Doc.path = path;
+    st.Doc.hasFile = 0;
+    o.create = true;
+    if (const auto w = modelfile::writeModelFile(st, path, o); !w.ok)
+        return "step 1 not written: " + w.message;
+    modelfile::buildExcavationStep(st, 2, 40.0f);
+    st.Doc.hasFile = 1;
+    o.create = false;
+    if (const auto w = modelfile::writeModelFile(st, path, o); !w.ok)
+        return "step 2 not written: " + w.message;
+    return solve ? solveModelFile(path) : std::string();
+}
+
 std::string writeAndSolve(pre::ModelData &store, const std::string &path, int rstVersion,
                           int writeVersion)
 {

@@ -37,6 +37,10 @@ std::string writeAndSolve(pre::ModelData &store, const std::string &path, int rs
 // Solves every unsolved step of the model file at `path` and stores the results back as above.
 std::string solveModelFile(const std::string &path, int rstVersion = 0, int writeVersion = 7);
 
+// The excavation example in two steps (the upper layer dug out in step 2), written to `path` as
+// the examples are and solved when asked. Returns an empty string or what failed.
+std::string writeExcavation(const std::string &path, bool solve);
+
 // The streams of a compound file.
 modelfile::Bytes streamOf(const std::string &path, const std::string &name);
 modelfile::Bytes fileBytes(const std::string &path);

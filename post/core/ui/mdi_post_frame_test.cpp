@@ -110,29 +110,14 @@ void expectFitted(CPostWnd *w)
         << client.height();
 }
 
-// The excavation example in two steps, written as the examples are; solved when asked.
-std::string writeExcavation(const std::string &path, bool solve)
-{
-    pre::ModelData st;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
-    modelfile::buildExcavationStep(st, 1, 100.0f);
-    st.Doc.path = path;
-    st.Doc.hasFile = 0;
-    o.create = true;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
-    modelfile::buildExcavationStep(st, 2, 40.0f);
-    st.Doc.hasFile = 1;
-    o.create = false;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
-    if (solve) {
-        EXPECT_EQ(solveModelFile(path), "");
-    }
-    return path;
-}
-
 class Models
 {
+    static std::string excavation(const std::string &path, bool solve)
+    {
+        EXPECT_EQ(post::testing::writeExcavation(path, solve), "");
+        return path;
+    }
+
 public:
     static Models &get()
     {
@@ -140,8 +125,8 @@ public:
         return m;
     }
     solver::testing::TempDir dir;
-    std::string solved = writeExcavation(dir.folder() + "excavation.pmxl", true);
-    std::string unsolved = writeExcavation(dir.folder() + "unsolved.pmxl", false);
+    std::string solved = excavation(dir.folder() + "excavation.pmxl", true);
+    std::string unsolved = excavation(dir.folder() + "unsolved.pmxl", false);
     // The square block with a point load on its top corner and a load along its side.
     std::string loaded = [this] {
         pre::ModelData st;

@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kx::post::ui {
 namespace {
@@ -329,6 +331,45 @@ TEST_F(ValueWindow, TheRightButtonMenuChoosesTheKindsAndStrainModeDisablesTheMem
     EXPECT_EQ(strain[1].text, "ひずみ");
     EXPECT_EQ(strain[3].text, "梁");
     EXPECT_FALSE(strain[2].enabled || strain[3].enabled);
+}
+
+// The excavation's second step has lost the upper layer: the points that can be picked are
+// those of the step shown, and picks keep their labels where a point is left.
+TEST_F(ValueWindow, AnotherStepHasItsOwnPointsAndThePicksStayWhereTheyLie)
+{
+    solver::testing::TempDir dir;
+    const std::string model = dir.folder() + "excavation.pmxl";
+    ASSERT_EQ(post::testing::writeExcavation(model, true), "");
+    ASSERT_TRUE(testing::openThroughCommand(*frame, model));
+    ASSERT_TRUE(frame->OnCommand(cmd::FirstResultWnd + WndValue));
+    w = static_cast<CPostValue *>(frame->GetResultWnd(WndValue));
+    ASSERT_TRUE(w->OnCommand(kPickGauss));
+    const auto shownPoints = [this] {
+        return std::count_if(w->picks().candidates().begin(), w->picks().candidates().end(),
+                             [](const auto &c) { return c.has_value(); });
+    };
+    ASSERT_EQ(shownPoints(), 4 * frame->model().continuumCount);
+    const QPoint corner(w->canvas()->width() - 2, w->canvas()->height() - 2);
+    sendMouse(w->canvas(), QEvent::MouseButtonPress, {2, 2}, Qt::NoModifier);
+    sendMouse(w->canvas(), QEvent::MouseButtonRelease, corner, Qt::NoModifier);
+    ASSERT_EQ(int(w->picks().picks().size()), 8);
+    std::map<int, WorldPoint> before;
+    for (const Pick &p : w->picks().picks())
+        before[p.label] = {p.x, p.y};
+
+    ASSERT_TRUE(frame->OnCommand(cmd::NextStep));
+    ASSERT_EQ(frame->model().shownStep, 2);
+    ASSERT_EQ(frame->model().continuumCount, 1);
+    EXPECT_EQ(shownPoints(), 4);
+    ASSERT_EQ(w->picks().picks().size(), 4u);
+    for (const Pick &p : w->picks().picks()) {
+        const auto &c = w->picks().candidates().at(std::size_t(p.candidate));
+        ASSERT_TRUE(c.has_value());
+        EXPECT_EQ(before.at(p.label).x, c->x) << "label " << p.label;
+        EXPECT_EQ(before.at(p.label).y, c->y) << "label " << p.label;
+        EXPECT_LT(c->y, 5.0) << "a point of the dug-out layer";
+    }
+    ASSERT_NE(w->sheet(), nullptr);
 }
 
 TEST_F(ValueWindow, ADragShowsItsRectangleAndTheTableGoesWithTheWindow)

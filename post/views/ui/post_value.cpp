@@ -154,6 +154,15 @@ void CPostValue::SetViewTransform(const PostViewTransform *v)
         closeLists();
         m_tolerance = PickTolerance(model());
         m_picks.reset(model(), kPickDisplacement, document().elementFlags());
+        m_pickedStep = model().shownStep;
+    } else if (document().isLoaded() && model().shownStep != m_pickedStep) {
+        // Another step has its own elements (an excavation removes some): the points of the
+        // kind are the shown step's, and the picks stay where they lie.
+        m_pickedStep = model().shownStep;
+        const std::int16_t next = m_picks.nextLabel();
+        m_tolerance = PickTolerance(model());
+        if (pickAgain(m_picks.saved(model())))
+            m_picks.setNextLabel(std::max(next, m_picks.nextLabel()));
     }
     CPostWnd::SetViewTransform(v);
 }
@@ -447,9 +456,14 @@ bool CPostValue::loadSelection()
         host().messageBox(kNothingSaved, kLoadCaption, mb::Ok | mb::IconExclamation);
         return false;
     }
+    return pickAgain(*s);
+}
+
+bool CPostValue::pickAgain(const SavedSelection &s)
+{
     std::vector<Element> members;
-    if (isMemberKind(s->kind)) {
-        const auto read = membersOf(s->kind);
+    if (isMemberKind(s.kind)) {
+        const auto read = membersOf(s.kind);
         if (!read) {
             m_picks.clear();
             canvas()->update();
@@ -459,8 +473,8 @@ bool CPostValue::loadSelection()
         members = *read;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_picks.reset(model(), s->kind, document().elementFlags(), members);
-    m_picks.restore(model(), *s, m_tolerance);
+    m_picks.reset(model(), s.kind, document().elementFlags(), members);
+    m_picks.restore(model(), s, m_tolerance);
     QApplication::restoreOverrideCursor();
     picksChanged();
     return true;

@@ -78,6 +78,9 @@ protected:
 
 private:
     void picksChanged();
+    // The points of the selection's kind in the model as shown, each saved point taking the
+    // point at its place; false (with the message) when the members cannot be read.
+    bool pickAgain(const SavedSelection &s);
     void showMemberTable();
     void closeLists();
     void showLists(bool show);
@@ -93,6 +96,7 @@ private:
     PickSet m_picks;
     ValueOptions m_options{};
     double m_tolerance = 0.2e-4;
+    int m_pickedStep = -1; // the step the points were taken from
     std::optional<QPoint> m_press;
     std::chrono::steady_clock::time_point m_pressTime;
     QRubberBand *m_band = nullptr;
