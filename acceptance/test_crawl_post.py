@@ -109,11 +109,13 @@ class Crawl:
                    lambda: self.s.showing(self.frame) and self.frame.childCount > 0, timeout=5)
 
     def close_boxes(self, before, what):
-        """Answers every window that was not there before: a Cancel-like button, else Esc."""
+        """Answers every window that was not there before: a Cancel-like button, else Esc. A
+        window that is not modal (a table beside the frame) may stay open."""
         s = self.s
-        answered = []
+        answered, kept = [], []
         for _ in range(6):
-            new = [w for w in self.others() if not any(w == b for b in before)]
+            new = [w for w in self.others()
+                   if not any(w == b for b in before) and not any(w == k for k in kept)]
             if not new:
                 return answered
             box = new[-1]
@@ -130,12 +132,15 @@ class Crawl:
                 s.key("Escape")
             try:
                 wait_until(f"the box {name!r} to close after {what}",
-                           lambda: not s.showing(box), timeout=5)
+                           lambda: not s.showing(box), timeout=3)
             except kxaccept.Failure:
                 if len(buttons) == 1:  # a notice with OK alone
                     s.click(next(iter(buttons.values())))
                     wait_until(f"the box {name!r} to close after {what}",
                                lambda: not s.showing(box), timeout=5)
+                elif not s.has_state(box, s.atspi.STATE_MODAL):
+                    kept.append(box)
+                    answered[-1] += " (left open)"
                 else:
                     raise
         raise kxaccept.Failure(f"boxes keep opening after {what}")
@@ -194,25 +199,39 @@ class Crawl:
         s.key("Escape")
         wait_until("the menu to close", lambda: not self.shown_items(), timeout=5)
 
-    def bar(self, title, only=None, shoot=None):
-        """Every enabled item of one menu of the menu bar, chosen in turn."""
+    def bar(self, title, shoot=()):
+        """Every enabled item of one menu of the menu bar, chosen in turn. An item may enable
+        others (a kind of member chosen offers its table): the menu is read afresh each time and
+        the items not yet chosen are taken in order."""
         s = self.s
-        listed = [(i.name, s.has_state(i, s.atspi.STATE_ENABLED), i.getRoleName())
-                  for i in self.open_bar(title)]
-        self.close_menu()
-        for name, enabled, role in listed:
-            if only and plain(name) not in only:
-                continue
-            if not enabled:
-                self.disabled += 1
-                continue
-            if (title, plain(name)) in SKIPPED or role == "menu":
-                continue
-            self.choose_bar(title, name)
-            if role == "check menu item" and title in ("表示", "設定"):
+        tried, disabled = set(), set()
+        for _ in range(60):
+            before = self.others()
+            todo = []
+            for i in self.open_bar(title):
+                name, role = plain(i.name), i.getRoleName()
+                if name in tried or role == "menu":
+                    continue
+                if (title, name) in SKIPPED:
+                    tried.add(name)
+                elif s.has_state(i, s.atspi.STATE_ENABLED):
+                    todo.append(i)
+                else:
+                    disabled.add(name)
+            if not todo:
+                self.close_menu()
+                self.disabled += len(disabled - tried)
+                return
+            item = todo[0]
+            name, checkable = item.name, item.getRoleName() == "check menu item"
+            tried.add(plain(name))
+            s.click(item)
+            self.after_item(before, title, name)
+            if checkable and title in ("表示", "設定"):
                 self.choose_bar(title, name)  # back as it was
-            if shoot and plain(name) in shoot:
+            if plain(name) in shoot:
                 s.screenshot(f"{self.label}-{plain(name)}")
+        raise kxaccept.Failure(f"the menu {title} keeps offering new items")
 
     def choose_bar(self, title, name):
         s = self.s
