@@ -221,8 +221,11 @@ class Crawl:
             if not todo:
                 self.close_menu()
                 self.disabled += len(disabled - tried)
+                if disabled - tried:
+                    print(f"  {title}: disabled {', '.join(sorted(disabled - tried))}")
                 return
-            item = todo[0]
+            # An item the last one enabled goes first, while what enabled it still holds.
+            item = next((i for i in todo if plain(i.name) in disabled), todo[0])
             name, checkable = item.name, item.getRoleName() == "check menu item"
             tried.add(plain(name))
             s.click(item)
