@@ -3,7 +3,6 @@
 # contact and band models, each result window in turn has its menu bar and its right-button menus
 # listed, and every enabled item that leaves the session standing is chosen. A box or dialog an
 # item opens is answered with Cancel (or Esc); after each item Post still runs and answers.
-import re
 import time
 
 import kxaccept
@@ -21,6 +20,10 @@ CANCELS = ("キャンセル(C)", "キャンセル", "Cancel", "いいえ(N)", "�
 RESULT_WINDOWS = [("変形図", "変形図(D)"), ("主応力", "主応力(O)"), ("ｺﾝﾀｰ", "ｺﾝﾀｰ(C)"),
                   ("色分け", "色分け(M)"), ("断面上", "断面上(S)"), ("軸線上", "軸線上(L)"),
                   ("値出力", "値出力(V)"), ("条件", "条件(J)")]
+
+# Boxes whose pictures are kept once: their Japanese texts must be whole.
+SHOT_BOXES = {"スケールの変更", "表示成分等の設定", "色分け色の設定", "表示設定", "矢印の設定",
+              "メッシュ色の設定", "表示番号の設定", "変形表示の設定"}
 
 # Windows whose pictures are kept: a drawing must show in them.
 PICTURED = {"変形図", "ｺﾝﾀｰ", "軸線上"}
@@ -57,6 +60,7 @@ class Popups:
 
 class Crawl:
     popups = None
+    shot_boxes = set()
 
     def __init__(self, s, post, frame, label):
         self.s = s
@@ -122,6 +126,10 @@ class Crawl:
             name = box.name
             texts = " / ".join(l.name for l in s.find_all(box, "label") if l.name)[:120]
             answered.append(f"{box.getRoleName()} {name!r} {texts}".strip())
+            if name in SHOT_BOXES - Crawl.shot_boxes or box.getRoleName() == "alert" and (
+                    "alert" not in Crawl.shot_boxes):
+                Crawl.shot_boxes.add(name if name in SHOT_BOXES else "alert")
+                s.screenshot(f"box-{name if name in SHOT_BOXES else 'alert'}")
             buttons = {plain(b.name): b for b in s.find_all(box, "push button")
                        if s.extents(b)[2] > 0}
             cancel = next((buttons[c] for c in CANCELS if c in buttons), None)
