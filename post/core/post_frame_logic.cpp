@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -135,8 +136,14 @@ std::string postTempFolder()
     if (folder.empty())
         if (const char *t = std::getenv("TEMP"); t && *t)
             folder = t;
-    if (folder.empty())
-        folder = ".";
+    if (folder.empty()) {
+        // TMP and TEMP are rarely set here: the system's folder (TMPDIR, else /tmp) rather than
+        // whatever folder the program was started in.
+        std::error_code e;
+        folder = std::filesystem::temp_directory_path(e).string();
+        if (e || folder.empty())
+            folder = ".";
+    }
     return folder;
 }
 

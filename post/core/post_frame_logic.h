@@ -33,7 +33,8 @@ std::string withoutMnemonic(const std::string &text);
 // result window's status text id (0 for none).
 std::array<std::string, 8> statusPaneTexts(const PostModel &model, int activeTextId);
 
-// Folder of the temporary files: the pre-processor's "TmpDir", else TMP, else TEMP, else ".".
+// Folder of the temporary files: the pre-processor's "TmpDir", else TMP, else TEMP, else the
+// system's temporary folder (TMPDIR, else /tmp); "." only when there is none.
 std::string postTempFolder();
 // Makes and reserves a new temporary file "~KX" + five digits + ".TMP" in the folder (the name is
 // taken by an exclusive create, so two programs never share it); empty when none can be made.

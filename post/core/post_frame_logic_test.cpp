@@ -10,9 +10,13 @@
 #include "platform/testing/case_names.h"
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kx::post {
 namespace {
@@ -62,6 +66,42 @@ TEST(PostFrame, TemporaryFilesTakeTheNextFreeStem)
     EXPECT_TRUE(std::filesystem::exists(a)); // reserved at once
     EXPECT_EQ(makePostTempFile((dir / "missing").string()), "");
     std::filesystem::remove_all(dir);
+}
+
+// The folder of the temporary files by what is set, the system's folder last: never the folder
+// the program happened to be started in while the system has one.
+TEST(PostFrame, TemporaryFolderFromTheSettingThenTheEnvironment)
+{
+    MemorySettings settings;
+    SettingsBackendScope scope{settings};
+    struct Saved
+    {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char *name : {"TMP", "TEMP", "TMPDIR"}) {
+        const char *v = std::getenv(name);
+        saved.push_back({name, v ? std::optional<std::string>(v) : std::nullopt});
+        ::unsetenv(name);
+    }
+    const auto own =
+        std::filesystem::temp_directory_path() / ("kx_post_tmpdir_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(own);
+    ::setenv("TMPDIR", own.c_str(), 1);
+    EXPECT_EQ(postTempFolder(), own.string());
+    ::setenv("TEMP", "/var/kx-temp", 1);
+    EXPECT_EQ(postTempFolder(), "/var/kx-temp");
+    ::setenv("TMP", "/var/kx-tmp", 1);
+    EXPECT_EQ(postTempFolder(), "/var/kx-tmp");
+    PreProcessorSettings().TmpDir.setValue("/var/kx-set");
+    EXPECT_EQ(postTempFolder(), "/var/kx-set");
+    std::filesystem::remove_all(own);
+    for (const Saved &s : saved)
+        if (s.value)
+            ::setenv(s.name.c_str(), s.value->c_str(), 1);
+        else
+            ::unsetenv(s.name.c_str());
 }
 
 TEST(PostFrame, LimitsComeFromThePreProcessorsKey)
