@@ -37,6 +37,7 @@ class Crawl:
         self.items = 0
         self.seen = []
         self.chosen = CHOSEN
+        self.listed = set()
 
     def alive(self, what):
         """pre runs and its frame answers on the bus."""
@@ -114,21 +115,29 @@ class Crawl:
         bar = s.find(self.frame, "menu bar")
         tops = [t for t in (bar.getChildAtIndex(i) for i in range(bar.childCount))
                 if t is not None and s.showing(t) and s.extents(t)[2] > 0]
-        return [(t.name, self.open_menu(t)) for t in tops]
+        return [(t.name, self.open_menu(t)) for t in tops
+                if plain(t.name) not in SHARED or plain(t.name) not in self.listed]
 
     def choose(self, step, path):
         """A menu path chosen as a user does; the box it opens answered."""
         what = f"{self.label}/{step}: {' → '.join(plain(p) for p in path)}"
         self.items += 1
         print(f"{time.monotonic():.1f} choose", what, flush=True)
-        self.open_menu(self.s.find(self.s.find(self.frame, "menu bar"), MENU_ROLES, path[0]))
-        self.s.menu(self.frame, *path)
+        try:
+            self.s.menu(self.frame, *path)
+        except kxaccept.Failure:
+            # A right-button menu the bus does not show held the mouse: Esc, then again.
+            self.s.key("Escape")
+            self.alive(f"opening {path[0]}")
+            self.s.menu(self.frame, *path)
         wait_until("the menu to close", lambda: not self.popup(), timeout=10)
         if plain(path[-1]) == "印刷(P)":
             return  # the page layout replaces the windows: its caller leaves it
         if plain(path[-1]) == "他ｿﾙﾊﾞｰ用に出力(E)":
             # The mesh view replaces the windows: shown, then left with its back button.
-            back = self.s.find(self.frame, "push button", "戻る(B)")
+            view = self.s.find(self.frame, name="その他ソルバー", role=kxaccept.DRAWING_ROLES)
+            back = self.s.find(self.frame, "push button", "戻る")
+            check(self.s.extents(view)[3] > 100, "the mesh view has no room for the mesh")
             self.s.screenshot(f"{self.label}-mesh-view")
             self.s.click(back)
             wait_until("the menu bar back", lambda: self.s.find_all(self.frame, "menu bar"))
@@ -141,7 +150,10 @@ class Crawl:
 
     def walk_bar(self, step):
         """Every enabled item of every menu of the bar, chosen in turn."""
-        for top, items in self.menu_tree():
+        tree = self.menu_tree()
+        # The shared menus are the frame's own: read in the model's first window.
+        self.listed.update(plain(top) for top, _ in tree)
+        for top, items in tree:
             for name, enabled, submenu in items:
                 self.seen.append((self.label, step, plain(top), plain(name), enabled))
                 # A recent file's item (its number and path) would replace the model.
@@ -267,10 +279,8 @@ def scenario(s):
     kxaccept.run_tool("excavation_geometry", geometry)
     crawls = []
     # The empty model's other steps show empty windows: its drawing window and page layout.
-    # The meshed example (examples/square_mesh.pmxl) is still to join: its mesh view, shown by
-    # the export item, is not yet left by the walk.
-    del examples
-    for label, steps, args in (("empty", STEPS[:1], ()), ("geometry", STEPS, (geometry,))):
+    for label, steps, args in (("empty", STEPS[:1], ()), ("geometry", STEPS, (geometry,)),
+                               ("meshed", STEPS, (os.path.join(examples, "square_mesh.pmxl"),))):
         pre, c = crawl_model(s, label, steps, *args)
         crawls.append(c)
         pre.stop()
