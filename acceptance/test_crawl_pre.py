@@ -122,7 +122,7 @@ class Crawl:
         """A menu path chosen as a user does; the box it opens answered."""
         what = f"{self.label}/{step}: {' → '.join(plain(p) for p in path)}"
         self.items += 1
-        print(f"{time.monotonic():.1f} choose", what, flush=True)
+        print("choose", what, flush=True)
         try:
             self.s.menu(self.frame, *path)
         except kxaccept.Failure:
@@ -233,9 +233,7 @@ class Crawl:
 
     def step_window(self, step):
         s = self.s
-        before = {id(a) for a in []}
         self.choose(plain(step), ("作成(&C)", step))
-        del before
         title = self.frame.name
         name = TITLES[plain(step)]
         areas = [a for a in s.find_all(self.frame, kxaccept.DRAWING_ROLES, name)
