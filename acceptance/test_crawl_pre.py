@@ -21,6 +21,7 @@ STEPS = ("作図(&D)", "解析域(&S)", "境界(&P)", "荷重(&L)", "調整(&C)"
 # Shots of a few representative items: (step, item).
 SHOOT = {("作図", "表示範囲の指定(P)"), ("調整", "認識感度の設定(V)"),
          ("確認", "バージョン情報(A)"), ("解析域", "解析開始(S)")}
+PALETTE = "ツールパレット表示"
 # Shared commands already chosen (in any model): each is chosen once in the walk.
 CHOSEN = set()
 TITLES = {"作図(D)": "作図", "解析域(S)": "解析域指定", "境界(P)": "拘束指定",
@@ -138,6 +139,7 @@ class Crawl:
             view = self.s.find(self.frame, name="その他ソルバー", role=kxaccept.DRAWING_ROLES)
             back = self.s.find(self.frame, "push button", "戻る")
             check(self.s.extents(view)[3] > 100, "the mesh view has no room for the mesh")
+            self.no_palette("the mesh view")
             self.s.screenshot(f"{self.label}-mesh-view")
             self.s.click(back)
             wait_until("the menu bar back", lambda: self.s.find_all(self.frame, "menu bar"))
@@ -220,6 +222,11 @@ class Crawl:
         return [(h.name, h.getState().contains(s.atspi.STATE_ENABLED))
                 for h in s.find_all(menu, MENU_ROLES) if s.extents(h)[2] > 0]
 
+    def no_palette(self, screen):
+        """The drawing palette's tools act on the step windows: not beside a screen over them."""
+        shown = self.s.find_all(self.frame, name=PALETTE)
+        check(not shown, f"the drawing palette stays beside {screen}")
+
     def page_layout(self):
         """The print command's page layout screen, shown and left with its back button."""
         s = self.s
@@ -227,6 +234,7 @@ class Crawl:
         canvas = s.find(self.frame, name="用紙")
         s.screenshot(f"{self.label}-page-layout")
         check(s.extents(canvas)[2] > 100, "the page layout shows no paper")
+        self.no_palette("the page layout")
         s.click(s.find(self.frame, "push button", "戻る(B)"))
         wait_until("the menu bar back", lambda: s.find_all(self.frame, "menu bar"))
         self.alive("the page layout")
