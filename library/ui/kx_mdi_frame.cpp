@@ -3,6 +3,7 @@
 #include "library/ui/dlg_bar_ex.h"
 #include "library/ui/resource_menus.h"
 
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -37,6 +38,13 @@ void CKXMDIFrame::PushModalScreen(QWidget *screen, QToolBar *bar)
             if (!t->isHidden() && t != bar) {
                 t->hide();
                 m_hiddenBars.push_back(t);
+            }
+        }
+        // Docked tools act on the covered windows: they go with the bars.
+        for (QDockWidget *d : findChildren<QDockWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!d->isHidden()) {
+                d->hide();
+                m_hiddenDocks.push_back(d);
             }
         }
     } else {
@@ -111,6 +119,10 @@ bool CKXMDIFrame::PopModalScreen()
         for (QToolBar *t : m_hiddenBars)
             t->show();
         m_hiddenBars.clear();
+        for (const QPointer<QDockWidget> &d : m_hiddenDocks)
+            if (d)
+                d->show();
+        m_hiddenDocks.clear();
         menuBar()->setVisible(top.menuWasVisible);
     } else {
         const Pushed &below = m_pushed.back();

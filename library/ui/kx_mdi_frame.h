@@ -5,9 +5,11 @@
 // of its own tool bars, only the dialog bar of the top screen when it has one.
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <vector>
 
+class QDockWidget;
 class QMdiArea;
 class QStackedWidget;
 class QToolBar;
@@ -86,6 +88,7 @@ private:
     QMdiArea *m_mdi;
     std::vector<Pushed> m_pushed;         // screens owned through the stack, bars by the frame
     std::vector<QToolBar *> m_hiddenBars; // the frame's bars hidden by the first push
+    std::vector<QPointer<QDockWidget>> m_hiddenDocks; // its docked tools, likewise
 };
 
 } // namespace kx::ui

@@ -842,6 +842,25 @@ TEST_F(DrawWindow, PaletteSitsBesideTheDrawingArea)
     EXPECT_FALSE(palette->isFloating());
 }
 
+TEST_F(DrawWindow, PaletteGoesWhileAScreenCoversTheWorkspace)
+{
+    // The page layout and the mesh view are pushed over the step windows: the drawing tools
+    // beside them would act on a window the user cannot see.
+    QDockWidget *palette = wnd->palette();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(palette->isVisible());
+    auto *screen = new QWidget;
+    frame()->PushModalScreen(screen);
+    settle();
+    EXPECT_FALSE(palette->isVisible());
+    ASSERT_TRUE(frame()->PopModalScreen());
+    settle();
+    EXPECT_TRUE(palette->isVisible());
+    const QRect paletteRect(palette->mapToGlobal(QPoint(0, 0)), palette->size());
+    const QRect drawingRect(canvas()->mapToGlobal(QPoint(0, 0)), canvas()->size());
+    EXPECT_FALSE(paletteRect.intersects(drawingRect));
+}
+
 TEST_F(DrawWindow, CtrlShowsTheCopyCursorAndReleasingWithItCopiesTheRange)
 {
     wnd->commandAction(dcmd::Segment)->trigger();
