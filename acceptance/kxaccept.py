@@ -625,6 +625,40 @@ class Session:
                                     lambda: self._popup_item(frame, name))
             self.click(popup_item)
 
+    def menu_when_enabled(self, frame, *path):
+        """Chooses a menu item once it is enabled, as a user looks again: the menu shows its
+        commands' states as it opens, so a disabled item closes the menus and they are opened
+        again a moment later."""
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            bar = self.find(frame, "menu bar")
+            self.click(self.find(bar, MENU_ROLES, path[0]))
+            for name in path[1:-1]:
+                self.click(wait_until(f"menu item {name!r}", lambda: self._popup_item(frame, name)))
+            item = wait_until(f"menu item {path[-1]!r} shown",
+                              lambda: self._popup_item(frame, path[-1]) or
+                              self._popup_item_any(frame, path[-1]))
+            if item.getState().contains(self.atspi.STATE_ENABLED):
+                self.click(item)
+                return
+            for _ in path:
+                self.key("Escape")
+            wait_until("the menus closed", lambda: self._popup_item_any(frame, path[-1]) is None)
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {path[-1]!r} enabled")
+            time.sleep(0.3)
+
+    def _popup_item_any(self, frame, name):
+        app = frame.getApplication()
+        for i in range(app.childCount):
+            w = app.getChildAtIndex(i)
+            if w is None or not self.showing(w):
+                continue
+            hits = [h for h in self.find_all(w, MENU_ROLES, name) if self.extents(h)[2] > 0]
+            if hits:
+                return hits[0]
+        return None
+
     def _popup_item(self, frame, name):
         app = frame.getApplication()
         for i in range(app.childCount):

@@ -28,9 +28,7 @@ def scenario(s):
         f.write(struct.pack("<4h", 10, 5, 2, 0) + struct.pack("<2f", 1.0, 2.0))
     s.set_clipboard(GEOMETRY, damaged)
     item = "貼り付け(&P)"
-    wait_until("paste enabled", lambda: s.has_state(s.menu_item(frame, EDIT, item),
-                                                    s.atspi.STATE_ENABLED))
-    s.menu(frame, EDIT, item)
+    s.menu_when_enabled(frame, EDIT, item)
     said = s.answer_box(pre, "OK", text="クリップボードの図形データが壊れているか大きすぎるため、貼り付けできません。")
     check("壊れて" in said, f"the box said {said!r}")
     # No paste is pending.

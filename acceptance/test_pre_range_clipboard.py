@@ -26,9 +26,7 @@ def select_range(s, frame, corner, other):
 
 
 def edit_command(s, frame, item):
-    wait_until(f"{item} enabled", lambda: s.has_state(s.menu_item(frame, EDIT, item),
-                                                      s.atspi.STATE_ENABLED))
-    s.menu(frame, EDIT, item)
+    s.menu_when_enabled(frame, EDIT, item)
 
 
 def wait_prompt(s, frame, text):
