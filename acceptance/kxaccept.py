@@ -636,8 +636,7 @@ class Session:
             for name in path[1:-1]:
                 self.click(wait_until(f"menu item {name!r}", lambda: self._popup_item(frame, name)))
             item = wait_until(f"menu item {path[-1]!r} shown",
-                              lambda: self._popup_item(frame, path[-1]) or
-                              self._popup_item_any(frame, path[-1]))
+                              lambda: self._popup_item_any(frame, path[-1]))
             if item.getState().contains(self.atspi.STATE_ENABLED):
                 self.click(item)
                 return
@@ -648,29 +647,21 @@ class Session:
                 raise Failure(f"timed out waiting for {path[-1]!r} enabled")
             time.sleep(0.3)
 
-    def _popup_item_any(self, frame, name):
+    def _popup_item_any(self, frame, name, enabled=False):
+        """An item of a shown menu (only an enabled one when `enabled`); None when none."""
         app = frame.getApplication()
         for i in range(app.childCount):
             w = app.getChildAtIndex(i)
             if w is None or not self.showing(w):
                 continue
-            hits = [h for h in self.find_all(w, MENU_ROLES, name) if self.extents(h)[2] > 0]
+            hits = [h for h in self.find_all(w, MENU_ROLES, name) if self.extents(h)[2] > 0 and (
+                not enabled or h.getState().contains(self.atspi.STATE_ENABLED))]
             if hits:
                 return hits[0]
         return None
 
     def _popup_item(self, frame, name):
-        app = frame.getApplication()
-        for i in range(app.childCount):
-            w = app.getChildAtIndex(i)
-            if w is None or not self.showing(w):
-                continue
-            hits = self.find_all(w, MENU_ROLES, name)
-            hits = [h for h in hits if h.getState().contains(self.atspi.STATE_ENABLED)
-                    and self.extents(h)[2] > 0]
-            if hits:
-                return hits[0]
-        return None
+        return self._popup_item_any(frame, name, enabled=True)
 
     def menu_item(self, frame, *path):
         """A menu item read from the tree without opening its menu (to see whether it is
