@@ -178,13 +178,10 @@ bool CPostDanmen::OnCommand(int id)
         setSteps();
         return true;
     case kTableCommand:
-        showTable();
-        return true;
     case kCopyValues:
     case kPrintValues:
         showTable();
-        if (m_table)
-            id == kCopyValues ? m_table->copyText() : m_table->print();
+        listCommand(id, m_table);
         return true;
     case 139:
     case 140:

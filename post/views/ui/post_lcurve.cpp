@@ -224,13 +224,10 @@ bool CPostLCurve::OnCommand(int id)
         editScale();
         return true;
     case kTableCommand:
-        showTable();
-        return true;
     case kCopyValues:
     case kPrintValues:
         showTable();
-        if (m_table)
-            id == kCopyValues ? m_table->copyText() : m_table->print();
+        listCommand(id, m_table);
         return true;
     default:
         return CPostWnd::OnCommand(id);

@@ -1,5 +1,7 @@
 #include "post/views/ui/post_wnd.h"
 
+#include "post/views/ui/grid_dialog.h"
+
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "post/core/element_visibility.h"
@@ -255,6 +257,17 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     p.drawText(QPoint(x, bar.bottom() + 2 + p.fontMetrics().ascent()), text);
     p.restore();
     m_scaleBarRect = bar;
+}
+
+void CPostWnd::listCommand(int id, CGridDialog *table)
+{
+    if (!table)
+        return;
+    constexpr int kPrintValues = 3707, kCopyValues = 3708;
+    if (id == kCopyValues)
+        table->copyText();
+    else if (id == kPrintValues)
+        table->print();
 }
 
 bool CPostWnd::IsElementVisible(const DrawTarget &t, int element) const

@@ -29,6 +29,7 @@ class QScrollBar;
 namespace kx::post::ui {
 
 class CPostWnd;
+class CGridDialog;
 
 // The size a result window opens with in the workspace: three quarters of it each way.
 QSize usableResultWndSize(const QMdiArea *area);
@@ -181,6 +182,9 @@ public:
     int textWidth() const { return m_textWidth; }
 
 protected:
+    // After the table command (2107) or the copy (3708) or print (3707) of its values has shown
+    // the window's table: the copy or the print of `table`, when there is one.
+    static void listCommand(int id, CGridDialog *table);
     // A window restored from its icon that never had a size of its own gets a usable one.
     void giveUsableSize();
     void closeEvent(QCloseEvent *e) override;
