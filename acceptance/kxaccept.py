@@ -924,3 +924,13 @@ def axis_line_table(s, post, frame, what):
     s.menu(frame, "図(&G)", "数値表(&T)")
     table = s.find(post.window(name="軸線上", role=("dialog", "frame", "window")), "table")
     return wait_until(what, lambda: table_cells(table) or None)
+
+
+def save_value_selection(s, frame, model):
+    """Post's values window saves its picks (図 → 選択状態のセーブ) into the model file. The file
+    is looked into only once it has been replaced: a reader holding it meanwhile would make the
+    save fail, as it would for a user."""
+    before = os.stat(model).st_mtime
+    s.menu(frame, "図(&G)", "選択状態のセーブ(&S)")
+    s.wait_for_file(model, newer_than=before)
+    check("PostValue.Area2" in run_tool("kxstg", "ls", model), "no selection in the model file")

@@ -45,9 +45,7 @@ def scenario(s):
     check_rows(rows, nodes)
 
     # Saved in the model file and loaded again after another pick.
-    s.menu(frame, "図(&G)", "選択状態のセーブ(&S)")
-    wait_until("the selection in the model file",
-               lambda: "PostValue.Area2" in kxaccept.run_tool("kxstg", "ls", model))
+    kxaccept.save_value_selection(s, frame, model)
     # (The table lies over the middle of the window: a click left of the model.)
     s.click_at(x + w // 8, y + h // 2)
     wait_until("one pick again", lambda: len(table_cells(table)) == 1)

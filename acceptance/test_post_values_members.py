@@ -143,9 +143,7 @@ def scenario(s):
     check(len(pixels_of(after, RED)) >= 5 * 25, "the beam points are gone")
 
     # Saved, then loaded in a new run of Post.
-    s.menu(frame, "図(&G)", "選択状態のセーブ(&S)")
-    wait_until("the selection in the model file",
-               lambda: "PostValue.Area2" in kxaccept.run_tool("kxstg", "ls", model))
+    kxaccept.save_value_selection(s, frame, model)
     post.stop()
     post = s.start("Post", model)
     frame = post.window(role="frame")
