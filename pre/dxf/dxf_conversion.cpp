@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "pre/core/geometry_ops/arc_construction.h"
 
@@ -216,10 +217,14 @@ ConversionResult convertPrimitives(ModelData &s, const std::vector<Primitive> &p
     s.noteChange(ChangeKind::Geometry);
     r.ok = true;
     r.counts = c.counts;
-    if (c.farthest > kLargeCoordinate)
-        r.message = "原点から遠い座標（" + std::to_string(static_cast<long long>(c.farthest)) +
+    if (c.farthest > kLargeCoordinate) {
+        // Printed whole: a far point may lie beyond what an integer type holds.
+        char far[64];
+        std::snprintf(far, sizeof far, "%.0f", c.farthest);
+        r.message = std::string("原点から遠い座標（") + far +
                     "）があるため、キーポイントの精度が落ちています。"
                     "基準点で図面を原点の近くへ移して読み込み直してください。";
+    }
     return r;
 }
 

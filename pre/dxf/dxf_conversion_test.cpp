@@ -89,6 +89,15 @@ TEST(DxfConversion, ScaleRatioAndReferencePointMapThePoints)
     EXPECT_EQ(s.KeyPointTable[0].point(), (FPoint{10.0f, 3.0f}));
 }
 
+// A point far from the origin is imported with the warning naming its distance, however far.
+TEST(DxfConversion, FarPointsAreNamedInTheWarning)
+{
+    ModelData s;
+    const ConversionResult r = convert(s, {{Primitive::Kind::Point, {1e20, 0}}}, Scales{});
+    ASSERT_TRUE(r.ok);
+    EXPECT_NE(r.message.find("（100000000000000000000）"), std::string::npos) << r.message;
+}
+
 TEST(DxfConversion, ZeroLengthLineKeepsItsKeyPointWithoutASegment)
 {
     ModelData s;
