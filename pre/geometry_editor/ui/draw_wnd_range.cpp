@@ -53,10 +53,21 @@ void refuse(const Outcome &o)
 
 } // namespace
 
-bool CDrawWnd::clipboardHasDrawing() const
+void CDrawWnd::watchClipboard()
 {
-    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
-    return m && m->hasFormat(clipMimeType());
+    QClipboard *c = QGuiApplication::clipboard();
+    connect(c, &QClipboard::changed, this, [this, c](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard)
+            return;
+        // Our own data is at hand without a question to the display's owner.
+        if (c->ownsClipboard()) {
+            const QMimeData *m = c->mimeData();
+            m_paste.ownedByUs(m && m->hasFormat(clipMimeType()));
+        } else {
+            m_paste.ownedByAnother();
+        }
+        frame()->updateCommands();
+    });
 }
 
 void CDrawWnd::putOnClipboard(const std::vector<std::byte> &block)
@@ -210,8 +221,10 @@ bool CDrawWnd::runRangeCommand(int id)
         break;
     }
     case draw::cmd::Paste: {
+        // The user pastes: now the owner is asked for its formats.
         const QMimeData *m = QGuiApplication::clipboard()->mimeData();
-        if (!m || !m->hasFormat(clipMimeType()))
+        m_paste.asked(m && m->hasFormat(clipMimeType()));
+        if (!m_paste.offered())
             return true;
         const QByteArray bytes = m->data(clipMimeType());
         draw::ClipGeometry clip;
