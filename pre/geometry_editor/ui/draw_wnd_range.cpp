@@ -56,16 +56,22 @@ void refuse(const Outcome &o)
 void CDrawWnd::watchClipboard()
 {
     QClipboard *c = QGuiApplication::clipboard();
-    connect(c, &QClipboard::changed, this, [this, c](QClipboard::Mode mode) {
+    // Only on X11 are another owner's formats a question to that program; other platforms
+    // announce them with the change.
+    const bool askOwner = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto note = [this, c, askOwner] {
+        if (askOwner && !c->ownsClipboard()) {
+            m_paste.formatsNotAsked();
+            return;
+        }
+        const QMimeData *m = c->mimeData();
+        m_paste.formatsKnown(m && m->hasFormat(clipMimeType()));
+    };
+    note();
+    connect(c, &QClipboard::changed, this, [this, note](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard)
             return;
-        // Our own data is at hand without a question to the display's owner.
-        if (c->ownsClipboard()) {
-            const QMimeData *m = c->mimeData();
-            m_paste.ownedByUs(m && m->hasFormat(clipMimeType()));
-        } else {
-            m_paste.ownedByAnother();
-        }
+        note();
         frame()->updateCommands();
     });
 }
