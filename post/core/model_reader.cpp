@@ -225,18 +225,30 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
             if (n < 0 || n > m.nodeCount || (k < nodesOfType(e.type) && n == 0))
                 r.fail("element node " + std::to_string(n) + " out of range");
         }
+        // A solid element uses exactly its type's node rows: more nodes than the type has is
+        // another type written over it (its Gauss points would be weighed as the wrong shape).
+        for (int k = nodesOfType(e.type); k < 8 && nodesOfType(e.type) > 0; ++k)
+            if (e.nodes[std::size_t(k)] != 0)
+                r.fail("element type " + std::to_string(e.type) + " with " + std::to_string(k + 1) +
+                       " nodes or more");
     }
     if (m.nodeCount > 0)
         r.seek(msh::recordByte(coords));
     r.requireRecords(std::size_t(m.nodeCount), 8, "node");
     m.x.assign(std::size_t(m.nodeCount), 0.0f);
     m.y.assign(std::size_t(m.nodeCount), 0.0f);
+    bool onePoint = true;
     for (int n = 0; n < m.nodeCount; ++n) {
-        m.x[std::size_t(n)] = r.f32();
-        m.y[std::size_t(n)] = r.f32();
-        if (!std::isfinite(m.x[std::size_t(n)]) || !std::isfinite(m.y[std::size_t(n)]))
-            r.fail("node " + std::to_string(n + 1) + " has no finite coordinates");
+        const float x = r.f32(), y = r.f32();
+        if (!(std::fabs(x) <= kMaxNodeCoordinate) || !(std::fabs(y) <= kMaxNodeCoordinate))
+            r.fail("node " + std::to_string(n + 1) + " lies beyond any model");
+        m.x[std::size_t(n)] = x;
+        m.y[std::size_t(n)] = y;
+        onePoint = onePoint && x == m.x[0] && y == m.y[0];
     }
+    // The nodes of a mesh are apart: all of them at one point (all zero) is no mesh.
+    if (count > 0 && m.nodeCount > 1 && onePoint)
+        r.fail("every node at one point");
 }
 
 void ReadModel(PostModel &m, const ModelInputs &in)
@@ -282,6 +294,15 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     m.wireCount = h[dat::kNBolt];
     m.beamCount = h[dat::kNBeam];
     m.signClass = m.nonlinear != 0 ? -1 : m.analysisKind > 0 ? 1 : 0;
+    // The analysis words as the pre-processor writes them and the solver reads them: plane
+    // strain, plane stress or axisymmetric; a criterion 1-4, negative when elastic, 0 none; a
+    // modulus option 0-3. Anything else is no analysis the results could come from.
+    if (m.analysisType < 1 || m.analysisType > 3)
+        throw FormatError("analysis type " + std::to_string(m.analysisType) + " outside 1..3");
+    if (m.analysisKind < -4 || m.analysisKind > 4)
+        throw FormatError("analysis kind " + std::to_string(m.analysisKind) + " outside -4..4");
+    if (m.nonlinear < 0 || m.nonlinear > 3)
+        throw FormatError("modulus option " + std::to_string(m.nonlinear) + " outside 0..3");
     checkCount(m.elementCount, kMaxElements, "element");
     checkCount(m.nodeCount, kMaxNodes, "node");
     checkCount(m.materialCount, kMaxMaterials, "material");

@@ -35,6 +35,17 @@ struct ModelInputs
     std::vector<SourceValue> *trace = nullptr; // receives every number of the model read
 };
 
+// Bounds of what a sound file holds; beyond them a file contradicts itself and is refused.
+// Node coordinates: typed values stop at 1e7, but mirrors and rotations about far key points and
+// drawings imported at a scale take a model's points farther, up to any float the store keeps.
+// What no model can carry is a position whose products with another (lengths squared, areas)
+// leave single precision, in which the meshes are kept and drawn: beyond 1e18 they do.
+inline constexpr float kMaxNodeCoordinate = 1e18f;
+// Displacements: a converged step solves its equations in double and stores single precision.
+// With loads and lengths within the typed bound a displacement of 1e30 would take a modulus
+// below 1e-16, which no material has; damaged values sit at the float limit (3e38).
+inline constexpr float kMaxDisplacement = 1e30f;
+
 // Word `word` of 40-byte mesh record `record` (records counted from 0).
 std::int32_t meshWord(const Bytes &msh, int record, int word);
 float meshFloat(const Bytes &msh, int record, int word);

@@ -18,6 +18,7 @@
 #include "platform/testing/case_names.h"
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -289,10 +290,113 @@ INSTANTIATE_TEST_SUITE_P(
                         });
                     },
                     msg::DamagedModel},
+        // Damage that reads as numbers but contradicts the file's own data.
+        RefusalCase{"QuadrilateralTypedAsInfiniteElement",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 3); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"QuadrilateralTypedAsTriangle",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 2); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"EveryNodeAtZero",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) {
+                            for (std::size_t k = 0; k < 2 * 21; ++k)
+                                putF32(b, std::size_t(getI32(b, 44)) * 40 + 4 * k, 0.0f);
+                        });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"NodeCoordinateAtTheFloatLimit",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putF32(b, std::size_t(getI32(b, 44)) * 40 + 4, 3e38f); });
+                    },
+                    msg::DamagedModel},
+        RefusalCase{"DisplacementAtTheFloatLimit",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST", [](Bytes &b) {
+                            putF32(b, std::size_t(getI32(b, 40 + 12)) * 40 + 8, -3e38f);
+                        });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"DisplacementNaN",
+                    [](const std::string &p) {
+                        patchStream(p, "Quiva.RST", [](Bytes &b) {
+                            putF32(b, std::size_t(getI32(b, 40 + 12)) * 40 + 12, std::numeric_limits<float>::quiet_NaN());
+                        });
+                    },
+                    msg::DamagedResults},
+        RefusalCase{"AnalysisTypeOutsideItsSet",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 0, 4); }); },
+                    msg::DamagedModel},
+        RefusalCase{"AnalysisTypeZero",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 0, 0); }); },
+                    msg::DamagedModel},
+        RefusalCase{"CriterionOutsideItsSet",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 18, 5); }); },
+                    msg::DamagedModel},
+        RefusalCase{"ElasticCriterionOutsideItsSet",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 18, -5); }); },
+                    msg::DamagedModel},
+        RefusalCase{"ModulusOptionOutsideItsSet",
+                    [](const std::string &p) { patchStream(p, "Quiva.DAT", [](Bytes &b) { putI16(b, 16, 4); }); },
+                    msg::DamagedModel},
         RefusalCase{"NotACompoundFileAtAll",
                     [](const std::string &p) { writeBytes(p, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1, 0}); },
                     msg::OpenFailed}),
     kx::testing_support::CaseName{});
+
+// The bounds leave room: a node far out and a large displacement, both well inside any model
+// the store can hold and any analysis can give, still load.
+TEST(LoadResultFile, FarNodesAndLargeDisplacementsWithinTheBoundsLoad)
+{
+    solver::testing::TempDir dir;
+    const std::string path = dir.folder() + "far.pmxl";
+    writeBytes(path, fileBytes(SolvedModel::path(0)));
+    patchStream(path, "Quiva.MSH",
+                [](Bytes &b) { putF32(b, std::size_t(getI32(b, 44)) * 40, 1e17f); });
+    patchStream(path, "Quiva.RST",
+                [](Bytes &b) { putF32(b, std::size_t(getI32(b, 40 + 12)) * 40, 1e29f); });
+    const auto l = load(path);
+    ASSERT_TRUE(l->outcome.loaded) << (l->host.shown.empty() ? "" : l->host.shown[0].text);
+    EXPECT_EQ(l->model.x[0], 1e17f);
+    EXPECT_EQ(l->model.disp[0], 1e29f);
+}
+
+// Every analysed file the system itself makes loads, each step in both modes: the bundled
+// examples and the models the acceptance scripts analyse, solved as the driver solves them.
+TEST(LoadResultFile, ExamplesAndAcceptanceModelsLoadEveryStep)
+{
+    solver::testing::TempDir dir;
+    const std::string bin = KX_BIN_DIR, d = dir.folder();
+    ASSERT_EQ(std::system((bin + "/make_examples '" + d + "' > /dev/null").c_str()), 0);
+    std::vector<std::string> models = {d + "square_mesh.pmxl", d + "excavation.pmxl"};
+    // The acceptance fixtures exist in builds with windows only.
+    for (const char *fixture : {"beam_model", "contact_model", "band_model"}) {
+        if (!std::filesystem::exists(bin + "/" + fixture))
+            continue;
+        const std::string path = d + fixture + ".pmxl";
+        ASSERT_EQ(std::system((bin + "/" + fixture + " '" + path + "'").c_str()), 0) << fixture;
+        models.push_back(path);
+    }
+    for (const std::string &path : models) {
+        ASSERT_EQ(solveModelFile(path, 1), "") << path;
+        const auto first = load(path);
+        ASSERT_TRUE(first->outcome.loaded)
+            << path << ": " << (first->host.shown.empty() ? "" : first->host.shown[0].text);
+        for (int step = 1; step <= first->model.analysedSteps; ++step) {
+            ScriptedHost host;
+            HostScope scope(host);
+            PostModel m;
+            ASSERT_TRUE(LoadResultFile(m, path, LoadOptions{step}).loaded)
+                << path << " step " << step;
+            ASSERT_TRUE(changeResultMode(m, ResultMode::Strain)) << path << " step " << step;
+            EXPECT_TRUE(host.shown.empty()) << path;
+        }
+    }
+}
 
 // The three files of a plain data set taken from a solved model file.
 struct PlainSet

@@ -116,7 +116,7 @@ bool ReadStepResults(PostModel &m, const Bytes &rst, ResultParts parts)
                 cur.next(w);
                 for (int k = 0; k < layout::DisplacementsPerRecord && i + k < values; ++k) {
                     const float v = asFloat(w[k]);
-                    if (!std::isfinite(v))
+                    if (!(std::fabs(v) <= kMaxDisplacement))
                         return false;
                     m.disp[std::size_t(i + k)] = v;
                     largest = std::max(largest, std::fabs(v));

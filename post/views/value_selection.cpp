@@ -1,5 +1,6 @@
 #include "post/views/value_selection.h"
 
+#include "model/file/storage_access.h"
 #include "post/core/model_reader.h"
 #include "post/views/setting_text.h"
 
@@ -93,6 +94,25 @@ std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes)
     } catch (const FormatError &) {
         return std::nullopt;
     }
+}
+
+FoundSelection findSavedSelection(Storage &root)
+{
+    FoundSelection f;
+    std::optional<modelfile::Bytes> bytes;
+    try {
+        bytes = modelfile::readStream(root, kSelectionStream, kSelectionStream);
+    } catch (const modelfile::StorageFailure &) {
+        f.found = SavedSelectionFound::Damaged;
+        return f;
+    }
+    if (!bytes)
+        return f;
+    const std::optional<SavedSelection> s = readSelection(*bytes);
+    f.found = s ? SavedSelectionFound::Read : SavedSelectionFound::Damaged;
+    if (s)
+        f.selection = *s;
+    return f;
 }
 
 std::optional<std::vector<Element>> memberElements(const PostModel &m, int type,

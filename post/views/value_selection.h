@@ -11,6 +11,7 @@
 // element holding a node that shares its position with an earlier pick.
 
 #include "model/file/byte_io.h"
+#include "platform/compound_file/compound_file.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
 #include "post/views/axis_lines.h"
@@ -56,6 +57,18 @@ modelfile::Bytes writeSelection(const SavedSelection &s);
 // kMaxPicks points, more than kMaxCoincident coincident records, counts the stream's length does
 // not hold, bytes left over, or a position that is not a finite number.
 std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes);
+
+// What a model file holds as its saved selection: none, one that cannot be read (a damaged
+// stream or damaged contents), or the selection.
+enum class SavedSelectionFound { None, Damaged, Read };
+struct FoundSelection
+{
+    SavedSelectionFound found = SavedSelectionFound::None;
+    SavedSelection selection;
+};
+FoundSelection findSavedSelection(Storage &root);
+// String of the message that a saved selection is damaged.
+inline constexpr int kSelectionDamagedText = 4540;
 
 // The wire elements (`type` Bolt) or beam elements (Beam) in element order: from the element
 // table when it lists them (compound files), else read from the mesh data `mesh` of a plain data

@@ -5,6 +5,7 @@
 
 #include "post/views/value_selection.h"
 
+#include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
 #include "post/core/testing/post_fixtures.h"
 #include "solver/testing/solver_input_builder.h"
@@ -96,6 +97,25 @@ TEST_P(DamagedSelection, IsRefused)
     ASSERT_TRUE(readSelection(b));
     GetParam().damage(b);
     EXPECT_FALSE(readSelection(b));
+    // In a model file it is a damaged selection, not a missing one.
+    std::shared_ptr<Storage> root;
+    ASSERT_FALSE(Failed(StgCreateDocfileInMemory(root)));
+    modelfile::writeStreamCreate(*root, kSelectionStream, b, "");
+    EXPECT_EQ(findSavedSelection(*root).found, SavedSelectionFound::Damaged);
+}
+
+TEST(SavedSelection, AModelFileHoldsNoneOrTheSelection)
+{
+    std::shared_ptr<Storage> root;
+    ASSERT_FALSE(Failed(StgCreateDocfileInMemory(root)));
+    EXPECT_EQ(findSavedSelection(*root).found, SavedSelectionFound::None);
+    SavedSelection s;
+    s.kind = kPickBeam;
+    s.points = {{1, 1, 2}, {2, 3, 4}};
+    modelfile::writeStreamCreate(*root, kSelectionStream, writeSelection(s), "");
+    const FoundSelection f = findSavedSelection(*root);
+    EXPECT_EQ(f.found, SavedSelectionFound::Read);
+    EXPECT_EQ(f.selection, s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedSelection, ::testing::ValuesIn(kDamaged),

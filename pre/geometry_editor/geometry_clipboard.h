@@ -92,4 +92,26 @@ Outcome pasteGeometry(ModelData &s, const ClipGeometry &g, float x0, float y0, d
 // one) at the view's scale.
 double pasteTolerance(float scale);
 
+// Whether Paste is offered, decided without waiting on the clipboard's owner: where learning the
+// formats means asking the owner (X11), an owner that does not answer (stopped or busy) holds
+// the window until the request times out. Formats at hand (our own data, or a platform that
+// announces them with the change) are taken as they are; another owner's are asked only when
+// the user pastes, so until then its clipboard may hold a drawing (a second pre-processor's copy
+// does).
+class PasteAvailability
+{
+public:
+    // The clipboard changed and its formats are at hand: `drawing` is whether ours is among them.
+    void formatsKnown(bool drawing) { m_state = drawing ? State::Drawing : State::NoDrawing; }
+    // The clipboard changed to an owner that would have to be asked.
+    void formatsNotAsked() { m_state = State::NotAsked; }
+    // What a paste found when it asked the owner.
+    void asked(bool drawing) { formatsKnown(drawing); }
+    bool offered() const { return m_state != State::NoDrawing; }
+
+private:
+    enum class State { NotAsked, Drawing, NoDrawing };
+    State m_state = State::NotAsked;
+};
+
 } // namespace kx::pre::draw

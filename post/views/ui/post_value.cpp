@@ -439,24 +439,26 @@ bool CPostValue::saveSelection()
 bool CPostValue::loadSelection()
 {
     const std::string path = document().modelPath();
-    std::optional<modelfile::Bytes> bytes;
+    FoundSelection f;
+    bool opened = true;
     try {
-        auto root = modelfile::loadForUpdate(path, false);
-        bytes = modelfile::readStream(*root, kSelectionStream, path);
+        f = findSavedSelection(*modelfile::loadForUpdate(path, false));
     } catch (const std::exception &) {
-        bytes.reset();
+        opened = false;
     }
     closeLists();
-    const std::optional<SavedSelection> s =
-        bytes ? readSelection(*bytes) : std::optional<SavedSelection>{};
-    if (!s) {
-        // Nothing saved, or a damaged selection: an empty one.
+    if (!opened || f.found != SavedSelectionFound::Read) {
+        // Nothing to pick again: an empty selection, and the message says why.
         m_picks.clear();
         canvas()->update();
-        host().messageBox(kNothingSaved, kLoadCaption, mb::Ok | mb::IconExclamation);
+        const std::string why = !opened ? LoadStringFrom(1435)
+                                : f.found == SavedSelectionFound::Damaged
+                                    ? LoadStringFrom(kSelectionDamagedText)
+                                    : std::string(kNothingSaved);
+        host().messageBox(why, kLoadCaption, mb::Ok | mb::IconExclamation);
         return false;
     }
-    return pickAgain(*s);
+    return pickAgain(f.selection);
 }
 
 bool CPostValue::pickAgain(const SavedSelection &s)

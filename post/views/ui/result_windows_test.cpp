@@ -961,8 +961,11 @@ TEST_F(ValuesWindow, TheSelectionAndTheColumnFormatsSurviveSaveAndOpen)
     EXPECT_EQ(window->table()->grid()->core().GetColumn(4).precision, 3);
 }
 
-TEST_F(ValuesWindow, ADamagedSelectionOpensEmptyWithTheMessage)
+TEST_F(ValuesWindow, ADamagedSelectionOpensEmptySayingItIsDamaged)
 {
+    QFile table(KX_SOURCE_DIR "/post/resources/post_strings.txt");
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    registerStringTableText(table.readAll().toStdString());
     click(3, false);
     click(13, true);
     ASSERT_TRUE(window->saveSelection());
@@ -970,13 +973,19 @@ TEST_F(ValuesWindow, ADamagedSelectionOpensEmptyWithTheMessage)
     damaged[4] = 0xFF; // a count far beyond the stream
     post::testing::replaceStream(file.path, kSelectionStream, damaged);
     ScriptedHost host;
-    host.boxAnswers = {id::Ok};
+    host.boxAnswers = {id::Ok, id::Ok};
     HostScope scope(host);
     EXPECT_FALSE(window->loadSelection());
     EXPECT_TRUE(window->picks().picks().empty());
     EXPECT_EQ(window->table(), nullptr);
     ASSERT_EQ(host.shown.size(), 1u);
-    EXPECT_EQ(host.shown[0].text, "選択領域が保存されていません。");
+    EXPECT_EQ(host.shown[0].text, "保存された選択状態が壊れているため、読み込めません。");
+
+    // Without a saved selection the message says that none is saved.
+    post::testing::writeBytes(file.path, post::testing::fileBytes(SolvedFiles::get().excavation));
+    EXPECT_FALSE(window->loadSelection());
+    ASSERT_EQ(host.shown.size(), 2u);
+    EXPECT_EQ(host.shown[1].text, "選択領域が保存されていません。");
 }
 
 TEST_F(ValuesWindow, OnePickIsNoSelectionToSave)

@@ -120,6 +120,7 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
     buildCommands();
     buildMenus();
     buildPalette();
+    watchClipboard();
     connect(frame->mdiArea(), &QMdiArea::subWindowActivated, this,
             [this](QMdiSubWindow *w) { activated(w == this); });
 }

@@ -7,6 +7,7 @@
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/geometry_editor/division.h"
 #include "pre/geometry_editor/draw_controller.h"
+#include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/ui/draw_command_table.h"
 
 #include <QImage>
@@ -112,8 +113,11 @@ private:
     void paintRangeReadouts(QPainter &p) const;
     draw::Preview rangeToolPreview() const;
     void endRangeTool();
-    bool clipboardHasDrawing() const;
+    // Paste's state follows the clipboard's change notices; it never waits on the owner.
+    void watchClipboard();
+    bool clipboardHasDrawing() const { return m_paste.offered(); }
     void putOnClipboard(const std::vector<std::byte> &block);
+    draw::PasteAvailability m_paste;
     void askMirrorAxis();
     // The mirror axis direction chosen last, typed or asked; the next mirror copy starts there.
     bool m_mirrorAxisVertical = true;

@@ -53,10 +53,27 @@ void refuse(const Outcome &o)
 
 } // namespace
 
-bool CDrawWnd::clipboardHasDrawing() const
+void CDrawWnd::watchClipboard()
 {
-    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
-    return m && m->hasFormat(clipMimeType());
+    QClipboard *c = QGuiApplication::clipboard();
+    // Only on X11 are another owner's formats a question to that program; other platforms
+    // announce them with the change.
+    const bool askOwner = QGuiApplication::platformName() == QLatin1String("xcb");
+    const auto note = [this, c, askOwner] {
+        if (askOwner && !c->ownsClipboard()) {
+            m_paste.formatsNotAsked();
+            return;
+        }
+        const QMimeData *m = c->mimeData();
+        m_paste.formatsKnown(m && m->hasFormat(clipMimeType()));
+    };
+    note();
+    connect(c, &QClipboard::changed, this, [this, note](QClipboard::Mode mode) {
+        if (mode != QClipboard::Clipboard)
+            return;
+        note();
+        frame()->updateCommands();
+    });
 }
 
 void CDrawWnd::putOnClipboard(const std::vector<std::byte> &block)
@@ -210,8 +227,10 @@ bool CDrawWnd::runRangeCommand(int id)
         break;
     }
     case draw::cmd::Paste: {
+        // The user pastes: now the owner is asked for its formats.
         const QMimeData *m = QGuiApplication::clipboard()->mimeData();
-        if (!m || !m->hasFormat(clipMimeType()))
+        m_paste.asked(m && m->hasFormat(clipMimeType()));
+        if (!m_paste.offered())
             return true;
         const QByteArray bytes = m->data(clipMimeType());
         draw::ClipGeometry clip;
