@@ -29,8 +29,9 @@
 
 namespace kx::ipc {
 
-// The shared memory. Each side writes only its own half; each half has its own cache line, so
-// that polling one never slows the writer of the other.
+// The shared memory. Each side writes only its own half (but for the other's sleeping flag, which
+// its waker clears); each half has its own cache line, so that reading one seldom slows the
+// writer of the other.
 struct ChannelRecord
 {
     std::atomic<uint32_t> msg;
