@@ -10,6 +10,10 @@
 // protocol's messages themselves, also given per message ("per msg", in microseconds), and
 // "ratio" is followed against alone: what a watched analysis costs over the solver alone. The
 // load of the machine is printed before and after, as the figures depend on it.
+//
+// run_progress_bench [ROUNDS] [quiet|busy|both]: "busy" measures the same with as many busy
+// processes as the machine has processors spinning beside the runs (a user who starts an
+// analysis while other programs compute); "both" (the default) gives both tables.
 
 #include "driver/run/solver_run.h"
 #include "model/file/model_file_layout.h"
@@ -32,7 +36,13 @@
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,31 +122,55 @@ double messageMicroseconds(int messages, kx::ipc::WindowConnection::Transport tr
     return 1e6 * std::chrono::duration<double>(Clock::now() - t0).count() / messages;
 }
 
+// As many processes as processors, each spinning until the machine is quiet again.
+class BusyMachine
+{
+public:
+    BusyMachine()
+    {
+        const unsigned n = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < n; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                // Never left spinning should the bench itself end early.
+                ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+                volatile unsigned long spin = 0;
+                for (;;)
+                    spin = spin + 1;
+            }
+            if (pid > 0)
+                m_children.push_back(pid);
+        }
+    }
+    ~BusyMachine()
+    {
+        for (pid_t pid : m_children)
+            ::kill(pid, SIGKILL);
+        for (pid_t pid : m_children)
+            ::waitpid(pid, nullptr, 0);
+    }
+    BusyMachine(const BusyMachine &) = delete;
+    BusyMachine &operator=(const BusyMachine &) = delete;
+    std::size_t size() const { return m_children.size(); }
+
+private:
+    std::vector<pid_t> m_children;
+};
+
 double median(std::vector<double> v)
 {
+    if (v.empty())
+        return 0;
     std::sort(v.begin(), v.end());
     const std::size_t m = v.size() / 2;
     return v.size() % 2 ? v[m] : 0.5 * (v[m - 1] + v[m]);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// One table: the three runs on N x N blocks for each N; the ratios of followed against alone go
+// into `ratios`.
+int measure(const fs::path &dir, int rounds, std::vector<std::pair<int, double>> &ratios)
 {
-    const fs::path dir =
-        fs::temp_directory_path() / ("kx-run-bench-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir / "work");
     const std::string solver = KX_BIN_DIR "/Solver";
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
-                loadAverage().c_str(), std::thread::hardware_concurrency());
-    using Transport = kx::ipc::WindowConnection::Transport;
-    std::printf("a message between two threads of one process: round trip %.2f us through the "
-                "socket, %.2f us through shared memory; sent ahead (the solver's progress) "
-                "%.3f us\n",
-                messageMicroseconds(20000, Transport::Socket),
-                messageMicroseconds(200000, Transport::SharedMemory),
-                messageMicroseconds(1000000, Transport::SharedMemory, true));
     std::printf("%4s %7s %8s %10s %11s %11s %11s %9s %9s %9s %8s %6s\n", "N", "NELEM", "msgs",
                 "refreshes", "followed", "ignored", "alone", "handling", "cpu", "messages",
                 "per msg", "ratio");
@@ -169,13 +203,14 @@ int main(int argc, char **argv)
                 const auto t0 = Clock::now();
                 kx::run::SolverRun run(s, &seen);
                 const kx::run::RunResult r = run.start() ? run.wait() : run.result();
-                messages = run.messagesHandled();
-                (follow ? followed : ignored)
-                    .push_back(std::chrono::duration<double>(seen.ready - t0).count());
-                (follow ? followedCpu : ignoredCpu).push_back(controllerCpuSeconds() - c0);
-                if (follow)
-                    refreshes = seen.refreshes;
-                if (!r.succeeded()) {
+                if (r.succeeded()) {
+                    messages = run.messagesHandled();
+                    (follow ? followed : ignored)
+                        .push_back(std::chrono::duration<double>(seen.ready - t0).count());
+                    (follow ? followedCpu : ignoredCpu).push_back(controllerCpuSeconds() - c0);
+                    if (follow)
+                        refreshes = seen.refreshes;
+                } else {
                     std::fprintf(stderr,
                                  "N = %d: the run did not succeed (outcome %d, code %d) %s\n", n,
                                  int(r.outcome), r.errorCode, r.detail.c_str());
@@ -201,8 +236,54 @@ int main(int argc, char **argv)
             "%4d %7d %8ld %10ld %10.3fs %10.3fs %10.3fs %8.1f%% %8.1f%% %8.1f%% %6.1fus %6.2f\n", n,
             n * n, messages, refreshes, mf, mi, mw, 100.0 * (mf - mi) / mi, 100.0 * (cf - ci) / mi,
             100.0 * (mi - mw) / mw, 1e6 * (mi - mw) / double(messages), mf / mw);
+        ratios.emplace_back(n, mf / mw);
     }
-    std::printf("load average after: %s\n", loadAverage().c_str());
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("kx-run-bench-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "work");
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const std::string mode = argc > 2 ? argv[2] : "both";
+    if (mode != "quiet" && mode != "busy" && mode != "both") {
+        std::fprintf(stderr, "usage: run_progress_bench [ROUNDS] [quiet|busy|both]\n");
+        return 2;
+    }
+    std::printf("%d interleaved rounds, medians; load average %s (%u processors)\n", rounds,
+                loadAverage().c_str(), std::thread::hardware_concurrency());
+    using Transport = kx::ipc::WindowConnection::Transport;
+    std::printf("a message between two threads of one process: round trip %.2f us through the "
+                "socket, %.2f us through shared memory; sent ahead (the solver's progress) "
+                "%.3f us\n",
+                messageMicroseconds(20000, Transport::Socket),
+                messageMicroseconds(20000, Transport::SharedMemory),
+                messageMicroseconds(1000000, Transport::SharedMemory, true));
+    int status = 0;
+    std::vector<std::pair<std::string, std::vector<std::pair<int, double>>>> summary;
+    for (const char *m : {"quiet", "busy"}) {
+        if (mode != "both" && mode != m)
+            continue;
+        std::vector<std::pair<int, double>> ratios;
+        if (std::strcmp(m, "busy") == 0) {
+            const BusyMachine busy;
+            std::printf("busy: %zu busy processes beside the runs\n", busy.size());
+            status |= measure(dir, rounds, ratios);
+        } else {
+            std::printf("quiet: nothing of ours beside the runs\n");
+            status |= measure(dir, rounds, ratios);
+        }
+        summary.emplace_back(m, ratios);
+    }
+    std::printf("watched/alone:");
+    for (const auto &[m, ratios] : summary)
+        for (const auto &[n, ratio] : ratios)
+            std::printf(" %s N=%d %.2f;", m.c_str(), n, ratio);
+    std::printf("\nload average after: %s\n", loadAverage().c_str());
     fs::remove_all(dir);
     return status;
 }

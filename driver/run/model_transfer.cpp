@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::run {
 
@@ -100,6 +104,40 @@ Bytes relayRecords(const Bytes &source, std::size_t from, std::size_t to)
 
 } // namespace
 
+std::string modelFolder(const std::string &modelPath)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(modelPath, ec), ec);
+    const fs::path folder = (ec ? fs::path(modelPath) : resolved).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+ModelWriteProblem modelWriteProblem(const std::string &modelPath)
+{
+    // The results replace the model through a new file beside it, so the folder must take one.
+    // A folder without any write bit is read-only even for the superuser, as such a file is.
+    const std::string folder = modelFolder(modelPath);
+    struct stat st
+    {
+    };
+    if (::stat(folder.c_str(), &st) == 0 && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                                             ::access(folder.c_str(), W_OK | X_OK) != 0))
+        return ModelWriteProblem::FolderReadOnly;
+    if (platform::mayReplaceFile(modelPath) != 0)
+        return ModelWriteProblem::FileReadOnly;
+    return ModelWriteProblem::None;
+}
+
+ModelNotWritable::ModelNotWritable(ModelWriteProblem problem, const std::string &modelPath)
+    : TransferError(problem == ModelWriteProblem::FolderReadOnly
+                        ? "the folder of the model file cannot be written: " +
+                              modelFolder(modelPath)
+                        : "the model file cannot be written: " + modelPath,
+                    STG_E_ACCESSDENIED, modelPath),
+      m_problem(problem)
+{}
+
 int16_t normalResultLayout(int32_t setting)
 {
     return setting == 1 ? 1 : 0;
@@ -110,9 +148,9 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
 {
     // The results are stored back into the model: a file that may not be written is refused now,
     // not after the whole analysis.
-    if (platform::mayReplaceFile(modelPath) != 0)
-        throw TransferError("the model file cannot be written: " + modelPath, STG_E_ACCESSDENIED,
-                            modelPath);
+    if (const ModelWriteProblem problem = modelWriteProblem(modelPath);
+        problem != ModelWriteProblem::None)
+        throw ModelNotWritable(problem, modelPath);
     const modelfile::StoragePtr root = openModel(modelPath, STGM_READ | STGM_SHARE_DENY_WRITE);
     writeFile(work.dataPath(), requiredStream(*root, layout::kSolverData, modelPath));
     writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));

@@ -19,6 +19,29 @@ public:
     using InputError::InputError;
 };
 
+// Why the results of a run could not be stored back into the model file: told before the run, so
+// that nobody waits for an analysis whose results would be lost.
+enum class ModelWriteProblem {
+    None,
+    FileReadOnly,   // the model file may not be written
+    FolderReadOnly, // its folder cannot take the new file that replaces it
+};
+ModelWriteProblem modelWriteProblem(const std::string &modelPath);
+
+// A model file whose results could not be stored: refused before the run.
+class ModelNotWritable : public TransferError
+{
+public:
+    ModelNotWritable(ModelWriteProblem problem, const std::string &modelPath);
+    ModelWriteProblem problem() const { return m_problem; }
+
+private:
+    ModelWriteProblem m_problem;
+};
+
+// The folder that holds the model file (through links, where the replacement is written).
+std::string modelFolder(const std::string &modelPath);
+
 // The result layout versions that both sides read alike: 1 (44-byte records) and 0 (40-byte
 // records). Any other setting means 40-byte records, and the solver is told 0 so that it agrees.
 int16_t normalResultLayout(int32_t setting);
@@ -37,7 +60,7 @@ struct CopyOutInfo
 
 // Copies "Quiva.DAT" and "Quiva.MSH" byte for byte and "Quiva.RST" record by record into the
 // work set, re-laid from the model's layout to `resultLayout` (a 40-byte record gets four zero
-// bytes, a 44-byte record loses its last four). Throws TransferError.
+// bytes, a 44-byte record loses its last four). Throws TransferError, ModelNotWritable first.
 CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work,
                                int16_t resultLayout);
 

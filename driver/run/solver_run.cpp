@@ -1,5 +1,8 @@
 #include "driver/run/solver_run.h"
 
+#include "driver/run/run_strings.h"
+#include "platform/text/number_text.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -89,6 +92,10 @@ bool SolverRun::start()
     m_work = std::move(*work);
     try {
         m_copy = copyOutSolverInput(m_settings.modelPath, m_work, m_layout);
+    } catch (const ModelNotWritable &e) {
+        if (e.problem() == ModelWriteProblem::FolderReadOnly)
+            return fail(RunOutcome::ModelFolderReadOnly, modelFolder(m_settings.modelPath));
+        return fail(RunOutcome::ModelReadOnly, m_settings.modelPath);
     } catch (const TransferError &e) {
         return fail(RunOutcome::InputFailed, e.what());
     }
@@ -135,7 +142,8 @@ void SolverRun::follow()
             killed = true;
         } else if (!m_inHandler && now - m_lastActivity.load() > m_settings.hangTimeout.count()) {
             killed = true;
-            failure = RunOutcome::Hung;
+            // A solver stopped by a signal (by the user or a debugger) did not fail: say so.
+            failure = m_process.stopped() ? RunOutcome::Suspended : RunOutcome::Hung;
         }
         if (killed) {
             m_process.terminate(1s);
@@ -284,27 +292,35 @@ std::string outcomeText(const RunResult &result, const RunSettings &settings)
     switch (result.outcome) {
     case RunOutcome::StartFailed:
         if (settings.kind == ControllerKind::Driver)
-            return "Solver の起動に失敗しました。";
-        return "ソルバーの起動に失敗しました。以下のファイルを確認してください。\nSolver：" +
-               settings.solverProgram + "\nData:" + settings.modelPath;
+            return runText(runstr::DriverStartFailed);
+        return platform::formatC(runText(runstr::PreStartFailed).c_str(),
+                                 settings.solverProgram.c_str(), settings.modelPath.c_str());
     case RunOutcome::NoWorkName:
     case RunOutcome::InputFailed:
-        return "解析用の作業ファイルを作成できません。\n" + result.detail;
+        return platform::formatC(runText(runstr::WorkFilesFailed).c_str(), result.detail.c_str());
     case RunOutcome::StoreFailed:
-        return "解析結果をモデルファイルに保存できませんでした。\n" + result.detail;
+        return platform::formatC(runText(runstr::StoreFailed).c_str(), result.detail.c_str());
+    case RunOutcome::ModelReadOnly:
+        return platform::formatC(runText(runstr::ModelReadOnly).c_str(), result.detail.c_str());
+    case RunOutcome::ModelFolderReadOnly:
+        return platform::formatC(runText(runstr::ModelFolderReadOnly).c_str(),
+                                 result.detail.c_str());
     case RunOutcome::Hung:
-        return "ソルバーが応答しないため終了させました。";
+        return runText(runstr::Hung);
+    case RunOutcome::Suspended:
+        return platform::formatC(
+            runText(runstr::StoppedProcess).c_str(),
+            static_cast<int>(
+                std::chrono::ceil<std::chrono::seconds>(settings.hangTimeout).count()));
     case RunOutcome::LinkBroken:
-        return "ソルバーとの通信が途中で途切れたため、ソルバーを終了させました。";
+        return runText(runstr::LinkBroken);
     case RunOutcome::SolverEnded:
         // Nothing the solver said explains the end: say how the process ended.
         if (!result.exitStatus)
             return {};
         if (*result.exitStatus >= 128)
-            return "ソルバーが異常終了しました。(シグナル " +
-                   std::to_string(*result.exitStatus - 128) + ")";
-        return "ソルバーが解析を終えずに終了しました。(終了コード " +
-               std::to_string(*result.exitStatus) + ")";
+            return platform::formatC(runText(runstr::Signalled).c_str(), *result.exitStatus - 128);
+        return platform::formatC(runText(runstr::EndedEarly).c_str(), *result.exitStatus);
     default:
         return {};
     }

@@ -55,16 +55,19 @@ struct RunSettings
 };
 
 enum class RunOutcome {
-    Succeeded,   // the solver reported success and ended; results stored, model analysed
-    SolverError, // the solver reported an error code and ended
-    Stopped,     // ended on the user's request
-    SolverEnded, // the solver ended (or crashed) without success and without an error code
-    Hung,        // the solver stopped answering and was killed
-    LinkBroken,  // the solver broke off in the middle of a message and was killed
-    NoWorkName,  // no work set could be made
-    InputFailed, // the solver input could not be copied out of the model file
-    StartFailed, // the solver program could not be started
-    StoreFailed, // the results could not be stored back into the model file
+    Succeeded,           // the solver reported success and ended; results stored, model analysed
+    SolverError,         // the solver reported an error code and ended
+    Stopped,             // ended on the user's request
+    SolverEnded,         // the solver ended (or crashed) without success and without an error code
+    Hung,                // the solver stopped answering and was killed
+    Suspended,           // the same, its process found stopped by a signal (SIGSTOP) when killed
+    LinkBroken,          // the solver broke off in the middle of a message and was killed
+    NoWorkName,          // no work set could be made
+    InputFailed,         // the solver input could not be copied out of the model file
+    StartFailed,         // the solver program could not be started
+    StoreFailed,         // the results could not be stored back into the model file
+    ModelReadOnly,       // the model file may not be written: no solver started
+    ModelFolderReadOnly, // the model's folder cannot take the results: no solver started
 };
 
 struct [[nodiscard]] RunResult

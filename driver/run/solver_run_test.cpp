@@ -284,6 +284,69 @@ TEST(OutcomeText, SaysHowASolverEndedThatGaveNoReason)
     EXPECT_EQ(outcomeText(r, {}), "ソルバーが解析を終えずに終了しました。(終了コード 1)");
 }
 
+// A run whose results could not be stored is refused before the solver starts, with the cause
+// in words: the model file, or its folder, cannot be written (not the work files).
+struct ReadOnlyCase
+{
+    const char *name;
+    std::filesystem::perms file, folder;
+    const char *says;
+};
+
+class ReadOnlyModelTest : public SolverRunTest, public ::testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+TEST_P(ReadOnlyModelTest, StartsNoSolverAndNamesTheCause)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = dir.file("models");
+    fs::create_directory(folder);
+    RunSettings s = settings();
+    s.modelPath = (folder / "model.pmxl").string();
+    writeModel(s.modelPath, plainModel());
+    fs::permissions(s.modelPath, GetParam().file);
+    fs::permissions(folder, GetParam().folder);
+    FakeSolverScript fake(dir, successScript());
+    const RunResult r = runSolver(s);
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
+    const std::string text = outcomeText(r, s);
+    EXPECT_NE(text.find(GetParam().says), std::string::npos) << text;
+    EXPECT_EQ(text.find("作業ファイル"), std::string::npos) << text;
+    EXPECT_TRUE(workFolderEmpty());
+}
+
+constexpr auto kReadOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+constexpr auto kReadOnlyFolder = kReadOnly | std::filesystem::perms::owner_exec;
+constexpr auto kWritable = kReadOnly | std::filesystem::perms::owner_write;
+constexpr auto kWritableFolder = kReadOnlyFolder | std::filesystem::perms::owner_write;
+
+INSTANTIATE_TEST_SUITE_P(Models, ReadOnlyModelTest,
+                         ::testing::Values(ReadOnlyCase{"FileReadOnly", kReadOnly, kWritableFolder,
+                                                        "モデルファイルが読み取り専用"},
+                                           ReadOnlyCase{"FolderReadOnly", kWritable,
+                                                        kReadOnlyFolder, "フォルダに書き込めない"},
+                                           ReadOnlyCase{"BothReadOnly", kReadOnly, kReadOnlyFolder,
+                                                        "フォルダに書き込めない"}),
+                         kx::testing_support::CaseName{});
+
+// A solver stopped by a signal (SIGSTOP) answers no more: it is ended after the hang time, and
+// the text says that it was stopped and ended, not that it ended by itself on some signal.
+TEST_F(SolverRunTest, AStoppedSolverIsEndedAfterTheHangTimeAndSaidSo)
+{
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "stop");
+    RunSettings s = settings();
+    s.hangTimeout = 2s;
+    const RunResult r = runSolver(s);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_EQ(r.exitStatus, 128 + SIGKILL);
+    EXPECT_EQ(outcomeText(r, s),
+              "ソルバーが一時停止されたまま 2 秒間応答しないため終了させました。");
+    EXPECT_TRUE(workFolderEmpty());
+}
+
 TEST_F(SolverRunTest, AModelWithoutSolverInputStartsNoSolver)
 {
     writeModel(model, {{layout::kFileVersion, int16Bytes(7)}});

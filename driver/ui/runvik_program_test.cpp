@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/wait.h>
 
 namespace kx::ui {
@@ -75,6 +76,30 @@ TEST(RunvikProgramTest, BoxesWithoutAScreenGoToTheConsoleAndNeverWait)
         EXPECT_NE(testing_support::readBytes(console).find(c.text), std::string::npos) << c.name;
         EXPECT_NE(readModelStream(model, layout::kHeaderSignature), std::string("TKP4", 5));
     }
+}
+
+// A model in a folder that cannot be written: the driver says so before any analysis, instead of
+// blaming its work files.
+TEST(RunvikProgramTest, AModelInAReadOnlyFolderIsRefusedWithItsCause)
+{
+    namespace fs = std::filesystem;
+    TempDir dir;
+    EnvScope config("XDG_CONFIG_HOME", dir.file("config"));
+    const fs::path folder = dir.file("models");
+    fs::create_directory(folder);
+    const std::string model = (folder / "m.pmxl").string();
+    const std::string console = dir.file("console.txt");
+    writeModel(model, plainModel());
+    FakeSolverScript fake(dir, msg(P::WM_SOLV_GETRSTVER) + "exit 0");
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(runvik(model + " 0 " + binProgram("fake_solver"), console), DriverFailed);
+    fs::permissions(folder, fs::perms::owner_all);
+    const std::string said = testing_support::readBytes(console);
+    EXPECT_NE(said.find("モデルファイルのあるフォルダに書き込めないため"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find(folder.string()), std::string::npos) << said;
+    EXPECT_EQ(said.find("作業ファイル"), std::string::npos) << said;
+    EXPECT_TRUE(fake.lines().empty()) << "a solver was started";
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #pragma once
 // Window messages of one kept connection carried through memory shared by the sender and the
-// holder of the window instead of through the socket: a message costs a few stores and loads
-// while the other side is polling, and a futex wake-up when it sleeps. The socket stays open
-// beside it, for the peer checks and to learn that the other side has gone.
+// holder of the window instead of through the socket: a message costs a few stores and loads, and
+// a futex wake-up only when the other side sleeps. Neither side polls: each sleeps in the kernel
+// on a word of the shared memory as soon as it finds nothing to do, so that a holder that waits
+// for a streaming sender takes no processor from it (on a busy machine they share one). The
+// socket stays open beside it, for the peer checks and to learn that the other side has gone.
 //
 // The sender makes the memory (a sealed memfd that cannot shrink under the holder) and offers it
 // with a message record that carries the descriptor; the holder answers 1 when it takes it. From
@@ -12,7 +14,8 @@
 // posted message is taken before it is handled, so that its sender only waits for the holder to
 // pick it up. A message sent ahead is not waited for at all: its sender goes on at once with the
 // holder's standing answer, the reply to the last such message the holder handled, so that a
-// stream of "go on or stop" messages (progress) costs no round trip. A non-zero answer means
+// stream of "go on or stop" messages (progress) costs no round trip; a sleeping holder is woken
+// for them only once a batch waits, so that a stream costs few wake-ups. A non-zero answer means
 // stop: the holder handles no message sent ahead after the first one it answers non-zero, and
 // the sender, before any message it waits for, drains the ring and stops if the answer is
 // non-zero; so the holder sees exactly what it would have seen had each been waited for.
@@ -26,8 +29,9 @@
 
 namespace kx::ipc {
 
-// The shared memory. Each side writes only its own half; each half has its own cache line, so
-// that polling one never slows the writer of the other.
+// The shared memory. Each side writes only its own half (but for the other's sleeping flag, which
+// its waker clears); each half has its own cache line, so that reading one seldom slows the
+// writer of the other.
 struct ChannelRecord
 {
     std::atomic<uint32_t> msg;
@@ -36,8 +40,13 @@ struct ChannelRecord
     std::atomic<uint32_t> flags; // FlagWantsReply, ChannelFlagAhead
 };
 
-// Message n lives in ring[n % kChannelRing] until the holder has taken it.
-inline constexpr uint32_t kChannelRing = 64;
+// Message n lives in ring[n % kChannelRing] until the holder has taken it. The ring is long
+// enough that a streaming sender does not fill it while a holder woken for a batch gets a
+// processor.
+inline constexpr uint32_t kChannelRing = 1024;
+// A sleeping holder is woken once this many messages sent ahead wait for it; fewer are taken at
+// its next look (kPeerCheckInterval at the latest) or before any message waited for.
+inline constexpr uint32_t kChannelBatch = kChannelRing / 8;
 // A message sent ahead: its reply becomes the holder's standing answer.
 inline constexpr uint32_t ChannelFlagAhead = 0x100;
 
@@ -54,15 +63,14 @@ struct alignas(64) ChannelMemory
     // Read by the sender at every message sent ahead, written only when it changes: a line of
     // its own stays in the sender's cache.
     alignas(64) std::atomic<uint32_t> standing;
+    // Written by the sender before it sleeps: the number it waits to see taken, so that the
+    // holder wakes it once for a batch of room instead of for every message it takes.
+    alignas(64) std::atomic<uint32_t> senderWaitsFor;
 };
 static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
-// A side that polls for the other: first with the processor's pause, as long as an answer takes
-// when both sides run at once; then yielding the processor, since on a busy machine both often
-// share one and the other side waits for it; then asleep in the kernel, waking at intervals to
-// see whether the other side is still there.
-inline constexpr std::chrono::nanoseconds kPauseBeforeYield{500};
-inline constexpr std::chrono::microseconds kYieldBeforeSleep{200};
+// A side that waits for the other sleeps in the kernel at once, and wakes at this interval to
+// see whether the other side is still there (a killed peer never wakes it).
 inline constexpr std::chrono::milliseconds kPeerCheckInterval{20};
 
 class SharedChannel
@@ -92,7 +100,7 @@ public:
     // before it took or answered the message.
     bool send(const MessageRecord &m, int32_t *reply, const StillThere &holderThere);
     // Sender: one message sent ahead; `standing` gets the holder's standing answer. Waits only
-    // while the ring is full; false when the holder has gone meanwhile.
+    // when the ring is full, until half of it is free; false when the holder has gone meanwhile.
     bool sendAhead(const MessageRecord &m, int32_t *standing, const StillThere &holderThere);
     // Sender: waits until the holder has taken every message and gives the standing answer;
     // false when the holder has gone first.

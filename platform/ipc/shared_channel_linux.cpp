@@ -3,38 +3,22 @@
 
 #include "platform/ipc/shared_channel.h"
 
-#include <cerrno>
 #include <ctime>
 #include <new>
 
 #include <fcntl.h>
 #include <linux/futex.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 namespace kx::ipc {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A page: the whole mapping, sealed at this size.
-constexpr std::size_t kMappingSize = 4096;
-static_assert(sizeof(ChannelMemory) <= kMappingSize);
-
-void pause()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    _mm_pause();
-#endif
-}
+// Whole pages: the mapping, sealed at this size.
+constexpr std::size_t kMappingSize = (sizeof(ChannelMemory) + 4095) / 4096 * 4096;
 
 // The memory is shared between processes: the futexes are not private to this one.
 void futexWait(std::atomic<uint32_t> &word, uint32_t old, std::chrono::milliseconds limit)
@@ -50,29 +34,15 @@ void futexWake(std::atomic<uint32_t> &word)
     ::syscall(SYS_futex, reinterpret_cast<uint32_t *>(&word), FUTEX_WAKE, 1, nullptr, nullptr, 0);
 }
 
-// Waits until `word` is no longer `old`; false when `stillThere` says to stop waiting. The
-// sleeping flag and the word are each stored before the other is read (both sequentially
+// Waits asleep until `word` is no longer `old`; false when `stillThere` says to stop waiting.
+// The sleeping flag and the word are each stored before the other is read (both sequentially
 // consistent), so that a change is never published while the waiter goes to sleep unseen.
 bool waitForChange(std::atomic<uint32_t> &word, uint32_t old, std::atomic<uint32_t> &sleeping,
                    const SharedChannel::StillThere &stillThere)
 {
-    const auto start = Clock::now();
-    for (unsigned i = 1;; ++i) {
+    for (;;) {
         if (word.load(std::memory_order_acquire) != old)
             return true;
-        if (i % 16 != 0) {
-            pause();
-            continue;
-        }
-        const auto spent = Clock::now() - start;
-        if (spent < kPauseBeforeYield)
-            pause();
-        else if (spent < kYieldBeforeSleep)
-            ::sched_yield();
-        else
-            break;
-    }
-    for (;;) {
         if (!stillThere())
             return word.load(std::memory_order_acquire) != old; // a last change still counts
         sleeping.store(1);
@@ -82,16 +52,21 @@ bool waitForChange(std::atomic<uint32_t> &word, uint32_t old, std::atomic<uint32
         }
         futexWait(word, old, kPeerCheckInterval);
         sleeping.store(0);
-        if (word.load(std::memory_order_acquire) != old)
-            return true;
     }
 }
 
-void publish(std::atomic<uint32_t> &word, uint32_t value, std::atomic<uint32_t> &sleeping)
+// Wakes a side that sleeps on `word`. The waker clears the flag, so that the messages that follow
+// before the sleeper runs again cost no further wake-up.
+void wakeIfSleeping(std::atomic<uint32_t> &word, std::atomic<uint32_t> &sleeping)
 {
-    word.store(value);
-    if (sleeping.load() != 0)
+    if (sleeping.load() != 0 && sleeping.exchange(0) != 0)
         futexWake(word);
+}
+
+// Message numbers wrap: `number` is at or past `target`.
+bool reached(uint32_t number, uint32_t target)
+{
+    return static_cast<int32_t>(number - target) >= 0;
 }
 
 } // namespace
@@ -175,8 +150,8 @@ bool SharedChannel::waitTaken(uint32_t number, const StillThere &holderThere)
         if (m_number - t <= m_number - number)
             return true;
         // A holder may sleep on messages sent ahead that nobody woke it for.
-        if (mem.holderSleeping.load() != 0)
-            futexWake(mem.sent);
+        wakeIfSleeping(mem.sent, mem.holderSleeping);
+        mem.senderWaitsFor.store(number);
         if (!waitForChange(mem.taken, t, mem.senderSleeping, holderThere))
             return false;
     }
@@ -186,26 +161,25 @@ bool SharedChannel::waitTaken(uint32_t number, const StillThere &holderThere)
 bool SharedChannel::write(const MessageRecord &m, uint32_t flags, const StillThere &holderThere)
 {
     ChannelMemory &mem = *m_memory;
-    if (m_number - m_known >= kChannelRing && !waitTaken(m_number - kChannelRing + 1, holderThere))
+    // A full ring waits until half of it is free: one wake-up for many messages.
+    if (m_number - m_known >= kChannelRing &&
+        !waitTaken(m_number - kChannelRing / 2 + 1, holderThere))
         return false;
     ChannelRecord &r = mem.ring[(m_number + 1) % kChannelRing];
     r.msg.store(m.msg, std::memory_order_relaxed);
     r.wParam.store(static_cast<uint32_t>(m.wParam), std::memory_order_relaxed);
     r.lParam.store(static_cast<uint32_t>(m.lParam), std::memory_order_relaxed);
     r.flags.store(flags, std::memory_order_relaxed);
-    if ((flags & ChannelFlagAhead) == 0) {
-        publish(mem.sent, ++m_number, mem.holderSleeping);
-        return true;
-    }
-    // Sent ahead: a holder that has gone to sleep (the sender computed for a while) is woken only
-    // once half the ring waits for it, or at its next look, or by a message waited for, so that a
-    // stream costs few wake-ups.
     mem.sent.store(++m_number);
-    if (m_number - m_known >= kChannelRing / 2) {
+    // Sent ahead, a message wakes a sleeping holder only once a batch waits for it.
+    if ((flags & ChannelFlagAhead) != 0) {
+        if (m_number - m_known < kChannelBatch)
+            return true;
         m_known = mem.taken.load(std::memory_order_acquire);
-        if (m_number - m_known >= kChannelRing / 2 && mem.holderSleeping.load() != 0)
-            futexWake(mem.sent);
+        if (m_number - m_known < kChannelBatch)
+            return true;
     }
+    wakeIfSleeping(mem.sent, mem.holderSleeping);
     return true;
 }
 
@@ -258,7 +232,10 @@ bool SharedChannel::next(MessageRecord &m, bool &ahead, const StillThere &stillS
 
 void SharedChannel::taken()
 {
-    publish(m_memory->taken, m_number, m_memory->senderSleeping);
+    ChannelMemory &mem = *m_memory;
+    mem.taken.store(m_number);
+    if (mem.senderSleeping.load() != 0 && reached(m_number, mem.senderWaitsFor.load()))
+        wakeIfSleeping(mem.taken, mem.senderSleeping);
 }
 
 void SharedChannel::answer(int32_t reply)

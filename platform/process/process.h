@@ -18,7 +18,10 @@ public:
     Process &operator=(const Process &) = delete;
 
     // Starts program (a path, or a name searched in PATH) with the arguments that follow it.
-    // When stdoutPath is not empty the child's standard output and error go to that file.
+    // When stdoutPath is not empty the child's standard output and error go to that file. The
+    // child runs in a process group of its own, as in a console of its own: the job-control
+    // signals meant for this program's group (Ctrl+C at its terminal, the hang-up of a group
+    // whose shell has ended while a member is stopped) never reach it; this program ends it.
     bool start(const std::string &program, const std::vector<std::string> &args,
                const std::string &stdoutPath = {});
 
@@ -30,6 +33,9 @@ public:
 
     int pid() const { return m_pid; }
     bool running() const { return m_pid > 0 && !m_exit; }
+    // The process is stopped by a signal (SIGSTOP, job control or a debugger): it runs and
+    // answers no more until someone continues it.
+    bool stopped() const;
 
 private:
     int m_pid = -1;

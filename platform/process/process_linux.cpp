@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <fcntl.h>
@@ -61,6 +64,7 @@ bool Process::start(const std::string &program, const std::vector<std::string> &
     }
     if (pid == 0) {
         ::close(errPipe[0]);
+        ::setpgid(0, 0);
         if (!stdoutPath.empty()) {
             const int fd = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) {
@@ -74,6 +78,8 @@ bool Process::start(const std::string &program, const std::vector<std::string> &
         [[maybe_unused]] const ssize_t k = ::write(errPipe[1], &e, sizeof e);
         ::_exit(127);
     }
+    // Set on both sides, so that the group is there whichever runs first.
+    ::setpgid(pid, pid);
     ::close(errPipe[1]);
     int childErr = 0;
     ssize_t k;
@@ -132,6 +138,20 @@ std::optional<int> Process::wait(std::optional<std::chrono::milliseconds> timeou
         if (timeout)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+bool Process::stopped() const
+{
+    if (!running())
+        return false;
+    // The state letter follows the program's name in parentheses, which may itself hold any.
+    std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
+    const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return false;
+    const char state = stat[close + 2];
+    return state == 'T' || state == 't';
 }
 
 void Process::terminate(std::chrono::milliseconds grace)

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace kx::process {
 namespace {
@@ -43,6 +47,27 @@ TEST(Process, ExitCodesTimeOutAndTerminate)
 
     Process missing;
     EXPECT_FALSE(missing.start("/nonexistent/program", {}));
+}
+
+// A child stopped by a signal is seen stopped. It is in a group of its own: the hang-up the
+// system sends to a group left stopped without its shell, or a Ctrl+C at this program's
+// terminal, does not end it behind its parent's back (a stopped solver was reported as ended by
+// signal 1).
+TEST(Process, AChildHasAGroupOfItsOwnAndIsSeenStopped)
+{
+    Process sleeper;
+    ASSERT_TRUE(sleeper.start("/bin/sleep", {"30"}));
+    EXPECT_EQ(::getpgid(sleeper.pid()), sleeper.pid());
+    EXPECT_NE(::getpgid(sleeper.pid()), ::getpgrp());
+    EXPECT_FALSE(sleeper.stopped());
+    ASSERT_EQ(::kill(sleeper.pid(), SIGSTOP), 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!sleeper.stopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(sleeper.stopped());
+    ASSERT_EQ(::kill(sleeper.pid(), SIGCONT), 0);
+    sleeper.terminate(std::chrono::milliseconds(500));
+    EXPECT_FALSE(sleeper.stopped());
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 //   append EXT N BYTE   appends N bytes of value BYTE to the work file BASE + EXT
 //   halfrecord          the first half of a message record on a connection of its own, then
 //                       nothing more
-//   sleep MS | hang | crash | ignoreterm | exit STATUS
+//   sleep MS | hang | stop (stopped by SIGSTOP) | crash | ignoreterm | exit STATUS
 // Every message and its answer is appended to the file KX_FAKE_SOLVER_LOG when that is set.
 
 #include "platform/ipc/local_socket.h"
@@ -106,6 +106,8 @@ int main(int argc, char **argv)
         } else if (op == "hang") {
             for (;;)
                 std::this_thread::sleep_for(std::chrono::seconds(1));
+        } else if (op == "stop") {
+            std::raise(SIGSTOP);
         } else if (op == "crash") {
             std::signal(SIGABRT, SIG_DFL);
             std::abort();
