@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -86,6 +89,7 @@ TEST_P(DxfImportProgram, ExitStatusOutputAndFile)
 
 const ProgramCase kProgramCases[] = {
     {"AllLayers", "", "lines_r12", 0, "key points 4, segments 2, arcs 0, circles 0\n"},
+    {"ByteOrderMarkFirst", "", "lines_bom_r12", 0, "key points 4, segments 2, arcs 0, circles 0\n"},
     {"ArcsAndCircles", "--layers all", "arcs_r2000", 0,
      "key points 14, segments 0, arcs 3, circles 2\n"},
     {"NamedLayers", "--layers Soil,wall", "layers_r2000", 0,
@@ -160,6 +164,62 @@ TEST(DxfImportProgramFile, RefusedImportLeavesAnExistingOutputAsItWas)
     const ProgramRun r = dxfimport(dir, drawing("huge_minsert") + " " + output);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(slurp(output), "earlier bytes");
+}
+
+// Peak resident memory of one run of dxfimport, in kilobytes; `status` its exit status.
+long peakKilobytes(const std::vector<std::string> &args, int &status)
+{
+    std::vector<std::string> all{KX_BIN_DIR "/dxfimport"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    status = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0)
+        return -1;
+    int raw = 0;
+    struct rusage usage
+    {
+    };
+    if (wait4(pid, &raw, 0, &usage) != pid)
+        return -1;
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return usage.ru_maxrss;
+}
+
+// One polyline of 64 MB: refused once its vertices pass what a drawing may hold, the program's
+// memory a few megabytes above a run on a small drawing, never the file's size or more.
+TEST(DxfImportProgramMemory, AHugeSinglePolylineIsRefusedWithoutReadingItWhole)
+{
+    TempDir dir;
+    const std::string huge = dir.file("polyline.dxf");
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nA\n66\n1\n";
+        const std::string vertex = "0\nVERTEX\n8\nA\n10\n1.25\n20\n2.5\n42\n0.0\n";
+        std::string block;
+        for (int i = 0; i < 1024; ++i)
+            block += vertex;
+        for (std::size_t written = 0; written < (64u << 20); written += block.size())
+            out << block;
+        out << "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    }
+    int small = -1, refused = -1;
+    const long baseline = peakKilobytes({drawing("lines_r12"), dir.file("small.pmxl")}, small);
+    const long peak = peakKilobytes({huge, dir.file("huge.pmxl")}, refused);
+    ASSERT_EQ(small, 0);
+    EXPECT_EQ(refused, 2);
+    EXPECT_GT(baseline, 0);
+    EXPECT_LT(peak, baseline + 16 * 1024) << "baseline " << baseline << " kB";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("huge.pmxl")));
 }
 
 } // namespace
