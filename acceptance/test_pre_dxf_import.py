@@ -60,7 +60,7 @@ def geometry(dump):
 
 
 def scenario(s):
-    drawing, hostile, layers = write_drawings(s)
+    drawing, hostile, many_layers = write_drawings(s)
     model = os.path.join(s.examples(), "excavation.pmxl")
     before_keys, before_segments = geometry(kxaccept.run_tool("pmxldump", model))
     pre = s.start("pre", model)
@@ -102,14 +102,14 @@ def scenario(s):
     said = refused_without_dialog(s, pre, frame, hostile)
     check("自分自身を挿入" in said, f"the refusal says {said!r}")
 
-    program = subprocess.run([kxaccept.binary("dxfimport"), layers, s.path("layers.pmxl")],
+    program = subprocess.run([kxaccept.binary("dxfimport"), many_layers, s.path("layers.pmxl")],
                              capture_output=True, text=True, timeout=120)
     check(program.returncode == 2, f"dxfimport ended with {program.returncode}")
     # "dxfimport: FILE: MESSAGE"
     message = program.stderr.strip().split(": ", 2)[-1]
     check("画層とブロックが多すぎます" in message, f"dxfimport says {program.stderr!r}")
     # The box: the caption "DXFファイルの読み込み", the refusal in Japanese, whole; an OK button.
-    said = refused_without_dialog(s, pre, frame, layers, "million-layers-refused")
+    said = refused_without_dialog(s, pre, frame, many_layers, "million-layers-refused")
     check(said == message, f"pre says {said!r}, dxfimport {message!r}")
     again = s.path("after-refusal.pmxl")
     s.save_model_as(pre, frame, again)

@@ -43,8 +43,9 @@ def scenario(s):
     os.symlink(outside, link)
 
     env = dict(os.environ, XDG_DATA_HOME=s.path("data"))
-    pre = s.start("pre", env=env)
+    pre = s.start("pre", os.path.join(s.examples(), "excavation.pmxl"), env=env)
     frame = pre.window(role="frame")
+    wait_until("the model's name in pre's title", lambda: "excavation -" in frame.name)
     s.menu(frame, "解析(&A)", "材料値(&M)...")
     dialog = pre.window(name="材料値の設定", role="dialog")
 
@@ -78,7 +79,8 @@ def scenario(s):
     saved = s.path("materials.pmxl")
     s.save_model_as(pre, frame, saved)
     dump = kxaccept.run_tool("pmxldump", saved)
-    check("sand" in dump and "clay" in dump, "the saved model lacks its two materials")
+    for name in ("sand", "clay"):
+        check(f'name "{name}"' in dump, f"the material {name} is not in the saved file")
     pre.check_running()
 
 
