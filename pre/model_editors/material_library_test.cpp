@@ -10,6 +10,7 @@
 #include "platform/testing/temp_dir.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/model_editors/material_editor.h"
+#include "pre/model_editors/testing/planted_file.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -167,8 +168,7 @@ TEST(MaterialLibrary, ReadingStopsAtTheEndMarkAndAShortRecord)
 
 // ---- what the library opens ----
 
-// What lies in the library's folder under a material's file name.
-enum class Planted { Fifo, LinkToDevZero, Oversized, LinkOutOfTheFolder, DanglingLinkOut };
+using testing::Planted;
 
 using P = MaterialFileProblem;
 
@@ -196,25 +196,8 @@ public:
         namespace fs = std::filesystem;
         fs::create_directories(lib.folder());
         file = lib.fileOf("砂");
-        switch (GetParam().what) {
-        case Planted::Fifo:
-            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-            break;
-        case Planted::LinkToDevZero:
-            fs::create_symlink("/dev/zero", file);
-            break;
-        case Planted::Oversized:
-            std::ofstream(file, std::ios::binary) << "e\x00\x00\x80\x3f";
-            fs::resize_file(file, 200u << 20); // sparse: no disk taken
-            break;
-        case Planted::LinkOutOfTheFolder:
-            std::ofstream(outside, std::ios::binary) << "e\x00\x00\x80\x3f";
-            fs::create_symlink(outside, file);
-            break;
-        case Planted::DanglingLinkOut:
-            fs::create_symlink(outside, file);
-            break;
-        }
+        ASSERT_TRUE(
+            testing::plant(GetParam().what, file, outside, std::string("e\x00\x00\x80\x3f", 5)));
     }
 
     // Runs `f` on a thread; false when it has not ended within seconds (a FIFO opened for
@@ -256,7 +239,7 @@ TEST_P(MaterialLibraryHostileFile, IsNeitherReadNorWrittenThrough)
         EXPECT_EQ(fs::file_size(outside), 5u);
     }
     if (GetParam().what == Planted::Oversized) {
-        EXPECT_EQ(fs::file_size(file), 200u << 20);
+        EXPECT_EQ(fs::file_size(file), testing::kPlantedFileBytes);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(lib.folder()), fs::directory_iterator{}), 1);
 }

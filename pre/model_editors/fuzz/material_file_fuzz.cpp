@@ -31,8 +31,9 @@ void check(bool ok)
 
 std::vector<std::uint8_t> asBytes(const std::vector<std::byte> &b)
 {
-    std::vector<std::uint8_t> out(b.size());
-    std::memcpy(out.data(), b.data(), b.size());
+    std::vector<std::uint8_t> out;
+    for (std::byte x : b)
+        out.push_back(std::to_integer<std::uint8_t>(x));
     return out;
 }
 

@@ -27,6 +27,7 @@
 #include "pre/mesh/testing/solver_run.h"
 #include "pre/model_editors/material_library.h"
 #include "pre/model_editors/region_recognition.h"
+#include "pre/model_editors/testing/planted_file.h"
 #include "pre/model_editors/ui/material_dialogs.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
 
@@ -596,8 +597,7 @@ TEST_P(MaterialNameBeforeTheQuestion, InTheChoiceOfAMaterial)
 INSTANTIATE_TEST_SUITE_P(Names, MaterialNameBeforeTheQuestion, ::testing::ValuesIn(kBadNames),
                          kx::testing_support::CaseName{});
 
-// What may lie in the library under the name of a material the editor writes.
-enum class Planted { Fifo, LinkToDevZero, Oversized, LinkOutOfTheFolder };
+using pre::testing::Planted;
 
 struct PlantedCase
 {
@@ -611,6 +611,7 @@ const PlantedCase kPlanted[] = {
     {"LinkToDevZero", Planted::LinkToDevZero, MaterialFileProblem::OutsideFolder},
     {"FileOf200MB", Planted::Oversized, MaterialFileProblem::TooLarge},
     {"LinkOutOfTheFolder", Planted::LinkOutOfTheFolder, MaterialFileProblem::OutsideFolder},
+    {"DanglingLinkOutOfTheFolder", Planted::DanglingLinkOut, MaterialFileProblem::OutsideFolder},
 };
 
 class MaterialEditorOkWithAPlantedFile : public ModelByHand,
@@ -630,22 +631,9 @@ TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
     fs::create_directories(library.folder());
     const fs::path file = library.fileOf("砂");
     const fs::path outside = dir.path() / "outside.bin";
-    switch (GetParam().what) {
-    case Planted::Fifo:
-        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-        break;
-    case Planted::LinkToDevZero:
-        fs::create_symlink("/dev/zero", file);
-        break;
-    case Planted::Oversized:
-        std::ofstream(file, std::ios::binary) << "e";
-        fs::resize_file(file, 200u << 20);
-        break;
-    case Planted::LinkOutOfTheFolder:
-        std::ofstream(outside, std::ios::binary) << "keep";
-        fs::create_symlink(outside, file);
-        break;
-    }
+    ASSERT_TRUE(pre::testing::plant(GetParam().what, file, outside, "keep"));
+    const fs::file_type planted = fs::symlink_status(file).type();
+    const bool outsideBefore = fs::exists(outside);
     // A FIFO opened for reading is given a writer after a while, so that a read that blocks ends
     // and the test can fail instead of hanging.
     std::atomic<bool> done{false}, unblocked{false};
@@ -675,24 +663,17 @@ TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
     EXPECT_NE(boxes[1].find(materialFileProblemText(GetParam().problem, file.string())),
               std::string::npos)
         << boxes[1];
-    switch (GetParam().what) {
-    case Planted::Fifo:
-        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(file)));
-        break;
-    case Planted::LinkToDevZero:
-        EXPECT_EQ(fs::read_symlink(file), "/dev/zero");
-        break;
-    case Planted::Oversized:
-        EXPECT_EQ(fs::file_size(file), 200u << 20);
-        break;
-    case Planted::LinkOutOfTheFolder: {
+    // What was planted is there as it was, and so is the file outside (or its absence).
+    EXPECT_EQ(fs::symlink_status(file).type(), planted);
+    if (fs::is_regular_file(fs::symlink_status(file))) {
+        EXPECT_EQ(fs::file_size(file), pre::testing::kPlantedFileBytes);
+    }
+    EXPECT_EQ(fs::exists(outside), outsideBefore);
+    if (outsideBefore) {
         std::ifstream in(outside);
         std::string kept;
         in >> kept;
         EXPECT_EQ(kept, "keep");
-        EXPECT_TRUE(fs::is_symlink(file));
-        break;
-    }
     }
 }
 
