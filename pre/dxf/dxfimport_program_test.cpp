@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -166,8 +167,9 @@ TEST(DxfImportProgramFile, RefusedImportLeavesAnExistingOutputAsItWas)
     EXPECT_EQ(slurp(output), "earlier bytes");
 }
 
-// Peak resident memory of one run of dxfimport, in kilobytes; `status` its exit status.
-long peakKilobytes(const std::vector<std::string> &args, int &status)
+// Exit status of one run of dxfimport whose address space is limited to `bytes` (-1 when it
+// ended by a signal, as a failed allocation ends it).
+int statusWithin(std::uint64_t bytes, const std::vector<std::string> &args)
 {
     std::vector<std::string> all{KX_BIN_DIR "/dxfimport"};
     all.insert(all.end(), args.begin(), args.end());
@@ -175,30 +177,33 @@ long peakKilobytes(const std::vector<std::string> &args, int &status)
     for (std::string &a : all)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    status = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0)
-        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        const struct rlimit limit = {bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
     int raw = 0;
-    struct rusage usage
-    {
-    };
-    if (wait4(pid, &raw, 0, &usage) != pid)
-        return -1;
-    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return usage.ru_maxrss;
+    if (pid < 0 || ::waitpid(pid, &raw, 0) != pid)
+        return -2;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
-// One polyline of 64 MB: refused once its vertices pass what a drawing may hold, the program's
-// memory a few megabytes above a run on a small drawing, never the file's size or more.
-TEST(DxfImportProgramMemory, AHugeSinglePolylineIsRefusedWithoutReadingItWhole)
+// One polyline of 64 MB in half its size of memory: refused once its vertices pass what a
+// drawing may hold, streaming, instead of ending for want of memory while it is read whole.
+TEST(DxfImportProgramMemory, AHugeSinglePolylineIsRefusedInHalfItsSizeOfMemory)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
     TempDir dir;
     const std::string huge = dir.file("polyline.dxf");
     {
@@ -212,13 +217,10 @@ TEST(DxfImportProgramMemory, AHugeSinglePolylineIsRefusedWithoutReadingItWhole)
             out << block;
         out << "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
     }
-    int small = -1, refused = -1;
-    const long baseline = peakKilobytes({drawing("lines_r12"), dir.file("small.pmxl")}, small);
-    const long peak = peakKilobytes({huge, dir.file("huge.pmxl")}, refused);
-    ASSERT_EQ(small, 0);
-    EXPECT_EQ(refused, 2);
-    EXPECT_GT(baseline, 0);
-    EXPECT_LT(peak, baseline + 16 * 1024) << "baseline " << baseline << " kB";
+    constexpr std::uint64_t kLimit = 32u << 20;
+    // The limit leaves room for the program itself: a small drawing imports within it.
+    ASSERT_EQ(statusWithin(kLimit, {drawing("lines_r12"), dir.file("small.pmxl")}), 0);
+    EXPECT_EQ(statusWithin(kLimit, {huge, dir.file("huge.pmxl")}), 2);
     EXPECT_FALSE(std::filesystem::exists(dir.file("huge.pmxl")));
 }
 
