@@ -3,8 +3,11 @@
 # chosen in the file dialog, one of its two layers unchecked in the read settings dialog, the
 # scale ratio 2 : 1 and a reference point typed in; the saved model holds the drawing's outline
 # beside the example (pmxldump), not the unchecked layer's circle. A drawing whose block inserts
-# itself is refused with its message, and the model saved after it is the same as before.
+# itself, and a drawing of a million layers, are refused with their messages before any layer is
+# offered (the million-layer one with the words of dxfimport), and the model saved after them is
+# the same as before.
 import os
+import subprocess
 
 import ezdxf
 
@@ -30,7 +33,25 @@ def write_drawings(s):
     b.add_blockref("LOOP", (1, 1))
     h.modelspace().add_blockref("LOOP", (0, 0))
     h.saveas(hostile)
-    return drawing, hostile
+    # A million layers in the layer table (about 30 MB).
+    layers = s.path("layers.dxf")
+    with open(layers, "w") as f:
+        f.write("0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n")
+        f.writelines(f"0\nLAYER\n2\nLayer{i}\n70\n0\n62\n7\n" for i in range(1000000))
+        f.write("0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n")
+    return drawing, hostile, layers
+
+
+def refused_without_dialog(s, pre, frame, drawing, shot=None):
+    """Imports the drawing through the File menu; returns the refusal's text, checking that no
+    read settings dialog came before it."""
+    s.menu(frame, "ファイル(&F)", "DXFファイル読み込み(&D)...")
+    s.file_dialog(pre, drawing)
+    box = pre.window(role=("alert", "dialog"))
+    check(box.name != "DXFファイルの読み込み設定", f"the layers of {drawing} were offered")
+    if shot:
+        s.screenshot(shot)
+    return s.answer_box(pre, "OK", text=None)
 
 
 def geometry(dump):
@@ -39,7 +60,7 @@ def geometry(dump):
 
 
 def scenario(s):
-    drawing, hostile = write_drawings(s)
+    drawing, hostile, many_layers = write_drawings(s)
     model = os.path.join(s.examples(), "excavation.pmxl")
     before_keys, before_segments = geometry(kxaccept.run_tool("pmxldump", model))
     pre = s.start("pre", model)
@@ -77,14 +98,19 @@ def scenario(s):
     check(len(segments) == len(before_segments) + 4,
           f"{len(segments) - len(before_segments)} segments added, not the outline's four")
 
-    s.menu(frame, "ファイル(&F)", "DXFファイル読み込み(&D)...")
-    s.file_dialog(pre, hostile)
-    # Its layers are offered first; the blocks are expanded once they are chosen.
-    dialog = pre.window(name="DXFファイルの読み込み設定", role="dialog")
-    s.click(s.find(dialog, "push button", "OK"))
-    wait_until("the read settings dialog to close", lambda: not s.showing(dialog))
-    said = s.answer_box(pre, "OK", text=None)
+    # The blocks are counted before any layer is offered.
+    said = refused_without_dialog(s, pre, frame, hostile)
     check("自分自身を挿入" in said, f"the refusal says {said!r}")
+
+    program = subprocess.run([kxaccept.binary("dxfimport"), many_layers, s.path("layers.pmxl")],
+                             capture_output=True, text=True, timeout=120)
+    check(program.returncode == 2, f"dxfimport ended with {program.returncode}")
+    # "dxfimport: FILE: MESSAGE"
+    message = program.stderr.strip().split(": ", 2)[-1]
+    check("画層とブロックが多すぎます" in message, f"dxfimport says {program.stderr!r}")
+    # The box: the caption "DXFファイルの読み込み", the refusal in Japanese, whole; an OK button.
+    said = refused_without_dialog(s, pre, frame, many_layers, "million-layers-refused")
+    check(said == message, f"pre says {said!r}, dxfimport {message!r}")
     again = s.path("after-refusal.pmxl")
     s.save_model_as(pre, frame, again)
     check(geometry(kxaccept.run_tool("pmxldump", again)) == (keys, segments),

@@ -48,6 +48,10 @@ struct ReplaceOptions
 using ReplaceContent =
     std::function<int(const std::function<int(std::span<const std::byte>)> &put)>;
 
+// The file `path` names after following every symbolic link (a dangling link names the file it
+// would create): the file a replace writes. Plain paths come back as they are.
+std::string resolveLinks(const std::string &path);
+
 // 0 when the file at `path` may be replaced (or nothing is there); else the errno value why not:
 // EACCES for a file without any write bit (read-only even for the superuser), or access()'s.
 int mayReplaceFile(const std::string &path);

@@ -27,22 +27,6 @@ bool takeFault(testing::ReplaceFault f)
     return g_fault.compare_exchange_strong(expected, testing::ReplaceFault::None);
 }
 
-// The file a path names after following every symbolic link (a dangling link names the file it
-// would create). Plain paths come back as they are.
-std::string resolveLinks(const std::string &path)
-{
-    namespace fs = std::filesystem;
-    fs::path p(path);
-    std::error_code ec;
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
-        const fs::path to = fs::read_symlink(p, ec);
-        if (ec)
-            break;
-        p = (to.is_absolute() ? to : p.parent_path() / to).lexically_normal();
-    }
-    return p.string();
-}
-
 bool isOurTemporaryName(const std::string &name, const std::string &base)
 {
     // "." base "." 8 hex digits ".tmp"
@@ -93,6 +77,20 @@ ReplaceResult failed(ReplaceStage stage, int error)
 }
 
 } // namespace
+
+std::string resolveLinks(const std::string &path)
+{
+    namespace fs = std::filesystem;
+    fs::path p(path);
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec)
+            break;
+        p = (to.is_absolute() ? to : p.parent_path() / to).lexically_normal();
+    }
+    return p.string();
+}
 
 int mayReplaceFile(const std::string &path)
 {

@@ -25,6 +25,16 @@ bool readFileAt(int fd, void *out, std::size_t size, std::uint64_t at);
 // the open's, EFBIG when the file is larger than `limit`, EIO when it shrank while read.
 int readRegularFile(const std::string &path, std::uint64_t limit, std::vector<std::uint8_t> &out);
 
+// Whether the file `path` names, after its symbolic links (a dangling link leads to the file a
+// replace would create), lies directly in `folder`: a link that leads out of a folder of files
+// the program keeps is neither read nor written through.
+bool leadsIntoFolder(const std::string &path, const std::string &folder);
+
+// readRegularFile, for a file that must lie in `folder`: EXDEV when the file opened lies
+// elsewhere (checked on the file opened, so a link swapped meanwhile changes nothing).
+int readRegularFileInFolder(const std::string &path, const std::string &folder, std::uint64_t limit,
+                            std::vector<std::uint8_t> &out);
+
 // Up to `size` bytes from the start of the regular file `path`; `got` says how many. 0 or errno.
 int readFileHead(const std::string &path, void *out, std::size_t size, std::size_t &got);
 

@@ -1,7 +1,10 @@
 #include "platform/files/regular_file.h"
 
+#include "platform/files/atomic_replace.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <new>
 
 #include <fcntl.h>
@@ -62,6 +65,33 @@ int readRegularFile(const std::string &path, std::uint64_t limit, std::vector<st
     ::close(fd);
     if (error != 0)
         out.clear();
+    return error;
+}
+
+bool leadsIntoFolder(const std::string &path, const std::string &folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(resolveLinks(path));
+    std::error_code ec, ec2;
+    const fs::path in = fs::canonical(target.parent_path(), ec);
+    const fs::path expected = fs::canonical(folder, ec2);
+    return !ec && !ec2 && in == expected;
+}
+
+int readRegularFileInFolder(const std::string &path, const std::string &folder, std::uint64_t limit,
+                            std::vector<std::uint8_t> &out)
+{
+    out.clear();
+    struct stat st
+    {
+    };
+    const int fd = openRegularFile(path, O_RDONLY, st);
+    if (fd < 0)
+        return errno;
+    // The descriptor's own name is the file opened, wherever the path's links led.
+    const std::string opened = "/proc/self/fd/" + std::to_string(fd);
+    const int error = leadsIntoFolder(opened, folder) ? readRegularFile(opened, limit, out) : EXDEV;
+    ::close(fd);
     return error;
 }
 

@@ -134,8 +134,8 @@ const CountCase kCountCases[] = {
     {"HugeAnglesAreNormalised", "huge_angle", {}, S::Imported, {4, 0, 0, 1}},
     // A zero-length bulge segment and a bulge too small to bend: a line from (0,0) to (3,0).
     {"DegenerateBulges", "degenerate_bulges", {}, S::Imported, {2, 1, 0, 0}},
-    // Lookups by name stay quick with 100000 layers.
-    {"OneOfManyLayers", "many_layers", {"L77777"}, S::Imported, {1, 0, 0, 0}},
+    // Lookups by name stay quick with 15000 layers.
+    {"OneOfManyLayers", "many_layers", {"L7777"}, S::Imported, {1, 0, 0, 0}},
     // 30000 x 30000 copies of nothing are never laid out.
     {"EmptyBlockOnAHugeGrid", "empty_block_grid", {}, S::Nothing, {}},
 };
@@ -183,7 +183,7 @@ const RefusalCase kRefusals[] = {
     {"KeyPointsBeyondCapacity", "points_1401", "容量を超える"},
     {"SegmentsBeyondCapacity", "lines_2001", "容量を超える"},
     {"CirclesBeyondCapacity", "circles_201", "容量を超える"},
-    // 20000 copies of a block whose 50000 other entities draw nothing: only the line is copied.
+    // 20000 copies of a block whose 9000 other entities draw nothing: only the line is copied.
     {"SparseBlockOnAGrid", "sparse_block_grid", "容量を超える"},
     {"MissingFile", "no_such_drawing", "開けません"},
 };
@@ -333,6 +333,76 @@ TEST(DxfDrawings, TheDialogIsOfferedTheLayerTableInFileOrderWithoutCaseTwins)
         EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << name;
     EXPECT_EQ(std::count(offered.begin(), offered.end(), "WALL"), 0);
 }
+
+// Drawings beyond the limits are refused before the layers are offered, whichever layers would
+// be chosen, with the message of an import of every layer (the command-line program's default).
+struct BeforeTheDialogCase
+{
+    const char *name;
+    std::string text; // empty: the file `file`
+    const char *file;
+    const char *message; // a part of the message
+};
+
+// A layer table of n layers of their own names, and a point.
+std::string layerTable(int n)
+{
+    std::string t = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+    for (int i = 0; i < n; ++i)
+        t += "0\nLAYER\n2\nL" + std::to_string(i) + "\n70\n0\n";
+    return t + "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nPOINT\n0\nENDSEC\n0\nEOF\n";
+}
+
+std::string pointsOnTheirOwnLayers(int n)
+{
+    std::string t = "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < n; ++i)
+        t += "0\nPOINT\n8\nL" + std::to_string(i) + "\n10\n" + std::to_string(i) + "\n20\n0\n";
+    return t + "0\nENDSEC\n0\nEOF\n";
+}
+
+class DxfLimitsBeforeTheDialog : public ::testing::TestWithParam<BeforeTheDialogCase>
+{
+};
+
+TEST_P(DxfLimitsBeforeTheDialog, AreCheckedBeforeAnyLayerIsOffered)
+{
+    const BeforeTheDialogCase &c = GetParam();
+    const ChooseLayers every = [](const std::vector<std::string> &layers,
+                                  std::vector<std::string> &chosen, Scales &) {
+        chosen = layers;
+        return true;
+    };
+    int offered = 0;
+    const ChooseLayers one = [&](const std::vector<std::string> &layers,
+                                 std::vector<std::string> &chosen, Scales &) {
+        ++offered;
+        chosen = {layers.at(0)};
+        return true;
+    };
+    Scales scales;
+    ModelData s, all;
+    const ImportResult r = c.text.empty() ? importDxfFile(s, drawing(c.file), scales, one)
+                                          : importDxfText(s, c.text, scales, one);
+    const ImportResult whole = c.text.empty() ? importDxfFile(all, drawing(c.file), scales, every)
+                                              : importDxfText(all, c.text, scales, every);
+    EXPECT_EQ(offered, 0);
+    EXPECT_EQ(r.status, ImportStatus::Refused);
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    EXPECT_EQ(r.message, whole.message);
+    EXPECT_EQ(s.keyPointCount, 0);
+}
+
+const BeforeTheDialogCase kBeforeTheDialog[] = {
+    {"MillionLayers", layerTable(1000000), "", "画層とブロックが多すぎます"},
+    {"PointsOnTheirOwnLayers", pointsOnTheirOwnLayers(int(kMaxPrimitives) + 1), "",
+     "図形が多すぎます"},
+    // The grid's copies count although only the first layer would be chosen.
+    {"HugeGridWhateverTheChoice", "", "huge_minsert", "図形が多すぎます"},
+    {"BlockThatInsertsItself", "", "self_insert", "自分自身を挿入"},
+};
+INSTANTIATE_TEST_SUITE_P(Drawings, DxfLimitsBeforeTheDialog, ::testing::ValuesIn(kBeforeTheDialog),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::pre::dxf

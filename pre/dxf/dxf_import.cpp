@@ -1,8 +1,13 @@
 #include "pre/dxf/dxf_import.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstdint>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/regular_file.h"
 #include "pre/dxf/dxf_reader.h"
 
 namespace kx::pre::dxf {
@@ -17,13 +22,14 @@ PreparedImport ended(ImportStatus status, std::string message = {})
     return p;
 }
 
-} // namespace
-
-PreparedImport prepareDxfText(std::string_view text, Scales &scales, const ChooseLayers &choose)
+PreparedImport prepareRead(ReadResult read, Scales &scales, const ChooseLayers &choose)
 {
-    ReadResult read = readDxf(text);
     if (!read.ok)
         return ended(ImportStatus::Refused, read.message);
+    // The limits hold for the whole drawing before a dialog offers any of it, whichever layers
+    // are chosen: a window and the command-line program refuse the same drawings alike.
+    if (std::string why = primitiveLimitProblem(read.document, read.document.layers); !why.empty())
+        return ended(ImportStatus::Refused, std::move(why));
     std::vector<std::string> chosen;
     if (!choose(read.document.layers, chosen, scales))
         return ended(ImportStatus::Cancelled);
@@ -38,24 +44,48 @@ PreparedImport prepareDxfText(std::string_view text, Scales &scales, const Choos
     return p;
 }
 
+} // namespace
+
+PreparedImport prepareDxfText(std::string_view text, Scales &scales, const ChooseLayers &choose)
+{
+    return prepareRead(readDxf(text), scales, choose);
+}
+
 PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const ChooseLayers &choose)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A regular file only, opened without blocking: a FIFO or a device never hangs the import.
+    struct stat st
+    {
+    };
+    const int fd = platform::openRegularFile(path, O_RDONLY, st);
+    if (fd < 0)
         return ended(ImportStatus::Refused, "DXFファイルを開けません: " + path);
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0)
-        return ended(ImportStatus::Refused, "DXFファイルを読めません: " + path);
-    if (size > kMaxDxfBytes)
+    if (st.st_size > kMaxDxfBytes) {
+        ::close(fd);
         return ended(ImportStatus::Refused, "DXFファイルが大きすぎます（" +
                                                 std::to_string(kMaxDxfBytes / 1024 / 1024) +
                                                 " MBまで）: " + path);
-    in.seekg(0, std::ios::beg);
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), size))
+    }
+    // Streamed, and no further than the size at the open: the reader keeps only what it counts.
+    auto left = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t at = 0;
+    bool failed = false;
+    ReadResult read = readDxf([&](char *buffer, std::size_t size) -> std::size_t {
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+        if (n == 0)
+            return 0;
+        if (!platform::readFileAt(fd, buffer, n, at)) {
+            failed = true;
+            return 0;
+        }
+        at += n;
+        left -= n;
+        return n;
+    });
+    ::close(fd);
+    if (failed)
         return ended(ImportStatus::Refused, "DXFファイルを読めません: " + path);
-    return prepareDxfText(text, scales, choose);
+    return prepareRead(std::move(read), scales, choose);
 }
 
 ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Scales &scales)

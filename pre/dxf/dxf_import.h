@@ -1,7 +1,8 @@
 #pragma once
 // One DXF import from start to end: read the drawing, let the caller choose the layers and the
 // scales (the import dialog, or the options of the command-line program), collect the primitives
-// and add them to the model. The model changes only when the import ends as Imported.
+// and add them to the model. The model changes only when the import ends as Imported. The
+// drawing's limits are checked for the whole drawing before the caller is asked anything.
 
 #include <functional>
 #include <string>

@@ -110,16 +110,22 @@ public:
             m_blocks.emplace(nameKey(b.name), &b);
     }
 
-    std::vector<Primitive> run()
+    // The primitives the chosen entities give; refuses what goes beyond the limits.
+    long count()
     {
-        // Count first: nothing is copied before the whole drawing is known to fit.
         long total = 0;
         for (const Entity &e : m_doc.entities)
             if (taken(e))
                 total = saturatingSum(total, size(e, 0));
         if (total > kMaxPrimitives)
-            throw Refused{"DXFファイルの図形が多すぎます（" + std::to_string(kMaxPrimitives) +
-                          "を超えます）。"};
+            throw Refused{tooManyFiguresMessage()};
+        return total;
+    }
+
+    std::vector<Primitive> run()
+    {
+        // Count first: nothing is copied before the whole drawing is known to fit.
+        const long total = count();
         m_out.reserve(static_cast<size_t>(total));
         for (const Entity &e : m_doc.entities)
             if (taken(e))
@@ -362,6 +368,16 @@ PrimitiveResult collectPrimitives(const Document &doc, const std::vector<std::st
     }
     r.ok = true;
     return r;
+}
+
+std::string primitiveLimitProblem(const Document &doc, const std::vector<std::string> &layers)
+{
+    try {
+        (void)Collector(doc, layers).count();
+    } catch (const Refused &f) {
+        return f.message;
+    }
+    return {};
 }
 
 } // namespace kx::pre::dxf

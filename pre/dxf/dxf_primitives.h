@@ -22,9 +22,6 @@ struct Primitive
     std::array<double, 5> v{};
 };
 
-// Most primitives one import may make: well above what the store can take (every primitive
-// gives a key point or a segment unless it repeats one), far below what would take long.
-constexpr long kMaxPrimitives = 20000;
 // Deepest nesting of inserts.
 constexpr int kMaxInsertDepth = 16;
 
@@ -38,6 +35,9 @@ struct PrimitiveResult
 // `layers` are the chosen layer names (compared by nameKey); entities inside blocks are
 // taken whatever their layer when the insert is on a chosen layer.
 PrimitiveResult collectPrimitives(const Document &doc, const std::vector<std::string> &layers);
+// Why the primitives of `layers` would go beyond the limits (too many, a block that inserts
+// itself, nesting too deep), counted without copying anything; empty when they fit.
+std::string primitiveLimitProblem(const Document &doc, const std::vector<std::string> &layers);
 
 // The arc of the polyline segment from p1 to p2 with bulge b (b != 0, p1 != p2).
 Primitive bulgeArc(double x1, double y1, double x2, double y2, double b);

@@ -2,7 +2,10 @@
 
 #include "platform/text/number_text.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_set>
 
@@ -19,8 +22,12 @@ struct Damaged
 struct Group
 {
     int code = 0;
-    std::string_view value;
+    std::string_view value; // valid until the next read
+    bool cut = false;       // the value line was longer than kMaxLineBytes
 };
+
+const char *const kBinaryMessage =
+    "バイナリ形式のDXFファイルは読み込めません。テキスト形式で保存してください。";
 
 std::string_view trimmed(std::string_view s)
 {
@@ -31,10 +38,15 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
+std::string notACode(long line)
+{
+    return "DXFファイルの" + std::to_string(line) + "行目はグループコードではありません。";
+}
+
 class GroupReader
 {
 public:
-    explicit GroupReader(std::string_view text) : m_text(text) {}
+    explicit GroupReader(const DxfSource &source) : m_source(source) {}
 
     // The next group; false at the end of the text.
     bool next(Group &g)
@@ -44,21 +56,23 @@ public:
             g = m_last;
             return true;
         }
-        std::string_view codeLine;
-        if (!line(codeLine))
+        bool cut = false;
+        if (!line(m_codeLine, cut))
             return false;
         const long line = m_line;
-        codeLine = trimmed(codeLine);
-        if (codeLine.empty() && m_pos >= m_text.size())
+        const std::string_view codeLine = trimmed(m_codeLine);
+        if (codeLine.empty() && !cut && atEnd())
             return false; // a last empty line
+        if (cut)
+            throw Damaged{notACode(line)};
         m_last.code = parseCode(codeLine, line);
-        std::string_view valueLine;
-        if (!this->line(valueLine))
+        if (!this->line(m_valueLine, m_last.cut))
             throw Damaged{"DXFファイルがグループの途中で終わっています。"};
         // Values keep their inner spaces (layer names may have them) but not the line end.
-        if (!valueLine.empty() && valueLine.back() == '\r')
-            valueLine.remove_suffix(1);
-        m_last.value = valueLine;
+        std::string_view value = m_valueLine;
+        if (!value.empty() && value.back() == '\r')
+            value.remove_suffix(1);
+        m_last.value = value;
         g = m_last;
         return true;
     }
@@ -67,15 +81,52 @@ public:
     long lineNumber() const { return m_line; }
 
 private:
-    bool line(std::string_view &out)
+    bool fill()
     {
-        if (m_pos >= m_text.size())
+        if (m_done)
             return false;
-        const size_t end = m_text.find('\n', m_pos);
-        const size_t stop = end == std::string_view::npos ? m_text.size() : end;
-        out = m_text.substr(m_pos, stop - m_pos);
-        m_pos = end == std::string_view::npos ? m_text.size() : end + 1;
+        m_at = 0;
+        m_end = m_source(m_buffer.data(), m_buffer.size());
+        m_done = m_end == 0;
+        return !m_done;
+    }
+
+    bool atEnd() { return m_at == m_end && !fill(); }
+
+    // The next line without its line feed, its first kMaxLineBytes bytes kept (`cut` says when
+    // there were more); false at the end of the text.
+    bool line(std::string &out, bool &cut)
+    {
+        out.clear();
+        cut = false;
+        if (atEnd())
+            return false;
+        for (;;) {
+            if (atEnd())
+                break; // a last line without a line feed
+            const char *from = m_buffer.data() + m_at;
+            const std::size_t left = m_end - m_at;
+            const void *feed = std::memchr(from, '\n', left);
+            const std::size_t n =
+                feed ? static_cast<std::size_t>(static_cast<const char *>(feed) - from) : left;
+            // A NUL byte belongs to no text drawing.
+            if (std::memchr(from, '\0', n) != nullptr)
+                throw Damaged{kBinaryMessage};
+            const std::size_t keep = std::min(n, kMaxLineBytes - out.size());
+            out.append(from, keep);
+            cut = cut || keep < n;
+            m_at += n;
+            if (feed) {
+                ++m_at;
+                break;
+            }
+        }
         ++m_line;
+        if (m_line == 1 && out.find("Binary DXF") != std::string::npos)
+            throw Damaged{kBinaryMessage};
+        // A byte-order mark before the first group is no part of it.
+        if (m_line == 1 && out.starts_with("\xEF\xBB\xBF"))
+            out.erase(0, 3);
         return true;
     }
 
@@ -89,20 +140,23 @@ private:
             i = 1;
         for (; i < s.size(); ++i) {
             if (s[i] < '0' || s[i] > '9' || v > 100000)
-                throw Damaged{"DXFファイルの" + std::to_string(line) +
-                              "行目はグループコードではありません。"};
+                throw Damaged{notACode(line)};
             v = v * 10 + (s[i] - '0');
             any = true;
         }
         if (!any)
-            throw Damaged{"DXFファイルの" + std::to_string(line) +
-                          "行目はグループコードではありません。"};
+            throw Damaged{notACode(line)};
         return negative ? -v : v;
     }
 
-    std::string_view m_text;
-    size_t m_pos = 0;
+    const DxfSource &m_source;
+    std::array<char, 64 * 1024> m_buffer{};
+    std::size_t m_at = 0;
+    std::size_t m_end = 0;
+    bool m_done = false;
     long m_line = 0;
+    std::string m_codeLine;
+    std::string m_valueLine;
     Group m_last;
     bool m_putBack = false;
 };
@@ -110,7 +164,7 @@ private:
 class Parser
 {
 public:
-    explicit Parser(std::string_view text) : m_groups(text) {}
+    explicit Parser(const DxfSource &source) : m_groups(source) {}
 
     Document run()
     {
@@ -157,7 +211,7 @@ private:
     double number(const Group &g)
     {
         double v = 0.0;
-        if (!platform::parseWholeDouble(g.value, v))
+        if (g.cut || !platform::parseWholeDouble(g.value, v))
             throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
                           "行目の数値が読めません。"};
         return v;
@@ -166,10 +220,38 @@ private:
     int integer(const Group &g)
     {
         int32_t v = 0;
-        if (!platform::parseWholeInt(g.value, v))
+        if (g.cut || !platform::parseWholeInt(g.value, v))
             throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
                           "行目の整数が読めません。"};
         return v;
+    }
+
+    // A layer or block name kept: counted against kMaxNameBytes.
+    std::string_view keptName(const Group &g)
+    {
+        if (g.cut)
+            throw Damaged{"DXFファイルの" + std::to_string(m_groups.lineNumber()) +
+                          "行目の名前が長すぎます。"};
+        m_nameBytes += g.value.size();
+        if (m_nameBytes > kMaxNameBytes)
+            throw Damaged{"DXFファイルの画層名とブロック名が長すぎます（合計" +
+                          std::to_string(kMaxNameBytes >> 20) + " MBまで）。"};
+        return g.value;
+    }
+
+    // One more figure kept: an entity or a polyline vertex.
+    void figure()
+    {
+        if (++m_figures > kMaxPrimitives)
+            throw Damaged{tooManyFiguresMessage()};
+    }
+
+    // One more layer-table entry or block definition.
+    void tableEntry()
+    {
+        if (++m_tableEntries > kMaxTableEntries)
+            throw Damaged{"DXFファイルの画層とブロックが多すぎます（" +
+                          std::to_string(kMaxTableEntries) + "を超えます）。"};
     }
 
     void addLayer(std::string_view name)
@@ -224,9 +306,10 @@ private:
                 return;
             if (name != "LAYER")
                 continue;
+            tableEntry();
             entryGroups([&](const Group &f) {
                 if (f.code == 2)
-                    addLayer(f.value);
+                    addLayer(keptName(f));
             });
         }
     }
@@ -239,10 +322,11 @@ private:
                 return;
             if (name != "BLOCK")
                 continue;
+            tableEntry();
             Block b;
             entryGroups([&](const Group &f) {
                 if (f.code == 2)
-                    b.name = f.value;
+                    b.name = keptName(f);
                 else if (f.code == 10)
                     b.baseX = number(f);
                 else if (f.code == 20)
@@ -262,6 +346,11 @@ private:
                 return;
             if (name == "ENDSEC" || name == "EOF" || name == "SECTION")
                 throw Damaged{endsEarly()};
+            const bool kept = name == "POINT" || name == "LINE" || name == "ARC" ||
+                              name == "CIRCLE" || name == "INSERT" || name == "POLYLINE" ||
+                              name == "LWPOLYLINE";
+            if (kept)
+                figure();
             Entity e;
             if (name == "POINT")
                 e.kind = Entity::Kind::Point;
@@ -295,7 +384,7 @@ private:
     {
         switch (g.code) {
         case 8:
-            e.layer = g.value;
+            e.layer = keptName(g);
             return true;
         case 67:
             e.paperSpace = integer(g) != 0;
@@ -338,7 +427,7 @@ private:
                 break;
             case 2:
                 if (insert)
-                    e.block = g.value;
+                    e.block = keptName(g);
                 break;
             case 41:
                 if (insert)
@@ -414,8 +503,10 @@ private:
                     break;
                 }
             });
-            if ((vertexFlags & 128) == 0)
+            if ((vertexFlags & 128) == 0) {
+                figure();
                 e.vertices.push_back(v);
+            }
         }
         if (e.layer.empty())
             e.layer = "0";
@@ -433,6 +524,7 @@ private:
                 e.closed = (integer(g) & 1) != 0;
                 break;
             case 10:
+                figure();
                 e.vertices.push_back({number(g), 0.0, 0.0});
                 break;
             case 20:
@@ -454,33 +546,38 @@ private:
     GroupReader m_groups;
     Document m_doc;
     std::unordered_set<std::string> m_layerKeys;
+    long m_figures = 0;
+    long m_tableEntries = 0;
+    std::size_t m_nameBytes = 0;
 };
-
-bool looksBinary(std::string_view text)
-{
-    // A binary drawing starts with a sentinel line ending in "Binary DXF"; any NUL byte means the
-    // file is no text either.
-    const std::string_view head = text.substr(0, 32);
-    return head.find("Binary DXF") != std::string_view::npos ||
-           text.find('\0') != std::string_view::npos;
-}
 
 } // namespace
 
-ReadResult readDxf(std::string_view text)
+std::string tooManyFiguresMessage()
+{
+    return "DXFファイルの図形が多すぎます（" + std::to_string(kMaxPrimitives) + "を超えます）。";
+}
+
+ReadResult readDxf(const DxfSource &source)
 {
     ReadResult r;
-    if (looksBinary(text)) {
-        r.message = "バイナリ形式のDXFファイルは読み込めません。テキスト形式で保存してください。";
-        return r;
-    }
     try {
-        r.document = Parser(text).run();
+        r.document = Parser(source).run();
         r.ok = true;
     } catch (const Damaged &d) {
         r.message = d.message;
     }
     return r;
+}
+
+ReadResult readDxf(std::string_view text)
+{
+    return readDxf([&text](char *buffer, std::size_t size) {
+        const std::size_t n = std::min(size, text.size());
+        std::memcpy(buffer, text.data(), n);
+        text.remove_prefix(n);
+        return n;
+    });
 }
 
 std::string nameKey(std::string_view name)

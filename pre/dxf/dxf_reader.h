@@ -5,7 +5,13 @@
 // never shifts the pairing of codes and values. A damaged file (a code that is no number, a
 // number that is not finite, a file that ends inside a section, a block or a polyline, a binary
 // file) is refused with a message instead of being read as far as it goes.
+//
+// The text is read as it streams in, never held whole: what the reader keeps (entities, vertices,
+// layer and block names) is counted as it grows, and a drawing that holds more than the import
+// could ever take is refused as soon as the count passes, however large the file.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,6 +72,24 @@ struct ReadResult
     Document document;
 };
 
+// Most figures (entities and polyline vertices, in blocks or not) one drawing may hold, and most
+// primitives one import may make: well above what the store can take (every primitive gives a key
+// point or a segment unless it repeats one), far below what would take long.
+constexpr long kMaxPrimitives = 20000;
+// Most layer-table entries and block definitions together.
+constexpr long kMaxTableEntries = 20000;
+// Longest line kept; a longer one is read past, and refused only where its value is used.
+constexpr std::size_t kMaxLineBytes = 4096;
+// Most bytes of layer and block names kept, all together.
+constexpr std::size_t kMaxNameBytes = 8u << 20;
+
+// The refusal of a drawing with more than kMaxPrimitives figures or primitives.
+std::string tooManyFiguresMessage();
+
+// Hands the next bytes of a drawing into `buffer`, at most `size`; 0 at the end.
+using DxfSource = std::function<std::size_t(char *buffer, std::size_t size)>;
+
+ReadResult readDxf(const DxfSource &source);
 ReadResult readDxf(std::string_view text);
 
 // Layer and block names compare as CAD programs compare them, without regard to the case of

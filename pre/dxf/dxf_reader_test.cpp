@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +49,18 @@ TEST(DxfReader, ReadsALineWithEitherLineEndAndPaddedCodes)
         EXPECT_EQ(e.y2, 4.0);
         EXPECT_EQ(r.document.layers, std::vector<std::string>{"A"});
     }
+}
+
+TEST(DxfReader, SkipsAByteOrderMarkBeforeTheFirstGroup)
+{
+    const ReadResult r = readDxf("\xEF\xBB\xBF" + kLine);
+    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_EQ(r.document.entities.size(), 1u);
+    EXPECT_EQ(r.document.entities[0].x, 1.5);
+    // Only before the first group: further on it is damage as before.
+    EXPECT_FALSE(readDxf("0\nSECTION\n\xEF\xBB\xBF"
+                         "2\nENTITIES\n")
+                     .ok);
 }
 
 TEST(DxfReader, ALongValueDoesNotShiftTheFollowingGroups)
@@ -124,6 +138,110 @@ const DamageCase kDamage[] = {
     {"NulByte", std::string("0\nSECTION\0\n", 11), "バイナリ形式"},
 };
 INSTANTIATE_TEST_SUITE_P(Texts, DxfReaderDamage, ::testing::ValuesIn(kDamage),
+                         kx::testing_support::CaseName{});
+
+// A drawing made as it streams: a head, a unit repeated, a tail; the bytes handed out counted.
+struct Repeated
+{
+    std::string head;
+    std::string unit;
+    long long times = 0;
+    std::string tail;
+};
+
+struct LimitCase
+{
+    const char *name;
+    Repeated drawing;
+    const char *message;     // a part of the message
+    long long mostBytesRead; // the reader stops this early, whatever follows
+};
+class DxfReaderLimits : public ::testing::TestWithParam<LimitCase>
+{
+};
+
+TEST_P(DxfReaderLimits, AreRefusedWhileStreamingWithoutReadingOn)
+{
+    const Repeated &d = GetParam().drawing;
+    long long served = 0;
+    long long unitsLeft = d.times;
+    std::string pending = d.head;
+    bool tailGiven = false;
+    const DxfSource source = [&](char *buffer, std::size_t size) -> std::size_t {
+        std::size_t n = 0;
+        while (n < size) {
+            if (pending.empty()) {
+                if (unitsLeft > 0) {
+                    --unitsLeft;
+                    pending = d.unit;
+                } else if (!tailGiven) {
+                    tailGiven = true;
+                    pending = d.tail;
+                } else {
+                    break;
+                }
+            }
+            const std::size_t k = std::min(size - n, pending.size());
+            std::memcpy(buffer + n, pending.data(), k);
+            pending.erase(0, k);
+            n += k;
+        }
+        served += static_cast<long long>(n);
+        return n;
+    };
+    const ReadResult r = readDxf(source);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.message.find(GetParam().message), std::string::npos) << r.message;
+    EXPECT_LE(served, GetParam().mostBytesRead);
+}
+
+const std::string kEntities = "0\nSECTION\n2\nENTITIES\n";
+const std::string kEnd = "0\nENDSEC\n0\nEOF\n";
+const std::string kLayerTable = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+const std::string kLayerTableEnd = "0\nENDTAB\n0\nENDSEC\n";
+const std::string kBlocks = "0\nSECTION\n2\nBLOCKS\n";
+const std::string k4096(4096, 'N');
+
+// About 200 MB, or a million entries: each stops within the first megabytes.
+const LimitCase kLimits[] = {
+    {"MillionLayerTableEntries",
+     {kLayerTable, "0\nLAYER\n2\nLayerName\n70\n0\n", 1000000, kLayerTableEnd + kEntities + kEnd},
+     "画層とブロックが多すぎます",
+     2 << 20},
+    {"MillionPointsOnALayerEach",
+     {kEntities, "0\nPOINT\n8\nL\n10\n1\n20\n2\n", 1000000, kEnd},
+     "図形が多すぎます",
+     2 << 20},
+    {"PolylineOf200MB",
+     {kEntities + "0\nPOLYLINE\n8\nA\n66\n1\n", "0\nVERTEX\n8\nA\n10\n1.25\n20\n2.5\n42\n0.0\n",
+      200LL << 20 >> 5, "0\nSEQEND\n" + kEnd},
+     "図形が多すぎます",
+     2 << 20},
+    {"LightPolylineOf200MB",
+     {kEntities + "0\nLWPOLYLINE\n8\nA\n", "10\n1.25\n20\n2.5\n", 200LL << 20 >> 4, kEnd},
+     "図形が多すぎます",
+     2 << 20},
+    {"BlockOf200MB",
+     {kBlocks + "0\nBLOCK\n2\nB\n", "0\nLINE\n8\n0\n11\n1\n", 200LL << 20 >> 4,
+      "0\nENDBLK\n" + kEnd},
+     "図形が多すぎます",
+     2 << 20},
+    {"MillionBlocks",
+     {kBlocks, "0\nBLOCK\n2\nB\n0\nENDBLK\n", 1000000, kEnd},
+     "画層とブロックが多すぎます",
+     2 << 20},
+    // Names up to a line each, on fewer entities than the limit: their bytes are counted too.
+    {"LongLayerNames",
+     {kEntities, "0\nPOINT\n8\n" + k4096 + "\n", 1000000, kEnd},
+     "画層名とブロック名が長すぎます",
+     16 << 20},
+    // A name on one line of 200 MB: read past without being kept, then refused.
+    {"LayerNameOf200MB",
+     {kEntities + "0\nPOINT\n8\n", k4096, 200 << 20 >> 12, "\n" + kEnd},
+     "名前が長すぎます",
+     (200 << 20) + 64},
+};
+INSTANTIATE_TEST_SUITE_P(Streams, DxfReaderLimits, ::testing::ValuesIn(kLimits),
                          kx::testing_support::CaseName{});
 
 } // namespace

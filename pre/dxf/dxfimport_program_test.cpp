@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +90,7 @@ TEST_P(DxfImportProgram, ExitStatusOutputAndFile)
 
 const ProgramCase kProgramCases[] = {
     {"AllLayers", "", "lines_r12", 0, "key points 4, segments 2, arcs 0, circles 0\n"},
+    {"ByteOrderMarkFirst", "", "lines_bom_r12", 0, "key points 4, segments 2, arcs 0, circles 0\n"},
     {"ArcsAndCircles", "--layers all", "arcs_r2000", 0,
      "key points 14, segments 0, arcs 3, circles 2\n"},
     {"NamedLayers", "--layers Soil,wall", "layers_r2000", 0,
@@ -160,6 +165,63 @@ TEST(DxfImportProgramFile, RefusedImportLeavesAnExistingOutputAsItWas)
     const ProgramRun r = dxfimport(dir, drawing("huge_minsert") + " " + output);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(slurp(output), "earlier bytes");
+}
+
+// Exit status of one run of dxfimport whose address space is limited to `bytes` (-1 when it
+// ended by a signal, as a failed allocation ends it).
+int statusWithin(std::uint64_t bytes, const std::vector<std::string> &args)
+{
+    std::vector<std::string> all{KX_BIN_DIR "/dxfimport"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (std::string &a : all)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+        const struct rlimit limit = {bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &limit);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int raw = 0;
+    if (pid < 0 || ::waitpid(pid, &raw, 0) != pid)
+        return -2;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// One polyline of 64 MB in half its size of memory: refused once its vertices pass what a
+// drawing may hold, streaming, instead of ending for want of memory while it is read whole.
+TEST(DxfImportProgramMemory, AHugeSinglePolylineIsRefusedInHalfItsSizeOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit";
+#endif
+#endif
+    TempDir dir;
+    const std::string huge = dir.file("polyline.dxf");
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out << "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\nA\n66\n1\n";
+        const std::string vertex = "0\nVERTEX\n8\nA\n10\n1.25\n20\n2.5\n42\n0.0\n";
+        std::string block;
+        for (int i = 0; i < 1024; ++i)
+            block += vertex;
+        for (std::size_t written = 0; written < (64u << 20); written += block.size())
+            out << block;
+        out << "0\nSEQEND\n0\nENDSEC\n0\nEOF\n";
+    }
+    constexpr std::uint64_t kLimit = 32u << 20;
+    // The limit leaves room for the program itself: a small drawing imports within it.
+    ASSERT_EQ(statusWithin(kLimit, {drawing("lines_r12"), dir.file("small.pmxl")}), 0);
+    EXPECT_EQ(statusWithin(kLimit, {huge, dir.file("huge.pmxl")}), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("huge.pmxl")));
 }
 
 } // namespace

@@ -129,9 +129,14 @@ std::vector<std::string> MaterialEditor::namesExcept(int index) const
     return out;
 }
 
+NameProblem MaterialEditor::checkNewName(const std::string &name) const
+{
+    return checkMaterialName(name, namesExcept(-1));
+}
+
 int MaterialEditor::add(const std::string &name, NameProblem &problem)
 {
-    problem = checkMaterialName(name, namesExcept(-1));
+    problem = checkNewName(name);
     if (problem != NameProblem::None)
         return -1;
     if (!addMaterialName(m_names, name))
@@ -195,11 +200,11 @@ int MaterialEditor::paste(const std::string &text, std::vector<std::string> &ref
     return taken;
 }
 
-bool MaterialEditor::readFile(const std::filesystem::path &file)
+bool MaterialEditor::readFile(const std::filesystem::path &file, MaterialFileProblem *problem)
 {
     if (m_current < 0)
         return false;
-    const MaterialRecords r = MaterialLibrary::read(file);
+    const MaterialRecords r = MaterialLibrary::read(file, problem);
     bool any = false;
     for (int k = 0; k < kMaterialSlots; ++k) {
         const char l = letter(k);
@@ -246,10 +251,13 @@ MaterialEditor::Applied MaterialEditor::apply(ModelData &s, const MaterialLibrar
         a.valuesOrNames = a.valuesOrNames || valuesChanged;
         const bool renamed = !isNew && m_original[i].name != m_names[i].name;
         if (library && m_row >= 0 && (valuesChanged || renamed)) {
-            if (library->write(m_names[i].name, m_row, m_values[i].data()))
+            MaterialFileProblem why = MaterialFileProblem::None;
+            if (library->write(m_names[i].name, m_row, m_values[i].data(), &why)) {
                 a.written.push_back(m_names[i].name);
-            else
+            } else {
                 a.failedWrites.push_back(m_names[i].name);
+                a.failedWhy.push_back(why);
+            }
         }
     }
     if (s.materialCount < n)

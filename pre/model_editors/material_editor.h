@@ -55,15 +55,20 @@ public:
     int paste(const std::string &text, std::vector<std::string> &refused);
 
     // Reads a material file into the current material's fields of the row. False when no
-    // material is current or the file has no letter of the row.
-    bool readFile(const std::filesystem::path &file);
+    // material is current, the file was not read (`problem` says why) or it has no letter of the
+    // row.
+    bool readFile(const std::filesystem::path &file, MaterialFileProblem *problem = nullptr);
+
+    // Why `name` cannot be registered as a new material (checked before the user is asked).
+    NameProblem checkNewName(const std::string &name) const;
 
     struct Applied
     {
-        bool valuesOrNames = false;            // notify as data
-        bool brushes = false;                  // notify as materials
-        std::vector<std::string> written;      // files written
-        std::vector<std::string> failedWrites; // files that could not be written
+        bool valuesOrNames = false;                 // notify as data
+        bool brushes = false;                       // notify as materials
+        std::vector<std::string> written;           // files written
+        std::vector<std::string> failedWrites;      // files that could not be written
+        std::vector<MaterialFileProblem> failedWhy; // why, for each of failedWrites
     };
     // Writes everything back into the model and the changed materials' files into the library
     // (none when `library` is null).

@@ -1,14 +1,17 @@
 #include "pre/model_editors/material_library.h"
 
 #include "library/settings/pre_processor_settings.h"
+#include "library/strings/string_table.h"
 #include "model/material_table.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/regular_file.h"
 #include "platform/settings/config_home.h"
+#include "pre/model_editors/material_strings.h"
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace kx::pre {
@@ -36,19 +39,39 @@ bool validUtf8(const std::string &s)
     return true;
 }
 
-// The records of a file in their order.
-std::vector<std::pair<char, float>> readRecords(const std::filesystem::path &file)
+MaterialFileProblem problemOf(int error)
 {
-    std::vector<std::pair<char, float>> records;
-    std::ifstream in(file, std::ios::binary);
-    char rec[5];
-    while (in.read(rec, 5) && static_cast<unsigned char>(rec[0]) != 0xFF) {
-        uint32_t bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits |= uint32_t(static_cast<unsigned char>(rec[1 + i])) << (8 * i);
-        records.push_back({rec[0], std::bit_cast<float>(bits)});
+    switch (error) {
+    case 0:
+        return MaterialFileProblem::None;
+    case ENOENT:
+        return MaterialFileProblem::Missing;
+    case EACCES:
+        return MaterialFileProblem::NotAFile;
+    case EFBIG:
+        return MaterialFileProblem::TooLarge;
+    case EXDEV:
+        return MaterialFileProblem::OutsideFolder;
+    default:
+        return MaterialFileProblem::Unreadable;
     }
-    return records;
+}
+
+// The records of the file in the folder `folder`; a missing file holds none.
+MaterialFileProblem readRecords(const std::filesystem::path &file,
+                                const std::filesystem::path &folder,
+                                std::vector<std::pair<char, float>> &records)
+{
+    std::vector<std::uint8_t> bytes;
+    MaterialFileProblem p = problemOf(platform::readRegularFileInFolder(
+        file.string(), folder.empty() ? std::string(".") : folder.string(), kMaxMaterialFileBytes,
+        bytes));
+    // EACCES is also a regular file the user may not read.
+    std::error_code ec;
+    if (p == MaterialFileProblem::NotAFile && std::filesystem::is_regular_file(file, ec))
+        p = MaterialFileProblem::Unreadable;
+    records = materialRecordsOf(bytes);
+    return p;
 }
 
 } // namespace
@@ -120,41 +143,117 @@ std::filesystem::path MaterialLibrary::fileOf(const std::string &name) const
     return p;
 }
 
-MaterialRecords MaterialLibrary::read(const std::filesystem::path &file)
+std::string materialFileProblemText(MaterialFileProblem p, const std::string &file)
 {
-    MaterialRecords r;
-    for (const auto &[letter, value] : readRecords(file))
-        r[letter] = value;
-    return r;
+    int id = 0;
+    switch (p) {
+    case MaterialFileProblem::None:
+        return {};
+    case MaterialFileProblem::Missing:
+        id = strid::MaterialFileMissing;
+        break;
+    case MaterialFileProblem::NotAFile:
+        id = strid::MaterialFileNotAFile;
+        break;
+    case MaterialFileProblem::TooLarge:
+        id = strid::MaterialFileTooLarge;
+        break;
+    case MaterialFileProblem::OutsideFolder:
+        id = strid::MaterialFileOutsideFolder;
+        break;
+    case MaterialFileProblem::Unreadable:
+        id = strid::MaterialFileUnreadable;
+        break;
+    }
+    std::string text = LoadStringFrom(id);
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, file);
+    return text;
 }
 
-bool MaterialLibrary::write(const std::string &name, int row, const float *values) const
+std::vector<std::pair<char, float>> materialRecordsOf(const std::vector<std::uint8_t> &bytes)
 {
-    const std::filesystem::path file = fileOf(name);
-    if (file.empty() || row < 0)
-        return false;
-    std::error_code ec;
-    std::filesystem::create_directories(m_folder, ec);
-    // The file keeps the order of its letters; new ones follow.
-    std::vector<std::pair<char, float>> records = readRecords(file);
+    std::vector<std::pair<char, float>> records;
+    for (std::size_t at = 0; at + 5 <= bytes.size() && bytes[at] != 0xFF; at += 5) {
+        uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits |= uint32_t(bytes[at + 1 + std::size_t(i)]) << (8 * i);
+        records.push_back({static_cast<char>(bytes[at]), std::bit_cast<float>(bits)});
+    }
+    return records;
+}
+
+std::vector<std::byte> mergedMaterialFile(const std::vector<std::pair<char, float>> &records,
+                                          int row, const float *values)
+{
+    // One record per letter, holding what a reader takes from the old file (the last of its
+    // records); a value written into a first record would be hidden behind a later twin.
+    std::vector<std::pair<char, float>> merged;
+    for (const auto &[letter, value] : records) {
+        auto at = std::find_if(merged.begin(), merged.end(),
+                               [l = letter](const auto &r) { return r.first == l; });
+        if (at != merged.end())
+            at->second = value;
+        else
+            merged.push_back({letter, value});
+    }
     for (int k = 0; k < kMaterialSlots; ++k) {
         const char letter = parameterLetter(row, k);
         if (letter == '.')
             continue;
-        auto at = std::find_if(records.begin(), records.end(),
+        auto at = std::find_if(merged.begin(), merged.end(),
                                [letter](const auto &r) { return r.first == letter; });
-        if (at != records.end())
+        if (at != merged.end())
             at->second = values[k];
         else
-            records.push_back({letter, values[k]});
+            merged.push_back({letter, values[k]});
     }
     std::vector<std::byte> bytes;
-    for (const auto &[letter, value] : records) {
+    for (const auto &[letter, value] : merged) {
         bytes.push_back(std::byte(letter));
         const uint32_t bits = std::bit_cast<uint32_t>(value);
         for (int i = 0; i < 4; ++i)
             bytes.push_back(std::byte((bits >> (8 * i)) & 0xFF));
     }
+    return bytes;
+}
+
+MaterialRecords MaterialLibrary::read(const std::filesystem::path &file,
+                                      MaterialFileProblem *problem)
+{
+    std::vector<std::pair<char, float>> records;
+    const MaterialFileProblem p = readRecords(file, file.parent_path(), records);
+    if (problem)
+        *problem = p;
+    MaterialRecords r;
+    for (const auto &[letter, value] : records)
+        r[letter] = value;
+    return r;
+}
+
+bool MaterialLibrary::write(const std::string &name, int row, const float *values,
+                            MaterialFileProblem *problem) const
+{
+    MaterialFileProblem ignored;
+    MaterialFileProblem &p = problem ? *problem : ignored;
+    p = MaterialFileProblem::None;
+    const std::filesystem::path file = fileOf(name);
+    if (file.empty() || row < 0)
+        return false;
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    // What is there is merged only when it was read whole; a replace would follow a link out of
+    // the folder, so such a link (even one that leads nowhere yet) is refused first.
+    if (!platform::leadsIntoFolder(file.string(), m_folder.string())) {
+        p = MaterialFileProblem::OutsideFolder;
+        return false;
+    }
+    std::vector<std::pair<char, float>> records;
+    p = readRecords(file, m_folder, records);
+    if (p != MaterialFileProblem::None && p != MaterialFileProblem::Missing)
+        return false;
+    p = MaterialFileProblem::None;
+    const std::vector<std::byte> bytes = mergedMaterialFile(records, row, values);
     return platform::replaceFile(file.string(), std::span<const std::byte>(bytes)).ok();
 }
 

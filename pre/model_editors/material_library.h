@@ -4,8 +4,12 @@
 // value as a little-endian float; it keeps the letters of every physical model it was written
 // under. Names are checked before they become file names, so no file lands outside the folder,
 // and a file is replaced whole (written beside, synced, renamed), so a write stopped half-way
-// leaves the old file readable.
+// leaves the old file readable. A file is read only when it is a regular file of at most
+// kMaxMaterialFileBytes that lies in its folder: a FIFO, a device, an oversized file or a link
+// out of the folder is refused unread, and never written through.
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -39,6 +43,30 @@ std::string nameProblemText(NameProblem p);
 // Parameter letter -> value, as a file holds them.
 using MaterialRecords = std::map<char, float>;
 
+// A record per letter byte but the end mark 0xFF: the largest file the writer makes.
+constexpr std::size_t kMaxMaterialFileBytes = 255 * 5;
+
+// Why a material file was not read.
+enum class MaterialFileProblem {
+    None,
+    Missing,       // nothing of that name
+    NotAFile,      // a FIFO, a device, a folder
+    TooLarge,      // more than kMaxMaterialFileBytes
+    OutsideFolder, // a link that leads out of the file's folder
+    Unreadable,
+};
+
+// The message shown for a file that was not read or written (with the file's name).
+std::string materialFileProblemText(MaterialFileProblem p, const std::string &file);
+
+// The records of a file's bytes in their order; a 0xFF letter or a short record ends them.
+std::vector<std::pair<char, float>> materialRecordsOf(const std::vector<std::uint8_t> &bytes);
+
+// The bytes of a file holding `records` with the slots that carry a letter in `row` merged in:
+// one record per letter, in the order the letters first occur, new letters last.
+std::vector<std::byte> mergedMaterialFile(const std::vector<std::pair<char, float>> &records,
+                                          int row, const float *values);
+
 class MaterialLibrary
 {
 public:
@@ -52,14 +80,16 @@ public:
     // The file of a material; empty when the name may not be a file name.
     std::filesystem::path fileOf(const std::string &name) const;
 
-    // The records of a file (a missing or unreadable file gives none; a 0xFF letter or a short
-    // record ends it).
-    static MaterialRecords read(const std::filesystem::path &file);
+    // The records of a file (a file not read gives none, and `problem` says why; a 0xFF letter or
+    // a short record ends it). The file must lie in the folder its path names.
+    static MaterialRecords read(const std::filesystem::path &file,
+                                MaterialFileProblem *problem = nullptr);
 
     // Merges the values of the slots that carry a letter in `row` into the material's file,
-    // keeping the file's other letters. False when the name is refused or the write failed (the
-    // old file then stays as it was).
-    bool write(const std::string &name, int row, const float *values) const;
+    // keeping the file's other letters. False when the name is refused, the file there is not
+    // read (`problem` says why) or the write failed; the old file then stays as it was.
+    bool write(const std::string &name, int row, const float *values,
+               MaterialFileProblem *problem = nullptr) const;
 
     // The material names the folder holds files for, sorted.
     std::vector<std::string> names() const;

@@ -8,17 +8,27 @@
 #include "platform/files/atomic_replace.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
+#include "pre/core/testing/pre_strings.h"
 #include "pre/model_editors/material_editor.h"
+#include "pre/model_editors/testing/planted_file.h"
 #include "solver/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::pre {
 namespace {
 
+using kx::testing_support::operator<<;
 using solver::testing::TempDir;
 
 struct NameCase
@@ -154,6 +164,141 @@ TEST(MaterialLibrary, ReadingStopsAtTheEndMarkAndAShortRecord)
     std::ofstream(file, std::ios::binary | std::ios::trunc).write("e\x00\x00\x80\x3fn\x00", 7);
     EXPECT_EQ(MaterialLibrary::read(file).size(), 1u);
     EXPECT_TRUE(MaterialLibrary::read(dir.path() / "missing.quivat").empty());
+}
+
+// ---- what the library opens ----
+
+using testing::Planted;
+
+using P = MaterialFileProblem;
+
+struct HostileCase
+{
+    const char *name;
+    Planted what;
+    P onRead;  // what a read says
+    P onWrite; // what a write says (a link out is refused before anything is opened)
+};
+
+const HostileCase kHostile[] = {
+    {"Fifo", Planted::Fifo, P::NotAFile, P::NotAFile},
+    {"LinkToDevZero", Planted::LinkToDevZero, P::NotAFile, P::OutsideFolder},
+    {"FileOf200MB", Planted::Oversized, P::TooLarge, P::TooLarge},
+    {"LinkOutOfTheFolder", Planted::LinkOutOfTheFolder, P::OutsideFolder, P::OutsideFolder},
+    {"DanglingLinkOutOfTheFolder", Planted::DanglingLinkOut, P::Missing, P::OutsideFolder},
+};
+
+class MaterialLibraryHostileFile : public ::testing::TestWithParam<HostileCase>
+{
+public:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(lib.folder());
+        file = lib.fileOf("砂");
+        ASSERT_TRUE(
+            testing::plant(GetParam().what, file, outside, std::string("e\x00\x00\x80\x3f", 5)));
+    }
+
+    // Runs `f` on a thread; false when it has not ended within seconds (a FIFO opened for
+    // reading is then given a writer, which ends the read).
+    bool endsPromptly(const std::function<void()> &f)
+    {
+        auto done = std::async(std::launch::async, f);
+        if (done.wait_for(std::chrono::seconds(5)) == std::future_status::ready)
+            return true;
+        const int w = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (w >= 0)
+            ::close(w);
+        done.wait();
+        return false;
+    }
+
+    TempDir dir;
+    const MaterialLibrary lib{dir.path() / "material"};
+    const std::filesystem::path outside = dir.path() / "outside.txt";
+    std::filesystem::path file;
+};
+
+TEST_P(MaterialLibraryHostileFile, IsNeitherReadNorWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    const auto statusBefore = fs::symlink_status(file).type();
+    const bool outsideBefore = fs::exists(outside);
+    MaterialRecords records{{'x', 1.0f}};
+    EXPECT_TRUE(endsPromptly([&] { records = MaterialLibrary::read(file); }));
+    EXPECT_TRUE(records.empty());
+    const float values[kMaterialValues] = {2000, 0.3f};
+    bool written = true;
+    EXPECT_TRUE(endsPromptly([&] { written = lib.write("砂", 0, values); }));
+    EXPECT_FALSE(written);
+    // What was planted is there as it was; nothing was written beside or outside the folder.
+    EXPECT_EQ(fs::symlink_status(file).type(), statusBefore);
+    EXPECT_EQ(fs::exists(outside), outsideBefore);
+    if (outsideBefore) {
+        EXPECT_EQ(fs::file_size(outside), 5u);
+    }
+    if (GetParam().what == Planted::Oversized) {
+        EXPECT_EQ(fs::file_size(file), testing::kPlantedFileBytes);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(lib.folder()), fs::directory_iterator{}), 1);
+}
+
+TEST_P(MaterialLibraryHostileFile, SaysWhyItWasRefused)
+{
+    MaterialFileProblem read = MaterialFileProblem::None, written = MaterialFileProblem::None;
+    const float values[kMaterialValues] = {2000, 0.3f};
+    EXPECT_TRUE(endsPromptly([&] {
+        (void)MaterialLibrary::read(file, &read);
+        (void)lib.write("砂", 0, values, &written);
+    }));
+    EXPECT_EQ(read, GetParam().onRead);
+    EXPECT_EQ(written, GetParam().onWrite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, MaterialLibraryHostileFile, ::testing::ValuesIn(kHostile),
+                         kx::testing_support::CaseName{});
+
+TEST(MaterialLibrary, RefusalsNameTheFile)
+{
+    ASSERT_GT(kx::pre::testing::loadPreStrings(), 0);
+    for (P p : {P::Missing, P::NotAFile, P::TooLarge, P::OutsideFolder, P::Unreadable})
+        EXPECT_NE(materialFileProblemText(p, "/x/砂.quivat").find("材料ファイル"),
+                  std::string::npos);
+    EXPECT_TRUE(materialFileProblemText(P::None, "/x/砂.quivat").empty());
+}
+
+TEST(MaterialLibrary, LinksWithinTheFolderAreFollowed)
+{
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    const float values[kMaterialValues] = {2000, 0.3f};
+    ASSERT_TRUE(lib.write("砂", 0, values));
+    std::filesystem::create_symlink("砂.quivat", lib.fileOf("別名"));
+    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("別名")).at('e'), 2000);
+    const float changed[kMaterialValues] = {3000, 0.3f};
+    ASSERT_TRUE(lib.write("別名", 0, changed));
+    EXPECT_TRUE(std::filesystem::is_symlink(lib.fileOf("別名")));
+    EXPECT_FLOAT_EQ(MaterialLibrary::read(lib.fileOf("砂")).at('e'), 3000);
+}
+
+// A file with a letter twice: the reader takes the last record, so the writer must leave the
+// written value there for the next read to find.
+TEST(MaterialLibrary, AValueWrittenOverALetterThatOccursTwiceIsReadBack)
+{
+    TempDir dir;
+    const MaterialLibrary lib(dir.path());
+    std::ofstream(lib.fileOf("砂"), std::ios::binary)
+        .write("e\x00\x00\x80\x3f"
+               "n\x00\x00\x00\x00"
+               "e\x00\x00\x00\x40",
+               15);
+    const float values[kMaterialValues] = {1234, 0.25f};
+    ASSERT_TRUE(lib.write("砂", 0, values));
+    const MaterialRecords r = MaterialLibrary::read(lib.fileOf("砂"));
+    EXPECT_FLOAT_EQ(r.at('e'), 1234);
+    EXPECT_FLOAT_EQ(r.at('n'), 0.25f);
+    EXPECT_EQ(std::filesystem::file_size(lib.fileOf("砂")) % 5, 0u);
 }
 
 // ---- the editor's working state ----

@@ -1,14 +1,20 @@
 // Imports arbitrary bytes as a drawing with every layer chosen: whatever the reader and the
 // expansion of blocks accept must leave a sound store with finite key points, and no input may
-// crash, hang or exhaust the memory. Seeds: drawings written by ezdxf.
+// crash, hang or exhaust the memory. The reader streams: handed the bytes a few at a time it
+// must read the same drawing as from one piece. Seeds: drawings written by ezdxf, and small
+// drawings in the shape of huge ones (long tables of layers and blocks, long polylines, a line
+// beyond the longest kept, a byte-order mark).
 
 #include "pre/core/store_invariants.h"
 #include "pre/dxf/dxf_import.h"
+#include "pre/dxf/dxf_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -23,6 +29,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                           chosen = layers;
                                           return true;
                                       });
+    // Lines cut across every boundary: chunks of 1 to 13 bytes.
+    std::size_t at = 0, step = 0;
+    const kx::pre::dxf::ReadResult whole = kx::pre::dxf::readDxf(text);
+    const kx::pre::dxf::ReadResult pieces =
+        kx::pre::dxf::readDxf([&](char *buffer, std::size_t room) -> std::size_t {
+            const std::size_t n = std::min({room, text.size() - at, step++ % 13 + 1});
+            std::memcpy(buffer, text.data() + at, n);
+            at += n;
+            return n;
+        });
+    if (whole.ok != pieces.ok || whole.message != pieces.message ||
+        whole.document.layers != pieces.document.layers ||
+        whole.document.entities.size() != pieces.document.entities.size() ||
+        whole.document.blocks.size() != pieces.document.blocks.size())
+        std::abort();
     for (int i = 0; i < store->keyPointCount; ++i)
         if (!std::isfinite(store->KeyPointTable[i].x) || !std::isfinite(store->KeyPointTable[i].y))
             std::abort();

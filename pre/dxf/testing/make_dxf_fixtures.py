@@ -207,10 +207,10 @@ def with_entities(text, extra, after="\nENTITIES\n", terminator="ENDSEC"):
 
 
 def many_layers():
-    """100000 points, each on a layer of its own."""
+    """15000 points, each on a layer of its own (below the figures a drawing may hold)."""
     text = text_of(marked_line())
     point = entity_text(text_of(lines("R12")), "POINT")
-    extra = "".join(point.replace("\nA\n", f"\nL{i}\n", 1) for i in range(100000))
+    extra = "".join(point.replace("\nA\n", f"\nL{i}\n", 1) for i in range(15000))
     return with_entities(text, extra)
 
 
@@ -224,7 +224,7 @@ def empty_block_grid():
 
 
 def sparse_block_grid():
-    """A block of one line and 50000 polylines of one vertex each (nothing to draw), inserted
+    """A block of one line and 9000 polylines of one vertex each (nothing to draw), inserted
     on a 100 x 200 grid: as many copies of the line as the import takes."""
     d = ezdxf.new("R2000")
     b = d.blocks.new("S")
@@ -235,7 +235,7 @@ def sparse_block_grid():
     text = text_of(d)
     single = entity_text(text, "LWPOLYLINE")
     block = text.index("\nS\n", text.index("\nBLOCKS\n"))
-    return with_entities(text, single * 50000, text[block - 40:block + 3], "ENDBLK")
+    return with_entities(text, single * 9000, text[block - 40:block + 3], "ENDBLK")
 
 
 def text_of(doc):
@@ -281,13 +281,14 @@ def main():
         doc.saveas(os.path.join(out, name + ".dxf"))
 
     def write(name, text):
-        with open(os.path.join(out, name + ".dxf"), "w", newline="") as f:
+        with open(os.path.join(out, name + ".dxf"), "w", newline="", encoding="utf-8") as f:
             f.write(text)
 
     for suffix, version in VERSIONS.items():
         for make in (lines, arcs, bulges, blocks, layers):
             save(make.__name__ + "_" + suffix, make(version))
     write("no_layer_table_r12", without_tables(text_of(lines("R12"))))
+    write("lines_bom_r12", "\ufeff" + text_of(lines("R12")))
     save("t_junction", t_junction())
     save("far_away", far_away())
     save("points_1400", points(1400))

@@ -8,6 +8,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/numeric_edit.h"
 #include "library/ui/testing/wait_until.h"
+#include "platform/testing/temp_dir.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/core/ui/pre_main_wnd.h"
@@ -28,7 +29,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace kx::pre::ui {
 namespace {
@@ -129,6 +134,39 @@ TEST_F(DxfImportWindow, RefusedDrawingShowsItsMessageAndLeavesTheModel)
     EXPECT_NE(host.texts("box")[0].find("自分自身を挿入"), std::string::npos);
     EXPECT_EQ(testing::Snapshot(model()), before);
     EXPECT_EQ(model().Doc.modified, 0);
+}
+
+// A million layers: refused before the dialog would list them, with the words of dxfimport.
+TEST_F(DxfImportWindow, DrawingBeyondTheLimitsIsRefusedBeforeTheDialogAsTheProgramRefusesIt)
+{
+    testing_support::TempDir dir;
+    const std::string path = dir.file("layers.dxf");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n";
+        for (int i = 0; i < 1000000; ++i)
+            out << "0\nLAYER\n2\nLayer" << i << "\n70\n0\n62\n7\n";
+        out << "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+    }
+    const std::string err = dir.file("stderr.txt");
+    const int raw = std::system(
+        (std::string(KX_BIN_DIR "/dxfimport ") + path + " " + dir.file("out.pmxl") + " 2> " + err)
+            .c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 2);
+    std::ifstream in(err);
+    std::string programSays;
+    std::getline(in, programSays);
+    const std::vector<uint8_t> before = testing::Snapshot(model());
+    host.boxAnswers = {id::Ok};
+    frame()->dropFiles({path});
+    EXPECT_TRUE(parents.empty()) << "the dialog was offered " << offered.size() << " layers";
+    ASSERT_EQ(host.texts("box").size(), 1u);
+    const std::string shown = host.texts("box")[0];
+    EXPECT_NE(shown.find("画層とブロックが多すぎます"), std::string::npos) << shown;
+    // "dxfimport: FILE: MESSAGE"
+    EXPECT_EQ(programSays, "dxfimport: " + path + ": " + shown);
+    EXPECT_EQ(testing::Snapshot(model()), before);
 }
 
 TEST_F(DxfImportWindow, CancelledDialogAndEmptyLayersChangeNothing)

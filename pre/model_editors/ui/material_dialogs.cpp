@@ -208,11 +208,14 @@ CSetMatVal::CSetMatVal(QWidget *parent, ModelStore &store, const MaterialLibrary
         showCurrent();
     });
     connect(m_names->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!m_showing && m_names->currentText() !=
-                              q(m_editor.current() >= 0 ? m_editor.names()[m_editor.current()].name
-                                                        : std::string()))
+        // A name refused once is not refused again until it is edited (the box took the focus).
+        if (!m_showing && m_names->currentText().toStdString() != m_refusedName &&
+            m_names->currentText() != q(m_editor.current() >= 0
+                                            ? m_editor.names()[m_editor.current()].name
+                                            : std::string()))
             commitTypedName();
     });
+    connect(m_names->lineEdit(), &QLineEdit::textEdited, this, [this] { m_refusedName.clear(); });
     connect(m_brushes, &QComboBox::activated, this, &CSetMatVal::brushChosen);
 
     refillNames();
@@ -266,6 +269,13 @@ bool CSetMatVal::commitTypedName(bool ask)
     }
     int index = findMaterialName(m_editor.names(), text);
     if (index < 0) {
+        // A name that cannot be a file name is refused before the user is asked to register it.
+        if (const NameProblem p = m_editor.checkNewName(text); p != NameProblem::None) {
+            m_refusedName = text;
+            exclaim(nameProblemText(p));
+            m_names->setFocus();
+            return false;
+        }
         if (ask && !askRegister(text)) {
             m_names->setFocus();
             return false;
@@ -349,6 +359,13 @@ void CSetMatVal::pasteText(const std::string &text)
 
 void CSetMatVal::readMaterialFile(const std::string &path)
 {
+    // The file is looked at before its name is registered: what is refused registers nothing.
+    MaterialFileProblem problem = MaterialFileProblem::None;
+    (void)MaterialLibrary::read(path, &problem);
+    if (problem != MaterialFileProblem::None) {
+        exclaim(materialFileProblemText(problem, path));
+        return;
+    }
     const std::string name = QFileInfo(q(path)).completeBaseName().toStdString();
     int index = findMaterialName(m_editor.names(), name);
     saveCurrent();
@@ -366,9 +383,9 @@ void CSetMatVal::readMaterialFile(const std::string &path)
 void CSetMatVal::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (m_names->hasFocus() || m_names->lineEdit()->hasFocus())
-            commitTypedName();
-        else
+        // In the name box the key has already committed the name (the line edit's
+        // editingFinished): a second commit would refuse or ask twice.
+        if (!m_names->hasFocus() && !m_names->lineEdit()->hasFocus())
             focusNextChild();
         return;
     }
@@ -389,8 +406,17 @@ void CSetMatVal::accept()
             applied = m_editor.apply(edit.data(), m_library);
             modelfile::CheckMaterialValues(edit.data(), true, nullptr, false);
         }
-        if (!applied.failedWrites.empty())
-            exclaim("材料ファイルを書き込めませんでした: " + applied.failedWrites.front());
+        // Each file not written, and why when something there was refused.
+        std::string failed;
+        for (std::size_t i = 0; i < applied.failedWrites.size(); ++i) {
+            const std::string &name = applied.failedWrites[i];
+            const std::string why =
+                materialFileProblemText(applied.failedWhy[i], m_library->fileOf(name).string());
+            failed += (i ? "\n" : "") + std::string("材料ファイルを書き込めませんでした: ") + name +
+                      (why.empty() ? std::string() : "\n" + why);
+        }
+        if (!failed.empty())
+            exclaim(failed);
     }
     QDialog::accept();
 }
@@ -435,11 +461,15 @@ void CMatNameDlg::accept()
     if (index >= 0 && index >= m_store.materialCount)
         index = -1;
     if (index < 0) {
+        MaterialEditor ed(m_store);
+        if (const NameProblem p = ed.checkNewName(text); p != NameProblem::None) {
+            exclaim(nameProblemText(p));
+            return;
+        }
         if (!askRegister(text)) {
             reject();
             return;
         }
-        MaterialEditor ed(m_store);
         index = registerName(ed, text);
         if (index < 0) {
             reject();

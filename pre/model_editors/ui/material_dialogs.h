@@ -64,6 +64,7 @@ private:
     std::array<kx::CFloatEdit *, 18> m_fields{};
     std::array<QLabel *, 18> m_labels{};
     bool m_showing = false;
+    std::string m_refusedName;      // the name last refused, until the name box is edited
     kx::CGridEx *m_table = nullptr; // hidden: the table that is copied and printed
     MaterialTableGrid m_tableRows;
 };

@@ -16,6 +16,7 @@
 #include "model/file/model_check.h"
 #include "model/file/model_file.h"
 #include "model/solver_input/step_counts.h"
+#include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
@@ -26,6 +27,7 @@
 #include "pre/mesh/testing/solver_run.h"
 #include "pre/model_editors/material_library.h"
 #include "pre/model_editors/region_recognition.h"
+#include "pre/model_editors/testing/planted_file.h"
 #include "pre/model_editors/ui/material_dialogs.h"
 #include "pre/model_editors/ui/settings_dialogs.h"
 
@@ -44,11 +46,21 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kx::pre::ui {
 namespace {
 
+using kx::testing_support::operator<<;
 using testing_support::EnvScope;
 using testing_support::TempDir;
 namespace input = kx::testing_input;
@@ -519,6 +531,154 @@ TEST_F(ModelByHand, BeamSetsTakeTheSectionAreaForAZeroShearAreaAndRefuseZeros)
     EXPECT_FLOAT_EQ(data().BeamSetTable[0][4], 0.25f); // the section area
     EXPECT_FLOAT_EQ(data().BeamSetTable[1][4], 0.5f);
 }
+
+// ---- the material library as the editor meets it ----
+
+struct BadNameCase
+{
+    const char *name;
+    std::string text;
+    NameProblem problem;
+};
+
+const BadNameCase kBadNames[] = {
+    {"Slash", "砂/礫", NameProblem::Separator},
+    {"ParentFolder", "..", NameProblem::LeadingDot},
+    {"HiddenFile", ".砂", NameProblem::LeadingDot},
+    {"Overlong", std::string(kMaxMaterialNameBytes + 1, 'x'), NameProblem::TooLong},
+};
+
+class MaterialNameBeforeTheQuestion : public ModelByHand,
+                                      public ::testing::WithParamInterface<BadNameCase>
+{
+};
+
+// A name that can never be a file name is refused at once: the user is not first asked whether
+// to register it.
+TEST_P(MaterialNameBeforeTheQuestion, InTheEditor)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    host.boxAnswers = {id::Yes, id::Ok, id::Ok};
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         auto *names = d->findChild<QComboBox *>("1401");
+                                         type(names->lineEdit(),
+                                              QString::fromStdString(GetParam().text));
+                                         input::keyClick(names->lineEdit(), Qt::Key_Return);
+                                         d->reject();
+                                     }));
+    ASSERT_FALSE(host.shown.empty());
+    for (const auto &shown : host.shown)
+        EXPECT_NE(shown.caption, "材料の新規登録") << shown.text;
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{nameProblemText(GetParam().problem)});
+    EXPECT_EQ(data().materialCount, 0);
+}
+
+TEST_P(MaterialNameBeforeTheQuestion, InTheChoiceOfAMaterial)
+{
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    host.boxAnswers = {id::Yes, id::Ok, id::Ok};
+    ModelData &model = const_cast<ModelData &>(data());
+    CMatNameDlg dlg(frame(), model, 0);
+    dlg.show();
+    auto *names = dlg.findChild<QComboBox *>("1400");
+    type(names->lineEdit(), QString::fromStdString(GetParam().text));
+    clickOk(&dlg);
+    ASSERT_FALSE(host.shown.empty());
+    for (const auto &shown : host.shown)
+        EXPECT_NE(shown.caption, "材料の新規登録") << shown.text;
+    EXPECT_EQ(host.texts("box"), std::vector<std::string>{nameProblemText(GetParam().problem)});
+    EXPECT_EQ(dlg.chosen(), -1);
+    EXPECT_EQ(data().materialCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MaterialNameBeforeTheQuestion, ::testing::ValuesIn(kBadNames),
+                         kx::testing_support::CaseName{});
+
+using pre::testing::Planted;
+
+struct PlantedCase
+{
+    const char *name;
+    Planted what;
+    MaterialFileProblem problem;
+};
+
+const PlantedCase kPlanted[] = {
+    {"Fifo", Planted::Fifo, MaterialFileProblem::NotAFile},
+    {"LinkToDevZero", Planted::LinkToDevZero, MaterialFileProblem::OutsideFolder},
+    {"FileOf200MB", Planted::Oversized, MaterialFileProblem::TooLarge},
+    {"LinkOutOfTheFolder", Planted::LinkOutOfTheFolder, MaterialFileProblem::OutsideFolder},
+    {"DanglingLinkOutOfTheFolder", Planted::DanglingLinkOut, MaterialFileProblem::OutsideFolder},
+};
+
+class MaterialEditorOkWithAPlantedFile : public ModelByHand,
+                                         public ::testing::WithParamInterface<PlantedCase>
+{
+};
+
+// OK writes the material's file: whatever lies there is refused without blocking, left as it
+// was, and named in the message; the model takes the material all the same.
+TEST_P(MaterialEditorOkWithAPlantedFile, EndsPromptlyAndLeavesItAsItWas)
+{
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(frame()->OpenModel(drawnGeometry()));
+    frame()->ActivateStepWnd(1);
+    settle();
+    const MaterialLibrary library;
+    fs::create_directories(library.folder());
+    const fs::path file = library.fileOf("砂");
+    const fs::path outside = dir.path() / "outside.bin";
+    ASSERT_TRUE(pre::testing::plant(GetParam().what, file, outside, "keep"));
+    const fs::file_type planted = fs::symlink_status(file).type();
+    const bool outsideBefore = fs::exists(outside);
+    // A FIFO opened for reading is given a writer after a while, so that a read that blocks ends
+    // and the test can fail instead of hanging.
+    std::atomic<bool> done{false}, unblocked{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done && GetParam().what == Planted::Fifo) {
+            unblocked = true;
+            const int w = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0)
+                ::close(w);
+        }
+    });
+    EXPECT_TRUE(inDialog<CSetMatVal>([&] { frame()->runCommand(fukcmd::MaterialValues); },
+                                     [&](CSetMatVal *d) {
+                                         defineMaterial(d, "砂", {30000, 0.3f});
+                                         host.boxAnswers.push_back(id::Ok);
+                                         clickOk(d);
+                                     }));
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << "the editor's OK blocked on the FIFO";
+    ASSERT_EQ(data().materialCount, 1);
+    const auto boxes = host.texts("box");
+    ASSERT_EQ(boxes.size(), 2u); // the question to register, the refusal
+    EXPECT_EQ(boxes[1].rfind("材料ファイルを書き込めませんでした: 砂", 0), 0u) << boxes[1];
+    EXPECT_NE(boxes[1].find(materialFileProblemText(GetParam().problem, file.string())),
+              std::string::npos)
+        << boxes[1];
+    // What was planted is there as it was, and so is the file outside (or its absence).
+    EXPECT_EQ(fs::symlink_status(file).type(), planted);
+    if (fs::is_regular_file(fs::symlink_status(file))) {
+        EXPECT_EQ(fs::file_size(file), pre::testing::kPlantedFileBytes);
+    }
+    EXPECT_EQ(fs::exists(outside), outsideBefore);
+    if (outsideBefore) {
+        std::ifstream in(outside);
+        std::string kept;
+        in >> kept;
+        EXPECT_EQ(kept, "keep");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, MaterialEditorOkWithAPlantedFile, ::testing::ValuesIn(kPlanted),
+                         kx::testing_support::CaseName{});
 
 } // namespace
 } // namespace kx::pre::ui
