@@ -13,24 +13,6 @@ import kxaccept
 from kxaccept import check, wait_until
 
 
-def at(s, canvas, fx, fy):
-    x, y, w, h = s.extents(canvas)
-    return x + int(w * fx), y + int(h * fy)
-
-
-def add_typed_text(s, frame, canvas, where, text):
-    s.click(s.find(frame, "check box", "テキスト"))
-    s.click_at(*at(s, canvas, *where))
-    s.double_click_at(*at(s, canvas, where[0] + 0.02, where[1] + 0.01))
-    editor = s.find(frame, "text", "テキスト")
-    wait_until("the text box editor to take the keys",
-               lambda: s.has_state(editor, s.atspi.STATE_FOCUSED))
-    s.type_text(text)
-    wait_until(f"the editor to read {text!r}", lambda: s.text_of(editor) == text)
-    s.click_at(*at(s, canvas, 0.85, 0.9))
-    wait_until("the editor to close", lambda: not s.find_all(frame, "text", "テキスト"))
-
-
 def print_with_defaults(s, program, frame, expected_pdf):
     """The print dialog accepted as it comes; returns the file name it offered."""
     s.click(s.find(frame, "push button", "印刷開始(P)"))
@@ -66,24 +48,33 @@ def check_pdf(pdf, job, words):
     print(f"{pdf}: title {job!r}, {len(found)} words on the {width} x {height} page")
 
 
+def print_page(s, name, model, picture, text):
+    """The program started on the model, a page of a picture of one window (its tool's name)
+    and a text box printed with the print dialog's defaults, the PDF checked; the program."""
+    program = s.start(name, model)
+    frame = program.window(role="frame")
+    base = os.path.splitext(os.path.basename(model))[0]
+    wait_until(f"the model in {name}'s title", lambda: base in frame.name)
+    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
+    canvas = s.find(frame, name="用紙")
+    s.click(s.find(frame, "check box", picture))
+    s.drag(kxaccept.page_point(s, canvas, 0.25, 0.12), kxaccept.page_point(s, canvas, 0.8, 0.45))
+    kxaccept.add_page_text(s, frame, canvas, (0.2, 0.6), text)
+    s.screenshot(f"{name}-print-page")
+    pdf = os.path.join(os.path.dirname(model), base + ".pdf")
+    print_with_defaults(s, program, frame, pdf)
+    check_pdf(pdf, os.path.basename(model), text.split())
+    return program
+
+
 def scenario(s):
     check(not os.path.exists(os.path.join(os.environ["HOME"], "Documents")),
           "the private home has a Documents folder")
 
-    # Post.
+    # Post, on the analysed example beside its own copy of it.
     model = s.solved_example("excavation.pmxl")
-    post = s.start("Post", model)
+    post = print_page(s, "Post", model, "ｺﾝﾀｰ", "Footing results")
     frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
-    canvas = s.find(frame, name="用紙")
-    s.click(s.find(frame, "check box", "ｺﾝﾀｰ"))
-    s.drag(at(s, canvas, 0.25, 0.12), at(s, canvas, 0.8, 0.45))
-    add_typed_text(s, frame, canvas, (0.2, 0.6), "Footing results")
-    s.screenshot("post-print-page")
-    pdf = os.path.join(os.path.dirname(model), "excavation.pdf")
-    print_with_defaults(s, post, frame, pdf)
-    check_pdf(pdf, "excavation.pmxl", ["Footing", "results"])
     s.click(s.find(frame, "push button", "戻る(B)"))
     wait_until("the menu bar back", lambda: s.find_all(frame, "menu bar"))
     s.menu(frame, "ファイル(&F)", "終了(&X)")
@@ -94,19 +85,6 @@ def scenario(s):
     os.makedirs(folder)
     road = os.path.join(folder, "road.pmxl")
     shutil.copy(os.path.join(s.examples(), "square.pmxl"), road)
-    pre = s.start("pre", road)
-    frame = pre.window(role="frame")
-    wait_until("the model in pre's title", lambda: "road" in frame.name)
-    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
-    canvas = s.find(frame, name="用紙")
-    s.click(s.find(frame, "check box", "作図"))
-    s.drag(at(s, canvas, 0.2, 0.12), at(s, canvas, 0.75, 0.45))
-    add_typed_text(s, frame, canvas, (0.2, 0.6), "Road layout")
-    s.screenshot("pre-print-page")
-    pdf = os.path.join(folder, "road.pdf")
-    print_with_defaults(s, pre, frame, pdf)
-    check_pdf(pdf, "road.pmxl", ["Road", "layout"])
-    pre.check_running()
-
+    print_page(s, "pre", road, "作図", "Road layout").check_running()
 
 kxaccept.main(scenario)
