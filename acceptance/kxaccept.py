@@ -898,6 +898,27 @@ def table_cells(table):
             for r in range(t.nRows)]
 
 
+def page_point(s, canvas, fx, fy):
+    """A point of a page layout's canvas by its fractions of the canvas."""
+    x, y, w, h = s.extents(canvas)
+    return x + int(w * fx), y + int(h * fy)
+
+
+def add_page_text(s, frame, canvas, where, text):
+    """A text box placed on the page at `where` (fractions of the canvas) with the text tool,
+    `text` typed into it after a double click, the editing ended by a click on empty paper."""
+    s.click(s.find(frame, "check box", "テキスト"))
+    s.click_at(*page_point(s, canvas, *where))
+    s.double_click_at(*page_point(s, canvas, where[0] + 0.02, where[1] + 0.01))
+    editor = s.find(frame, "text", "テキスト")
+    wait_until("the text box editor to take the keys",
+               lambda: s.has_state(editor, s.atspi.STATE_FOCUSED))
+    s.type_text(text)
+    wait_until(f"the editor to read {text!r}", lambda: s.text_of(editor) == text)
+    s.click_at(*page_point(s, canvas, 0.85, 0.9))
+    wait_until("the editor to close", lambda: not s.find_all(frame, "text", "テキスト"))
+
+
 def fixture_in_post(s, fixture, name, env=None):
     """The model the fixture program writes, analysed by Runvik and opened in Post with its
     axis-line window: Post and that window's frame and drawing area."""

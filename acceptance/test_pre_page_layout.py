@@ -24,31 +24,6 @@ def pdf_text(path):
     return [" ".join(page.split()) for page in out.split("\f")]
 
 
-def at(s, canvas, fx, fy):
-    """A point of the page canvas by its fractions of the canvas."""
-    x, y, w, h = s.extents(canvas)
-    return x + int(w * fx), y + int(h * fy)
-
-
-def double_click_at(s, point):
-    s.atspi.Registry.generateMouseEvent(point[0], point[1], "abs")
-    s.atspi.Registry.generateMouseEvent(point[0], point[1], "b1d")
-
-
-def add_typed_text(s, frame, canvas, where, text):
-    s.click(s.find(frame, "check box", "テキスト"))
-    s.click_at(*at(s, canvas, *where))
-    double_click_at(s, at(s, canvas, where[0] + 0.02, where[1] + 0.01))
-    editor = s.find(frame, "text", "テキスト")
-    wait_until("the text box editor to take the keys",
-               lambda: s.has_state(editor, s.atspi.STATE_FOCUSED))
-    s.type_text(text)
-    wait_until(f"the editor to read {text!r}", lambda: s.text_of(editor) == text)
-    # A click on empty paper ends the editing.
-    s.click_at(*at(s, canvas, 0.85, 0.9))
-    wait_until("the editor to close", lambda: not s.find_all(frame, "text", "テキスト"))
-
-
 def next_page(s, pre, frame):
     spin = s.find(frame, "spin button", "ページ")
     x, y, w, h = s.extents(spin)
@@ -83,8 +58,8 @@ def scenario(s):
 
     # Page 1: a picture of the drawing window and a typed text box.
     s.click(s.find(frame, "check box", "作図"))
-    s.drag(at(s, canvas, 0.2, 0.12), at(s, canvas, 0.75, 0.45))
-    add_typed_text(s, frame, canvas, (0.2, 0.55), "Layout page one")
+    s.drag(kxaccept.page_point(s, canvas, 0.2, 0.12), kxaccept.page_point(s, canvas, 0.75, 0.45))
+    kxaccept.add_page_text(s, frame, canvas, (0.2, 0.55), "Layout page one")
     shot = s.screenshot("page-one")
     print(f"page 1 with a model picture and a text box: {shot}")
 
@@ -93,9 +68,9 @@ def scenario(s):
     subprocess.run(["xclip", "-selection", "clipboard"], input=JAPANESE.encode(), check=True,
                    timeout=30)
     s.click(s.find(frame, "check box", "貼り付け"))
-    s.click_at(*at(s, canvas, 0.2, 0.2))
+    s.click_at(*kxaccept.page_point(s, canvas, 0.2, 0.2))
     next_page(s, pre, frame)
-    add_typed_text(s, frame, canvas, (0.2, 0.3), "Layout page three")
+    kxaccept.add_page_text(s, frame, canvas, (0.2, 0.3), "Layout page three")
 
     # Pages 1-2 through the print dialog.
     first_pdf = s.path("pages-1-2.pdf")

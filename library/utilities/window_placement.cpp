@@ -6,8 +6,13 @@ namespace kx {
 
 PlaceRect placeRectAtCursor(const PlaceRect &w, int cx, int cy, const PlaceRect &screen)
 {
-    int left = cx - w.width() / 2;
-    int top = cy - w.height() / 2;
+    return keepRectOnScreen(w.movedTo(cx - w.width() / 2, cy - w.height() / 2), screen);
+}
+
+PlaceRect keepRectOnScreen(const PlaceRect &w, const PlaceRect &screen)
+{
+    int left = w.left;
+    int top = w.top;
     if (top < screen.top)
         top = screen.top;
     if (left < screen.left)

@@ -18,9 +18,12 @@ struct PlaceRect
     bool operator==(const PlaceRect &) const = default;
 };
 
+// The window shifted back onto the screen: top, left, bottom, right in this order, so a window
+// larger than the screen keeps its bottom-right corner on it.
+PlaceRect keepRectOnScreen(const PlaceRect &window, const PlaceRect &screen);
+
 // The window of its present size centred on the cursor (half sizes rounded toward zero), then
-// shifted back onto the screen: top, left, bottom, right in this order, so a window larger
-// than the screen keeps its bottom-right corner on it.
+// kept on the screen.
 PlaceRect placeRectAtCursor(const PlaceRect &window, int cursorX, int cursorY,
                             const PlaceRect &screen);
 

@@ -29,7 +29,9 @@ constexpr int kTriAdjacent[3][2] = {{1, 2}, {2, 0}, {0, 1}};
 constexpr int kQuadSides[4][3] = {{0, 1, 4}, {1, 2, 5}, {2, 3, 6}, {3, 0, 7}};
 constexpr int kTriSides[3][3] = {{0, 1, 3}, {1, 2, 4}, {2, 0, 5}};
 
-constexpr int kFirst = 2, kLast = 9;
+// The components carried to the nodes; the others follow from them there.
+constexpr int kFirst = 2, kLast = 5;
+constexpr int kLastDerived = 9;
 
 } // namespace
 
@@ -39,7 +41,7 @@ void SmoothNodalValues(PostModel &model)
         return;
     std::vector<int> count(std::size_t(model.nodeCount), 0);
     for (Record &r : model.nodes)
-        for (int c = kFirst; c <= kLast; ++c)
+        for (int c = kFirst; c <= kLastDerived; ++c)
             r[std::size_t(c)] = 0.0;
 
     auto add = [&](int node, const double *value) {
@@ -101,11 +103,16 @@ void SmoothNodalValues(PostModel &model)
         }
     }
 
+    // The principal values, the equivalent value and the angle of the averaged state, not
+    // averages of their own: those cross (minor above major), go below 0 and cancel across the
+    // angle's wrap-around where the stress turns quickly, as next to a loaded edge.
     for (Record &r : model.nodes) {
-        // An equivalent stress is never negative; extrapolation can overshoot below 0.
-        if (model.mode == ResultMode::Stress && r[8] < 0.0)
-            r[8] = 0.0;
-        r[9] = PrincipalAngle(float(r[2]), float(r[3]), float(r[4]), model.mode);
+        const float x = float(r[2]), y = float(r[3]), s = float(r[4]), z = float(r[5]);
+        const Principal p = PrincipalValues(x, y, s, model.mode);
+        r[6] = p.major;
+        r[7] = p.minor;
+        r[8] = EquivalentValue(x, y, s, z);
+        r[9] = PrincipalAngle(x, y, s, model.mode);
     }
 }
 
@@ -113,7 +120,7 @@ void UpdateNodeRanges(PostModel &model)
 {
     // The maxima start at the lowest float: a component whose values all lie far below zero
     // shows its own maximum.
-    for (int c = kFirst; c <= kLast; ++c) {
+    for (int c = kFirst; c <= kLastDerived; ++c) {
         model.range.max[std::size_t(c)] = -std::numeric_limits<float>::max();
         model.range.min[std::size_t(c)] = std::numeric_limits<float>::max();
     }
@@ -121,7 +128,7 @@ void UpdateNodeRanges(PostModel &model)
         Record &r = model.nodes[std::size_t(i)];
         r[0] = i < int(model.x.size()) ? model.x[std::size_t(i)] : 0.0;
         r[1] = i < int(model.y.size()) ? model.y[std::size_t(i)] : 0.0;
-        for (int c = kFirst; c <= kLast; ++c) {
+        for (int c = kFirst; c <= kLastDerived; ++c) {
             const float v = float(r[std::size_t(c)]);
             model.range.max[std::size_t(c)] = std::max(model.range.max[std::size_t(c)], v);
             model.range.min[std::size_t(c)] = std::min(model.range.min[std::size_t(c)], v);
@@ -132,7 +139,7 @@ void UpdateNodeRanges(PostModel &model)
 std::vector<float> AverageComponentAtNodes(const PostModel &model, int component)
 {
     std::vector<float> out(std::size_t(model.nodeCount), 0.0f);
-    if (component < kFirst || component > kLast || model.nodes.size() != out.size())
+    if (component < kFirst || component > kLastDerived || model.nodes.size() != out.size())
         return out;
     for (std::size_t n = 0; n < out.size(); ++n)
         out[n] = float(model.nodes[n][std::size_t(component)]);

@@ -11,8 +11,9 @@
 namespace kx::post {
 
 // Components 2-9 of every node record from the Gauss-point records (nothing without node
-// records). Component 9 (the angle) is recomputed from the averaged components 2-4 rather than
-// averaged, so that directions near +-90 degrees do not cancel.
+// records): the stress or strain components 2-5 are averaged, the principal values (6, 7), the
+// equivalent value (8) and the angle (9) are those of the averaged components, so that they
+// agree with each other at every node.
 void SmoothNodalValues(PostModel &model);
 
 // Components 0 and 1 := node coordinates; the range block := extremes of components 2-9 over
@@ -20,7 +21,6 @@ void SmoothNodalValues(PostModel &model);
 void UpdateNodeRanges(PostModel &model);
 
 // One record component (2-9) at the nodes, as SmoothNodalValues gives it; node n at n - 1.
-// The equivalent value (component 8) is clamped at 0 in stress mode.
 std::vector<float> AverageComponentAtNodes(const PostModel &model, int component);
 
 // Angle of (dx, dy) in [0, 2 pi); 0 for the zero vector.

@@ -95,24 +95,48 @@ TEST(SmoothNodalValues, WithoutNodesTheRangesStayOpen)
     EXPECT_EQ(m.range.min[4], std::numeric_limits<float>::max());
 }
 
-TEST(SmoothNodalValues, EquivalentValueStaysAtOrAboveZeroInStressModeOnly)
+// A shear that changes sign within the corner element, as next to a loaded edge: it vanishes
+// at the Gauss point nearest the corner (0, 0). The Gauss points' own principal and equivalent
+// values, extrapolated each on its own, cross there (minor above major) and the equivalent
+// value goes below 0, where the averaged components give a shear of about -4.2.
+std::array<double, 4> turningStress(double x, double y)
 {
-    // A steep field makes the extrapolated corner of the equivalent value negative.
+    const double g = 0.5 - 0.5 / std::sqrt(3.0); // the Gauss point nearest the corner
+    return {-2.0 + 0.5 * y, -2.0 + 0.5 * y, 10.0 * (x + y - 2 * g), -1.0};
+}
+
+TEST(SmoothNodalValues, DerivedValuesAreThoseOfTheAveragedComponents)
+{
     for (ResultMode mode : {ResultMode::Stress, ResultMode::Strain}) {
-        PostModel m = testing::gridModel(1, 1, MeshShape::Quads, 0, 1, [](double x, double) {
-            return std::array<double, 4>{0, 0, 0, 0};
-        });
+        PostModel m = testing::gridModel(2, 2, MeshShape::Quads, 0.0, 1, turningStress);
         m.mode = mode;
-        const double v[4] = {0.1, 5, 5, 5};
-        for (int k = 0; k < 4; ++k)
-            m.gauss[std::size_t(k)][8] = v[k];
-        SmoothNodalValues(m);
-        const double corner0 = m.nodes[std::size_t(m.elements[0].nodes[0] - 1)][8];
-        if (mode == ResultMode::Stress) {
-            EXPECT_EQ(corner0, 0.0);
-        } else {
-            EXPECT_LT(corner0, 0.0);
+        // Each Gauss point with its own derived values, as the step reader gives them.
+        for (Record &g : m.gauss) {
+            const Principal p = PrincipalValues(float(g[2]), float(g[3]), float(g[4]), mode);
+            g[6] = p.major;
+            g[7] = p.minor;
+            g[9] = PrincipalAngle(float(g[2]), float(g[3]), float(g[4]), mode);
         }
+        ElementPass(m);
+        SmoothNodalValues(m);
+        UpdateNodeRanges(m);
+        for (int n = 0; n < m.nodeCount; ++n) {
+            const Record &r = m.nodes[std::size_t(n)];
+            const float x = float(r[2]), y = float(r[3]), s = float(r[4]), z = float(r[5]);
+            const Principal p = PrincipalValues(x, y, s, mode);
+            SCOPED_TRACE(::testing::Message() << "node " << n + 1 << " mode " << int(mode));
+            EXPECT_GE(r[6], r[7]);
+            EXPECT_FLOAT_EQ(float(r[6]), p.major);
+            EXPECT_FLOAT_EQ(float(r[7]), p.minor);
+            EXPECT_FLOAT_EQ(float(r[8]), EquivalentValue(x, y, s, z));
+            EXPECT_GT(r[8], 0.0);
+            EXPECT_FLOAT_EQ(float(r[9]), PrincipalAngle(x, y, s, mode));
+        }
+        // At the corner the equivalent value of the averaged state, not 0.
+        const Record &corner = m.nodes[std::size_t(m.elements[0].nodes[0] - 1)];
+        ASSERT_EQ(m.x[std::size_t(m.elements[0].nodes[0] - 1)], 0.0f);
+        EXPECT_NEAR(corner[4], -2 * 10.0 * (0.5 - 0.5 / std::sqrt(3.0)), 1e-4);
+        EXPECT_GT(corner[8], 7.0);
     }
 }
 

@@ -107,15 +107,24 @@ std::vector<WorldPoint> segmentPoints(const PostModel &m, int s)
 
 std::optional<Extents> GetModelExtents(const PostModel &m)
 {
-    if (m.keyPoints.empty())
+    // A data set of solver input without a drawing has no key points: its mesh is the model.
+    const std::size_t nodes = std::min(m.x.size(), m.y.size());
+    if (m.keyPoints.empty() && nodes == 0)
         return std::nullopt;
-    Extents e{m.keyPoints[0].x, m.keyPoints[0].y, m.keyPoints[0].x, m.keyPoints[0].y};
+    std::optional<Extents> e;
     auto grow = [&](double x, double y) {
-        e.xMin = std::min(e.xMin, x);
-        e.xMax = std::max(e.xMax, x);
-        e.yMin = std::min(e.yMin, y);
-        e.yMax = std::max(e.yMax, y);
+        if (!e)
+            e = Extents{x, y, x, y};
+        e->xMin = std::min(e->xMin, x);
+        e->xMax = std::max(e->xMax, x);
+        e->yMin = std::min(e->yMin, y);
+        e->yMax = std::max(e->yMax, y);
     };
+    if (m.keyPoints.empty()) {
+        for (std::size_t n = 0; n < nodes; ++n)
+            grow(m.x[n], m.y[n]);
+        return e;
+    }
     for (const KeyPoint &k : m.keyPoints)
         grow(k.x, k.y);
     for (int s = 0; s < int(m.segments.size()); ++s)

@@ -27,8 +27,8 @@ struct Extents
 {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
-// Over the key points and the points along every circular and elliptic arc (none without key
-// points).
+// Over the key points and the points along every circular and elliptic arc; over the nodes
+// when there are no key points (none without either).
 std::optional<Extents> GetModelExtents(const PostModel &model);
 
 using view::ScreenRect;

@@ -203,6 +203,26 @@ TEST(GetModelExtents, FollowsArcsNotOnlyKeyPoints)
     EXPECT_NEAR(e->xMax, 3.0, 1e-9);
 }
 
+TEST(GetModelExtents, SolverInputWithoutDrawingSpansItsNodes)
+{
+    // Solver input and results only: no key points, the mesh from (-5, 2) to (15, 12).
+    PostModel m;
+    m.nodeCount = 3;
+    m.x = {-5, 15, 0};
+    m.y = {2, 7, 12};
+    const auto e = GetModelExtents(m);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->xMin, -5.0);
+    EXPECT_EQ(e->xMax, 15.0);
+    EXPECT_EQ(e->yMin, 2.0);
+    EXPECT_EQ(e->yMax, 12.0);
+    // Key points, when there are any, are the drawing's extent (nodes of a larger mesh
+    // outside it are not).
+    m.keyPoints = {{0, 2, 0, 0}, {10, 12, 0, 0}};
+    EXPECT_EQ(GetModelExtents(m)->xMin, 0.0);
+    EXPECT_FALSE(GetModelExtents(PostModel{}));
+}
+
 TEST(BuildRegionPolygon, ArcsAddTheirPointsAndContainTheCentre)
 {
     const PostModel m = circleModel();

@@ -110,4 +110,14 @@ public:
                                        std::vector<std::uint8_t> &gaussFlags);
 };
 
+// A value label's box on the screen (right and bottom outside).
+struct LabelBox
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const LabelBox &) const = default;
+};
+// `box` moved down below every label of `placed` it would cover, then added to them: labels
+// drawn at one point (the extremes of curves meeting at a corner) stay readable.
+LabelBox placeLabelApart(LabelBox box, std::vector<LabelBox> &placed);
+
 } // namespace kx::post

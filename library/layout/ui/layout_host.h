@@ -66,8 +66,9 @@ public:
     // The source's text now; empty when it has none, and then nothing is changed.
     virtual QString sourceText() { return {}; }
 
-    // The name of print jobs.
-    virtual QString jobName() const { return QStringLiteral("layout"); }
+    // The model file the layout belongs to (empty while it has none): it names the print jobs
+    // and the PDF file printed by default.
+    virtual QString modelPath() const { return {}; }
 };
 
 } // namespace kx::layout::ui

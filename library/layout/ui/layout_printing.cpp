@@ -2,6 +2,8 @@
 
 #include "library/layout/ui/page_painter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -17,6 +19,22 @@ namespace {
 constexpr double kMarginMm = 10.0;
 
 } // namespace
+
+QString printJobName(const QString &modelPath)
+{
+    const QString name = QFileInfo(modelPath).fileName();
+    return name.isEmpty() ? QStringLiteral("layout") : name;
+}
+
+QString defaultPdfPath(const QString &modelPath)
+{
+    const QFileInfo model(modelPath);
+    const QString base = model.completeBaseName();
+    const QDir folder = model.absoluteDir();
+    if (modelPath.isEmpty() || base.isEmpty() || !folder.exists())
+        return QDir::home().filePath((base.isEmpty() ? printJobName({}) : base) + ".pdf");
+    return folder.filePath(base + ".pdf");
+}
 
 void applyPaper(QPrinter &printer, const PageSet &set)
 {

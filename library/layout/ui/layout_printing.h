@@ -30,6 +30,14 @@ inline constexpr const char *kPrintFailedText = "印刷できませんでした�
 PrintResult printPages(QPrinter &printer, const PageSet &set, int from, int to, LayoutHost &host,
                        const std::function<bool()> &cancelled = {});
 
+// A layout's print job is named after the model file it belongs to ("excavation.pmxl"; "layout"
+// for a model not saved yet).
+QString printJobName(const QString &modelPath);
+// Where a layout prints to PDF unless the user says otherwise: beside the model, under its
+// base name ("excavation.pdf"); in the home folder when the model's folder does not exist or
+// the model has no file yet.
+QString defaultPdfPath(const QString &modelPath);
+
 // The paper of a layout as a printer takes it (A4 portrait without one), with the margins the
 // layout's printable area leaves.
 void applyPaper(QPrinter &printer, const PageSet &set);

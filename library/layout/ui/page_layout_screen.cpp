@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -30,7 +29,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QSvgGenerator>
 #include <QToolBar>
 
@@ -1067,18 +1065,15 @@ void PageLayoutScreen::editPicture(PictureObject &picture)
 PrintResult PageLayoutScreen::printRange(int from, int to)
 {
     finishTextEdit();
-    m_printer->setDocName(m_host.jobName());
+    m_printer->setDocName(printJobName(m_host.modelPath()));
     return printPages(*m_printer, m_layout.pages(), from, to, m_host, printCancelled);
 }
 
 void PageLayoutScreen::onPrint()
 {
     finishTextEdit();
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty()) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        m_printer->setOutputFileName((folder.isEmpty() ? QDir::homePath() : folder) + "/" +
-                                     m_host.jobName() + ".pdf");
-    }
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
+        m_printer->setOutputFileName(defaultPdfPath(m_host.modelPath()));
     const QPageSize before = m_printer->pageLayout().pageSize();
     const auto orientation = m_printer->pageLayout().orientation();
     int from = 1, to = m_layout.pageCount();

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -55,10 +56,11 @@ public:
                           50 * v.base.scale, 20 * v.base.scale),
                    index == 0 ? Qt::blue : Qt::red);
     }
-    QString jobName() const override { return QStringLiteral("test"); }
+    QString modelPath() const override { return model; }
     std::string settingsKey() const override { return key; }
 
     std::string key;
+    QString model;
 
     Bytes document;
     int changes = 0;
@@ -526,6 +528,67 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QString::fromUtf8(kPrintFailedText));
 }
+
+TEST_F(LayoutScreen, PrintsByDefaultBesideTheModelUnderItsOwnName)
+{
+    const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    testing_support::TempDir dir;
+    host.model = QString::fromStdString((dir.path() / "excavation.pmxl").string());
+    makeScreen();
+    addText({50, 50, 600, 200});
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    QString offered;
+    screen->askPrint = [&](QPrinter &p, int &from, int &to) {
+        offered = p.outputFileName();
+        from = to = 1;
+        return true;
+    };
+    screen->runCommand(lcmd::Print);
+    const QString pdf = QString::fromStdString((dir.path() / "excavation.pdf").string());
+    EXPECT_EQ(offered, pdf);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+    ASSERT_TRUE(QFile::exists(pdf));
+    // The job (the PDF's title) is the model file's name.
+    EXPECT_TRUE(run(pdfinfo, {pdf}).contains(QRegularExpression("Title:\\s+excavation.pmxl\\n")))
+        << run(pdfinfo, {pdf}).toStdString();
+}
+
+struct DefaultPdfCase
+{
+    const char *name;
+    const char *model; // "" none; "@" stands for an existing folder
+    const char *job;
+    const char *pdf; // "~" stands for the home folder
+};
+
+class DefaultPdf : public ::testing::TestWithParam<DefaultPdfCase>
+{
+};
+
+TEST_P(DefaultPdf, ExistingFolderAndPlainName)
+{
+    const DefaultPdfCase &c = GetParam();
+    testing_support::TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    QString model = QString::fromUtf8(c.model);
+    model.replace("@", folder);
+    QString want = QString::fromUtf8(c.pdf);
+    want.replace("@", folder);
+    want.replace("~", QDir::homePath());
+    EXPECT_EQ(printJobName(model).toStdString(), c.job);
+    EXPECT_EQ(defaultPdfPath(model).toStdString(), want.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, DefaultPdf,
+    ::testing::Values(
+        DefaultPdfCase{"BesideTheModel", "@/footing.pmxl", "footing.pmxl", "@/footing.pdf"},
+        DefaultPdfCase{"DotsInTheName", "@/road.v2.pmx", "road.v2.pmx", "@/road.v2.pdf"},
+        DefaultPdfCase{"FolderGone", "@/gone/footing.pmxl", "footing.pmxl", "~/footing.pdf"},
+        DefaultPdfCase{"NotSavedYet", "", "layout", "~/layout.pdf"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LayoutScreen, TabbedRowsStayRowsOnPaper)
 {

@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -38,6 +39,7 @@
 #include <QRubberBand>
 #include <QStyleHints>
 #include <QToolBar>
+#include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -232,10 +234,18 @@ void CMDIPostFrame::updateCommands()
     const FrameFacts f = commandFacts();
     for (const FrameCommand &c : frameCommands())
         applyState(m_actions.at(c.id), evaluateCommand(c, f));
+    // The File menu holds the recent files there are: an empty slot is no item at all (a
+    // hidden one would still be listed to screen readers as "2 ").
+    QAction *exit = action(cmd::Exit);
     for (int slot = 0; slot < int(f.recentFiles.size()); ++slot) {
         QAction *a = action(cmd::FirstRecent + slot);
         a->setText(QString::fromStdString(recentFileText(slot, f.recentFiles[std::size_t(slot)])));
         a->setStatusTip(S(kRecentFileTip));
+        if (m_fileMenu) {
+            m_fileMenu->removeAction(a);
+            if (a->isVisible())
+                m_fileMenu->insertAction(exit, a);
+        }
     }
     // The component and mode texts follow the active window.
     if (CPostWnd *w = GetActiveResultWnd())
@@ -375,11 +385,6 @@ void CMDIPostFrame::buildMenus()
         if (m.title.startsWith(QString::fromUtf8("図(")))
             m_resultMenu = menu;
     };
-    b.beforeItem = [this](QMenu *menu, int id) {
-        if (id == cmd::Exit && menu == m_fileMenu)
-            for (int i = 0; i < int(RecentFiles().size()); ++i)
-                menu->addAction(action(cmd::FirstRecent + i));
-    };
     b.build(menuBar(), resourceText(":/post/post_menus.txt"));
     if (m_windowMenu) {
         m_windowMenu
@@ -463,11 +468,31 @@ std::string CMDIPostFrame::chooseModel(const std::string &folder)
         .toStdString();
 }
 
+namespace {
+
+// The file list's columns (name, size, type, date) all readable: the name takes the room the
+// others leave, and the dialog is wide enough for a date beside a name.
+void showWholeColumns(QFileDialog &dlg)
+{
+    constexpr int kWidth = 760, kHeight = 460;
+    dlg.resize(std::max(dlg.width(), kWidth), std::max(dlg.height(), kHeight));
+    if (auto *tree = dlg.findChild<QTreeView *>("treeView")) {
+        QHeaderView *h = tree->header();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < h->count(); ++c)
+            h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+}
+
+} // namespace
+
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
     QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(1437));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix("pmx");
+    showWholeColumns(dlg);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
     return dlg.selectedFiles().first().toStdString();

@@ -42,6 +42,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -845,6 +847,15 @@ TEST(PostApp, OpensTheCommandLineModelAfterTheWindowsAreUp)
     EXPECT_EQ(app.frame()->resultReads(), 1);
     // The ini list has it on top; the three temporary files exist until the end.
     EXPECT_EQ(ini.getString(VorizuIni, "PostProcesser", "File1", ""), app.frame()->currentPath());
+    // The File menu lists that file, and no item for the three empty slots.
+    QMenu *file = app.frame()->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QStringList recent;
+    for (const QAction *a : file->actions())
+        if (QRegularExpression("^&\\d ").match(a->text()).hasMatch())
+            recent << a->text();
+    EXPECT_EQ(recent, QStringList{"&1 " + QString::fromStdString(app.frame()->currentPath())});
     const auto temps = app.tempFiles();
     for (const auto &t : temps)
         EXPECT_TRUE(std::filesystem::exists(t)) << t;

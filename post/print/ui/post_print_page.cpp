@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
@@ -138,11 +137,7 @@ public:
         return held->text();
     }
     std::string settingsKey() const override { return PostProcessorKey; }
-    QString jobName() const override
-    {
-        const QFileInfo file(QString::fromStdString(m_frame.currentPath()));
-        return QStringLiteral("2D-Quiva: ") + file.fileName();
-    }
+    QString modelPath() const override { return QString::fromStdString(m_frame.currentPath()); }
 
 private:
     CMDIPostFrame &m_frame;

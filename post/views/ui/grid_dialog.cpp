@@ -1,8 +1,11 @@
 #include "post/views/ui/grid_dialog.h"
 
 #include "library/ui/grid_ex_ctrl.h"
+#include "library/utilities/window_placement.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -14,9 +17,21 @@ void placeAtFrameCorner(QWidget *list)
     const QWidget *owner = list->parentWidget() ? list->parentWidget()->window() : nullptr;
     if (!owner || owner == list)
         return;
+    // Wholly on the screen that holds the frame, within what its bars leave free, however
+    // large the frame is or wherever it lies.
+    const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize decorations = list->frameGeometry().size() - list->size();
+    list->resize(list->size().boundedTo(area.size() - decorations));
     const QRect frame = owner->frameGeometry();
-    list->move(frame.right() - list->frameGeometry().width(),
-               frame.bottom() - list->frameGeometry().height());
+    const QSize outer = list->frameGeometry().size();
+    const PlaceRect corner{frame.right() + 1 - outer.width(), frame.bottom() + 1 - outer.height(),
+                           frame.right() + 1, frame.bottom() + 1};
+    const PlaceRect placed =
+        keepRectOnScreen(corner, {area.left(), area.top(), area.right() + 1, area.bottom() + 1});
+    list->move(placed.left, placed.top);
 }
 
 CGridDialog::CGridDialog(QWidget *parent, ResultTableKind kind, const QString &title)

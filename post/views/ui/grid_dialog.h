@@ -15,7 +15,7 @@ class CGridEx;
 namespace kx::post::ui {
 
 // Places a list window with its bottom-right corner on that of the main window, the first time
-// it shows.
+// it shows, kept on the frame's screen (and made to fit it).
 void placeAtFrameCorner(QWidget *list);
 
 class CGridDialog : public QDialog

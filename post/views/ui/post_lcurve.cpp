@@ -318,6 +318,7 @@ void CPostLCurve::refreshTable()
 void CPostLCurve::Draw(QPainter &p, PostViewTransform &v, int mode)
 {
     m_curves.clear();
+    m_labels.clear();
     const PostModel &m = model();
     if (!document().isLoaded())
         return;
@@ -439,10 +440,14 @@ void CPostLCurve::drawCurve(QPainter &p, const PostViewTransform &v, const AxisC
         }
         p.setFont(document().numericFont);
         p.setPen(document().numericTextColour);
+        const QFontMetrics fm = p.fontMetrics();
         for (std::size_t i : {hi, lo}) {
             const AxisPoint &a = c.points[i];
-            p.drawText(QPoint(WorldToScreenX(a.graph.x, v), WorldToScreenY(a.graph.y, v)),
-                       QString::asprintf("%8.3f", a.value).trimmed());
+            const QString text = QString::asprintf("%8.3f", a.value).trimmed();
+            const int x = WorldToScreenX(a.graph.x, v), y = WorldToScreenY(a.graph.y, v);
+            const LabelBox box = placeLabelApart(
+                {x, y - fm.ascent(), x + fm.horizontalAdvance(text), y + fm.descent()}, m_labels);
+            p.drawText(QPoint(box.left, box.top + fm.ascent()), text);
             if (hi == lo)
                 break;
         }

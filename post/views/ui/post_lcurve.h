@@ -8,6 +8,7 @@
 #include "post/views/ui/grid_dialog.h"
 #include "post/views/ui/lcurve_band.h"
 #include "post/views/ui/post_wnd.h"
+#include "post/views/window_rules.h"
 
 #include <QPointer>
 
@@ -75,6 +76,7 @@ private:
     float m_scaleValue = 0;
     std::optional<std::vector<SegmentMembers>> m_members;
     std::vector<std::pair<int, std::vector<AxisCurve>>> m_curves;
+    std::vector<LabelBox> m_labels; // the value labels drawn so far in this drawing
     bool m_missingShown = false;
     SegmentWork m_work;
     QPointer<CGridDialog> m_table;

@@ -245,11 +245,8 @@ bool CPostValue::OnCommand(int id)
         loadSelection();
         return true;
     case kCopyValues:
-        copyValues();
-        return true;
     case kPrintValues:
-        if (CGridDialog *list = openList())
-            list->print();
+        valuesCommand(id);
         return true;
     case kDisplayOptions: {
         ValueOptions o = m_options;
@@ -270,10 +267,19 @@ CGridDialog *CPostValue::openList() const
     return m_table ? m_table.data() : (m_sheet ? m_sheet->activePage() : nullptr);
 }
 
+bool CPostValue::valuesCommand(int id)
+{
+    if (m_picks.picks().empty())
+        return false;
+    // A list closed with its window's model or kind comes back for the picks there are.
+    if (!openList())
+        picksChanged();
+    return listCommand(id, openList());
+}
+
 bool CPostValue::copyValues()
 {
-    CGridDialog *list = openList();
-    return list && !m_picks.picks().empty() && list->copyText();
+    return valuesCommand(kCopyValues);
 }
 
 CommandUi CPostValue::queryCommand(int id) const

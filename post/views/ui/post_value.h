@@ -63,6 +63,9 @@ public:
     bool loadSelection();
     // Command 3708: the text of the open list to the clipboard; false when no list holds values.
     bool copyValues();
+    // Commands 3708 (copy) and 3707 (print) of the picks' list, through the windows' one
+    // routine for their lists.
+    bool valuesCommand(int id);
     // Command 402 through its dialog, or set directly.
     const ValueOptions &options() const { return m_options; }
     void setOptions(const ValueOptions &o);

@@ -259,15 +259,18 @@ void CPostWnd::DrawScaleBar(QPainter &p, const float *value, const QRect &client
     m_scaleBarRect = bar;
 }
 
-void CPostWnd::listCommand(int id, CGridDialog *table)
+bool CPostWnd::listCommand(int id, CGridDialog *table)
 {
     if (!table)
-        return;
+        return false;
+    // The list the values come from is shown with them, also after the user closed it.
+    table->window()->show();
     constexpr int kPrintValues = 3707, kCopyValues = 3708;
     if (id == kCopyValues)
-        table->copyText();
-    else if (id == kPrintValues)
-        table->print();
+        return table->copyText();
+    if (id == kPrintValues)
+        return table->print();
+    return false;
 }
 
 bool CPostWnd::IsElementVisible(const DrawTarget &t, int element) const

@@ -381,6 +381,11 @@ TEST(LegendFont, ShorterRowsTakeAFontThatFitsThem)
     EXPECT_EQ(legendRowFont(font, 14).pixelSize(), 12);
     EXPECT_EQ(legendRowFont(font, 13).pixelSize(), 11);
     EXPECT_EQ(legendRowFont(font, kLegendMinRowHeight).pixelSize(), 9);
+    // A font in points comes out in pixels: a printed legend scales it with its rows.
+    QFont points;
+    points.setPointSize(9);
+    EXPECT_EQ(legendRowFont(points, kLegendRowHeight).pixelSize(), QFontInfo(points).pixelSize());
+    EXPECT_GT(legendRowFont(points, kLegendRowHeight).pixelSize(), 0);
 }
 
 // A legend on a short window keeps all its rows on it, with the samples in their colours.

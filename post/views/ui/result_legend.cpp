@@ -5,6 +5,7 @@
 #include "library/ui/num_format_dlg.h"
 #include "platform/text/number_text.h"
 #include "post/core/post_settings.h"
+#include "post/views/legend_text.h"
 #include "post/views/setting_text.h"
 
 #include <QMenu>
@@ -23,23 +24,25 @@ constexpr int kLegendName = 750;
 // Room kept between the legend and the foot of its window, as above it at its first place.
 constexpr int kMargin = 10;
 
-QString formatValue(const QString &format, double v)
-{
-    std::string out;
-    if (!platform::formatValue(format.toStdString(), v, out))
-        platform::formatValue(kDefaultLegendFormat, v, out);
-    // A small negative value that rounds to nothing shows as 0, not "-0.000".
-    if (std::signbit(v) && out.find_first_of("123456789") == std::string::npos)
-        return formatValue(format, 0.0);
-    return QString::fromStdString(out);
-}
-
 } // namespace
+
+std::vector<QString> legendRowTexts(const QString &format, const std::vector<LegendRow> &rows)
+{
+    std::vector<double> values;
+    for (const LegendRow &r : rows)
+        values.push_back(r.value);
+    const std::vector<std::string> texts = legendValueTexts(format.toStdString(), values);
+    std::vector<QString> out;
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const QString value = QString::fromStdString(texts[k]);
+        out.push_back(rows[k].note.isEmpty() ? value : value.trimmed() + " " + rows[k].note);
+    }
+    return out;
+}
 
 QString legendRowText(const QString &format, const LegendRow &row)
 {
-    const QString value = formatValue(format, row.value);
-    return row.note.isEmpty() ? value : value.trimmed() + " " + row.note;
+    return legendRowTexts(format, {row}).front();
 }
 
 LegendLayout fitLegendRows(int count, int height)
@@ -55,24 +58,26 @@ LegendLayout fitLegendRows(int count, int height)
 
 QFont legendRowFont(const QFont &font, int rowHeight)
 {
-    // Full rows keep the font; shorter ones take a font that leaves the row a little air.
+    // Always in pixels, the rows' own unit: on a printed page a font in points would be scaled
+    // twice (by the printer's resolution and by the page's mapping) and tower over the rows.
+    // Full rows keep the font's size; shorter ones take one that leaves the row a little air.
     const int pixels = QFontInfo(font).pixelSize();
-    if (rowHeight >= kLegendRowHeight || pixels <= rowHeight - 2)
-        return font;
-    QFont smaller = font;
-    smaller.setPixelSize(std::max(1, rowHeight - 2));
-    return smaller;
+    QFont sized = font;
+    sized.setPixelSize(rowHeight >= kLegendRowHeight || pixels <= rowHeight - 2
+                           ? std::max(1, pixels)
+                           : std::max(1, rowHeight - 2));
+    return sized;
 }
 
 namespace {
 
 // Width of one column: the sample, then the widest value.
-int columnWidth(const QFontMetrics &fm, int rowHeight, const std::vector<LegendRow> &rows,
+int columnWidth(const QFontMetrics &fm, int rowHeight, const std::vector<QString> &texts,
                 const QString &format)
 {
-    int text = fm.horizontalAdvance(formatValue(format, -88888.888888));
-    for (const LegendRow &r : rows)
-        text = std::max(text, fm.horizontalAdvance(legendRowText(format, r)));
+    int text = fm.horizontalAdvance(legendRowText(format, {Qt::black, -88888.888888, {}}));
+    for (const QString &t : texts)
+        text = std::max(text, fm.horizontalAdvance(t));
     return 4 + 2 * (rowHeight - 4) + 8 + text;
 }
 
@@ -84,7 +89,8 @@ void paintLegendRows(QPainter &p, QPoint origin, LegendLayout layout, LegendStyl
     const QFontMetrics fm = p.fontMetrics();
     const int rowHeight = layout.rowHeight;
     const int perColumn = std::max(1, layout.rowsPerColumn);
-    const int column = columnWidth(fm, rowHeight, rows, format);
+    const std::vector<QString> texts = legendRowTexts(format, rows);
+    const int column = columnWidth(fm, rowHeight, texts, format);
     const int swatch = rowHeight - 4;
     for (std::size_t k = 0; k < rows.size(); ++k) {
         const int left = origin.x() + int(k) / perColumn * column;
@@ -102,8 +108,7 @@ void paintLegendRows(QPainter &p, QPoint origin, LegendLayout layout, LegendStyl
         }
         p.setPen(Qt::black);
         const int textLeft = left + 4 + (style == LegendStyle::Box ? swatch : 2 * swatch);
-        p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2),
-                   legendRowText(format, rows[k]));
+        p.drawText(QPoint(textLeft, top + (rowHeight + fm.ascent() - fm.descent()) / 2), texts[k]);
     }
 }
 
@@ -113,7 +118,7 @@ QSize legendRowsSize(const QFontMetrics &fm, LegendLayout layout,
     const int count = std::max(1, int(rows.size()));
     const int perColumn = std::clamp(layout.rowsPerColumn, 1, count);
     const int columns = (count + perColumn - 1) / perColumn;
-    return {columns * columnWidth(fm, layout.rowHeight, rows, format),
+    return {columns * columnWidth(fm, layout.rowHeight, legendRowTexts(format, rows), format),
             perColumn * layout.rowHeight + 4};
 }
 
@@ -149,8 +154,8 @@ void ResultLegend::setRows(std::vector<LegendRow> rows)
     m_rows = std::move(rows);
     // What a screen reader reads of it: its rows as they are written.
     QStringList texts;
-    for (const LegendRow &r : m_rows)
-        texts << legendRowText(m_format, r).trimmed();
+    for (const QString &t : legendRowTexts(m_format, m_rows))
+        texts << t.trimmed();
     setAccessibleDescription(texts.join('\n'));
     fitToParent();
     update();

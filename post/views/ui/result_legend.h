@@ -39,18 +39,21 @@ inline constexpr int kLegendMinRowHeight = 11; // the least that keeps its text 
 // `count` rows in `height` pixels: one column of full rows when they fit, else rows shrunk to
 // fit, else rows of the least height in as many columns as needed.
 LegendLayout fitLegendRows(int count, int height);
-// The font of rows `rowHeight` high, from the legend's own font.
+// The font of rows `rowHeight` high, from the legend's own font, sized in pixels (the rows'
+// unit on the screen and on a printed page alike).
 QFont legendRowFont(const QFont &font, int rowHeight);
 
-// Rows from `origin` downwards, column after column; values with the printf `format` (one
-// numeric conversion, checked; "%10.3f" when it is not one).
+// Rows from `origin` downwards, column after column; values with the printf `format` as
+// legendRowTexts writes them.
 void paintLegendRows(QPainter &p, QPoint origin, LegendLayout layout, LegendStyle style,
                      const std::vector<LegendRow> &rows, const QString &format);
 // Size the rows need.
 QSize legendRowsSize(const QFontMetrics &fm, LegendLayout layout,
                      const std::vector<LegendRow> &rows, const QString &format);
-// A row as the legend writes it: the value (one that rounds to zero has no minus sign), then
-// its note.
+// The rows as the legend writes them: each value (legendValueTexts: neighbouring classes
+// never read alike), then its note.
+std::vector<QString> legendRowTexts(const QString &format, const std::vector<LegendRow> &rows);
+// One row alone.
 QString legendRowText(const QString &format, const LegendRow &row);
 
 class ResultLegend : public QWidget

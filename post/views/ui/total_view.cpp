@@ -13,6 +13,9 @@
 namespace kx::post::ui {
 namespace {
 
+// Colour-table entry of the undeformed mesh.
+constexpr int kMeshEntry = 17;
+
 OverviewPoint At(const QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
@@ -82,6 +85,9 @@ void CTotalView::paintEvent(QPaintEvent *)
         if (g.useCount == 0 && (g.memberKind == 6 || g.memberKind == 8))
             rp.DrawSegment(s, 33);
     }
+    // Solver input without a drawing has no regions: its mesh stands for them.
+    if (m.regions.empty())
+        rp.DrawMesh(0, m.continuumCount, kMeshEntry, Qt::SolidLine);
     // The visible part, inverted so that it shows over any fill.
     QRect frame(QPoint(m_layout.frame.left, m_layout.frame.top),
                 QPoint(m_layout.frame.right - 1, m_layout.frame.bottom - 1));

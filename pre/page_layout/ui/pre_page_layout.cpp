@@ -7,7 +7,6 @@
 #include "pre/core/window/model_view.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -70,11 +69,9 @@ public:
         m_frame.GetStepWnd(index)->OnDraw(p, toTransform(v), static_cast<int>(target));
     }
     std::string settingsKey() const override { return PreProcessorKey; }
-    QString jobName() const override
+    QString modelPath() const override
     {
-        const QFileInfo file(QString::fromStdString(m_frame.store().doc().path));
-        return QStringLiteral("pre") + file.completeBaseName() +
-               (file.suffix().isEmpty() ? QString() : "." + file.suffix());
+        return QString::fromStdString(m_frame.store().doc().path);
     }
 
 private:
