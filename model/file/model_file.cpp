@@ -5,6 +5,7 @@
 #include "library/strings/library_strings.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
+#include "model/file/opened_file.h"
 #include "model/file/page_streams.h"
 #include "model/file/segment_objects.h"
 #include "model/file/step_data_reader.h"
@@ -377,7 +378,8 @@ bool sameStream(Storage &a, Storage &b, const StatStg &e)
     const auto va = a.streamView(e.nameW);
     const auto vb = b.streamView(e.nameW);
     if (va && vb)
-        return va->size() == vb->size() && std::equal(va->begin(), va->end(), vb->begin());
+        return va->size() == vb->size() &&
+               (va->empty() || std::memcmp(va->data(), vb->data(), va->size()) == 0);
     auto read = [&e](Storage &s) {
         std::vector<std::byte> out(static_cast<std::size_t>(e.size));
         std::shared_ptr<Stream> st;
@@ -487,6 +489,18 @@ OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptio
         r.readOnly = true;
     }
     return r;
+}
+
+bool keepFileAtPath(ModelData &st)
+{
+    if (!st.Doc.opened)
+        return false;
+    std::shared_ptr<Storage> root;
+    platform::FileIdentity identity;
+    if (Failed(readStorageFile(st.Doc.opened->path, root, &identity)))
+        return false;
+    keepOpened(st, root, identity, st.Doc.opened->path);
+    return true;
 }
 
 OpenResult reopenKept(ModelData &st, const ReadOptions &opt)
