@@ -955,3 +955,19 @@ def save_value_selection(s, frame, model):
     s.menu(frame, "図(&G)", "選択状態のセーブ(&S)")
     s.wait_for_file(model, newer_than=before)
     check("PostValue.Area2" in run_tool("kxstg", "ls", model), "no selection in the model file")
+
+
+
+def add_segment(s, frame, ends=((31, 19), (43, 17))):
+    """A segment between two new key points drawn with the segment tool of pre's drawing window
+    (two key points more), its ends at percentages of the drawing area; waits for the change to
+    show in the title."""
+    area = s.find(frame, name="作図", role=DRAWING_ROLES)
+    tool = s.find(frame, ("push button", "check box"), "線分")
+    s.click(tool)
+    wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
+    x, y, w, h = s.extents(area)
+    for fx, fy in ends:
+        s.click_at(x + w * fx // 100, y + h * fy // 100)
+    s.key("Escape")
+    wait_until("the change marked in the title", lambda: "(更新)" in frame.name)

@@ -14,6 +14,7 @@ void CPreDoc::Reset()
     fileVersion = 7;
     printFile.clear();
     pageDocument.clear();
+    opened.reset();
 }
 
 int32_t clampStoreLimit(int32_t value)

@@ -8,10 +8,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/change_kind.h"
+
+namespace kx::modelfile {
+struct OpenedFile;
+}
 
 namespace kx::pre {
 
@@ -366,6 +371,8 @@ struct CPreDoc
     uint16_t fileVersion = 7;
     std::string printFile; // temporary file of the page layout's items; empty until used
     std::vector<std::uint8_t> pageDocument; // the page layout between visits ("PrintDoc.PRE")
+    // The model file as the open read it (or the last save wrote it): what a save keeps.
+    std::shared_ptr<const modelfile::OpenedFile> opened;
     void Reset();
 };
 

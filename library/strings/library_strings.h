@@ -39,6 +39,12 @@ constexpr int GridPrintTitle = 58;
 constexpr int PasteColumnsQuestion = 59;
 constexpr int PasteFirstLineQuestion = 60;
 constexpr int PrintFailed = 61;
+// The model file's saves.
+constexpr int WriteProtected = 62;   // a read-only disk or mount
+constexpr int FolderReadOnly = 63;   // no new file may be made in the model's folder
+constexpr int ModelFileChanged = 64; // the file at the path is no longer the one read
+constexpr int ModelFileMissing = 65; // the file read is gone from its path
+constexpr int SaveOverQuestion = 66; // what the user may do about 64 and 65
 } // namespace libstr
 
 // The built-in table of the resource module.

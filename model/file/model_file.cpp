@@ -1,8 +1,11 @@
 #include "model/file/model_file.h"
 
 #include "library/errors/error.h"
+#include "library/errors/storage_error.h"
+#include "library/strings/library_strings.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
+#include "model/file/opened_file.h"
 #include "model/file/page_streams.h"
 #include "model/file/segment_objects.h"
 #include "model/file/step_data_reader.h"
@@ -12,6 +15,7 @@
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -230,8 +234,10 @@ std::int16_t readFileVersion(Storage &root)
 void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult &result)
 {
     const std::string path = st.Doc.path;
-    auto dat = readStream(root, L::kSolverData, path);
-    auto mshBytes = readStream(root, L::kMesh, path);
+    // Parsed where they lie in the bytes read (the two make up most of the file).
+    Bytes datCopy, mshCopy;
+    const auto dat = viewStream(root, L::kSolverData, path, datCopy);
+    const auto mshBytes = viewStream(root, L::kMesh, path, mshCopy);
     if (!dat || !mshBytes)
         throw FormatError("the model file has no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
     const std::int16_t version =
@@ -324,9 +330,7 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     st.StoreReset();
     st.openFlag = 0;
     if (Failed(hr) || !root) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "0x%08X", unsigned(hr));
-        r.message = "モデルファイルを開けません (" + std::string(buf) + "): " + path;
+        r.message = "モデルファイルを開けません: " + storageFailureText(hr, path);
         return r;
     }
     try {
@@ -353,13 +357,108 @@ OpenResult openFrom(ModelData &st, std::shared_ptr<Storage> root, HRESULT hr,
     return r;
 }
 
+void keepOpened(ModelData &st, std::shared_ptr<Storage> root,
+                const platform::FileIdentity &identity, const std::string &path)
+{
+    auto kept = std::make_shared<OpenedFile>();
+    kept->root = std::move(root);
+    kept->identity = identity;
+    kept->path = path;
+    st.Doc.opened = std::move(kept);
+}
+
 } // namespace
+
+namespace {
+
+constexpr std::uint32_t kReadOnly = STGM_READ | STGM_SHARE_EXCLUSIVE;
+
+bool sameStream(Storage &a, Storage &b, const StatStg &e)
+{
+    const auto va = a.streamView(e.nameW);
+    const auto vb = b.streamView(e.nameW);
+    if (va && vb)
+        return va->size() == vb->size() &&
+               (va->empty() || std::memcmp(va->data(), vb->data(), va->size()) == 0);
+    auto read = [&e](Storage &s) {
+        std::vector<std::byte> out(static_cast<std::size_t>(e.size));
+        std::shared_ptr<Stream> st;
+        std::uint32_t done = 0;
+        if (Failed(s.OpenStreamW(e.nameW, kReadOnly, st)) ||
+            (!out.empty() && Failed(st->Read(out.data(), std::uint32_t(out.size()), &done))) ||
+            done != out.size())
+            out.clear();
+        return out;
+    };
+    const auto ra = read(a);
+    return ra.size() == e.size && ra == read(b);
+}
+
+// Whether two compound files hold the same elements with the same bytes (whatever their
+// layout on disk). Deeper than a model file ever nests counts as different.
+bool sameContent(Storage &a, Storage &b, int depth = 0)
+{
+    std::vector<StatStg> ea, eb;
+    if (depth > 16 || Failed(a.EnumElements(ea)) || Failed(b.EnumElements(eb)) ||
+        ea.size() != eb.size())
+        return false;
+    for (std::size_t i = 0; i < ea.size(); ++i) {
+        const StatStg &x = ea[i], &y = eb[i];
+        if (x.nameW != y.nameW || x.type != y.type || x.size != y.size || x.clsid != y.clsid)
+            return false;
+        if (x.type == STGTY_STREAM) {
+            if (!sameStream(a, b, x))
+                return false;
+            continue;
+        }
+        std::shared_ptr<Storage> sa, sb;
+        if (Failed(a.OpenStorageW(x.nameW, kReadOnly, sa)) ||
+            Failed(b.OpenStorageW(y.nameW, kReadOnly, sb)) || !sameContent(*sa, *sb, depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// The same file, unchanged by its inode, size and modification time. Not its change time: a
+// chmod changes that and not the model.
+bool sameFile(const platform::FileIdentity &a, const platform::FileIdentity &b)
+{
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs;
+}
+
+} // namespace
+
+FileState checkOpenedFile(const OpenedFile &opened)
+{
+    const platform::FileIdentity now = platform::identityAt(opened.path);
+    if (!now.exists)
+        return FileState::Missing;
+    if (!sameFile(now, opened.identity))
+        return FileState::Changed;
+    // Same inode, size and times: a rewrite in place within one tick of the file clock leaves
+    // those alike, so the content decides.
+    std::shared_ptr<Storage> current;
+    platform::FileIdentity read;
+    if (Failed(readStorageFile(opened.path, current, &read)) || !sameFile(read, opened.identity))
+        return FileState::Changed;
+    return sameContent(*opened.root, *current) ? FileState::Same : FileState::Changed;
+}
+
+std::string storageFailureText(HRESULT code, const std::string &path)
+{
+    return StorageFailure(path, code).what();
+}
 
 OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptions &opt)
 {
+    // One read: the bytes parsed are the bytes a save keeps, and the version is taken from them.
+    std::shared_ptr<Storage> root;
+    platform::FileIdentity identity;
+    HRESULT hr = readStorageFile(path, root, &identity);
     VersionGateResult gate;
     try {
-        gate = CheckModelVersionOnOpen(st, path);
+        gate = CheckModelVersionOnOpen(st, path, {}, root.get());
     } catch (const UserException &) {
         st.StoreReset();
         OpenResult r;
@@ -376,13 +475,45 @@ OpenResult openModelFile(ModelData &st, const std::string &path, const ReadOptio
         r.message = "メモリが足りないため、モデルファイルを開けません: " + path;
         return r;
     }
-    std::shared_ptr<Storage> root;
-    HRESULT hr = StgOpenStorage(gate.path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
+    if (!root || gate.converted || gate.path != path) {
+        // A conversion wrote the file the open reads.
+        root.reset();
+        hr = readStorageFile(gate.path, root, &identity);
+    }
     OpenResult r = openFrom(st, root, hr, gate.path, opt);
+    if (r.ok)
+        keepOpened(st, root, identity, gate.path);
     if (r.ok && gate.readOnly) {
-        st.Doc.hasFile = 0; // Save asks for a new name
+        st.Doc.hasFile = 0;    // Save asks for a new name
+        st.Doc.opened.reset(); // and takes nothing of a layout this program does not know
         r.readOnly = true;
     }
+    return r;
+}
+
+bool keepFileAtPath(ModelData &st)
+{
+    if (!st.Doc.opened)
+        return false;
+    std::shared_ptr<Storage> root;
+    platform::FileIdentity identity;
+    if (Failed(readStorageFile(st.Doc.opened->path, root, &identity)))
+        return false;
+    keepOpened(st, root, identity, st.Doc.opened->path);
+    return true;
+}
+
+OpenResult reopenKept(ModelData &st, const ReadOptions &opt)
+{
+    const std::shared_ptr<const OpenedFile> kept = st.Doc.opened;
+    if (!kept) {
+        OpenResult r;
+        r.message = "モデルファイルを開けません: " + st.Doc.path;
+        return r;
+    }
+    OpenResult r = openFrom(st, kept->root, S_OK, kept->path, opt);
+    if (r.ok)
+        st.Doc.opened = kept;
     return r;
 }
 
@@ -530,7 +661,7 @@ std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate)
     std::shared_ptr<Storage> root;
     std::error_code ec;
     if (!path.empty() && std::filesystem::exists(path, ec)) {
-        // Through the compound-file layer, which maps the file instead of copying it byte by byte.
+        // Read whole into memory through the compound-file layer (never mapped).
         if (HRESULT hr = StgOpenStorageForUpdate(path, root); Failed(hr))
             throw StorageFailure(path, hr);
         return root;
@@ -543,21 +674,51 @@ std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate)
     return root;
 }
 
-void commitToFile(Storage &root, const std::string &path)
+std::shared_ptr<Storage> sourceForSave(const ModelData &st, const std::string &source)
 {
-    if (HRESULT hr = root.commitAs(path); Failed(hr))
+    if (source.empty())
+        return loadForUpdate(std::string(), true);
+    if (st.Doc.opened && st.Doc.opened->path == source) {
+        std::shared_ptr<Storage> copy;
+        if (HRESULT hr = st.Doc.opened->root->cloneInMemory(copy); Failed(hr))
+            throw StorageFailure(source, hr);
+        return copy;
+    }
+    return loadForUpdate(source, true);
+}
+
+void commitToFile(Storage &root, const std::string &path, platform::FileIdentity *written)
+{
+    if (HRESULT hr = root.commitAs(path, written); Failed(hr))
         throw StorageFailure(path, hr);
+}
+
+void commitAndKeep(ModelData &st, std::shared_ptr<Storage> root, const std::string &path)
+{
+    platform::FileIdentity written;
+    commitToFile(*root, path, &written);
+    keepOpened(st, std::move(root), written, path);
 }
 
 WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOptions &opt)
 {
     try {
         const bool useExisting = st.Doc.hasFile && !opt.create;
-        auto root = loadForUpdate(useExisting ? path : std::string(), true);
+        if (useExisting && st.Doc.opened && st.Doc.opened->path == path) {
+            switch (checkOpenedFile(*st.Doc.opened)) {
+            case FileState::Same:
+                break;
+            case FileState::Changed:
+                return {false, LoadStringFrom(libstr::ModelFileChanged, GetResourceModule()), 0};
+            case FileState::Missing:
+                return {false, LoadStringFrom(libstr::ModelFileMissing, GetResourceModule()), 0};
+            }
+        }
+        auto root = sourceForSave(st, useExisting ? path : std::string());
         WriteResult r = WriteModel(st, *root, opt);
         if (!r.ok)
             return r;
-        commitToFile(*root, path);
+        commitAndKeep(st, root, path);
         return r;
     } catch (const InputError &e) {
         return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};

@@ -6,6 +6,8 @@
 #include "model/file/byte_io.h"
 #include "model/model_data.h"
 #include "model/solver_input/prefout.h"
+#include "platform/compound_file/stg_result.h"
+#include "platform/files/file_identity.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,24 @@ class Storage;
 }
 
 namespace kx::modelfile {
+
+// The model file as the last open read it or the last save wrote it: its bytes, read once and
+// kept in memory (a save copies the streams it does not change from here, never from whatever
+// file the path names now), and the identity of the file they came from.
+struct OpenedFile
+{
+    std::shared_ptr<Storage> root; // read-only; a save writes into a copy (cloneInMemory)
+    platform::FileIdentity identity;
+    std::string path;
+};
+
+// Whether the file at a model's path is still the one whose bytes are kept.
+enum class FileState {
+    Same,
+    Changed, // replaced (moved or copied over) or rewritten by another program since
+    Missing, // deleted (or moved away) since
+};
+FileState checkOpenedFile(const OpenedFile &opened);
 
 struct [[nodiscard]] OpenResult
 {
@@ -85,12 +105,25 @@ WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions 
 // Reads the file at `path` into an in-memory compound file open for writing (an empty one when
 // the file does not exist and `mayCreate`).
 std::shared_ptr<Storage> loadForUpdate(const std::string &path, bool mayCreate);
+// The root a save of `store` edits: a copy of the kept bytes when the store's file was opened
+// (or saved) from `source`; otherwise the file `source` read now (tools that write a file they
+// never opened), or an empty file for none.
+std::shared_ptr<Storage> sourceForSave(const pre::ModelData &store, const std::string &source);
 // Serialises `root` and replaces the file at `path` through the compound-file commit (locked,
-// written aside, synced, renamed; a symbolic link stays).
-void commitToFile(Storage &root, const std::string &path);
+// written aside, synced, renamed; a symbolic link stays). `written` gets the new file's identity.
+void commitToFile(Storage &root, const std::string &path,
+                  platform::FileIdentity *written = nullptr);
+// commitToFile, after which `root` (now read-only by convention) is what the store keeps.
+void commitAndKeep(pre::ModelData &store, std::shared_ptr<Storage> root, const std::string &path);
+// Reads the model again from its kept bytes as an open does (a save that keeps later steps).
+OpenResult reopenKept(pre::ModelData &store, const ReadOptions &options);
+// The message of a failed storage operation in plain words: what went wrong, then the file.
+std::string storageFailureText(HRESULT code, const std::string &path);
 
 // One whole save of the current step to `path`: load, write, commit. Nothing on disk changes
-// unless it returns ok. The document record is not touched (the callers clear the flags).
+// unless it returns ok; a file at `path` that is no longer the one read is not overwritten. The
+// document record's flags are not touched (the callers clear them); its kept bytes become the
+// file written.
 WriteResult writeModelFile(pre::ModelData &store, const std::string &path,
                            const WriteOptions &options);
 

@@ -61,6 +61,15 @@ void writeSignature(Storage &root, const char *text)
     writeStreamCreate(root, L::kHeaderSignature, sig, "");
 }
 
+// "FileVersion" of a compound file; a file without it is of the first compound layout.
+std::uint32_t storedVersion(Storage &root, const std::string &path)
+{
+    auto b = readStream(root, L::kFileVersion, path);
+    if (!b || b->size() < 2)
+        return kFirstCompoundVersion;
+    return std::uint32_t((*b)[0]) | (std::uint32_t((*b)[1]) << 8);
+}
+
 } // namespace
 
 std::uint32_t detectStoredModelFileVersion(const std::string &path)
@@ -89,17 +98,16 @@ std::uint32_t detectStoredModelFileVersion(const std::string &path)
     const HRESULT hr = StgOpenStorage(path, STGM_READ | STGM_SHARE_DENY_WRITE, root);
     if (Failed(hr) || !root)
         throw StorageFailure(path, hr);
-    auto b = readStream(*root, L::kFileVersion, path);
-    if (!b || b->size() < 2)
-        return kFirstCompoundVersion;
-    return std::uint32_t((*b)[0]) | (std::uint32_t((*b)[1]) << 8);
+    return storedVersion(*root, path);
 }
 
-std::uint32_t DetectModelFileVersion(const std::string &path)
+std::uint32_t DetectModelFileVersion(const std::string &path, Storage *read)
 {
     const std::int32_t forced = PreForcedReadVer.value();
     if (forced != -1)
         return std::uint16_t(forced);
+    if (read != nullptr)
+        return storedVersion(*read, path);
     return detectStoredModelFileVersion(path);
 }
 

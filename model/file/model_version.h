@@ -24,8 +24,9 @@ inline constexpr std::uint32_t kCurrentModelVersion = 7;
 // compound file without a "FileVersion" stream (or with a storage of that name), else the
 // stream's value. A plain file with no known signature is 1. The ini override
 // [PreProcessor] ForcedReadVer, when set (not -1), is returned without opening the file.
-// Throws StorageFailure when the file cannot be opened.
-std::uint32_t DetectModelFileVersion(const std::string &path);
+// Throws StorageFailure when the file cannot be opened. `read`: the compound file at `path` as
+// already read into memory (then the file is not read again); null to read the file.
+std::uint32_t DetectModelFileVersion(const std::string &path, Storage *read = nullptr);
 
 // The same without the ini override: what the file itself says.
 std::uint32_t detectStoredModelFileVersion(const std::string &path);

@@ -1,8 +1,10 @@
 #include "model/file/save_procedure.h"
 
 #include "library/host/host.h"
+#include "library/strings/library_strings.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/storage_access.h"
+#include "platform/files/atomic_replace.h"
 
 #include <filesystem>
 #include <new>
@@ -18,20 +20,6 @@ void showFailure(const std::string &text)
 {
     host().beep(mb::IconExclamation);
     host().messageBox(text, kErrorCaption, mb::IconExclamation | mb::TaskModal | mb::Ok);
-}
-
-std::shared_ptr<Storage> readOnlyCopy(Storage &root)
-{
-    std::vector<std::byte> bytes;
-    HRESULT hr = root.saveToBytes(bytes);
-    if (Failed(hr))
-        throw StorageFailure("(copy)", hr);
-    std::shared_ptr<Storage> copy;
-    hr = StgOpenStorageOnMemory(std::span<const std::byte>(bytes.data(), bytes.size()), STGM_READ,
-                                copy);
-    if (Failed(hr))
-        throw StorageFailure("(copy)", hr);
-    return copy;
 }
 
 WriteOptions optionsFor(const SaveRequest &r)
@@ -51,17 +39,33 @@ bool samePath(const std::string &a, const std::string &b)
     return a == b;
 }
 
-// Re-reads the current state of the saved file as an open does (Part of Save with keep).
-void rereadAfterSave(ModelData &st, const std::string &path, int step)
+// Reads the saved model back as an open does, from the bytes just written (Save with keep).
+void rereadAfterSave(ModelData &st, int step)
 {
     const CPreDoc doc = st.Doc;
     const int openFlag = st.openFlag;
-    OpenResult r = openModelFile(st, path, ReadOptions{openFlag == 0 ? 0 : step, false});
+    OpenResult r = reopenKept(st, ReadOptions{openFlag == 0 ? 0 : step, false});
     st.openFlag = openFlag;
     st.Doc.path = doc.path;
     st.Doc.printFile = doc.printFile;
     if (!r.ok)
         showFailure(r.message);
+}
+
+// A refused write in plain words: a read-only model file, a folder where no file may be made,
+// or the storage failure's own text.
+WriteResult failureOf(const InputError &e, const std::string &target)
+{
+    if (e.code() == STG_E_ACCESSDENIED) {
+        if (platform::mayReplaceFile(target) != 0)
+            return {false, std::string(kReadOnlyText) + target, 0};
+        const std::string folder = std::filesystem::path(target).parent_path().string();
+        return {false,
+                LoadStringFrom(libstr::FolderReadOnly, GetResourceModule()) + "\n" +
+                    (folder.empty() ? std::string(".") : folder),
+                0};
+    }
+    return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
 }
 
 } // namespace
@@ -72,15 +76,18 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
     const int step = st.CurrentStep;
     const int steps = st.StepCount;
     try {
-        auto root = loadForUpdate(source, true);
+        auto root = sourceForSave(st, source);
         if (step >= steps || source.empty()) {
             WriteResult r = WriteModel(st, *root, optionsFor(request));
             if (r.ok)
-                commitToFile(*root, target);
+                commitAndKeep(st, root, target);
             return r;
         }
         if (keepLater) {
-            auto original = readOnlyCopy(*root);
+            // The later steps are read from the model as it was before this write.
+            std::shared_ptr<Storage> original;
+            if (HRESULT hr = root->cloneInMemory(original); Failed(hr))
+                throw StorageFailure(source, hr);
             WriteResult r = WriteModel(st, *root, optionsFor(request));
             if (!r.ok)
                 return r;
@@ -102,7 +109,7 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
                     return r;
                 }
             }
-            commitToFile(*root, target);
+            commitAndKeep(st, root, target);
             return WriteResult::done();
         }
         // Drop the later steps: every per-step element goes, locks are lowered.
@@ -132,11 +139,9 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
         try {
             r = WriteModel(st, *root, o);
             if (r.ok)
-                commitToFile(*root, target);
+                commitAndKeep(st, root, target);
         } catch (const InputError &e) {
-            // Keeps the path and code of the failure.
-            r.ok = false;
-            r.message = std::string("モデルファイルを書き込めません: ") + e.what();
+            r = failureOf(e, target);
         } catch (...) {
             restore();
             throw;
@@ -145,9 +150,7 @@ WriteResult writeSteps(ModelData &st, const std::string &source, const std::stri
             restore();
         return r;
     } catch (const InputError &e) {
-        if (e.code() == STG_E_ACCESSDENIED)
-            return {false, std::string(kReadOnlyText) + target, 0};
-        return {false, std::string("モデルファイルを書き込めません: ") + e.what(), 0};
+        return failureOf(e, target);
     } catch (const std::bad_alloc &) {
         return {false, "メモリが足りないため、モデルファイルを書き込めません: " + target, 0};
     }
@@ -165,7 +168,7 @@ SaveOutcome finishSave(ModelData &st, const WriteResult &r, const std::string &p
     st.Doc.path = path;
     st.Doc.hasFile = 1;
     if (reread)
-        rereadAfterSave(st, path, step);
+        rereadAfterSave(st, step);
     st.Doc.modified = 0;
     st.Doc.printModified = 0;
     return SaveOutcome::Saved;
@@ -197,6 +200,26 @@ SaveOutcome saveModel(ModelData &st, const SaveRequest &request)
         host().statusText(kNothingToSave, 3000);
         return SaveOutcome::NothingToSave;
     }
+    if (st.Doc.opened) {
+        // Never over a file that is no longer the one read, unless the user says so: what is
+        // written then is this program's whole model, never a mix with the other file.
+        const FileState state = checkOpenedFile(*st.Doc.opened);
+        if (state != FileState::Same) {
+            const ResourceModule lib = GetResourceModule();
+            const std::string text =
+                LoadStringFrom(state == FileState::Missing ? libstr::ModelFileMissing
+                                                           : libstr::ModelFileChanged,
+                               lib) +
+                "\n" + st.Doc.path + "\n\n" + LoadStringFrom(libstr::SaveOverQuestion, lib);
+            host().beep(mb::IconExclamation);
+            const int answer =
+                host().messageBox(text, kSaveCaption, mb::YesNoCancel | mb::IconExclamation);
+            if (answer == id::No)
+                return SaveOutcome::NeedsPath;
+            if (answer != id::Yes)
+                return SaveOutcome::Cancelled;
+        }
+    }
     return saveTo(st, st.Doc.path, st.Doc.path, request);
 }
 
@@ -207,8 +230,11 @@ SaveOutcome saveModelAs(ModelData &st, const std::string &path, const SaveReques
         host().statusText(kNothingToSave, 3000);
         return SaveOutcome::NothingToSave;
     }
-    // The current file's other elements (later steps, results, the post-processor's) come along.
-    const std::string source = st.Doc.hasFile ? st.Doc.path : std::string();
+    // The current file's other elements (later steps, results, the post-processor's) come along,
+    // also from a model opened read-only because another program has it open.
+    const std::string source = st.Doc.hasFile  ? st.Doc.path
+                               : st.Doc.opened ? st.Doc.opened->path
+                                               : std::string();
     if (!source.empty() && samePath(source, path))
         return saveTo(st, source, source, request);
     return saveTo(st, source, path, request);

@@ -23,11 +23,14 @@ struct SaveRequest
 enum class [[nodiscard]] SaveOutcome{
     Saved,
     NothingToSave, // a new model without segments: beep and string 358 shown
-    NeedsPath,     // a new model: the caller runs Save As with a chosen path
+    NeedsPath,     // a new model, or the user chose Save As: the caller runs Save As
     Failed,        // refused or failed; the reason was shown; flags stay set
+    Cancelled,     // the user chose not to save over a changed or missing file
 };
 
 // Save (command 4105). At an earlier step asks string 359 (Yes keeps later steps, No drops).
+// When the file at the path is no longer the one read (replaced, rewritten, deleted), asks
+// first: Yes writes the whole model over it, No asks for a path (NeedsPath), Cancel saves nothing.
 SaveOutcome saveModel(pre::ModelData &store, const SaveRequest &request);
 // Save As (4106) to `path`: the current file's other elements come along; at an earlier step the
 // same question as Save.
@@ -38,7 +41,8 @@ bool writeModelSnapshot(pre::ModelData &store, const std::string &snapshotPath,
                         const SaveRequest &request, std::string *message = nullptr);
 
 // Keeps (true) or drops (false) the steps after the current one while writing the current step
-// from `source` (the existing file, empty for none) into `target`.
+// from `source` (the model's file, empty for none) into `target`. What is not rewritten comes
+// from the bytes the store keeps of `source` (sourceForSave); afterwards the store keeps `target`.
 WriteResult writeSteps(pre::ModelData &store, const std::string &source, const std::string &target,
                        bool keepLater, const SaveRequest &request);
 

@@ -5,8 +5,8 @@
 
 namespace kx::modelfile {
 
-DatValues::DatValues(const Bytes &bytes, bool text, std::vector<SourceValue> *trace)
-    : m_reader(bytes, "solver input"), m_text(text), m_trace(trace)
+DatValues::DatValues(ByteView bytes, bool text, std::vector<SourceValue> *trace)
+    : m_reader(bytes.data(), bytes.size(), "solver input"), m_text(text), m_trace(trace)
 {}
 
 std::int16_t DatValues::i16()

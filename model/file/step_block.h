@@ -29,7 +29,7 @@ struct SourceValue
 class DatValues
 {
 public:
-    DatValues(const Bytes &bytes, bool text, std::vector<SourceValue> *trace = nullptr);
+    DatValues(ByteView bytes, bool text, std::vector<SourceValue> *trace = nullptr);
     void seek(std::size_t at) { m_reader.seek(at); }
     std::size_t pos() const { return m_reader.pos(); }
     std::size_t size() const { return m_reader.size(); }

@@ -14,10 +14,10 @@ namespace {
 
 struct MeshImage
 {
-    const Bytes &m;
+    ByteView m;
     ByteReader record(long long r) const
     {
-        ByteReader rd(m, "Quiva.MSH");
+        ByteReader rd(m.data(), m.size(), "Quiva.MSH");
         if (r < 0 || r >= (1LL << 30) || msh::recordByte(int(r) + 1) > m.size())
             rd.fail("record " + std::to_string(r) + " missing");
         rd.seek(msh::recordByte(int(r)));
@@ -247,7 +247,7 @@ void takeModelPart(DatValues &in, const ModelPart &p, ModelData &st, SolverView 
 
 void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nodes, int step)
 {
-    ByteReader chk(mi.m, "Quiva.MSH");
+    ByteReader chk(mi.m.data(), mi.m.size(), "Quiva.MSH");
     const int freeLine = freeLineElements(st);
     const int solid = totalElements - freeLine;
     if (solid < 0)
@@ -329,7 +329,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
 
 } // namespace
 
-int ReadStepCount(const Bytes &m)
+int ReadStepCount(ByteView m)
 {
     MeshImage mi{m};
     int n = mi.word(msh::kHeaderRecord, 0);
@@ -338,7 +338,7 @@ int ReadStepCount(const Bytes &m)
     return n;
 }
 
-void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, int docVersion,
+void ReadStepData(ModelData &st, ByteView datBytes, ByteView mshBytes, int docVersion,
                   SolverView *view, StepHeaderValues *values, DatForm form)
 {
     MeshImage mi{mshBytes};
@@ -458,7 +458,7 @@ void ReadStepData(ModelData &st, const Bytes &datBytes, const Bytes &mshBytes, i
                 (hv.openNodes - 1) / msh::kOpenNodesPerRecord);
     }
 
-    ByteReader rec(mshBytes, "Quiva.MSH");
+    ByteReader rec(mshBytes.data(), mshBytes.size(), "Quiva.MSH");
     const float step0 = mi.fword(msh::stepValueRecord(step), msh::kValStep0);
     st.STEP_0 = truncatedCount(rec, step0, 1000000, "STEP_0");
     st.T_open = mi.fword(msh::stepValueRecord(step), msh::kValRelease);

@@ -24,7 +24,7 @@ struct StepHeaderValues
 enum class DatForm { Binary, Text };
 
 // Reads step `store.CurrentStep`. `docVersion` selects the layout (below 5, 5, 6 and above).
-void ReadStepData(pre::ModelData &store, const Bytes &dat, const Bytes &msh, int docVersion,
+void ReadStepData(pre::ModelData &store, ByteView dat, ByteView msh, int docVersion,
                   pre::SolverView *view, StepHeaderValues *values = nullptr,
                   DatForm form = DatForm::Binary);
 
@@ -34,6 +34,6 @@ void ReadStepData(pre::ModelData &store, Cfile &dat, const std::string &context,
                   int docVersion, pre::SolverView *view, StepHeaderValues *values = nullptr);
 
 // Number of the step written last (record 0), checked to lie in 1..20.
-int ReadStepCount(const Bytes &msh);
+int ReadStepCount(ByteView msh);
 
 } // namespace kx::modelfile

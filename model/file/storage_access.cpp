@@ -1,5 +1,8 @@
 #include "model/file/storage_access.h"
 
+#include "library/errors/storage_error.h"
+#include "library/strings/string_table.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -18,21 +21,16 @@ void check(HRESULT hr, const std::string &path)
         throw StorageFailure(path, hr);
 }
 
-std::string hex(HRESULT code)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08X", static_cast<unsigned>(code));
-    return buf;
-}
-
 constexpr std::uint32_t kRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr std::uint32_t kUpdate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr std::uint32_t kCreate = STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE;
 
 } // namespace
 
+// The cause in plain words (a full disk, a read-only folder, a missing file), then the element.
 StorageFailure::StorageFailure(const std::string &path, HRESULT code)
-    : InputError("storage error " + hex(code) + ": " + path, code, path)
+    : InputError(LoadStringFrom(storageResultTextId(code), GetResourceModule()) + "\n" + path, code,
+                 path)
 {}
 
 bool hasStream(const Storage &stg, const std::string &name)
@@ -63,6 +61,21 @@ std::optional<Bytes> readStream(Storage &stg, const std::string &name, const std
     if (done != b.size())
         throw StorageFailure(joinPath(path, name), STG_E_READFAULT);
     return b;
+}
+
+std::optional<ByteView> viewStream(Storage &stg, const std::string &name, const std::string &path,
+                                   Bytes &backing)
+{
+    if (const auto whole = stg.streamView(toU16(name))) {
+        if (whole->size() > 0x7FFFFFFFu)
+            throw FormatError(joinPath(path, name) + ": stream too large");
+        return ByteView(reinterpret_cast<const std::uint8_t *>(whole->data()), whole->size());
+    }
+    auto copy = readStream(stg, name, path);
+    if (!copy)
+        return std::nullopt;
+    backing = std::move(*copy);
+    return ByteView(backing);
 }
 
 namespace {

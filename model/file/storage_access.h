@@ -28,6 +28,11 @@ bool hasStorage(const Storage &stg, const std::string &name);
 
 // The whole stream, or nothing when no stream of that exact name exists.
 std::optional<Bytes> readStream(Storage &stg, const std::string &name, const std::string &path);
+// The whole stream as a view into the file read into memory when its bytes lie there in one
+// piece (no copy), else read into `backing`; nothing when no stream of that exact name exists.
+// The view lives as long as `stg`'s file and `backing`.
+std::optional<ByteView> viewStream(Storage &stg, const std::string &name, const std::string &path,
+                                   Bytes &backing);
 // Opens the stream when it exists, else creates it, and writes `bytes` from its first byte
 // without shortening it (bytes beyond stay). With `cut` the stream ends after `bytes`.
 void writeStreamUpdate(Storage &stg, const std::string &name, const Bytes &bytes,

@@ -37,10 +37,10 @@ int minimumDirectVersion()
 }
 
 VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string &path,
-                                          const ConversionOptions &conversion)
+                                          const ConversionOptions &conversion, Storage *read)
 {
     VersionGateResult result{path, false};
-    const std::uint32_t detected = DetectModelFileVersion(path);
+    const std::uint32_t detected = DetectModelFileVersion(path, read);
     st.Doc.fileVersion = std::uint16_t(detected);
     const int version = std::int16_t(st.Doc.fileVersion);
     if (version > int(kCurrentModelVersion)) {
@@ -65,6 +65,7 @@ VersionGateResult CheckModelVersionOnOpen(pre::ModelData &st, const std::string 
         if (!converted)
             throw UserException();
         result.readOnly = false;
+        result.converted = true;
         return result;
     }
     if (version < int(kFirstCompoundVersion)) {

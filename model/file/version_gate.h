@@ -13,8 +13,9 @@ namespace kx::modelfile {
 
 struct VersionGateResult
 {
-    std::string path;      // the file the open is to read
-    bool readOnly = false; // a too-new file read as it stands: never saved over
+    std::string path;       // the file the open is to read
+    bool readOnly = false;  // a too-new file read as it stands: never saved over
+    bool converted = false; // converted in place: the file changed and is read again
 };
 
 // The lowest version read without conversion: the leading decimal digits of the registry text
@@ -25,9 +26,11 @@ int minimumDirectVersion();
 // reads it read-only, Cancel throws), converts in place when the version is 4 or more and below
 // the minimum, or whenever `ForcedConvert` is set, and empties the store after a conversion.
 // An old plain set (below 4) is converted into a new compound file, which the open then reads
-// (`path` of the result).
+// (`path` of the result). `read`: the file as the open has read it already (the version is
+// taken from it instead of reading the file again); null to read the file.
 VersionGateResult CheckModelVersionOnOpen(pre::ModelData &store, const std::string &path,
-                                          const ConversionOptions &conversion = {});
+                                          const ConversionOptions &conversion = {},
+                                          Storage *read = nullptr);
 
 // The overrides of the model file layer for testing old layouts: the ini file's
 // [PreProcessor] ForcedWriteVer (the layout written) and ForcedReadVer (the layout read), and

@@ -132,6 +132,12 @@ public:
 
     HRESULT put(std::span<const std::byte> bytes)
     {
+        // A large piece goes out as it is: a stream's bytes are written once, not copied first.
+        if (bytes.size() >= kChunk) {
+            if (HRESULT hr = Flush(); Failed(hr))
+                return hr;
+            return m_sink(bytes);
+        }
         while (!bytes.empty()) {
             const std::size_t k = std::min(bytes.size(), kChunk - m_buf.size());
             m_buf.insert(m_buf.end(), bytes.begin(), bytes.begin() + k);
@@ -256,6 +262,21 @@ std::size_t Node::readAt(std::uint64_t at, std::byte *out, std::size_t count) co
         done += k;
     }
     return count;
+}
+
+std::optional<std::span<const std::byte>> Node::contiguousBytes() const
+{
+    if (materialized)
+        return std::span<const std::byte>(data.data(), static_cast<std::size_t>(size));
+    if (size == 0 || offsets.empty())
+        return std::span<const std::byte>();
+    for (std::size_t i = 1; i < offsets.size(); ++i) {
+        if (offsets[i] != offsets[i - 1] + unit)
+            return std::nullopt;
+    }
+    // Load checked that every unit lies inside the source.
+    return src->Bytes().subspan(static_cast<std::size_t>(offsets[0]),
+                                static_cast<std::size_t>(size));
 }
 
 void Node::materialize(std::uint64_t skipAt, std::uint64_t skipCount)
@@ -723,6 +744,11 @@ HRESULT Document::serialize(const ByteSink &sink) const
     // Stream bytes: small ones padded to 64 bytes in the mini stream, large ones to 512.
     std::vector<std::byte> chunk(1 << 16);
     auto putContent = [&](const Node &n, std::uint64_t pad) -> HRESULT {
+        if (const auto whole = n.contiguousBytes()) {
+            if (HRESULT hr = out.put(*whole); Failed(hr))
+                return hr;
+            return out.putZeros(ceilDiv(n.size, pad) * pad - n.size);
+        }
         for (std::uint64_t at = 0; at < n.size;) {
             const std::size_t k = n.readAt(at, chunk.data(), chunk.size());
             if (HRESULT hr = out.put({chunk.data(), k}); Failed(hr))

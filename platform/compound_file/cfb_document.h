@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ struct Node
 
     // Copies up to `count` bytes at `at` (clipped to the size); returns the bytes copied.
     std::size_t readAt(std::uint64_t at, std::byte *out, std::size_t count) const;
+    // The content where it lies in one piece (a materialized stream, or units that follow each
+    // other in the source); none when scattered.
+    std::optional<std::span<const std::byte>> contiguousBytes() const;
     // Loads the bytes from the source so that they can be changed. The range [skipAt,
     // skipAt + skipCount) is about to be overwritten: it is not read, and room is made for it.
     void materialize(std::uint64_t skipAt = 0, std::uint64_t skipCount = 0);

@@ -194,6 +194,32 @@ void copyChildren(const Node &from, Node &to, Document &dest)
         markRemoved(n);
 }
 
+// The whole tree under `from` as children of `to`, times and all, so that the copy serialises
+// to the same bytes as the original. A worklist: a hostile file may nest storages deeply.
+void cloneChildren(const Node &from, Node &to, Document &dest)
+{
+    std::vector<std::pair<const Node *, Node *>> work{{&from, &to}};
+    while (!work.empty()) {
+        const auto [src, dst] = work.back();
+        work.pop_back();
+        for (const Node *c : cfb::sortedChildren(*src)) {
+            Node *n = dest.newNode();
+            n->name = c->name;
+            n->storage = c->storage;
+            n->clsid = c->clsid;
+            n->stateBits = c->stateBits;
+            n->created = c->created;
+            n->modified = c->modified;
+            n->parent = dst;
+            dst->children.push_back(n);
+            if (c->storage)
+                work.emplace_back(c, n);
+            else
+                copyContent(*c, *n);
+        }
+    }
+}
+
 } // namespace
 
 // ---- Storage ----------------------------------------------------------------------------------
@@ -489,7 +515,7 @@ HRESULT Storage::Commit(std::uint32_t)
     }
 }
 
-HRESULT Storage::commitAs(std::string_view path) const
+HRESULT Storage::commitAs(std::string_view path, platform::FileIdentity *written) const
 {
     if (path.empty())
         return STG_E_INVALIDNAME;
@@ -499,13 +525,51 @@ HRESULT Storage::commitAs(std::string_view path) const
         Failed(hr) && hr != STG_E_FILENOTFOUND)
         return hr;
     try {
-        const HRESULT hr = m_doc->writeFile(p, nullptr);
+        int newFd = -1;
+        const HRESULT hr = m_doc->writeFile(p, written != nullptr ? &newFd : nullptr);
+        if (written != nullptr && Succeeded(hr)) {
+            *written = platform::identityOf(newFd);
+            cfb::closeFile(newFd);
+        }
         cfb::closeFile(lockFd);
         return hr;
     } catch (const std::bad_alloc &) {
         cfb::closeFile(lockFd);
         return STG_E_INSUFFICIENTMEMORY;
     }
+}
+
+HRESULT Storage::cloneInMemory(std::shared_ptr<Storage> &out) const
+{
+    out.reset();
+    if (m_node->removed)
+        return STG_E_REVERTED;
+    try {
+        auto doc = std::make_shared<Document>();
+        doc->writable = true;
+        Node *root = doc->root();
+        root->clsid = m_node->clsid;
+        root->stateBits = m_node->stateBits;
+        root->created = m_node->created;
+        root->modified = m_node->modified;
+        cloneChildren(*m_node, *root, *doc);
+        out = std::make_shared<Storage>(doc, root, STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+        return S_OK;
+    } catch (const std::bad_alloc &) {
+        return STG_E_INSUFFICIENTMEMORY;
+    }
+}
+
+std::optional<std::span<const std::byte>> Storage::streamView(std::u16string_view name) const
+{
+    if (m_node->removed)
+        return std::nullopt;
+    for (const Node *c : m_node->children) {
+        if (c->removed || c->storage || c->name != name)
+            continue;
+        return c->contiguousBytes();
+    }
+    return std::nullopt;
 }
 
 HRESULT Storage::saveToBytes(std::vector<std::byte> &out) const
@@ -787,7 +851,10 @@ HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode, std::shared_pt
     }
 }
 
-HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out)
+namespace {
+
+HRESULT readIntoMemory(std::string_view path, bool writable, std::shared_ptr<Storage> &out,
+                       platform::FileIdentity *read)
 {
     out.reset();
     if (path.empty())
@@ -799,16 +866,39 @@ HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> 
         if (HRESULT hr = cfb::openLockedFile(p, false, cfb::FileLock::Shared, fd); Failed(hr))
             return hr;
         auto doc = std::make_shared<Document>();
-        doc->writable = true;
-        const HRESULT hr = loadFromFd(*doc, fd);
+        doc->writable = writable;
+        const platform::FileIdentity before = platform::identityOf(fd);
+        HRESULT hr = loadFromFd(*doc, fd);
+        // A program that ignores the lock and rewrites the file while it is read leaves bytes
+        // of neither version: refused rather than kept.
+        if (Succeeded(hr) && platform::identityOf(fd) != before)
+            hr = STG_E_READFAULT;
         cfb::unlockAndCloseFile(fd);
         if (Failed(hr))
             return hr;
-        out = std::make_shared<Storage>(doc, doc->root(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE);
+        if (read != nullptr)
+            *read = before;
+        out = std::make_shared<Storage>(doc, doc->root(),
+                                        writable ? STGM_READWRITE | STGM_SHARE_EXCLUSIVE
+                                                 : STGM_READ | STGM_SHARE_EXCLUSIVE);
         return S_OK;
     } catch (const std::bad_alloc &) {
         return STG_E_INSUFFICIENTMEMORY;
     }
+}
+
+} // namespace
+
+HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out,
+                                platform::FileIdentity *read)
+{
+    return readIntoMemory(path, true, out, read);
+}
+
+HRESULT readStorageFile(std::string_view path, std::shared_ptr<Storage> &out,
+                        platform::FileIdentity *read)
+{
+    return readIntoMemory(path, false, out, read);
 }
 
 HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,

@@ -14,11 +14,13 @@
 // An opened file is read into memory (never mapped: another program may rewrite it in place).
 
 #include "platform/compound_file/stg_result.h"
+#include "platform/files/file_identity.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,8 +105,20 @@ public:
     // Replaces the file at `path` with the whole file this storage belongs to, the way Commit
     // writes a root (under an exclusive lock on the old file, written aside, synced, renamed;
     // a symbolic link stays and its target is replaced). For roots edited in memory.
-    // STG_E_SHAREVIOLATION when another handle has the file open.
-    [[nodiscard]] HRESULT commitAs(std::string_view path) const;
+    // STG_E_SHAREVIOLATION when another handle has the file open. `written` (optional) gets the
+    // identity of the new file.
+    [[nodiscard]] HRESULT commitAs(std::string_view path,
+                                   platform::FileIdentity *written = nullptr) const;
+
+    // A new root in memory, open for writing, with this storage's elements: the stream bytes are
+    // shared with this file until they are written (nothing is copied). Changes to the copy never
+    // reach this file.
+    [[nodiscard]] HRESULT cloneInMemory(std::shared_ptr<Storage> &out) const;
+
+    // The bytes of the stream `name` (exact name) where they lie in one piece in memory: a view
+    // into the file read (valid while this storage lives) instead of a copy. Empty optional when
+    // there is no such stream or its bytes are scattered (read it with Read then).
+    std::optional<std::span<const std::byte>> streamView(std::u16string_view name) const;
 
     bool isRoot() const;
 
@@ -161,8 +175,13 @@ private:
 [[nodiscard]] HRESULT StgOpenStorage(std::string_view path, std::uint32_t mode,
                                      std::shared_ptr<Storage> &out);
 // Reads the compound file at `path` into a document held in memory and open for writing; the
-// file is neither kept open nor locked afterwards, and commitAs writes the result.
-[[nodiscard]] HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out);
+// file is neither kept open nor locked afterwards, and commitAs writes the result. `read`
+// (optional) gets the identity of the file the bytes came from.
+[[nodiscard]] HRESULT StgOpenStorageForUpdate(std::string_view path, std::shared_ptr<Storage> &out,
+                                              platform::FileIdentity *read = nullptr);
+// The same, read-only: the one read of a file whose bytes are both parsed and kept.
+[[nodiscard]] HRESULT readStorageFile(std::string_view path, std::shared_ptr<Storage> &out,
+                                      platform::FileIdentity *read = nullptr);
 // Opens a compound file held in memory (the bytes are copied). Write access edits the copy;
 // saveToBytes gives the result.
 [[nodiscard]] HRESULT StgOpenStorageOnMemory(std::span<const std::byte> bytes, std::uint32_t mode,

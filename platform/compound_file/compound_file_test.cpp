@@ -668,3 +668,70 @@ TEST_F(CompoundFileTest, DirectoryTreesAreOrderedRedBlackTrees)
 
 } // namespace
 } // namespace kx::cfb::test
+
+namespace kx::cfb::test {
+namespace {
+
+// A file with a large and a small stream in a storage, committed to `path`.
+void writeSample(const std::string &path)
+{
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(StgCreateDocfile(path, kWrite, root), S_OK);
+    ASSERT_EQ(putStream(*root, "big", pattern(70000, 1)), S_OK);
+    std::shared_ptr<Storage> step;
+    ASSERT_EQ(root->CreateStorage("Step_1", kWrite, step), S_OK);
+    ASSERT_EQ(putStream(*step, "small", pattern(100, 2)), S_OK);
+    step.reset();
+    ASSERT_EQ(root->Commit(), S_OK);
+}
+
+TEST_F(CompoundFileTest, AMemoryCopyWritesTheSameFileAndNeverChangesItsOriginal)
+{
+    writeSample(m_file);
+    const auto original = readFileBytes(m_file);
+    std::shared_ptr<Storage> kept;
+    platform::FileIdentity identity;
+    ASSERT_EQ(readStorageFile(m_file, kept, &identity), S_OK);
+    EXPECT_EQ(identity, platform::identityAt(m_file));
+    std::shared_ptr<Stream> s;
+    EXPECT_EQ(kept->OpenStream("big", STGM_READWRITE | STGM_SHARE_EXCLUSIVE, s),
+              STG_E_ACCESSDENIED); // read-only: the kept bytes are never edited
+
+    std::shared_ptr<Storage> copy;
+    ASSERT_EQ(kept->cloneInMemory(copy), S_OK);
+    std::vector<std::byte> same;
+    ASSERT_EQ(copy->saveToBytes(same), S_OK);
+    EXPECT_EQ(same, original);
+
+    ASSERT_EQ(putStream(*copy, "big", pattern(5000, 9)), S_OK);
+    EXPECT_EQ(getStream(*kept, "big"), pattern(70000, 1));
+    platform::FileIdentity written;
+    ASSERT_EQ(copy->commitAs(m_file, &written), S_OK);
+    EXPECT_EQ(written, platform::identityAt(m_file));
+    EXPECT_NE(written, identity);
+    // The original's bytes stay readable after the file was replaced.
+    EXPECT_EQ(getStream(*kept, "big"), pattern(70000, 1));
+    std::shared_ptr<Storage> reread;
+    ASSERT_EQ(readStorageFile(m_file, reread), S_OK);
+    EXPECT_EQ(getStream(*reread, "big"), pattern(5000, 9));
+}
+
+TEST_F(CompoundFileTest, AStreamInOnePieceIsSeenWithoutACopy)
+{
+    writeSample(m_file);
+    std::shared_ptr<Storage> root;
+    ASSERT_EQ(readStorageFile(m_file, root), S_OK);
+    const auto view = root->streamView(u"big");
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(std::vector<std::byte>(view->begin(), view->end()), pattern(70000, 1));
+    EXPECT_FALSE(root->streamView(u"BIG").has_value()); // exact names
+    EXPECT_FALSE(root->streamView(u"Step_1").has_value());
+    std::shared_ptr<Storage> step;
+    ASSERT_EQ(root->OpenStorage("Step_1", STGM_READ | STGM_SHARE_EXCLUSIVE, step), S_OK);
+    const auto small = step->streamView(u"small");
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(std::vector<std::byte>(small->begin(), small->end()), pattern(100, 2));
+}
+
+} // namespace
+} // namespace kx::cfb::test

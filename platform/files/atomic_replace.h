@@ -62,6 +62,10 @@ int mayReplaceFile(const std::string &path);
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options = {});
 
+// Removes the temporaries that killed replaces of `path` left beside it (those no running
+// replace holds); an open of the model calls it, so they do not wait for the next save.
+void removeReplaceLeftovers(const std::string &path);
+
 // The same for content already in memory.
 ReplaceResult replaceFile(const std::string &path, std::span<const std::byte> bytes,
                           const ReplaceOptions &options = {});

@@ -68,6 +68,20 @@ void removeLeftoverTemporaries(const std::string &dir, const std::string &base,
     ::closedir(d);
 }
 
+std::string folderOf(const std::string &target)
+{
+    const std::size_t slash = target.rfind('/');
+    return slash == std::string::npos ? std::string(".")
+           : slash == 0               ? std::string("/")
+                                      : target.substr(0, slash);
+}
+
+std::string nameOf(const std::string &target)
+{
+    const std::size_t slash = target.rfind('/');
+    return slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
 ReplaceResult failed(ReplaceStage stage, int error)
 {
     ReplaceResult r;
@@ -106,15 +120,22 @@ int mayReplaceFile(const std::string &path)
     return 0;
 }
 
+void removeReplaceLeftovers(const std::string &path)
+{
+    const std::string target = resolveLinks(path);
+    struct timespec now
+    {
+    };
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    removeLeftoverTemporaries(folderOf(target), nameOf(target), now);
+}
+
 ReplaceResult replaceFile(const std::string &path, const ReplaceContent &content,
                           const ReplaceOptions &options)
 {
     const std::string target = resolveLinks(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".")
-                            : slash == 0               ? std::string("/")
-                                                       : target.substr(0, slash);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string dir = folderOf(target);
+    const std::string base = nameOf(target);
     struct timespec started
     {
     };

@@ -1,6 +1,8 @@
 #include "post/views/value_selection.h"
 
 #include "model/file/storage_access.h"
+#include "model/file/model_file.h"
+#include "platform/files/model_lock.h"
 #include "post/core/model_reader.h"
 #include "post/views/setting_text.h"
 
@@ -53,6 +55,18 @@ bool near(WorldPoint a, double x, double y, double tolerance)
 }
 
 } // namespace
+
+SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s,
+                                const std::function<bool(const std::string &holder)> &confirm)
+{
+    if (const auto holder = platform::lockHolder(path);
+        holder && !confirm(platform::describeHolder(*holder)))
+        return SelectionSave::Declined;
+    auto root = modelfile::loadForUpdate(path, false);
+    modelfile::writeStreamCreate(*root, kSelectionStream, writeSelection(s), path);
+    modelfile::commitToFile(*root, path);
+    return SelectionSave::Saved;
+}
 
 modelfile::Bytes writeSelection(const SavedSelection &s)
 {

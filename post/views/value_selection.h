@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,18 @@ struct SavedSelection
 };
 
 modelfile::Bytes writeSelection(const SavedSelection &s);
+
+// The text of the question before a selection is saved into a model that another program
+// (the pre-processor) has open: "%1" the program.
+inline constexpr int kModelOpenElsewhere = 1459;
+
+enum class SelectionSave { Saved, Declined };
+// Writes the selection's stream into the model file at `path`, the rest of the file as it is.
+// When another program has the model open (its lock is held), `confirm` is asked first with
+// that program's description: its save would otherwise overwrite the selection unasked (it is
+// told instead, as the file changed under it). Throws what the model file layer throws.
+SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s,
+                                const std::function<bool(const std::string &holder)> &confirm);
 // None for a stream that is damaged in any way: an unknown kind, fewer than 2 or more than
 // kMaxPicks points, more than kMaxCoincident coincident records, counts the stream's length does
 // not hold, bytes left over, or a position that is not a finite number.

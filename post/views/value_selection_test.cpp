@@ -6,6 +6,7 @@
 #include "post/views/value_selection.h"
 
 #include "model/file/storage_access.h"
+#include "platform/files/model_lock.h"
 #include "platform/testing/case_names.h"
 #include "post/core/testing/post_fixtures.h"
 #include "solver/testing/solver_input_builder.h"
@@ -453,6 +454,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ValueOptionText, ::testing::ValuesIn(kOptionCase
 TEST(ValueOptionFormat, IsFiveNumbers)
 {
     EXPECT_EQ(formatValueOptions({1, 0, 1, 0, 1}), "1,0,1,0,1");
+}
+
+// A pre that has the model open would overwrite a selection saved behind its back: the user is
+// asked first, with that program named, and declining writes nothing.
+TEST(SavedSelection, AModelOpenInAnotherProgramIsSavedIntoOnlyWhenTheUserSaysSo)
+{
+    solver::testing::TempDir dir;
+    const std::string path = (dir.path() / "model.pmxl").string();
+    ASSERT_EQ(testing::writeExcavation(path, false), "");
+    SavedSelection s;
+    s.points = {{1, 0.0f, 0.0f}, {2, 1.0f, 1.0f}};
+    std::vector<std::string> asked;
+    const auto answer = [&](bool yes) {
+        return [&asked, yes](const std::string &holder) {
+            asked.push_back(holder);
+            return yes;
+        };
+    };
+    // Nobody has it open: saved without a question.
+    EXPECT_EQ(saveSelectionInto(path, s, answer(false)), SelectionSave::Saved);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(readSelection(testing::streamOf(path, kSelectionStream)), s);
+
+    platform::ModelLock pre;
+    ASSERT_EQ(pre.acquire(path, "pre"), platform::ModelLock::Result::Acquired);
+    SavedSelection other = s;
+    other.points[1].label = 7;
+    EXPECT_EQ(saveSelectionInto(path, other, answer(false)), SelectionSave::Declined);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("pre"), std::string::npos);
+    EXPECT_EQ(readSelection(testing::streamOf(path, kSelectionStream)), s);
+    EXPECT_EQ(saveSelectionInto(path, other, answer(true)), SelectionSave::Saved);
+    EXPECT_EQ(readSelection(testing::streamOf(path, kSelectionStream)), other);
 }
 
 } // namespace

@@ -431,10 +431,15 @@ bool CPostValue::saveSelection()
     }
     const std::string path = document().modelPath();
     try {
-        auto root = modelfile::loadForUpdate(path, false);
-        modelfile::writeStreamCreate(*root, kSelectionStream,
-                                     writeSelection(m_picks.saved(model())), path);
-        modelfile::commitToFile(*root, path);
+        const auto confirm = [](const std::string &holder) {
+            std::string text = LoadStringFrom(kModelOpenElsewhere);
+            if (const auto at = text.find("%1"); at != std::string::npos)
+                text.replace(at, 2, holder);
+            return host().messageBox(text, kSaveCaption, mb::YesNo | mb::IconExclamation) ==
+                   id::Yes;
+        };
+        if (saveSelectionInto(path, m_picks.saved(model()), confirm) == SelectionSave::Declined)
+            return false;
     } catch (const std::exception &) {
         host().messageBox(LoadStringFrom(1435), kSaveCaption, mb::Ok | mb::IconExclamation);
         return false;

@@ -1,6 +1,10 @@
 // Times the open and the save of a model file at the store's limits: a block of 950 regions
 // (1014 key points, 1963 segments, about 4900 nodes of eight-node elements) in 20 construction
-// steps. Goal: each under 100 ms.
+// steps, beside a plain read of the same file and a plain write of its bytes with fsync and
+// rename, measured in the same run. Goals: open within 10 x the plain read, save within 2 x the
+// plain write, each under 100 ms.
+//
+//     model_file_bench [FOLDER]    (the model lies in FOLDER; default the temporary folder)
 
 #include "model/file/model_file.h"
 #include "model/model_store.h"
@@ -13,7 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,12 +89,48 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+// The whole file into a buffer of its size, as any reader of a whole file does.
+bool plainRead(const std::string &path, std::vector<char> &into)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    bool ok = ::fstat(fd, &st) == 0;
+    std::unique_ptr<char[]> buffer;
+    if (ok) {
+        buffer = std::make_unique_for_overwrite<char[]>(std::size_t(st.st_size));
+        ok = ::read(fd, buffer.get(), std::size_t(st.st_size)) == st.st_size;
+    }
+    ::close(fd);
+    if (ok)
+        into.assign(buffer.get(), buffer.get() + st.st_size);
+    return ok;
+}
+
+// `bytes` into a new file beside `path`, synced and renamed over `path`.
+bool plainWrite(const std::string &path, const std::vector<char> &bytes)
+{
+    const std::string tmp = path + ".plain.tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    return ok && ::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / "kx_model_file_bench.pmxl").string();
+    const std::filesystem::path folder =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+    const std::string path = (folder / "kx_model_file_bench.pmxl").string();
+    const std::string plainPath = (folder / "kx_model_file_bench_plain.pmxl").string();
     auto store = std::make_unique<ModelData>();
     buildModel(*store, 38, 25, 10, 8);
     std::vector<kx::mesh::CSegDirInf> dirs;
@@ -115,9 +160,23 @@ int main()
     }
     std::printf("file: %ju bytes\n", std::uintmax_t(std::filesystem::file_size(path)));
 
-    std::vector<double> opens, saves;
+    std::vector<double> opens, saves, reads, writes;
+    std::vector<char> bytes;
     for (int run = 0; run < 7; ++run) {
         auto t0 = Clock::now();
+        if (!plainRead(path, bytes)) {
+            std::printf("plain read failed\n");
+            return 1;
+        }
+        reads.push_back(msSince(t0));
+        t0 = Clock::now();
+        if (!plainWrite(plainPath, bytes)) {
+            std::printf("plain write failed\n");
+            return 1;
+        }
+        writes.push_back(msSince(t0));
+
+        t0 = Clock::now();
         const auto opened = kx::modelfile::openModelFile(*store, path);
         opens.push_back(msSince(t0));
         if (!opened.ok) {
@@ -135,11 +194,19 @@ int main()
             return 1;
         }
     }
-    std::printf("open (last of 20 steps)  %8.2f ms median of %zu (goal 100 ms)\n", median(opens),
+    const double open = median(opens), save = median(saves);
+    const double read = median(reads), write = median(writes);
+    std::printf("folder: %s\n", folder.string().c_str());
+    std::printf("open (last of 20 steps)  %8.2f ms median of %zu (goal 100 ms)\n", open,
                 opens.size());
-    std::printf("save (step 20 of 20)     %8.2f ms median of %zu (goal 100 ms)\n", median(saves),
+    std::printf("save (step 20 of 20)     %8.2f ms median of %zu (goal 100 ms)\n", save,
                 saves.size());
+    std::printf("plain read of the file   %8.2f ms\n", read);
+    std::printf("plain write, fsync, rename %6.2f ms\n", write);
+    std::printf("open / plain read        %8.2f (goal 10)\n", open / read);
+    std::printf("save / plain write       %8.2f (goal 2)\n", save / write);
     if (!std::getenv("KX_BENCH_KEEP"))
         std::filesystem::remove(path);
-    return median(opens) < 100.0 && median(saves) < 100.0 ? 0 : 2;
+    std::filesystem::remove(plainPath);
+    return open < 100.0 && save < 100.0 && open <= 10 * read && save <= 2 * write ? 0 : 2;
 }

@@ -4,6 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/strings/string_table.h"
 #include "model/file/model_check.h"
+#include "model/file/opened_file.h"
 #include "pre/core/window/file_commands.h"
 #include "pre/core/window/frame_shell.h"
 
@@ -85,6 +86,9 @@ void AnalysisCommands::start()
 
 void AnalysisCommands::finished(bool succeeded)
 {
+    // The run stored what it made into the saved model: that file is this model's now, and the
+    // next save keeps it without asking.
+    modelfile::keepFileAtPath(m_store.fileAccess());
     if (!succeeded) {
         host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
         return;

@@ -2,6 +2,7 @@
 // only of a saved model, the outcome of a run, and the timing of a run started with Ctrl+Shift.
 #include "pre/core/window/analysis_commands.h"
 
+#include "model/file/storage_access.h"
 #include "platform/testing/case_names.h"
 #include "pre/core/window/testing/frame_controllers.h"
 
@@ -183,6 +184,22 @@ TEST_F(AnalysisCommandsTest, ATimedRunReportsItsMinutesAndSecondsThenSwitchesToP
     host.shown.clear();
     analysis.start();
     EXPECT_TRUE(host.shown.empty());
+}
+
+TEST_F(AnalysisCommandsTest, TheResultsARunStoredAreKeptByTheNextSaveWithoutAQuestion)
+{
+    // The run stores its results into the saved model.
+    {
+        auto root = modelfile::loadForUpdate(model, false);
+        modelfile::writeStreamCreate(*root, "Quiva.RST", modelfile::Bytes{1, 2, 3}, model);
+        modelfile::commitToFile(*root, model);
+    }
+    analysis.finished(true);
+    change();
+    files.save(); // a question about a changed file would throw
+    EXPECT_EQ(store.doc().modified, 0);
+    auto root = modelfile::loadForUpdate(model, false);
+    EXPECT_EQ(modelfile::readStream(*root, "Quiva.RST", model), (modelfile::Bytes{1, 2, 3}));
 }
 
 struct OutcomeCase

@@ -5,6 +5,7 @@
 #include "library/strings/string_table.h"
 #include "library/utilities/recent_file_list.h"
 #include "model/file/model_file.h"
+#include "platform/files/atomic_replace.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/core/window/frame_shell.h"
 #include "pre/core/window/undo_commands.h"
@@ -114,8 +115,36 @@ bool FileCommands::queryClose()
     return askSaveChanges(357, 375) != id::Cancel;
 }
 
+namespace {
+
+// The lock question's text: `id` with the model for "%1" and the holder for "%2".
+std::string lockText(int id, const std::string &path, const platform::LockHolder &holder)
+{
+    std::string text = LoadStringFrom(id);
+    if (const auto at = text.find("%1"); at != std::string::npos)
+        text.replace(at, 2, path);
+    if (const auto at = text.find("%2"); at != std::string::npos)
+        text.replace(at, 2, platform::describeHolder(holder));
+    return text;
+}
+
+} // namespace
+
 bool FileCommands::openModel(const std::string &path, bool keepView)
 {
+    // The lock first, before anything is read or the current model is let go.
+    platform::ModelLock lock;
+    bool readOnly = false;
+    if (!m_lock.isFor(path)) {
+        platform::LockHolder holder;
+        if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
+            host().beep(mb::IconExclamation);
+            if (host().messageBox(lockText(kOpenedElsewhere, path, holder), LoadStringFrom(376),
+                                  mb::YesNo | mb::IconExclamation) != id::Yes)
+                return false;
+            readOnly = true;
+        }
+    }
     m_shell.waitCursor(true);
     modelfile::OpenResult r;
     for (;;) {
@@ -131,6 +160,19 @@ bool FileCommands::openModel(const std::string &path, bool keepView)
         m_shell.waitCursor(true);
         if (a != errans::Retry)
             break;
+    }
+    if (r.ok) {
+        if (lock.held())
+            m_lock = std::move(lock);
+        if (readOnly) {
+            m_lock.release();
+            m_store.fileAccess().Doc.hasFile = 0; // Save asks for another name
+        } else {
+            // What a killed save of this model left beside it.
+            platform::removeReplaceLeftovers(path);
+        }
+    } else {
+        m_lock.release(); // the model is empty now
     }
     if (r.ok && !keepView) {
         m_shell.showOpenedModel(r.view);
@@ -152,6 +194,7 @@ void FileCommands::newModel()
     if (askSaveChanges(377, 374) == id::Cancel)
         return;
     m_store.fileAccess().StoreReset();
+    m_lock.release();
     m_editor.clearModelState();
     m_shell.modelReplaced();
     m_undo.restart();
@@ -203,11 +246,24 @@ void FileCommands::saveAs()
     const std::string path = m_shell.askFileName(true);
     if (path.empty())
         return;
+    platform::ModelLock lock;
+    if (!m_lock.isFor(path)) {
+        platform::LockHolder holder;
+        if (lock.acquire(path, kLockProgram, &holder) == platform::ModelLock::Result::HeldByOther) {
+            host().beep(mb::IconExclamation);
+            if (host().messageBox(lockText(kOverwriteElsewhere, path, holder),
+                                  modelfile::kSaveCaption,
+                                  mb::YesNo | mb::IconExclamation) != id::Yes)
+                return;
+        }
+    }
     m_shell.waitCursor(true);
     const modelfile::SaveOutcome o =
         modelfile::saveModelAs(m_store.fileAccess(), path, saveRequest());
     m_shell.waitCursor(false);
     if (o == modelfile::SaveOutcome::Saved) {
+        if (lock.held())
+            m_lock = std::move(lock);
         AddToRecentFiles(m_store.doc().path);
         m_shell.modelSaved();
     }

@@ -7,6 +7,7 @@
 #include "model/file/save_procedure.h"
 #include "model/file/version_gate.h"
 #include "model/model_store.h"
+#include "platform/files/model_lock.h"
 #include "pre/core/editor_state.h"
 #include "pre/core/window/frame_commands.h"
 
@@ -22,6 +23,12 @@ class FrameShell;
 class UndoCommands;
 
 constexpr int kRecentFileCount = 4;
+
+// Texts of the model lock ("%1" the model, "%2" the program that holds it).
+constexpr int kOpenedElsewhere = 7101;    // open read-only? (Yes) or not at all (No)
+constexpr int kOverwriteElsewhere = 7102; // Save As onto a model another program has open
+// The program's name in the lock of the model it has open.
+inline constexpr const char *kLockProgram = "pre";
 
 enum class FileRule : uint8_t {
     None,       // always enabled
@@ -67,8 +74,12 @@ public:
     void switchToPost();
 
     // Opens a model file (a failed read offers Retry); unless `keepView`, the model is fitted
-    // into the windows, enters the recent files and starts the undo snapshots afresh.
+    // into the windows, enters the recent files and starts the undo snapshots afresh. The model
+    // is locked while it is open; a model that another program has open is opened read-only
+    // (saved only under another name) when the user says so, else not at all.
     bool openModel(const std::string &path, bool keepView = false);
+    // The lock of the model open now (none for a new or read-only one).
+    const platform::ModelLock &modelLock() const { return m_lock; }
     // The question before a command replaces, sends or closes a changed model (id::Yes only
     // when the model is saved afterwards).
     int askSaveChanges(int promptId, int captionId);
@@ -88,6 +99,7 @@ private:
     // The layout and step overrides of the model file, read at start.
     modelfile::ModelFileOverrides m_overrides;
     CMapiMail m_mail;
+    platform::ModelLock m_lock;
 };
 
 } // namespace kx::pre

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kx::pre {
 namespace {
@@ -256,6 +260,98 @@ TEST_F(FileCommandsTest, SwitchToPostNeedsAModelFile)
                             [](const std::string &c) { return c.rfind("startPost", 0) == 0; }),
               0);
     EXPECT_FALSE(called("closeLater"));
+}
+
+// Another program (a second pre) has the model open: its lock is held.
+class ModelOpenElsewhere : public FileCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        FileCommandsTest::SetUp();
+        square = writeSquare("held.pmxl");
+        ASSERT_EQ(other.acquire(square, kLockProgram), platform::ModelLock::Result::Acquired);
+    }
+    std::string square;
+    platform::ModelLock other;
+};
+
+TEST_F(ModelOpenElsewhere, NoKeepsTheCurrentModelAndReadsNothing)
+{
+    const std::string mine = writeSquare("mine.pmxl");
+    ASSERT_TRUE(files.openModel(mine));
+    change();
+    host.boxAnswers = {id::No};
+    EXPECT_FALSE(files.openModel(square));
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_NE(host.shown.back().text.find(std::to_string(::getpid())), std::string::npos);
+    EXPECT_NE(host.shown.back().text.find(square), std::string::npos);
+    EXPECT_EQ(store.doc().path, mine); // the work in hand stays, changes and all
+    EXPECT_EQ(store.doc().modified, 1);
+    EXPECT_TRUE(files.modelLock().isFor(mine));
+}
+
+TEST_F(ModelOpenElsewhere, YesOpensReadOnlyAndSaveAsksForAnotherName)
+{
+    host.boxAnswers = {id::Yes};
+    ASSERT_TRUE(files.openModel(square));
+    EXPECT_FALSE(files.modelLock().held());
+    EXPECT_EQ(store.doc().hasFile, 0);
+    const auto before = testing_support::readBytes(square);
+    change();
+    const std::string copy = tmp.file("copy.pmxl");
+    shell.fileNames = {copy};
+    files.save();
+    EXPECT_TRUE(called("askFileName save"));
+    EXPECT_EQ(testing_support::readBytes(square), before);
+    EXPECT_EQ(store.doc().path, copy);
+    EXPECT_TRUE(files.modelLock().isFor(copy));
+}
+
+TEST_F(ModelOpenElsewhere, AModelOfAKilledProgramOpensWithoutAQuestion)
+{
+    other.release();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::ModelLock lock;
+        const bool ok = lock.acquire(square, kLockProgram) == platform::ModelLock::Result::Acquired;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(files.openModel(square)); // any question would throw
+    EXPECT_TRUE(files.modelLock().isFor(square));
+    files.newModel();
+    EXPECT_FALSE(files.modelLock().held());
+}
+
+TEST_F(FileCommandsTest, OpenRemovesWhatAKilledSaveLeftBeside)
+{
+    const std::string square = writeSquare("left.pmxl");
+    const std::string leftover = tmp.file(".left.pmxl.0123abcd.tmp");
+    std::ofstream(leftover) << "half a save";
+    ASSERT_TRUE(files.openModel(square));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+}
+
+TEST_F(FileCommandsTest, ASaveOverAReplacedModelOffersSaveAs)
+{
+    const std::string square = writeSquare("replaced.pmxl");
+    ASSERT_TRUE(files.openModel(square));
+    change();
+    const std::string other = writeSquare("other.pmxl", false);
+    std::filesystem::rename(other, square);
+    const auto theirs = testing_support::readBytes(square);
+    const std::string copy = tmp.file("mine.pmxl");
+    host.boxAnswers = {id::No};
+    shell.fileNames = {copy};
+    files.save();
+    EXPECT_TRUE(called("askFileName save"));
+    EXPECT_EQ(testing_support::readBytes(square), theirs);
+    EXPECT_EQ(store.doc().path, copy);
+    EXPECT_EQ(store.doc().modified, 0);
 }
 
 } // namespace

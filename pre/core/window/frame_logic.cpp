@@ -5,6 +5,8 @@
 #include "library/strings/string_table.h"
 
 #include "library/utilities/path_utils.h"
+#include "model/file/model_file.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,7 +15,9 @@ namespace kx::pre {
 std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
 {
     std::string name;
-    if (!doc.hasFile || doc.path.empty() || doc.path == kNewModelPath)
+    if (!doc.hasFile && doc.opened)
+        name = GetPathTitle(doc.opened->path) + LoadStringFrom(kReadOnlyTitle);
+    else if (!doc.hasFile || doc.path.empty() || doc.path == kNewModelPath)
         name = LoadStringFrom(312);
     else
         name = GetPathTitle(doc.path);

@@ -26,7 +26,9 @@ constexpr int GetAccelerators = 0x7F3;
 constexpr int SolverFinished = 0x84C;
 } // namespace msg
 
-// "<file title> - <application title>" with "(更新)" when modified.
+// "<file title> - <application title>" with "(更新)" when modified; a model opened read-only
+// (another program has it open) shows its file title with kReadOnlyTitle.
+constexpr int kReadOnlyTitle = 7103;
 std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle);
 
 // The six panes of the model status bar.

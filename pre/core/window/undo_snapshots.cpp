@@ -2,6 +2,11 @@
 
 #include "model/file/model_file.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +38,66 @@ void renameIfExists(const fs::path &from, const fs::path &to)
         fs::rename(from, to, ec);
 }
 
+// Seconds a starting program may take between making its folder and locking it.
+constexpr time_t kOwnerLockGrace = 2;
+
+// Empties the folder `fd` (no sub-folders are made there) without following links.
+void removeFolderFiles(int fd)
+{
+    const int listFd = ::dup(fd);
+    if (listFd < 0)
+        return;
+    DIR *d = ::fdopendir(listFd);
+    if (d == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            ::unlinkat(fd, name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
 } // namespace
+
+void removeStaleUndoFolders(const fs::path &base)
+{
+    DIR *d = ::opendir(base.c_str());
+    if (d == nullptr)
+        return;
+    const int baseFd = ::dirfd(d);
+    const time_t now = ::time(nullptr);
+    while (const dirent *e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.rfind(kUndoFolderPrefix, 0) != 0)
+            continue;
+        const int folder =
+            ::openat(baseFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0)
+            continue;
+        struct stat st
+        {
+        };
+        const int lock =
+            ::fstat(folder, &st) == 0 && st.st_uid == ::getuid()
+                ? ::openat(folder, kUndoOwnerLock, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)
+                : -1;
+        struct stat lockSt
+        {
+        };
+        if (lock >= 0 && ::fstat(lock, &lockSt) == 0 && S_ISREG(lockSt.st_mode) &&
+            lockSt.st_mtime + kOwnerLockGrace < now && ::flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            removeFolderFiles(folder);
+            ::unlinkat(baseFd, name.c_str(), AT_REMOVEDIR);
+        }
+        if (lock >= 0)
+            ::close(lock);
+        ::close(folder);
+    }
+    ::closedir(d);
+}
 
 UndoSnapshots::UndoSnapshots(const std::string &tmpDir)
 {
@@ -43,18 +107,28 @@ UndoSnapshots::UndoSnapshots(const std::string &tmpDir)
         base = fs::temp_directory_path(ec);
     if (!writableFolder(base))
         base = fs::current_path(ec);
-    std::string tmpl = (base / "kxpre-undo-XXXXXX").string();
-    if (::mkdtemp(tmpl.data()))
+    removeStaleUndoFolders(base);
+    std::string tmpl = (base / (std::string(kUndoFolderPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(tmpl.data())) {
         m_folder = tmpl;
-    else
+        m_ownerFd = ::open((m_folder / kUndoOwnerLock).c_str(),
+                           O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_ownerFd >= 0)
+            ::flock(m_ownerFd, LOCK_EX | LOCK_NB);
+    } else {
         m_folder = base; // no private folder: undo still works, as the names were before
+    }
 }
 
 UndoSnapshots::~UndoSnapshots()
 {
     deleteFiles();
     std::error_code ec;
-    if (m_folder.filename().string().rfind("kxpre-undo-", 0) == 0)
+    if (m_ownerFd >= 0) {
+        fs::remove(m_folder / kUndoOwnerLock, ec);
+        ::close(m_ownerFd);
+    }
+    if (m_folder.filename().string().rfind(kUndoFolderPrefix, 0) == 0)
         fs::remove(m_folder, ec); // only when empty
 }
 

@@ -23,6 +23,10 @@ constexpr int Off = 2;
 inline constexpr const char *kCurrentSnapshot = "~CurrDat.pmxl";
 inline constexpr const char *kPreviousSnapshot = "~PrevDat.pmxl";
 inline constexpr const char *kIntermediateSnapshot = "~IntmDat.pmxl";
+// In each snapshot folder: locked by the program that owns the folder for as long as it runs
+// (the kernel drops the lock however the program ends).
+inline constexpr const char *kUndoOwnerLock = ".owner";
+inline constexpr const char *kUndoFolderPrefix = "kxpre-undo-";
 
 constexpr int kUndoShortIntervalMs = 100;
 constexpr int kMaxUndoTime = 600; // seconds, as the settings dialog allows
@@ -30,7 +34,8 @@ constexpr int kMaxUndoTime = 600; // seconds, as the settings dialog allows
 class UndoSnapshots
 {
 public:
-    // `tmpDir`: the configured temporary folder; empty or unusable takes the system's.
+    // `tmpDir`: the configured temporary folder; empty or unusable takes the system's. The
+    // snapshot folders that ended programs left there (their owner lock free) are removed first.
     explicit UndoSnapshots(const std::string &tmpDir);
     ~UndoSnapshots();
     UndoSnapshots(const UndoSnapshots &) = delete;
@@ -78,7 +83,13 @@ public:
 
 private:
     std::filesystem::path m_folder;
+    int m_ownerFd = -1;
 };
+
+// Removes the snapshot folders in `base` whose owning program has ended: this user's folders
+// whose owner lock exists, is older than a moment (a starting program takes it at once) and is
+// held by nobody. Folders of running programs, and folders without the lock, stay.
+void removeStaleUndoFolders(const std::filesystem::path &base);
 
 // Puts the model `from` in place of `to`, keeping `to`'s reset hooks.
 void replaceModel(ModelData &to, ModelData &&from);

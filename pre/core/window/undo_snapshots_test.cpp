@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace kx::pre {
 namespace {
@@ -152,6 +158,50 @@ TEST_F(Undo, TwoRunningCopiesKeepTheirOwnSnapshots)
     const auto folder = undo->folder();
     undo.reset(); // the end of the program removes its folder
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A folder as an ended program leaves it: its owner lock `ageSeconds` old and held by nobody.
+std::filesystem::path leaveFolder(const std::filesystem::path &base, const std::string &name,
+                                  int ageSeconds)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = base / (std::string(kUndoFolderPrefix) + name);
+    fs::create_directory(folder);
+    std::ofstream(folder / kCurrentSnapshot) << "snapshot";
+    std::ofstream(folder / kUndoOwnerLock) << "";
+    fs::last_write_time(folder / kUndoOwnerLock,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    return folder;
+}
+
+TEST(UndoFolders, OnlyTheFoldersOfEndedProgramsAreRemovedAtStart)
+{
+    namespace fs = std::filesystem;
+    TempDir tmp;
+    const fs::path ended = leaveFolder(tmp.path(), "ended1", 60);
+    const fs::path starting = leaveFolder(tmp.path(), "start1", 0); // its owner may lock it yet
+    const fs::path unknown = tmp.path() / (std::string(kUndoFolderPrefix) + "nolock");
+    fs::create_directory(unknown); // no owner lock: whose it is cannot be told
+    const fs::path running = leaveFolder(tmp.path(), "live01", 60);
+    const int held = ::open((running / kUndoOwnerLock).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    {
+        UndoSnapshots mine(tmp.path().string());
+        EXPECT_FALSE(fs::exists(ended));
+        EXPECT_TRUE(fs::exists(starting));
+        EXPECT_TRUE(fs::exists(unknown));
+        EXPECT_TRUE(fs::exists(running / kCurrentSnapshot));
+        // Its own folder is locked from the start: a second program leaves it alone.
+        fs::last_write_time(mine.folder() / kUndoOwnerLock,
+                            fs::file_time_type::clock::now() - std::chrono::seconds(60));
+        UndoSnapshots second(tmp.path().string());
+        EXPECT_TRUE(fs::exists(mine.folder()));
+    }
+    ::close(held);
+    // The program that held it has ended now: the next start removes its folder.
+    UndoSnapshots next(tmp.path().string());
+    EXPECT_FALSE(fs::exists(running));
 }
 
 } // namespace
