@@ -1,7 +1,7 @@
 #include "post/views/value_selection.h"
 
-#include "model/file/storage_access.h"
 #include "model/file/model_file.h"
+#include "model/file/storage_access.h"
 #include "platform/files/model_lock.h"
 #include "post/core/model_reader.h"
 #include "post/views/setting_text.h"
