@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,15 @@ public:
 };
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The 16-bit value a stream begins with (version and layout streams); none when the stream is
+// missing or shorter than two bytes.
+inline std::optional<std::uint16_t> leadingLe16(const std::optional<Bytes> &stream)
+{
+    if (!stream || stream->size() < 2)
+        return std::nullopt;
+    return readLe16(*stream, 0);
+}
 
 class ByteWriter
 {

@@ -1,6 +1,6 @@
 #include "solver/io/record_file.h"
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -179,30 +179,30 @@ bool ByteStream::readBytes(std::span<std::byte> out)
     return got == out.size();
 }
 
-bool ByteStream::readI2(int16_t &v)
+bool ByteStream::readLeInt16(int16_t &v)
 {
     std::byte b[2];
     if (!readBytes(b))
         return false;
-    v = io::readI2(b, 0);
+    v = readLeInt16(b, 0);
     return true;
 }
 
-bool ByteStream::readI4(int32_t &v)
+bool ByteStream::readLeInt32(int32_t &v)
 {
     std::byte b[4];
     if (!readBytes(b))
         return false;
-    v = io::readI4(b, 0);
+    v = readLeInt32(b, 0);
     return true;
 }
 
-bool ByteStream::readR4(float &v)
+bool ByteStream::readLeFloat(float &v)
 {
     std::byte b[4];
     if (!readBytes(b))
         return false;
-    v = io::readR4(b, 0);
+    v = readLeFloat(b, 0);
     return true;
 }
 

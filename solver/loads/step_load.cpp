@@ -10,12 +10,12 @@ namespace kx::solver {
 
 namespace {
 
-int16_t readI2(const std::vector<std::uint8_t> &b, std::size_t at)
+int16_t readLeInt16(const std::vector<std::uint8_t> &b, std::size_t at)
 {
     return static_cast<int16_t>(readLe16(b, at));
 }
 
-double readR4(const std::vector<std::uint8_t> &b, std::size_t at)
+double readLeFloat(const std::vector<std::uint8_t> &b, std::size_t at)
 {
     return static_cast<double>(readLeFloat(std::as_bytes(std::span(b)), at));
 }
@@ -42,9 +42,9 @@ bool readStepLoads(const std::vector<std::uint8_t> &bytes, std::size_t offset, S
         if (at > bytes.size() || bytes.size() - at < kNodalItemSize)
             return false;
         NodalLoadItem item;
-        item.node = readI2(bytes, at);
-        item.fx = readR4(bytes, at + 2);
-        item.fy = readR4(bytes, at + 6);
+        item.node = readLeInt16(bytes, at);
+        item.fx = readLeFloat(bytes, at + 2);
+        item.fy = readLeFloat(bytes, at + 6);
         at += kNodalItemSize;
         if (item.node == 0)
             break;
@@ -55,9 +55,9 @@ bool readStepLoads(const std::vector<std::uint8_t> &bytes, std::size_t offset, S
             return false;
         EdgeLoadItem item;
         for (std::size_t k = 0; k < 3; ++k) {
-            item.nodes[k] = readI2(bytes, at + 2 * k);
-            item.normal[k] = readR4(bytes, at + 6 + 4 * k);
-            item.tangential[k] = readR4(bytes, at + 18 + 4 * k);
+            item.nodes[k] = readLeInt16(bytes, at + 2 * k);
+            item.normal[k] = readLeFloat(bytes, at + 6 + 4 * k);
+            item.tangential[k] = readLeFloat(bytes, at + 18 + 4 * k);
         }
         at += kEdgeItemSize;
         if (item.nodes[0] == 0)
