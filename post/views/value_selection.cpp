@@ -53,7 +53,7 @@ bool near(WorldPoint a, double x, double y, double tolerance)
 
 } // namespace
 
-modelfile::Bytes writeSelection(const SavedSelection &s)
+kx::Bytes writeSelection(const SavedSelection &s)
 {
     ByteWriter w;
     w.i32(s.kind);
@@ -96,7 +96,7 @@ std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes)
 }
 
 std::optional<std::vector<Element>> memberElements(const PostModel &m, int type,
-                                                   const modelfile::Bytes *mesh)
+                                                   const kx::Bytes *mesh)
 {
     std::vector<Element> all;
     if (int(m.elements.size()) >= m.elementCount) {
