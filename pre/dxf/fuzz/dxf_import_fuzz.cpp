@@ -17,12 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     store->StoreReset();
     kx::pre::dxf::Scales scales;
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    (void)kx::pre::dxf::importDxfText(*store, text, scales,
-                                      [](const std::vector<std::string> &layers,
-                                         std::vector<std::string> &chosen, kx::pre::dxf::Scales &) {
-                                          chosen = layers;
-                                          return true;
-                                      });
+    // The window's path: prepared (layers chosen) and then added.
+    const kx::pre::dxf::PreparedImport prepared =
+        kx::pre::dxf::prepareDxfText(text, scales,
+                                     [](const std::vector<std::string> &layers,
+                                        std::vector<std::string> &chosen, kx::pre::dxf::Scales &) {
+                                         chosen = layers;
+                                         return true;
+                                     });
+    (void)kx::pre::dxf::addPrepared(*store, prepared, scales);
     for (int i = 0; i < store->keyPointCount; ++i)
         if (!std::isfinite(store->KeyPointTable[i].x) || !std::isfinite(store->KeyPointTable[i].y))
             std::abort();
