@@ -90,7 +90,6 @@ public:
     [[nodiscard]] HRESULT MoveElementTo(std::string_view name, Storage &dest,
                                         std::string_view newName, std::uint32_t flags);
 
-    [[nodiscard]] HRESULT SetClass(const Clsid &clsid);
     [[nodiscard]] HRESULT Stat(StatStg &out) const;
 
     // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
@@ -105,8 +104,6 @@ public:
     // a symbolic link stays and its target is replaced). For roots edited in memory.
     // STG_E_SHAREVIOLATION when another handle has the file open.
     [[nodiscard]] HRESULT commitAs(std::string_view path) const;
-
-    bool isRoot() const;
 
     Storage(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
 
