@@ -1,13 +1,9 @@
 #pragma once
 // Small display controls of the library: the percentage gauge of progress dialogs, a label that
-// shows a picture resource scaled to its size, a label that shows a path shortened to fit, and
-// the window placement helpers on Qt widgets.
+// shows a path shortened to fit, and the window placement helpers on Qt widgets.
 
 #include <QFrame>
 #include <QLabel>
-
-#include <memory>
-
 
 namespace kx::ui {
 

@@ -20,10 +20,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "naming"))
-from check_names import _TOKEN, PREFIX_PUNCT, REJECT_BEFORE, SPECIFIERS, types_declared  # noqa: E402
+from check_names import _TOKEN, ACCESS, is_declaration, read_kept, types_declared  # noqa: E402
 
 SKIPPED_DIRS = {".git", "third_party", "testing", "fuzz", "acceptance"}
-ACCESS = {"public", "private", "protected", "signals", "slots", "Q_SIGNALS", "Q_SLOTS"}
 CLASS_KEYS = ("class", "struct", "union")
 NOT_CHECKED = {"main"}
 
@@ -112,29 +111,12 @@ def declarations(code, opens):
             continue
         if kind != "ident" or k + 1 >= len(code) or code[k + 1][1] != "(":
             continue
-        j = k - 1
-        quals = []
+        if not is_declaration(code, k):
+            continue
+        quals, j = [], k - 1
         while j >= 1 and code[j][1] == "::" and code[j - 1][0] == "ident":
             quals.append(j - 1)
             j -= 2
-        if j >= 0 and code[j][1] in ("~", ".", "->", "::"):
-            continue
-        has_type, ok = False, True
-        while j >= 0:
-            kind_j, tok_j, _ = code[j]
-            if tok_j in (";", "{", "}") or (tok_j == ":" and j >= 1 and code[j - 1][1] in ACCESS):
-                break
-            if kind_j == "ident":
-                if tok_j in REJECT_BEFORE:
-                    ok = False
-                    break
-                has_type = has_type or tok_j not in SPECIFIERS
-            elif kind_j != "number" and tok_j not in PREFIX_PUNCT:
-                ok = False
-                break
-            j -= 1
-        if not (ok and has_type):
-            continue
         # After the parameter list: "override" or "final" marks an override.
         depth, m = 0, k + 1
         while m < len(code):
@@ -219,16 +201,6 @@ def scan(root):
     for name, (path, line) in classes.items():
         definitions.setdefault(name, (path, line, False))
     return definitions, used
-
-
-def read_kept(path):
-    kept = set()
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            name = line.partition("#")[0].strip()
-            if name:
-                kept.add(name)
-    return kept
 
 
 def check(root, kept):
