@@ -88,7 +88,7 @@ void InputReader::readData(int64_t offset)
 int16_t InputReader::i2()
 {
     int16_t v = 0;
-    if (!m_data.readLeInt16(v))
+    if (!m_data.readI2(v))
         dataFailure("unexpected end");
     return v;
 }
@@ -96,7 +96,7 @@ int16_t InputReader::i2()
 float InputReader::r4()
 {
     float v = 0;
-    if (!m_data.readLeFloat(v))
+    if (!m_data.readR4(v))
         dataFailure("unexpected end");
     return v;
 }
@@ -132,10 +132,10 @@ void InputReader::gsi(int32_t nstep, StepRecord &step)
     int16_t tail[5];
     bool ok = m_data.seek(step.dataOffset());
     for (int i = 0; ok && i < 8; ++i)
-        ok = m_data.readLeInt16(v[i]);
+        ok = m_data.readI2(v[i]);
     ok = ok && m_data.seek(int64_t(step.dataOffset()) + int64_t(dat::headerByte(dat::kMIncs)));
     for (int i = 0; ok && i < 5; ++i)
-        ok = m_data.readLeInt16(tail[i]);
+        ok = m_data.readI2(tail[i]);
     if (!ok)
         throw RunEnd(err::GsiRead, "step header of step " + std::to_string(nstep));
     // Counts that index tables must not be negative; the analysis type selects the formulation.

@@ -179,30 +179,30 @@ bool ByteStream::readBytes(std::span<std::byte> out)
     return got == out.size();
 }
 
-bool ByteStream::readLeInt16(int16_t &v)
+bool ByteStream::readI2(int16_t &v)
 {
     std::byte b[2];
     if (!readBytes(b))
         return false;
-    v = readLeInt16(b, 0);
+    v = kx::readLeInt16(b, 0);
     return true;
 }
 
-bool ByteStream::readLeInt32(int32_t &v)
+bool ByteStream::readI4(int32_t &v)
 {
     std::byte b[4];
     if (!readBytes(b))
         return false;
-    v = readLeInt32(b, 0);
+    v = kx::readLeInt32(b, 0);
     return true;
 }
 
-bool ByteStream::readLeFloat(float &v)
+bool ByteStream::readR4(float &v)
 {
     std::byte b[4];
     if (!readBytes(b))
         return false;
-    v = readLeFloat(b, 0);
+    v = kx::readLeFloat(b, 0);
     return true;
 }
 

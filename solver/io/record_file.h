@@ -70,9 +70,9 @@ public:
     bool seek(int64_t offset);
     int64_t tell() const { return m_pos; }
     // Sequential reads from the current position; false at end of file or on an error.
-    bool readLeInt16(int16_t &v);
-    bool readLeInt32(int32_t &v);
-    bool readLeFloat(float &v);
+    bool readI2(int16_t &v);
+    bool readI4(int32_t &v);
+    bool readR4(float &v);
     bool readBytes(std::span<std::byte> out);
 
 private:
