@@ -188,15 +188,6 @@ bool ByteStream::readI2(int16_t &v)
     return true;
 }
 
-bool ByteStream::readI4(int32_t &v)
-{
-    std::byte b[4];
-    if (!readBytes(b))
-        return false;
-    v = kx::readLeInt32(b, 0);
-    return true;
-}
-
 bool ByteStream::readR4(float &v)
 {
     std::byte b[4];
