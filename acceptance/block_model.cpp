@@ -33,8 +33,7 @@ int main(int argc, char **argv)
     }
     const auto bytes = [](const fs::path &p) {
         std::ifstream in(p, std::ios::binary);
-        return kx::modelfile::Bytes(std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>());
+        return kx::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     std::shared_ptr<kx::Storage> root;
     if (kx::Failed(kx::StgCreateDocfile(

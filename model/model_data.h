@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/change_kind.h"
+#include "platform/formats/store_capacities.h"
 
 namespace kx::modelfile {
 struct OpenedFile;
@@ -20,16 +21,8 @@ struct OpenedFile;
 
 namespace kx::pre {
 
-// Fixed capacities of the geometry and mesh tables.
-constexpr int kMaxKeyPoints = 1400;
-constexpr int kMaxSegments = 2000;
-constexpr int kMaxCircles = 800;
-constexpr int kMaxEllipses = 800;
-constexpr int kMaxRegions = 1000;
-constexpr int kMaxNodes = 12000;
-constexpr int kMaxElements = 4000;
+// The fixed capacities of the geometry and mesh tables: platform/formats/store_capacities.h.
 constexpr int kElementColumns = 10; // 8 nodes, material, element type
-constexpr int kMaxMaterials = 120;
 constexpr int kMaterialValues = 20;
 constexpr int kMaterialExtraValues = 4;
 constexpr int kMaxGroups = 80;
@@ -42,12 +35,8 @@ constexpr int kNodeLimit = 5000; // most nodes mesh generation may create
 constexpr int kNodeChainLength = 48;
 constexpr int kMaxDivisions = 23;
 constexpr int kRegionLoops = 4;
-constexpr int kLoopCapacity = 20;
-constexpr int kArbitraryLoadPoints = 10;
 
-// Default limits of the condition and load tables (settings "Limits").
-constexpr int kDefaultM0 = 80;
-constexpr int kDefaultM1 = 240;
+// Default limit of the arbitrary load table (settings "Limits"; M_0 and M_1 with the capacities).
 constexpr int kDefaultMx = 20;
 
 // Key-point flags.

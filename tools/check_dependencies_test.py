@@ -20,7 +20,7 @@ CASES = [
     ('post_includes_pre', 'post/core/result_loader.cpp', 'pre/core/model_data.h', True),
     ('post_window_includes_pre', 'post/core/ui/post_app.cpp', 'pre/core/window/x.h', True),
     ('driver_includes_pre', 'driver/run/model_transfer.cpp', 'pre/core/model_store.h', True),
-    ('driver_includes_model', 'driver/run/model_transfer.cpp', 'model/file/byte_io.h', False),
+    ('driver_includes_model', 'driver/run/model_transfer.cpp', 'model/file/storage_access.h', False),
     ('library_includes_model', 'library/host/host.cpp', 'model/model_data.h', True),
     ('solver_includes_library', 'solver/run/run.cpp', 'library/host/host.h', True),
     ('headless_includes_window', 'pre/core/window/zoom_mode.cpp', 'pre/core/ui/sub_wnd.h', True),

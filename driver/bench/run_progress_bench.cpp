@@ -50,7 +50,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 namespace layout = kx::modelfile::layout;
 
-kx::modelfile::Bytes fileBytes(const fs::path &p)
+kx::Bytes fileBytes(const fs::path &p)
 {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

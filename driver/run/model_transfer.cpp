@@ -4,6 +4,7 @@
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,7 +21,7 @@
 namespace kx::run {
 
 namespace layout = modelfile::layout;
-using modelfile::Bytes;
+using kx::Bytes;
 
 namespace {
 
@@ -56,13 +57,6 @@ Bytes requiredStream(Storage &root, const std::string &name, const std::string &
     if (!bytes)
         throw TransferError("the model has no " + name + ": " + modelPath);
     return std::move(*bytes);
-}
-
-std::optional<int16_t> leadingInt16(const std::optional<Bytes> &bytes)
-{
-    if (!bytes || bytes->size() < 2)
-        return std::nullopt;
-    return static_cast<int16_t>((*bytes)[0] | ((*bytes)[1] << 8));
 }
 
 void writeFile(const std::string &path, const Bytes &bytes)
@@ -156,15 +150,17 @@ CopyOutInfo copyOutSolverInput(const std::string &modelPath, const WorkSet &work
     writeFile(work.meshPath(), requiredStream(*root, layout::kMesh, modelPath));
 
     CopyOutInfo info;
-    info.sourceLayout =
-        leadingInt16(readModelStream(*root, layout::kResultVersion, modelPath)).value_or(0);
+    info.sourceLayout = static_cast<int16_t>(
+        leadingLe16(readModelStream(*root, layout::kResultVersion, modelPath)).value_or(0));
     if (const std::optional<Bytes> rst = readModelStream(*root, layout::kResults, modelPath)) {
         writeFile(work.resultPath(), relayRecords(*rst, resultRecordLength(info.sourceLayout),
                                                   resultRecordLength(resultLayout)));
         info.hadResults = true;
     }
-    info.fileVersion = leadingInt16(readModelStream(*root, layout::kFileVersion, modelPath))
-                           .value_or(layout::kVersionWithoutStream);
+    const std::optional<std::uint16_t> fileVersion =
+        leadingLe16(readModelStream(*root, layout::kFileVersion, modelPath));
+    info.fileVersion =
+        fileVersion ? static_cast<int16_t>(*fileVersion) : layout::kVersionWithoutStream;
     return info;
 }
 
@@ -211,7 +207,7 @@ int32_t readExtendedModelValue(const std::string &modelPath, int32_t step, int32
         const std::size_t at = which == 1 ? 0 : 2;
         if (!bytes || bytes->size() < at + 2)
             return 0;
-        return static_cast<int16_t>((*bytes)[at] | ((*bytes)[at + 1] << 8));
+        return static_cast<int16_t>(readLe16(*bytes, at));
     } catch (const TransferError &) {
         return 0;
     }

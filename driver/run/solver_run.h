@@ -128,10 +128,6 @@ public:
     const RunSettings &settings() const { return m_settings; }
     int16_t resultLayout() const { return m_layout; }
     int16_t fileVersion() const { return m_copy.fileVersion; }
-    const WorkSet &workSet() const { return m_work; }
-    ipc::WindowHandle windowHandle() const { return m_server.handle(); }
-    // The percentage last shown; -1 before the first refresh.
-    int shownPercent() const { return m_shown.load(); }
     bool abortRequested() const { return m_abort.load(); }
     // Messages answered so far (the benchmark's count of round trips).
     long messagesHandled() const { return m_messages.load(std::memory_order_relaxed); }

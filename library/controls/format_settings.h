@@ -37,7 +37,6 @@ struct NumFormatSettings
     void SetFormat(std::string_view format);
     // The format built from the settings.
     std::string GetFormat() const;
-    bool isReal() const { return pageMask & fmtpage::RealForm; }
 };
 
 // The copy options of a grid: header row, quotes and the separator.

@@ -324,5 +324,33 @@ TEST_F(ErrorFramework, FatalBox)
     EXPECT_EQ(runs, 2);
 }
 
+// Nobody can answer the fatal box of a console program (the default host) or of a window
+// program on a display nobody watches: it stops the process, saying why on standard error,
+// instead of going on after the failure.
+TEST(FatalBoxUnattended, StopsWithTheMessageOnStandardError)
+{
+    ASSERT_EQ(setHost(nullptr), nullptr) << "the default host is in place";
+    EXPECT_EXIT(FatalErrorBox(0), ::testing::ExitedWithCode(QuitExitStatus),
+                "致命的なエラー: メモリの確保に失敗しました。");
+}
+
+TEST(UnattendedAnswer, TheSafeWayOutOfEveryBox)
+{
+    const struct
+    {
+        unsigned style;
+        int answer;
+    } cases[] = {
+        {mb::Ok, id::Ok},
+        {mb::OkCancel, id::Cancel},
+        {mb::AbortRetryIgnore | mb::IconHand, id::Abort},
+        {mb::YesNoCancel, id::Cancel},
+        {mb::YesNo | mb::DefButton2, id::No},
+        {mb::RetryCancel, id::Cancel},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(unattendedAnswer(c.style), c.answer) << c.style;
+}
+
 } // namespace
 } // namespace kx

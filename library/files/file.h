@@ -124,8 +124,6 @@ public:
     virtual bool isOpen() const { return m_stream != nullptr; }
     int width() const { return m_width; }
     int precision() const { return m_precision; }
-    bool isFixed() const { return m_fixed != 0; }
-    bool isGeneral() const { return m_general != 0; }
 
 protected:
     // For back ends that have no plain file (memory, stream): settings only, no stream.

@@ -45,7 +45,6 @@ public:
     const std::string &elementPath() const { return m_path; }
     std::uint32_t openMode() const { return m_mode; }
     Storage *storage() const { return m_storage.get(); }
-    const std::shared_ptr<Storage> &storagePtr() const { return m_storage; }
 
 private:
     HRESULT openNested(CStgfile &parent, const std::u16string &name, const std::string &path,

@@ -48,13 +48,6 @@ HRESULT CStmfile::Open(CStgfile &storage, const std::string &name, unsigned mode
                       share);
 }
 
-HRESULT CStmfile::OpenW(CStgfile &storage, const std::u16string &name, unsigned mode,
-                        unsigned share)
-{
-    return openStream(storage, name, storage.elementPath() + " / " + files::utf16ToUtf8(name), mode,
-                      share);
-}
-
 HRESULT CStmfile::openStream(CStgfile &storage, const std::u16string &name, const std::string &path,
                              unsigned mode, unsigned share)
 {

@@ -25,7 +25,6 @@ public:
     // Creates the stream (replacing one of that name) when the flags contain create, else opens
     // it; reports a failure (code 14) and returns the result code. No recovery point of its own.
     HRESULT Open(CStgfile &storage, const std::string &name, unsigned mode, unsigned share);
-    HRESULT OpenW(CStgfile &storage, const std::u16string &name, unsigned mode, unsigned share);
     // A stream file is opened on a storage only: this does nothing and returns false.
     bool Open(const std::string &name, unsigned mode, unsigned share = 0) override;
     // Flushes, then releases the stream.

@@ -6,7 +6,7 @@
 
 #include "library/errors/testing/error_test_host.h"
 #include "library/strings/string_table.h"
-#include "platform/compound_file/compound_file_testing.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -260,7 +260,7 @@ TEST_F(StreamFile, AFailedSaveIsReportedByClose)
         CStmfile s(root, "Quiva.DAT", 1, fshare::Exclusive);
         s << "content";
     }
-    cfb::testing::injectSaveFault(cfb::testing::SaveFault::WriteError);
+    platform::testing::injectReplaceFault(platform::testing::ReplaceFault::WriteError);
     host.errorAnswers = {errans::Retry}; // the second commit succeeds
     EXPECT_EQ(root.Close(), S_OK);
     EXPECT_EQ(host.errorDialogCount(), 1);
@@ -271,7 +271,7 @@ TEST_F(StreamFile, AFailedSaveIsReportedByClose)
         CStmfile s(again, "Quiva.DAT", 3, fshare::Exclusive);
         s << "X";
     }
-    cfb::testing::injectSaveFault(cfb::testing::SaveFault::RenameError);
+    platform::testing::injectReplaceFault(platform::testing::ReplaceFault::RenameError);
     host.errorAnswers = {errans::Cancel};
     EXPECT_THROW(again.Close(), UserException);
     EXPECT_FALSE(again.isOpen());

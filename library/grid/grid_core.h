@@ -98,10 +98,8 @@ public:
     // Titles (one per column; missing ones are empty), and the swatch tables (one per list row).
     void setTitles(std::vector<std::string> titles) { m_titles = std::move(titles); }
     void setColourTable(std::vector<uint32_t> colours) { m_colours = std::move(colours); }
-    void setBrushTable(std::vector<LogBrush> brushes) { m_brushes = std::move(brushes); }
     // The record shown in a list row.
     int recordOfRow(int row) const { return m_order[static_cast<std::size_t>(row)]; }
-    int sortColumn() const { return m_sortColumn; }
     bool sortDescending() const { return m_descending; }
     // The first editable, shown column (0 when none is).
     int firstEditableColumn() const;

@@ -73,14 +73,6 @@ void CGridExCore::SetColumns(const std::vector<GridColumnDesc> &descriptors)
         }
 }
 
-void CGridExCore::InsertColumn(int index, const GridColumnDesc &descriptor)
-{
-    if (index < 0 || index > columnCount())
-        index = columnCount();
-    m_columns.insert(m_columns.begin() + index, descriptor);
-    m_priorities.insert(m_priorities.begin() + index, NoSortKey);
-}
-
 void CGridExCore::SetColumn(int index, const GridColumnDesc &descriptor)
 {
     if (index >= 0 && index < columnCount())

@@ -120,8 +120,6 @@ public:
     // The descriptors up to and including the end record, whose offset is the record size.
     // A descriptor whose cell would lie outside the record shows and takes nothing.
     void SetColumns(const std::vector<GridColumnDesc> &descriptors);
-    // Appends with index -1.
-    void InsertColumn(int index, const GridColumnDesc &descriptor);
     void SetColumn(int index, const GridColumnDesc &descriptor);
     GridColumnDesc GetColumn(int index) const;
     int recordSize() const { return m_recordSize; }
@@ -161,7 +159,6 @@ public:
 
     void setCellProvider(CellProvider provider) { m_provider = std::move(provider); }
     void SetValueTable(std::vector<uint32_t> colours) { m_colours = std::move(colours); }
-    void setBrushTable(std::vector<LogBrush> brushes) { m_brushes = std::move(brushes); }
     void SetPasteConverter(PasteConverter converter) { m_converter = std::move(converter); }
     const PasteConverter &pasteConverter() const { return m_converter; }
     void setNotify(Notify notify) { m_notify = std::move(notify); }

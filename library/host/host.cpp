@@ -1,5 +1,6 @@
 #include "library/host/host.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace kx {
@@ -16,23 +17,31 @@ bool Host::fileConversionDialog(const std::string &text, const std::string &capt
     return messageBox(shown, caption, mb::OkCancel | mb::IconAsterisk) == id::Ok;
 }
 
+int unattendedAnswer(unsigned style)
+{
+    switch (style & mb::TypeMask) {
+    case mb::Ok:
+        return id::Ok;
+    case mb::YesNo:
+        return id::No;
+    case mb::AbortRetryIgnore:
+        return id::Abort;
+    default:
+        return id::Cancel;
+    }
+}
+
 namespace {
 
 class SilentHost final : public Host
 {
 public:
-    int messageBox(const std::string &, const std::string &, unsigned style) override
+    int messageBox(const std::string &text, const std::string &caption, unsigned style) override
     {
-        switch (style & mb::TypeMask) {
-        case mb::Ok:
-            return id::Ok;
-        case mb::YesNo:
-            return id::No;
-        case mb::AbortRetryIgnore:
-            return id::Ignore;
-        default:
-            return id::Cancel;
-        }
+        // The box that stops the process says why.
+        if ((style & mb::TypeMask) == mb::AbortRetryIgnore)
+            std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        return unattendedAnswer(style);
     }
     int errorDialog(const std::string &, const std::string &, unsigned buttonSet) override
     {

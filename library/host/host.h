@@ -76,10 +76,17 @@ public:
     [[noreturn]] virtual void exitProcess(int status);
 };
 
+// What a box answers when nobody can answer it (a console program, a display nobody watches):
+// the safe way out, OK, No or Cancel, and Abort for an abort/retry/ignore box, so that a fatal
+// box stops the process instead of going on after the failure.
+int unattendedAnswer(unsigned style);
+
 // The process-wide host. Never null: until a program installs its own, a host that answers
 // every question with its default (Cancel/No/Continue) and shows nothing is in place.
 Host &host();
-// Installs `h` (not owned) and returns the previous host; nullptr restores the silent default.
+// Installs `h` (not owned) and returns the previous host; nullptr restores the silent default,
+// which answers every box with unattendedAnswer and writes the text of an abort/retry/ignore box
+// on standard error.
 Host *setHost(Host *h);
 
 } // namespace kx

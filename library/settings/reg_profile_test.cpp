@@ -187,26 +187,6 @@ INSTANTIATE_TEST_SUITE_P(Backends, RegProfileTest,
                          ::testing::Values(Backend::Memory, Backend::Store),
                          kx::testing_support::CaseName{});
 
-TEST(WindowPlacementRules, FixedSizeWindowKeepsItsSizeAtTheStoredPlace)
-{
-    WindowPlacement stored;
-    stored.length = 0;
-    stored.left = 100;
-    stored.top = 50;
-    stored.right = 900;
-    stored.bottom = 650;
-    WindowPlacement fixed = placementToApply(stored, /*sizable=*/false, 300, 200);
-    EXPECT_EQ(fixed.length, 44);
-    EXPECT_EQ(fixed.left, 100);
-    EXPECT_EQ(fixed.top, 50);
-    EXPECT_EQ(fixed.right, 400);
-    EXPECT_EQ(fixed.bottom, 250);
-    WindowPlacement sizable = placementToApply(stored, true, 300, 200);
-    EXPECT_EQ(sizable.right, 900);
-    EXPECT_EQ(sizable.bottom, 650);
-    EXPECT_EQ(placementToStore(stored, true).showCmd, stored.showCmd);
-}
-
 TEST(BarStateRules, SaveChangesOnlyTheSelectedParts)
 {
     BarState old{1, 2, 3, 4, barflag::Floating | barflag::Visible, 7, 90};

@@ -51,15 +51,4 @@ WindowPlacement placementToStore(WindowPlacement current, bool visible)
     return current;
 }
 
-WindowPlacement placementToApply(WindowPlacement stored, bool sizable, int32_t currentWidth,
-                                 int32_t currentHeight)
-{
-    stored.length = static_cast<int32_t>(P::Size);
-    if (!sizable) {
-        stored.right = stored.left + currentWidth;
-        stored.bottom = stored.top + currentHeight;
-    }
-    return stored;
-}
-
 } // namespace kx

@@ -50,9 +50,4 @@ struct WindowPlacement
 // What WriteWindowPlacement stores: the placement of a hidden window keeps show command 0.
 WindowPlacement placementToStore(WindowPlacement current, bool visible);
 
-// What RestoreWindowPlacement applies: the length set to 44, and a window without a sizing
-// border keeps its present size at the stored position.
-WindowPlacement placementToApply(WindowPlacement stored, bool sizable, int32_t currentWidth,
-                                 int32_t currentHeight);
-
 } // namespace kx

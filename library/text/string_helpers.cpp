@@ -26,24 +26,6 @@ std::string SplitToken(std::string &text, char separator)
     return token;
 }
 
-std::string IntToString(int32_t value, int radix)
-{
-    if (radix < 2 || radix > 36)
-        return {};
-    static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    bool negative = radix == 10 && value < 0;
-    uint32_t u = negative ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    char buf[34];
-    int pos = sizeof buf;
-    do {
-        buf[--pos] = digits[u % static_cast<uint32_t>(radix)];
-        u /= static_cast<uint32_t>(radix);
-    } while (u != 0);
-    if (negative)
-        buf[--pos] = '-';
-    return std::string(buf + pos, sizeof buf - pos);
-}
-
 std::string TrimLeadingBlanks(std::string_view text)
 {
     std::size_t i = 0;

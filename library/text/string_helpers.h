@@ -13,11 +13,6 @@ namespace kx {
 // with that separator. An empty text gives an empty token.
 std::string SplitToken(std::string &text, char separator);
 
-// The value in the radix (2 to 36) as the runtime's long-to-text conversion writes it: lower-case
-// digits, a minus sign only in radix 10, other radices showing the 32-bit two's complement.
-// An empty text for a radix outside 2 to 36.
-std::string IntToString(int32_t value, int radix);
-
 // The text without its leading blanks and tabs.
 std::string TrimLeadingBlanks(std::string_view text);
 

@@ -31,29 +31,6 @@ TEST(SplitToken, TokensAndTheRestOfTheText)
     EXPECT_EQ(text, ",b"); // the rest keeps its separator
 }
 
-TEST(IntToString, RadixTexts)
-{
-    struct Case
-    {
-        int32_t value;
-        int radix;
-        const char *text;
-    };
-    const Case cases[] = {
-        {0, 10, "0"},
-        {-123, 10, "-123"},
-        {255, 16, "ff"},
-        {-1, 16, "ffffffff"}, // other radices show the two's complement
-        {-1, 2, "11111111111111111111111111111111"},
-        {std::numeric_limits<int32_t>::min(), 10, "-2147483648"},
-        {35, 36, "z"},
-        {5, 1, ""},
-        {5, 37, ""},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(IntToString(c.value, c.radix), c.text) << c.value << " radix " << c.radix;
-}
-
 TEST(TrimLeadingBlanks, BlanksAndTabsOnly)
 {
     EXPECT_EQ(TrimLeadingBlanks("\t  5"), "5");

@@ -24,9 +24,6 @@ public:
     explicit ControlGallery(QWidget *parent = nullptr);
     ~ControlGallery() override;
 
-    CFloatEdit *floatEdit() const { return m_float; }
-    CIntEdit *intEdit() const { return m_int; }
-    CSpinEdit *spinEdit() const { return m_spin; }
     CGrid *grid() const { return m_grid; }
     CGridEx *gridEx() const { return m_gridEx; }
     // Each library dialog, built with sample values and not shown (the caller owns them), then

@@ -22,7 +22,6 @@ public:
     // Builds the pages the mask asks for; called by exec, and by tests before looking.
     void buildPages();
     int exec() override;
-    QTabWidget *tabs() const { return m_tabs; }
 
     NumFormatSettings settings;
 

@@ -104,20 +104,6 @@ bool QtHost::displayIsHeadless()
     return p == QLatin1String("offscreen") || p == QLatin1String("minimal");
 }
 
-int QtHost::escapeAnswer(unsigned style)
-{
-    switch (style & mb::TypeMask) {
-    case mb::Ok:
-        return id::Ok;
-    case mb::YesNo:
-        return id::No;
-    case mb::AbortRetryIgnore:
-        return id::Abort;
-    default:
-        return id::Cancel;
-    }
-}
-
 int QtHost::unattendedErrorAnswer(unsigned set)
 {
     // Never Retry: nobody would mend what failed, so it would fail again.
@@ -145,7 +131,7 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
 {
     echo(text, caption);
     if (unattended)
-        return escapeAnswer(style);
+        return unattendedAnswer(style);
     releaseMouseGrab();
     QMessageBox box(boxOwner());
     box.setText(q(text));
@@ -207,7 +193,7 @@ int QtHost::messageBox(const std::string &text, const std::string &caption, unsi
     for (const auto &b : buttons)
         if (b.button == r)
             return b.answer;
-    return escapeAnswer(style);
+    return unattendedAnswer(style); // closed without a button
 }
 
 int QtHost::errorDialog(const std::string &text, const std::string &caption, unsigned set)

@@ -2,7 +2,7 @@
 // The host interface on Qt, the one every window program installs: message boxes, the error
 // dialog with the error framework's buttons, the beep and the status text of the program's main
 // window. Unattended, nobody can answer a box: its text goes to the console and the box takes
-// the answer that pressing Escape would give, so a scripted run never waits.
+// the unattended answer (host.h), so a scripted run never waits.
 
 #include "library/host/host.h"
 
@@ -66,8 +66,8 @@ public:
     bool fileConversionDialog(const std::string &text, const std::string &caption,
                               std::string *destination) override;
 
-    // What a box answers when closed without a button; what an unattended error dialog answers.
-    static int escapeAnswer(unsigned style);
+    // What an unattended error dialog answers (a box answers unattendedAnswer, also when it is
+    // closed without a button).
     static int unattendedErrorAnswer(unsigned buttonSet);
 
 private:

@@ -5,12 +5,10 @@
 #include "library/utilities/window_placement.h"
 
 #include <QCursor>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -92,52 +90,6 @@ void CGauge::paintEvent(QPaintEvent *e)
     p.drawRect(area.adjusted(0, 0, -1, -1));
 }
 
-// ---------------------------------------------------------------- picture label
-
-CWMFlabel::CWMFlabel(QWidget *parent) : QFrame(parent) {}
-
-CWMFlabel::~CWMFlabel() = default;
-
-bool CWMFlabel::LoadMetafile(const QString &name)
-{
-    QFile f(":/pictures/" + name + ".svg");
-    if (!f.open(QIODevice::ReadOnly)) {
-        m_picture.reset();
-        update();
-        return false;
-    }
-    return loadPicture(f.readAll());
-}
-
-bool CWMFlabel::loadPicture(const QByteArray &svg)
-{
-    auto r = std::make_unique<QSvgRenderer>(svg);
-    if (!r->isValid()) {
-        m_picture.reset();
-        update();
-        return false;
-    }
-    // A picture with its own view box knows its extent and is fitted to the label.
-    m_scaled = svg.contains("viewBox");
-    r->setAspectRatioMode(Qt::IgnoreAspectRatio);
-    m_picture = std::move(r);
-    update();
-    return true;
-}
-
-void CWMFlabel::paintEvent(QPaintEvent *e)
-{
-    QFrame::paintEvent(e);
-    if (!m_picture)
-        return;
-    QPainter p(this);
-    const QRect area = contentsRect();
-    if (m_scaled)
-        m_picture->render(&p, QRectF(area));
-    else
-        m_picture->render(&p, QRectF(area.topLeft(), QSizeF(m_picture->defaultSize())));
-}
-
 // ---------------------------------------------------------------- path label
 
 void CompactPathToFit(QLabel *label, const QString &path)
@@ -188,29 +140,6 @@ void MoveWindowOutOfRect(QWidget *w, const QRect &avoid)
 {
     moveFrameTo(w, moveRectOutOfRect(toPlace(w->frameGeometry()), toPlace(avoid),
                                      toPlace(screenOf(w)->availableGeometry())));
-}
-
-void CenterWindowOnScreen(QWidget *w)
-{
-    const QRect f = w->frameGeometry();
-    moveFrameTo(
-        w, centerRectOnScreen(f.width(), f.height(), toPlace(screenOf(w)->availableGeometry())));
-}
-
-void CenterWindowOnParent(QWidget *w)
-{
-    QWidget *parent = w->parentWidget();
-    if (!parent)
-        return CenterWindowOnScreen(w);
-    QRect outer = parent->window()->frameGeometry();
-    if (!w->isWindow()) {
-        // A child window is placed in its parent's coordinates.
-        outer = parent->rect();
-        const PlaceRect r = CenterRectInRect(toPlace(w->geometry()), toPlace(outer));
-        w->move(r.left, r.top);
-        return;
-    }
-    moveFrameTo(w, CenterRectInRect(toPlace(w->frameGeometry()), toPlace(outer)));
 }
 
 void UpdateWindowTree(QWidget *w)

@@ -1,14 +1,9 @@
 #pragma once
 // Small display controls of the library: the percentage gauge of progress dialogs, a label that
-// shows a picture resource scaled to its size, a label that shows a path shortened to fit, and
-// the window placement helpers on Qt widgets.
+// shows a path shortened to fit, and the window placement helpers on Qt widgets.
 
 #include <QFrame>
 #include <QLabel>
-
-#include <memory>
-
-class QSvgRenderer;
 
 namespace kx::ui {
 
@@ -31,31 +26,6 @@ protected:
 
 private:
     int m_min = 0, m_max = 0, m_pos = 0;
-};
-
-// A picture label: an SVG picture of the program's resources (":/pictures/NAME.svg"). A picture
-// with a view box fills the label (stretched both ways); one without is drawn at its own size.
-// With a sunken frame the picture sits inside it.
-class CWMFlabel : public QFrame
-{
-    Q_OBJECT
-public:
-    explicit CWMFlabel(QWidget *parent = nullptr);
-    ~CWMFlabel() override;
-
-    // False, the label left empty, when there is no such picture.
-    bool LoadMetafile(const QString &name);
-    // The same from SVG text (pictures built by the program).
-    bool loadPicture(const QByteArray &svg);
-    bool hasPicture() const { return m_picture != nullptr; }
-    bool scalesToFit() const { return m_scaled; }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    std::unique_ptr<QSvgRenderer> m_picture;
-    bool m_scaled = false;
 };
 
 // Sets the label's text to the path, shortened folder by folder until it fits its width.
@@ -82,8 +52,6 @@ private:
 void PlaceWindowAtCursor(QWidget *w);
 // Moves a window that overlaps the rectangle (global coordinates) beside it.
 void MoveWindowOutOfRect(QWidget *w, const QRect &avoid);
-void CenterWindowOnScreen(QWidget *w);
-void CenterWindowOnParent(QWidget *w);
 // Repaints the window and every descendant at once, each child before its children.
 void UpdateWindowTree(QWidget *w);
 

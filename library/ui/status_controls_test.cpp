@@ -36,26 +36,6 @@ TEST(Gauge, ShowsThePercentAndABlueBarUpToThePosition)
     EXPECT_EQ(img.pixelColor(area.right() - 10, y), QColor(0, 0, 255)) << "the whole bar";
 }
 
-const char *kRedSquare = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"%1>
-<rect x="0" y="0" width="10" height="10" fill="#ff0000"/></svg>)";
-
-TEST(PictureLabel, FillsWithAViewBoxAndKeepsItsSizeWithout)
-{
-    CWMFlabel scaled, plain;
-    for (CWMFlabel *l : {&scaled, &plain})
-        l->resize(60, 40);
-    ASSERT_TRUE(scaled.loadPicture(QString(kRedSquare).arg(" viewBox=\"0 0 10 10\"").toUtf8()));
-    ASSERT_TRUE(plain.loadPicture(QString(kRedSquare).arg("").toUtf8()));
-    EXPECT_TRUE(scaled.scalesToFit());
-    EXPECT_FALSE(plain.scalesToFit());
-    const QImage a = grab(&scaled), b = grab(&plain);
-    EXPECT_EQ(a.pixelColor(55, 35), QColor(Qt::red));
-    EXPECT_EQ(b.pixelColor(5, 5), QColor(Qt::red));
-    EXPECT_NE(b.pixelColor(55, 35), QColor(Qt::red));
-    EXPECT_FALSE(plain.LoadMetafile("NO_SUCH_PICTURE"));
-    EXPECT_FALSE(plain.hasPicture());
-}
-
 TEST(PathLabel, ShortensUntilItFitsKeepingTheName)
 {
     QLabel label;

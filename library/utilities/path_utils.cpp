@@ -50,10 +50,4 @@ std::string GetFullPath(std::string_view path)
     return s;
 }
 
-bool SetCurrentDir(std::string_view path)
-{
-    std::string full = GetFullPath(path);
-    return ::chdir(full.c_str()) == 0;
-}
-
 } // namespace kx

@@ -17,7 +17,5 @@ std::string GetPathTitle(std::string_view path);
 std::string GetPathExt(std::string_view path);
 // The absolute, lexically normal path; the path itself when it cannot be made absolute.
 std::string GetFullPath(std::string_view path);
-// Makes the path absolute and the current directory; false when that failed.
-bool SetCurrentDir(std::string_view path);
 
 } // namespace kx

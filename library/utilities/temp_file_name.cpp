@@ -108,22 +108,4 @@ bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_
     return made;
 }
 
-std::string MakeTempFileName(const CRegProfile *profile, std::string_view valueName,
-                             std::string_view extension)
-{
-    std::string result;
-    if (profile) {
-        std::string folder = profile->ReadString(valueName, "");
-        if (!folder.empty() && CreateTempFileIn(result, folder, extension))
-            return result;
-    }
-    std::error_code ec;
-    std::filesystem::path systemTemp = std::filesystem::temp_directory_path(ec);
-    if (!ec && CreateTempFileIn(result, systemTemp.string(), extension))
-        return result;
-    if (CreateTempFileIn(result, ".", extension))
-        return result;
-    return {};
-}
-
 } // namespace kx

@@ -20,11 +20,6 @@ namespace kx {
 bool CreateTempFileIn(std::string &result, std::string_view folder, std::string_view extension = {},
                       std::string_view prefix = "~TWF");
 
-// Tries the folder in the profile's string value `valueName` (when given and not empty), then
-// the system's temporary folder, then the current folder. Empty when none could be made.
-std::string MakeTempFileName(const CRegProfile *profile, std::string_view valueName,
-                             std::string_view extension = {});
-
 // The highest number tried; 99999 is never used.
 inline constexpr long TempFileLastNumber = 99998;
 

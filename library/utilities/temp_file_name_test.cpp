@@ -64,29 +64,8 @@ TEST(CreateTempFileIn, RelativeFolderBecomesAbsoluteAndMissingFolderFails)
     EXPECT_EQ(got, (std::filesystem::canonical(dir.path()) / "~TWF00000.TMP").string());
 }
 
-TEST(MakeTempFileName, TriesTheProfileFolderThenTheSystemFolder)
-{
-    TempDir dir;
-    std::filesystem::create_directory(dir.path() / "work");
-    std::filesystem::create_directory(dir.path() / "system");
-    EnvScope tmp("TMPDIR", (dir.path() / "system").string());
-    MemorySettings memory;
-    SettingsBackendScope scope(memory);
-    CRegProfile pre(RegRoot::CurrentUser, "Software\\Calbrendo\\Plumera\\Fenlo\\PreProcessor");
-
-    // No "TmpDir" value: the system folder.
-    EXPECT_EQ(MakeTempFileName(&pre, "TmpDir"), (dir.path() / "system" / "~TWF00000.TMP").string());
-    pre.WriteString("TmpDir", (dir.path() / "work").string());
-    EXPECT_EQ(MakeTempFileName(&pre, "TmpDir", "DAT"),
-              (dir.path() / "work" / "~TWF00000.DAT").string());
-    // A folder that cannot take files falls back to the system folder.
-    pre.WriteString("TmpDir", (dir.path() / "absent").string());
-    EXPECT_EQ(MakeTempFileName(&pre, "TmpDir"), (dir.path() / "system" / "~TWF00001.TMP").string());
-    EXPECT_EQ(MakeTempFileName(nullptr, ""), (dir.path() / "system" / "~TWF00002.TMP").string());
-}
-
 // Eight processes take 50 names each from one folder at the same time.
-TEST(MakeTempFileName, ConcurrentProcessesGetDistinctNames)
+TEST(CreateTempFileIn, ConcurrentProcessesGetDistinctNames)
 {
     constexpr int Processes = 8;
     constexpr int PerProcess = 50;

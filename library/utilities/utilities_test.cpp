@@ -1,6 +1,5 @@
 // Paths split as callers expect, mail hands the model to xdg-email as one argument, and trace
 // texts are bounded.
-#include "library/utilities/debug_trace.h"
 #include "library/utilities/mapi_mail.h"
 #include "library/utilities/path_utils.h"
 
@@ -47,16 +46,10 @@ TEST(PathUtils, SplitsPaths)
     EXPECT_EQ(GetPathTitle("/d/" + longName + ".pmxl"), longName);
 }
 
-TEST(PathUtils, FullPathAndCurrentDir)
+TEST(PathUtils, FullPathIsAbsoluteAndLexicallyNormal)
 {
-    TempDir dir;
-    std::filesystem::create_directory(dir.path() / "sub");
-    auto old = std::filesystem::current_path();
-    ASSERT_TRUE(SetCurrentDir(dir.path().string()));
     EXPECT_EQ(GetFullPath("sub/../sub/m.pmxl"),
               (std::filesystem::current_path() / "sub/m.pmxl").string());
-    EXPECT_FALSE(SetCurrentDir("absent"));
-    std::filesystem::current_path(old);
 }
 
 class MailTest : public ::testing::Test
@@ -141,29 +134,6 @@ TEST_F(MailTest, ReturnsWhileTheMailProgramIsStillOpen)
     EXPECT_EQ(recordedArgs(), "--attach\n/x.pmxl\n");
     std::ofstream(dir.path() / "release") << "";
     EXPECT_EQ(written("outcome"), "released\n");
-}
-
-std::string traceText(const char *format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    std::string s = formatTraceText(format, args);
-    va_end(args);
-    return s;
-}
-
-TEST(DebugTrace, TextIsBoundedAndSendsNothingWithoutAViewer)
-{
-    EXPECT_EQ(traceText("step %d of %Fd: %.2f", 3, 7, 0.5), "step 3 of 7: 0.50");
-    std::string longText(2000, 'x');
-    EXPECT_EQ(traceText("%s", longText.c_str()).size(), DebugTraceMaxChars);
-    // A cut never splits a character.
-    std::string japanese;
-    for (int i = 0; i < 400; ++i)
-        japanese += "解";
-    EXPECT_EQ(traceText("%s", japanese.c_str()).size(), 1023u - 1023u % 3u);
-    EXPECT_FALSE(debugViewerPresent());
-    DebugTrace("nothing to send %d", 1);
 }
 
 } // namespace

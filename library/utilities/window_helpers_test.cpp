@@ -3,7 +3,6 @@
 // diagnostic box shows its text under its own caption.
 #include "library/host/scripted_host.h"
 #include "library/utilities/compact_path.h"
-#include "library/utilities/debug_trace.h"
 #include "library/utilities/window_placement.h"
 
 #include "platform/testing/case_names.h"
@@ -68,16 +67,6 @@ TEST(WindowPlacement, OutOfARectangleTakesTheSideThatFits)
         EXPECT_EQ(moveRectOutOfRect(c.window, c.avoid, kScreen), c.moved) << c.what;
 }
 
-TEST(WindowPlacement, CentredInARectangleAndOnTheScreen)
-{
-    EXPECT_EQ(CenterRectInRect({0, 0, 50, 30}, {100, 100, 201, 161}),
-              (PlaceRect{125, 115, 175, 145}));
-    // Signed division: a larger rectangle overhangs evenly.
-    EXPECT_EQ(CenterRectInRect({0, 0, 103, 50}, {0, 0, 100, 40}), (PlaceRect{-1, -5, 102, 45}));
-    // (1024 - 300) / 2 = 362; + 4 = 366 with bits 2 and 4 cleared = 360.
-    EXPECT_EQ(centerRectOnScreen(300, 200, kScreen), (PlaceRect{360, 284, 660, 484}));
-}
-
 // Every character 1 unit wide (multi-byte characters count once).
 int units(std::string_view s)
 {
@@ -119,18 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         CompactCase{"NoFolder", "slope.pmxl", 2, "slope.pmxl"},
         CompactCase{"JapaneseNames", "/home/u/解析/盛土/断面.pmxl", 19, "/home/u/.../断面.pmxl"}),
     kx::testing_support::CaseName{});
-
-TEST(DebugBox, ShowsTheFormattedTextUnderItsCaption)
-{
-    ScriptedHost h;
-    HostScope scope(h);
-    h.boxAnswers = {id::Ok};
-    DebugBox("step %d of %s", 3, "盛土");
-    ASSERT_EQ(h.shown.size(), 1u);
-    EXPECT_EQ(h.shown[0].text, "step 3 of 盛土");
-    EXPECT_EQ(h.shown[0].caption, "DEBUG-BOX");
-    EXPECT_EQ(h.shown[0].style, mb::Ok);
-}
 
 } // namespace
 } // namespace kx

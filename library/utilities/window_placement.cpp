@@ -62,16 +62,4 @@ PlaceRect moveRectOutOfRect(const PlaceRect &w, const PlaceRect &r, const PlaceR
     return m;
 }
 
-PlaceRect CenterRectInRect(const PlaceRect &a, const PlaceRect &b)
-{
-    return a.movedTo(b.left + (b.width() - a.width()) / 2, b.top + (b.height() - a.height()) / 2);
-}
-
-PlaceRect centerRectOnScreen(int width, int height, const PlaceRect &s)
-{
-    const int y = s.top + (s.height() - height) / 2;
-    const int x = s.left + (((s.width() - width) / 2 + 4) & ~6);
-    return {x, y, x + width, y + height};
-}
-
 } // namespace kx

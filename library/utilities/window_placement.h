@@ -34,11 +34,4 @@ PlaceRect placeRectAtCursor(const PlaceRect &window, int cursorX, int cursorY,
 PlaceRect moveRectOutOfRect(const PlaceRect &window, const PlaceRect &avoid,
                             const PlaceRect &screen);
 
-// A keeps its size and is centred in B (signed division).
-PlaceRect CenterRectInRect(const PlaceRect &a, const PlaceRect &b);
-
-// A dialog of the size centred on the screen, its left edge on the dialog grid (x + 4 with the
-// bits 2 and 4 cleared).
-PlaceRect centerRectOnScreen(int width, int height, const PlaceRect &screen);
-
 } // namespace kx

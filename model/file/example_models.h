@@ -4,9 +4,9 @@
 // without a 2 × 2 mesh of eight-node quadrilaterals) and a two-layer excavation model. The
 // example generator and the tests write them through the ordinary writer.
 
-#include "model/file/byte_io.h"
 #include "model/model_data.h"
 #include "model/solver_input/prefout.h"
+#include "platform/formats/byte_cursor.h"
 
 namespace kx::modelfile {
 

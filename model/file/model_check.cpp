@@ -73,7 +73,7 @@ int CheckMaterialValues(pre::ModelData &st, bool warningMode, bool *noWeight, bo
     if (noWeight)
         *noWeight = true;
     int failure = 0;
-    const int count = std::min<int>(st.materialCount, pre::kMaxMaterials);
+    const int count = std::min<int>(st.materialCount, kx::kMaxMaterials);
     for (int i = 0; i < count; ++i) {
         float *v = &st.MaterialTable[std::size_t(i) * pre::kMaterialValues];
         const std::string name =

@@ -1,6 +1,5 @@
 #include "model/file/model_dump.h"
 
-#include "model/file/byte_io.h"
 #include "model/file/model_file.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/segment_objects.h"
@@ -9,6 +8,7 @@
 #include "model/loads/load_list_layout.h"
 #include "model/model_store.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 
@@ -131,16 +131,16 @@ void dumpMesh(std::ostream &o, const Bytes &m)
 StepBlockLimits storeLimits()
 {
     StepBlockLimits l;
-    l.materials = pre::kMaxMaterials;
+    l.materials = kx::kMaxMaterials;
     l.pairs = pre::kMaxPairs;
-    l.keyPoints = pre::kMaxKeyPoints;
-    l.segments = pre::kMaxSegments;
+    l.keyPoints = kx::kMaxKeyPoints;
+    l.segments = kx::kMaxSegments;
     l.chainNodes = 2 * pre::kMaxDivisions + 1;
-    l.circles = pre::kMaxCircles;
-    l.regions = pre::kMaxRegions;
-    l.loopEntries = pre::kLoopCapacity;
+    l.circles = kx::kMaxCircles;
+    l.regions = kx::kMaxRegions;
+    l.loopEntries = kx::kLoopCapacity;
     l.pointConditions = l.surfaceConditions = l.arbitraryLoads = 32767;
-    l.arbitraryPoints = pre::kArbitraryLoadPoints;
+    l.arbitraryPoints = kx::kArbitraryLoadPoints;
     l.groups = l.groupMembers = pre::kMaxGroups;
     return l;
 }
@@ -286,8 +286,8 @@ void dumpDat(std::ostream &o, const Bytes &d, const Bytes &m, int layout)
 void dumpSegmentObjects(std::ostream &o, const Bytes &b)
 {
     const auto objects =
-        decodeSegmentObjects(b, {pre::kMaxKeyPoints, pre::kMaxSegments, pre::kMaxCircles,
-                                 pre::kMaxEllipses, pre::kMaxDivisions});
+        decodeSegmentObjects(b, {kx::kMaxKeyPoints, kx::kMaxSegments, kx::kMaxCircles,
+                                 kx::kMaxEllipses, pre::kMaxDivisions});
     if (!objects) {
         o << "  no segment objects\n";
         return;
@@ -435,8 +435,8 @@ bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
         auto datB = readStream(*root, L::kSolverData, path);
         auto mshB = readStream(*root, L::kMesh, path);
         int version = L::kVersionWithoutStream;
-        if (auto v = readStream(*root, L::kFileVersion, path); v && v->size() >= 2)
-            version = static_cast<std::int16_t>(readLe16(*v, 0));
+        if (const auto v = leadingLe16(readStream(*root, L::kFileVersion, path)))
+            version = static_cast<std::int16_t>(*v);
         std::deque<Node> work{{"", root}};
         while (!work.empty()) {
             Node n = work.front();

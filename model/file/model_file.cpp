@@ -12,6 +12,7 @@
 #include "model/file/storage_access.h"
 #include "model/file/version_gate.h"
 #include "model/loads/load_ops.h"
+#include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "platform/text/cp932.h"
 
@@ -223,10 +224,8 @@ void readLoadListStream(ModelData &st, const Bytes &b)
 
 std::int16_t readFileVersion(Storage &root)
 {
-    auto b = readStream(root, L::kFileVersion, "");
-    if (!b || b->size() < 2)
-        return L::kVersionWithoutStream;
-    return static_cast<std::int16_t>(readLe16(*b, 0));
+    const std::optional<std::uint16_t> v = leadingLe16(readStream(root, L::kFileVersion, ""));
+    return v ? static_cast<std::int16_t>(*v) : L::kVersionWithoutStream;
 }
 
 } // namespace

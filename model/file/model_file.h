@@ -3,11 +3,11 @@
 // copy of the existing file and replaces the file only when every element was written, so a
 // failed or refused save leaves the file (and the document's modified flag) as they were.
 
-#include "model/file/byte_io.h"
 #include "model/model_data.h"
 #include "model/solver_input/prefout.h"
 #include "platform/compound_file/stg_result.h"
 #include "platform/files/file_identity.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,9 +97,9 @@ struct [[nodiscard]] WriteResult
     }
 };
 
-// Writes the current step of `store` into the compound file `root` (the elements of 2.119's
-// table; only what the flags ask for). Throws StorageFailure; refusals come back as a result
-// before anything is changed.
+// Writes the current step of `store` into the compound file `root` (the streams and storages of
+// model_file_layout.h; only what the flags ask for). Throws StorageFailure; refusals come back as a
+// result before anything is changed.
 WriteResult WriteModel(pre::ModelData &store, Storage &root, const WriteOptions &options);
 
 // Reads the file at `path` into an in-memory compound file open for writing (an empty one when

@@ -4,7 +4,7 @@
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
 #include "model/file/testing/model_file_testing.h"
-#include "platform/compound_file/compound_file_testing.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/testing/temp_dir.h"
 
 #include <gtest/gtest.h>

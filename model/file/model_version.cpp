@@ -6,6 +6,7 @@
 #include "platform/compound_file/cfb_peek.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/regular_file.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <string_view>
 
@@ -64,10 +65,8 @@ void writeSignature(Storage &root, const char *text)
 // "FileVersion" of a compound file; a file without it is of the first compound layout.
 std::uint32_t storedVersion(Storage &root, const std::string &path)
 {
-    auto b = readStream(root, L::kFileVersion, path);
-    if (!b || b->size() < 2)
-        return kFirstCompoundVersion;
-    return std::uint32_t((*b)[0]) | (std::uint32_t((*b)[1]) << 8);
+    const std::optional<std::uint16_t> v = leadingLe16(readStream(root, L::kFileVersion, path));
+    return v ? *v : kFirstCompoundVersion;
 }
 
 } // namespace
@@ -86,7 +85,7 @@ std::uint32_t detectStoredModelFileVersion(const std::string &path)
     const std::u16string_view names[] = {u"FileVersion"};
     switch (cfb::peekStreamHead(path, names, word, found)) {
     case S_OK:
-        return std::uint32_t(word[0]) | (std::uint32_t(word[1]) << 8);
+        return readLe16(word, 0);
     case STG_E_FILENOTFOUND:
         if (found == 0 && StgIsStorageFile(path) == S_OK)
             return kFirstCompoundVersion; // no such stream

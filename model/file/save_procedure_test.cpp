@@ -29,10 +29,10 @@ SaveRequest request()
 void buildLargeModel(pre::ModelData &st, int beamSegments, int wireDivisions)
 {
     buildSquareModel(st, true);
-    for (int e = st.elementCount; e < pre::kMaxElements; ++e)
+    for (int e = st.elementCount; e < kx::kMaxElements; ++e)
         for (int k = 0; k < pre::kElementColumns; ++k)
             st.elementAt(e, k) = st.elementAt(0, k);
-    st.elementCount = pre::kMaxElements;
+    st.elementCount = kx::kMaxElements;
     auto add = [&](std::uint16_t flag, int div) {
         pre::segment &s = st.SegmentTable[st.segmentCount++];
         s.Init();

@@ -3,7 +3,7 @@
 // circle or ellipse record, as stored. The pre-processor's open and the post-processor's loader
 // both rebuild their segment, circle and ellipse tables from this one decoding.
 
-#include "model/file/byte_io.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 // checked against the capacities given before anything is read for them, and every read against
 // the bytes that exist; the field order of the model part is that of model_part_layout.h.
 
-#include "model/file/byte_io.h"
+#include "platform/formats/byte_cursor.h"
 #include "platform/formats/model_part_layout.h"
 #include "platform/formats/solver_input_layout.h"
 

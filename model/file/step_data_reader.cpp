@@ -272,7 +272,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
                 chk.fail("element node " + std::to_string(x) + " beyond the node count");
             st.elementAt(e, k) = x;
         }
-        if (st.elementAt(e, 9) > msh::kTypeBeam)
+        if (st.elementAt(e, 9) > etype::Beam)
             chk.fail("element type " + std::to_string(st.elementAt(e, 9)));
     }
     auto append = [&](const segment &s, int a, int b, int c, int type) {
@@ -296,7 +296,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
             std::int16_t v[20];
             readRecord(v);
             if (s.regionUse == 0)
-                append(s, 2 * d, 2 * d + 1, 2 * d + 2, msh::kTypeWire);
+                append(s, 2 * d, 2 * d + 1, 2 * d + 2, etype::Bolt);
         }
     }
     for (int i = 0; i < st.segmentCount; ++i) {
@@ -307,7 +307,7 @@ void readStepMesh(ModelData &st, const MeshImage &mi, int totalElements, int nod
             std::int16_t v[20];
             readRecord(v);
             if (s.regionUse == 0)
-                append(s, k, k + 1, -1, msh::kTypeBeam);
+                append(s, k, k + 1, -1, etype::Beam);
         }
     }
     if (e != totalElements)

@@ -5,9 +5,9 @@
 // store's capacities and the bytes that exist: a damaged stream is a FormatError.
 
 #include "library/files/file.h"
-#include "model/file/byte_io.h"
 #include "model/model_data.h"
 #include "model/solver_input/prefout.h"
+#include "platform/formats/byte_cursor.h"
 
 namespace kx::modelfile {
 

@@ -3,8 +3,8 @@
 // Every failing storage operation throws StorageFailure with the element path, so that a save
 // or an open stops as a whole and never reports success after a failure.
 
-#include "model/file/byte_io.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/formats/byte_cursor.h"
 #include "platform/input_error.h"
 
 #include <memory>

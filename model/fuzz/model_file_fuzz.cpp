@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static kx::pre::ModelData *store = new kx::pre::ModelData();
-    kx::modelfile::Bytes bytes(data, data + size);
+    kx::Bytes bytes(data, data + size);
     kx::modelfile::OpenResult r = kx::modelfile::openModelBytes(*store, bytes);
     if (!r.ok)
         return 0;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "model/model_data.h"
-#include "model/view_transform.h"
 
 namespace kx::pre {
 
@@ -67,11 +66,6 @@ public:
     // Intersects the line P1-P2 with the record's ellipse in its own frame; 0, 1 or 2.
     int IntersectLineCurve(FPoint &p1, FPoint &p2, int convert) const;
 
-    // The device points of the drawn arc between p1 and p2 with an offset in pixels. The chord
-    // count is capped so that an extreme zoom cannot freeze the window.
-    std::vector<DevicePoint> arcDevicePoints(const ViewTransform &v, FPoint p1, FPoint p2,
-                                             float offset) const;
-
 private:
     void setUpFrame();
     double axisAngle() const;
@@ -84,11 +78,5 @@ private:
     // Frame of an ellipse, fixed for the life of this short-lived view.
     double m_phi = 0.0, m_cosPhi = 1.0, m_sinPhi = 0.0, m_major = 0.0;
 };
-
-constexpr int kMaxArcChords = 4096;
-
-// Index of the first circle/ellipse record owned by segment index s among the first n; -1 none.
-int FindCircleOfSegment(const ModelData &store, int s);
-int FindEllipseOfSegment(const ModelData &store, int s);
 
 } // namespace kx::pre

@@ -30,7 +30,6 @@ public:
     int PointTests(float x, float y) const;
     void EndDirections();
 
-    int SegmentIndex() const { return m_segmentIndex; }
     float A() const { return m_a; }
     float B() const { return m_b; }
     float phi() const { return m_phi; }

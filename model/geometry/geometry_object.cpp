@@ -33,18 +33,6 @@ int32_t truncDevice(double v)
 
 } // namespace
 
-int32_t ObjectKind(const ObjRef &obj)
-{
-    switch (obj.kind) {
-    case kObjKeyPoint:
-    case kObjSegment:
-    case kObjRegion:
-        return obj.kind;
-    default:
-        return kObjOther;
-    }
-}
-
 void regionPoints(const ModelData &store, int r, std::vector<FPoint> &out)
 {
     const fukur &reg = store.RegionTable[r];

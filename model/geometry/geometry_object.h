@@ -15,9 +15,6 @@ constexpr unsigned kPointsReverse = 1;
 constexpr unsigned kPointsOmitFirst = 2;
 constexpr unsigned kPointsOmitLast = 4;
 
-// 1 key point, 2 segment, 8 region, -1 anything else (curve records).
-int32_t ObjectKind(const ObjRef &obj);
-
 // Appends the object's outline points. Key points have none; regions ignore the flags.
 void GetPoints(const ModelData &store, const ObjRef &obj, std::vector<FPoint> &out, unsigned flags);
 // Top-left = (smallest x, largest y), bottom-right = (largest x, smallest y); (0, 0) for both

@@ -193,98 +193,6 @@ void chainEnds(const ModelData &s, const List &l, int32_t &first, int32_t &last)
 
 } // namespace
 
-bool C2DQObjGroup::Add(const ModelData &store, const ObjRef *obj)
-{
-    m_firstKeyPoint = m_lastKeyPoint = -1;
-    if (m_lists.empty()) {
-        if (!obj)
-            return false; // nothing to rebuild
-        if (!admitted(m_kindMask, obj->kind))
-            return false;
-        m_heldKind = heldKindOf(obj->kind, m_heldKind);
-        m_lists.push_back(List{*obj});
-        UpdateChainEnds(store);
-        m_chainCount = 1;
-        return true;
-    }
-    if (obj && !(m_kindMask & kMaskMixed) && obj->kind != m_lists.front().front().kind)
-        return false;
-    if (obj && !admitted(m_kindMask, obj->kind))
-        return false;
-    if (obj && obj->kind != kObjSegment) {
-        m_lists.front().push_back(*obj);
-        return true;
-    }
-    const std::vector<ObjRef> members = objects();
-    List nonSegments;
-    for (const ObjRef &o : members)
-        if (o.kind != kObjSegment)
-            nonSegments.push_back(o);
-    BuildChains(store, classify(store, members, obj), std::move(nonSegments), m_lists, m_heldKind,
-                m_chainCount, false);
-    if (m_heldKind == kHeldOneChain)
-        UpdateChainEnds(store);
-    return !m_lists.empty();
-}
-
-bool C2DQObjGroup::Remove(const ObjRef &obj)
-{
-    for (auto it = m_lists.begin(); it != m_lists.end(); ++it) {
-        const auto pos = std::find(it->begin(), it->end(), obj);
-        if (pos == it->end())
-            continue;
-        it->erase(pos);
-        if (it->empty())
-            m_lists.erase(it);
-        return true;
-    }
-    return false;
-}
-
-bool C2DQObjGroup::Find(const ObjRef &obj) const
-{
-    for (const List &l : m_lists)
-        if (std::find(l.begin(), l.end(), obj) != l.end())
-            return true;
-    return false;
-}
-
-void C2DQObjGroup::RemoveAll()
-{
-    m_lists.clear();
-    m_heldKind = kHeldNothing;
-}
-
-void C2DQObjGroup::SetKindMask(int32_t mask)
-{
-    m_kindMask = mask;
-    if ((m_heldKind & mask) == 0)
-        RemoveAll();
-}
-
-int C2DQObjGroup::GetCount() const
-{
-    int n = 0;
-    for (const List &l : m_lists)
-        n += static_cast<int>(l.size());
-    return n;
-}
-
-std::vector<ObjRef> C2DQObjGroup::objects() const
-{
-    std::vector<ObjRef> all;
-    for (const List &l : m_lists)
-        all.insert(all.end(), l.begin(), l.end());
-    return all;
-}
-
-void C2DQObjGroup::UpdateChainEnds(const ModelData &store)
-{
-    if (m_heldKind != kHeldOneChain || m_lists.empty())
-        return;
-    chainEnds(store, m_lists.front(), m_firstKeyPoint, m_lastKeyPoint);
-}
-
 bool lineGroupAdd(const ModelData &store, C2DQLoad &g, const ObjRef *obj)
 {
     g.firstKeyPoint = g.lastKeyPoint = -1;
@@ -394,11 +302,6 @@ bool readLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_
     group = std::move(g);
     consumed = static_cast<std::size_t>(len);
     return true;
-}
-
-void CopyObjectList(std::vector<ObjRef> &target, const std::vector<ObjRef> &source)
-{
-    target = source;
 }
 
 } // namespace kx::pre

@@ -23,41 +23,6 @@ constexpr int32_t kHeldSegments = 2; // any arrangement other than one open chai
 constexpr int32_t kHeldOneChain = 4; // exactly one open chain, ordered end to end
 constexpr int32_t kHeldRegions = 16;
 
-class C2DQObjGroup
-{
-public:
-    using List = std::vector<ObjRef>;
-
-    // Adds obj (or, with none, only rebuilds the chains). False when the mask refuses it.
-    bool Add(const ModelData &store, const ObjRef *obj);
-    bool Add(const ModelData &store, const ObjRef &obj) { return Add(store, &obj); }
-    // Removes obj from the first member list that holds it; an emptied list is discarded.
-    bool Remove(const ObjRef &obj);
-    bool Find(const ObjRef &obj) const;
-    void RemoveAll();
-    void SetKindMask(int32_t mask);
-    int GetCount() const;
-    bool IsEmpty() const { return GetCount() == 0; }
-    // Every object, list by list.
-    std::vector<ObjRef> objects() const;
-    void UpdateChainEnds(const ModelData &store);
-
-    const std::vector<List> &lists() const { return m_lists; }
-    int32_t kindMask() const { return m_kindMask; }
-    int32_t heldKind() const { return m_heldKind; }
-    int32_t chainCount() const { return m_chainCount; }
-    int32_t firstKeyPoint() const { return m_firstKeyPoint; } // 0-based, -1 none
-    int32_t lastKeyPoint() const { return m_lastKeyPoint; }
-
-private:
-    std::vector<List> m_lists;
-    int32_t m_kindMask = 31;
-    int32_t m_heldKind = kHeldNothing;
-    int32_t m_chainCount = 0;
-    int32_t m_firstKeyPoint = -1;
-    int32_t m_lastKeyPoint = -1;
-};
-
 // The line group of a load: the same chain building on one list.
 bool lineGroupAdd(const ModelData &store, C2DQLoad &group, const ObjRef *obj);
 void lineGroupUpdateChainEnds(const ModelData &store, C2DQLoad &group);
@@ -72,8 +37,5 @@ void writeLineGroupRecord(const C2DQLoad &group, std::vector<uint8_t> &out);
 // is not a live key point or segment of the store.
 bool readLineGroupRecord(const ModelData &store, const uint8_t *data, std::size_t size,
                          C2DQLoad &group, std::size_t &consumed);
-
-// Empties target, then appends every object of source in order.
-void CopyObjectList(std::vector<ObjRef> &target, const std::vector<ObjRef> &source);
 
 } // namespace kx::pre

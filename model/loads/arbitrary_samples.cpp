@@ -24,7 +24,7 @@ std::vector<ArbitrarySample> arbitrarySamples(const pre::ModelData &st,
     pre::FPoint a = st.KeyPointTable[ka].point(), b = st.KeyPointTable[kb].point();
     if (rec.segment < 0)
         std::swap(a, b);
-    const int n = std::clamp<int>(rec.pointCount, 0, pre::kArbitraryLoadPoints);
+    const int n = std::clamp<int>(rec.pointCount, 0, kx::kArbitraryLoadPoints);
     std::vector<ArbitrarySample> out;
     if (n == 0)
         return out;

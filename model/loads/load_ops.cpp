@@ -10,8 +10,8 @@
 
 namespace kx::loads {
 namespace L = layout;
-using modelfile::ByteReader;
-using modelfile::ByteWriter;
+using kx::ByteReader;
+using kx::ByteWriter;
 
 namespace {
 
@@ -197,20 +197,10 @@ void WriteLoadList(ByteWriter &out, const C2DQLoadList &list)
     out.u32(static_cast<std::uint32_t>(list.loads.size()));
     for (const C2DQLoad &l : list.loads) {
         out.u32(static_cast<std::uint32_t>(L::loadLength(l.objects.size(), l.values.size())));
-        out.u32(static_cast<std::uint32_t>(L::chainLength(l.objects.size())));
-        out.i32(l.reserved1);
-        out.i32(l.reserved2);
-        out.i32(l.reserved3);
-        out.i32(l.firstKeyPoint);
-        out.i32(l.lastKeyPoint);
-        out.i32(l.kindMask);
-        out.i32(l.heldKind);
-        out.i32(l.reserved4);
-        out.u32(static_cast<std::uint32_t>(l.objects.size()));
-        for (const pre::ObjRef &o : l.objects) {
-            out.i32(o.kind);
-            out.i32(o.index);
-        }
+        // The chain in the line group's own record, as the reader takes it back.
+        std::vector<std::uint8_t> chain;
+        pre::writeLineGroupRecord(l, chain);
+        out.bytes(chain.data(), chain.size());
         out.i32(l.setting1);
         out.i32(l.setting2);
         out.f64(l.setting3);

@@ -3,8 +3,8 @@
 // model store): shapes, values along a chain, splitting per segment, the stored load-list record,
 // the conversion of old load tables and the load records of the solver input.
 
-#include "model/file/byte_io.h"
 #include "model/model_data.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <string>
 #include <vector>
@@ -58,11 +58,11 @@ C2DQLoad makeChainLoad(const pre::ModelData &store, const std::vector<int> &segm
 std::vector<C2DQLoad> SplitLoadPerSegment(const pre::ModelData &store, const C2DQLoad &load);
 
 // The load-list record of "2DQ.EXT" (without the tags).
-void WriteLoadList(modelfile::ByteWriter &out, const C2DQLoadList &list);
+void WriteLoadList(kx::ByteWriter &out, const C2DQLoadList &list);
 // Replaces `list` by the record at the reader's position and leaves the reader after it.
 // Counts, lengths and indices are checked against the bytes and the store's tables: a damaged
 // record is a FormatError. Chain entries other than key points and segments are skipped.
-void ReadLoadList(modelfile::ByteReader &in, C2DQLoadList &list, const pre::ModelData &store);
+void ReadLoadList(kx::ByteReader &in, C2DQLoadList &list, const pre::ModelData &store);
 
 // Turns the old point and segment load tables (from the solver input) into list loads.
 void ConvertOldLoadTables(pre::ModelData &store);

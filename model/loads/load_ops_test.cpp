@@ -12,10 +12,10 @@
 
 namespace kx::loads {
 namespace {
-using modelfile::ByteReader;
-using modelfile::Bytes;
-using modelfile::ByteWriter;
-using modelfile::FormatError;
+using kx::ByteReader;
+using kx::Bytes;
+using kx::ByteWriter;
+using kx::FormatError;
 
 constexpr double kTol = 1e-12;
 constexpr float kFloatTol = 1e-5f;

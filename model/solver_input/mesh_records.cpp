@@ -175,7 +175,7 @@ std::vector<ElementValues> markedElements(const ModelData &st, int tableElements
         const std::set<int> openSet(open.list.begin(), open.list.end());
         for (auto &e : el) {
             const int t = std::abs(e[msh::kElementType]);
-            if (t < msh::kTypeQuad8 || t > msh::kTypeWire || e[0] < 0)
+            if (t < etype::Quad8 || t > etype::Bolt || e[0] < 0)
                 continue;
             for (int k = 0; k < nodesOfType(t); ++k)
                 if (openSet.count(std::abs(e[k]))) {
@@ -209,7 +209,7 @@ void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int ste
             rec[1] = std::int16_t(sg.nodeChain[2 * j + 1]);
             rec[2] = std::int16_t(sg.nodeChain[2 * j + 2]);
             rec[msh::kElementMaterial] = memberSet(sg);
-            rec[msh::kElementType] = msh::kTypeWire;
+            rec[msh::kElementType] = etype::Bolt;
             out.i16Record(rec);
         }
     }
@@ -230,7 +230,7 @@ void WriteElementAndNodeRecords(MeshRecordCursor &out, MeshImage &image, int ste
                         (j == 2 * sg.divisionCount - 1 && pinned(sg.endKeyPoint))))
                 rec[2] = -1;
             rec[msh::kElementMaterial] = memberSet(sg);
-            rec[msh::kElementType] = msh::kTypeBeam;
+            rec[msh::kElementType] = etype::Beam;
             out.i16Record(rec);
         }
     }

@@ -94,22 +94,6 @@ SolverView toSolverView(const ViewTransform &v)
     s.scale = v.scale;
     return s;
 }
-ViewTransform toViewTransform(const SolverView &s)
-{
-    ViewTransform v;
-    v.originX = s.originX;
-    v.originY = s.originY;
-    v.height = 0;
-    v.width = 0;
-    v.scale = s.scale;
-    v.grid1[0] = s.grid1;
-    v.grid1[1] = s.grid2;
-    v.grid2[0] = s.grid3;
-    v.grid2[1] = s.grid4;
-    v.gridSpacingX = s.spacingX;
-    v.gridSpacingY = s.spacingY;
-    return v;
-}
 
 dat::ViewRecord toViewRecord(const SolverView &s)
 {

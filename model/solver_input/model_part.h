@@ -22,9 +22,8 @@ struct SolverView
     bool operator==(const SolverView &) const = default;
 };
 
-// The stored fields of a window's view and back (height, width and the grid flag stay 0).
+// The stored fields of a window's view (height, width and the grid flag are not stored).
 SolverView toSolverView(const ViewTransform &v);
-ViewTransform toViewTransform(const SolverView &s);
 // The view record as the model part stores it (origins in 16 bits) and back.
 dat::ViewRecord toViewRecord(const SolverView &s);
 SolverView toSolverView(const dat::ViewRecord &r);

@@ -17,8 +17,8 @@
 
 namespace kx::pre {
 namespace {
-using modelfile::ByteReader;
-using modelfile::Bytes;
+using kx::ByteReader;
+using kx::Bytes;
 
 constexpr float kExact = 0.0f;
 constexpr float kTight = 1e-5f;
@@ -92,7 +92,7 @@ TEST(SolverInput, BeamSegmentGivesTwoElementsPerDivisionAndOneGroup)
     for (int j = 0; j < 6; ++j) {
         EXPECT_EQ(w.value(45 + j, 0), j + 1);
         EXPECT_EQ(w.value(45 + j, 1), j + 2);
-        EXPECT_EQ(std::abs(w.value(45 + j, 9)), msh::kTypeBeam);
+        EXPECT_EQ(std::abs(w.value(45 + j, 9)), etype::Beam);
     }
     const int groups = w.word(1, msh::kDirGroups);
     EXPECT_EQ(w.fword(groups + 1, 0), 2.0f);

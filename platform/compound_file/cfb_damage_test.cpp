@@ -3,8 +3,8 @@
 #include "platform/compound_file/cfb_layout.h"
 #include "platform/compound_file/cfb_peek.h"
 #include "platform/compound_file/compound_file.h"
-#include "platform/compound_file/compound_file_testing.h"
 #include "platform/compound_file/testing/cfb_test_support.h"
+#include "platform/files/atomic_replace.h"
 
 #include <gtest/gtest.h>
 
@@ -330,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, Version4EntryDamage, ::testing::ValuesIn(kEntr
 struct Fault
 {
     const char *what;
-    testing::SaveFault fault;
+    platform::testing::ReplaceFault fault;
     std::uint64_t afterBytes;
 };
 
@@ -342,7 +342,10 @@ void PrintTo(const Fault &f, std::ostream *os)
 class FailedSaveTest : public ::testing::TestWithParam<Fault>
 {
 protected:
-    void TearDown() override { testing::injectSaveFault(testing::SaveFault::None); }
+    void TearDown() override
+    {
+        platform::testing::injectReplaceFault(platform::testing::ReplaceFault::None);
+    }
 
     std::vector<std::string> listing() const
     {
@@ -369,7 +372,7 @@ TEST_P(FailedSaveTest, LeavesTheOldFileIntactAndReportsFailure)
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgOpenStorage(m_file, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, root), S_OK);
     ASSERT_EQ(putStream(*root, "Quiva.RST", pattern(300000, 2)), S_OK);
-    testing::injectSaveFault(GetParam().fault, GetParam().afterBytes);
+    platform::testing::injectReplaceFault(GetParam().fault, GetParam().afterBytes);
     EXPECT_TRUE(Failed(root->Commit()));
     EXPECT_EQ(readFileBytes(m_file), before);
     EXPECT_EQ(listing(), std::vector<std::string>{"model.pmxl"}); // no temporary left behind
@@ -393,16 +396,16 @@ TEST_P(FailedSaveTest, ReplacingAFileKeepsTheOldOneWhenTheSaveFails)
     std::shared_ptr<Storage> root;
     ASSERT_EQ(StgCreateDocfile(m_file, kWrite, root), S_OK);
     ASSERT_EQ(putStream(*root, "new", pattern(100000, 2)), S_OK);
-    testing::injectSaveFault(GetParam().fault, GetParam().afterBytes);
+    platform::testing::injectReplaceFault(GetParam().fault, GetParam().afterBytes);
     EXPECT_TRUE(Failed(root->Commit()));
     EXPECT_EQ(readFileBytes(m_file), before);
 }
 
 const Fault kFaults[] = {
-    {"first write", testing::SaveFault::WriteError, 0},
-    {"write midway", testing::SaveFault::WriteError, 70000},
-    {"sync", testing::SaveFault::SyncError, 0},
-    {"rename", testing::SaveFault::RenameError, 0},
+    {"first write", platform::testing::ReplaceFault::WriteError, 0},
+    {"write midway", platform::testing::ReplaceFault::WriteError, 70000},
+    {"sync", platform::testing::ReplaceFault::SyncError, 0},
+    {"rename", platform::testing::ReplaceFault::RenameError, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, FailedSaveTest, ::testing::ValuesIn(kFaults),
@@ -482,7 +485,7 @@ TEST(FailedSaveTest2, AFolderThatCannotBeWrittenFailsTheCommit)
     ASSERT_EQ(root->Commit(), S_OK);
     const Bytes before = readFileBytes(file);
     ASSERT_EQ(putStream(*root, "x", pattern(10, 1)), S_OK);
-    testing::injectSaveFault(testing::SaveFault::CreateError);
+    platform::testing::injectReplaceFault(platform::testing::ReplaceFault::CreateError);
     EXPECT_EQ(root->Commit(), STG_E_ACCESSDENIED);
     EXPECT_EQ(readFileBytes(file), before);
     EXPECT_EQ(root->Commit(), S_OK); // the edit is kept for the next try

@@ -235,11 +235,6 @@ Storage::~Storage()
     --m_node->openCount;
 }
 
-bool Storage::isRoot() const
-{
-    return m_node->root;
-}
-
 HRESULT Storage::CreateStream(std::string_view name, std::uint32_t mode,
                               std::shared_ptr<Stream> &out)
 {
@@ -475,17 +470,6 @@ HRESULT Storage::MoveElementTo(std::string_view name, Storage &dest, std::string
         m_doc->dirty = true;
     }
     dest.m_doc->dirty = true;
-    return S_OK;
-}
-
-HRESULT Storage::SetClass(const Clsid &clsid)
-{
-    if (m_node->removed)
-        return STG_E_REVERTED;
-    if (!canWrite(m_mode))
-        return STG_E_ACCESSDENIED;
-    m_node->clsid = clsid;
-    m_doc->dirty = true;
     return S_OK;
 }
 

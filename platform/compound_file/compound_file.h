@@ -92,7 +92,6 @@ public:
     [[nodiscard]] HRESULT MoveElementTo(std::string_view name, Storage &dest,
                                         std::string_view newName, std::uint32_t flags);
 
-    [[nodiscard]] HRESULT SetClass(const Clsid &clsid);
     [[nodiscard]] HRESULT Stat(StatStg &out) const;
 
     // On the root: writes the file (see above). On a nested storage: S_OK, nothing to do.
@@ -119,8 +118,6 @@ public:
     // into the file read (valid while this storage lives) instead of a copy. Empty optional when
     // there is no such stream or its bytes are scattered (read it with Read then).
     std::optional<std::span<const std::byte>> streamView(std::u16string_view name) const;
-
-    bool isRoot() const;
 
     Storage(std::shared_ptr<cfb::Document> doc, cfb::Node *node, std::uint32_t mode);
 

@@ -3,8 +3,8 @@
 // never dies with a signal, and never replaces what it may not.
 
 #include "platform/compound_file/compound_file.h"
-#include "platform/compound_file/compound_file_testing.h"
 #include "platform/compound_file/testing/cfb_test_support.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/regular_file.h"
 
 #include <gtest/gtest.h>
@@ -273,7 +273,8 @@ TEST(FailedStore, IsNotRetriedWhenTheLastHandleGoes)
     ASSERT_EQ(root->Commit(), S_OK);
     const auto before = readFileBytes(file);
     ASSERT_EQ(putStream(*root, "x", pattern(100000, 1)), S_OK);
-    testing::injectSaveFault(testing::SaveFault::WriteError, 1000); // the disk is full
+    platform::testing::injectReplaceFault(platform::testing::ReplaceFault::WriteError,
+                                          1000); // the disk is full
     EXPECT_TRUE(Failed(root->Commit()));
     root.reset(); // the fault fired once: a second store would succeed and change the file
     EXPECT_EQ(readFileBytes(file), before);

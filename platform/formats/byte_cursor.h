@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +24,17 @@ public:
 };
 
 using Bytes = std::vector<std::uint8_t>;
+// Bytes read elsewhere (a stream inside a file held in memory), looked at without a copy.
+using ByteView = std::span<const std::uint8_t>;
+
+// The 16-bit value a stream begins with (version and layout streams); none when the stream is
+// missing or shorter than two bytes.
+inline std::optional<std::uint16_t> leadingLe16(const std::optional<Bytes> &stream)
+{
+    if (!stream || stream->size() < 2)
+        return std::nullopt;
+    return readLe16(*stream, 0);
+}
 
 class ByteWriter
 {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kx {
 namespace {
 
@@ -96,6 +98,22 @@ TEST(ByteCursor, ReadsPastTheEndAreFormatErrorsNamingTheInput)
     ByteReader r(b, "x");
     r.seek(3); // the end itself is a valid position
     EXPECT_TRUE(r.atEnd());
+}
+
+TEST(LeadingLe16, TheFirstTwoBytesOfAStreamOrNone)
+{
+    const struct
+    {
+        const char *what;
+        std::optional<Bytes> stream;
+        std::optional<std::uint16_t> value;
+    } cases[] = {
+        {"no stream", std::nullopt, std::nullopt},  {"empty", Bytes{}, std::nullopt},
+        {"one byte", Bytes{7}, std::nullopt},       {"low byte first", Bytes{0x34, 0x12}, 0x1234},
+        {"the rest ignored", Bytes{1, 0, 9, 9}, 1}, {"high bit kept", Bytes{0xFE, 0xFF}, 0xFFFE},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(leadingLe16(c.stream), c.value) << c.what;
 }
 
 } // namespace

@@ -59,6 +59,16 @@ inline double readLeDouble(std::span<const std::byte> b, std::size_t at)
     return std::bit_cast<double>(readLe64(b, at));
 }
 
+// Signed 16- and 32-bit values (two's complement), as the solver's files and records hold them.
+inline std::int16_t readLeInt16(std::span<const std::byte> b, std::size_t at)
+{
+    return static_cast<std::int16_t>(readLe16(b, at));
+}
+inline std::int32_t readLeInt32(std::span<const std::byte> b, std::size_t at)
+{
+    return static_cast<std::int32_t>(readLe32(b, at));
+}
+
 inline void writeLe16(std::span<std::byte> b, std::size_t at, std::uint16_t v)
 {
     le_internal::store(le_internal::at(b, at), 2, v);
@@ -78,6 +88,14 @@ inline void writeLeFloat(std::span<std::byte> b, std::size_t at, float v)
 inline void writeLeDouble(std::span<std::byte> b, std::size_t at, double v)
 {
     writeLe64(b, at, std::bit_cast<std::uint64_t>(v));
+}
+inline void writeLeInt16(std::span<std::byte> b, std::size_t at, std::int16_t v)
+{
+    writeLe16(b, at, static_cast<std::uint16_t>(v));
+}
+inline void writeLeInt32(std::span<std::byte> b, std::size_t at, std::int32_t v)
+{
+    writeLe32(b, at, static_cast<std::uint32_t>(v));
 }
 
 // The same on buffers of unsigned bytes (records kept as std::uint8_t arrays and vectors).

@@ -6,6 +6,8 @@
 // byte 40 × r (a reader with records counted from 1 adds 1). Values are little-endian: i16/u16
 // 2 bytes, i32 and f32 4 bytes, no separators.
 
+#include "platform/formats/store_capacities.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -90,13 +92,7 @@ inline constexpr float kGroupWire = 4.0f;
 inline constexpr float kGroupContact = 5.0f;
 inline constexpr float kGroupBeam = 6.0f;
 
-// Element types.
-inline constexpr int kTypeQuad8 = 1;
-inline constexpr int kTypeTri6 = 2;
-inline constexpr int kTypeInfinite5 = 3;
-inline constexpr int kTypeWire = 4;
-inline constexpr int kTypeContact = 5;
-inline constexpr int kTypeBeam = 6;
+// Element types: etype:: of store_capacities.h.
 
 // Largest exact float offset: beyond it a step start would be read back rounded.
 inline constexpr std::uint32_t kMaxExactOffset = 16777216u;

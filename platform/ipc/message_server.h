@@ -38,7 +38,6 @@ public:
     void close();
 
     WindowHandle handle() const { return m_handle; }
-    bool isBound() const { return m_listenFd >= 0; }
 
 private:
     struct Connection

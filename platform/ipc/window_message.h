@@ -30,9 +30,6 @@ int32_t SendMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lPa
 // Queues the message without waiting; returns false when nobody holds the handle.
 bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam);
 
-// True when some process of this user holds the handle.
-bool IsWindow(WindowHandle hwnd);
-
 struct MessageRecord;
 class SharedChannel;
 

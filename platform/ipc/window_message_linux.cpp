@@ -245,14 +245,6 @@ bool PostMessage(WindowHandle hwnd, uint32_t msg, int32_t wParam, int32_t lParam
     return transmit(hwnd, {msg, wParam, lParam, false}, nullptr);
 }
 
-bool IsWindow(WindowHandle hwnd)
-{
-    if (hwnd == 0 || hwnd > MaxHandle)
-        return false;
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return connectionFor(hwnd, false).reachable();
-}
-
 void resetConnections()
 {
     std::lock_guard<std::mutex> lock(g_mutex);

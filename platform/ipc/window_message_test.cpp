@@ -57,7 +57,6 @@ TEST(WindowMessage, SendBringsBackTheHandlersReply)
     const WindowHandle h = server.handle();
     ASSERT_GE(h, 1u);
     ASSERT_LE(h, MaxHandle);
-    EXPECT_TRUE(IsWindow(h));
     EXPECT_EQ(SendMessage(h, 0x8B1, 100, 0), 0x8B1 + 100);
     EXPECT_EQ(SendMessage(h, 0x8B8, -5, 70000), 0x8B8 - 5 + 70000); // signs and 32 bits kept
     ASSERT_EQ(rec.seen().size(), 2u);
@@ -94,7 +93,6 @@ TEST(WindowMessage, NobodyHoldingTheHandleGivesZero)
     }
     // The cached connection of a closed window answers 0, and so does a fresh attempt.
     EXPECT_EQ(SendMessage(gone, 1, 0, 0), 0);
-    EXPECT_FALSE(IsWindow(gone));
 }
 
 TEST(WindowMessage, AHandleHasOneHolder)

@@ -145,13 +145,6 @@ std::string utf8ToCp932(std::string_view text, std::size_t *unmappable)
     return out;
 }
 
-bool isCp932Encodable(std::string_view text)
-{
-    std::size_t bad = 0;
-    utf8ToCp932(text, &bad);
-    return bad == 0;
-}
-
 bool isValidUtf8(std::string_view bytes)
 {
     std::size_t i = 0;

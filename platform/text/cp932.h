@@ -26,9 +26,6 @@ std::string cp932ToUtf8(std::string_view bytes);
 // `unmappable`; so are bytes of the text that are not valid UTF-8 (each becomes '?').
 std::string utf8ToCp932(std::string_view text, std::size_t *unmappable = nullptr);
 
-// True when every character of the text has a CP932 form (raw-byte code points count).
-bool isCp932Encodable(std::string_view text);
-
 // True when the bytes are well-formed UTF-8.
 bool isValidUtf8(std::string_view bytes);
 

@@ -106,7 +106,6 @@ TEST(Cp932Encode, CharactersWithoutCp932FormAreCounted)
         std::size_t bad = 99;
         EXPECT_EQ(utf8ToCp932(c.utf8, &bad), c.cp932) << c.utf8;
         EXPECT_EQ(bad, c.unmappable) << c.utf8;
-        EXPECT_EQ(isCp932Encodable(c.utf8), c.unmappable == 0) << c.utf8;
     }
 }
 

@@ -119,17 +119,6 @@ std::string formatC(const char *format, ...)
     return s;
 }
 
-int scanC(const char *text, const char *format, ...)
-{
-    std::string fmt = stripFarPrefix(format);
-    CLocaleScope scope;
-    va_list args;
-    va_start(args, format);
-    int n = std::vsscanf(text, fmt.c_str(), args);
-    va_end(args);
-    return n;
-}
-
 bool NumberFormat::isFloating() const
 {
     return std::string_view("eEfFgG").find(conversion) != std::string_view::npos;

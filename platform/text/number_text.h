@@ -38,9 +38,6 @@ std::string stripFarPrefix(std::string_view format);
 std::string formatC(const char *format, ...);
 std::string vformatC(const char *format, va_list args);
 
-// sscanf under the C locale, far prefix stripped. Returns what sscanf returns.
-int scanC(const char *text, const char *format, ...);
-
 // One printf conversion with its flags, width and precision, taken apart and checked so that a
 // format read from outside cannot reach printf with a conversion that its argument lacks.
 struct NumberFormat

@@ -93,11 +93,6 @@ TEST(NumberText, SameTextUnderACommaDecimalLocale)
     EXPECT_EQ(c1, "1.25 5.000000e-01 7");
     EXPECT_EQ(parseDouble("2.75", parsed), 4u);
     EXPECT_DOUBLE_EQ(parsed, 2.75);
-    float f = 0;
-    int n = 0;
-    EXPECT_EQ(scanC("3.5 12", "%f %Fd", &f, &n), 2);
-    EXPECT_FLOAT_EQ(f, 3.5f);
-    EXPECT_EQ(n, 12);
     // The comma is no decimal point in files.
     EXPECT_EQ(parseDouble("2,75", parsed), 1u);
     EXPECT_NEAR(parsed, 2.0, ExactTolerance);
@@ -112,10 +107,6 @@ TEST(NumberText, FarPrefixIsStripped)
     };
     for (const auto &[in, out] : cases)
         EXPECT_EQ(stripFarPrefix(in), out) << in;
-    // glibc would read "%Fd" as a float conversion; stripped, the integer comes back.
-    int v = 0;
-    EXPECT_EQ(scanC("42", "%Fd", &v), 1);
-    EXPECT_EQ(v, 42);
 }
 
 TEST(NumberText, FormatsThatAreNoSingleNumberAreRefused)

@@ -10,7 +10,7 @@
 
 namespace kx::post {
 
-using modelfile::ByteReader;
+using kx::ByteReader;
 
 namespace {
 
@@ -54,7 +54,7 @@ DistributedLoad distributedLoad(const dat::ArbitraryLoadHead &head,
     DistributedLoad d;
     d.segment = head.segment;
     d.pointCount = head.points;
-    for (std::size_t k = 0; k < points.size() && k < std::size_t(kMaxDistributedPoints); ++k) {
+    for (std::size_t k = 0; k < points.size() && k < std::size_t(kArbitraryLoadPoints); ++k) {
         d.values[0][k] = points[k].x;
         d.values[1][k] = points[k].y;
         d.values[2][k] = points[k].v1;
@@ -88,7 +88,7 @@ void readLoadTables(modelfile::DatValues &src, PostModel &m)
     for (DistributedLoad &d : m.distributedLoads) {
         dat::ArbitraryLoadHead head;
         visit(src, head);
-        checkCount(head.points, kMaxDistributedPoints, "distributed load point");
+        checkCount(head.points, kArbitraryLoadPoints, "distributed load point");
         std::vector<dat::ArbitraryPoint> points(static_cast<std::size_t>(head.points));
         for (dat::ArbitraryPoint &p : points)
             visit(src, p);
@@ -268,11 +268,11 @@ void ReadModel(PostModel &m, const ModelInputs &in)
     lim.chainNodes = kMaxDivisionNodes;
     lim.circles = kMaxCircles;
     lim.regions = kMaxRegions;
-    lim.loopEntries = kMaxLoopEntries;
+    lim.loopEntries = kLoopCapacity;
     lim.pointConditions = m.limits.points;
     lim.surfaceConditions = m.limits.surfaces;
     lim.arbitraryLoads = m.limits.distributed;
-    lim.arbitraryPoints = kMaxDistributedPoints;
+    lim.arbitraryPoints = kArbitraryLoadPoints;
     lim.groups = kMaxChains;
     lim.groupMembers = kMaxChainSegments;
     // Plain data sets carry the oldest layout.
@@ -474,15 +474,6 @@ void ReadModel(PostModel &m, const ModelInputs &in)
         readStepSegmentObjects(m, in.root.get());
         readSegmentFlags(m, in.root.get());
     }
-}
-
-int CountWireElements(const PostModel &m)
-{
-    int n = 0;
-    for (const Segment &s : m.segments)
-        if (s.useCount == 0 && s.memberKind == dat::kMemberWire && s.divisions > 0)
-            n += s.divisions;
-    return n;
 }
 
 } // namespace kx::post

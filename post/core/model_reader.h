@@ -4,8 +4,8 @@
 // "Quiva.MSH". Every count is checked against the model's capacities and every read against
 // the bytes that exist; a file that fails either is refused as a whole.
 
-#include "model/file/byte_io.h"
 #include "model/file/step_block.h"
+#include "platform/formats/byte_cursor.h"
 #include "post/core/post_model.h"
 
 #include <memory>
@@ -18,8 +18,8 @@ class Storage;
 
 namespace kx::post {
 
-using modelfile::Bytes;
-using modelfile::FormatError;
+using kx::Bytes;
+using kx::FormatError;
 
 using modelfile::SourceValue;
 
@@ -55,8 +55,5 @@ void ReadModel(PostModel &model, const ModelInputs &in);
 
 // Element table (`count` records) and node coordinates of the shown step. Throws FormatError.
 void readElementTable(PostModel &model, const Bytes &msh, int count);
-
-// Wire elements: the divisions of the free (unused) wire segments.
-int CountWireElements(const PostModel &model);
 
 } // namespace kx::post

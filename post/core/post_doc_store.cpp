@@ -9,7 +9,7 @@
 
 namespace kx::post {
 
-using modelfile::Bytes;
+using kx::Bytes;
 using modelfile::StorageFailure;
 
 namespace {

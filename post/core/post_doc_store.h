@@ -5,8 +5,8 @@
 // storage "PrnOleDoc.POST". Opening a model restores both; the save command writes both into a
 // model file of the user's choice.
 
-#include "model/file/byte_io.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <string>
 
@@ -42,14 +42,14 @@ public:
     int SaveOleDoc(Storage &target, const std::string &element);
 
     // The page's document image, emptied by every open of a new file.
-    modelfile::Bytes &image() { return m_image; }
-    const modelfile::Bytes &image() const { return m_image; }
+    kx::Bytes &image() { return m_image; }
+    const kx::Bytes &image() const { return m_image; }
 
 private:
     std::string m_folder;
     std::string m_path;
     std::string m_temp;
-    modelfile::Bytes m_image;
+    kx::Bytes m_image;
 };
 
 // Writes the image and the page's items into `target`; 0 (nothing written) for an empty image.

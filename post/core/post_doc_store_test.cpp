@@ -17,7 +17,7 @@
 namespace kx::post {
 namespace {
 
-using modelfile::Bytes;
+using kx::Bytes;
 using testing_support::TempDir;
 using testing_support::operator<<;
 

@@ -4,6 +4,8 @@
 // ranges). One object, loaded in place; every table has the capacity the result windows rely
 // on, and the readers refuse a file whose counts exceed it.
 
+#include "platform/formats/store_capacities.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -11,38 +13,19 @@
 
 namespace kx::post {
 
-// Capacities of the tables.
-inline constexpr int kMaxNodes = 12000;
-inline constexpr int kMaxElements = 4000;
-inline constexpr int kMaxKeyPoints = 1400;
-inline constexpr int kMaxSegments = 2000;
-inline constexpr int kMaxRegions = 1000;
-inline constexpr int kMaxCircles = 800;
-inline constexpr int kMaxEllipses = 800;
-inline constexpr int kMaxMaterials = 120;
-inline constexpr int kMaxLoopEntries = 20;    // segments in one region loop
+// Capacities of the tables beside the store's (platform/formats/store_capacities.h).
 inline constexpr int kMaxDivisionNodes = 201; // 2 n + 1 nodes along one segment
 inline constexpr int kMaxChains = 200;
 inline constexpr int kMaxChainSegments = 200;
-inline constexpr int kMaxDistributedPoints = 10;
-// Condition tables (the defaults of the limits the application reads at start).
-inline constexpr int kDefaultPointLimit = 80;    // point restraints, point loads
-inline constexpr int kDefaultSurfaceLimit = 240; // surface restraints, segment loads
+// The post-processor's default of the distributed load table's limit (M_x).
 inline constexpr int kDefaultDistributedLimit = 21;
 
 inline constexpr int kComponents = 10; // of a Gauss-point or node result record
 inline constexpr int kGaussSlots = 4;  // records per continuum element (4e + k)
 inline constexpr float kReferenceLength = 33.0f;
 
-// Element types of the element table.
-enum ElementType : int {
-    Quad8 = 1,
-    Tri6 = 2,
-    Infinite5 = 3,
-    Bolt = 4,
-    Joint = 5,
-    Beam = 6,
-};
+// The element type codes by their plain names, as the readers and windows compare them.
+using namespace kx::etype;
 // Gauss points per element type (index type - 1); 0 for an unknown type.
 int gaussPointsOfType(int type);
 // Nodes per element type in the node rows (8, 6, 5 for types 1-3, else 0).
@@ -128,7 +111,7 @@ struct DistributedLoad
 {
     std::int16_t segment = 0;
     std::int16_t pointCount = 0;
-    std::array<std::array<float, kMaxDistributedPoints>, 4> values{};
+    std::array<std::array<float, kArbitraryLoadPoints>, 4> values{};
 };
 
 struct MemberChain
@@ -165,8 +148,8 @@ const std::array<Rgb, kColourEntries> &defaultColourTable();
 
 struct Limits
 {
-    int points = kDefaultPointLimit;
-    int surfaces = kDefaultSurfaceLimit;
+    int points = kDefaultM0;   // point restraints, point loads
+    int surfaces = kDefaultM1; // surface restraints, segment loads
     int distributed = kDefaultDistributedLimit;
 };
 

@@ -1,11 +1,13 @@
 #include "post/core/result_loader.h"
 
 #include "library/host/host.h"
+#include "library/utilities/path_utils.h"
 #include "model/file/model_file_layout.h"
 #include "model/file/model_version.h"
 #include "model/file/storage_access.h"
 #include "platform/compound_file/compound_file.h"
 #include "platform/files/regular_file.h"
+#include "platform/formats/byte_cursor.h"
 #include "platform/formats/solver_input_layout.h"
 #include "post/core/derived_values.h"
 #include "post/core/model_reader.h"
@@ -19,7 +21,7 @@ namespace kx::post {
 
 namespace layout = modelfile::layout;
 namespace mshl = kx::msh;
-using modelfile::Bytes;
+using kx::Bytes;
 
 namespace {
 
@@ -34,12 +36,7 @@ std::optional<Bytes> readFile(const std::string &path)
 
 std::string withExtension(const std::string &path, const char *ext)
 {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash)
-                                 ? path.substr(0, dot)
-                                 : path;
-    return base + ext;
+    return path.substr(0, path.size() - GetPathExt(path).size()) + ext;
 }
 
 // Files of a plain data set copied from the old systems may carry their extensions in either case.
@@ -66,10 +63,8 @@ void resetModel(PostModel &model)
 
 std::int16_t smallStream(Storage &root, const char *name, std::int16_t fallback)
 {
-    const auto b = modelfile::readStream(root, name, name);
-    if (!b || b->size() < 2)
-        return fallback;
-    return std::int16_t((*b)[0] | ((*b)[1] << 8));
+    const std::optional<std::uint16_t> v = leadingLe16(modelfile::readStream(root, name, name));
+    return v ? std::int16_t(*v) : fallback;
 }
 
 // The rest of a load once the inputs are open and the first step is known to be analysed.
@@ -96,7 +91,7 @@ LoadOutcome loadInputs(PostModel &model, const ModelInputs &in, const LoadOption
             for (int i = 0; i < model.materialCount; ++i) {
                 const auto b = modelfile::readStream(*ext, "DataEntry.No" + std::to_string(i), "");
                 if (b && b->size() >= 4)
-                    model.materialOrder[std::size_t(i)] = std::int16_t((*b)[0] | ((*b)[1] << 8));
+                    model.materialOrder[std::size_t(i)] = std::int16_t(readLe16(*b, 0));
             }
         } catch (const modelfile::StorageFailure &) {
             return refuse(model, msg::DamagedModel);

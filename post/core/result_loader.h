@@ -52,15 +52,14 @@ LoadOutcome LoadResultFile(PostModel &model, const std::string &path,
 // detection gives it for a file), or the three files of a plain data set.
 LoadOutcome loadCompoundBytes(PostModel &model, std::span<const std::byte> file,
                               std::uint32_t formatVersion, const LoadOptions &options = {});
-LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, modelfile::Bytes dat,
-                           modelfile::Bytes msh, modelfile::Bytes rst, bool hasResults = true,
-                           const LoadOptions &options = {});
+LoadOutcome loadPlainBytes(PostModel &model, FileKind kind, kx::Bytes dat, kx::Bytes msh,
+                           kx::Bytes rst, bool hasResults = true, const LoadOptions &options = {});
 
 // Switches between stress and strain values: rereads the Gauss-point records of the shown step
 // and recomputes the node values and ranges. Returns false (message 1601) when the read fails.
 bool changeResultMode(PostModel &model, ResultMode mode);
 
 // Number of the consecutive analysed steps from step 1 in the mesh data (status -33 or 1).
-int countAnalysedSteps(const modelfile::Bytes &msh, int stepCount);
+int countAnalysedSteps(const kx::Bytes &msh, int stepCount);
 
 } // namespace kx::post

@@ -32,7 +32,7 @@
 namespace kx::post {
 namespace {
 
-using modelfile::Bytes;
+using kx::Bytes;
 using namespace post::testing;
 
 void putI16(Bytes &b, std::size_t at, int v)

@@ -10,7 +10,7 @@
 namespace kx::post {
 
 namespace layout = kx::rst;
-using modelfile::ByteReader;
+using kx::ByteReader;
 
 namespace {
 

@@ -404,12 +404,4 @@ std::vector<WorldPoint> smoothCurvePoints(const std::vector<WorldPoint> &p)
     return out;
 }
 
-std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v)
-{
-    std::vector<ScreenPoint> out;
-    for (const WorldPoint &q : smoothCurvePoints(points))
-        out.push_back({WorldToScreenX(q.x, v), WorldToScreenY(q.y, v)});
-    return out;
-}
-
 } // namespace kx::post

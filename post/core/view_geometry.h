@@ -84,11 +84,9 @@ float EvaluateSpline(const SplineCoefficients &s, float t);
 // that the curve starts at the first control point and ends at the last. Other types leave `w`.
 void BSplineBasis(int spanType, float t, float (&w)[4]);
 
-// The curve SmoothCurve draws, in world coordinates: up to 5 points the points themselves,
+// A smooth curve through the points, in world coordinates: up to 5 points the points themselves,
 // otherwise ten points per B-spline span and the last span's end.
 std::vector<WorldPoint> smoothCurvePoints(const std::vector<WorldPoint> &points);
 using view::ScreenPoint;
-// The polyline of smoothCurvePoints in device coordinates.
-std::vector<ScreenPoint> SmoothCurve(const std::vector<WorldPoint> &points, const ViewTransform &v);
 
 } // namespace kx::post

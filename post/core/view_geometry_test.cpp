@@ -124,12 +124,10 @@ std::vector<WorldPoint> zigzag(int n)
 TEST(SmoothCurve, FewPointsStayAPolyline)
 {
     const auto p = zigzag(5);
-    ViewTransform v;
-    v.height = 100;
-    v.scale = 10;
-    const auto s = SmoothCurve(p, v);
+    const auto s = smoothCurvePoints(p);
     ASSERT_EQ(s.size(), 5u);
-    EXPECT_EQ(s[1], (ScreenPoint{10, 90}));
+    EXPECT_EQ(s[1].x, p[1].x);
+    EXPECT_EQ(s[1].y, p[1].y);
     EXPECT_TRUE(smoothCurvePoints({}).empty());
 }
 

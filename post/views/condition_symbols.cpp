@@ -118,7 +118,7 @@ double largestLoad(const PostModel &m)
         for (float f : s.v)
             l = std::max(l, std::fabs(double(f)));
     for (const DistributedLoad &d : m.distributedLoads)
-        for (int k = 0; k < std::min<int>(d.pointCount, kMaxDistributedPoints); ++k)
+        for (int k = 0; k < std::min<int>(d.pointCount, kArbitraryLoadPoints); ++k)
             l = std::max({l, std::fabs(double(d.values[2][std::size_t(k)])),
                           std::fabs(double(d.values[3][std::size_t(k)]))});
     return l;
@@ -132,7 +132,7 @@ std::vector<std::array<double, 2>> distributedValues(const PostModel &m, const D
                                                      const std::vector<Station> &stations)
 {
     const Segment &g = m.segments[std::size_t(s)];
-    const int n = std::clamp<int>(d.pointCount, 0, kMaxDistributedPoints);
+    const int n = std::clamp<int>(d.pointCount, 0, kArbitraryLoadPoints);
     std::vector<std::array<double, 2>> out(stations.size(), {0.0, 0.0});
     if (n == 0)
         return out;

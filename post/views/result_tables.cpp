@@ -177,12 +177,4 @@ std::vector<GridColumnDesc> resultGridColumns(const std::vector<ResultColumn> &c
     return d;
 }
 
-void fillResultGrid(CGridExCore &grid, const std::vector<ResultColumn> &columns,
-                    std::vector<ResultRecord> rows)
-{
-    grid.SetColumns(resultGridColumns(columns));
-    grid.SetData(rows.data(), int(rows.size()), true);
-    grid.SetStyle(kResultGridStyle);
-}
-
 } // namespace kx::post

@@ -78,8 +78,4 @@ inline constexpr unsigned kResultGridStyle = gxstyle::Tab | gxstyle::CopyHeader 
                                              gxstyle::PrintHeader | gxstyle::PrintPageNumbers |
                                              gxstyle::ReadOnlyCopy;
 
-// Sets `grid` up with the table's columns and a copy of the rows.
-void fillResultGrid(CGridExCore &grid, const std::vector<ResultColumn> &columns,
-                    std::vector<ResultRecord> rows);
-
 } // namespace kx::post

@@ -16,6 +16,15 @@
 namespace kx::post {
 namespace {
 
+// The grid core set up as a result window's table sets it up.
+void fillResultGrid(CGridExCore &grid, const std::vector<ResultColumn> &columns,
+                    std::vector<ResultRecord> rows)
+{
+    grid.SetColumns(resultGridColumns(columns));
+    grid.SetData(rows.data(), int(rows.size()), true);
+    grid.SetStyle(kResultGridStyle);
+}
+
 using testing_support::operator<<;
 
 struct FormatCase

@@ -68,7 +68,7 @@ SelectionSave saveSelectionInto(const std::string &path, const SavedSelection &s
     return SelectionSave::Saved;
 }
 
-modelfile::Bytes writeSelection(const SavedSelection &s)
+kx::Bytes writeSelection(const SavedSelection &s)
 {
     ByteWriter w;
     w.i32(s.kind);
@@ -113,7 +113,7 @@ std::optional<SavedSelection> readSelection(std::span<const std::uint8_t> bytes)
 FoundSelection findSavedSelection(Storage &root)
 {
     FoundSelection f;
-    std::optional<modelfile::Bytes> bytes;
+    std::optional<kx::Bytes> bytes;
     try {
         bytes = modelfile::readStream(root, kSelectionStream, kSelectionStream);
     } catch (const modelfile::StorageFailure &) {
@@ -130,7 +130,7 @@ FoundSelection findSavedSelection(Storage &root)
 }
 
 std::optional<std::vector<Element>> memberElements(const PostModel &m, int type,
-                                                   const modelfile::Bytes *mesh)
+                                                   const kx::Bytes *mesh)
 {
     std::vector<Element> all;
     if (int(m.elements.size()) >= m.elementCount) {

@@ -10,8 +10,8 @@
 // displacements only i32 m and m x {i16 label, f32 x, f32 y}: the first Gauss point of an
 // element holding a node that shares its position with an earlier pick.
 
-#include "model/file/byte_io.h"
 #include "platform/compound_file/compound_file.h"
+#include "platform/formats/byte_cursor.h"
 #include "post/core/post_model.h"
 #include "post/core/view_geometry.h"
 #include "post/views/axis_lines.h"
@@ -53,7 +53,7 @@ struct SavedSelection
     bool operator==(const SavedSelection &) const = default;
 };
 
-modelfile::Bytes writeSelection(const SavedSelection &s);
+kx::Bytes writeSelection(const SavedSelection &s);
 
 // The text of the question before a selection is saved into a model that another program
 // (the pre-processor) has open: "%1" the program.
@@ -88,7 +88,7 @@ inline constexpr int kSelectionDamagedText = 4540;
 // set, whose element table in the model holds the continuum elements only. None when the mesh
 // data cannot be read.
 std::optional<std::vector<Element>> memberElements(const PostModel &m, int type,
-                                                   const modelfile::Bytes *mesh);
+                                                   const kx::Bytes *mesh);
 
 // The points that can be picked, one per candidate index: nodes (node n at n - 1); the two Gauss
 // points of each wire element (n1, n2 the middle node, n3: 0.5773502 P(n1) + 0.4226498 P(n2),

@@ -34,7 +34,7 @@ TEST(SavedSelection, BytesAreLittleEndianInTheirOrder)
     s.kind = kPickDisplacement;
     s.points = {{1, 1.0f, 2.0f}, {2, -0.5f, 0.0f}};
     s.coincident = {{2, 0.25f, 0.125f}};
-    const modelfile::Bytes expected = {
+    const kx::Bytes expected = {
         0x75, 0x0E, 0, 0, 2,    0,    0, 0, 0,    0,    0, 0,           // 3701, n 2, 0
         1,    0,    0, 0, 0x80, 0x3F, 0, 0, 0,    0x40,                 // 1 (1, 2)
         2,    0,    0, 0, 0,    0xBF, 0, 0, 0,    0,                    // 2 (-0.5, 0)
@@ -49,7 +49,7 @@ TEST(SavedSelection, OtherKindsHaveNoCoincidentRecords)
         SavedSelection s;
         s.kind = kind;
         s.points = {{1, 1, 2}, {2, 3, 4}, {3, 5, 6}};
-        const modelfile::Bytes b = writeSelection(s);
+        const kx::Bytes b = writeSelection(s);
         EXPECT_EQ(b.size(), 12u + 3 * 10) << kind;
         EXPECT_EQ(readSelection(b), s) << kind;
     }
@@ -58,31 +58,31 @@ TEST(SavedSelection, OtherKindsHaveNoCoincidentRecords)
 struct DamagedCase
 {
     const char *name;
-    std::function<void(modelfile::Bytes &)> damage;
+    std::function<void(kx::Bytes &)> damage;
 };
 
-void setI32(modelfile::Bytes &b, std::size_t at, std::int32_t v)
+void setI32(kx::Bytes &b, std::size_t at, std::int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + std::size_t(i)] = std::uint8_t(std::uint32_t(v) >> (8 * i));
 }
 
 const DamagedCase kDamaged[] = {
-    {"Empty", [](modelfile::Bytes &b) { b.clear(); }},
-    {"HeaderCut", [](modelfile::Bytes &b) { b.resize(8); }},
-    {"UnknownKind", [](modelfile::Bytes &b) { setI32(b, 0, 1234); }},
-    {"OnePoint", [](modelfile::Bytes &b) { setI32(b, 4, 1); }},
-    {"NegativeCount", [](modelfile::Bytes &b) { setI32(b, 4, -3); }},
-    {"CountAboveCapacity", [](modelfile::Bytes &b) { setI32(b, 4, 100000); }},
-    {"CountBeyondTheStream", [](modelfile::Bytes &b) { setI32(b, 4, 9); }},
-    {"PointsCut", [](modelfile::Bytes &b) { b.resize(12 + 15); }},
-    {"CoincidentCountMissing", [](modelfile::Bytes &b) { b.resize(12 + 30); }},
-    {"CoincidentAboveCapacity", [](modelfile::Bytes &b) { setI32(b, 42, 5000); }},
-    {"CoincidentNegative", [](modelfile::Bytes &b) { setI32(b, 42, -1); }},
-    {"CoincidentBeyondTheStream", [](modelfile::Bytes &b) { setI32(b, 42, 2); }},
-    {"BytesLeftOver", [](modelfile::Bytes &b) { b.push_back(0); }},
-    {"NotANumber", [](modelfile::Bytes &b) { setI32(b, 14, 0x7FC00000); }},
-    {"Infinite", [](modelfile::Bytes &b) { setI32(b, 18, 0x7F800000); }},
+    {"Empty", [](kx::Bytes &b) { b.clear(); }},
+    {"HeaderCut", [](kx::Bytes &b) { b.resize(8); }},
+    {"UnknownKind", [](kx::Bytes &b) { setI32(b, 0, 1234); }},
+    {"OnePoint", [](kx::Bytes &b) { setI32(b, 4, 1); }},
+    {"NegativeCount", [](kx::Bytes &b) { setI32(b, 4, -3); }},
+    {"CountAboveCapacity", [](kx::Bytes &b) { setI32(b, 4, 100000); }},
+    {"CountBeyondTheStream", [](kx::Bytes &b) { setI32(b, 4, 9); }},
+    {"PointsCut", [](kx::Bytes &b) { b.resize(12 + 15); }},
+    {"CoincidentCountMissing", [](kx::Bytes &b) { b.resize(12 + 30); }},
+    {"CoincidentAboveCapacity", [](kx::Bytes &b) { setI32(b, 42, 5000); }},
+    {"CoincidentNegative", [](kx::Bytes &b) { setI32(b, 42, -1); }},
+    {"CoincidentBeyondTheStream", [](kx::Bytes &b) { setI32(b, 42, 2); }},
+    {"BytesLeftOver", [](kx::Bytes &b) { b.push_back(0); }},
+    {"NotANumber", [](kx::Bytes &b) { setI32(b, 14, 0x7FC00000); }},
+    {"Infinite", [](kx::Bytes &b) { setI32(b, 18, 0x7F800000); }},
 };
 
 class DamagedSelection : public ::testing::TestWithParam<DamagedCase>
@@ -94,7 +94,7 @@ TEST_P(DamagedSelection, IsRefused)
     SavedSelection s;
     s.points = {{1, 1, 2}, {2, 3, 4}, {3, 5, 6}};
     s.coincident = {{3, 0.5f, 0.5f}};
-    modelfile::Bytes b = writeSelection(s);
+    kx::Bytes b = writeSelection(s);
     ASSERT_TRUE(readSelection(b));
     GetParam().damage(b);
     EXPECT_FALSE(readSelection(b));
@@ -308,7 +308,7 @@ TEST(MemberPicks, APlainDataSetGivesItsMembersFromItsMeshData)
     builder.steps = {step};
     st::TempDir dir;
     ASSERT_TRUE(builder.write(dir.folder() + "m.DAT", dir.folder() + "m.MSH"));
-    const modelfile::Bytes mesh = testing::fileBytes(dir.folder() + "m.MSH");
+    const kx::Bytes mesh = testing::fileBytes(dir.folder() + "m.MSH");
 
     PostModel m;
     m.shownStep = 1;
@@ -336,7 +336,7 @@ TEST(MemberPicks, APlainDataSetGivesItsMembersFromItsMeshData)
     EXPECT_DOUBLE_EQ(middle[0]->x, (at(quad[1]).x + at(quad[2]).x) / 2);
     EXPECT_DOUBLE_EQ(middle[0]->y, (at(quad[1]).y + at(quad[2]).y) / 2);
     // Mesh data cut short: no members rather than a guess.
-    const modelfile::Bytes cut(mesh.begin(), mesh.begin() + long(mesh.size() / 2));
+    const kx::Bytes cut(mesh.begin(), mesh.begin() + long(mesh.size() / 2));
     EXPECT_FALSE(memberElements(m, Beam, &cut));
 }
 

@@ -53,8 +53,6 @@ public:
     static constexpr float kInitialMultiplier = 10.0f;
 
     bool relative() const { return m_relative; }
-    float keptMultiplier() const { return m_keptMultiplier; }
-    float keptRelative() const { return m_keptRelative; } // -1: not kept yet
     // The mode dialog opens: in relative mode with nothing kept, the current value is kept.
     void dialogOpening(float value);
     // The dialog's answer; returns the deformation value after it (`value` when unchanged).

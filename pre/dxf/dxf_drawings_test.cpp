@@ -382,10 +382,12 @@ TEST_P(DxfLimitsBeforeTheDialog, AreCheckedBeforeAnyLayerIsOffered)
     };
     Scales scales;
     ModelData s, all;
-    const ImportResult r = c.text.empty() ? importDxfFile(s, drawing(c.file), scales, one)
-                                          : importDxfText(s, c.text, scales, one);
-    const ImportResult whole = c.text.empty() ? importDxfFile(all, drawing(c.file), scales, every)
-                                              : importDxfText(all, c.text, scales, every);
+    const ImportResult r = c.text.empty()
+                               ? importDxfFile(s, drawing(c.file), scales, one)
+                               : addPrepared(s, prepareDxfText(c.text, scales, one), scales);
+    const ImportResult whole =
+        c.text.empty() ? importDxfFile(all, drawing(c.file), scales, every)
+                       : addPrepared(all, prepareDxfText(c.text, scales, every), scales);
     EXPECT_EQ(offered, 0);
     EXPECT_EQ(r.status, ImportStatus::Refused);
     EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;

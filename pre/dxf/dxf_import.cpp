@@ -100,12 +100,6 @@ ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Sca
     return r;
 }
 
-ImportResult importDxfText(ModelData &s, std::string_view text, Scales &scales,
-                           const ChooseLayers &choose)
-{
-    return addPrepared(s, prepareDxfText(text, scales, choose), scales);
-}
-
 ImportResult importDxfFile(ModelData &s, const std::string &path, Scales &scales,
                            const ChooseLayers &choose)
 {

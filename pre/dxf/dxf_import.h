@@ -50,8 +50,6 @@ PreparedImport prepareDxfFile(const std::string &path, Scales &scales, const Cho
 ImportResult addPrepared(ModelData &s, const PreparedImport &prepared, const Scales &scales);
 
 // Both steps at once.
-ImportResult importDxfText(ModelData &s, std::string_view text, Scales &scales,
-                           const ChooseLayers &choose);
 ImportResult importDxfFile(ModelData &s, const std::string &path, Scales &scales,
                            const ChooseLayers &choose);
 

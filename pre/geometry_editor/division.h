@@ -77,7 +77,6 @@ public:
     // with unchanged pitch and wire length turns the path round, so the wires change sides.
     // `snapTolerance`: a point this close (in x and in y) to a key point of the path lies on it.
     Outcome preview(const ModelData &s, const DivisionValues &values, double snapTolerance);
-    bool previewed() const { return m_previewed; }
     const std::vector<PathStep> &path() const { return m_path; }
     const std::vector<DivisionPoint> &points() const { return m_points; }
 

@@ -56,12 +56,6 @@ FPoint shifted(FPoint p, float dx, float dy)
 
 } // namespace
 
-int ClipGeometry::curvedCount() const
-{
-    return static_cast<int>(std::count_if(segments.begin(), segments.end(),
-                                          [](const ClipSegment &c) { return c.type == 2; }));
-}
-
 ClipGeometry copySelection(const ModelData &s, const Selection &sel)
 {
     ClipGeometry g;

@@ -67,7 +67,6 @@ struct ClipGeometry
     std::vector<ClipSegment> segments;
 
     bool empty() const { return points.empty() && segments.empty(); }
-    int curvedCount() const;
 };
 
 // The selection relative to its bounding box (taken over the key points and the segments' end

@@ -53,16 +53,6 @@ FPoint RotatePointAbout(float px, float py, float cx, float cy, float angle)
     return {cx + rx, cy + ry};
 }
 
-FPoint CurveWorldToLocal(const ModelData &s, CurveRef curve, float x, float y)
-{
-    return CCirEll(s, curve).WorldToLocal(x, y);
-}
-
-FPoint CurveLocalToWorld(const ModelData &s, CurveRef curve, float x, float y)
-{
-    return CCirEll(s, curve).LocalToWorld(x, y);
-}
-
 int HitKeyPointWorld(const ModelData &s, double x, double y, double tolerance)
 {
     const double tol = static_cast<float>(tolerance);
@@ -72,12 +62,6 @@ int HitKeyPointWorld(const ModelData &s, double x, double y, double tolerance)
             return i;
     }
     return kNoKeyPoint;
-}
-
-double DistanceSumToKeyPoints(const ModelData &s, int i, int j, int k)
-{
-    const FPoint a = s.KeyPointTable[i].point();
-    return distance(a, s.KeyPointTable[j].point()) + distance(a, s.KeyPointTable[k].point());
 }
 
 int IntersectSegments(const std::array<float, 4> &xs, const std::array<float, 4> &ys, float &x,
@@ -232,14 +216,6 @@ int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &fla
             flags[i] = 1;
     }
     return count;
-}
-
-int IsPointOnArcAngle(const ModelData &s, float x, float y, int seg)
-{
-    const CCirEll curve = SegmentGeom(s, seg).curve();
-    if (!curve.isValid())
-        return 0;
-    return angleOnArc(curve, curve.AngleOfXY(x, y)) ? 1 : 0;
 }
 
 int IntersectCircleArcs(const ModelData &s, int seg, float cx, float cy, float r, int &count,

@@ -17,14 +17,8 @@ namespace kx::pre::draw {
 int PointAtDistanceAngle(float &x, float &y, float x0, float y0, float distance, double angle);
 // (px, py) rotated counter-clockwise about (cx, cy) by `angle`, rounded to float per bracket.
 FPoint RotatePointAbout(float px, float py, float cx, float cy, float angle);
-// The local frame of a curve record: translated to its centre, for an ellipse also rotated by
-// minus the direction of its axis point.
-FPoint CurveWorldToLocal(const ModelData &s, CurveRef curve, float x, float y);
-FPoint CurveLocalToWorld(const ModelData &s, CurveRef curve, float x, float y);
 // 0-based index of the first key point strictly closer than `tolerance`; 20000 when none.
 int HitKeyPointWorld(const ModelData &s, double x, double y, double tolerance);
-// |K_i - K_j| + |K_i - K_k| for 0-based key points.
-double DistanceSumToKeyPoints(const ModelData &s, int i, int j, int k);
 
 // ---- crossings ----
 
@@ -49,9 +43,6 @@ int IntersectLineCircleArc(const ModelData &s, int seg, std::array<int, 2> &flag
 int IntersectLineEllipseArc(const ModelData &s, int seg, std::array<int, 2> &flags,
                             const std::array<float, 4> &xs, const std::array<float, 4> &ys,
                             std::array<float, 2> &xo, std::array<float, 2> &yo, double tolerance);
-// 1 when the angle of (x, y) on the segment's curve lies within the arc's angle range (the
-// distance from the curve is not tested).
-int IsPointOnArcAngle(const ModelData &s, float x, float y, int seg);
 // Crossings of the full circle of the segment's circular arc with the circle (cx, cy, r): the
 // count (0, 1 or 2) and the points. Returns 0 for concentric circles (nothing written), else 1.
 int IntersectCircleArcs(const ModelData &s, int seg, float cx, float cy, float r, int &count,

@@ -135,18 +135,6 @@ TEST_F(Arcs, ArcThroughAngleZeroIsJudgedByItsRealRange)
 {
     const int seg = arc(k315, k45); // counter-clockwise from 315 to 45 degrees
     ASSERT_NE(s.CircleTable[0].wrap, 0);
-    struct
-    {
-        double degrees;
-        int on;
-    } table[] = {{0, 1}, {10, 1}, {350, 1}, {44, 1}, {316, 1}, {90, 0}, {180, 0}, {300, 0}};
-    for (const auto &row : table) {
-        const double a = row.degrees * kPiF / 180.0;
-        EXPECT_EQ(IsPointOnArcAngle(s, float(10 * std::cos(a)), float(10 * std::sin(a)), seg),
-                  row.on)
-            << row.degrees << " degrees";
-    }
-
     // A horizontal line below the centre meets the circle at 210 and 330 degrees: only the
     // second lies on the arc.
     std::array<int, 2> flags{};
@@ -264,7 +252,6 @@ TEST(KeyPointSearch, ExactlyAtTheToleranceIsNoHit)
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 2.5), 20000) << "both lie at or beyond 2.5";
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 2.6), 1);
     EXPECT_EQ(HitKeyPointWorld(s, 0, 0, 3.1), 0) << "the first in table order wins";
-    EXPECT_DOUBLE_EQ(DistanceSumToKeyPoints(s, 0, 1, 1), 2 * std::hypot(3.0, 2.5));
 }
 
 TEST(LineInfo, KindsSlopesAndLengths)

@@ -218,18 +218,6 @@ TEST_F(Snapping, ComputedPointsMatchExactly)
     EXPECT_EQ(refusal, text::CapacityExceeded);
 }
 
-TEST(ViewMapping, KeyPointWithinADistanceOfEitherPoint)
-{
-    ModelData s;
-    addPoint(s, 10, 0);
-    addPoint(s, 0, 0);
-    const float xs[2] = {0, 10};
-    const float ys[2] = {1, 1};
-    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, false), 1);
-    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 2.0f, true), 0);
-    EXPECT_EQ(FindKeyPointWithin(s, xs, ys, 1.0f, false), 20000) << "strictly closer";
-}
-
 TEST(ViewMapping, RoundingClampingAndQuadrants)
 {
     ViewTransform v;
@@ -249,41 +237,6 @@ TEST(ViewMapping, RoundingClampingAndQuadrants)
                 {3.141593f, 3}, {4.7123895f, 4}, {6.0f, 4},       {-0.1f, 4}};
     for (const auto &row : rows)
         EXPECT_EQ(AngleQuadrant(row.angle), row.quadrant) << row.angle;
-    EXPECT_EQ(MaxDouble(1, 2), 2);
-    EXPECT_EQ(MinDouble(1, 2), 1);
-}
-
-TEST(ViewMapping, PickSegmentsAtKeyPointTakesAllItsSegments)
-{
-    ModelData s;
-    const int centre = addPoint(s, 50, 50);
-    const int a = addPoint(s, 0, 50);
-    const int b = addPoint(s, 50, 0);
-    const int c = addPoint(s, 100, 100);
-    testing::internal::addLine(s, {49, 0}, {49, 100}); // passes within the tolerance too
-    testing::internal::addLineBetween(s, a, centre);
-    testing::internal::addLineBetween(s, centre, b);
-    testing::internal::addLineBetween(s, c, centre);
-    const ViewTransform v = testing::scriptView();
-
-    std::vector<unsigned> picked{77};
-    PickSegmentsAt(s, {50, 50}, picked, v, 3);
-    EXPECT_EQ(picked, (std::vector<unsigned>{77, 1, 2, 3})) << "appended, in table order";
-
-    picked.clear();
-    PickSegmentsAt(s, {49.5f, 20}, picked, v, 3);
-    EXPECT_EQ(picked, (std::vector<unsigned>{0}));
-    picked.clear();
-    PickSegmentsAt(s, {200, 200}, picked, v, 3);
-    EXPECT_TRUE(picked.empty());
-
-    EXPECT_EQ(LookupSegmentIndex(s, &s.SegmentTable[2]), 2);
-    EXPECT_EQ(LookupSegmentIndex(s, reinterpret_cast<const segment *>(
-                                        reinterpret_cast<const char *>(&s.SegmentTable[2]) + 2)),
-              -1)
-        << "an address inside a record";
-    EXPECT_EQ(LookupSegmentIndex(s, &s.SegmentTable[4]), -1) << "a record not in use";
-    EXPECT_EQ(LookupKeyPointIndex(s, &s.KeyPointTable[c]), c);
 }
 
 } // namespace

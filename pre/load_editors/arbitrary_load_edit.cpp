@@ -47,14 +47,6 @@ int adjustModeFromSetting(int32_t stored)
     return stored >= 0 && stored <= 2 ? stored : 0;
 }
 
-void sortSamplePoints(std::vector<SamplePoint> &points, FPoint from)
-{
-    std::stable_sort(
-        points.begin(), points.end(), [from](const SamplePoint &p, const SamplePoint &q) {
-            return std::hypot(p.x - from.x, p.y - from.y) < std::hypot(q.x - from.x, q.y - from.y);
-        });
-}
-
 ArbitraryLoadEdit::ArbitraryLoadEdit(const ModelData &d, int seg) : m_seg(seg)
 {
     const pre::segment &g = d.SegmentTable[seg];

@@ -36,10 +36,6 @@ FPoint constrainPointToSegment(const ModelData &d, int seg, float x, float y, in
 // The correction of typed points kept in the settings: 0, 1 or 2; anything else is 0.
 int adjustModeFromSetting(int32_t stored);
 
-// Orders the points by their distance from `from`; equal distances keep their order, so no
-// point is ever lost.
-void sortSamplePoints(std::vector<SamplePoint> &points, FPoint from);
-
 class ArbitraryLoadEdit
 {
 public:

@@ -116,17 +116,6 @@ TEST(AdjustMode, TheStoredValueInRangeElseYFromX)
         EXPECT_EQ(adjustModeFromSetting(stored), mode) << stored;
 }
 
-TEST(SortSamplePoints, KeepsEveryPointWhenDistancesAreEqual)
-{
-    std::vector<SamplePoint> pts = {{0, 0, 0, 0}, {2, 0, 1, 0}, {-2, 0, 2, 0}, {1, 0, 3, 0}};
-    sortSamplePoints(pts, {0, 0});
-    ASSERT_EQ(pts.size(), 4u);
-    EXPECT_EQ(pts[0].normal, 0);
-    EXPECT_EQ(pts[1].normal, 3);
-    EXPECT_EQ(pts[2].normal, 1) << "equal distances keep their order";
-    EXPECT_EQ(pts[3].normal, 2);
-}
-
 TEST(ArbitraryLoadEdit, ValuesThatSumToZeroAreStillALoad)
 {
     const ModelData d = segmentModel(0, 0, 10, 0);

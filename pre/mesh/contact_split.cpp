@@ -270,7 +270,7 @@ void Splitter::splitChain(const ContactChainTable::Chain &chain)
                 end = {otherEnd, s2, R, L};
             splitPrev = s2;
 
-            if (m_store.elementCount >= pre::kMaxElements)
+            if (m_store.elementCount >= kx::kMaxElements)
                 throw CapacityExceeded();
             int e = m_store.elementCount++;
             const int16_t cols[10] = {int16_t(s0),
@@ -326,7 +326,7 @@ int ChooseSplitRegion(const pre::ModelData &store, int seg, int pair[2])
     if (c0 < 1 || c1 < 1)
         return 0;
     auto X = [&](int n) { return double(store.NodeCoordTable[n - 1]); };
-    auto Y = [&](int n) { return double(store.NodeCoordTable[pre::kMaxNodes + n - 1]); };
+    auto Y = [&](int n) { return double(store.NodeCoordTable[kx::kMaxNodes + n - 1]); };
     double dx = X(c1) - X(c0), dy = Y(c1) - Y(c0);
     int right = 0;
     for (int j = 0; j < 2; ++j) {

@@ -78,8 +78,8 @@ int checkJoints(const pre::ModelData &store)
         for (int k = 0; k < 3; ++k) {
             int p = store.elementAt(e, k) - 1, q = store.elementAt(e, k + 3) - 1;
             EXPECT_NEAR(store.NodeCoordTable[p], store.NodeCoordTable[q], kCoordTol);
-            EXPECT_NEAR(store.NodeCoordTable[pre::kMaxNodes + p],
-                        store.NodeCoordTable[pre::kMaxNodes + q], kCoordTol);
+            EXPECT_NEAR(store.NodeCoordTable[kx::kMaxNodes + p],
+                        store.NodeCoordTable[kx::kMaxNodes + q], kCoordTol);
         }
         EXPECT_NE(store.elementAt(e, 1), store.elementAt(e, 4)) << "mid-side node not split";
         EXPECT_EQ(store.elementAt(e, 6), 1);

@@ -33,7 +33,7 @@ int roundHalfUp(double v)
 
 void DivisionsFromLengths(pre::ModelData &store, double factor, std::vector<double> &lengths)
 {
-    lengths.assign(pre::kMaxSegments, 0.0);
+    lengths.assign(kx::kMaxSegments, 0.0);
     double sum = 0.0;
     int count = 0;
     for (int s = 0; s < store.segmentCount; ++s)

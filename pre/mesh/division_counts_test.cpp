@@ -59,7 +59,7 @@ TEST(DivisionCounts, FreeSideTakesTheOppositeTotal)
     int s0 = b.seg(a, p, 2), s1 = b.seg(p, q, 3), s2 = b.seg(q, c, 4);
     int r0 = b.seg(c, d, 5), t0 = b.seg(d, m, 1), t1 = b.seg(m, e, 1), l0 = b.seg(e, a, 5);
     b.region({{{s0, s1, s2}, {r0}, {t0, t1}, {l0}}});
-    std::vector<double> lengths(pre::kMaxSegments, 0.0);
+    std::vector<double> lengths(kx::kMaxSegments, 0.0);
     for (int s = 0; s < store.segmentCount; ++s) {
         store.SegmentTable[s].regionUse = 1;
         const auto &g = store.SegmentTable[s];

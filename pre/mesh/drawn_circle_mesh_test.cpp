@@ -73,7 +73,7 @@ TEST(DrawnCircle, IsMeshedAndWrittenAsSolverInput)
     }
     EXPECT_EQ(onCircle, 4 * 4 * 2) << "the 16 sides of the rim, each with a mid-side node";
 
-    modelfile::Bytes dat, msh;
+    kx::Bytes dat, msh;
     const pre::SolverInputResult w =
         pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
     EXPECT_TRUE(w.ok) << w.message;

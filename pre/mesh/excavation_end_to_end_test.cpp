@@ -191,7 +191,7 @@ std::optional<StepView> readStep(const TempDir &dir, int step)
         std::byte rec[40] = {};
         if (!mesh.read(v.record.openNodeBase() + 1 + i / 20, rec))
             return std::nullopt;
-        v.openNodes.insert(solver::io::readI2(rec, 2 * static_cast<std::size_t>(i % 20)));
+        v.openNodes.insert(readLeInt16(rec, 2 * static_cast<std::size_t>(i % 20)));
     }
     return v;
 }

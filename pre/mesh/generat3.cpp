@@ -39,7 +39,7 @@ bool validRegion(const pre::ModelData &store, int r)
 {
     const pre::fukur &reg = store.RegionTable[r];
     for (int s = 0; s < 4; ++s) {
-        if (reg.loopLength[s] < 0 || reg.loopLength[s] > pre::kLoopCapacity)
+        if (reg.loopLength[s] < 0 || reg.loopLength[s] > kx::kLoopCapacity)
             return false;
         for (int i = 0; i < reg.loopLength[s]; ++i) {
             if (!pre::segmentEndsValid(store, std::abs(reg.loops[s][i]) - 1))
@@ -121,7 +121,7 @@ int GenerateMesh(pre::ModelData &store, int &code)
     // Work arrays of the run; freed on every way out, also when the user exception passes.
     auto sides = std::make_unique<RegionSides>();
     auto work = std::make_unique<RegionWork>();
-    std::vector<char> meshed(pre::kMaxSegments, 0);
+    std::vector<char> meshed(kx::kMaxSegments, 0);
     const int nodeLimit = GetNodeLimit();
     AnimateBusyCursor();
 
@@ -160,7 +160,7 @@ int GenerateMesh(pre::ModelData &store, int &code)
             }
             work->preset();
             RegionMesher(*sides, *work);
-            if (store.elementCount + work->elementCount > pre::kMaxElements) {
+            if (store.elementCount + work->elementCount > kx::kMaxElements) {
                 code = gen::TotalElements;
                 break;
             }

@@ -1,9 +1,9 @@
 // The solver finds the wire and beam members in the segment records exactly as the
 // pre-processor's solver-input writer lays them out, and releases the marked ones.
 
-#include "model/file/byte_io.h"
 #include "model/file/example_models.h"
 #include "model/solver_input/prefout.h"
+#include "platform/formats/byte_cursor.h"
 
 #include "library/host/scripted_host.h"
 #include "solver/io/input_reader.h"
@@ -28,7 +28,7 @@ public:
     int16_t fileVersion() override { return 7; }
 };
 
-void saveBytes(const std::string &path, const modelfile::Bytes &bytes)
+void saveBytes(const std::string &path, const kx::Bytes &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
@@ -44,7 +44,7 @@ struct Read
 // step (as step 2 of a construction sequence is read): the member groups are then looked up.
 Read writeAndRead(pre::ModelData &st)
 {
-    modelfile::Bytes dat, msh;
+    kx::Bytes dat, msh;
     const pre::SolverInputResult r =
         pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;

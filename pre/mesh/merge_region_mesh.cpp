@@ -65,7 +65,7 @@ int MergeRegionMesh(pre::ModelData &store, int region, const RegionWork &w,
     for (int l = 1; l <= q; ++l)
         if (map[l] == 0)
             map[l] = -(store.nodeCount + ++fresh);
-    if (store.nodeCount + fresh > pre::kMaxNodes)
+    if (store.nodeCount + fresh > kx::kMaxNodes)
         return 4;
 
     forEachSideSegment(store, region, [&](int s, int seg, int ref, int p, int n) {

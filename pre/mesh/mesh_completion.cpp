@@ -10,13 +10,13 @@ namespace kx::mesh {
 
 std::vector<int> regionUseCounts(const pre::ModelData &store)
 {
-    std::vector<int> use(pre::kMaxSegments, 0);
+    std::vector<int> use(kx::kMaxSegments, 0);
     for (int r = 0; r < store.regionCount; ++r) {
         const pre::fukur &reg = store.RegionTable[r];
         for (int s = 0; s < 4; ++s)
-            for (int i = 0; i < reg.loopLength[s] && i < pre::kLoopCapacity; ++i) {
+            for (int i = 0; i < reg.loopLength[s] && i < kx::kLoopCapacity; ++i) {
                 int seg = std::abs(reg.loops[s][i]) - 1;
-                if (seg >= 0 && seg < pre::kMaxSegments)
+                if (seg >= 0 && seg < kx::kMaxSegments)
                     ++use[seg];
             }
     }
@@ -83,7 +83,7 @@ bool AddMemberElements(pre::ModelData &store, uint16_t mask)
         int newNodes = 2 * n - 1 + (ka.nodeNumber ? 0 : 1) + (kb.nodeNumber ? 0 : 1);
         int newElements = wire ? n : 2 * n;
         if (store.nodeCount + newNodes > GetNodeLimit() ||
-            store.elementCount + newElements > pre::kMaxElements)
+            store.elementCount + newElements > kx::kMaxElements)
             return false;
         ComputeDivisionPoints(store, s, 2 * n, false, pts);
         auto addNode = [&](const Point2 &p) {

@@ -96,7 +96,7 @@ bool nodePoint(const pre::ModelData &m, int node, pre::FPoint &out)
 {
     if (node < 1 || node > m.nodeCount)
         return false;
-    out = {m.NodeCoordTable[node - 1], m.NodeCoordTable[pre::kMaxNodes + node - 1]};
+    out = {m.NodeCoordTable[node - 1], m.NodeCoordTable[kx::kMaxNodes + node - 1]};
     return true;
 }
 

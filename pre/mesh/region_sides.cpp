@@ -29,7 +29,7 @@ bool CollectRegionSide(const pre::ModelData &store, int region, int side, Region
     sp.x.fill(0.0f);
     sp.y.fill(0.0f);
     const pre::fukur &r = store.RegionTable[region];
-    int count = std::clamp<int>(r.loopLength[side], 0, pre::kLoopCapacity);
+    int count = std::clamp<int>(r.loopLength[side], 0, kx::kLoopCapacity);
     int p = 0;
     std::vector<Point2> pts;
     for (int i = 0; i < count; ++i) {

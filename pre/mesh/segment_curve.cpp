@@ -11,8 +11,8 @@ namespace {
 
 bool validEnds(const pre::ModelData &store, const pre::segment &s)
 {
-    return s.startKeyPoint >= 1 && s.startKeyPoint <= pre::kMaxKeyPoints && s.endKeyPoint >= 1 &&
-           s.endKeyPoint <= pre::kMaxKeyPoints;
+    return s.startKeyPoint >= 1 && s.startKeyPoint <= kx::kMaxKeyPoints && s.endKeyPoint >= 1 &&
+           s.endKeyPoint <= kx::kMaxKeyPoints;
 }
 
 } // namespace

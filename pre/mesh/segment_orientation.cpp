@@ -37,7 +37,7 @@ void NormalizeSegmentDirections(pre::ModelData &store, std::vector<CSegDirInf> &
     auto forEachEntry = [&](auto fn) {
         for (int r = 0; r < store.regionCount; ++r)
             for (int s = 0; s < 4; ++s)
-                for (int i = 0; i < store.RegionTable[r].loopLength[s] && i < pre::kLoopCapacity;
+                for (int i = 0; i < store.RegionTable[r].loopLength[s] && i < kx::kLoopCapacity;
                      ++i) {
                     int seg = std::abs(store.RegionTable[r].loops[s][i]) - 1;
                     if (seg >= 0 && seg < store.segmentCount)

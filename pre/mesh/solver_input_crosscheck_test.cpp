@@ -1,9 +1,9 @@
 // The pre-processor's solver-input writer and the solver tests' independent input builder put
 // the same bytes into the solver's part of both streams; only the model part legitimately differs.
 
-#include "model/file/byte_io.h"
 #include "model/file/example_models.h"
 #include "model/solver_input/prefout.h"
+#include "platform/formats/byte_cursor.h"
 #include "pre/mesh/testing/annulus_model.h"
 
 #include "library/host/scripted_host.h"
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> fileBytes(const std::string &path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::vector<std::uint8_t> toBytes(const modelfile::Bytes &b)
+std::vector<std::uint8_t> toBytes(const kx::Bytes &b)
 {
     std::vector<std::uint8_t> out(b.size());
     std::transform(b.begin(), b.end(), out.begin(), [](auto c) { return std::uint8_t(c); });
@@ -157,7 +157,7 @@ struct Written
 
 Written writerOutput(pre::ModelData &st)
 {
-    modelfile::Bytes dat, msh;
+    kx::Bytes dat, msh;
     const pre::SolverInputResult r =
         pre::WriteSolverInput(st, dat, msh, modelfile::exampleView(), 7);
     EXPECT_TRUE(r.ok) << r.message;

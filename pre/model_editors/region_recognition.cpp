@@ -415,11 +415,6 @@ bool chainIsClosed(const ModelData &s, const std::vector<int> &entries)
 
 } // namespace
 
-std::vector<TracedArea> traceClosedAreas(const ModelData &store)
-{
-    return traceFaces(store);
-}
-
 bool areaContains(const ModelData &store, const TracedArea &area, FPoint p)
 {
     return polygonContains(outline(store, area.entries), p);

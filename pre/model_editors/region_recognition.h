@@ -40,9 +40,6 @@ struct TracedArea
     double area = 0.0; // positive
 };
 
-// Every bounded face of the segments' planar graph (dangling segments pruned), counter-clockwise.
-std::vector<TracedArea> traceClosedAreas(const ModelData &store);
-
 // Whether `p` lies inside the area's outline (arcs followed as polylines).
 bool areaContains(const ModelData &store, const TracedArea &area, FPoint p);
 

@@ -1,7 +1,7 @@
 // A program run of construction steps releases the stress that excavated ground carried at the
 // excavation boundary, adds the weight of placed ground and carries its state from step to step.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/result_layout.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
@@ -92,9 +92,9 @@ template <typename T> T resultWord(const std::vector<char> &rst, int32_t record,
     }
     const auto span = std::as_bytes(std::span(rst.data(), rst.size()));
     if constexpr (std::is_same_v<T, float>)
-        return io::readR4(span, at);
+        return readLeFloat(span, at);
     else
-        return io::readI4(span, at);
+        return readLeInt32(span, at);
 }
 
 int32_t directoryWord(const std::vector<char> &rst, int step, int word)

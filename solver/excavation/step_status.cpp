@@ -1,7 +1,7 @@
 #include "solver/excavation/step_status.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 
 #include <vector>
 
@@ -15,9 +15,9 @@ bool resetLaterSteps(io::RecordFile &mesh, int32_t first, int32_t mstep)
         const int32_t record = msh::recordFromOne(msh::directoryRecord(step));
         if (!mesh.read(record, rec))
             return false;
-        if (io::readI4(rec, status) == 0)
+        if (readLeInt32(rec, status) == 0)
             continue;
-        io::writeI4(rec, status, 0);
+        writeLeInt32(rec, status, 0);
         if (!mesh.write(record, rec))
             return false;
     }

@@ -2,8 +2,8 @@
 
 #include "solver/excavation/step_status.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
 #include "solver/testing/fake_controller.h"
@@ -28,20 +28,20 @@ TEST(StepStatus, LaterStepsBecomeUnanalysedAndKeepTheirOtherWords)
     io::RecordFile mesh;
     ASSERT_TRUE(mesh.open(dir.file("m.MSH"), 40));
     std::array<std::byte, 40> rec{};
-    io::writeI4(rec, 0, 4); // step count
+    writeLeInt32(rec, 0, 4); // step count
     ASSERT_TRUE(mesh.write(1, rec));
     for (int32_t step = 1; step <= 4; ++step) {
         rec.fill(std::byte{0});
-        io::writeI4(rec, 0, 100 * step);
-        io::writeI4(rec, kStatus, step == 4 ? -33 : 1);
+        writeLeInt32(rec, 0, 100 * step);
+        writeLeInt32(rec, kStatus, step == 4 ? -33 : 1);
         ASSERT_TRUE(mesh.write(step + 1, rec));
     }
     ASSERT_TRUE(resetLaterSteps(mesh, 2, 4));
     const int32_t expected[4] = {1, 1, 0, 0};
     for (int32_t step = 1; step <= 4; ++step) {
         ASSERT_TRUE(mesh.read(step + 1, rec));
-        EXPECT_EQ(io::readI4(rec, kStatus), expected[step - 1]) << "step " << step;
-        EXPECT_EQ(io::readI4(rec, 0), 100 * step);
+        EXPECT_EQ(readLeInt32(rec, kStatus), expected[step - 1]) << "step " << step;
+        EXPECT_EQ(readLeInt32(rec, 0), 100 * step);
     }
     // A directory shorter than the step count is a failure, not a silent success.
     EXPECT_FALSE(resetLaterSteps(mesh, 1, 6));

@@ -1,7 +1,7 @@
 #include "solver/io/input_reader.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/solver_error.h"
 #include "solver/protocol/solver_protocol.h"
 
@@ -43,14 +43,14 @@ DataFileInfo readDataFileInfo(const std::string &meshPath, Console &console)
     if (!mesh.read(fileRecord(msh::kHeaderRecord), rec))
         throw RunEnd(err::DataFileRead, "mesh file header");
     DataFileInfo info;
-    info.mstep = readI4(rec, msh::wordOffset(0));
+    info.mstep = readLeInt32(rec, msh::wordOffset(0));
     // The step directory has 20 entries; a larger count would read the R4 step records.
     if (info.mstep < 1 || info.mstep > msh::kMaxSteps)
         throw RunEnd(err::DataFileRead, "step count " + std::to_string(info.mstep));
     for (int32_t n = 1; n <= info.mstep; ++n) {
         if (!mesh.read(fileRecord(msh::directoryRecord(n)), rec))
             throw RunEnd(err::DataFileRead, "step directory " + std::to_string(n));
-        if (readI4(rec, msh::wordOffset(msh::kDirStatus)) == 0) {
+        if (readLeInt32(rec, msh::wordOffset(msh::kDirStatus)) == 0) {
             info.nstep = n;
             break;
         }
@@ -111,9 +111,9 @@ std::array<int32_t, 11> InputReader::gsifm(int32_t n)
         !m_mesh.read(fileRecord(msh::stepValueRecord(n)), sec))
         throw RunEnd(err::GsifmRead, "step records of step " + std::to_string(n));
     for (int i = 0; i < 5; ++i) {
-        if (!truncateR4(readR4(sec, msh::wordOffset(i)), out[1 + i]))
+        if (!truncateR4(readLeFloat(sec, msh::wordOffset(i)), out[1 + i]))
             throw RunEnd(err::GsifmRead, "step values of step " + std::to_string(n));
-        out[6 + i] = readI4(dir, msh::wordOffset(i));
+        out[6 + i] = readLeInt32(dir, msh::wordOffset(i));
     }
     // Offsets, counts and record bases must be usable before anything is read through them.
     const bool sane = out[1] >= 0 && out[2] >= 0 && out[2] <= dat::kMaxNodeNumber && out[3] >= 0 &&
@@ -163,7 +163,7 @@ void InputReader::rdelem(const StepRecord &step, Vec1<ElementRecord> &elements)
         if (!m_mesh.read(r, rec))
             meshFailure("element record", r);
         for (int k = 0; k < msh::kElementValuesUsed; ++k)
-            elements(e).words[static_cast<std::size_t>(k)] = readI2(rec, msh::valueOffset(k));
+            elements(e).words[static_cast<std::size_t>(k)] = readLeInt16(rec, msh::valueOffset(k));
     }
 }
 
@@ -179,8 +179,8 @@ void InputReader::rdmsh(const StepRecord &step, SolverModel &model)
         const std::size_t at = 8 * static_cast<std::size_t>(i % msh::kNodesPerRecord);
         if (at == 0 && !m_mesh.read(r, rec))
             meshFailure("node record", r);
-        const float x = readR4(rec, at);
-        const float y = readR4(rec, at + 4);
+        const float x = readLeFloat(rec, at);
+        const float y = readLeFloat(rec, at + 4);
         if (!std::isfinite(x) || !std::isfinite(y))
             meshFailure("node coordinate", r);
         model.coord(1, i + 1) = x;

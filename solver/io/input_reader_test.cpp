@@ -310,7 +310,7 @@ TEST(InputReader, LoadSectionsEndWhereTheLoadReaderEndsThem)
     };
     const auto r4 = [&](float v) {
         std::array<std::byte, 4> x{};
-        writeR4(x, 0, v);
+        writeLeFloat(x, 0, v);
         for (std::byte c : x)
             b.push_back(static_cast<std::uint8_t>(c));
     };

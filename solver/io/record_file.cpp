@@ -1,6 +1,6 @@
 #include "solver/io/record_file.h"
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -184,16 +184,7 @@ bool ByteStream::readI2(int16_t &v)
     std::byte b[2];
     if (!readBytes(b))
         return false;
-    v = io::readI2(b, 0);
-    return true;
-}
-
-bool ByteStream::readI4(int32_t &v)
-{
-    std::byte b[4];
-    if (!readBytes(b))
-        return false;
-    v = io::readI4(b, 0);
+    v = kx::readLeInt16(b, 0);
     return true;
 }
 
@@ -202,7 +193,7 @@ bool ByteStream::readR4(float &v)
     std::byte b[4];
     if (!readBytes(b))
         return false;
-    v = io::readR4(b, 0);
+    v = kx::readLeFloat(b, 0);
     return true;
 }
 

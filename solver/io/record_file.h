@@ -71,7 +71,6 @@ public:
     int64_t tell() const { return m_pos; }
     // Sequential reads from the current position; false at end of file or on an error.
     bool readI2(int16_t &v);
-    bool readI4(int32_t &v);
     bool readR4(float &v);
     bool readBytes(std::span<std::byte> out);
 

@@ -1,9 +1,9 @@
 #include "solver/io/result_file.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
 #include "solver/elements/continuum.h"
 #include "solver/elements/element_library.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_layout.h"
 #include "solver/io/solver_error.h"
 #include "solver/protocol/solver_protocol.h"
@@ -78,7 +78,7 @@ bool readResultEntry(RecordFile &rst, int32_t step, ResultEntry &entry, int coun
     if (!rst.read(R::directoryRecord(step), std::span(rec, rst.recordLength())))
         return false;
     for (int i = 0; i < count; ++i)
-        entry[static_cast<std::size_t>(i)] = readI4(rec, 4 * static_cast<std::size_t>(i));
+        entry[static_cast<std::size_t>(i)] = readLeInt32(rec, 4 * static_cast<std::size_t>(i));
     return true;
 }
 
@@ -86,7 +86,7 @@ bool writeResultEntry(RecordFile &rst, int32_t step, const ResultEntry &entry, i
 {
     std::byte rec[4 * R::DirectoryWords];
     for (int i = 0; i < count; ++i)
-        writeI4(rec, 4 * static_cast<std::size_t>(i), entry[static_cast<std::size_t>(i)]);
+        writeLeInt32(rec, 4 * static_cast<std::size_t>(i), entry[static_cast<std::size_t>(i)]);
     return rst.write(R::directoryRecord(step), std::span(rec, 4 * static_cast<std::size_t>(count)));
 }
 
@@ -106,7 +106,7 @@ void TYPOUT(RecordFile &rst, const StepRecord &step, const SolverModel &model)
     std::byte buf[2 * R::TypesPerRecord] = {};
     int filled = 0;
     for (int e = 1; e <= model.nelem; ++e) {
-        writeI2(buf, 2 * static_cast<std::size_t>(filled), int16_t(model.elements(e).type()));
+        writeLeInt16(buf, 2 * static_cast<std::size_t>(filled), int16_t(model.elements(e).type()));
         if (++filled == R::TypesPerRecord) {
             if (!rst.write(++record, buf))
                 fail();
@@ -183,19 +183,19 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
                 readRst(++r);
                 std::array<double, 6> u{};
                 for (std::size_t i = 0; i < 6; ++i)
-                    u[i] = readR4(rec, 4 * i);
+                    u[i] = readLeFloat(rec, 4 * i);
                 const int n1 = el.node(1), n2 = el.node(2);
                 const double x1 = model.coord(1, n1), y1 = model.coord(2, n1);
                 const double x2 = model.coord(1, n2), y2 = model.coord(2, n2);
                 const BeamForces f =
                     BMSTFL(el.reducedInertia(), u, x1, y1, x2, y2, model.beams(el.material()));
-                writeR4(rec, R::BeamAxial, float(f.axial));
-                writeR4(rec, R::BeamMoment, float(f.moment));
-                writeR4(rec, R::BeamX, float(0.5 * (x1 + x2)));
-                writeR4(rec, R::BeamY, float(0.5 * (y1 + y2)));
+                writeLeFloat(rec, R::BeamAxial, float(f.axial));
+                writeLeFloat(rec, R::BeamMoment, float(f.moment));
+                writeLeFloat(rec, R::BeamX, float(0.5 * (x1 + x2)));
+                writeLeFloat(rec, R::BeamY, float(0.5 * (y1 + y2)));
                 std::size_t words = R::BeamWords40;
                 if (rstVersion > 0 && recl >= 4 * R::BeamWords44) {
-                    writeR4(rec, R::BeamShear, float(f.shear));
+                    writeLeFloat(rec, R::BeamShear, float(f.shear));
                     words = R::BeamWords44;
                 }
                 writeRst(r, 4 * words);
@@ -206,15 +206,15 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
                     ShapeTable shape;
                     double x = 0.0, y = 0.0;
                     pointShape(model, e, ip, xy, shape, x, y);
-                    const double sxx = readR4(rec, R::ContStress);
-                    const double syy = readR4(rec, R::ContStress + 4);
-                    const double sxy = readR4(rec, R::ContStress + 8);
+                    const double sxx = readLeFloat(rec, R::ContStress);
+                    const double syy = readLeFloat(rec, R::ContStress + 4);
+                    const double sxy = readLeFloat(rec, R::ContStress + 8);
                     double s1 = 0.0, s3 = 0.0;
                     principal(sxx, syy, sxy, s1, s3);
-                    writeR4(rec, R::ContX, float(x));
-                    writeR4(rec, R::ContY, float(y));
-                    writeR4(rec, R::ContMajor, float(s1));
-                    writeR4(rec, R::ContMinor, float(s3));
+                    writeLeFloat(rec, R::ContX, float(x));
+                    writeLeFloat(rec, R::ContY, float(y));
+                    writeLeFloat(rec, R::ContMajor, float(s1));
+                    writeLeFloat(rec, R::ContMinor, float(s3));
                     writeRst(r, 4 * R::ContinuumWords);
                 }
             } else {
@@ -228,7 +228,7 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
         std::fill(std::begin(rec), std::end(rec), std::byte{0});
         for (int n = 1; n <= model.npoin; ++n) {
             for (int c = 1; c <= 2; ++c) {
-                writeR4(rec, 4 * static_cast<std::size_t>(filled), float(total(c, n)));
+                writeLeFloat(rec, 4 * static_cast<std::size_t>(filled), float(total(c, n)));
                 if (++filled == R::DisplacementsPerRecord) {
                     writeRst(++r, 4 * R::DisplacementsPerRecord);
                     filled = 0;
@@ -261,7 +261,7 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
                 throw RunEnd(err::OutputStrainRead, "OUTPUT strain record");
             double eps[4];
             for (std::size_t i = 0; i < 4; ++i)
-                eps[i] = readR4(srec, 4 * i);
+                eps[i] = readLeFloat(srec, 4 * i);
             ElementCoords xy;
             ShapeTable shape;
             double x = 0.0, y = 0.0;
@@ -284,11 +284,11 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
             principal(eps[0], eps[1], 0.5 * eps[2], e1, e3);
             std::fill(std::begin(rec), std::end(rec), std::byte{0});
             for (std::size_t i = 0; i < 4; ++i)
-                writeR4(rec, R::StrainComponents + 4 * i, float(eps[i]));
-            writeR4(rec, R::StrainX, float(x));
-            writeR4(rec, R::StrainY, float(y));
-            writeR4(rec, R::StrainMajor, float(e1));
-            writeR4(rec, R::StrainMinor, float(e3));
+                writeLeFloat(rec, R::StrainComponents + 4 * i, float(eps[i]));
+            writeLeFloat(rec, R::StrainX, float(x));
+            writeLeFloat(rec, R::StrainY, float(y));
+            writeLeFloat(rec, R::StrainMajor, float(e1));
+            writeLeFloat(rec, R::StrainMinor, float(e3));
             writeRst(++r, 4 * R::StrainWords);
         }
     }
@@ -299,10 +299,10 @@ void OUTPUT(int mode, const StepRecord &step, int nchek, const SolverModel &mode
     const int32_t status = nchek != 0       ? R::StatusNotConverged
                            : rstVersion > 0 ? R::StatusConverged44
                                             : R::StatusConverged40;
-    const auto word = [&](int w) { return readI4(mrec, msh::wordOffset(w)); };
+    const auto word = [&](int w) { return readLeInt32(mrec, msh::wordOffset(w)); };
     console.line("NCHEK, NSTEP, I1, I2, I3, I4, J1", nchek, nstep, word(msh::kDirElements),
                  word(msh::kDirNodes), word(msh::kDirGroups), word(msh::kDirOpenNodes), status);
-    writeI4(mrec, msh::wordOffset(msh::kDirStatus), status);
+    writeLeInt32(mrec, msh::wordOffset(msh::kDirStatus), status);
     if (!files.mesh.write(directory, mrec) || !files.mesh.flush())
         throw RunEnd(err::OutputMeshWrite, "OUTPUT mesh directory");
     if (!writeResultEntry(rst, nstep, entry) ||
@@ -348,7 +348,7 @@ void STNOUT(RecordFile &strain, int readFlag, const Mat1<double> &increment,
                 if (!strain.read(record, rec))
                     throw RunEnd(err::StnoutFile, "STNOUT read " + std::to_string(record));
                 for (std::size_t i = 0; i < 4; ++i)
-                    eps[i] = readR4(rec, 4 * i);
+                    eps[i] = readLeFloat(rec, 4 * i);
             }
             ElementCoords xy;
             ShapeTable shape;
@@ -369,7 +369,7 @@ void STNOUT(RecordFile &strain, int readFlag, const Mat1<double> &increment,
             if (model.ntype == ntype::PlaneStrain)
                 eps[3] = 0.0;
             for (std::size_t i = 0; i < 4; ++i)
-                writeR4(rec, 4 * i, float(eps[i]));
+                writeLeFloat(rec, 4 * i, float(eps[i]));
             if (!strain.write(record, std::span<const std::byte>(rec, 16)))
                 throw RunEnd(err::StnoutFile, "STNOUT write " + std::to_string(record));
         }

@@ -1,7 +1,7 @@
 // The result file keeps its record layout: step directory words, block placement, 40- and
 // 44-byte records, the mesh status word, and beam member forces.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/io/solver_error.h"
@@ -82,7 +82,7 @@ int32_t word(RecordFile &f, int32_t record, int w)
 {
     std::byte rec[44] = {};
     EXPECT_TRUE(f.read(record, std::span(rec, static_cast<std::size_t>(f.recordLength()))));
-    return readI4(rec, 4 * static_cast<std::size_t>(w));
+    return readLeInt32(rec, 4 * static_cast<std::size_t>(w));
 }
 
 TEST(ResultFile, ElementTypeBlockRecordCounts)
@@ -104,9 +104,9 @@ TEST(ResultFile, ElementTypeBlockRecordCounts)
         // The last record holds the remaining types first; record 1 was never written.
         std::byte rec[40];
         ASSERT_TRUE(rst.read(c.lastRecord, rec));
-        EXPECT_EQ(readI2(rec, 2 * std::size_t((c.nelem - 1) % 20)), 1);
+        EXPECT_EQ(readLeInt16(rec, 2 * std::size_t((c.nelem - 1) % 20)), 1);
         ASSERT_TRUE(rst.read(1, rec));
-        EXPECT_EQ(readI4(rec, 0), 0);
+        EXPECT_EQ(readLeInt32(rec, 0), 0);
     }
 }
 
@@ -136,7 +136,7 @@ TEST(ResultFile, StepEndLayoutIn40And44ByteRecords)
         ASSERT_TRUE(stn.open(dir.file("r.STN"), 40));
         ASSERT_TRUE(msh.open(dir.file("r.MSH"), 40));
         std::byte dirRec[40] = {};
-        writeI4(dirRec, 0, 41);
+        writeLeInt32(dirRec, 0, 41);
         ASSERT_TRUE(msh.write(2, dirRec));
         SolverModel m = rowModel(1, 1);
         const StepRecord s = stepOne();
@@ -144,13 +144,13 @@ TEST(ResultFile, StepEndLayoutIn40And44ByteRecords)
         // Stress records as the stress update leaves them: 4 continuum points, 1 beam.
         std::byte rec[44] = {};
         for (int32_t r = 44; r <= 47; ++r) {
-            writeR4(rec, R::ContStress, 3.0f);
-            writeR4(rec, R::ContStress + 4, 1.0f);
-            writeR4(rec, R::ContStress + 8, 0.0f);
+            writeLeFloat(rec, R::ContStress, 3.0f);
+            writeLeFloat(rec, R::ContStress + 4, 1.0f);
+            writeLeFloat(rec, R::ContStress + 8, 0.0f);
             ASSERT_TRUE(rst.write(r, std::span(rec, 24)));
         }
         std::fill(std::begin(rec), std::end(rec), std::byte{0});
-        writeR4(rec, 12, 0.01f); // u2: pure stretch of the horizontal beam
+        writeLeFloat(rec, 12, 0.01f); // u2: pure stretch of the horizontal beam
         ASSERT_TRUE(rst.write(48, std::span(rec, 24)));
         Mat1<double> total(2, m.npoin);
         STNOUT(stn, 0, total, m);
@@ -167,16 +167,16 @@ TEST(ResultFile, StepEndLayoutIn40And44ByteRecords)
         EXPECT_EQ(word(rst, 3, 0), 54) << version; // next step's base
         std::byte got[44] = {};
         ASSERT_TRUE(rst.read(44, std::span(got, static_cast<std::size_t>(recl))));
-        EXPECT_FLOAT_EQ(readR4(got, R::ContMajor), 3.0f);
-        EXPECT_FLOAT_EQ(readR4(got, R::ContMinor), 1.0f);
+        EXPECT_FLOAT_EQ(readLeFloat(got, R::ContMajor), 3.0f);
+        EXPECT_FLOAT_EQ(readLeFloat(got, R::ContMinor), 1.0f);
         ASSERT_TRUE(rst.read(48, std::span(got, static_cast<std::size_t>(recl))));
         // N = E A du / L = 200 x 3 x 0.01 / 1.
-        EXPECT_NEAR(readR4(got, R::BeamAxial), 6.0, 1e-5);
-        EXPECT_FLOAT_EQ(readR4(got, R::BeamX), 0.5f);
+        EXPECT_NEAR(readLeFloat(got, R::BeamAxial), 6.0, 1e-5);
+        EXPECT_FLOAT_EQ(readLeFloat(got, R::BeamX), 0.5f);
         std::byte status[40];
         ASSERT_TRUE(msh.read(2, status));
-        EXPECT_EQ(readI4(status, 16), version > 0 ? 1 : -33);
-        EXPECT_EQ(readI4(status, 0), 41); // words 0 to 3 kept
+        EXPECT_EQ(readLeInt32(status, 16), version > 0 ? 1 : -33);
+        EXPECT_EQ(readLeInt32(status, 0), 41); // words 0 to 3 kept
         EXPECT_EQ(rst.recordCount(), 54) << version;
     }
 }
@@ -203,7 +203,7 @@ TEST(ResultFile, UnconvergedStepKeepsItsBlocksButStatusZero)
     OUTPUT(2, stepOne(), 1, m, total, 1, {rst, stn, msh}, console);
     std::byte status[40];
     ASSERT_TRUE(msh.read(2, status));
-    EXPECT_EQ(readI4(status, 16), 0);
+    EXPECT_EQ(readLeInt32(status, 16), 0);
     EXPECT_GT(word(rst, 2, 4), 0);
 }
 
@@ -216,7 +216,7 @@ TEST(ResultFile, StepTwentyWritesTheBaseIntoRecord22)
     ASSERT_TRUE(msh.open(dir.file("r.MSH"), 40));
     std::byte rec[40] = {};
     ASSERT_TRUE(msh.write(21, rec));
-    writeI4(rec, 0, 42);
+    writeLeInt32(rec, 0, 42);
     ASSERT_TRUE(rst.write(21, std::span(rec, 4)));
     SolverModel m = rowModel(1, 0);
     StepRecord s;

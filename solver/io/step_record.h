@@ -32,9 +32,7 @@ struct StepRecord
     int32_t njoin() const { return w[18]; }
     int32_t nbolt() const { return w[19]; }
     int32_t nbeam() const { return w[20]; }
-    int32_t restraintOffset() const { return w[21]; }
     int32_t loadOffset() const { return w[22]; }
-    int32_t previousLoadOffset() const { return w[23]; }
 };
 
 } // namespace kx::solver

@@ -10,16 +10,6 @@ namespace kx::solver {
 
 namespace {
 
-int16_t readI2(const std::vector<std::uint8_t> &b, std::size_t at)
-{
-    return static_cast<int16_t>(readLe16(b, at));
-}
-
-double readR4(const std::vector<std::uint8_t> &b, std::size_t at)
-{
-    return static_cast<double>(readLeFloat(std::as_bytes(std::span(b)), at));
-}
-
 constexpr std::size_t kNodalItemSize = 10;
 constexpr std::size_t kEdgeItemSize = 30;
 
@@ -37,14 +27,15 @@ bool readStepLoads(const std::vector<std::uint8_t> &bytes, std::size_t offset, S
 {
     loads.nodal.clear();
     loads.edges.clear();
+    const std::span<const std::byte> raw = std::as_bytes(std::span(bytes));
     std::size_t at = offset;
     for (;;) {
         if (at > bytes.size() || bytes.size() - at < kNodalItemSize)
             return false;
         NodalLoadItem item;
-        item.node = readI2(bytes, at);
-        item.fx = readR4(bytes, at + 2);
-        item.fy = readR4(bytes, at + 6);
+        item.node = readLeInt16(raw, at);
+        item.fx = readLeFloat(raw, at + 2);
+        item.fy = readLeFloat(raw, at + 6);
         at += kNodalItemSize;
         if (item.node == 0)
             break;
@@ -55,9 +46,9 @@ bool readStepLoads(const std::vector<std::uint8_t> &bytes, std::size_t offset, S
             return false;
         EdgeLoadItem item;
         for (std::size_t k = 0; k < 3; ++k) {
-            item.nodes[k] = readI2(bytes, at + 2 * k);
-            item.normal[k] = readR4(bytes, at + 6 + 4 * k);
-            item.tangential[k] = readR4(bytes, at + 18 + 4 * k);
+            item.nodes[k] = readLeInt16(raw, at + 2 * k);
+            item.normal[k] = readLeFloat(raw, at + 6 + 4 * k);
+            item.tangential[k] = readLeFloat(raw, at + 18 + 4 * k);
         }
         at += kEdgeItemSize;
         if (item.nodes[0] == 0)

@@ -2,7 +2,7 @@
 // through the plastic corrector, converges, and gives the same result file when it is restarted
 // at a later step.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/material/yield_criteria.h"
@@ -80,12 +80,12 @@ TEST(PlasticRun, StressRecordsEndOnTheYieldSurface)
     std::vector<std::byte> rec(44);
     for (int32_t r = entry[2] + 1; r <= entry[2] + 16; ++r) {
         ASSERT_TRUE(rst.read(r, rec));
-        if (io::readI4(rec, 0) != 1)
+        if (readLeInt32(rec, 0) != 1)
             continue;
         ++yielded;
         Stress4 s{};
         for (std::size_t i = 0; i < 4; ++i)
-            s[i] = io::readR4(rec, 8 + 4 * i);
+            s[i] = readLeFloat(rec, 8 + 4 * i);
         StressInvariants inv;
         STRINV(s, criterion::VonMises, 0.0, inv);
         EXPECT_NEAR(inv.f, 2.5, kSurfaceTol * 2.5) << "record " << r;

@@ -1,9 +1,9 @@
 #include "solver/material/resid1.h"
 
+#include "platform/formats/little_endian.h"
 #include "solver/elements/bolt.h"
 #include "solver/elements/continuum.h"
 #include "solver/equations/assembly.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_layout.h"
 #include "solver/joint/joint_element.h"
 
@@ -69,10 +69,10 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 if (!(st = readRecord(143, e)).ok())
                     return st;
                 if (in.readFlag > 0) {
-                    p.state = io::readI4(rec, R::ContState);
-                    p.kappa = io::readR4(rec, R::ContKappa);
+                    p.state = readLeInt32(rec, R::ContState);
+                    p.kappa = readLeFloat(rec, R::ContKappa);
                     for (std::size_t i = 0; i < 4; ++i)
-                        p.stress[i] = io::readR4(rec, R::ContStress + 4 * i);
+                        p.stress[i] = readLeFloat(rec, R::ContStress + 4 * i);
                 } else if (in.ctx.firstStep) {
                     p.stress = in.initialStress;
                 }
@@ -87,10 +87,10 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 ++r;
                 if (!(st = readRecord(143, e)).ok())
                     return st;
-                io::writeI4(rec, R::ContState, p.state);
-                io::writeR4(rec, R::ContKappa, float(p.kappa));
+                writeLeInt32(rec, R::ContState, p.state);
+                writeLeFloat(rec, R::ContKappa, float(p.kappa));
                 for (std::size_t i = 0; i < 4; ++i)
-                    io::writeR4(rec, R::ContStress + 4 * i, float(p.stress[i]));
+                    writeLeFloat(rec, R::ContStress + 4 * i, float(p.stress[i]));
                 if (!(st = writeRecord(144, e)).ok())
                     return st;
             }
@@ -112,9 +112,9 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 if (!(st = readRecord(125, e)).ok())
                     return st;
                 if (in.readFlag > 0) {
-                    p.state = io::readI4(rec, R::JointState);
-                    p.tau = io::readR4(rec, R::JointShear);
-                    p.sn = io::readR4(rec, R::JointNormal);
+                    p.state = readLeInt32(rec, R::JointState);
+                    p.tau = readLeFloat(rec, R::JointShear);
+                    p.sn = readLeFloat(rec, R::JointNormal);
                 }
             }
             JointVector jf{};
@@ -127,11 +127,11 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 ++r;
                 if (!(st = readRecord(125, e)).ok())
                     return st;
-                io::writeI4(rec, R::JointState, p.state);
-                io::writeR4(rec, R::JointShear, float(p.tau));
-                io::writeR4(rec, R::JointNormal, float(p.sn));
-                io::writeR4(rec, R::JointX, float(p.x));
-                io::writeR4(rec, R::JointY, float(p.y));
+                writeLeInt32(rec, R::JointState, p.state);
+                writeLeFloat(rec, R::JointShear, float(p.tau));
+                writeLeFloat(rec, R::JointNormal, float(p.sn));
+                writeLeFloat(rec, R::JointX, float(p.x));
+                writeLeFloat(rec, R::JointY, float(p.y));
                 if (!(st = writeRecord(124, e)).ok())
                     return st;
             }
@@ -149,7 +149,7 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 ++r;
                 if (!(st = readRecord(143, e)).ok())
                     return st;
-                s = in.readFlag > 0 ? io::readR4(rec, R::BoltStress) : 0.0;
+                s = in.readFlag > 0 ? readLeFloat(rec, R::BoltStress) : 0.0;
             }
             std::array<BoltPoint, 2> pts{};
             boltStresses(xy, model.bolts(el.material()), u, old, pts);
@@ -158,10 +158,10 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 ++r;
                 if (!(st = readRecord(143, e)).ok())
                     return st;
-                io::writeR4(rec, R::BoltStress, float(p.stress));
-                io::writeR4(rec, R::BoltForce, float(p.force));
-                io::writeR4(rec, R::BoltX, float(p.x));
-                io::writeR4(rec, R::BoltY, float(p.y));
+                writeLeFloat(rec, R::BoltStress, float(p.stress));
+                writeLeFloat(rec, R::BoltForce, float(p.force));
+                writeLeFloat(rec, R::BoltX, float(p.x));
+                writeLeFloat(rec, R::BoltY, float(p.y));
                 if (!(st = writeRecord(144, e)).ok())
                     return st;
             }
@@ -174,9 +174,9 @@ SolverStatus RESID1(SolverModel &model, io::RecordFile &rst, const Resid1Input &
                 const std::size_t at = 12 * static_cast<std::size_t>(k);
                 const int eq = model.dof(3, n);
                 const double rot = eq > 0 ? sol(eq) : 0.0;
-                io::writeR4(rec, at, float(io::readR4(rec, at) + du(1, n)));
-                io::writeR4(rec, at + 4, float(io::readR4(rec, at + 4) + du(2, n)));
-                io::writeR4(rec, at + 8, float(io::readR4(rec, at + 8) + rot));
+                writeLeFloat(rec, at, float(readLeFloat(rec, at) + du(1, n)));
+                writeLeFloat(rec, at + 4, float(readLeFloat(rec, at + 4) + du(2, n)));
+                writeLeFloat(rec, at + 8, float(readLeFloat(rec, at + 8) + rot));
             }
             if (!(st = writeRecord(144, e)).ok())
                 return st;

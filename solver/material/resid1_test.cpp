@@ -3,8 +3,8 @@
 
 #include "solver/material/resid1.h"
 
+#include "platform/formats/little_endian.h"
 #include "solver/equations/assembly.h"
-#include "solver/io/byte_order.h"
 #include "solver/testing/temp_dir.h"
 #include "solver/update/test_mesh.h"
 
@@ -75,9 +75,9 @@ TEST(Resid1, FileRecordsFollowTheInMemoryUpdate)
         for (const PointState &p : pts) {
             std::array<std::byte, 44> rec{};
             ASSERT_TRUE(rst.read(++r, rec));
-            EXPECT_EQ(io::readI4(rec, 0), p.state);
+            EXPECT_EQ(readLeInt32(rec, 0), p.state);
             for (std::size_t i = 0; i < 4; ++i)
-                EXPECT_NEAR(io::readR4(rec, 8 + 4 * i), p.stress[i], kFloatTol * 100.0);
+                EXPECT_NEAR(readLeFloat(rec, 8 + 4 * i), p.stress[i], kFloatTol * 100.0);
         }
         ElementDofs dofs;
         elementDofs(mm, mm.elements(e), dofs);

@@ -115,14 +115,4 @@ int Skyline::position(int i, int j) const
     return diag(j) - j + i;
 }
 
-void StepVectors::resize(int neq, int npoin)
-{
-    load.assign(neq);
-    rhs.assign(neq);
-    residual.assign(neq);
-    total.assign(2, npoin);
-    increment.assign(2, npoin);
-    previous.assign(2, npoin);
-}
-
 } // namespace kx::solver

@@ -7,6 +7,8 @@
 // raises CheckError instead of writing outside an array. Hot loops use data() with their own
 // bounds established once.
 
+#include "platform/formats/store_capacities.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -173,20 +175,8 @@ constexpr int PlaneStress = 2;
 constexpr int Axisymmetric = 3;
 } // namespace ntype
 
-// Element types (absolute value of word 10 of the element record).
-namespace etype {
-constexpr int Quad8 = 1;
-constexpr int Tri6 = 2;
-constexpr int Infinite5 = 3;
-constexpr int Bolt = 4;
-constexpr int Joint = 5;
-constexpr int Beam = 6;
-// Types whose stress points are continuum points (the strain block holds only these).
-constexpr bool isContinuum(int type)
-{
-    return type >= Quad8 && type <= Infinite5;
-}
-} // namespace etype
+// Element types (absolute value of word 10 of the element record): kx::etype, whose continuum
+// types are the only ones the strain block holds.
 
 // What every routine shares about an element type.
 struct ElementKind
@@ -220,8 +210,6 @@ struct ElementRecord
     int node(int k) const { return std::abs(static_cast<int>(word(k))); }
     int material() const { return std::abs(static_cast<int>(words[8])); }
     int type() const { return std::abs(static_cast<int>(words[9])); }
-    // A positive type 1..3: an ordinary continuum element, skipped by the prescribed load.
-    bool ordinaryContinuum() const { return words[9] >= 1 && words[9] <= 3; }
     // Member flag of bolts and beams (word 8): 1 released in this step, 2 otherwise.
     int memberFlag() const { return words[7]; }
     // Beam with the moment of inertia reduced by 0.001 (word 3 = -1).
@@ -335,19 +323,6 @@ struct Skyline
     int nad() const { return neq > 0 ? diag(neq) : 0; }
     // Position of the term of row i <= j of column j, 0 when it lies above the skyline.
     int position(int i, int j) const;
-};
-
-// Per-step degree-of-freedom vectors of the run.
-struct StepVectors
-{
-    Vec1<double> load;      // NEQ: external load of the step
-    Vec1<double> rhs;       // NEQ: increment load, replaced by the solution
-    Mat1<double> total;     // 2 x NPOIN: total nodal displacements
-    Mat1<double> increment; // 2 x NPOIN: displacement increments of the iteration
-    Mat1<double> previous;  // 2 x NPOIN: previous totals (displacement criterion)
-    Vec1<double> residual;  // NEQ: out-of-balance forces
-
-    void resize(int neq, int npoin);
 };
 
 // One continuum stress-point record of the result file as the element routines read it.

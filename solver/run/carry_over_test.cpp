@@ -1,8 +1,8 @@
 // A later step of a program run starts from the displacements and stresses the earlier steps
 // left, and a run restarted at that step writes the same results as an uninterrupted one.
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_layout.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
@@ -57,20 +57,21 @@ StepResult readStep(const std::vector<char> &bytes, int step, int npoin, int poi
     const auto word = [&](int32_t record, std::size_t at) {
         return (static_cast<std::size_t>(record) - 1) * kRecl + at;
     };
-    const int32_t endNodeMap = io::readI4(span, word(step + 1, 4 * R::DirEndNodeMap));
-    const int32_t endStresses = io::readI4(span, word(step + 1, 4 * R::DirEndStresses));
-    const int32_t endDisplacements = io::readI4(span, word(step + 1, 4 * R::DirEndDisplacements));
+    const int32_t endNodeMap = readLeInt32(span, word(step + 1, 4 * R::DirEndNodeMap));
+    const int32_t endStresses = readLeInt32(span, word(step + 1, 4 * R::DirEndStresses));
+    const int32_t endDisplacements = readLeInt32(span, word(step + 1, 4 * R::DirEndDisplacements));
     StepResult r;
     for (int p = 0; p < points; ++p)
         for (std::size_t i = 0; i < 4; ++i)
-            r.stresses.push_back(io::readR4(span, word(endNodeMap + 1 + p, R::ContStress + 4 * i)));
+            r.stresses.push_back(
+                readLeFloat(span, word(endNodeMap + 1 + p, R::ContStress + 4 * i)));
     for (int k = 0; k < 2 * npoin; ++k)
         r.displacements.push_back(
-            io::readR4(span, word(endStresses + 1 + k / R::DisplacementsPerRecord,
-                                  4 * static_cast<std::size_t>(k % R::DisplacementsPerRecord))));
+            readLeFloat(span, word(endStresses + 1 + k / R::DisplacementsPerRecord,
+                                   4 * static_cast<std::size_t>(k % R::DisplacementsPerRecord))));
     for (int p = 0; p < points; ++p)
         for (std::size_t i = 0; i < 4; ++i)
-            r.strains.push_back(io::readR4(span, word(endDisplacements + 1 + p, 4 * i)));
+            r.strains.push_back(readLeFloat(span, word(endDisplacements + 1 + p, 4 * i)));
     return r;
 }
 
@@ -158,11 +159,11 @@ TEST(CarryOver, GroupNamingAMissingPreviousGroupBecomesNewInTheMeshFile)
         return std::as_bytes(std::span(v.data(), v.size()));
     };
     const int32_t groupBase =
-        io::readI4(span(after), msh::wordByte(msh::directoryRecord(2), msh::kDirGroups));
+        readLeInt32(span(after), msh::wordByte(msh::directoryRecord(2), msh::kDirGroups));
     const std::size_t at = msh::recordByte(groupBase);
-    EXPECT_EQ(io::readR4(span(after), at), 0.0f);
+    EXPECT_EQ(readLeFloat(span(after), at), 0.0f);
     for (std::size_t w = 1; w < 4; ++w)
-        EXPECT_EQ(io::readR4(span(after), at + 4 * w), io::readR4(span(before), at + 4 * w));
+        EXPECT_EQ(readLeFloat(span(after), at + 4 * w), readLeFloat(span(before), at + 4 * w));
     // And the step starts at rest, as a new group does.
     const Solved second = solve({pushedStep(true)});
     const StepResult a2 =
@@ -190,13 +191,13 @@ TEST(CarryOver, NodeMapNamesThePreviousNodeOfEveryNode)
     const auto at = [&](int32_t record, std::size_t offset) {
         return (static_cast<std::size_t>(record) - 1) * kRecl + offset;
     };
-    const int32_t endTypes = io::readI4(span, at(3, 4 * R::DirEndTypes));
-    const int32_t endMap = io::readI4(span, at(3, 4 * R::DirEndNodeMap));
+    const int32_t endTypes = readLeInt32(span, at(3, 4 * R::DirEndTypes));
+    const int32_t endMap = readLeInt32(span, at(3, 4 * R::DirEndNodeMap));
     ASSERT_EQ(endMap - endTypes, (both.npoin + R::NodeMapPerRecord - 1) / R::NodeMapPerRecord);
     for (int n = 1; n <= both.npoin; ++n) {
         const int k = n - 1;
-        EXPECT_EQ(io::readI2(span, at(endTypes + 1 + k / R::NodeMapPerRecord,
-                                      2 * static_cast<std::size_t>(k % R::NodeMapPerRecord))),
+        EXPECT_EQ(readLeInt16(span, at(endTypes + 1 + k / R::NodeMapPerRecord,
+                                       2 * static_cast<std::size_t>(k % R::NodeMapPerRecord))),
                   n);
     }
 }

@@ -5,7 +5,7 @@
 // form (extended strength tables included), a joint sheared under pressure sticks or slips by
 // friction, the ground placed in the first step weighs once, and the run flushes denormals.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
@@ -51,7 +51,7 @@ std::vector<std::array<double, 4>> storedStresses(const TempDir &dir, int step, 
             return {};
         std::array<double, 4> s{};
         for (std::size_t i = 0; i < 4; ++i)
-            s[i] = io::readR4(rec, 8 + 4 * i);
+            s[i] = readLeFloat(rec, 8 + 4 * i);
         out.push_back(s);
     }
     return out;
@@ -337,16 +337,16 @@ TEST(ThickCylinderRun, MatchesLame)
         ASSERT_TRUE(rst.read(entry[R::DirEndStresses] + 1 + (n - 1) / 5, rec));
         const std::size_t at = 8 * static_cast<std::size_t>((n - 1) % 5);
         const double x = m.coord(1, n), y = m.coord(2, n), rr = std::hypot(x, y);
-        const double radial = (io::readR4(rec, at) * x + io::readR4(rec, at + 4) * y) / rr;
+        const double radial = (readLeFloat(rec, at) * x + readLeFloat(rec, at + 4) * y) / rr;
         EXPECT_NEAR(radial, ur(rr), 0.005 * ur(rr)) << "node " << n;
     }
     for (int32_t i = 1; i <= 4 * m.nelem; ++i) {
         ASSERT_TRUE(rst.read(entry[R::DirEndNodeMap] + i, rec));
-        const double x = io::readR4(rec, R::ContX), y = io::readR4(rec, R::ContY);
+        const double x = readLeFloat(rec, R::ContX), y = readLeFloat(rec, R::ContY);
         const double rr = std::hypot(x, y), cs = x / rr, sn = y / rr;
         std::array<double, 3> t{};
         for (std::size_t c = 0; c < 3; ++c)
-            t[c] = io::readR4(rec, R::ContStress + 4 * c);
+            t[c] = readLeFloat(rec, R::ContStress + 4 * c);
         const double sr = t[0] * cs * cs + t[1] * sn * sn + 2.0 * t[2] * cs * sn;
         const double st = t[0] * sn * sn + t[1] * cs * cs - 2.0 * t[2] * cs * sn;
         const double stRef = k * (1.0 + b * b / (rr * rr));
@@ -466,9 +466,9 @@ TEST_P(JointShearRun, ShearStressFollowsStickOrSlip)
     std::vector<std::byte> rec(44);
     for (int32_t i = 5; i <= 6; ++i) {
         ASSERT_TRUE(rst.read(entry[R::DirEndNodeMap] + i, rec));
-        EXPECT_EQ(io::readI4(rec, R::JointState), c.state) << "point " << i - 4;
-        EXPECT_NEAR(io::readR4(rec, 4), c.stress, std::fabs(c.stress) * 1e-3) << "point " << i - 4;
-        EXPECT_NEAR(io::readR4(rec, 8), -kJointP, kJointP * 1e-3) << "point " << i - 4;
+        EXPECT_EQ(readLeInt32(rec, R::JointState), c.state) << "point " << i - 4;
+        EXPECT_NEAR(readLeFloat(rec, 4), c.stress, std::fabs(c.stress) * 1e-3) << "point " << i - 4;
+        EXPECT_NEAR(readLeFloat(rec, 8), -kJointP, kJointP * 1e-3) << "point " << i - 4;
     }
 }
 

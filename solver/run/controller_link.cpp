@@ -53,11 +53,6 @@ void ControllerLink::SENDERR(int16_t code)
     m_sink.send(P::WM_SOLV_ERROR, code, 0);
 }
 
-int32_t ControllerLink::MSGBOX(int textId, int captionId, int style)
-{
-    return ask(P::WM_SOLV_MSGBOX, style, captionId * 65536 + textId);
-}
-
 void ControllerLink::SETNSTP(int32_t steps)
 {
     progress(P::WM_SOLV_SETSTEPS, steps, 0);
@@ -81,11 +76,6 @@ void ControllerLink::NXTSTEP()
 void ControllerLink::NXTINC()
 {
     progress(P::WM_SOLV_NEXTINC, 0, 0);
-}
-
-void ControllerLink::PRGITER()
-{
-    progress(P::WM_SOLV_PROGRESS, m_miter != 1 && m_iiter == 1 ? m_miter : 0, 0);
 }
 
 void ControllerLink::PRGSET()

@@ -22,13 +22,11 @@ public:
     ControllerLink(ProgressSink &sink, Console &console) : m_sink(sink), m_console(console) {}
 
     void SENDERR(int16_t code);
-    int32_t MSGBOX(int textId, int captionId, int style);
     void SETNSTP(int32_t steps);
     void SETNINC(int32_t mincs);
     void SETNITR(int32_t nelem, int32_t neq, int32_t miter);
     void NXTSTEP();
     void NXTINC();
-    void PRGITER();
     void PRGSET();
     void SETRES();
     int16_t GETFVER();
@@ -56,7 +54,6 @@ public:
     // IterationProgress: PRGITER for the numerical routines; false once the controller has
     // asked the run to stop.
     bool tick() override;
-    bool stopRequested() const { return m_stop; }
     bool controllerLost() const { return m_sink.controllerLost(); }
 
 private:

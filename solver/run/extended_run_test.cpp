@@ -3,7 +3,7 @@
 // the change of its new material, and damaged lists or step files end the run with their codes.
 // The files are prepared here by a test-side writer in the fixed columns the reader takes.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/protocol/solver_protocol.h"
@@ -82,12 +82,12 @@ StepOut readStep(const TempDir &dir, int step)
             return {};
         std::array<double, 4> s{};
         for (std::size_t i = 0; i < 4; ++i)
-            s[i] = io::readR4(rec, 8 + 4 * i);
+            s[i] = readLeFloat(rec, 8 + 4 * i);
         out.stresses.push_back(s);
     }
     // Node 7: record 2 of the displacement block, y of its second node.
     if (rst.read(entry[3] + 2, rec))
-        out.topSettlement = io::readR4(rec, 12);
+        out.topSettlement = readLeFloat(rec, 12);
     return out;
 }
 

@@ -1,10 +1,10 @@
 // The program's kernel: the element, assembly, solution and stress-update routines over the
 // run's files, and the carry-over and excavation loads of later construction steps.
 
+#include "platform/formats/little_endian.h"
 #include "solver/equations/assembly.h"
 #include "solver/equations/equation_numbering.h"
 #include "solver/equations/skyline_solver.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/io/solver_error.h"
@@ -47,10 +47,10 @@ public:
         std::byte rec[44] = {};
         if (!m_rst.read(record, std::span(rec, static_cast<std::size_t>(m_rst.recordLength()))))
             return false;
-        out.state = io::readI4(rec, R::ContState);
-        out.kappa = io::readR4(rec, R::ContKappa);
+        out.state = readLeInt32(rec, R::ContState);
+        out.kappa = readLeFloat(rec, R::ContKappa);
         for (std::size_t i = 0; i < 4; ++i)
-            out.stress[i] = io::readR4(rec, R::ContStress + 4 * i);
+            out.stress[i] = readLeFloat(rec, R::ContStress + 4 * i);
         return true;
     }
 

@@ -3,7 +3,7 @@
 // forces the conversion releases bring the structure to the deflection of the new member. Run
 // through the program on inputs written by the test-side writers.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
@@ -44,7 +44,7 @@ double stressWord(const TempDir &dir, int step, int index, int offset)
     if (!rst.open(dir.file(testing::workFile(".RST")), 44, false) ||
         !io::readResultEntry(rst, step, entry) || !rst.read(entry[R::DirEndNodeMap] + index, rec))
         return std::nan("");
-    return io::readR4(rec, static_cast<std::size_t>(offset));
+    return readLeFloat(rec, static_cast<std::size_t>(offset));
 }
 
 // Runs the two steps with the member-change flag set in step 2 (`change2` its file).

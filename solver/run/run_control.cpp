@@ -1,8 +1,8 @@
 #include "solver/run/run_control.h"
 
+#include "platform/formats/little_endian.h"
 #include "solver/equations/skyline_solver.h"
 #include "solver/excavation/step_status.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/extended_input.h"
 #include "solver/io/input_reader.h"
 #include "solver/io/listing.h"
@@ -114,7 +114,7 @@ void writeScratch(io::RecordFile &unit7, const Mat1<double> &v, int npoin)
     for (int n = 1; n <= npoin; ++n)
         for (int c = 1; c <= 2; ++c) {
             std::byte b[4];
-            io::writeR4(b, 0, float(v(c, n)));
+            writeLeFloat(b, 0, float(v(c, n)));
             unit7.write(++r, b);
         }
 }

@@ -1,7 +1,7 @@
 // A run talks to its controller in the protocol's order and always ends through the end routine:
 // private work files deleted, one error message at most, success only after every step.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/result_layout.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
@@ -288,12 +288,12 @@ TEST(RunControl, ResultLayoutFollowsTheControllersAnswer)
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
         ASSERT_EQ(bytes.size() % recl, 0u);
         const auto span = std::as_bytes(std::span(bytes.data(), bytes.size()));
-        EXPECT_EQ(io::readI4(span, recl), 42);
+        EXPECT_EQ(readLeInt32(span, recl), 42);
         // One Q8 of 8 nodes: 1 type record, 4 stress, 2 displacement, 4 strain records.
-        EXPECT_EQ(io::readI4(span, recl + 4), 43);
-        EXPECT_EQ(io::readI4(span, recl + 12), 47);
-        EXPECT_EQ(io::readI4(span, recl + 16), 49);
-        EXPECT_EQ(io::readI4(span, 2 * recl), 53); // next step's base
+        EXPECT_EQ(readLeInt32(span, recl + 4), 43);
+        EXPECT_EQ(readLeInt32(span, recl + 12), 47);
+        EXPECT_EQ(readLeInt32(span, recl + 16), 49);
+        EXPECT_EQ(readLeInt32(span, 2 * recl), 53); // next step's base
     }
 }
 

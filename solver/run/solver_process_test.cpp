@@ -1,8 +1,8 @@
 // The Solver program reports to a controller window in another process, and runs on its own
 // (window handle 0) as a run without a controller.
 
+#include "platform/formats/little_endian.h"
 #include "platform/process/process.h"
-#include "solver/io/byte_order.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/testing/fake_controller.h"
 #include "solver/testing/program_run.h"

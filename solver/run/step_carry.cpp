@@ -1,11 +1,11 @@
 #include "solver/run/step_carry.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
 #include "solver/elements/beam.h"
 #include "solver/elements/bolt.h"
 #include "solver/elements/continuum.h"
 #include "solver/excavation/excavation_load.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/io/solver_error.h"
@@ -95,7 +95,7 @@ std::vector<int> buildNodeMap(StepState &s, const MeshStep &now, std::vector<Ele
             const int32_t r = now.groupBase + static_cast<int32_t>(g) + 1;
             if (!mesh.read(r, rec))
                 throw RunEnd(perr::IndoutMeshRead, "group record");
-            io::writeR4(rec, msh::wordOffset(msh::kGroupPrevious), 0.0f);
+            writeLeFloat(rec, msh::wordOffset(msh::kGroupPrevious), 0.0f);
             if (!mesh.write(r, rec))
                 throw RunEnd(perr::IndoutMeshWrite, "group record");
             group.previous = 0;
@@ -115,7 +115,7 @@ std::vector<int> buildNodeMap(StepState &s, const MeshStep &now, std::vector<Ele
             const int nodes = std::min(elementKind(el.type()).nodes, msh::kElementNodes);
             for (int i = 1; i <= nodes; ++i) {
                 const int n = el.node(i);
-                const int p = std::abs(io::readI2(rec, msh::valueOffset(i - 1)));
+                const int p = std::abs(readLeInt16(rec, msh::valueOffset(i - 1)));
                 if (n >= 1 && n <= s.model.npoin && map[static_cast<std::size_t>(n)] == 0)
                     map[static_cast<std::size_t>(n)] = p;
             }
@@ -134,8 +134,8 @@ void writeNodeMap(StepState &s, const std::vector<int> &map)
     std::byte buf[2 * R::NodeMapPerRecord] = {};
     int filled = 0;
     for (int n = 1; n <= s.model.npoin; ++n) {
-        io::writeI2(buf, 2 * static_cast<std::size_t>(filled),
-                    int16_t(map[static_cast<std::size_t>(n)]));
+        writeLeInt16(buf, 2 * static_cast<std::size_t>(filled),
+                     int16_t(map[static_cast<std::size_t>(n)]));
         if (++filled == R::NodeMapPerRecord || n == s.model.npoin) {
             if (!rst.write(++record, buf))
                 throw RunEnd(perr::IndoutResultWrite, "node map");
@@ -171,7 +171,8 @@ void readPreviousDisplacements(StepState &s, const std::vector<int> &map)
             throw RunEnd(perr::MeshRead, "previous displacements");
         readRecord(rst, record, rec, perr::MeshRead, "previous displacement");
         for (int k = 0; k < R::DisplacementsPerRecord && index < 2 * prev; ++k, ++index)
-            stored(index % 2 + 1, index / 2 + 1) = io::readR4(rec, 4 * static_cast<std::size_t>(k));
+            stored(index % 2 + 1, index / 2 + 1) =
+                readLeFloat(rec, 4 * static_cast<std::size_t>(k));
     }
     for (int n = 1; n <= s.model.npoin; ++n) {
         const int p = map[static_cast<std::size_t>(n)];
@@ -329,13 +330,13 @@ MeshStep readMeshStep(io::RecordFile &mesh, int32_t step, int16_t code)
         !mesh.read(msh::recordFromOne(msh::stepValueRecord(step)), values))
         throw RunEnd(code, "mesh records of step " + std::to_string(step));
     MeshStep m;
-    m.elementBase = io::readI4(dir, msh::wordOffset(msh::kDirElements));
-    m.groupBase = io::readI4(dir, msh::wordOffset(msh::kDirGroups));
-    m.openBase = io::readI4(dir, msh::wordOffset(msh::kDirOpenNodes));
-    m.nelem = storedInteger(io::readR4(values, msh::wordOffset(msh::kValElements)), code,
+    m.elementBase = readLeInt32(dir, msh::wordOffset(msh::kDirElements));
+    m.groupBase = readLeInt32(dir, msh::wordOffset(msh::kDirGroups));
+    m.openBase = readLeInt32(dir, msh::wordOffset(msh::kDirOpenNodes));
+    m.nelem = storedInteger(readLeFloat(values, msh::wordOffset(msh::kValElements)), code,
                             "element count");
     m.groups =
-        storedInteger(io::readR4(values, msh::wordOffset(msh::kValGroups)), code, "group count");
+        storedInteger(readLeFloat(values, msh::wordOffset(msh::kValGroups)), code, "group count");
     if (m.nelem < 0 || m.groups < 0)
         throw RunEnd(code, "negative count in the mesh records of step " + std::to_string(step));
     return m;
@@ -348,7 +349,7 @@ std::vector<ElementGroup> readGroups(io::RecordFile &mesh, const MeshStep &m, in
         std::byte rec[msh::kRecordSize] = {};
         if (!mesh.read(m.groupBase + g + 1, rec))
             throw RunEnd(code, "group record " + std::to_string(g + 1));
-        const auto word = [&](int w) { return io::readR4(rec, msh::wordOffset(w)); };
+        const auto word = [&](int w) { return readLeFloat(rec, msh::wordOffset(w)); };
         ElementGroup &group = groups[static_cast<std::size_t>(g)];
         group.previous = storedInteger(word(msh::kGroupPrevious), code, "previous group");
         group.first = storedInteger(word(msh::kGroupFirst), code, "first element of a group");
@@ -366,7 +367,7 @@ std::vector<int> readElementTypes(io::RecordFile &mesh, const MeshStep &m, int16
         if (!mesh.read(m.elementBase + e, rec))
             throw RunEnd(code, "element record " + std::to_string(e));
         const int type =
-            std::abs(static_cast<int>(io::readI2(rec, msh::valueOffset(msh::kElementType))));
+            std::abs(static_cast<int>(readLeInt16(rec, msh::valueOffset(msh::kElementType))));
         if (type < 1 || type > etype::Beam)
             throw RunEnd(code, "element " + std::to_string(e) + " has no valid type");
         types[static_cast<std::size_t>(e)] = type;
@@ -444,7 +445,7 @@ void addExcavationLoads(StepState &s)
     for (int k = 0; k < nopen; ++k) {
         if (k % perRecord == 0 && !s.files->mesh.read(now.openBase + 1 + k / perRecord, rec))
             throw RunEnd(perr::InlodMesh, "boundary-node list");
-        const int n = io::readI2(rec, msh::valueOffset(k % perRecord));
+        const int n = readLeInt16(rec, msh::valueOffset(k % perRecord));
         if (n < 1 || n > model.npoin)
             throw RunEnd(perr::InlodMesh,
                          "boundary node " + std::to_string(n) + " outside the mesh");
@@ -472,7 +473,7 @@ void addExcavationLoads(StepState &s)
             throw RunEnd(code, "excavation record " + std::to_string(r));
         std::array<double, 6> v{};
         for (std::size_t i = 0; i < v.size(); ++i)
-            v[i] = io::readR4(buf, 4 * i);
+            v[i] = readLeFloat(buf, 4 * i);
         return v;
     };
 

@@ -1,10 +1,10 @@
 #include "solver/run/step_start.h"
 
+#include "platform/formats/little_endian.h"
 #include "solver/elements/beam.h"
 #include "solver/elements/bolt.h"
 #include "solver/elements/continuum.h"
 #include "solver/equations/assembly.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/io/solver_error.h"
@@ -95,10 +95,10 @@ bool convertContinuum(
     for (int ip = 0; ip < points; ++ip) {
         const auto rec = block.read(before + 1 + ip, perr::Resid1ResultRead, e);
         PointState &p = pts[static_cast<std::size_t>(ip)];
-        p.state = io::readI4(rec, R::ContState);
-        p.kappa = io::readR4(rec, R::ContKappa);
+        p.state = readLeInt32(rec, R::ContState);
+        p.kappa = readLeFloat(rec, R::ContKappa);
         for (std::size_t i = 0; i < 4; ++i)
-            p.stress[i] = io::readR4(rec, R::ContStress + 4 * i);
+            p.stress[i] = readLeFloat(rec, R::ContStress + 4 * i);
     }
     const SolverStatus st = convert(pts, forces);
     if (!st.ok())
@@ -106,10 +106,10 @@ bool convertContinuum(
     for (int ip = 0; ip < points; ++ip) {
         const PointState &p = pts[static_cast<std::size_t>(ip)];
         const auto rec = block.read(before + 1 + ip, perr::Resid1ResultRead, e);
-        io::writeI4(rec, R::ContState, p.state);
-        io::writeR4(rec, R::ContKappa, float(p.kappa));
+        writeLeInt32(rec, R::ContState, p.state);
+        writeLeFloat(rec, R::ContKappa, float(p.kappa));
         for (std::size_t i = 0; i < 4; ++i)
-            io::writeR4(rec, R::ContStress + 4 * i, float(p.stress[i]));
+            writeLeFloat(rec, R::ContStress + 4 * i, float(p.stress[i]));
         block.write(before + 1 + ip, kWriteFailed, e);
     }
     return true;
@@ -123,14 +123,14 @@ bool convertBolt(SolverModel &model, int e, int32_t before, StressBlock &block,
     std::array<double, 2> stress{};
     for (std::size_t ip = 0; ip < 2; ++ip)
         stress[ip] =
-            io::readR4(block.read(before + 1 + int(ip), perr::RedbtRead, e), R::BoltStress);
+            readLeFloat(block.read(before + 1 + int(ip), perr::RedbtRead, e), R::BoltStress);
     ElementCoords xy;
     gatherCoords(model, el, 3, xy);
     std::array<double, 6> f{};
     boltMaterialChange(xy, old, model.bolts(el.material()), stress, f);
     for (std::size_t ip = 0; ip < 2; ++ip) {
         const auto rec = block.read(before + 1 + int(ip), perr::RedbtRead, e);
-        io::writeR4(rec, R::BoltStress, float(stress[ip]));
+        writeLeFloat(rec, R::BoltStress, float(stress[ip]));
         block.write(before + 1 + int(ip), perr::RedbtWrite, e);
     }
     std::copy(f.begin(), f.end(), forces.begin());
@@ -146,9 +146,9 @@ bool convertJoint(StepState &s, int e, int32_t before, StressBlock &block,
     std::array<JointPoint, 2> pts;
     for (std::size_t ip = 0; ip < 2; ++ip) {
         const auto rec = block.read(before + 1 + int(ip), perr::RedjnRead, e);
-        pts[ip].state = io::readI4(rec, R::JointState);
-        pts[ip].tau = io::readR4(rec, R::JointShear);
-        pts[ip].sn = io::readR4(rec, R::JointNormal);
+        pts[ip].state = readLeInt32(rec, R::JointState);
+        pts[ip].tau = readLeFloat(rec, R::JointShear);
+        pts[ip].sn = readLeFloat(rec, R::JointNormal);
     }
     ElementCoords xy;
     gatherCoords(model, el, 6, xy);
@@ -159,9 +159,9 @@ bool convertJoint(StepState &s, int e, int32_t before, StressBlock &block,
     s.reform = s.reform || reform;
     for (std::size_t ip = 0; ip < 2; ++ip) {
         const auto rec = block.read(before + 1 + int(ip), perr::RedjnRead, e);
-        io::writeI4(rec, R::JointState, pts[ip].state);
-        io::writeR4(rec, R::JointShear, float(pts[ip].tau));
-        io::writeR4(rec, R::JointNormal, float(pts[ip].sn));
+        writeLeInt32(rec, R::JointState, pts[ip].state);
+        writeLeFloat(rec, R::JointShear, float(pts[ip].tau));
+        writeLeFloat(rec, R::JointNormal, float(pts[ip].sn));
         block.write(before + 1 + int(ip), perr::RedjnWrite, e);
     }
     std::copy(f.begin(), f.end(), forces.begin());
@@ -176,7 +176,7 @@ bool convertBeam(SolverModel &model, int e, int32_t before, StressBlock &block,
     const auto rec = block.read(before + 1, perr::RedbtRead, e);
     std::array<double, 6> u{};
     for (std::size_t i = 0; i < 6; ++i)
-        u[i] = io::readR4(rec, R::BeamEndDisplacements + 4 * i);
+        u[i] = readLeFloat(rec, R::BeamEndDisplacements + 4 * i);
     ElementCoords xy;
     gatherCoords(model, el, 2, xy);
     std::array<double, 6> f{};

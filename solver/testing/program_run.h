@@ -2,8 +2,8 @@
 // The solver program run over the work files of a test folder, with a fake controller answering,
 // as the run-level tests drive it.
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/protocol/solver_protocol.h"
 #include "solver/run/run_control.h"
 #include "solver/testing/fake_controller.h"
@@ -62,7 +62,7 @@ inline int32_t stepStatus(const std::string &mshPath, int step)
     in.seekg(std::streamoff(msh::wordByte(msh::directoryRecord(step), msh::kDirStatus)));
     std::byte b[4] = {};
     in.read(reinterpret_cast<char *>(b), 4);
-    return io::readI4(b, 0);
+    return readLeInt32(b, 0);
 }
 
 // Marks steps from..to of the mesh file at `mshPath` as not analysed, as a run stopped before

@@ -3,7 +3,7 @@
 // alone and independent of the pre-processor's writer. Header-only so that tests and the
 // benchmark share it.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 
 #include <array>
 #include <cstdint>
@@ -193,7 +193,7 @@ public:
                 msh.resize(end);
             return std::span(msh).subspan(end - MeshRecordLength, MeshRecordLength);
         };
-        io::writeI4(record(1), 0, mstepOverride >= 0 ? mstepOverride : int32_t(steps.size()));
+        writeLeInt32(record(1), 0, mstepOverride >= 0 ? mstepOverride : int32_t(steps.size()));
         int32_t next = 41; // last record used before the data of the first step
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const BuilderStep &s = steps[k];
@@ -205,43 +205,43 @@ public:
             for (const auto &e : s.elements) {
                 auto rec = record(++next);
                 for (std::size_t i = 0; i < 10; ++i)
-                    io::writeI2(rec, 2 * i, e[i]);
+                    writeLeInt16(rec, 2 * i, e[i]);
             }
             const int32_t nodeBase = next;
             for (std::size_t i = 0; i < s.nodes.size(); ++i) {
                 if (i % 5 == 0)
                     ++next;
                 auto rec = record(next);
-                io::writeR4(rec, 8 * (i % 5), s.nodes[i][0]);
-                io::writeR4(rec, 8 * (i % 5) + 4, s.nodes[i][1]);
+                writeLeFloat(rec, 8 * (i % 5), s.nodes[i][0]);
+                writeLeFloat(rec, 8 * (i % 5) + 4, s.nodes[i][1]);
             }
             const int32_t groupBase = next;
             for (const auto &g : s.groups) {
                 auto rec = record(++next);
-                io::writeR4(rec, 0, g.previous);
-                io::writeR4(rec, 4, g.first);
-                io::writeR4(rec, 8, g.last);
-                io::writeR4(rec, 12, g.kind);
+                writeLeFloat(rec, 0, g.previous);
+                writeLeFloat(rec, 4, g.first);
+                writeLeFloat(rec, 8, g.last);
+                writeLeFloat(rec, 12, g.kind);
             }
             const int32_t openBase = next;
             for (std::size_t i = 0; i < s.boundaryNodes.size(); ++i) {
                 if (i % 20 == 0)
                     ++next;
-                io::writeI2(record(next), 2 * (i % 20), s.boundaryNodes[i]);
+                writeLeInt16(record(next), 2 * (i % 20), s.boundaryNodes[i]);
             }
             auto dir = record(n + 1);
-            io::writeI4(dir, 0, elementBase);
-            io::writeI4(dir, 4, nodeBase);
-            io::writeI4(dir, 8, groupBase);
-            io::writeI4(dir, 12, openBase);
-            io::writeI4(dir, 16, s.status);
+            writeLeInt32(dir, 0, elementBase);
+            writeLeInt32(dir, 4, nodeBase);
+            writeLeInt32(dir, 8, groupBase);
+            writeLeInt32(dir, 12, openBase);
+            writeLeInt32(dir, 16, s.status);
             auto sec = record(n + 21);
-            io::writeR4(sec, 0, float(dat.size()));
-            io::writeR4(sec, 4, float(nelem));
-            io::writeR4(sec, 8, float(npoin));
-            io::writeR4(sec, 12, float(s.groups.size()));
-            io::writeR4(sec, 16, s.referenceStep);
-            io::writeR4(sec, 20, s.releaseRatio);
+            writeLeFloat(sec, 0, float(dat.size()));
+            writeLeFloat(sec, 4, float(nelem));
+            writeLeFloat(sec, 8, float(npoin));
+            writeLeFloat(sec, 12, float(s.groups.size()));
+            writeLeFloat(sec, 16, s.referenceStep);
+            writeLeFloat(sec, 20, s.releaseRatio);
             writeStep(dat, s, nelem, npoin);
         }
         return save(datPath, dat) && save(mshPath, msh);
@@ -251,13 +251,13 @@ private:
     static void i2(std::vector<std::byte> &out, int16_t v)
     {
         std::byte b[2];
-        io::writeI2(b, 0, v);
+        writeLeInt16(b, 0, v);
         out.insert(out.end(), b, b + 2);
     }
     static void r4(std::vector<std::byte> &out, float v)
     {
         std::byte b[4];
-        io::writeR4(b, 0, v);
+        writeLeFloat(b, 0, v);
         out.insert(out.end(), b, b + 4);
     }
 

@@ -1,7 +1,7 @@
 #include "solver/testing/staged_run.h"
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 #include "solver/material/stress_point.h"
@@ -33,9 +33,9 @@ bool resultWord(const std::vector<char> &rst, int32_t record, std::size_t offset
         return false;
     const auto bytes = std::as_bytes(std::span(rst.data(), rst.size()));
     if constexpr (std::is_same_v<T, float>)
-        out = io::readR4(bytes, at);
+        out = readLeFloat(bytes, at);
     else
-        out = io::readI4(bytes, at);
+        out = readLeInt32(bytes, at);
     return true;
 }
 

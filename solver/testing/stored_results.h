@@ -1,7 +1,7 @@
 #pragma once
 // Values the run-level tests read back from the result file of a test folder.
 
-#include "solver/io/byte_order.h"
+#include "platform/formats/little_endian.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
@@ -27,7 +27,7 @@ inline double storedDisplacement(const TempDir &dir, int step, int node, int axi
         !io::readResultEntry(rst, step, entry) ||
         !rst.read(entry[R::DirEndStresses] + 1 + (node - 1) / per, rec))
         return std::nan("");
-    return io::readR4(rec, static_cast<std::size_t>(8 * ((node - 1) % per) + 4 * axis));
+    return readLeFloat(rec, static_cast<std::size_t>(8 * ((node - 1) % per) + 4 * axis));
 }
 
 } // namespace kx::solver::testing

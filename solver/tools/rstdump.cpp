@@ -3,8 +3,8 @@
 // (from the step status); without it the record length is found from the first step's entry.
 // A damaged file gives a message on standard error and status 1.
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_file.h"
 #include "solver/io/result_layout.h"
 
@@ -23,9 +23,9 @@
 namespace {
 
 namespace R = kx::solver::io::result_layout;
-using kx::solver::io::readI2;
-using kx::solver::io::readI4;
-using kx::solver::io::readR4;
+using kx::readLeFloat;
+using kx::readLeInt16;
+using kx::readLeInt32;
 
 struct Damaged : std::runtime_error
 {
@@ -57,9 +57,9 @@ public:
             throw Damaged("record " + std::to_string(record) + " lies beyond the end of the file");
         return static_cast<std::size_t>(pos);
     }
-    int32_t i4(long long r, int off) const { return readI4(m_bytes, at(r, off, 4)); }
-    int16_t i2(long long r, int off) const { return readI2(m_bytes, at(r, off, 2)); }
-    float r4(long long r, int off) const { return readR4(m_bytes, at(r, off, 4)); }
+    int32_t i4(long long r, int off) const { return readLeInt32(m_bytes, at(r, off, 4)); }
+    int16_t i2(long long r, int off) const { return readLeInt16(m_bytes, at(r, off, 2)); }
+    float r4(long long r, int off) const { return readLeFloat(m_bytes, at(r, off, 4)); }
 
 private:
     const std::vector<std::byte> &m_bytes;
@@ -103,7 +103,7 @@ int guessRecordLength(const std::vector<std::byte> &bytes)
 {
     for (int len : {R::RecordLength44, R::RecordLength40}) {
         if (bytes.size() >= static_cast<std::size_t>(2 * len) &&
-            readI4(bytes, static_cast<std::size_t>(len)) == R::Step1Base)
+            readLeInt32(bytes, static_cast<std::size_t>(len)) == R::Step1Base)
             return len;
     }
     throw Damaged("the first step's entry is missing: not a result file, or nothing analysed");

@@ -123,32 +123,36 @@ def pascal_case(name):
     return re.fullmatch(r"[A-Z][A-Za-z0-9]*", name) is not None and name.upper() != name
 
 
+def is_declaration(code, k):
+    """Whether the name at code[k], followed by "(", is declared or defined there: a type (or
+    specifiers) before it, not a call, a member access or an expression. code[i] begins with
+    (kind, text)."""
+    j = k - 1
+    while j >= 1 and code[j][1] == "::" and code[j - 1][0] == "ident":
+        j -= 2
+    if j >= 0 and code[j][1] in ("~", ".", "->", "::"):
+        return False
+    has_type = False
+    while j >= 0:
+        kind_j, tok_j = code[j][0], code[j][1]
+        if tok_j in (";", "{", "}") or (tok_j == ":" and j >= 1 and code[j - 1][1] in ACCESS):
+            break
+        if kind_j == "ident":
+            if tok_j in REJECT_BEFORE:
+                return False
+            has_type = has_type or tok_j not in SPECIFIERS
+        elif kind_j != "number" and tok_j not in PREFIX_PUNCT:
+            return False
+        j -= 1
+    return has_type
+
+
 def functions_declared(code):
-    """PascalCase names declared or defined with a parameter list: a type (or specifiers) before
-    them, not a call, a member access or an expression."""
+    """PascalCase names declared or defined with a parameter list."""
     for k, (kind, tok) in enumerate(code):
         if kind != "ident" or not pascal_case(tok) or k + 1 >= len(code) or code[k + 1][1] != "(":
             continue
-        j = k - 1
-        while j >= 1 and code[j][1] == "::" and code[j - 1][0] == "ident":
-            j -= 2
-        if j >= 0 and code[j][1] in ("~", ".", "->", "::"):
-            continue
-        has_type, ok = False, True
-        while j >= 0:
-            kind_j, tok_j = code[j]
-            if tok_j in (";", "{", "}") or (tok_j == ":" and j >= 1 and code[j - 1][1] in ACCESS):
-                break
-            if kind_j == "ident":
-                if tok_j in REJECT_BEFORE:
-                    ok = False
-                    break
-                has_type = has_type or tok_j not in SPECIFIERS
-            elif kind_j != "number" and tok_j not in PREFIX_PUNCT:
-                ok = False
-                break
-            j -= 1
-        if ok and has_type:
+        if is_declaration(code, k):
             yield tok
 
 

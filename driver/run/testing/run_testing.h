@@ -28,9 +28,9 @@ using testing_support::EnvScope;
 using testing_support::TempDir;
 namespace layout = modelfile::layout;
 
-inline modelfile::Bytes bytesOf(const std::string &s)
+inline kx::Bytes bytesOf(const std::string &s)
 {
-    return modelfile::Bytes(s.begin(), s.end());
+    return kx::Bytes(s.begin(), s.end());
 }
 
 inline std::string int16Bytes(int16_t v)

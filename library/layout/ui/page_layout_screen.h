@@ -199,7 +199,6 @@ private:
 public:
     // The rectangle drawn while a gesture runs (layout units); empty when none.
     bool tracking() const { return m_track != Track::None && m_dragging; }
-    LayoutRect trackRect() const { return m_trackRect; }
 };
 
 // The painted page.

@@ -2,8 +2,8 @@
 // Helpers of the model-file tests: hand-written byte fixtures, temporary folders, element
 // listings of written files and store comparison.
 
-#include "model/file/byte_io.h"
 #include "model/model_data.h"
+#include "platform/formats/byte_cursor.h"
 
 #include <filesystem>
 #include <map>

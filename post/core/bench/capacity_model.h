@@ -19,10 +19,10 @@
 
 namespace kx::post::bench {
 
-inline modelfile::Bytes fileBytes(const std::filesystem::path &p)
+inline kx::Bytes fileBytes(const std::filesystem::path &p)
 {
     std::ifstream in(p, std::ios::binary);
-    return modelfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kx::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Writes "capacity.pmxl" into `dir`; empty when the model could not be made.

@@ -21,7 +21,7 @@
 
 namespace {
 
-using kx::modelfile::Bytes;
+using kx::Bytes;
 
 struct Cursor
 {

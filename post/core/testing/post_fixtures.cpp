@@ -141,28 +141,28 @@ PostModel gridModel(int nx, int ny, MeshShape shape, double jitter, unsigned see
     return m;
 }
 
-modelfile::Bytes fileBytes(const std::string &path)
+kx::Bytes fileBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
-    return modelfile::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return kx::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeBytes(const std::string &path, const modelfile::Bytes &bytes)
+void writeBytes(const std::string &path, const kx::Bytes &bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-modelfile::Bytes streamOf(const std::string &path, const std::string &name)
+kx::Bytes streamOf(const std::string &path, const std::string &name)
 {
     std::shared_ptr<Storage> root;
     if (Failed(StgOpenStorage(path, STGM_READ | STGM_SHARE_EXCLUSIVE, root)))
         return {};
     auto b = modelfile::readStream(*root, name, name);
-    return b ? *b : modelfile::Bytes{};
+    return b ? *b : kx::Bytes{};
 }
 
-void replaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes)
+void replaceStream(const std::string &path, const std::string &name, const kx::Bytes &bytes)
 {
     auto root = modelfile::loadForUpdate(path, false);
     modelfile::writeStreamCreate(*root, name, bytes, name);

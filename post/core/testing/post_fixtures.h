@@ -3,8 +3,8 @@
 // field, and model files written by the pre-processor's writer and solved by the solver in this
 // process, with the results stored back the way a controller stores them.
 
-#include "model/file/byte_io.h"
 #include "model/model_data.h"
+#include "platform/formats/byte_cursor.h"
 #include "post/core/post_model.h"
 
 #include <functional>
@@ -42,10 +42,10 @@ std::string solveModelFile(const std::string &path, int rstVersion = 0, int writ
 std::string writeExcavation(const std::string &path, bool solve);
 
 // The streams of a compound file.
-modelfile::Bytes streamOf(const std::string &path, const std::string &name);
-modelfile::Bytes fileBytes(const std::string &path);
-void writeBytes(const std::string &path, const modelfile::Bytes &bytes);
+kx::Bytes streamOf(const std::string &path, const std::string &name);
+kx::Bytes fileBytes(const std::string &path);
+void writeBytes(const std::string &path, const kx::Bytes &bytes);
 // Replaces (or adds) one root stream of the compound file at `path`.
-void replaceStream(const std::string &path, const std::string &name, const modelfile::Bytes &bytes);
+void replaceStream(const std::string &path, const std::string &name, const kx::Bytes &bytes);
 
 } // namespace kx::post::testing

@@ -15,10 +15,10 @@ namespace {
 class ConsoleHost final : public kx::Host
 {
 public:
-    int messageBox(const std::string &text, const std::string &caption, unsigned) override
+    int messageBox(const std::string &text, const std::string &, unsigned style) override
     {
         std::fprintf(stderr, "postdump: %s\n", text.c_str());
-        return kx::id::Ok;
+        return kx::unattendedAnswer(style);
     }
     int errorDialog(const std::string &text, const std::string &, unsigned) override
     {

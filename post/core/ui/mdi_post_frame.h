@@ -61,7 +61,6 @@ public:
     // Loads `path` as a new file: every window is reset, the model loaded (the loader shows its
     // refusals), the windows redrawn. True when the model is shown.
     bool OpenModel(const std::string &path) { return m_session->open(path); }
-    void closeModel() { m_session->close(); }
     const std::string &currentPath() const { return m_session->path(); }
     // Reads of the step results since start (the load and every mode change).
     int resultReads() const { return m_session->resultReads(); }
@@ -88,7 +87,6 @@ public:
     void SyncViews();
     bool linkedViews() const { return m_linked; }
     CTotalView *overview() const { return m_overview; }
-    int overviewNotices() const { return m_overviewNotices; }
     bool overviewNoticePending() const { return m_overviewTimer.isActive(); }
     // What the gesture does on a press, move and release over `w`'s client area (client points).
     void gesturePress(CPostWnd *w, QPoint client);

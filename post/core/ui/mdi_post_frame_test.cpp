@@ -285,7 +285,7 @@ TEST_F(PostFrameTest, PrintWorkStateFollowsTheOpenedFile)
     const std::string copy = Models::get().dir.folder() + "with_page.pmxl";
     std::filesystem::copy_file(Models::get().solved, copy,
                                std::filesystem::copy_options::overwrite_existing);
-    const modelfile::Bytes image(9000, std::uint8_t{0x5A});
+    const kx::Bytes image(9000, std::uint8_t{0x5A});
     frame->docStore().image() = image;
     ASSERT_TRUE(frame->savePrintWorkAs(copy));
     ASSERT_TRUE(frame->OpenModel(Models::get().solved));

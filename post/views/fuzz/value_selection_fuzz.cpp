@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!s)
         return 0;
     // Written again it is the same stream, but for the reserved word, which is written as 0.
-    kx::modelfile::Bytes same(data, data + size);
+    kx::Bytes same(data, data + size);
     std::fill(same.begin() + 8, same.begin() + 12, std::uint8_t(0));
     if (writeSelection(*s) != same)
         std::abort();

@@ -193,7 +193,7 @@ std::optional<std::vector<Element>> CPostValue::membersOf(int kind) const
     std::ifstream in(mesh, std::ios::binary);
     if (!in)
         return std::nullopt;
-    const modelfile::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+    const kx::Bytes bytes{std::istreambuf_iterator<char>(in), {}};
     return memberElements(model(), type, &bytes);
 }
 

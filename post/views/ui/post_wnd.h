@@ -116,8 +116,6 @@ public:
     int titleId() const { return m_titleId; }
     int menuId() const { return m_menuId; }
     const std::vector<std::uint8_t> &flags() const { return m_flags; }
-    bool flagsStale() const { return m_flagsStale; }
-    void clearFlagsStale() { m_flagsStale = false; }
     // Fit at the next paint or activation (set by the frame at creation and after each load).
     void setFitPending(bool on) { m_fitPending = on; }
     bool fitPending() const { return m_fitPending; }
@@ -132,8 +130,6 @@ public:
     void ZoomOutAt(QPoint p);
     void scrollBy(bool horizontal, ScrollRequest r, int thumb = 0);
     const ScrollState &scrollState() const { return m_scroll; }
-    // The scale-bar rectangle of the last drawing.
-    QRect scaleBarRect() const { return m_scaleBarRect; }
 
     // The menu-bar texts of this window for the analysis type and result mode: command id ->
     // text, for the component commands and items 106 and 138.
@@ -176,10 +172,6 @@ public:
     int arrowAngle() const { return m_arrowAngle; }
     int arrowLength() const { return m_arrowLength; }
     void readArrowSettings();
-
-    // Text metrics of the last drawing (centred labels).
-    int textHeight() const { return m_textHeight; }
-    int textWidth() const { return m_textWidth; }
 
 protected:
     // After the table command (2107) or the copy (3708) or print (3707) of its values has shown

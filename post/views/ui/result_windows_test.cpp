@@ -804,7 +804,7 @@ TEST_F(SectionWindow, TheTableListsTheSamplesAndCopiesThemAsText)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
     ASSERT_TRUE(w.table()->print());
-    const modelfile::Bytes printed = post::testing::fileBytes(pdf);
+    const kx::Bytes printed = post::testing::fileBytes(pdf);
     ASSERT_GT(printed.size(), 4u);
     EXPECT_EQ(std::string(printed.begin(), printed.begin() + 4), "%PDF");
 
@@ -969,7 +969,7 @@ TEST_F(ValuesWindow, ADamagedSelectionOpensEmptySayingItIsDamaged)
     click(3, false);
     click(13, true);
     ASSERT_TRUE(window->saveSelection());
-    modelfile::Bytes damaged = post::testing::streamOf(file.path, kSelectionStream);
+    kx::Bytes damaged = post::testing::streamOf(file.path, kSelectionStream);
     damaged[4] = 0xFF; // a count far beyond the stream
     post::testing::replaceStream(file.path, kSelectionStream, damaged);
     ScriptedHost host;

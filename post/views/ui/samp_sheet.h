@@ -27,7 +27,6 @@ public:
     int pageCount() const { return kSheetPages; }
     CGridDialog *page(int n) const { return m_pages[std::size_t(n)]; }
     CGridDialog *activePage() const;
-    QTabWidget *tabs() const { return m_tabs; }
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -108,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return 0;
         std::vector<std::byte> out;
         (void)root->saveToBytes(out);
-        kx::modelfile::Bytes bytes(reinterpret_cast<const std::uint8_t *>(out.data()),
-                                   reinterpret_cast<const std::uint8_t *>(out.data()) + out.size());
+        kx::Bytes bytes(reinterpret_cast<const std::uint8_t *>(out.data()),
+                        reinterpret_cast<const std::uint8_t *>(out.data()) + out.size());
         (void)kx::modelfile::openModelBytes(*store, bytes);
     } catch (const std::exception &) {
         // Damaged files are refused, not crashes.

@@ -94,13 +94,8 @@ TEST(ViewTransform, DeviceToWorldInvertsTheMapping)
     EXPECT_NEAR(back.y, w.y, 0.5 / v.scale);
 }
 
-TEST(GeometryObject, KindsAndEmptyExtent)
+TEST(GeometryObject, EmptyExtent)
 {
-    EXPECT_EQ(ObjectKind({kObjKeyPoint, 0}), 1);
-    EXPECT_EQ(ObjectKind({kObjSegment, 0}), 2);
-    EXPECT_EQ(ObjectKind({kObjRegion, 0}), 8);
-    EXPECT_EQ(ObjectKind({kObjOther, 0}), -1);
-
     ModelData s;
     point(s, 5, 5);
     FPoint tl{9, 9}, br{9, 9};
@@ -337,25 +332,6 @@ TEST(CirclePoints, QuarterHasItsEndsAndTheGridBetween)
     SegmentGeom(s, 0).GetPoints(rev, 5); // reversed, last left out
     ASSERT_EQ(rev.size(), 32u);
     EXPECT_EQ(rev.front(), (FPoint{0, 1}));
-}
-
-TEST(CircleDrawing, ChordsStayNearThirtyTwoPixelsAndAreCapped)
-{
-    ModelData s;
-    ASSERT_TRUE(AddArcSegment(s, 0, 0, point(s, 100, 0), point(s, 0, 100), 0).ok());
-    const CCirEll c = SegmentGeom(s, 0).curve();
-    ViewTransform v;
-    v.height = 2000;
-    v.scale = 10.0f; // k = 5.4: a step of about 1.85 degrees
-    const auto pts = c.arcDevicePoints(v, c.startPoint(), c.EndPoint(), 0.0f);
-    ASSERT_GE(pts.size(), 3u);
-    for (std::size_t i = 1; i + 1 < pts.size(); ++i) {
-        const double chord = std::hypot(pts[i].x - pts[i - 1].x, pts[i].y - pts[i - 1].y);
-        EXPECT_NEAR(chord, 1000.0 * 0.174532949924469 / 5.4054, 1.5);
-    }
-    v.scale = 1e7f;
-    EXPECT_LE(c.arcDevicePoints(v, c.startPoint(), c.EndPoint(), 0.0f).size(),
-              static_cast<std::size_t>(kMaxArcChords) + 2);
 }
 
 class EllipseArc : public ::testing::Test

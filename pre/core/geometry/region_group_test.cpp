@@ -263,54 +263,56 @@ TEST_F(Chains, OpenChainInAnyOrderIsOneOrderedList)
 {
     const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}};
     for (const auto &order : orders) {
-        C2DQObjGroup g;
-        for (int i : order)
-            ASSERT_TRUE(g.Add(s, ObjRef{kObjSegment, i}));
-        ASSERT_EQ(g.lists().size(), 1u);
-        EXPECT_EQ(g.heldKind(), kHeldOneChain);
-        const auto &l = g.lists().front();
-        ASSERT_EQ(l.size(), 3u);
-        EXPECT_EQ(l[1].index, 1);
-        EXPECT_EQ(std::min(g.firstKeyPoint(), g.lastKeyPoint()), k[0]);
-        EXPECT_EQ(std::max(g.firstKeyPoint(), g.lastKeyPoint()), k[3]);
+        C2DQLoad g;
+        for (int i : order) {
+            const ObjRef seg{kObjSegment, i};
+            ASSERT_TRUE(lineGroupAdd(s, g, &seg));
+        }
+        EXPECT_EQ(g.heldKind, kHeldOneChain);
+        ASSERT_EQ(g.objects.size(), 3u);
+        EXPECT_EQ(g.objects[1].index, 1);
+        EXPECT_EQ(std::min(g.firstKeyPoint, g.lastKeyPoint), k[0]);
+        EXPECT_EQ(std::max(g.firstKeyPoint, g.lastKeyPoint), k[3]);
     }
 }
 
 TEST_F(Chains, ClosedLoopsAndJunctionsAreLeftOvers)
 {
     for (int first : {4, 7}) {
-        C2DQObjGroup g;
-        for (int i = first; i < first + 3; ++i)
-            g.Add(s, ObjRef{kObjSegment, i});
-        EXPECT_EQ(g.heldKind(), kHeldSegments) << first;
-        EXPECT_EQ(g.GetCount(), 3);
-        EXPECT_EQ(g.firstKeyPoint(), -1);
+        C2DQLoad g;
+        for (int i = first; i < first + 3; ++i) {
+            const ObjRef seg{kObjSegment, i};
+            lineGroupAdd(s, g, &seg);
+        }
+        EXPECT_EQ(g.heldKind, kHeldSegments) << first;
+        EXPECT_EQ(g.objects.size(), 3u);
+        EXPECT_EQ(g.firstKeyPoint, -1);
     }
 }
 
 TEST_F(Chains, MaskRefusals)
 {
-    C2DQObjGroup g;
-    ASSERT_TRUE(g.Add(s, ObjRef{kObjKeyPoint, 0}));
-    EXPECT_EQ(g.heldKind(), kHeldKeyPoints);
-    EXPECT_FALSE(g.Add(s, ObjRef{kObjSegment, 0})); // another kind without the mixed bit
-    g.SetKindMask(6);
-    EXPECT_TRUE(g.IsEmpty());
+    C2DQLoad g;
+    g.kindMask = kMaskKeyPoints | kMaskSegments; // without the mixed bit
+    const ObjRef point{kObjKeyPoint, 0}, seg{kObjSegment, 0}, region{kObjRegion, 0};
+    ASSERT_TRUE(lineGroupAdd(s, g, &point));
+    EXPECT_EQ(g.heldKind, kHeldKeyPoints);
+    EXPECT_FALSE(lineGroupAdd(s, g, &seg)); // another kind without the mixed bit
 
     C2DQLoad line;
-    const ObjRef region{kObjRegion, 0};
     EXPECT_FALSE(lineGroupAdd(s, line, &region)); // even when empty
 }
 
 TEST_F(Chains, ReAddingTheOnlySegmentLeavesItAlone)
 {
-    C2DQObjGroup g;
-    g.Add(s, ObjRef{kObjSegment, 0});
-    EXPECT_EQ(g.heldKind(), kHeldOneChain);
-    g.Add(s, ObjRef{kObjSegment, 0});
-    EXPECT_EQ(g.heldKind(), kHeldSegments);
-    EXPECT_EQ(g.GetCount(), 1);
-    EXPECT_EQ(g.firstKeyPoint(), -1);
+    C2DQLoad g;
+    const ObjRef seg{kObjSegment, 0};
+    lineGroupAdd(s, g, &seg);
+    EXPECT_EQ(g.heldKind, kHeldOneChain);
+    lineGroupAdd(s, g, &seg);
+    EXPECT_EQ(g.heldKind, kHeldSegments);
+    EXPECT_EQ(g.objects.size(), 1u);
+    EXPECT_EQ(g.firstKeyPoint, -1);
 }
 
 TEST_F(Chains, LineGroupRecordRoundTripAndDamage)

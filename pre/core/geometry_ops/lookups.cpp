@@ -85,31 +85,6 @@ int BeepMessage(const std::string &text)
     return 1;
 }
 
-Outcome addKeyPointChecked(ModelData &s, double x, double y, int *number)
-{
-    if (!isStorableFloat(x) || !isStorableFloat(y))
-        return Outcome::Refused(kRefusedBadValue);
-    const Outcome cap = CheckKeyPointCapacity(s, 1);
-    if (!cap.ok())
-        return cap;
-    const int n = AddKeyPoint(s, {static_cast<float>(x), static_cast<float>(y)});
-    if (number)
-        *number = n;
-    return Outcome::Done();
-}
-
-Outcome setKeyPointChecked(ModelData &s, int i, double x, double y)
-{
-    if (!isStorableFloat(x) || !isStorableFloat(y))
-        return Outcome::Refused(kRefusedBadValue);
-    if (i < 0 || i >= s.keyPointCount)
-        return Outcome::Refused(kRefusedDegenerate);
-    s.KeyPointTable[i].x = static_cast<float>(x);
-    s.KeyPointTable[i].y = static_cast<float>(y);
-    s.noteChange(ChangeKind::Geometry);
-    return Outcome::Done();
-}
-
 int AddKeyPoint(ModelData &s, FPoint p)
 {
     if (s.keyPointCount >= kMaxKeyPoints)
@@ -219,21 +194,6 @@ int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask)
     return any ? best : int16_t(0);
 }
 
-int32_t CountLineElements(const ModelData &s, uint16_t mask)
-{
-    int32_t n = 0;
-    for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
-        if (g.regionUse != 0 || !(g.flags & mask))
-            continue;
-        if (g.flags & segflag::Wire)
-            n += g.divisionCount;
-        if (g.flags & segflag::Beam)
-            n += 2 * g.divisionCount;
-    }
-    return n;
-}
-
 int FindSurfaceRestraint(const ModelData &s, int segIndex)
 {
     return findByMagnitude(s.SurfaceRestraintTable, s.surfaceRestraintCount, segIndex,
@@ -335,66 +295,6 @@ int HitSegment(const ModelData &s, int first, int end, FPoint &p, const ViewTran
         return kNone;
     const int n = HitSegmentInRange(s, first, end, p, v, pickSize);
     return n == 0 ? kNone : n - 1;
-}
-
-bool IsEndPointOfSegment(const ModelData &s, const ViewTransform &v, int pickSize, int i, float x,
-                         float y)
-{
-    const double t = PickTolerance(v, pickSize);
-    for (int j = 0; j < s.keyPointCount; ++j) {
-        if (distance(s.KeyPointTable[j].point(), {x, y}) < t) {
-            const segment &g = s.SegmentTable[i];
-            return g.startKeyPoint == j + 1 || g.endKeyPoint == j + 1;
-        }
-    }
-    return false;
-}
-
-int PointInPolygon(DevicePoint p, const std::vector<DevicePoint> &poly)
-{
-    const int n = static_cast<int>(poly.size());
-    if (n < 1)
-        return 0;
-    int crossings = 0;
-    for (int i = 1; i <= n; ++i) {
-        const DevicePoint a = poly[i - 1];
-        const DevicePoint b = poly[i % n];
-        if (a.y == b.y)
-            continue;
-        if (p.y < std::min(a.y, b.y) || p.y > std::max(a.y, b.y))
-            continue;
-        const int64_t num = static_cast<int64_t>(p.y - a.y) * (a.x - b.x);
-        const int64_t xi = a.x + num / (a.y - b.y);
-        if (xi < std::min(a.x, b.x) || xi > std::max(a.x, b.x) || xi <= p.x)
-            continue;
-        if (p.y == a.y) {
-            const DevicePoint c = poly[((i - 2) % n + n) % n];
-            if (b.y != p.y &&
-                static_cast<int64_t>(c.y - p.y) * static_cast<int64_t>(b.y - p.y) <= 0)
-                ++crossings;
-        } else if (b.y != p.y) {
-            ++crossings;
-        }
-    }
-    return crossings & 1;
-}
-
-bool ContactMeetsAtKeyPoint(const ModelData &s, int k)
-{
-    int contacts = 0;
-    bool boundary = false;
-    for (int j = 0; j < s.segmentCount; ++j) {
-        const segment &g = s.SegmentTable[j];
-        if (g.startKeyPoint != k && g.endKeyPoint != k)
-            continue;
-        if (g.flags & segflag::Contact)
-            ++contacts;
-        if (g.regionUse == 1)
-            boundary = true;
-    }
-    if (contacts == 0)
-        return false;
-    return contacts > 1 || boundary;
 }
 
 bool IsSegmentSelected(const Selection &sel, int i)

@@ -65,10 +65,6 @@ int BeepMessage(const std::string &text);
 // ---- searches ----
 // Appends a key point and returns its 1-based number; -1 (nothing added) when the table is full.
 int AddKeyPoint(ModelData &s, FPoint p);
-// The checked entry for coordinates typed or read from outside: refused (kRefusedBadValue)
-// unless both are finite and within float range, refused (5) when the table is full.
-Outcome addKeyPointChecked(ModelData &s, double x, double y, int *number = nullptr);
-Outcome setKeyPointChecked(ModelData &s, int i, double x, double y);
 // Removes key point i (no segment may use it); later points move down, segment ends follow.
 // Point conditions are renumbered by the caller.
 void DeleteKeyPointAt(ModelData &s, int i);
@@ -85,8 +81,6 @@ int IndexInShorts(int16_t v, const std::vector<int16_t> &a);
 int ToggleInShortArray(int16_t v, std::vector<int16_t> &a);
 // Largest member set among segments with a flag of `mask`; 0 when none.
 int16_t MaxMemberSetNumber(const ModelData &s, uint16_t mask);
-// Wire divisions plus twice beam divisions of free segments (region use 0) with a flag of mask.
-int32_t CountLineElements(const ModelData &s, uint16_t mask);
 
 // Record searches by |number|; -1 none.
 int FindSurfaceRestraint(const ModelData &s, int segIndex);
@@ -111,11 +105,6 @@ int HitKeyPoint(const ModelData &s, int32_t dx, int32_t dy, const ViewTransform 
 // Mode 1 always kNone; else 0-based index of the first hit segment in [first, end), point moved.
 int HitSegment(const ModelData &s, int first, int end, FPoint &p, const ViewTransform &v,
                int pickSize, int mode);
-bool IsEndPointOfSegment(const ModelData &s, const ViewTransform &v, int pickSize, int i, float x,
-                         float y);
-// Crossing-number test on integer device points; 1 inside, 0 outside.
-int PointInPolygon(DevicePoint p, const std::vector<DevicePoint> &poly);
-bool ContactMeetsAtKeyPoint(const ModelData &s, int k);
 
 // ---- drawing selection ----
 bool IsSegmentSelected(const Selection &sel, int i);

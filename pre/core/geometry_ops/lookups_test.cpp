@@ -45,32 +45,6 @@ TEST(Capacity, PassesUpToTheTableSizeAndRefusesBeyond)
     EXPECT_EQ(s.keyPointCount, 1400);
 }
 
-TEST(OutsideValues, CheckedEntryRefusesWhatAFloatCannotHold)
-{
-    ModelData s;
-    struct Case
-    {
-        double x, y;
-        int message;
-    } cases[] = {{1.5, -2.0, 0},
-                 {3.4e38, 0, 0},
-                 {1e39, 0, kRefusedBadValue},
-                 {0, -1e300, kRefusedBadValue},
-                 {NAN, 0, kRefusedBadValue},
-                 {0, INFINITY, kRefusedBadValue}};
-    for (const Case &c : cases) {
-        const auto before = testing::Snapshot(s);
-        int n = 0;
-        const Outcome o = addKeyPointChecked(s, c.x, c.y, &n);
-        EXPECT_EQ(o.messageId, c.message) << c.x << "," << c.y;
-        if (!o.ok()) {
-            EXPECT_EQ(testing::Snapshot(s), before);
-        }
-        EXPECT_EQ(setKeyPointChecked(s, 0, c.x, c.y).messageId, c.message);
-    }
-    EXPECT_EQ(setKeyPointChecked(s, 99, 0, 0).messageId, kRefusedDegenerate);
-}
-
 TEST(Locks, LockedSegmentsAndSelectionsAreRefused)
 {
     ModelData s;
@@ -139,7 +113,7 @@ TEST(Searches, ShortArrays)
     EXPECT_EQ(a, (std::vector<int16_t>{7, 2}));
 }
 
-TEST(Searches, MemberSetsAndLineElements)
+TEST(Searches, MemberSetNumbers)
 {
     ModelData s;
     for (int i = 0; i < 4; ++i)
@@ -155,7 +129,6 @@ TEST(Searches, MemberSetsAndLineElements)
     EXPECT_EQ(MaxMemberSetNumber(s, segflag::Wire), 4);
     EXPECT_EQ(MaxMemberSetNumber(s, segflag::Beam | segflag::Wire), 9);
     EXPECT_EQ(MaxMemberSetNumber(s, segflag::Contact), 0);
-    EXPECT_EQ(CountLineElements(s, 0x180), 3 + 6);
 }
 
 constexpr int kPick = 3; // pixels
@@ -189,40 +162,14 @@ TEST(PickTests, SegmentsInARange)
     p = {5, 2};
     EXPECT_EQ(HitSegment(s, 1, 2, p, v, kPick, 0), 1);
     EXPECT_EQ(HitSegment(s, 0, 2, p, v, kPick, 1), kNone);
-    EXPECT_TRUE(IsEndPointOfSegment(s, v, kPick, 0, 10.5f, 0.5f));
-    EXPECT_FALSE(IsEndPointOfSegment(s, v, kPick, 1, 5, 0.5f));
 }
 
-TEST(PointInPolygon, SquareEdgesAndVertices)
-{
-    const std::vector<DevicePoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    struct Case
-    {
-        DevicePoint p;
-        int inside;
-    } cases[] = {{{5, 5}, 1},  {{15, 5}, 0}, {{5, 10}, 0}, {{0, 5}, 1},
-                 {{10, 5}, 0}, {{5, 0}, 1},  {{-1, 5}, 0}};
-    for (const Case &c : cases)
-        EXPECT_EQ(PointInPolygon(c.p, square), c.inside) << c.p.x << "," << c.p.y;
-    EXPECT_EQ(PointInPolygon({0, 0}, {}), 0);
-    // A vertex where the boundary only touches the ray's line does not count.
-    const std::vector<DevicePoint> diamond{{5, 0}, {10, 5}, {5, 10}, {0, 5}};
-    EXPECT_EQ(PointInPolygon({5, 5}, diamond), 1);
-    EXPECT_EQ(PointInPolygon({-5, 0}, diamond), 0);
-}
-
-TEST(Conditions, ContactMeetingsAndPointRecords)
+TEST(Conditions, PointRecordsGoWithTheirKeyPoint)
 {
     ModelData s;
     const int k = point(s, 0, 0);
     Line(s, k, point(s, 1, 0));
     Line(s, k, point(s, 0, 1));
-    EXPECT_FALSE(ContactMeetsAtKeyPoint(s, k + 1));
-    s.SegmentTable[0].flags = segflag::Contact;
-    EXPECT_FALSE(ContactMeetsAtKeyPoint(s, k + 1));
-    s.SegmentTable[1].regionUse = 1;
-    EXPECT_TRUE(ContactMeetsAtKeyPoint(s, k + 1));
-
     // A point load without its flag bit still takes the list load on the key point along.
     s.LoadList.loads.push_back(C2DQLoad{});
     s.LoadList.loads.back().objects = {{kObjKeyPoint, k}};

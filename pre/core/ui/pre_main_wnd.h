@@ -70,7 +70,6 @@ public:
     // The active MDI child when it is a model window.
     CSubWnd *activeModelWindow() const;
     CTotalView *overview() const { return m_overview; }
-    int GetHighlightMode() const { return m_highlight; }
 
     // ---- commands ----
     QAction *action(int id) const;
@@ -145,13 +144,6 @@ public:
     std::function<void()> meshGeneration;
     std::function<void()> meshExport;
 
-    // ---- run command ----
-    // Checks the model, has it saved, then runs the start question and the solver-run dialog.
-    void startAnalysis() { m_analysis.start(); }
-    // The run has ended (the solver-finished notice): the outcome's text, then the
-    // post-processor when the start question asked for it.
-    void onSolvFinished(bool succeeded) { m_analysis.finished(succeeded); }
-
     // ---- keys ----
     // The key table the frame carries now (the active step window's, the zoom mode's or its own).
     int acceleratorTable() const { return m_accelTable; }
@@ -173,10 +165,7 @@ public:
     UndoSnapshots &undo() { return m_undo.snapshots(); }
     void RestartUndoTimer() { m_undo.restart(); }
     void OnUndoTimer() { m_undo.onTimer(m_files.saveRequest()); }
-    // A change arrived: a resting timer ticks again so that the snapshot follows.
-    void wakeUndoTimer() { m_undo.wake(); }
     bool undoTimerActive() const { return m_undoTimer.isActive(); }
-    void OnUndo() { m_undo.undo(); }
 
 signals:
     void modelChangeBroadcast(int kind);

@@ -46,14 +46,6 @@ std::vector<AccelKey> AcceleratorTable(int id)
     return keys;
 }
 
-int acceleratorCommand(int id, std::string_view keys)
-{
-    for (const AccelKey &k : AcceleratorTable(id))
-        if (keys == k.keys)
-            return k.command;
-    return 0;
-}
-
 int frameAcceleratorTable(bool zoomArmed, int activeWindowTable)
 {
     if (zoomArmed)

@@ -35,8 +35,6 @@ struct AccelKey
 
 // The keys of a table; a step window's table without keys of its own is the frame's table.
 std::vector<AccelKey> AcceleratorTable(int id);
-// The command of a key in a table; 0 when the table does not hold the key.
-int acceleratorCommand(int id, std::string_view keys);
 // The table the frame carries: the zoom mode's while it is armed, else the active step
 // window's, else (no step window active, a screen pushed) the frame's own.
 int frameAcceleratorTable(bool zoomArmed, int activeWindowTable);

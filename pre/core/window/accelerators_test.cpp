@@ -8,6 +8,15 @@
 namespace kx::pre {
 namespace {
 
+// The command of the keys in the table; 0 when it has none for them.
+int acceleratorCommand(int id, std::string_view keys)
+{
+    for (const AccelKey &k : AcceleratorTable(id))
+        if (keys == k.keys)
+            return k.command;
+    return 0;
+}
+
 TEST(Accelerators, EachTableMapsItsKeys)
 {
     const struct

@@ -191,7 +191,7 @@ TEST_F(AnalysisCommandsTest, TheResultsARunStoredAreKeptByTheNextSaveWithoutAQue
     // The run stores its results into the saved model.
     {
         auto root = modelfile::loadForUpdate(model, false);
-        modelfile::writeStreamCreate(*root, "Quiva.RST", modelfile::Bytes{1, 2, 3}, model);
+        modelfile::writeStreamCreate(*root, "Quiva.RST", kx::Bytes{1, 2, 3}, model);
         modelfile::commitToFile(*root, model);
     }
     analysis.finished(true);
@@ -199,7 +199,7 @@ TEST_F(AnalysisCommandsTest, TheResultsARunStoredAreKeptByTheNextSaveWithoutAQue
     files.save(); // a question about a changed file would throw
     EXPECT_EQ(store.doc().modified, 0);
     auto root = modelfile::loadForUpdate(model, false);
-    EXPECT_EQ(modelfile::readStream(*root, "Quiva.RST", model), (modelfile::Bytes{1, 2, 3}));
+    EXPECT_EQ(modelfile::readStream(*root, "Quiva.RST", model), (kx::Bytes{1, 2, 3}));
 }
 
 struct OutcomeCase

@@ -3,6 +3,7 @@
 #include "library/errors/error.h"
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/utilities/path_utils.h"
 #include "library/utilities/recent_file_list.h"
 #include "model/file/model_file.h"
 #include "platform/files/atomic_replace.h"
@@ -17,12 +18,10 @@ namespace kx::pre {
 
 namespace {
 
-// The suffix of a path's file name, lower case ("" without one).
-std::string lowerSuffix(const std::string &path)
+// The extension of a path's file name with its dot, lower case ("" without one).
+std::string lowerExtension(const std::string &path)
 {
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    const auto dot = name.find_last_of('.');
-    std::string s = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    std::string s = GetPathExt(path);
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return s;
@@ -299,7 +298,7 @@ void FileCommands::switchToPost()
 void FileCommands::dropFiles(const std::vector<std::string> &paths)
 {
     for (const std::string &p : paths) {
-        if (lowerSuffix(p) == "dxf") {
+        if (lowerExtension(p) == ".dxf") {
             m_shell.importDrawing(p);
         } else if (m_store.doc().hasFile) {
             m_shell.openInNewCopy(p);

@@ -23,12 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     store->StoreReset();
     kx::pre::dxf::Scales scales;
     const std::string_view text(reinterpret_cast<const char *>(data), size);
-    (void)kx::pre::dxf::importDxfText(*store, text, scales,
-                                      [](const std::vector<std::string> &layers,
-                                         std::vector<std::string> &chosen, kx::pre::dxf::Scales &) {
-                                          chosen = layers;
-                                          return true;
-                                      });
+    // The window's path: prepared (layers chosen) and then added.
+    const kx::pre::dxf::PreparedImport prepared =
+        kx::pre::dxf::prepareDxfText(text, scales,
+                                     [](const std::vector<std::string> &layers,
+                                        std::vector<std::string> &chosen, kx::pre::dxf::Scales &) {
+                                         chosen = layers;
+                                         return true;
+                                     });
+    (void)kx::pre::dxf::addPrepared(*store, prepared, scales);
     // Lines cut across every boundary: chunks of 1 to 13 bytes.
     std::size_t at = 0, step = 0;
     const kx::pre::dxf::ReadResult whole = kx::pre::dxf::readDxf(text);

@@ -28,10 +28,8 @@ public:
     const std::vector<std::string> &chosenLayers() const { return m_chosen; }
 
     CMultiCKLBox *layerList() const { return m_layers; }
-    kx::CFloatEdit *dxfScaleEdit() const { return m_dxfScale; }
     kx::CFloatEdit *cadScaleEdit() const { return m_cadScale; }
     kx::CFloatEdit *refXEdit() const { return m_refX; }
-    kx::CFloatEdit *refYEdit() const { return m_refY; }
 
     void accept() override;
 

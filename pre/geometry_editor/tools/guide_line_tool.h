@@ -58,9 +58,6 @@ public:
     Preview preview(const ModelData &model, const DrawEnv &env) const override;
     int prompt() const override;
 
-    // Valid once both points are picked (only within the click that completes it).
-    const GuideLine &guideLine() const { return m_guide; }
-
 private:
     ToolOutcome lineFromGuideLine(ModelData &model, const DrawEnv &env, FPoint click);
 

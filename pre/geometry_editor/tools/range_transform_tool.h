@@ -65,7 +65,6 @@ public:
     // else the axis is shown and the tool waits for commitMirror().
     int setMirrorAxis(const ModelData &model, bool vertical);
     Outcome commitMirror(ModelData &model, const DrawEnv &env);
-    bool mirrorVertical() const { return m_vertical; }
 
     // Move and copy wait for the target: typed, it may be given from the reference point.
     bool awaitsTarget() const

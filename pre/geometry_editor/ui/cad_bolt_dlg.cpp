@@ -94,11 +94,6 @@ CCADBoltDlg::CCADBoltDlg(QWidget *parent, PreviewFn preview)
     m_ok->hide();
 }
 
-QRadioButton *CCADBoltDlg::methodButton(int method) const
-{
-    return m_methods[method - draw::division::EqualSpacing];
-}
-
 void CCADBoltDlg::setMethod(int method)
 {
     m_method = method;

@@ -29,15 +29,11 @@ public:
     using PreviewFn = std::function<int(const draw::DivisionValues &)>;
     CCADBoltDlg(QWidget *parent, PreviewFn preview);
 
-    QRadioButton *methodButton(int method) const;
     QLineEdit *countEdit() const { return m_count; }
     QLineEdit *pitchEdit() const { return m_pitch; }
     QLineEdit *wireEdit() const { return m_wire; }
-    QCheckBox *segmentsOnlyBox() const { return m_segmentsOnly; }
     QPushButton *okButton() const { return m_ok; }
-    QPushButton *previewButton() const { return m_previewButton; }
     QLabel *error() const { return m_error; }
-    bool previewMade() const { return m_previewMade; }
 
     void accept() override;
 

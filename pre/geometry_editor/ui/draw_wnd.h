@@ -39,7 +39,6 @@ public:
     draw::DrawController &controller() { return *m_controller; }
     const draw::DrawController &controller() const { return *m_controller; }
     bool gridOn() const { return m_gridOn; }
-    bool paletteShown() const { return m_paletteShown; }
     QDockWidget *palette() const { return m_palette; }
     QAction *commandAction(int id) const;
     // The facts the update rules of the commands look at.

@@ -45,7 +45,6 @@ public:
     QMenu *buildContextMenu();
     // The arbitrary-load dialog while it is open.
     CLoadXDlg *arbitraryDialog() const { return m_xDlg; }
-    C2DQLoad1Dlg *linearDialog() const { return m_linDlg; }
     // The correction of typed sampling points the next arbitrary-load dialog starts with.
     int adjustMode() const { return m_adjustMode; }
     // 0 none, 3 while the arbitrary-load dialog is open, 2 after it closed.

@@ -43,9 +43,6 @@ public:
 
     // The right-button menu the selection gets (built anew each time).
     QMenu *buildContextMenu();
-    // The segment whose ends carry the numbers 1 and 2 while a dialog is open (-1 none).
-    int editedSegment() const { return m_editedSegment; }
-    int highlightedEnd() const { return m_highlightedEnd; }
 
 protected:
     void OnRClick(Qt::KeyboardModifiers m, QPoint p) override;

@@ -117,7 +117,7 @@ double nx(const pre::ModelData &s, int node)
 }
 double ny(const pre::ModelData &s, int node)
 {
-    return s.NodeCoordTable[pre::kMaxNodes + node - 1];
+    return s.NodeCoordTable[kx::kMaxNodes + node - 1];
 }
 } // namespace
 

@@ -3,8 +3,8 @@
 // and displacement block alone. Returns nothing when the file is too short for what the
 // directory says, so a test never reads past the end.
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/solver_input_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/result_layout.h"
 
 #include <array>
@@ -25,7 +25,7 @@ inline int32_t meshStepStatus(const std::string &meshPath, int step)
         static_cast<std::streamoff>(msh::wordByte(msh::directoryRecord(step), msh::kDirStatus)));
     std::byte b[4] = {};
     in.read(reinterpret_cast<char *>(b), 4);
-    return solver::io::readI4(b, 0);
+    return readLeInt32(b, 0);
 }
 
 inline std::optional<std::vector<std::array<double, 2>>>
@@ -42,8 +42,8 @@ readStepDisplacements(const std::string &path, int recordLength, int step, int n
     const std::size_t dir = recordAt(R::directoryRecord(step));
     if (dir + 4 * R::DirectoryWords > bytes.size())
         return std::nullopt;
-    const int32_t endStresses = solver::io::readI4(bytes, dir + 4 * R::DirEndStresses);
-    const int32_t endDispl = solver::io::readI4(bytes, dir + 4 * R::DirEndDisplacements);
+    const int32_t endStresses = readLeInt32(bytes, dir + 4 * R::DirEndStresses);
+    const int32_t endDispl = readLeInt32(bytes, dir + 4 * R::DirEndDisplacements);
     const int32_t needed = (nodeCount + 4) / 5;
     if (endStresses < R::Step1Base || endDispl - endStresses != needed)
         return std::nullopt;
@@ -53,8 +53,7 @@ readStepDisplacements(const std::string &path, int recordLength, int step, int n
             recordAt(endStresses + 1 + i / 5) + 8 * static_cast<std::size_t>(i % 5);
         if (at + 8 > bytes.size())
             return std::nullopt;
-        u[static_cast<std::size_t>(i)] = {solver::io::readR4(bytes, at),
-                                          solver::io::readR4(bytes, at + 4)};
+        u[static_cast<std::size_t>(i)] = {readLeFloat(bytes, at), readLeFloat(bytes, at + 4)};
     }
     return u;
 }

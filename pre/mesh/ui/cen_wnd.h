@@ -34,7 +34,6 @@ public:
     const kx::mesh::DivisionSelection &selection() const { return m_selection; }
     kx::mesh::LabelBox labelBox() const;
     int highlightedRegion() const { return m_highlight; }
-    bool densityMessageDue() const { return m_densityMessage; }
 
     void setDivisionCount();
     void overallLevel();

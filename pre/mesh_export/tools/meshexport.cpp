@@ -28,10 +28,10 @@ namespace {
 class ConsoleHost : public kx::Host
 {
 public:
-    int messageBox(const std::string &text, const std::string &, unsigned) override
+    int messageBox(const std::string &text, const std::string &, unsigned style) override
     {
         std::cerr << text << '\n';
-        return kx::id::Cancel;
+        return kx::unattendedAnswer(style);
     }
     int errorDialog(const std::string &text, const std::string &, unsigned) override
     {

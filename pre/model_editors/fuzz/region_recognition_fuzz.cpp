@@ -29,7 +29,7 @@ void checkRegions(const ModelData &s)
         const fukur &reg = s.RegionTable[r];
         std::vector<int> chain;
         for (int l = 0; l < kRegionLoops; ++l) {
-            check(reg.loopLength[l] >= 1 && reg.loopLength[l] <= kLoopCapacity);
+            check(reg.loopLength[l] >= 1 && reg.loopLength[l] <= kx::kLoopCapacity);
             for (int i = 0; i < reg.loopLength[l]; ++i)
                 chain.push_back(reg.loops[l][i]);
         }

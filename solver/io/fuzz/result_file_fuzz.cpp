@@ -3,8 +3,8 @@
 // the file) and the element types of the type block. Any crash, overrun or read of a record
 // that does not exist whole is a finding.
 
+#include "platform/formats/little_endian.h"
 #include "platform/formats/result_layout.h"
-#include "solver/io/byte_order.h"
 #include "solver/io/record_file.h"
 #include "solver/io/result_file.h"
 
@@ -49,7 +49,7 @@ void walk(int recordLength)
             if (r > entry[R::DirEndTypes])
                 continue;
             for (int i = 0; i < R::TypesPerRecord; ++i) {
-                const int type = readI2(out, 2 * static_cast<std::size_t>(i));
+                const int type = readLeInt16(out, 2 * static_cast<std::size_t>(i));
                 if (type >= 1 && type <= 6 && stressPoints(type) < 1)
                     std::abort();
             }
