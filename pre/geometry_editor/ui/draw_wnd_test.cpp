@@ -622,6 +622,35 @@ TEST_F(DrawWindow, OneCommandIsOneNoticeAndOneUndoStepNothingForNoChange)
     EXPECT_EQ(store().data().keyPointCount, 2);
 }
 
+// While a segment is open the canvas holds the mouse, so a press on the menu bar arrives at the
+// canvas above its top edge: it must open the menu, not end the segment at the clamped corner.
+TEST_F(DrawWindow, PressOnTheMenuBarDuringASegmentOpensTheMenuAndDrawsNothing)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    ASSERT_EQ(QWidget::mouseGrabber(), canvas());
+    QMenuBar *bar = frame()->menuBar();
+    QAction *file = bar->actions().value(0);
+    ASSERT_NE(file, nullptr);
+    const QPoint onBar =
+        canvas()->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(file).center()));
+    ASSERT_LT(onBar.y(), 0);
+    send(QEvent::MouseButtonPress, onBar, Qt::LeftButton, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store().data().keyPointCount, 0);
+    EXPECT_EQ(store().data().segmentCount, 0);
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_NE(QWidget::mouseGrabber(), canvas());
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    settle();
+    // The segment is still open: the next click in the window ends it there.
+    click(QPoint(200, 100));
+    EXPECT_EQ(store().data().keyPointCount, 2);
+    EXPECT_EQ(store().data().segmentCount, 1);
+    escape();
+}
+
 TEST_F(DrawWindow, FarZoomsPaintSafelyDuringASequence)
 {
     wnd->commandAction(dcmd::Segment)->trigger();
