@@ -102,6 +102,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     setAcceptDrops(true);
     bindCommands(m_files);
     bindCommands(m_undo);
+    m_undo.setSaveRequest([this] { return m_files.saveRequest(); });
     bindCommands(m_windows);
     bindCommands(m_zoom);
     bindCommands(m_analysis);
