@@ -50,6 +50,8 @@ public:
     {
         ++draws;
         lastTarget = target;
+        (target == DrawTarget::Screen ? screenFontHeight : paperFontHeight) =
+            p.fontMetrics().height();
         // A 50 x 20 block at the world origin.
         p.fillRect(QRectF(v.base.originX, v.base.height - v.base.originY - 20 * v.base.scale,
                           50 * v.base.scale, 20 * v.base.scale),
@@ -64,6 +66,8 @@ public:
     int changes = 0;
     int draws = 0;
     DrawTarget lastTarget = DrawTarget::Screen;
+    // The font a window's labels would be placed by, as the last picture drew it.
+    int screenFontHeight = 0, paperFontHeight = 0;
 };
 
 QString run(const QString &program, const QStringList &args)
@@ -248,7 +252,7 @@ TEST_F(LayoutScreen, CutCopyPasteAndOrder)
     t->text = "写し";
     PageObject *other = addText({120, 120, 220, 170});
     screen->runCommand(lcmd::ToBack);
-    EXPECT_EQ(screen->layout().page().back().get(), other);
+    EXPECT_EQ(screen->layout().page()[0].get(), other);
     screen->runCommand(lcmd::ToFront);
     EXPECT_EQ(screen->layout().page().front().get(), other);
 
@@ -525,6 +529,24 @@ TEST_F(LayoutScreen, PrintsPagesAndRangesToPdf)
     screen->runCommand(lcmd::Print);
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], QString::fromUtf8(kPrintFailedText));
+}
+
+// A window's paint routine places its labels by the painter's font: on paper at a printer's
+// resolution that font must be as tall, in layout units, as on the screen (in points it came out
+// a dozen times taller and the labels stood above the page).
+TEST_F(LayoutScreen, PicturesDrawTheirLabelsAsTallOnPaperAsOnTheScreen)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({200, 100}, {400, 200});
+    ASSERT_NE(dynamic_cast<PictureObject *>(screen->layout().current()), nullptr);
+    screen->canvas()->grab();
+    ASSERT_GT(host.screenFontHeight, 0);
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(QString::fromStdString((dir.path() / "p.pdf").string()));
+    screen->printer().setResolution(1200);
+    ASSERT_EQ(screen->printRange(1, 1).outcome, PrintOutcome::Printed);
+    EXPECT_NEAR(host.paperFontHeight, host.screenFontHeight, 2);
 }
 
 TEST_F(LayoutScreen, TabbedRowsStayRowsOnPaper)
