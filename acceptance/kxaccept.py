@@ -802,6 +802,15 @@ class Session:
         check(len(r.stdout) == w * h * 3, "the screenshot has the wrong size")
         return w, h, r.stdout
 
+    def segment_tool(self, frame):
+        """Chooses pre's segment tool in the drawing window's palette; returns the drawing
+        area's extents."""
+        area = self.find(frame, name="作図", role=DRAWING_ROLES)
+        tool = self.find(frame, ("push button", "check box"), "線分")
+        self.click(tool)
+        wait_until("the segment tool chosen", lambda: self.has_state(tool, self.atspi.STATE_CHECKED))
+        return self.extents(area)
+
     def print_layout(self, program, frame, path):
         """Prints the layout screen's pages through the print dialog into the PDF file `path`."""
         self.click(self.find(frame, "push button", "印刷開始(P)"))

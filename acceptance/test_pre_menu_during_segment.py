@@ -10,11 +10,7 @@ from kxaccept import check, wait_until
 def scenario(s):
     pre = s.start("pre")
     frame = pre.window(role="frame")
-    area = s.find(frame, name="作図", role=kxaccept.DRAWING_ROLES)
-    tool = s.find(frame, ("push button", "check box"), "線分")
-    s.click(tool)
-    wait_until("the segment tool chosen", lambda: s.has_state(tool, s.atspi.STATE_CHECKED))
-    x, y, w, h = s.extents(area)
+    x, y, w, h = s.segment_tool(frame)
     s.click_at(x + w * 3 // 10, y + h // 2)
     s.move_to(x + w // 2, y + h // 3)
 
