@@ -252,7 +252,7 @@ TEST_F(LayoutScreen, CutCopyPasteAndOrder)
     t->text = "写し";
     PageObject *other = addText({120, 120, 220, 170});
     screen->runCommand(lcmd::ToBack);
-    EXPECT_EQ(screen->layout().page()[0].get(), other);
+    EXPECT_EQ(screen->layout().page().back().get(), other);
     screen->runCommand(lcmd::ToFront);
     EXPECT_EQ(screen->layout().page().front().get(), other);
 
