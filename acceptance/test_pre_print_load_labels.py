@@ -25,8 +25,11 @@ def scenario(s):
     wait_until("the model in pre's title", lambda: "square -" in frame.name)
     s.menu(frame, "ファイル(&F)", "印刷(&P)...")
     canvas = s.find(frame, name="用紙")
-    s.click(s.find(frame, "check box", "荷重"))
+    tool = s.find(frame, "check box", "荷重")
+    s.click(tool)
     s.drag(at(s, canvas, 0.2, 0.2), at(s, canvas, 0.8, 0.6))
+    # The picture is made: the select tool is current again.
+    wait_until("the picture placed", lambda: not s.has_state(tool, s.atspi.STATE_CHECKED))
     shot = s.screenshot("load-picture")
     print(f"the page with the load window's picture, its labels readable: {shot}")
 
