@@ -802,6 +802,23 @@ class Session:
         check(len(r.stdout) == w * h * 3, "the screenshot has the wrong size")
         return w, h, r.stdout
 
+    def segment_tool(self, frame):
+        """Chooses pre's segment tool in the drawing window's palette; returns the drawing
+        area's extents."""
+        area = self.find(frame, name="作図", role=DRAWING_ROLES)
+        tool = self.find(frame, ("push button", "check box"), "線分")
+        self.click(tool)
+        wait_until("the segment tool chosen", lambda: self.has_state(tool, self.atspi.STATE_CHECKED))
+        return self.extents(area)
+
+    def print_layout(self, program, frame, path):
+        """Prints the layout screen's pages through the print dialog into the PDF file `path`."""
+        self.click(self.find(frame, "push button", "印刷開始(P)"))
+        dlg = program.window(name="印刷", role="dialog")
+        self.replace_text(self.find(dlg, "text", "出力ファイル名(F):"), path)
+        self.click(self.find(dlg, "push button", "印刷(P)"))
+        self.wait_for_file(path)
+
     def wait_for_file(self, path, newer_than=0.0, timeout=None):
         """Waits until the file exists, is newer than `newer_than` and has stopped growing."""
         last = [None]

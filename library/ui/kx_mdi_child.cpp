@@ -7,6 +7,24 @@ namespace kx::ui {
 
 CKXMDIChild::CKXMDIChild(QWidget *parent) : QMdiSubWindow(parent) {}
 
+bool CKXMDIChild::passOutsidePress(QWidget *client, QMouseEvent *e)
+{
+    const QPoint p = e->position().toPoint();
+    if (view::pressInClient(p.x(), p.y(), client->width(), client->height()))
+        return false;
+    if (QWidget::mouseGrabber() == client)
+        client->releaseMouse();
+    const QPoint global = e->globalPosition().toPoint();
+    QWidget *under = QApplication::widgetAt(global);
+    if (under && under != client) {
+        QMouseEvent press(e->type(), QPointF(under->mapFromGlobal(global)), e->globalPosition(),
+                          e->button(), e->buttons(), e->modifiers());
+        press.setTimestamp(e->timestamp());
+        QApplication::sendEvent(under, &press);
+    }
+    return true;
+}
+
 void CKXMDIChild::gesturePress(QMouseEvent *e)
 {
     if (!m_gestures)
@@ -28,8 +46,8 @@ void CKXMDIChild::gestureMove(QMouseEvent *e)
     const bool left = m_button == Qt::LeftButton;
     if (!m_dragging) {
         // Held long enough and moved far enough: a quick flick of the mouse is still a click.
-        if (e->timestamp() - m_downTime <= kDragDelayMs ||
-            (p - m_down).manhattanLength() < QApplication::startDragDistance())
+        if (!view::moveStartsDrag(std::int64_t(e->timestamp() - m_downTime), p.x() - m_down.x(),
+                                  p.y() - m_down.y(), QApplication::startDragDistance()))
             return;
         m_dragging = true;
         left ? OnLDragStart(e->modifiers(), m_down) : OnRDragStart(e->modifiers(), m_down);

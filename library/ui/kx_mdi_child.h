@@ -1,9 +1,11 @@
 #pragma once
 // The MDI child base with mouse gestures: a press and its release are a click at the press
 // point; a move that comes after the button has been held longer than the drag delay and lies
-// beyond the drag distance starts a drag, further moves continue it and the release ends it. A
-// second button pressed during a gesture starts a new one. Subclasses override the gesture hooks
-// they need.
+// beyond the drag distance starts a drag, further moves continue it and the release ends it
+// (library/view/press_rule.h). A second button pressed during a gesture starts a new one.
+// Subclasses override the gesture hooks they need.
+
+#include "library/view/press_rule.h"
 
 #include <QMdiSubWindow>
 #include <QPoint>
@@ -23,7 +25,13 @@ public:
     // Gestures are off until a subclass switches them on.
     void setGesturesEnabled(bool on) { m_gestures = on; }
     // How long a button is held before a move drags (milliseconds of the events' time stamps).
-    static constexpr uint64_t kDragDelayMs = 200;
+    static constexpr uint64_t kDragDelayMs = view::kDragDelayMs;
+
+    // A press reaches the client from outside it only while the client holds the mouse (a
+    // drawing sequence): it is no gesture of the window. The client lets the mouse go and the
+    // press goes on to the widget under it, so a menu bar opens its menu as usual. True when the
+    // press was outside and has been passed on.
+    static bool passOutsidePress(QWidget *client, QMouseEvent *e);
 
     // Feeds the mouse events of the child's view widget (client coordinates).
     void gesturePress(QMouseEvent *e);

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -147,6 +148,23 @@ QToolBar *CKXMDIFrame::GetModalScreenBar() const
 void CKXMDIFrame::SetMessageText(int id)
 {
     statusBar()->showMessage(S(id).section('\n', 0, 0));
+}
+
+void CKXMDIFrame::showStatusTip(const QString &tip)
+{
+    if (tip.isEmpty())
+        SetMessageText(kIdleMessage);
+    else
+        statusBar()->showMessage(tip);
+}
+
+bool CKXMDIFrame::event(QEvent *e)
+{
+    if (e->type() == QEvent::StatusTip) {
+        showStatusTip(static_cast<QStatusTipEvent *>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 void CKXMDIFrame::OnBarCommand(int id)

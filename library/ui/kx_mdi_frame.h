@@ -71,6 +71,10 @@ public:
 protected:
     // After every push and accepted pop (what the frame shows has changed).
     virtual void onScreensChanged() {}
+    // A menu item highlighted or a tool-bar button hovered shows its action's status tip (the
+    // prompt of its command); leaving it gives an empty tip and the idle message comes back.
+    virtual void showStatusTip(const QString &tip);
+    bool event(QEvent *e) override;
 
 public:
     // Where the scrolling keys of a dialog bar go: the top screen, else the active MDI child.

@@ -69,6 +69,9 @@ std::vector<QMenu *> ResourceMenuBuilder::build(QMenuBar *bar, const QString &te
             if (!a)
                 continue;
             a->setText(item.text);
+            // The command's prompt, shown in the status bar while the item is highlighted and
+            // while a tool-bar button of the same action is hovered.
+            a->setStatusTip(S(item.id).section('\n', 0, 0));
             if (!item.shortcut.isEmpty())
                 a->setShortcut(QKeySequence(item.shortcut));
             if (!item.icon.isEmpty() && !iconPattern.isEmpty())

@@ -1,5 +1,7 @@
 #include "library/view/zoom_gesture.h"
 
+#include "library/view/press_rule.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -43,7 +45,9 @@ ZoomAction ZoomGesture::buttonDown(ZoomTarget target, ScreenPoint p, std::int64_
 
 void ZoomGesture::move(ScreenPoint p, std::int64_t timeMs)
 {
-    if (m_mode == InDown && timeMs - m_downTime > kRubberBandDelayMs)
+    // No drag distance: a band thinner than the double-click size is told apart at the release.
+    if (m_mode == InDown &&
+        moveStartsDrag(timeMs - m_downTime, p.x - m_anchor.x, p.y - m_anchor.y, 0))
         m_mode = Band;
     if (m_mode == Band)
         m_corner = p;

@@ -4,17 +4,18 @@
 // coordinates) and come back as actions for the frame to carry out. The gesture stays armed
 // after each zoom until it is ended.
 //
-// Zooming in, a press starts a click; only a move or the release more than 200 ms after the press
-// turns it into a rubber band, and a band thinner than the double-click size either way still
-// counts as a click at the release point. Zooming out, a press zooms at once.
+// Zooming in, a press starts a click; only a move or the release after the drag delay
+// (press_rule.h) turns it into a rubber band, and a band thinner than the double-click size either
+// way still counts as a click at the release point. Zooming out, a press zooms at once.
 
+#include "library/view/press_rule.h"
 #include "library/view/view.h"
 
 #include <cstdint>
 
 namespace kx::view {
 
-inline constexpr std::int64_t kRubberBandDelayMs = 200;
+inline constexpr std::int64_t kRubberBandDelayMs = kDragDelayMs;
 
 // Where a press landed.
 enum class ZoomTarget {

@@ -44,7 +44,8 @@ constexpr std::size_t SegSize = 40;
 } // namespace clip_layout
 
 // Refusal of a clipboard block that is damaged, oversized or from something else.
-constexpr int kClipDamaged = 4120;
+// (Not 4120: that id is the zoom-back command, whose prompt the status bar shows.)
+constexpr int kClipDamaged = 4062;
 
 struct ClipSegment
 {

@@ -51,6 +51,8 @@ public:
     {
         ++draws;
         lastTarget = target;
+        (target == DrawTarget::Screen ? screenFontHeight : paperFontHeight) =
+            p.fontMetrics().height();
         // A 50 x 20 block at the world origin.
         p.fillRect(QRectF(v.base.originX, v.base.height - v.base.originY - 20 * v.base.scale,
                           50 * v.base.scale, 20 * v.base.scale),
@@ -66,6 +68,8 @@ public:
     int changes = 0;
     int draws = 0;
     DrawTarget lastTarget = DrawTarget::Screen;
+    // The font a window's labels would be placed by, as the last picture drew it.
+    int screenFontHeight = 0, paperFontHeight = 0;
 };
 
 QString run(const QString &program, const QStringList &args)
@@ -589,6 +593,24 @@ INSTANTIATE_TEST_SUITE_P(
         DefaultPdfCase{"FolderGone", "@/gone/footing.pmxl", "footing.pmxl", "~/footing.pdf"},
         DefaultPdfCase{"NotSavedYet", "", "layout", "~/layout.pdf"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A window's paint routine places its labels by the painter's font: on paper at a printer's
+// resolution that font must be as tall, in layout units, as on the screen (in points it came out
+// a dozen times taller and the labels stood above the page).
+TEST_F(LayoutScreen, PicturesDrawTheirLabelsAsTallOnPaperAsOnTheScreen)
+{
+    testing_support::TempDir dir;
+    screen->setTool(lcmd::FirstPictureTool);
+    drag({200, 100}, {400, 200});
+    ASSERT_NE(dynamic_cast<PictureObject *>(screen->layout().current()), nullptr);
+    screen->canvas()->grab();
+    ASSERT_GT(host.screenFontHeight, 0);
+    screen->printer().setOutputFormat(QPrinter::PdfFormat);
+    screen->printer().setOutputFileName(QString::fromStdString((dir.path() / "p.pdf").string()));
+    screen->printer().setResolution(1200);
+    ASSERT_EQ(screen->printRange(1, 1).outcome, PrintOutcome::Printed);
+    EXPECT_NEAR(host.paperFontHeight, host.screenFontHeight, 2);
+}
 
 TEST_F(LayoutScreen, TabbedRowsStayRowsOnPaper)
 {

@@ -1,6 +1,7 @@
 #include "library/layout/ui/page_painter.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPicture>
 
@@ -89,6 +90,7 @@ void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, Draw
 {
     p.save();
     p.setClipRect(toQ(o.rect), Qt::IntersectClip);
+    p.setFont(pictureFont());
     if (o.legend)
         host.drawLegend(p, o.windowIndex, o.rect);
     else
@@ -97,6 +99,19 @@ void drawLivePicture(QPainter &p, const PictureObject &o, LayoutHost &host, Draw
 }
 
 } // namespace
+
+QFont pictureFont()
+{
+    // The windows' paint routines place their labels by the painter's font. A font in points
+    // grows with the device's resolution (a printer's 1200 dpi against the screen's 96) while the
+    // picture is drawn in layout units, so on paper labels stood a dozen times too tall and were
+    // stacked far above the drawing. In pixels, which are layout units here, the font keeps the
+    // size the screen shows on every device.
+    QFont f = QGuiApplication::font();
+    if (f.pixelSize() <= 0)
+        f.setPixelSize(std::max(1, int(std::lround(f.pointSizeF() * qt_defaultDpiX() / 72.0))));
+    return f;
+}
 
 QFont textFont(const LogFont &font)
 {

@@ -20,6 +20,9 @@ struct DrawOptions
 
 // The font of a text box in layout units.
 QFont textFont(const LogFont &font);
+// The font a window's picture is drawn with: the program's font at the size the screen shows
+// it, in layout units, on any device.
+QFont pictureFont();
 
 void drawObject(QPainter &p, const PageObject &object, LayoutHost &host, const DrawOptions &o);
 // The page's objects from the back to the front, clipped to the printable area.

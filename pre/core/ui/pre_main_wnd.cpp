@@ -102,6 +102,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     setAcceptDrops(true);
     bindCommands(m_files);
     bindCommands(m_undo);
+    m_undo.setSaveRequest([this] { return m_files.saveRequest(); });
     bindCommands(m_windows);
     bindCommands(m_zoom);
     bindCommands(m_analysis);
@@ -306,8 +307,11 @@ void CPreMainWnd::updateCommands()
 
 namespace {
 
-void showItemState(QAction *a, const ItemState &s)
+void showItemState(QAction *a, const ItemState &s, int id)
 {
+    // An unavailable command may say why in its prompt.
+    a->setStatusTip(s.prompt.empty() ? S(id).section('\n', 0, 0)
+                                     : QString::fromStdString(s.prompt));
     a->setEnabled(s.enabled);
     a->setCheckable(s.checkable);
     a->setChecked(s.checked);
@@ -323,7 +327,9 @@ template <class Controller> void CPreMainWnd::bindCommands(Controller &controlle
     for (const auto &row : Controller::commands()) {
         std::function<void(QAction *)> update;
         if (row.rule != decltype(row.rule)::None)
-            update = [&controller, row](QAction *a) { showItemState(a, controller.state(row)); };
+            update = [&controller, row](QAction *a) {
+                showItemState(a, controller.state(row), row.id);
+            };
         command(
             row.id, [&controller, row] { row.run(controller, row.id); }, std::move(update));
     }
@@ -439,6 +445,16 @@ void CPreMainWnd::SetMessageText(int id)
     const QString text = S(id == kx::ui::kIdleMessage ? m_prompt : id).section('\n', 0, 0);
     if (m_promptBar)
         m_promptBar->setPaneText(0, text);
+}
+
+void CPreMainWnd::showStatusTip(const QString &tip)
+{
+    // In the prompt pane, which keeps the cursor's coordinates beside it; an empty tip brings
+    // back the current prompt.
+    if (tip.isEmpty())
+        SetMessageText(kx::ui::kIdleMessage);
+    else if (m_promptBar)
+        m_promptBar->setPaneText(0, tip);
 }
 
 void CPreMainWnd::OnBarCommand(int id)

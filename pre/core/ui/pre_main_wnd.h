@@ -85,6 +85,7 @@ public:
     int SetPrompt(int stringId);
     // A held bar button's prompt; the idle message shows the current prompt again.
     void SetMessageText(int id) override;
+    void showStatusTip(const QString &tip) override;
     void OnBarCommand(int id) override;
     int currentPrompt() const { return m_prompt; }
     void FlashStatusText(const QString &text, int ms);

@@ -35,6 +35,8 @@ void ModelCanvas::resizeEvent(QResizeEvent *)
 
 void ModelCanvas::mousePressEvent(QMouseEvent *e)
 {
+    if (kx::ui::CKXMDIChild::passOutsidePress(this, e))
+        return;
     m_owner->canvasPress(e);
 }
 
@@ -50,6 +52,8 @@ void ModelCanvas::mouseReleaseEvent(QMouseEvent *e)
 
 void ModelCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    if (kx::ui::CKXMDIChild::passOutsidePress(this, e))
+        return;
     m_owner->canvasDoubleClick(e);
 }
 

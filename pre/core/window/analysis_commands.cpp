@@ -35,6 +35,14 @@ ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &
         break;
     case AnalysisRule::Ready:
         s.enabled = run::analysisCommandEnabled(facts);
+        if (s.enabled || (facts.regions == 0 && facts.wireSets == 0 && facts.beamSets == 0))
+            break;
+        if (facts.elements == 0 || !facts.meshGenerated)
+            s.prompt = LoadStringFrom(analysistext::NoMesh);
+        else if (facts.regions != 0 && facts.materials == 0)
+            s.prompt = LoadStringFrom(analysistext::NoMaterial);
+        else
+            s.prompt = LoadStringFrom(analysistext::NoRestraint);
         break;
     case AnalysisRule::MeshSource:
         s.enabled = facts.regions > 0 || facts.wireSets > 0 || facts.beamSets > 0;

@@ -24,6 +24,13 @@ enum class AnalysisRule : uint8_t {
     MeshExists, // the model has a generated mesh
 };
 
+// Why the start-analysis command is unavailable, shown as its prompt.
+namespace analysistext {
+constexpr int NoMesh = 4063;
+constexpr int NoMaterial = 4064;
+constexpr int NoRestraint = 4065;
+} // namespace analysistext
+
 run::AnalysisReadiness analysisReadiness(const ModelData &model);
 ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts);
 

@@ -22,20 +22,22 @@ struct ReadyCase
     const char *name;
     void (*change)(ModelData &); // what differs from the meshed square with its restraints
     bool enabled;
+    int why = 0; // the prompt that says why the command is unavailable
 };
 
 const ReadyCase kReady[] = {
     {"meshed square", [](ModelData &) {}, true},
-    {"mesh not generated", [](ModelData &m) { m.meshGenerated = 0; }, false},
-    {"no elements", [](ModelData &m) { m.elementCount = 0; }, false},
-    {"regions without materials", [](ModelData &m) { m.materialCount = 0; }, false},
+    {"mesh not generated", [](ModelData &m) { m.meshGenerated = 0; }, false, analysistext::NoMesh},
+    {"no elements", [](ModelData &m) { m.elementCount = 0; }, false, analysistext::NoMesh},
+    {"regions without materials", [](ModelData &m) { m.materialCount = 0; }, false,
+     analysistext::NoMaterial},
     {"no restraints",
      [](ModelData &m) {
          m.pointRestraintCount = 0;
          m.surfaceRestraintCount = 0;
          m.pairCount = 0;
      },
-     false},
+     false, analysistext::NoRestraint},
     {"pairs instead of restraints",
      [](ModelData &m) {
          m.pointRestraintCount = 0;
@@ -69,8 +71,11 @@ TEST_P(AnalysisReady, EnabledByWhatTheModelHolds)
     modelfile::buildSquareModel(model, true);
     ASSERT_GT(model.pointRestraintCount + model.surfaceRestraintCount, 0);
     GetParam().change(model);
+    ASSERT_GT(testing::loadPreStrings(), 40);
     ItemState expected;
     expected.enabled = GetParam().enabled;
+    if (GetParam().why)
+        expected.prompt = LoadStringFrom(GetParam().why);
     EXPECT_EQ(evaluateAnalysisRule(AnalysisRule::Ready, analysisReadiness(model)), expected);
 }
 

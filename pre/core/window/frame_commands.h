@@ -60,7 +60,8 @@ struct ItemState
     bool checkable = false;
     bool checked = false;
     bool visible = true;
-    std::string text; // empty: the item keeps the text of its menu
+    std::string text;   // empty: the item keeps the text of its menu
+    std::string prompt; // empty: the command's own prompt; else why the command is unavailable
 
     bool operator==(const ItemState &) const = default;
 };

@@ -18,6 +18,7 @@ ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
         break;
     case UndoRule::CanUndo:
         s.enabled = f.canUndo;
+        s.text = LoadStringFrom(f.off ? undotext::ItemWhileOff : undotext::Item);
         break;
     case UndoRule::CanRedo:
         s.enabled = f.canRedo;
@@ -49,14 +50,17 @@ std::span<const UndoCommands::Row> UndoCommands::commands()
 
 UndoFacts UndoCommands::facts() const
 {
-    return {m_snapshots.canUndo(m_store.data()), m_snapshots.canRedo(m_store.data())};
+    return {m_snapshots.canUndo(m_store.data()), m_snapshots.canRedo(m_store.data()),
+            m_snapshots.mode == undomode::Off};
 }
 
 void UndoCommands::undo()
 {
     m_shell.waitCursor(true);
     modelfile::OpenResult r;
-    const bool ok = m_snapshots.undo(m_store.fileAccess(), &r);
+    const modelfile::SaveRequest request =
+        m_saveRequest ? m_saveRequest() : modelfile::SaveRequest{};
+    const bool ok = m_snapshots.undo(m_store.fileAccess(), request, &r);
     m_shell.waitCursor(false);
     if (!ok) {
         if (!r.message.empty())

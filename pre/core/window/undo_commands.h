@@ -8,6 +8,7 @@
 #include "pre/core/window/undo_snapshots.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace kx::pre {
@@ -20,10 +21,17 @@ enum class UndoRule : uint8_t {
     CanRedo, // the previous snapshot is offered as redo
 };
 
+// The undo item's texts: while undo is off the item says so and where to switch it on.
+namespace undotext {
+constexpr int Item = 4058;
+constexpr int ItemWhileOff = 4059;
+} // namespace undotext
+
 struct UndoFacts
 {
     bool canUndo = false;
     bool canRedo = false;
+    bool off = false; // the settings switch undo off (or the model holds results)
 };
 
 ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
@@ -42,6 +50,11 @@ public:
     ItemState state(const Row &row) const { return evaluateUndoRule(row.rule, facts()); }
 
     UndoSnapshots &snapshots() { return m_snapshots; }
+    // How the model is written when an undo first takes a snapshot of the changes it undoes.
+    void setSaveRequest(std::function<modelfile::SaveRequest()> request)
+    {
+        m_saveRequest = std::move(request);
+    }
 
     // Undo and redo alike: the older snapshot replaces the model. A snapshot that cannot be read
     // says why and leaves the model as it was.
@@ -62,6 +75,7 @@ private:
     EditorState &m_editor;
     FrameShell &m_shell;
     UndoSnapshots m_snapshots;
+    std::function<modelfile::SaveRequest()> m_saveRequest;
 };
 
 } // namespace kx::pre

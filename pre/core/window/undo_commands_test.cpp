@@ -38,9 +38,20 @@ class UndoRules : public ::testing::TestWithParam<RuleCase>
 TEST_P(UndoRules, Enable)
 {
     const RuleCase &c = GetParam();
-    ItemState expected;
-    expected.enabled = c.enabled;
-    EXPECT_EQ(evaluateUndoRule(c.rule, c.facts), expected);
+    EXPECT_EQ(evaluateUndoRule(c.rule, c.facts).enabled, c.enabled);
+}
+
+// Undo off by the settings (the default) is said on the undo item itself, with where to switch
+// it on; switched on, the item reads as its menu does.
+TEST(UndoItem, SaysWhileUndoIsOffAndWhereToSwitchItOn)
+{
+    ASSERT_GT(testing::loadPreStrings(), 40);
+    UndoFacts off;
+    off.off = true;
+    const std::string offText = evaluateUndoRule(UndoRule::CanUndo, off).text;
+    EXPECT_NE(offText.find("使用しない"), std::string::npos) << offText;
+    EXPECT_NE(offText.find("UNDO機能の設定"), std::string::npos) << offText;
+    EXPECT_EQ(evaluateUndoRule(UndoRule::CanUndo, {}).text, "元に戻す(&U)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UndoRules, ::testing::ValuesIn(kRules),
@@ -75,6 +86,21 @@ TEST_F(UndoCommandsTest, UndoAndRedoSwapTheTwoNewestStates)
     EXPECT_EQ(store.doc().modified, 1);
     EXPECT_EQ(shell.calls.back(), "modelReplaced");
     EXPECT_TRUE(enabled(cmd::Redo));
+    rowOf<UndoCommands>(cmd::Redo).run(undo, cmd::Redo);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 5.0f);
+}
+
+// The frame's way: a change undone before the timer wrote it is brought back by redo.
+TEST_F(UndoCommandsTest, RedoBringsBackAChangeTheTimerHadNotWritten)
+{
+    undo.snapshots().mode = undomode::EveryStep;
+    ASSERT_TRUE(files.openModel(writeSquare("square.pmxl")));
+    const float x0 = store.data().KeyPointTable[0].x;
+    moveKeyPoint(x0 + 5.0f); // the timer has not ticked: only the opened model is a snapshot
+    ASSERT_TRUE(enabled(cmd::Undo));
+    rowOf<UndoCommands>(cmd::Undo).run(undo, cmd::Undo);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, x0);
+    ASSERT_TRUE(enabled(cmd::Redo));
     rowOf<UndoCommands>(cmd::Redo).run(undo, cmd::Redo);
     EXPECT_EQ(store.data().KeyPointTable[0].x, x0 + 5.0f);
 }

@@ -183,7 +183,8 @@ void UndoSnapshots::deleteFiles()
 
 bool UndoSnapshots::canUndo(const ModelData &store) const
 {
-    return writableFile(previousPath()) && undoNotRedo && allowed(store);
+    return undoNotRedo && allowed(store) &&
+           (writableFile(previousPath()) || (changedSinceSnapshot && writableFile(currentPath())));
 }
 
 bool UndoSnapshots::canRedo(const ModelData &store) const
@@ -191,8 +192,13 @@ bool UndoSnapshots::canRedo(const ModelData &store) const
     return writableFile(previousPath()) && !undoNotRedo && allowed(store);
 }
 
-bool UndoSnapshots::undo(ModelData &store, modelfile::OpenResult *opened)
+bool UndoSnapshots::undo(ModelData &store, const modelfile::SaveRequest &request,
+                         modelfile::OpenResult *opened)
 {
+    // Without this the newest snapshot could be up to a timer's interval old, and redo would
+    // come back to it instead of to what the user had before the undo.
+    if (undoNotRedo && changedSinceSnapshot && !save(store, request))
+        return false;
     if (!writableFile(previousPath()))
         return false;
     // Read into a scratch store first: a snapshot that fails to open must not empty the model

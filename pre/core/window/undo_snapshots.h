@@ -4,7 +4,8 @@
 // next undo (offered as redo) swaps them back. The files live in a folder of this process's own
 // inside the temporary folder, so two running copies never share or delete each other's
 // snapshots. A snapshot keeps every step of the model, and an undo whose snapshot cannot be read
-// leaves the current model as it was.
+// leaves the current model as it was. Changes not yet in a snapshot are written before an undo,
+// so that redo comes back to exactly the state the undo left.
 
 #include "model/file/save_procedure.h"
 #include "model/model_data.h"
@@ -74,12 +75,15 @@ public:
     // Deletes both snapshots.
     void deleteFiles();
 
+    // Undo is offered after a change that a snapshot holds, or that the undo itself will write.
     bool canUndo(const ModelData &store) const;
     bool canRedo(const ModelData &store) const;
-    // Reopens the previous snapshot in place of the model and swaps the snapshots. The model
+    // Undo offered: changes since the newest snapshot are first written as one (with `request`).
+    // Then reopens the previous snapshot in place of the model and swaps the snapshots. The model
     // keeps its own path and file; it is marked modified. False (model untouched) when the
-    // snapshot is missing or cannot be read.
-    bool undo(ModelData &store, modelfile::OpenResult *opened = nullptr);
+    // snapshot is missing or cannot be read, or the changes could not be written.
+    bool undo(ModelData &store, const modelfile::SaveRequest &request,
+              modelfile::OpenResult *opened = nullptr);
 
 private:
     std::filesystem::path m_folder;

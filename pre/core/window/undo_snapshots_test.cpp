@@ -104,7 +104,7 @@ TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
     ASSERT_TRUE(undo->save(store, {}));
     ASSERT_TRUE(undo->canUndo(store));
 
-    ASSERT_TRUE(undo->undo(store));
+    ASSERT_TRUE(undo->undo(store, {}));
     EXPECT_EQ(store.KeyPointTable[0].x, original);
     EXPECT_EQ(store.StepCount, 2);
     EXPECT_EQ(store.CurrentStep, 2);
@@ -114,7 +114,7 @@ TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
     EXPECT_TRUE(undo->canRedo(store));
     EXPECT_FALSE(undo->canUndo(store));
 
-    ASSERT_TRUE(undo->undo(store)); // redo
+    ASSERT_TRUE(undo->undo(store, {})); // redo
     EXPECT_EQ(store.KeyPointTable[0].x, original + 7.0f);
     EXPECT_EQ(store.StepCount, 2);
 
@@ -125,6 +125,44 @@ TEST_F(Undo, UndoAndRedoSwapAndKeepEveryStep)
     ASSERT_TRUE(modelfile::openModelFile(snap, undo->previousPath().string(), o).ok);
     EXPECT_EQ(snap.StepCount, 2);
     EXPECT_EQ(snap.CurrentStep, 1);
+}
+
+// A change the timer has not written yet: undo writes it first, so the undo goes back to the
+// newest snapshot and redo brings the change back (before, redo landed on the older snapshot and
+// the change was lost).
+TEST_F(Undo, RedoBringsBackTheChangeMadeSinceTheNewestSnapshot)
+{
+    undo->mode = undomode::EveryStep;
+    const float original = store.KeyPointTable[0].x;
+    ASSERT_TRUE(undo->save(store, {})); // the opened model
+    edit(original + 7.0f);
+    ASSERT_TRUE(undo->save(store, {})); // a timer snapshot
+    edit(original + 9.0f);              // not in any snapshot yet
+
+    ASSERT_TRUE(undo->canUndo(store));
+    ASSERT_TRUE(undo->undo(store, {}));
+    EXPECT_EQ(store.KeyPointTable[0].x, original + 7.0f);
+    ASSERT_TRUE(undo->canRedo(store));
+    ASSERT_TRUE(undo->undo(store, {}));
+    EXPECT_EQ(store.KeyPointTable[0].x, original + 9.0f);
+    ASSERT_TRUE(undo->undo(store, {})); // and undo again
+    EXPECT_EQ(store.KeyPointTable[0].x, original + 7.0f);
+}
+
+// Right after opening only the opened model has a snapshot: the first change can be undone at
+// once, without waiting for the timer, and redone.
+TEST_F(Undo, FirstChangeAfterOpeningIsUndoneAndRedoneAtOnce)
+{
+    undo->mode = undomode::EveryStep;
+    const float original = store.KeyPointTable[0].x;
+    ASSERT_TRUE(undo->save(store, {}));
+    EXPECT_FALSE(undo->canUndo(store));
+    edit(original + 3.0f);
+    ASSERT_TRUE(undo->canUndo(store));
+    ASSERT_TRUE(undo->undo(store, {}));
+    EXPECT_EQ(store.KeyPointTable[0].x, original);
+    ASSERT_TRUE(undo->undo(store, {}));
+    EXPECT_EQ(store.KeyPointTable[0].x, original + 3.0f);
 }
 
 TEST_F(Undo, UnreadableSnapshotLeavesTheModelUntouched)
@@ -139,7 +177,7 @@ TEST_F(Undo, UnreadableSnapshotLeavesTheModelUntouched)
     }
     const int keyPoints = store.keyPointCount;
     modelfile::OpenResult r;
-    EXPECT_FALSE(undo->undo(store, &r));
+    EXPECT_FALSE(undo->undo(store, {}, &r));
     EXPECT_FALSE(r.message.empty());
     EXPECT_EQ(store.KeyPointTable[0].x, 99.0f);
     EXPECT_EQ(store.keyPointCount, keyPoints);

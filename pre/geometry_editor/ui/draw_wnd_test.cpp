@@ -11,6 +11,7 @@
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
 #include "library/ui/numeric_edit.h"
+#include "library/ui/pdv_status_bar.h"
 #include "platform/testing/case_names.h"
 #include "platform/testing/temp_dir.h"
 #include "pre/core/geometry_ops/arc_construction.h"
@@ -46,6 +47,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -620,6 +622,60 @@ TEST_F(DrawWindow, OneCommandIsOneNoticeAndOneUndoStepNothingForNoChange)
     wnd->commandAction(dcmd::EndPoint)->trigger();
     click(QPoint(100, 100)); // an existing key point: marked changed, nothing added
     EXPECT_EQ(store().data().keyPointCount, 2);
+}
+
+// While a segment is open the canvas holds the mouse, so a press on the menu bar arrives at the
+// canvas above its top edge: it must open the menu, not end the segment at the clamped corner.
+TEST_F(DrawWindow, PressOnTheMenuBarDuringASegmentOpensTheMenuAndDrawsNothing)
+{
+    wnd->commandAction(dcmd::Segment)->trigger();
+    click(QPoint(100, 100));
+    ASSERT_EQ(QWidget::mouseGrabber(), canvas());
+    QMenuBar *bar = frame()->menuBar();
+    QAction *file = bar->actions().value(0);
+    ASSERT_NE(file, nullptr);
+    const QPoint onBar =
+        canvas()->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(file).center()));
+    ASSERT_LT(onBar.y(), 0);
+    send(QEvent::MouseButtonPress, onBar, Qt::LeftButton, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(store().data().keyPointCount, 0);
+    EXPECT_EQ(store().data().segmentCount, 0);
+    EXPECT_NE(QApplication::activePopupWidget(), nullptr);
+    EXPECT_NE(QWidget::mouseGrabber(), canvas());
+    if (QWidget *menu = QApplication::activePopupWidget())
+        menu->close();
+    settle();
+    // The segment is still open: the next click in the window ends it there.
+    click(QPoint(200, 100));
+    EXPECT_EQ(store().data().keyPointCount, 2);
+    EXPECT_EQ(store().data().segmentCount, 1);
+    escape();
+}
+
+// A highlighted menu item and a hovered tool-bar button show their command's prompt in the
+// prompt pane; leaving them brings back the current prompt.
+TEST_F(DrawWindow, MenuItemsAndToolButtonsShowTheirPromptInTheStatusBar)
+{
+    auto *bar = frame()->findChild<kx::ui::CPDVStatusBar *>("promptStatusBar");
+    ASSERT_NE(bar, nullptr);
+    const QString idle = bar->paneText(0);
+    QAction *save = frame()->action(cmd::Save);
+    ASSERT_NE(save, nullptr);
+    save->showStatusText(frame()->menuBar());
+    EXPECT_EQ(bar->paneText(0), QString::fromUtf8("モデルを上書き保存します。"));
+    QStatusTipEvent leave{QString()};
+    QApplication::sendEvent(frame()->menuBar(), &leave);
+    EXPECT_EQ(bar->paneText(0), idle);
+
+    QToolButton *button = nullptr;
+    for (auto *b : frame()->findChildren<QToolButton *>())
+        if (b->defaultAction() == frame()->action(cmd::StepLoads))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(button->mapToGlobal(QPoint(2, 2))));
+    QApplication::sendEvent(button, &enter);
+    EXPECT_EQ(bar->paneText(0), QString::fromUtf8("荷重ウィンドウに切り替えます。"));
 }
 
 TEST_F(DrawWindow, FarZoomsPaintSafelyDuringASequence)

@@ -32,6 +32,7 @@ protected:
                            std::string(PreProcessorKey) + "\\MRU", kRecentFileCount);
         // As the frame binds them: a finished edit asks the snapshots to follow.
         store.setSnapshotRequest([this] { undo.noteChange(); });
+        undo.setSaveRequest([this] { return files.saveRequest(); });
     }
 
     // The square example model written to the temporary folder; returns its path.
