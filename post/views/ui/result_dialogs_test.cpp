@@ -12,6 +12,7 @@
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/scale_dialog.h"
 
+#include "library/controls/numeric_field.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
@@ -497,6 +498,52 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
         ASSERT_TRUE(c.w->OnCommand(c.command));
         EXPECT_EQ(c.w->settings().count[k], std::atoi(c.count));
     }
+}
+
+// The range's format chosen with the dialog's format button: shown at once, kept in the
+// settings under each range field and shown again the next time the dialog opens.
+TEST_F(ResultDialogs, TheLevelRangeFormatIsChosenThroughTheFormatButtonAndKept)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().continuumCount = 1;
+    CPostConter contour(doc);
+    QString first, chosen, cancelled, again;
+    std::string kept[2];
+    whenModal<CConterDlg1>([&](CConterDlg1 &d) {
+        first = d.maximumEdit()->text();
+        // Cancelled: the format stays.
+        whenModal<CNumFormatDlg>([](CNumFormatDlg &f) {
+            f.findChild<CIntEdit *>("1011")->SetInt(9);
+            f.reject();
+        });
+        d.formatButton()->click();
+        cancelled = d.maximumEdit()->text();
+        whenModal<CNumFormatDlg>([](CNumFormatDlg &f) {
+            f.findChild<CIntEdit *>("1011")->SetInt(12);
+            f.findChild<CIntEdit *>("1012")->SetInt(3);
+            f.findChild<QRadioButton *>("1014")->click();
+            f.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d.formatButton()->click();
+        chosen = d.maximumEdit()->text();
+        for (int i = 0; i < 2; ++i)
+            kept[i] = loadFieldFormat(controlsProfile(),
+                                      (i ? d.maximumEdit() : d.minimumEdit())->formatValueName());
+        d.reject();
+    });
+    ASSERT_TRUE(contour.OnCommand(1700));
+    EXPECT_EQ(first.toStdString(), "0.000000") << "the first time in \"%4.6f\"";
+    EXPECT_EQ(cancelled, first);
+    EXPECT_EQ(chosen.toStdString(), "0.000e+00");
+    EXPECT_EQ(kept[0], "%12.3e");
+    EXPECT_EQ(kept[1], "%12.3e");
+    whenModal<CConterDlg1>([&](CConterDlg1 &d) {
+        again = d.maximumEdit()->text();
+        d.reject();
+    });
+    ASSERT_TRUE(contour.OnCommand(1700));
+    EXPECT_EQ(again, chosen);
 }
 
 TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
