@@ -205,6 +205,37 @@ def distinct_colours(image):
     return len(set(colours_of(image)))
 
 
+def label_boxes(s, area, colour):
+    """The filled label boxes of one colour in the drawing area: (centre x, centre y) on the
+    screen (the digits inside are another colour, so a box is found by its extent)."""
+    x0, y0, w, h, = s.extents(area)
+    width, height, rgb = s.pixels((x0, y0, w, h))
+    seen = set()
+    boxes = []
+    for y in range(height):
+        for x in range(width):
+            if (x, y) in seen or rgb[(y * width + x) * 3:(y * width + x) * 3 + 3] != colour:
+                continue
+            # The box: grow right and down over the colour (labels are small rectangles).
+            x1 = x
+            while x1 + 1 < width and rgb[(y * width + x1 + 1) * 3:(y * width + x1 + 2) * 3] \
+                    == colour:
+                x1 += 1
+            y1 = y
+            while y1 + 1 < height and rgb[((y1 + 1) * width + x) * 3:((y1 + 1) * width + x)
+                                          * 3 + 3] == colour:
+                y1 += 1
+            # Key point marks are hollow squares of the selection's red: a label is filled.
+            inner = ((y + 2) * width + x + 2) * 3
+            if x1 - x < 6 or y1 - y < 6 or rgb[inner:inner + 3] != colour:
+                continue
+            for yy in range(y, y1 + 1):
+                for xx in range(x, x1 + 1):
+                    seen.add((xx, yy))
+            boxes.append((x0 + (x + x1) // 2, y0 + (y + y1) // 2))
+    return boxes
+
+
 def image_file(path):
     """The pixels of a picture file: (width, height, rgb bytes), as Session.pixels gives them."""
     size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
