@@ -236,6 +236,25 @@ def label_boxes(s, area, colour):
     return boxes
 
 
+def held_drag(s, start, end, release=True):
+    """A drag as a user makes it: the button held a moment (the pointer trembling by a pixel)
+    before the move, so that it is taken as a drag and not a click. Without `release` the
+    button stays down at `end`."""
+    gen = s.atspi.Registry.generateMouseEvent
+    gen(*start, "abs")
+    gen(*start, "b1p")
+    until = time.monotonic() + 0.35
+    k = 0
+    while time.monotonic() < until:
+        gen(start[0] + (k % 2), start[1], "abs")
+        k += 1
+    for i in range(1, 9):
+        gen(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8,
+            "abs")
+    if release:
+        gen(*end, "b1r")
+
+
 def image_file(path):
     """The pixels of a picture file: (width, height, rgb bytes), as Session.pixels gives them."""
     size = subprocess.run(["identify", "-format", "%w %h", path], check=True,

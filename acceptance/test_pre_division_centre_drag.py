@@ -38,17 +38,9 @@ def scenario(s):
     right = max(b[0] for b in boxes)
     target = (base[0] + (right - base[0]) * 3 // 4, base[1])
 
-    # The press held a moment (the pointer trembling by a pixel) so that it is a drag.
-    gen = s.atspi.Registry.generateMouseEvent
-    gen(*base, "abs")
-    gen(*base, "b1p")
-    until = time.monotonic() + 0.35
-    k = 0
-    while time.monotonic() < until:
-        gen(base[0] + (k % 2), base[1], "abs")
-        k += 1
-    for i in range(1, 9):
-        gen(base[0] + (target[0] - base[0]) * i // 8, base[1], "abs")
+    # The press held a moment (the pointer trembling by a pixel) so that it is a drag; the
+    # button stays down.
+    kxaccept.held_drag(s, base, target, release=False)
     # Held: the label at its place (selected) and its picture under the pointer, further right.
     shown = wait_until("the dragged picture beside the label", lambda: (
         lambda b: b if len(b) == 2 else None)(label_boxes(s, area, RED)))
@@ -56,7 +48,7 @@ def scenario(s):
     check(moved[0] - base[0] >= 20 and abs(moved[1] - base[1]) <= 3,
           f"the picture is at {moved}, the label at {base}")
     s.screenshot("dragging")
-    gen(*target, "b1r")
+    s.atspi.Registry.generateMouseEvent(*target, "b1r")
     # Released: one selected label, at its new place.
     after = wait_until("the label at its new place", lambda: (
         lambda b: b if len(b) == 1 and b[0][0] - base[0] >= 20 else None)(

@@ -66,10 +66,10 @@ def scenario(s):
             down(s)
     # The last column whole: its right edge inside the table.
     tx, _, tw, _ = s.extents(table)
-    header = [c for c in s.find_all(table, "column header")]
-    if header:
-        hx, _, hw, _ = s.extents(header[-1])
-        check(hx + hw <= tx + tw, f"the last column ends at {hx + hw}, the table at {tx + tw}")
+    header = s.find_all(table, "table column header")
+    check(len(header) == 6, f"{len(header)} column headers")
+    hx, _, hw, _ = s.extents(max(header, key=lambda h: s.extents(h)[0]))
+    check(hx + hw <= tx + tw, f"the last column ends at {hx + hw}, the table at {tx + tw}")
 
     # At the start of the surface: refused, the point's dialog comes again.
     point_dialog(s, pre, dlg, "点追加(A)...", [("L", "0"), ("直交σn/y方向荷重", "25")])

@@ -7,7 +7,6 @@
 # results in Post.
 import os
 import re
-import time
 
 import kxaccept
 from kxaccept import check, label_boxes, wait_until
@@ -51,23 +50,6 @@ def count_dialog(s, pre, title, value, relative=None):
     wait_until("the dialog to close", lambda: not s.showing(dialog))
 
 
-def held_drag(s, start, end):
-    """A drag as a user makes it: the button held a moment (the pointer trembling by a pixel)
-    before the move, so that it is taken as a drag and not a click."""
-    gen = s.atspi.Registry.generateMouseEvent
-    gen(*start, "abs")
-    gen(*start, "b1p")
-    until = time.monotonic() + 0.35
-    k = 0
-    while time.monotonic() < until:
-        gen(start[0] + (k % 2), start[1], "abs")
-        k += 1
-    for i in range(1, 9):
-        gen(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8,
-            "abs")
-    gen(*end, "b1r")
-
-
 def labels_now(s, area, colour, count):
     return wait_until(f"{count} {'selected' if colour == RED else 'plain'} labels",
                       lambda: (lambda b: b if len(b) == count else None)(
@@ -99,7 +81,7 @@ def scenario(s):
 
     # The two right-hand labels by a rubber band, one division fewer (relative -1).
     x = labels[1][0]
-    held_drag(s, (x - 25, labels[1][1] + 25), (x + 25, labels[4][1] - 25))
+    kxaccept.held_drag(s, (x - 25, labels[1][1] + 25), (x + 25, labels[4][1] - 25))
     labels_now(s, area, RED, 2)
     s.menu(frame, DIVISIONS, "分割数設定(&N)...")
     count_dialog(s, pre, "分割数設定", -1, relative=True)

@@ -174,6 +174,16 @@ public:
     }
     int code(int seg) { return data().SegmentTable[seg].flags & segflag::Restraint; }
 
+    // The model opened through the file command, its last step restrained anew, and its load
+    // window shown (null when it is not one).
+    CLoadWnd *restrainedLoadWindow(const std::string &path)
+    {
+        frame()->chooseFile = [path](bool) { return path; };
+        frame()->runCommand(cmd::Open);
+        restrain();
+        return dynamic_cast<CLoadWnd *>(show(3));
+    }
+
     // The step's restraints anew: released one by one, then the automatic restraint, then the
     // base settled by a prescribed displacement.
     void restrain()
@@ -363,13 +373,10 @@ TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
 TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolver)
 {
     const std::string path = writeExcavation(tmp);
-    frame()->chooseFile = [&](bool) { return path; };
-    frame()->runCommand(cmd::Open);
-    restrain();
+    CLoadWnd *w = restrainedLoadWindow(path);
     if (HasFailure())
         return;
-    CSubWnd *w = show(3);
-    ASSERT_NE(dynamic_cast<CLoadWnd *>(w), nullptr);
+    ASSERT_NE(w, nullptr);
     pick(w, 5, 5);
     host.boxAnswers = {id::Ok};
     int rowsAfterAdd = 0, selectedAfterAdd = -1;
@@ -428,12 +435,9 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
 TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
 {
     const std::string path = writeExcavation(tmp);
-    frame()->chooseFile = [&](bool) { return path; };
-    frame()->runCommand(cmd::Open);
-    restrain();
+    CLoadWnd *w = restrainedLoadWindow(path);
     if (HasFailure())
         return;
-    auto *w = dynamic_cast<CLoadWnd *>(show(3));
     ASSERT_NE(w, nullptr);
     pick(w, 5, 5);
     // While the dialog is open, clicks on the segment add sampling points; one at an end adds

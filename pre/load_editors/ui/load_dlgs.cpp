@@ -79,6 +79,24 @@ void refuseWith(int messageId)
                       mb::Ok | mb::IconExclamation);
 }
 
+// Asks for a point with the point's dialog D (made from the point and whether its place may
+// change) until `take` accepts it (0); a refusal shows its box and the dialog comes again with
+// what was typed. False when the dialog is cancelled.
+template <class D, class Owner, class Point, class Take>
+bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
+{
+    for (;;) {
+        D dlg(owner, p, placeEditable);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        p = dlg.point();
+        const int r = take(p);
+        if (r == 0)
+            return true;
+        refuseWith(r);
+    }
+}
+
 int askAllZero()
 {
     host().beep(mb::IconQuestion);
@@ -202,19 +220,11 @@ void C2DQLoad1Dlg::addPoint()
     takeCells();
     if (int(m_edit.rows().size()) >= loadcmd::LinearLoadEdit::kMaxRows)
         return;
-    loadcmd::LoadRow row;
-    // Refused: the box says why and the point's dialog comes again with what was typed.
-    for (;;) {
-        C2DQLoadXEditDlg dlg(this, row, true);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        row = dlg.row();
-        const int r = m_edit.addPoint(m_store, row.position, row.value1, row.value2);
-        if (r == 0)
-            break;
-        refuseWith(r);
-    }
-    refresh(m_edit.selected());
+    if (askPoint<C2DQLoadXEditDlg>(
+            this, loadcmd::LoadRow{}, true, [this](const loadcmd::LoadRow &r) {
+                return m_edit.addPoint(m_store, r.position, r.value1, r.value2);
+            }))
+        refresh(m_edit.selected());
 }
 
 void C2DQLoad1Dlg::editPoint()
@@ -223,19 +233,12 @@ void C2DQLoad1Dlg::editPoint()
     const int at = selectedRow();
     if (at < 0 || at >= int(m_edit.rows().size()))
         return;
-    loadcmd::LoadRow row = m_edit.rows()[std::size_t(at)];
     const bool inner = at > 0 && at + 1 < int(m_edit.rows().size());
-    for (;;) {
-        C2DQLoadXEditDlg dlg(this, row, inner);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        row = dlg.row();
-        const int r = m_edit.editRow(m_store, at, row.position, row.value1, row.value2);
-        if (r == 0)
-            break;
-        refuseWith(r);
-    }
-    refresh(m_edit.selected());
+    if (askPoint<C2DQLoadXEditDlg>(
+            this, m_edit.rows()[std::size_t(at)], inner, [this, at](const loadcmd::LoadRow &r) {
+                return m_edit.editRow(m_store, at, r.position, r.value1, r.value2);
+            }))
+        refresh(m_edit.selected());
 }
 
 void C2DQLoad1Dlg::takeCells()
@@ -319,7 +322,7 @@ void C2DQLoadXEditDlg::placeFrom(int controlId)
     m_y->SetFloat(at.y);
 }
 
-loadcmd::LoadRow C2DQLoadXEditDlg::row() const
+loadcmd::LoadRow C2DQLoadXEditDlg::point() const
 {
     loadcmd::LoadRow r;
     r.position = m_position->GetFloat();
@@ -427,18 +430,10 @@ void CLoadXDlg::addPoint()
     takeCells();
     if (int(m_edit.points().size()) >= loadcmd::ArbitraryLoadEdit::kMaxPoints)
         return;
-    loadcmd::SamplePoint p;
-    for (;;) {
-        CLoadXEditDlg dlg(this, p, true);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        p = dlg.point();
-        const int r = m_edit.addTyped(m_store, p);
-        if (r == 0)
-            break;
-        refuse(r);
-    }
-    refresh(m_edit.selected());
+    if (askPoint<CLoadXEditDlg>(
+            this, loadcmd::SamplePoint{}, true,
+            [this](const loadcmd::SamplePoint &p) { return m_edit.addTyped(m_store, p); }))
+        refresh(m_edit.selected());
 }
 
 void CLoadXDlg::editPoint()
@@ -447,18 +442,10 @@ void CLoadXDlg::editPoint()
     const int row = m_table->currentRow();
     if (row < 0 || row >= int(m_edit.points().size()))
         return;
-    loadcmd::SamplePoint p = m_edit.points()[row];
-    for (;;) {
-        CLoadXEditDlg dlg(this, p, m_edit.isInnerRow(row));
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        p = dlg.point();
-        const int r = m_edit.edit(m_store, row, p);
-        if (r == 0)
-            break;
-        refuse(r);
-    }
-    refresh(m_edit.selected());
+    if (askPoint<CLoadXEditDlg>(
+            this, m_edit.points()[row], m_edit.isInnerRow(row),
+            [this, row](const loadcmd::SamplePoint &p) { return m_edit.edit(m_store, row, p); }))
+        refresh(m_edit.selected());
 }
 
 void CLoadXDlg::deletePoint()

@@ -28,7 +28,7 @@ class C2DQLoadXEditDlg : public QDialog
     Q_OBJECT
 public:
     C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &row, bool positionEditable);
-    loadcmd::LoadRow row() const;
+    loadcmd::LoadRow point() const;
     kx::CFloatEdit *edit(int controlId) const;
 
 private:
