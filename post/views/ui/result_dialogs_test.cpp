@@ -546,6 +546,24 @@ TEST_F(ResultDialogs, TheLevelRangeFormatIsChosenThroughTheFormatButtonAndKept)
     EXPECT_EQ(again, chosen);
 }
 
+// The range fields are real fields: letters typed after a number are refused as they are typed
+// (a beep, the number kept), so OK takes the number.
+TEST_F(ResultDialogs, TheRangeFieldsRefuseLettersAsTheyAreTyped)
+{
+    PostModel model;
+    const ComponentSettings start = ComponentSettings::defaults(LevelKind::ColourMap);
+    CConterDlg1 d(nullptr, start, model, LevelKind::ColourMap);
+    d.minimumEdit()->setText("1.5");
+    d.minimumEdit()->setText("1.5x");
+    EXPECT_EQ(d.minimumEdit()->text().toStdString(), "1.5");
+    EXPECT_EQ(host.texts("beep").size(), 1u);
+    d.maximumEdit()->setText("10");
+    d.findChild<QLineEdit *>("1802")->setText("10");
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(d.settings().minimum[std::size_t(start.current)], 1.5f);
+}
+
 TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
 {
     PostDocument doc;
@@ -652,10 +670,8 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
                   "分割数が多すぎます"},
         LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"},
-        LevelCase{"BlanksAroundTheNumbers", LevelKind::Contour, " 0 ", " 10 ", " 15 ", ""},
+        LevelCase{"BlanksAroundTheCount", LevelKind::Contour, "0", "10", " 15 ", ""},
         LevelCase{"CountWithTrailingLetters", LevelKind::Contour, "0", "10", "12abc",
-                  "数値を入力してください。"},
-        LevelCase{"MinimumWithTrailingLetters", LevelKind::ColourMap, "1.5x", "10", "10",
                   "数値を入力してください。"},
         LevelCase{"EmptyMaximum", LevelKind::ColourMap, "0", "", "10", "数値を入力してください。"}),
     kx::testing_support::CaseName{});
