@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 # A value point inside the excavated surface of the excavation example, added and then edited in
 # the distributed-load dialog: the pressure 10 at the surface's ends and 30 at its middle. A
-# point at an end is refused with a box while the dialog stays. The table shows every column
-# whole. The saved model keeps the three value points in its load record, and the solver input
-# takes the middle value at the surface's middle node.
+# point at an end is refused with a box while the dialog stays; one between the mesh's nodes is
+# taken with a box saying the solver gets it interpolated. The table shows every column whole.
+# The saved model keeps the value points in its load record, and the solver input takes the
+# middle value at the surface's middle node.
 import os
 import re
 import shutil
@@ -17,6 +18,7 @@ RANGE = (-2.0, -2.0, 12.0, 12.0)  # the view the load window is given: x0, y0, x
 DIALOG = "分布荷重設定"
 POINT = "分布荷重"
 DUPLICATE = "指定サンプリング点の位置が既存の点と重複しています。"
+BETWEEN = "値点は要素の節点上にありません。"
 
 
 def command(s, frame, popup, item):
@@ -38,10 +40,11 @@ def point_dialog(s, pre, dlg, button, fields):
     return point
 
 
-def refusal_box(s, pre):
+def message_box(s, pre, text):
+    """The program's shown box that says `text`."""
     for w in pre.windows():
         if w.getRoleName() in ("alert", "dialog") and any(
-                DUPLICATE in s.text_of(l) for l in s.find_all(w, "label")):
+                text in s.text_of(l) for l in s.find_all(w, "label")):
             return w
     return None
 
@@ -73,7 +76,7 @@ def scenario(s):
 
     # At the start of the surface: refused, the point's dialog comes again.
     point_dialog(s, pre, dlg, "点追加(A)...", [("L", "0"), ("直交σn/y方向荷重", "25")])
-    box = wait_until("the refusal", lambda: refusal_box(s, pre))
+    box = wait_until("the refusal", lambda: message_box(s, pre, DUPLICATE))
     s.screenshot("refused-at-the-end")
     s.click(s.find(box, "push button", "OK"))
     again = pre.window(name=POINT, role="dialog")
@@ -89,6 +92,14 @@ def scenario(s):
     rows = wait_until("the edited row", lambda: (
         lambda c: c if c[1][4] == "30.000" else None)(table_cells(table)))
     s.screenshot("value-point-edited")
+
+    # Between the surface's nodes (its ends and middle): taken, with a word that the solver
+    # gets it interpolated between them.
+    point_dialog(s, pre, dlg, "点追加(A)...", [("L", "0.25"), ("直交σn/y方向荷重", "20")])
+    box = wait_until("the notice", lambda: message_box(s, pre, BETWEEN))
+    s.screenshot("between-nodes")
+    s.click(s.find(box, "push button", "OK"))
+    wait_until("four rows", lambda: len(table_cells(table)) == 4)
     s.click(s.find(dlg, "push button", "OK"))
     wait_until("the load dialog to close", lambda: not s.showing(dlg))
     s.screenshot("load-drawn")
@@ -99,8 +110,8 @@ def scenario(s):
 
     dump = kxaccept.run_tool("pmxldump", model)
     values = re.findall(r"values((?: \[[^]]*\])+)", dump)
-    check(any("[0.5: 0 30 0]" in v and "[0: 0 10 0]" in v and "[1: 0 10 0]" in v
-              for v in values), f"no load record with the value point: {values}")
+    check(any("[0: 0 10 0] [0.25: 0 20 0] [0.5: 0 30 0] [1: 0 10 0]" in v for v in values),
+          f"no load record with the value points: {values}")
     # The surface's edge records: 10 at its ends, 30 at its middle node (x = 5).
     edges = re.findall(r"edge load (\d+) (\d+) (\d+): (.*)", dump)
     middle = [e for e in edges if e[3].split()[:3] == ["10", "30", "10"]]

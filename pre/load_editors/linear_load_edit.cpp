@@ -4,6 +4,7 @@
 #include "pre/core/loads/load_chain.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx::pre::loadcmd {
 
@@ -53,6 +54,32 @@ LoadRow LinearLoadEdit::pointAtCoordinate(const ModelData &d, float x, float y, 
     } catch (const std::invalid_argument &) {
     }
     return r;
+}
+
+bool LinearLoadEdit::betweenNodes(const ModelData &d, double position) const
+{
+    const LoadRow at = pointAt(d, position);
+    bool meshed = false;
+    for (const ObjRef &o : m_chain.objects) {
+        if (o.kind != kObjSegment || o.index < 0 || o.index >= d.segmentCount)
+            continue;
+        const segment &g = d.SegmentTable[o.index];
+        // Within 1e-5 of the segment's extent: the node stands for the point.
+        const FPoint a = d.KeyPointTable[g.startKeyPoint - 1].point();
+        const FPoint b = d.KeyPointTable[g.endKeyPoint - 1].point();
+        const float tol = 1e-5f * std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), 1.0f});
+        for (int k = 0; k < 2 * std::max<int>(g.divisionCount, 0) + 1 && k < kNodeChainLength;
+             ++k) {
+            const int n = g.nodeChain[k];
+            if (n < 1 || n > d.nodeCount)
+                continue;
+            meshed = true;
+            const float x = d.NodeCoordTable[n - 1], y = d.NodeCoordTable[kMaxNodes + n - 1];
+            if (std::abs(x - at.x) <= tol && std::abs(y - at.y) <= tol)
+                return false;
+        }
+    }
+    return meshed;
 }
 
 bool LinearLoadEdit::pointExistsAt(double position, int skip) const

@@ -11,6 +11,10 @@
 
 namespace kx::pre::loadcmd {
 
+namespace msg {
+constexpr int BetweenNodes = 1627;
+} // namespace msg
+
 struct LoadRow
 {
     double position = 0.0;
@@ -44,6 +48,10 @@ public:
     int removeRow(int row);
     // The row selected by the last add or edit.
     int selected() const { return m_selected; }
+    // True when the chain carries a mesh and no node of it lies at the point of `position`: the
+    // solver input gives a distributed load at the nodes, so such a value point is not held
+    // where it is put, only interpolated between the nodes.
+    bool betweenNodes(const ModelData &d, double position) const;
 
     // The point of the chain at a position (clamped to 0..1), with that position.
     LoadRow pointAt(const ModelData &d, double position) const;

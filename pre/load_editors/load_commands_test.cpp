@@ -237,6 +237,27 @@ TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
     EXPECT_EQ(e.addPoint(m.d, 0.999, 0, 0), msg::TooManyPoints);
 }
 
+// With a mesh on the segment the solver input holds a value point only at a node.
+TEST(LinearLoadEdit, AValuePointBetweenTheNodesIsTold)
+{
+    Model m;
+    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    EXPECT_FALSE(e.betweenNodes(m.d, 0.3)) << "no mesh yet: nothing to tell";
+    // One division: nodes at both ends and the middle of (0, 0)-(10, 0).
+    segment &g = m.d.SegmentTable[0];
+    g.divisionCount = 1;
+    const float xs[3] = {0, 5, 10};
+    for (int k = 0; k < 3; ++k) {
+        g.nodeChain[std::size_t(k)] = std::uint16_t(k + 1);
+        m.d.nodeX(k) = xs[k];
+        m.d.nodeY(k) = 0;
+    }
+    m.d.nodeCount = 3;
+    EXPECT_FALSE(e.betweenNodes(m.d, 0.5));
+    EXPECT_FALSE(e.betweenNodes(m.d, 0.0));
+    EXPECT_TRUE(e.betweenNodes(m.d, 0.3));
+}
+
 // Where a typed coordinate puts the point on the segment (0, 0)-(10, 0).
 TEST(LinearLoadEdit, ATypedXFindsItsPlaceOnTheSegment)
 {

@@ -369,7 +369,8 @@ TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
 }
 
 // A value point inside the segment, added and edited through the point's own dialog: refused
-// at an end, taken at L = 0.5, kept with the load and taken by the solver input.
+// at an end, taken at L = 0.5 (a node of the mesh), kept with the load and taken by the solver
+// input; one between the nodes is taken with a word that the solver gets it interpolated.
 TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolver)
 {
     const std::string path = writeExcavation(tmp);
@@ -378,7 +379,7 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
         return;
     ASSERT_NE(w, nullptr);
     pick(w, 5, 5);
-    host.boxAnswers = {id::Ok};
+    host.boxAnswers = {id::Ok, id::Ok};
     int rowsAfterAdd = 0, selectedAfterAdd = -1;
     QString addedL;
     bool wholeColumns = false;
@@ -411,18 +412,26 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
             x.edit(1839)->setText("10");
         });
         d.findChild<QPushButton *>("4")->click();
+        // Between the surface's nodes (one division: its ends and middle): taken, and told.
+        answerDialog<C2DQLoadXEditDlg>([](C2DQLoadXEditDlg &x) {
+            x.edit(1835)->setText("0.25");
+            x.edit(1839)->setText("10");
+        });
+        d.findChild<QPushButton *>("3")->click();
     });
     frame()->runCommand(loadwnd::LinearLoad);
     EXPECT_TRUE(wholeColumns) << "the last column is cut";
-    EXPECT_EQ(host.texts("box"), std::vector<std::string>{LoadStringFrom(1601)});
+    EXPECT_EQ(host.texts("box"),
+              (std::vector<std::string>{LoadStringFrom(1601), LoadStringFrom(1627)}));
     EXPECT_EQ(rowsAfterAdd, 3);
     EXPECT_EQ(selectedAfterAdd, 1);
     EXPECT_EQ(addedL.toStdString(), "0.500");
     ASSERT_EQ(data().LoadList.loads.size(), 1u);
     const C2DQLoad &l = data().LoadList.loads[0];
-    ASSERT_EQ(l.values.size(), 3u);
-    EXPECT_EQ(l.values[1].position, 0.5);
-    EXPECT_EQ(l.values[1].value2, kPressure);
+    ASSERT_EQ(l.values.size(), 4u);
+    EXPECT_EQ(l.values[1].position, 0.25);
+    EXPECT_EQ(l.values[2].position, 0.5);
+    EXPECT_EQ(l.values[2].value2, kPressure);
     EXPECT_EQ(loads::checkLoadsForSolverInput(data()), "");
 
     // Saved and solved: the uniform pressure through the three points.

@@ -223,8 +223,10 @@ void C2DQLoad1Dlg::addPoint()
     if (askPoint<C2DQLoadXEditDlg>(
             this, loadcmd::LoadRow{}, true, [this](const loadcmd::LoadRow &r) {
                 return m_edit.addPoint(m_store, r.position, r.value1, r.value2);
-            }))
+            })) {
         refresh(m_edit.selected());
+        noteBetweenNodes();
+    }
 }
 
 void C2DQLoad1Dlg::editPoint()
@@ -237,8 +239,21 @@ void C2DQLoad1Dlg::editPoint()
     if (askPoint<C2DQLoadXEditDlg>(
             this, m_edit.rows()[std::size_t(at)], inner, [this, at](const loadcmd::LoadRow &r) {
                 return m_edit.editRow(m_store, at, r.position, r.value1, r.value2);
-            }))
+            })) {
         refresh(m_edit.selected());
+        noteBetweenNodes();
+    }
+}
+
+void C2DQLoad1Dlg::noteBetweenNodes()
+{
+    const int row = m_edit.selected();
+    if (row < 0 || row >= int(m_edit.rows().size()) ||
+        !m_edit.betweenNodes(m_store, m_edit.rows()[std::size_t(row)].position))
+        return;
+    host().beep(mb::IconAsterisk);
+    host().messageBox(LoadStringFrom(loadcmd::msg::BetweenNodes),
+                      LoadStringFrom(loadcmd::msg::Caption), mb::Ok | mb::IconAsterisk);
 }
 
 void C2DQLoad1Dlg::takeCells()

@@ -63,6 +63,8 @@ private:
     void showCaptions();
     void addPoint();
     void editPoint();
+    // Tells the user when the selected value point lies between the mesh's nodes.
+    void noteBetweenNodes();
 
     const ModelData &m_store;
     loadcmd::LinearLoadEdit m_edit;
