@@ -948,6 +948,19 @@ def table_cells(table):
             for r in range(t.nRows)]
 
 
+def post_contours(s, model):
+    """Post started on a model and showing its contour window at a usable size: (program,
+    frame, drawing area)."""
+    post = s.start("Post", model)
+    frame = post.window(role="frame")
+    name = os.path.basename(model)
+    wait_until("the model in Post's title", lambda: name in frame.name)
+    s.menu(frame, "表示(&V)", "ｺﾝﾀｰ(&C)")
+    area = s.find(frame, name="ｺﾝﾀｰ", role=DRAWING_ROLES)
+    wait_until("the contour window at a usable size", lambda: s.extents(area)[3] >= 150)
+    return post, frame, area
+
+
 def fixture_in_post(s, fixture, name, env=None):
     """The model the fixture program writes, analysed by Runvik and opened in Post with its
     axis-line window: Post and that window's frame and drawing area."""

@@ -14,16 +14,6 @@ FORMAT = "数値の書式"
 EXPONENT = re.compile(r"^-?\d\.\d{3}e[+-]\d\d$")
 
 
-def open_post(s, model):
-    post = s.start("Post", model)
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    s.menu(frame, "表示(&V)", "ｺﾝﾀｰ(&C)")
-    area = s.find(frame, name="ｺﾝﾀｰ", role=kxaccept.DRAWING_ROLES)
-    wait_until("the contour window at a usable size", lambda: s.extents(area)[3] >= 150)
-    return post, frame
-
-
 def open_levels(s, post, frame):
     s.menu(frame, "図(&G)", LEVELS_ITEM)
     dialog = post.window(name=LEVELS, role="dialog")
@@ -46,7 +36,7 @@ def settings_holding(root, text):
 
 def scenario(s):
     model = s.solved_example("excavation.pmxl")
-    post, frame = open_post(s, model)
+    post, frame, _ = kxaccept.post_contours(s, model)
     dialog, fields = open_levels(s, post, frame)
     first = [s.text_of(f) for f in fields]
     check(all(re.match(r"^-?\d+\.\d{6,}$", t) for t in first),
@@ -76,7 +66,7 @@ def scenario(s):
     check(post.wait_exit() == 0, "Post did not end")
 
     # Started again: the dialog shows the range in the kept format.
-    post, frame = open_post(s, model)
+    post, frame, _ = kxaccept.post_contours(s, model)
     dialog, fields = open_levels(s, post, frame)
     again = [s.text_of(f) for f in fields]
     check(again == shown, f"after the restart the range reads {again}, not {shown}")

@@ -175,13 +175,16 @@ public:
     int code(int seg) { return data().SegmentTable[seg].flags & segflag::Restraint; }
 
     // The model opened through the file command, its last step restrained anew, and its load
-    // window shown (null when it is not one).
-    CLoadWnd *restrainedLoadWindow(const std::string &path)
+    // window shown with the ground surface (y = 5) picked; null when it is no load window.
+    CLoadWnd *surfaceInLoadWindow(const std::string &path)
     {
         frame()->chooseFile = [path](bool) { return path; };
         frame()->runCommand(cmd::Open);
         restrain();
-        return dynamic_cast<CLoadWnd *>(show(3));
+        auto *w = dynamic_cast<CLoadWnd *>(show(3));
+        if (w && !HasFailure())
+            pick(w, 5, 5);
+        return w;
     }
 
     // The step's restraints anew: released one by one, then the automatic restraint, then the
@@ -374,11 +377,10 @@ TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
 TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolver)
 {
     const std::string path = writeExcavation(tmp);
-    CLoadWnd *w = restrainedLoadWindow(path);
+    CLoadWnd *w = surfaceInLoadWindow(path);
     if (HasFailure())
         return;
     ASSERT_NE(w, nullptr);
-    pick(w, 5, 5);
     host.boxAnswers = {id::Ok, id::Ok};
     int rowsAfterAdd = 0, selectedAfterAdd = -1;
     QString addedL;
@@ -444,11 +446,10 @@ TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolve
 TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
 {
     const std::string path = writeExcavation(tmp);
-    CLoadWnd *w = restrainedLoadWindow(path);
+    CLoadWnd *w = surfaceInLoadWindow(path);
     if (HasFailure())
         return;
     ASSERT_NE(w, nullptr);
-    pick(w, 5, 5);
     // While the dialog is open, clicks on the segment add sampling points; one at an end adds
     // nothing.
     QTimer::singleShot(0, [this, w] {
