@@ -205,6 +205,56 @@ def distinct_colours(image):
     return len(set(colours_of(image)))
 
 
+def label_boxes(s, area, colour):
+    """The filled label boxes of one colour in the drawing area: (centre x, centre y) on the
+    screen (the digits inside are another colour, so a box is found by its extent)."""
+    x0, y0, w, h, = s.extents(area)
+    width, height, rgb = s.pixels((x0, y0, w, h))
+    seen = set()
+    boxes = []
+    for y in range(height):
+        for x in range(width):
+            if (x, y) in seen or rgb[(y * width + x) * 3:(y * width + x) * 3 + 3] != colour:
+                continue
+            # The box: grow right and down over the colour (labels are small rectangles).
+            x1 = x
+            while x1 + 1 < width and rgb[(y * width + x1 + 1) * 3:(y * width + x1 + 2) * 3] \
+                    == colour:
+                x1 += 1
+            y1 = y
+            while y1 + 1 < height and rgb[((y1 + 1) * width + x) * 3:((y1 + 1) * width + x)
+                                          * 3 + 3] == colour:
+                y1 += 1
+            # Key point marks are hollow squares of the selection's red: a label is filled.
+            inner = ((y + 2) * width + x + 2) * 3
+            if x1 - x < 6 or y1 - y < 6 or rgb[inner:inner + 3] != colour:
+                continue
+            for yy in range(y, y1 + 1):
+                for xx in range(x, x1 + 1):
+                    seen.add((xx, yy))
+            boxes.append((x0 + (x + x1) // 2, y0 + (y + y1) // 2))
+    return boxes
+
+
+def held_drag(s, start, end, release=True):
+    """A drag as a user makes it: the button held a moment (the pointer trembling by a pixel)
+    before the move, so that it is taken as a drag and not a click. Without `release` the
+    button stays down at `end`."""
+    gen = s.atspi.Registry.generateMouseEvent
+    gen(*start, "abs")
+    gen(*start, "b1p")
+    until = time.monotonic() + 0.35
+    k = 0
+    while time.monotonic() < until:
+        gen(start[0] + (k % 2), start[1], "abs")
+        k += 1
+    for i in range(1, 9):
+        gen(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8,
+            "abs")
+    if release:
+        gen(*end, "b1r")
+
+
 def image_file(path):
     """The pixels of a picture file: (width, height, rgb bytes), as Session.pixels gives them."""
     size = subprocess.run(["identify", "-format", "%w %h", path], check=True,
@@ -934,6 +984,19 @@ def add_page_text(s, frame, canvas, where, text):
     wait_until(f"the editor to read {text!r}", lambda: s.text_of(editor) == text)
     s.click_at(*page_point(s, canvas, 0.85, 0.9))
     wait_until("the editor to close", lambda: not s.find_all(frame, "text", "テキスト"))
+
+
+def post_contours(s, model):
+    """Post started on a model and showing its contour window at a usable size: (program,
+    frame, drawing area)."""
+    post = s.start("Post", model)
+    frame = post.window(role="frame")
+    name = os.path.basename(model)
+    wait_until("the model in Post's title", lambda: name in frame.name)
+    s.menu(frame, "表示(&V)", "ｺﾝﾀｰ(&C)")
+    area = s.find(frame, name="ｺﾝﾀｰ", role=DRAWING_ROLES)
+    wait_until("the contour window at a usable size", lambda: s.extents(area)[3] >= 150)
+    return post, frame, area
 
 
 def fixture_in_post(s, fixture, name, env=None):

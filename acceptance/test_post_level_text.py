@@ -34,12 +34,7 @@ def refusal_box(s, post, dialog):
 
 def scenario(s):
     model = s.solved_example("excavation.pmxl")
-    post = s.start("Post", model)
-    frame = post.window(role="frame")
-    wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
-    s.menu(frame, "表示(&V)", "ｺﾝﾀｰ(&C)")
-    area = s.find(frame, name="ｺﾝﾀｰ", role=kxaccept.DRAWING_ROLES)
-    wait_until("the contour window at a usable size", lambda: s.extents(area)[3] >= 150)
+    post, frame, area = kxaccept.post_contours(s, model)
     legend = s.find(area, name="凡例", role=kxaccept.DRAWING_ROLES)
     # σy varies over the mesh, so its legend has a row per level.
     shown = wait_until("the legend", lambda: legend_rows(legend) if legend.description else None)

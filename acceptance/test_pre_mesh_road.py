@@ -7,47 +7,15 @@
 # results in Post.
 import os
 import re
-import time
 
 import kxaccept
-from kxaccept import check, wait_until
+from kxaccept import check, label_boxes, wait_until
 
 BLUE = b"\x00\x00\xff"  # an unselected count label
 RED = b"\xff\x00\x00"  # a selected one
 MAKE = "作成(&C)"
 DIVISIONS = "分割(&V)"
 BUTTONS = ("push button", "toggle button", "check box")  # the bars' buttons, some of them switches
-
-
-def label_boxes(s, area, colour):
-    """The filled label boxes of one colour in the drawing area: (centre x, centre y) on the
-    screen (the digits inside are another colour, so a box is found by its extent)."""
-    x0, y0, w, h, = s.extents(area)
-    width, height, rgb = s.pixels((x0, y0, w, h))
-    seen = set()
-    boxes = []
-    for y in range(height):
-        for x in range(width):
-            if (x, y) in seen or rgb[(y * width + x) * 3:(y * width + x) * 3 + 3] != colour:
-                continue
-            # The box: grow right and down over the colour (labels are small rectangles).
-            x1 = x
-            while x1 + 1 < width and rgb[(y * width + x1 + 1) * 3:(y * width + x1 + 2) * 3] \
-                    == colour:
-                x1 += 1
-            y1 = y
-            while y1 + 1 < height and rgb[((y1 + 1) * width + x) * 3:((y1 + 1) * width + x)
-                                          * 3 + 3] == colour:
-                y1 += 1
-            # Key point marks are hollow squares of the selection's red: a label is filled.
-            inner = ((y + 2) * width + x + 2) * 3
-            if x1 - x < 6 or y1 - y < 6 or rgb[inner:inner + 3] != colour:
-                continue
-            for yy in range(y, y1 + 1):
-                for xx in range(x, x1 + 1):
-                    seen.add((xx, yy))
-            boxes.append((x0 + (x + x1) // 2, y0 + (y + y1) // 2))
-    return boxes
 
 
 def named_labels(boxes):
@@ -82,23 +50,6 @@ def count_dialog(s, pre, title, value, relative=None):
     wait_until("the dialog to close", lambda: not s.showing(dialog))
 
 
-def held_drag(s, start, end):
-    """A drag as a user makes it: the button held a moment (the pointer trembling by a pixel)
-    before the move, so that it is taken as a drag and not a click."""
-    gen = s.atspi.Registry.generateMouseEvent
-    gen(*start, "abs")
-    gen(*start, "b1p")
-    until = time.monotonic() + 0.35
-    k = 0
-    while time.monotonic() < until:
-        gen(start[0] + (k % 2), start[1], "abs")
-        k += 1
-    for i in range(1, 9):
-        gen(start[0] + (end[0] - start[0]) * i // 8, start[1] + (end[1] - start[1]) * i // 8,
-            "abs")
-    gen(*end, "b1r")
-
-
 def labels_now(s, area, colour, count):
     return wait_until(f"{count} {'selected' if colour == RED else 'plain'} labels",
                       lambda: (lambda b: b if len(b) == count else None)(
@@ -130,7 +81,7 @@ def scenario(s):
 
     # The two right-hand labels by a rubber band, one division fewer (relative -1).
     x = labels[1][0]
-    held_drag(s, (x - 25, labels[1][1] + 25), (x + 25, labels[4][1] - 25))
+    kxaccept.held_drag(s, (x - 25, labels[1][1] + 25), (x + 25, labels[4][1] - 25))
     labels_now(s, area, RED, 2)
     s.menu(frame, DIVISIONS, "分割数設定(&N)...")
     count_dialog(s, pre, "分割数設定", -1, relative=True)

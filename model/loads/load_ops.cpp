@@ -5,6 +5,7 @@
 #include "model/loads/segment_shape.h"
 #include "platform/text/cp932.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -340,7 +341,7 @@ std::string checkLoadsForSolverInput(const pre::ModelData &st)
             if (++points > st.M_0())
                 return which + ": too many point loads (at most " + std::to_string(st.M_0()) + ").";
             break;
-        case ShapeLinear:
+        default: // linear or with inner value points: one segment record per segment
             for (const pre::ObjRef &o : l.objects)
                 if (o.kind != pre::kObjSegment)
                     return which + " is a distributed load on something other than segments.";
@@ -349,16 +350,32 @@ std::string checkLoadsForSolverInput(const pre::ModelData &st)
                 return which + ": too many distributed loads (at most " + std::to_string(st.M_1()) +
                        " segment records).";
             break;
-        default:
-            return which + " has " + std::to_string(l.values.size()) +
-                   " value points: loads with inner value points are not supported by the "
-                   "solver input.";
         }
     }
     return {};
 }
 
 namespace {
+
+// Normal and shear of value `v` at parameter `param` of segment `seg` as the solver takes them:
+// global values turned into the segment's frame, the factor applied, and the sign rule of the
+// segment-load record.
+std::pair<double, double> componentsAt(const pre::ModelData &st, const C2DQLoad &l, int seg,
+                                       const C2DQLoadValue &v, double param, double factor)
+{
+    const bool reversed = (st.SegmentTable[seg].flags & pre::segflag::Reversed) != 0;
+    const double P = v.value1, Q = v.value2;
+    if (l.setting1 == 1) {
+        const double a = l.setting3 * kPi / 180.0 - segmentDirection(st, seg, param);
+        const double c = std::cos(a), s = std::sin(a);
+        const double normal = static_cast<float>((P * s + Q * c) * factor);
+        const double shear = static_cast<float>((P * c - Q * s) * factor);
+        return {reversed ? normal : -normal, shear};
+    }
+    const double normal = static_cast<float>(Q * factor);
+    const double shear = static_cast<float>(P * factor);
+    return {normal, reversed ? shear : -shear};
+}
 
 int writePointLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
 {
@@ -384,40 +401,26 @@ int writeOneSegmentLoad(pre::ModelData &st, const C2DQLoad &l, double factor)
     if (factor == 0.0)
         return 1;
     const int seg = l.objects[0].index;
-    const pre::segment &sg = st.SegmentTable[seg];
     const double incl = l.setting3 * kPi / 180.0;
     pre::SegmentLoadRecord &r = st.SegmentLoadTable[st.segmentLoadCount];
     pre::SegmentLoadRecord &p = st.StepSegmentLoadTable[st.segmentLoadCount];
     r = pre::SegmentLoadRecord{};
     p = pre::SegmentLoadRecord{};
     const bool global = l.setting1 == 1;
-    const bool reversed = (sg.flags & pre::segflag::Reversed) != 0;
-    float normal[2], shear[2];
-    for (int i = 0; i < 2; ++i) {
-        const double P = l.values[i].value1, Q = l.values[i].value2;
-        if (global) {
-            const double a = incl - segmentDirection(st, seg, i);
-            const double c = std::cos(a), s = std::sin(a);
-            normal[i] = static_cast<float>((P * s + Q * c) * factor);
-            shear[i] = static_cast<float>((P * c - Q * s) * factor);
-            if (!reversed)
-                normal[i] = -normal[i];
-        } else {
-            normal[i] = static_cast<float>(Q * factor);
-            shear[i] = static_cast<float>(P * factor);
-            if (!reversed)
-                shear[i] = -shear[i];
-        }
-    }
+    // The record holds the segment's two ends; value points inside it are taken by the edge
+    // records from the load itself (pieceComponentsAt).
+    const C2DQLoadValue &first = l.values.front(), &last = l.values.back();
+    const auto [n0, s0] = componentsAt(st, l, seg, first, 0.0, factor);
+    const auto [n1, s1] = componentsAt(st, l, seg, last, 1.0, factor);
     r.segment = p.segment = static_cast<std::int16_t>(seg + 1);
-    r.v1Start = normal[0];
-    r.v1End = normal[1];
-    r.v2Start = shear[0];
-    r.v2End = shear[1];
-    p.v1Start = static_cast<float>(l.values[0].value2 * factor);
-    p.v1End = static_cast<float>(l.values[1].value2 * factor);
-    p.v2Start = static_cast<float>(l.values[0].value1 * factor);
-    p.v2End = static_cast<float>(l.values[1].value1 * factor);
+    r.v1Start = static_cast<float>(n0);
+    r.v1End = static_cast<float>(n1);
+    r.v2Start = static_cast<float>(s0);
+    r.v2End = static_cast<float>(s1);
+    p.v1Start = static_cast<float>(first.value2 * factor);
+    p.v1End = static_cast<float>(last.value2 * factor);
+    p.v2Start = static_cast<float>(first.value1 * factor);
+    p.v2End = static_cast<float>(last.value1 * factor);
     if (global) {
         p.extra1 = static_cast<float>(-1.5707964897155762 - incl);
         p.extra2 = static_cast<float>(-3.1415929794311523 - incl);
@@ -443,7 +446,7 @@ int WriteLoadsToSolverInput(pre::ModelData &st)
         case ShapePoint:
             ok = writePointLoad(st, l, factor);
             break;
-        case ShapeLinear:
+        default:
             if (l.objects.size() == 1)
                 ok = writeOneSegmentLoad(st, l, factor);
             else
@@ -451,13 +454,33 @@ int WriteLoadsToSolverInput(pre::ModelData &st)
                     if (!(ok = writeOneSegmentLoad(st, piece, factor)))
                         break;
             break;
-        default:
-            ok = 0;
         }
         if (!ok)
             return 0;
     }
     return 1;
+}
+
+std::map<int, C2DQLoad> piecesWithInnerPoints(const pre::ModelData &st)
+{
+    std::map<int, C2DQLoad> out;
+    for (const C2DQLoad &l : st.LoadList.loads) {
+        if (GetShape(l) != ShapeArbitrary || l.objects.empty() ||
+            l.objects.front().kind != pre::kObjSegment)
+            continue;
+        for (C2DQLoad &piece : SplitLoadPerSegment(st, l))
+            if (piece.values.size() > 2)
+                out.emplace(piece.objects.front().index, std::move(piece));
+    }
+    return out;
+}
+
+std::pair<double, double> pieceComponentsAt(const pre::ModelData &st, const C2DQLoad &piece,
+                                            double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return componentsAt(st, piece, piece.objects.front().index, ValueAt(piece, t), t,
+                        st.LoadList.factor);
 }
 
 } // namespace kx::loads

@@ -6,7 +6,9 @@
 #include "model/model_data.h"
 #include "platform/formats/byte_cursor.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kx::loads {
@@ -73,8 +75,19 @@ void ConvertOldLoadTables(pre::ModelData &store);
 std::string checkLoadsForSolverInput(const pre::ModelData &store);
 
 // Appends the loads of the list to the point and segment load tables (and the per-step segment
-// load table). A distributed load over several segments gives one record per segment.
+// load table). A distributed load over several segments gives one record per segment, with the
+// values at the segment's ends; the edge records take value points inside a segment from
+// piecesWithInnerPoints.
 // Returns 1 when every load was written, 0 when one could not be (see the check above).
 int WriteLoadsToSolverInput(pre::ModelData &store);
+
+// The per-segment pieces of the list's distributed loads that have value points inside their
+// segment, by 0-based segment.
+std::map<int, C2DQLoad> piecesWithInnerPoints(const pre::ModelData &store);
+// Normal and shear of such a piece at parameter t of its segment (from its start key point),
+// linear between its value points, as the segment-load record gives them at the segment's ends
+// (factor, global values turned into the segment's frame, sign rule).
+std::pair<double, double> pieceComponentsAt(const pre::ModelData &store, const C2DQLoad &piece,
+                                            double t);
 
 } // namespace kx::loads

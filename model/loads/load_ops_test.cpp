@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace kx::loads {
 namespace {
@@ -236,17 +237,51 @@ TEST(LoadRecords, NoLoadIsSilentlyLeftOut)
     EXPECT_EQ(checkLoadsForSolverInput(st), "");
     ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
     EXPECT_EQ(st.segmentLoadCount, 3);
-    // A load with an inner value point cannot be written: refused with a message.
-    st.segmentLoadCount = 0;
-    C2DQLoad arbitrary = makeSegmentLoad(st, 0);
-    arbitrary.values.insert(arbitrary.values.begin() + 1, {0.5, 0, 1, 0});
-    st.LoadList.loads.push_back(arbitrary);
-    EXPECT_NE(checkLoadsForSolverInput(st).find("load 2"), std::string::npos);
     // A full table is refused before anything is written, not cut short.
     st.LoadList.loads.clear();
     for (int i = 0; i <= st.M_0(); ++i)
         st.LoadList.loads.push_back(makeKeyPointLoad(0));
     EXPECT_NE(checkLoadsForSolverInput(st), "");
+}
+
+// A value point inside a segment: the record holds the segment's ends, the edge values between
+// them follow the value points (linear, as the load is drawn), in the record's frame and signs.
+TEST(LoadRecords, AValuePointInsideASegmentReachesTheEdgeValues)
+{
+    pre::ModelData st;
+    modelfile::buildSquareModel(st, false);
+    st.LoadList.loads.clear();
+    C2DQLoad l = makeSegmentLoad(st, 0);
+    l.values[0].value2 = 2;
+    l.values[1].value2 = 2;
+    l.values.insert(l.values.begin() + 1, {0.5, 3, 10, 0});
+    st.LoadList.loads.push_back(l);
+    EXPECT_EQ(checkLoadsForSolverInput(st), "");
+    ASSERT_EQ(WriteLoadsToSolverInput(st), 1);
+    ASSERT_EQ(st.segmentLoadCount, 1);
+    const pre::SegmentLoadRecord &r = st.SegmentLoadTable[0];
+    EXPECT_NEAR(r.v1Start, 2, kFloatTol) << "the end values, not the inner point's";
+    EXPECT_NEAR(r.v1End, 2, kFloatTol);
+    const std::map<int, C2DQLoad> curves = piecesWithInnerPoints(st);
+    ASSERT_EQ(curves.size(), 1u);
+    ASSERT_EQ(curves.begin()->first, 0);
+    const C2DQLoad &piece = curves.begin()->second;
+    struct At
+    {
+        double t, normal, shear;
+    } const at[] = {{0.0, 2, 0}, {0.25, 6, 1.5}, {0.5, 10, 3}, {1.0, 2, 0}};
+    // The record's ends come out of the same rule.
+    EXPECT_NEAR(pieceComponentsAt(st, piece, 0.0).first, r.v1Start, kFloatTol);
+    EXPECT_NEAR(pieceComponentsAt(st, piece, 1.0).second, r.v2End, kFloatTol);
+    const double shearSign = (st.SegmentTable[0].flags & pre::segflag::Reversed) ? 1 : -1;
+    for (const At &a : at) {
+        const auto [normal, shear] = pieceComponentsAt(st, piece, a.t);
+        EXPECT_NEAR(normal, a.normal, kFloatTol) << a.t;
+        EXPECT_NEAR(shear, shearSign * a.shear, kFloatTol) << a.t;
+    }
+    // A load with its value points at the ends only has no curve of its own.
+    st.LoadList.loads = {makeSegmentLoad(st, 1)};
+    EXPECT_TRUE(piecesWithInnerPoints(st).empty());
 }
 
 TEST(LoadRecords, OldTablesBecomeListLoads)

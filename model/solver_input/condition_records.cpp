@@ -1,12 +1,15 @@
 #include "model/solver_input/condition_records.h"
 
 #include "model/loads/arbitrary_samples.h"
+#include "model/loads/load_ops.h"
 #include "model/solver_input/record_geometry.h"
 #include "model/solver_input/step_counts.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
+#include <tuple>
 
 namespace kx::pre {
 using namespace Internal;
@@ -157,8 +160,16 @@ void WriteLoadRecords(Cfile &out, const ModelData &st, const std::vector<int> *m
             edgeLoadRecord(out, nodes, v1, v2);
         }
     };
+    const std::map<int, C2DQLoad> curves = kx::loads::piecesWithInnerPoints(st);
     for (int i = 0; i < st.segmentLoadCount; ++i) {
         const SegmentLoadRecord &rec = st.SegmentLoadTable[i];
+        // A load with value points inside the segment: its own values at each node.
+        if (const auto c = curves.find(std::abs(rec.segment) - 1); c != curves.end()) {
+            edges(rec.segment, [&](XY p, XY a, XY b, double &v1, double &v2) {
+                std::tie(v1, v2) = kx::loads::pieceComponentsAt(st, c->second, axisParam(p, a, b));
+            });
+            continue;
+        }
         edges(rec.segment, [&](XY p, XY a, XY b, double &v1, double &v2) {
             const double t = axisParam(p, a, b);
             v1 = (1 - t) * rec.v1Start + t * rec.v1End;

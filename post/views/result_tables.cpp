@@ -1,6 +1,8 @@
 #include "post/views/result_tables.h"
 
+#include "library/controls/numeric_field.h"
 #include "library/strings/string_table.h"
+#include "library/text/number_format.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +16,20 @@ std::optional<std::string> numericEditFormat(int width, int precision, int kind)
         return std::nullopt;
     return "%" + std::to_string(width) + "." + std::to_string(precision) +
            kLetters[std::size_t(kind)];
+}
+
+EditFormatParts storedEditFormat(const CRegProfile &profile, std::string_view valueName,
+                                 EditFormatParts fallback)
+{
+    const std::string stored = profile.ReadString(valueName, "");
+    if (stored.empty() || sanitizeFieldFormat(stored) != stored)
+        return fallback;
+    EditFormatParts f;
+    f.kind = -1;
+    ParseNumberFormat(stored, &f.width, &f.precision, &f.kind);
+    if (f.kind < 0 || !numericEditFormat(f.width, f.precision, f.kind))
+        return fallback;
+    return f;
 }
 
 const char *columnSettingName(ResultTableKind kind)

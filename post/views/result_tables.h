@@ -5,12 +5,14 @@
 // the grid set up with them (read-only, copied as tab-separated text with a title line).
 
 #include "library/grid/grid_ex_core.h"
+#include "library/settings/reg_profile.h"
 #include "post/core/post_model.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kx::post {
@@ -18,6 +20,19 @@ namespace kx::post {
 // "%" width "." precision and f, e or g for kind 0, 1 or 2; none for any other kind, whose
 // format would have no conversion.
 std::optional<std::string> numericEditFormat(int width, int precision, int kind);
+
+// A real field's format as numericEditFormat takes it.
+struct EditFormatParts
+{
+    int width = 4;
+    int precision = 6;
+    int kind = 0;
+    friend bool operator==(const EditFormatParts &, const EditFormatParts &) = default;
+};
+// The format kept in the settings value `valueName` taken apart; `fallback` when nothing is kept
+// there or what is kept is not one real conversion.
+EditFormatParts storedEditFormat(const CRegProfile &profile, std::string_view valueName,
+                                 EditFormatParts fallback);
 
 // The tables and the settings value their column layout is kept under.
 enum class ResultTableKind {

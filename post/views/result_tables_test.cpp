@@ -4,6 +4,7 @@
 #include "post/views/result_tables.h"
 
 #include "library/grid/grid_clipboard.h"
+#include "library/settings/settings_backend.h"
 #include "library/strings/string_table_text.h"
 #include "platform/testing/case_names.h"
 #include "platform/text/number_text.h"
@@ -54,6 +55,41 @@ TEST_P(EditFormat, IsBuiltFromWidthPrecisionAndKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EditFormat, ::testing::ValuesIn(kFormatCases),
+                         testing_support::CaseName{});
+
+struct StoredFormatCase
+{
+    const char *name;
+    const char *stored; // null: nothing kept
+    EditFormatParts expected;
+};
+
+const StoredFormatCase kStoredFormatCases[] = {
+    {"NothingKeptGivesTheFallback", nullptr, {4, 6, 0}},
+    {"AnExponentFormat", "%12.3e", {12, 3, 1}},
+    {"AGeneralFormat", "%8.2g", {8, 2, 2}},
+    {"AnIntegerFormatIsNoRealFormat", "%5d", {4, 6, 0}},
+    {"TextThatIsNoFormat", "wide", {4, 6, 0}},
+    {"TwoConversions", "%4.1f%s", {4, 6, 0}},
+};
+
+class StoredFormat : public ::testing::TestWithParam<StoredFormatCase>
+{
+protected:
+    MemorySettings m_settings;
+    SettingsBackendScope m_scope{m_settings};
+};
+
+TEST_P(StoredFormat, IsTakenApartOrFallsBack)
+{
+    const StoredFormatCase &c = GetParam();
+    const CRegProfile profile(RegRoot::CurrentUser, "Software\\Test");
+    if (c.stored)
+        profile.WriteString("CVEditFormat\\Levels-708", c.stored);
+    EXPECT_EQ(storedEditFormat(profile, "CVEditFormat\\Levels-708", {4, 6, 0}), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoredFormat, ::testing::ValuesIn(kStoredFormatCases),
                          testing_support::CaseName{});
 
 TEST(ResultTable, CellsUseTheFormatSettersFormat)

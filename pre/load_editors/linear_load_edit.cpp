@@ -4,6 +4,7 @@
 #include "pre/core/loads/load_chain.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx::pre::loadcmd {
 
@@ -12,25 +13,131 @@ std::pair<int, int> valueCaptions(int coordinateMode)
     return coordinateMode == 1 ? std::pair{1625, 1626} : std::pair{1621, 1622};
 }
 
-LinearLoadEdit::LinearLoadEdit(const ModelData &d, const C2DQLoad &edited)
+LinearLoadEdit::LinearLoadEdit(const ModelData &d, const C2DQLoad &edited) : m_chain(edited)
 {
+    m_chain.values.clear();
     coordinateMode = loads::coordinateMode(edited);
     interpolationMode = loads::interpolation(edited);
     inclinationDeg = loads::inclination(edited);
     for (const C2DQLoadValue &v : edited.values) {
-        LoadRow r;
+        LoadRow r = pointAt(d, v.position);
         r.position = v.position;
-        try {
-            const auto [x, y] = loads::PointAt(d, edited, v.position);
-            r.x = static_cast<float>(x);
-            r.y = static_cast<float>(y);
-        } catch (const std::invalid_argument &) {
-            // A load without segments has no points to show.
-        }
         r.value1 = v.value1;
         r.value2 = v.value2;
         m_rows.push_back(r);
     }
+}
+
+LoadRow LinearLoadEdit::pointAt(const ModelData &d, double position) const
+{
+    LoadRow r;
+    r.position = std::clamp(position, 0.0, 1.0);
+    try {
+        const auto [x, y] = loads::PointAt(d, m_chain, r.position);
+        r.x = static_cast<float>(x);
+        r.y = static_cast<float>(y);
+    } catch (const std::invalid_argument &) {
+        // A load without segments has no points to show.
+    }
+    return r;
+}
+
+LoadRow LinearLoadEdit::pointAtCoordinate(const ModelData &d, float x, float y, int mode) const
+{
+    LoadRow r;
+    r.x = x;
+    r.y = y;
+    try {
+        const FPoint p = loads::PointAtCoordinate(d, m_chain, x, y, mode, &r.position);
+        r.x = p.x;
+        r.y = p.y;
+    } catch (const std::invalid_argument &) {
+    }
+    return r;
+}
+
+bool LinearLoadEdit::betweenNodes(const ModelData &d, double position) const
+{
+    const LoadRow at = pointAt(d, position);
+    bool meshed = false;
+    for (const ObjRef &o : m_chain.objects) {
+        if (o.kind != kObjSegment || o.index < 0 || o.index >= d.segmentCount)
+            continue;
+        const segment &g = d.SegmentTable[o.index];
+        // Within 1e-5 of the segment's extent: the node stands for the point.
+        const FPoint a = d.KeyPointTable[g.startKeyPoint - 1].point();
+        const FPoint b = d.KeyPointTable[g.endKeyPoint - 1].point();
+        const float tol = 1e-5f * std::max({std::abs(b.x - a.x), std::abs(b.y - a.y), 1.0f});
+        for (int k = 0; k < 2 * std::max<int>(g.divisionCount, 0) + 1 && k < kNodeChainLength;
+             ++k) {
+            const int n = g.nodeChain[k];
+            if (n < 1 || n > d.nodeCount)
+                continue;
+            meshed = true;
+            const float x = d.NodeCoordTable[n - 1], y = d.NodeCoordTable[kMaxNodes + n - 1];
+            if (std::abs(x - at.x) <= tol && std::abs(y - at.y) <= tol)
+                return false;
+        }
+    }
+    return meshed;
+}
+
+bool LinearLoadEdit::pointExistsAt(double position, int skip) const
+{
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (i != skip && m_rows[i].position == position)
+            return true;
+    return false;
+}
+
+void LinearLoadEdit::sortRows(int row)
+{
+    std::vector<std::pair<LoadRow, int>> tagged;
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        tagged.push_back({m_rows[i], i});
+    // The first row (position 0) never moves.
+    std::stable_sort(tagged.begin() + 1, tagged.end(), [](const auto &a, const auto &b) {
+        return a.first.position < b.first.position;
+    });
+    for (int i = 0; i < int(tagged.size()); ++i) {
+        m_rows[i] = tagged[i].first;
+        if (tagged[i].second == row)
+            m_selected = i;
+    }
+}
+
+int LinearLoadEdit::addPoint(const ModelData &d, double position, double value1, double value2)
+{
+    if (int(m_rows.size()) >= kMaxRows)
+        return msg::TooManyPoints;
+    if (!(position > 0.0 && position < 1.0) || pointExistsAt(position, -1))
+        return msg::DuplicatePoint;
+    LoadRow r = pointAt(d, position);
+    r.value1 = value1;
+    r.value2 = value2;
+    m_rows.push_back(r);
+    sortRows(int(m_rows.size()) - 1);
+    return 0;
+}
+
+int LinearLoadEdit::editRow(const ModelData &d, int row, double position, double value1,
+                            double value2)
+{
+    if (row < 0 || row >= int(m_rows.size()))
+        return 0;
+    const bool inner = row > 0 && row + 1 < int(m_rows.size());
+    if (inner && position != m_rows[row].position) {
+        if (!(position > 0.0 && position < 1.0) || pointExistsAt(position, row))
+            return msg::DuplicatePoint;
+        const LoadRow at = pointAt(d, position);
+        m_rows[row].position = at.position;
+        m_rows[row].x = at.x;
+        m_rows[row].y = at.y;
+    }
+    m_rows[row].value1 = value1;
+    m_rows[row].value2 = value2;
+    sortRows(row);
+    return 0;
 }
 
 void LinearLoadEdit::setValues(int row, double value1, double value2)
@@ -41,12 +148,15 @@ void LinearLoadEdit::setValues(int row, double value1, double value2)
     m_rows[row].value2 = value2;
 }
 
-bool LinearLoadEdit::removeRow(int row)
+int LinearLoadEdit::removeRow(int row)
 {
-    if (row <= 0 || row + 1 >= int(m_rows.size()))
-        return false;
+    const int n = int(m_rows.size());
+    if (row <= 0 || row + 1 >= n)
+        return -1;
     m_rows.erase(m_rows.begin() + row);
-    return true;
+    // The second to last of more than three rows: the row before it, else the same place.
+    m_selected = row == n - 2 && n > 3 ? row - 1 : row;
+    return m_selected;
 }
 
 bool LinearLoadEdit::allZero() const

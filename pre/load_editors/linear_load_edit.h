@@ -1,15 +1,19 @@
 #pragma once
-// The working copy of a linear load while its dialog is open: the value points of the load with
-// their point on the segment, the coordinate mode, the interpolation and the inclination. The
-// edited load changes only when the dialog is confirmed. Value points inside the segment are not
-// offered: the solver input takes a load on a segment as linear between its two ends, and a
-// curved load along a segment is the arbitrary load's.
+// The working copy of a distributed load while its dialog is open: the value points of the load
+// with their point on the chain, the coordinate mode, the interpolation and the inclination.
+// Value points are added, moved and removed between the two ends, kept in position order; the
+// ends stay. The edited load changes only when the dialog is confirmed.
 
 #include "model/model_data.h"
+#include "pre/load_editors/arbitrary_load_edit.h"
 
 #include <vector>
 
 namespace kx::pre::loadcmd {
+
+namespace msg {
+constexpr int BetweenNodes = 1627;
+} // namespace msg
 
 struct LoadRow
 {
@@ -27,17 +31,38 @@ std::pair<int, int> valueCaptions(int coordinateMode);
 class LinearLoadEdit
 {
 public:
+    static constexpr int kMaxRows = 99;
+
     // `edited`: the segment's load, or a new one made for it.
     LinearLoadEdit(const ModelData &d, const C2DQLoad &edited);
 
     const std::vector<LoadRow> &rows() const { return m_rows; }
     void setValues(int row, double value1, double value2);
-    // Removes an inner value point (a load read from an older model may have some).
-    bool removeRow(int row);
+    // A value point at `position`: 0 when added (the new row selected), 1601 when a point is
+    // at that position already (the ends too) or it lies outside the chain, 1602 when the rows
+    // are full.
+    int addPoint(const ModelData &d, double position, double value1, double value2);
+    // Row `row` takes the values, and an inner row the position: 0, or 1601 as when adding.
+    int editRow(const ModelData &d, int row, double position, double value1, double value2);
+    // Removes an inner value point; the row to select then, -1 (nothing removed) for the ends.
+    int removeRow(int row);
+    // The row selected by the last add or edit.
+    int selected() const { return m_selected; }
+    // True when the chain carries a mesh and no node of it lies at the point of `position`: the
+    // solver input gives a distributed load at the nodes, so such a value point is not held
+    // where it is put, only interpolated between the nodes.
+    bool betweenNodes(const ModelData &d, double position) const;
+
+    // The point of the chain at a position (clamped to 0..1), with that position.
+    LoadRow pointAt(const ModelData &d, double position) const;
+    // The point of the chain with the given x (mode 0) or y (mode 1), with its position.
+    LoadRow pointAtCoordinate(const ModelData &d, float x, float y, int mode) const;
 
     int coordinateMode = 0; // 0 local, 1 global
     int interpolationMode = 1;
     double inclinationDeg = 0.0;
+    // How typed coordinates are put onto the chain: 0 y from x, 1 x from y, 2 chosen.
+    int correctionMethod = 2;
 
     // True when every value is zero (the user is asked before such a load is kept).
     bool allZero() const;
@@ -45,7 +70,13 @@ public:
     C2DQLoad result() const;
 
 private:
+    bool pointExistsAt(double position, int skip) const;
+    // Puts the rows in position order and selects the one that was at `row`.
+    void sortRows(int row);
+
+    C2DQLoad m_chain; // the edited load's chain, for its points
     std::vector<LoadRow> m_rows;
+    int m_selected = 0;
 };
 
 } // namespace kx::pre::loadcmd

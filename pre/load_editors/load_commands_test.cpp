@@ -187,11 +187,89 @@ TEST(LinearLoadEdit, LocalLoadsLoseTheirInclinationAndCaptionsFollowTheMode)
     EXPECT_EQ(loads::inclination(e.result()), 30.0);
     EXPECT_EQ(valueCaptions(1), (std::pair{1625, 1626}));
     EXPECT_EQ(valueCaptions(0), (std::pair{1621, 1622}));
-    EXPECT_FALSE(e.removeRow(0));
-    EXPECT_FALSE(e.removeRow(1));
+    EXPECT_EQ(e.removeRow(0), -1);
+    EXPECT_EQ(e.removeRow(1), -1);
     // What the dialog gives, the solver input takes.
     ASSERT_TRUE(setLinearLoad(m.d, 0, e.result()).ok());
     EXPECT_TRUE(loads::checkLoadsForSolverInput(m.d).empty());
+}
+
+// Value points between the ends: in position order, never on another point or an end, the
+// ends fixed; a deletion selects the row a user expects.
+TEST(LinearLoadEdit, ValuePointsAreAddedEditedAndRemovedBetweenTheEnds)
+{
+    Model m;
+    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    auto positions = [&e] {
+        std::vector<double> p;
+        for (const LoadRow &r : e.rows())
+            p.push_back(r.position);
+        return p;
+    };
+    ASSERT_EQ(e.addPoint(m.d, 0.6, 1, 2), 0);
+    ASSERT_EQ(e.addPoint(m.d, 0.3, 3, 4), 0);
+    EXPECT_EQ(positions(), (std::vector<double>{0, 0.3, 0.6, 1}));
+    EXPECT_EQ(e.selected(), 1);
+    EXPECT_EQ(e.rows()[1].x, 3.0f) << "its point on the segment";
+    for (double refused : {0.0, 1.0, 0.3, -0.5, 1.5})
+        EXPECT_EQ(e.addPoint(m.d, refused, 0, 0), msg::DuplicatePoint) << refused;
+    // Moved past its neighbour: re-ordered and still selected; onto another point: refused.
+    ASSERT_EQ(e.editRow(m.d, 1, 0.8, 5, 6), 0);
+    EXPECT_EQ(positions(), (std::vector<double>{0, 0.6, 0.8, 1}));
+    EXPECT_EQ(e.selected(), 2);
+    EXPECT_EQ(e.rows()[2].value2, 6.0);
+    EXPECT_EQ(e.editRow(m.d, 2, 0.6, 0, 0), msg::DuplicatePoint);
+    // An end keeps its position, whatever is typed.
+    ASSERT_EQ(e.editRow(m.d, 3, 0.5, 7, 8), 0);
+    EXPECT_EQ(positions(), (std::vector<double>{0, 0.6, 0.8, 1}));
+    EXPECT_EQ(e.rows()[3].value1, 7.0);
+    // The second to last of four rows: the row before it is selected; else the same place.
+    EXPECT_EQ(e.removeRow(2), 1);
+    EXPECT_EQ(e.removeRow(1), 1);
+    EXPECT_EQ(positions(), (std::vector<double>{0, 1}));
+    // The result keeps every point for the load model.
+    ASSERT_EQ(e.addPoint(m.d, 0.5, 1, 1), 0);
+    EXPECT_EQ(e.result().values.size(), 3u);
+    EXPECT_EQ(loads::GetShape(e.result()), loads::ShapeArbitrary);
+    // The rows are full at 99.
+    for (int i = 1; int(e.rows().size()) < LinearLoadEdit::kMaxRows; ++i)
+        ASSERT_EQ(e.addPoint(m.d, 0.0001 + i / 1000.0, 0, 0), 0);
+    EXPECT_EQ(e.addPoint(m.d, 0.999, 0, 0), msg::TooManyPoints);
+}
+
+// With a mesh on the segment the solver input holds a value point only at a node.
+TEST(LinearLoadEdit, AValuePointBetweenTheNodesIsTold)
+{
+    Model m;
+    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    EXPECT_FALSE(e.betweenNodes(m.d, 0.3)) << "no mesh yet: nothing to tell";
+    // One division: nodes at both ends and the middle of (0, 0)-(10, 0).
+    segment &g = m.d.SegmentTable[0];
+    g.divisionCount = 1;
+    const float xs[3] = {0, 5, 10};
+    for (int k = 0; k < 3; ++k) {
+        g.nodeChain[std::size_t(k)] = std::uint16_t(k + 1);
+        m.d.nodeX(k) = xs[k];
+        m.d.nodeY(k) = 0;
+    }
+    m.d.nodeCount = 3;
+    EXPECT_FALSE(e.betweenNodes(m.d, 0.5));
+    EXPECT_FALSE(e.betweenNodes(m.d, 0.0));
+    EXPECT_TRUE(e.betweenNodes(m.d, 0.3));
+}
+
+// Where a typed coordinate puts the point on the segment (0, 0)-(10, 0).
+TEST(LinearLoadEdit, ATypedXFindsItsPlaceOnTheSegment)
+{
+    Model m;
+    LinearLoadEdit e(m.d, loads::makeSegmentLoad(m.d, 0));
+    const LoadRow r = e.pointAtCoordinate(m.d, 2.5f, 3.0f, 0);
+    EXPECT_EQ(r.x, 2.5f);
+    EXPECT_EQ(r.y, 0.0f);
+    EXPECT_NEAR(r.position, 0.25, 1e-9);
+    const LoadRow clamped = e.pointAt(m.d, 1.5);
+    EXPECT_EQ(clamped.position, 1.0);
+    EXPECT_EQ(clamped.x, 10.0f);
 }
 
 } // namespace

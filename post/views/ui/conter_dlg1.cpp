@@ -1,19 +1,34 @@
 #include "post/views/ui/conter_dlg1.h"
 
+#include "library/controls/numeric_field.h"
 #include "library/host/host.h"
+#include "library/strings/library_strings.h"
 #include "library/strings/string_table.h"
+#include "library/ui/num_format_dlg.h"
+#include "library/ui/numeric_edit.h"
+#include "post/views/result_tables.h"
+#include "post/views/ui/float_edit_format.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
+#include <cfloat>
 #include <cstdlib>
 #include <utility>
 
 namespace kx::post::ui {
+
+namespace {
+
+// The range's format until the user chooses one: "%4.6f".
+constexpr EditFormatParts kRangeFormat{4, 6, 0};
+
+} // namespace
 
 CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, const PostModel &model,
                          LevelKind kind)
@@ -33,10 +48,14 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
         grid->addWidget(r, k, 0);
         connect(r, &QRadioButton::clicked, this, [this, k] { chooseComponent(k); });
     }
-    m_min = new QLineEdit;
-    m_min->setObjectName("1800");
-    m_max = new QLineEdit;
-    m_max->setObjectName("1801");
+    // Real fields of this dialog: each keeps its number format under its id.
+    const float big = FLT_MAX;
+    m_min = new kx::CFloatEdit(this);
+    m_min->setControlId(1800);
+    m_min->SetRange(-big, big);
+    m_max = new kx::CFloatEdit(this);
+    m_max->setControlId(1801);
+    m_max->SetRange(-big, big);
     m_count = new QLineEdit;
     m_count->setObjectName("1802");
     m_fix = new QCheckBox(QString::fromUtf8("範囲を固定"));
@@ -52,6 +71,10 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
         grid->addWidget(fields[row].second, row, 2);
     }
     grid->addWidget(m_fix, 3, 1, 1, 2);
+    m_format = new QPushButton(QString::fromStdString(LoadStringFrom(kFormatButtonText)), this);
+    m_format->setObjectName("formatButton");
+    grid->addWidget(m_format, 4, 1, 1, 2, Qt::AlignLeft);
+    connect(m_format, &QPushButton::clicked, this, &CConterDlg1::chooseFormat);
     auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     grid->addWidget(box, kLevelComponents, 0, 1, 3);
     connect(box, &QDialogButtonBox::accepted, this, &CConterDlg1::accept);
@@ -59,14 +82,36 @@ CConterDlg1::CConterDlg1(QWidget *parent, const ComponentSettings &settings, con
     connect(m_fix, &QCheckBox::toggled, this, [this](bool on) { m_settings.automaticRange = !on; });
     m_radios[std::size_t(m_component)]->setChecked(true);
     m_count->setText(QString::number(m_settings.count[std::size_t(m_component)]));
-    showRange();
+    const auto [lo, hi] = displayedRange(m_settings, m_component, m_model.range);
+    // Each field in the format kept for it, "%4.6f" the first time.
+    for (auto [edit, value] : {std::pair{m_min, lo}, std::pair{m_max, hi}}) {
+        const EditFormatParts f =
+            storedEditFormat(controlsProfile(), edit->formatValueName(), kRangeFormat);
+        SetFormatAndValue(*edit, value, f.width, f.precision, f.kind);
+    }
 }
 
 void CConterDlg1::showRange()
 {
     const auto [lo, hi] = displayedRange(m_settings, m_component, m_model.range);
-    m_min->setText(QString::asprintf("%4.6f", double(lo)));
-    m_max->setText(QString::asprintf("%4.6f", double(hi)));
+    m_min->SetFloat(lo);
+    m_max->SetFloat(hi);
+}
+
+void CConterDlg1::chooseFormat()
+{
+    kx::CNumFormatDlg dlg(
+        QString::fromStdString(LoadStringFrom(libstr::FieldFormatCaption, LibraryModule)), this);
+    dlg.SetFormat(m_min->format());
+    // The setter takes width, precision and the real form only.
+    dlg.settings.pageMask &= fmtpage::WidthPrecision | fmtpage::RealForm;
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    const NumFormatSettings &f = dlg.settings;
+    for (kx::CFloatEdit *edit : {m_min, m_max})
+        SetFormat(*edit, f.width, f.precision, f.realKind);
+    // The values again from the range, not from the texts the old format rounded.
+    showRange();
 }
 
 void CConterDlg1::chooseComponent(int k)

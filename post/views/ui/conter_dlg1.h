@@ -1,7 +1,8 @@
 #pragma once
 // The level dialog of the contour and colour map windows: the component, its value range and
 // the number of lines or bands, and whether the range stays fixed. It edits a copy; OK checks the
-// entry and hands the copy back only when it passes.
+// entry and hands the copy back only when it passes. The range is shown in the number format the
+// user chose with the format button, kept in the settings for the next time.
 
 #include "post/views/level_settings.h"
 
@@ -11,7 +12,12 @@
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
+
+namespace kx {
+class CFloatEdit;
+}
 
 namespace kx::post::ui {
 
@@ -27,6 +33,13 @@ public:
     // The message of the last refused OK (empty when none).
     const std::string &refusal() const { return m_refusal; }
     void accept() override;
+    // Asks for the range's number format and shows the range in it.
+    void chooseFormat();
+    kx::CFloatEdit *minimumEdit() const { return m_min; }
+    kx::CFloatEdit *maximumEdit() const { return m_max; }
+    QPushButton *formatButton() const { return m_format; }
+
+    static constexpr int kFormatButtonText = 1457;
 
 private:
     void showRange();
@@ -35,7 +48,9 @@ private:
     LevelKind m_kind;
     int m_component;
     std::array<QRadioButton *, kLevelComponents> m_radios{};
-    QLineEdit *m_min, *m_max, *m_count;
+    kx::CFloatEdit *m_min, *m_max;
+    QLineEdit *m_count;
+    QPushButton *m_format;
     QCheckBox *m_fix;
     std::string m_refusal;
 };

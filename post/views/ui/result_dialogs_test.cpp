@@ -12,6 +12,7 @@
 #include "post/views/ui/result_legend.h"
 #include "post/views/ui/scale_dialog.h"
 
+#include "library/controls/numeric_field.h"
 #include "library/host/scripted_host.h"
 #include "library/settings/settings_backend.h"
 #include "library/strings/string_table.h"
@@ -504,6 +505,70 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
     }
 }
 
+// The range's format chosen with the dialog's format button: shown at once, kept in the
+// settings under each range field and shown again the next time the dialog opens.
+TEST_F(ResultDialogs, TheLevelRangeFormatIsChosenThroughTheFormatButtonAndKept)
+{
+    PostDocument doc;
+    doc.model().loaded = true;
+    doc.model().continuumCount = 1;
+    CPostConter contour(doc);
+    QString first, chosen, cancelled, again;
+    std::string kept[2];
+    whenModal<CConterDlg1>([&](CConterDlg1 &d) {
+        first = d.maximumEdit()->text();
+        // Cancelled: the format stays.
+        whenModal<CNumFormatDlg>([](CNumFormatDlg &f) {
+            f.findChild<CIntEdit *>("1011")->SetInt(9);
+            f.reject();
+        });
+        d.formatButton()->click();
+        cancelled = d.maximumEdit()->text();
+        whenModal<CNumFormatDlg>([](CNumFormatDlg &f) {
+            f.findChild<CIntEdit *>("1011")->SetInt(12);
+            f.findChild<CIntEdit *>("1012")->SetInt(3);
+            f.findChild<QRadioButton *>("1014")->click();
+            f.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        d.formatButton()->click();
+        chosen = d.maximumEdit()->text();
+        for (int i = 0; i < 2; ++i)
+            kept[i] = loadFieldFormat(controlsProfile(),
+                                      (i ? d.maximumEdit() : d.minimumEdit())->formatValueName());
+        d.reject();
+    });
+    ASSERT_TRUE(contour.OnCommand(1700));
+    EXPECT_EQ(first.toStdString(), "0.000000") << "the first time in \"%4.6f\"";
+    EXPECT_EQ(cancelled, first);
+    EXPECT_EQ(chosen.toStdString(), "0.000e+00");
+    EXPECT_EQ(kept[0], "%12.3e");
+    EXPECT_EQ(kept[1], "%12.3e");
+    whenModal<CConterDlg1>([&](CConterDlg1 &d) {
+        again = d.maximumEdit()->text();
+        d.reject();
+    });
+    ASSERT_TRUE(contour.OnCommand(1700));
+    EXPECT_EQ(again, chosen);
+}
+
+// The range fields are real fields: letters typed after a number are refused as they are typed
+// (a beep, the number kept), so OK takes the number.
+TEST_F(ResultDialogs, TheRangeFieldsRefuseLettersAsTheyAreTyped)
+{
+    PostModel model;
+    const ComponentSettings start = ComponentSettings::defaults(LevelKind::ColourMap);
+    CConterDlg1 d(nullptr, start, model, LevelKind::ColourMap);
+    d.minimumEdit()->setText("1.5");
+    d.minimumEdit()->setText("1.5x");
+    EXPECT_EQ(d.minimumEdit()->text().toStdString(), "1.5");
+    EXPECT_EQ(host.texts("beep").size(), 1u);
+    d.maximumEdit()->setText("10");
+    d.findChild<QLineEdit *>("1802")->setText("10");
+    d.accept();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_FLOAT_EQ(d.settings().minimum[std::size_t(start.current)], 1.5f);
+}
+
 TEST_F(ResultDialogs, ColourSchemeSetsTheDrawingPaletteOnOkOnlyAndIsKept)
 {
     PostDocument doc;
@@ -610,10 +675,8 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"ColourMapTwentyOne", LevelKind::ColourMap, "0", "10", "21",
                   "分割数が多すぎます"},
         LevelCase{"EqualRange", LevelKind::Contour, "5", "5", "10", "最小値が最大値より大きいです"},
-        LevelCase{"BlanksAroundTheNumbers", LevelKind::Contour, " 0 ", " 10 ", " 15 ", ""},
+        LevelCase{"BlanksAroundTheCount", LevelKind::Contour, "0", "10", " 15 ", ""},
         LevelCase{"CountWithTrailingLetters", LevelKind::Contour, "0", "10", "12abc",
-                  "数値を入力してください。"},
-        LevelCase{"MinimumWithTrailingLetters", LevelKind::ColourMap, "1.5x", "10", "10",
                   "数値を入力してください。"},
         LevelCase{"EmptyMaximum", LevelKind::ColourMap, "0", "", "10", "数値を入力してください。"}),
     kx::testing_support::CaseName{});

@@ -6,6 +6,7 @@
 // those of the confined column under that load. Marks and arrows appear on the right segments at
 // any zoom, and a command refused at the table's capacity changes nothing.
 #include "pre/load_editors/ui/condition_dlgs.h"
+#include "pre/load_editors/ui/load_dlgs.h"
 #include "pre/load_editors/ui/load_wnd.h"
 #include "pre/load_editors/ui/prsc_wnd.h"
 #include "pre/load_editors/ui/register.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHeaderView>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -171,6 +173,19 @@ public:
         EXPECT_TRUE(c.ok()) << c.text();
     }
     int code(int seg) { return data().SegmentTable[seg].flags & segflag::Restraint; }
+
+    // The model opened through the file command, its last step restrained anew, and its load
+    // window shown with the ground surface (y = 5) picked; null when it is no load window.
+    CLoadWnd *surfaceInLoadWindow(const std::string &path)
+    {
+        frame()->chooseFile = [path](bool) { return path; };
+        frame()->runCommand(cmd::Open);
+        restrain();
+        auto *w = dynamic_cast<CLoadWnd *>(show(3));
+        if (w && !HasFailure())
+            pick(w, 5, 5);
+        return w;
+    }
 
     // The step's restraints anew: released one by one, then the automatic restraint, then the
     // base settled by a prescribed displacement.
@@ -356,17 +371,85 @@ TEST_F(ConditionWindows, LinearLoadOnTheGroundSurfaceReachesTheSolver)
     expectColumnUnderPressure(s, data());
 }
 
+// A value point inside the segment, added and edited through the point's own dialog: refused
+// at an end, taken at L = 0.5 (a node of the mesh), kept with the load and taken by the solver
+// input; one between the nodes is taken with a word that the solver gets it interpolated.
+TEST_F(ConditionWindows, AValuePointAddedAndEditedInTheLoadDialogReachesTheSolver)
+{
+    const std::string path = writeExcavation(tmp);
+    CLoadWnd *w = surfaceInLoadWindow(path);
+    if (HasFailure())
+        return;
+    ASSERT_NE(w, nullptr);
+    host.boxAnswers = {id::Ok, id::Ok};
+    int rowsAfterAdd = 0, selectedAfterAdd = -1;
+    QString addedL;
+    bool wholeColumns = false;
+    answerDialog<C2DQLoad1Dlg>([&](C2DQLoad1Dlg &d) {
+        // Every column shows whole.
+        const QHeaderView *h = d.table()->horizontalHeader();
+        const int last = d.table()->columnCount() - 1;
+        wholeColumns = h->sectionViewportPosition(last) + h->sectionSize(last) <=
+                           d.table()->viewport()->width() &&
+                       h->sectionSize(last) >= h->defaultSectionSize();
+        setCell(d.table(), 0, 4, "10");
+        setCell(d.table(), 1, 4, "10");
+        // At the start key point: refused, and the point's dialog comes again.
+        answerDialog<C2DQLoadXEditDlg>([](C2DQLoadXEditDlg &x) {
+            x.edit(1835)->setText("0");
+            x.edit(1839)->setText("4");
+            answerDialog<C2DQLoadXEditDlg>([](C2DQLoadXEditDlg &again) {
+                again.edit(1835)->setText("0.5");
+                emit again.edit(1835)->editingFinished();
+            });
+        });
+        d.findChild<QPushButton *>("3")->click();
+        rowsAfterAdd = d.table()->rowCount();
+        selectedAfterAdd = d.selectedRow();
+        addedL = d.table()->item(1, 1)->text();
+        // Edited: the inner point takes the surface's pressure.
+        answerDialog<C2DQLoadXEditDlg>([](C2DQLoadXEditDlg &x) {
+            EXPECT_TRUE(x.edit(1835)->isEnabled());
+            EXPECT_EQ(x.edit(1839)->GetFloat(), 4.0f);
+            x.edit(1839)->setText("10");
+        });
+        d.findChild<QPushButton *>("4")->click();
+        // Between the surface's nodes (one division: its ends and middle): taken, and told.
+        answerDialog<C2DQLoadXEditDlg>([](C2DQLoadXEditDlg &x) {
+            x.edit(1835)->setText("0.25");
+            x.edit(1839)->setText("10");
+        });
+        d.findChild<QPushButton *>("3")->click();
+    });
+    frame()->runCommand(loadwnd::LinearLoad);
+    EXPECT_TRUE(wholeColumns) << "the last column is cut";
+    EXPECT_EQ(host.texts("box"),
+              (std::vector<std::string>{LoadStringFrom(1601), LoadStringFrom(1627)}));
+    EXPECT_EQ(rowsAfterAdd, 3);
+    EXPECT_EQ(selectedAfterAdd, 1);
+    EXPECT_EQ(addedL.toStdString(), "0.500");
+    ASSERT_EQ(data().LoadList.loads.size(), 1u);
+    const C2DQLoad &l = data().LoadList.loads[0];
+    ASSERT_EQ(l.values.size(), 4u);
+    EXPECT_EQ(l.values[1].position, 0.25);
+    EXPECT_EQ(l.values[2].position, 0.5);
+    EXPECT_EQ(l.values[2].value2, kPressure);
+    EXPECT_EQ(loads::checkLoadsForSolverInput(data()), "");
+
+    // Saved and solved: the uniform pressure through the three points.
+    const std::string dump = saveAndDump(path);
+    EXPECT_EQ(lastStepConditions(dump).edgeLoads, kSurfaceLoad) << dump;
+    const Solved s = solve(path, data());
+    expectColumnUnderPressure(s, data());
+}
+
 TEST_F(ConditionWindows, ArbitraryLoadCurveOnTheGroundSurfaceReachesTheSolver)
 {
     const std::string path = writeExcavation(tmp);
-    frame()->chooseFile = [&](bool) { return path; };
-    frame()->runCommand(cmd::Open);
-    restrain();
+    CLoadWnd *w = surfaceInLoadWindow(path);
     if (HasFailure())
         return;
-    auto *w = dynamic_cast<CLoadWnd *>(show(3));
     ASSERT_NE(w, nullptr);
-    pick(w, 5, 5);
     // While the dialog is open, clicks on the segment add sampling points; one at an end adds
     // nothing.
     QTimer::singleShot(0, [this, w] {

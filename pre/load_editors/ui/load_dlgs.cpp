@@ -2,6 +2,7 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "library/text/string_helpers.h"
 #include "library/ui/numeric_edit.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -57,11 +59,42 @@ QTableWidget *pointTable(QWidget *parent, int columns)
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->setVisible(false);
     t->horizontalHeader()->setStretchLastSection(true);
-    t->setMinimumWidth(520);
+    // Every column whole: their widths, the frame and room for the scroll bar.
+    t->setMinimumWidth(columns * t->horizontalHeader()->defaultSectionSize() + 2 * t->frameWidth() +
+                       t->verticalScrollBar()->sizeHint().width());
     // A value cell is edited by typing over it (the keyboard's way) or by a double click.
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed);
     return t;
+}
+
+// A refused point: the message box of the refusal under the load dialogs' caption.
+void refuseWith(int messageId)
+{
+    QString text = S(messageId);
+    if (messageId == loadcmd::msg::TooManyPoints)
+        text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
+    host().beep(mb::IconExclamation);
+    host().messageBox(text.toStdString(), LoadStringFrom(loadcmd::msg::Caption),
+                      mb::Ok | mb::IconExclamation);
+}
+
+// Asks for a point with the point's dialog D (made from the point and whether its place may
+// change) until `take` accepts it (0); a refusal shows its box and the dialog comes again with
+// what was typed. False when the dialog is cancelled.
+template <class D, class Owner, class Point, class Take>
+bool askPoint(Owner *owner, Point p, bool placeEditable, Take take)
+{
+    for (;;) {
+        D dlg(owner, p, placeEditable);
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        p = dlg.point();
+        const int r = take(p);
+        if (r == 0)
+            return true;
+        refuseWith(r);
+    }
 }
 
 int askAllZero()
@@ -75,8 +108,8 @@ int askAllZero()
 
 // ---------------------------------------------------------------- linear load
 
-C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, loadcmd::LinearLoadEdit edit)
-    : QDialog(parent), m_edit(std::move(edit))
+C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, const ModelData &store, loadcmd::LinearLoadEdit edit)
+    : QDialog(parent), m_store(store), m_edit(std::move(edit))
 {
     setObjectName("C2DQLoad1Dlg");
     setWindowTitle(QString::fromUtf8("分布荷重設定"));
@@ -84,11 +117,25 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, loadcmd::LinearLoadEdit edit)
     m_table = pointTable(this, 6);
     layout->addWidget(m_table);
     auto *buttons = new QHBoxLayout;
+    m_add = new QPushButton(QString::fromUtf8("点追加(&A)..."), this);
+    m_add->setObjectName("3");
+    auto *edit4 = new QPushButton(QString::fromUtf8("修正(&E)..."), this);
+    edit4->setObjectName("4");
     m_delete = new QPushButton(QString::fromUtf8("点削除(&D)"), this);
     m_delete->setObjectName("5");
-    buttons->addWidget(m_delete);
+    auto *adjust = new QPushButton(QString::fromUtf8("補正の詳細(&V)..."), this);
+    adjust->setObjectName("1819");
+    for (QPushButton *b : {m_add, edit4, m_delete, adjust})
+        buttons->addWidget(b);
     buttons->addStretch(1);
     layout->addLayout(buttons);
+    connect(m_add, &QPushButton::clicked, this, &C2DQLoad1Dlg::addPoint);
+    connect(edit4, &QPushButton::clicked, this, &C2DQLoad1Dlg::editPoint);
+    connect(adjust, &QPushButton::clicked, this, [this] {
+        CLoadXAdMdDlg dlg(this, m_edit.correctionMethod);
+        if (dlg.exec() == QDialog::Accepted)
+            m_edit.correctionMethod = dlg.mode();
+    });
     auto *modes = new QGroupBox(this);
     auto *ml = new QVBoxLayout(modes);
     m_local = new QRadioButton(QString::fromUtf8("荷重値をローカル座標で入力(&L)"), modes);
@@ -123,9 +170,9 @@ C2DQLoad1Dlg::C2DQLoad1Dlg(QWidget *parent, loadcmd::LinearLoadEdit edit)
     connect(m_local, &QRadioButton::toggled, this, [this] { showCaptions(); });
     connect(m_delete, &QPushButton::clicked, this, [this] {
         takeCells();
-        const int r = selectedRow();
-        if (m_edit.removeRow(r))
-            refresh(std::min(r, int(m_edit.rows().size()) - 1));
+        const int r = m_edit.removeRow(selectedRow());
+        if (r >= 0)
+            refresh(r);
     });
     connect(m_table, &QTableWidget::currentCellChanged, this, [this](int row) {
         m_delete->setEnabled(row > 0 && row + 1 < m_table->rowCount());
@@ -165,6 +212,48 @@ void C2DQLoad1Dlg::refresh(int select)
     }
     m_table->setCurrentCell(select, 4);
     m_delete->setEnabled(select > 0 && select + 1 < int(rows.size()));
+    m_add->setEnabled(int(rows.size()) < loadcmd::LinearLoadEdit::kMaxRows);
+}
+
+void C2DQLoad1Dlg::addPoint()
+{
+    takeCells();
+    if (int(m_edit.rows().size()) >= loadcmd::LinearLoadEdit::kMaxRows)
+        return;
+    if (askPoint<C2DQLoadXEditDlg>(
+            this, loadcmd::LoadRow{}, true, [this](const loadcmd::LoadRow &r) {
+                return m_edit.addPoint(m_store, r.position, r.value1, r.value2);
+            })) {
+        refresh(m_edit.selected());
+        noteBetweenNodes();
+    }
+}
+
+void C2DQLoad1Dlg::editPoint()
+{
+    takeCells();
+    const int at = selectedRow();
+    if (at < 0 || at >= int(m_edit.rows().size()))
+        return;
+    const bool inner = at > 0 && at + 1 < int(m_edit.rows().size());
+    if (askPoint<C2DQLoadXEditDlg>(
+            this, m_edit.rows()[std::size_t(at)], inner, [this, at](const loadcmd::LoadRow &r) {
+                return m_edit.editRow(m_store, at, r.position, r.value1, r.value2);
+            })) {
+        refresh(m_edit.selected());
+        noteBetweenNodes();
+    }
+}
+
+void C2DQLoad1Dlg::noteBetweenNodes()
+{
+    const int row = m_edit.selected();
+    if (row < 0 || row >= int(m_edit.rows().size()) ||
+        !m_edit.betweenNodes(m_store, m_edit.rows()[std::size_t(row)].position))
+        return;
+    host().beep(mb::IconAsterisk);
+    host().messageBox(LoadStringFrom(loadcmd::msg::BetweenNodes),
+                      LoadStringFrom(loadcmd::msg::Caption), mb::Ok | mb::IconAsterisk);
 }
 
 void C2DQLoad1Dlg::takeCells()
@@ -189,6 +278,74 @@ void C2DQLoad1Dlg::accept()
         return;
     }
     QDialog::accept();
+}
+
+// ---------------------------------------------------------------- value point
+
+C2DQLoadXEditDlg::C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &row,
+                                   bool positionEditable)
+    : QDialog(owner), m_owner(owner)
+{
+    setObjectName("C2DQLoadXEditDlg");
+    setWindowTitle(QString::fromUtf8("分布荷重"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    const float big = std::numeric_limits<float>::max();
+    auto field = [&](kx::CFloatEdit *&e, int id, const char *label, float value, float lo,
+                     float hi) {
+        e = new kx::CFloatEdit(this);
+        e->setControlId(id);
+        e->SetRange(lo, hi);
+        e->SetFloat(value);
+        auto *l = new QLabel(QString::fromUtf8(label), this);
+        l->setBuddy(e);
+        e->SetPromptFromLabel(l);
+        e->setAccessibleName(QString::fromStdString(StripAccelerators(label)));
+        form->addRow(l, e);
+    };
+    field(m_position, 1835, "L(&L)", float(row.position), 0.0f, 1.0f);
+    field(m_x, 1823, "X座標(&X)", row.x, -big, big);
+    field(m_y, 1824, "Y座標(&Y)", row.y, -big, big);
+    field(m_value1, 1838, "せん断τs/X方向荷重(&T)", float(row.value1), -big, big);
+    field(m_value2, 1839, "直交σn/y方向荷重(&S)", float(row.value2), -big, big);
+    for (kx::CFloatEdit *e : {m_position, m_x, m_y}) {
+        e->setEnabled(positionEditable);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { placeFrom(e->controlId()); });
+    }
+    layout->addLayout(form);
+    layout->addWidget(conditionButtons(this));
+}
+
+kx::CFloatEdit *C2DQLoadXEditDlg::edit(int controlId) const
+{
+    for (kx::CFloatEdit *e : {m_position, m_x, m_y, m_value2, m_value1})
+        if (e->controlId() == controlId)
+            return e;
+    return nullptr;
+}
+
+void C2DQLoadXEditDlg::placeFrom(int controlId)
+{
+    const loadcmd::LinearLoadEdit &edit = m_owner->edit();
+    const ModelData &d = m_owner->store();
+    const loadcmd::LoadRow at = controlId == 1835
+                                    ? edit.pointAt(d, m_position->GetFloat())
+                                    : edit.pointAtCoordinate(d, m_x->GetFloat(), m_y->GetFloat(),
+                                                             controlId == 1823 ? 0 : 1);
+    m_position->SetFloat(float(at.position));
+    m_x->SetFloat(at.x);
+    m_y->SetFloat(at.y);
+}
+
+loadcmd::LoadRow C2DQLoadXEditDlg::point() const
+{
+    loadcmd::LoadRow r;
+    r.position = m_position->GetFloat();
+    r.x = m_x->GetFloat();
+    r.y = m_y->GetFloat();
+    r.value1 = m_value1->GetFloat();
+    r.value2 = m_value2->GetFloat();
+    return r;
 }
 
 // ---------------------------------------------------------------- arbitrary load
@@ -270,12 +427,7 @@ void CLoadXDlg::takeCells()
 
 void CLoadXDlg::refuse(int messageId)
 {
-    QString text = S(messageId);
-    if (messageId == loadcmd::msg::TooManyPoints)
-        text.replace("%1", QString::number(loadcmd::ArbitraryLoadEdit::kMaxPoints));
-    host().beep(mb::IconExclamation);
-    host().messageBox(text.toStdString(), LoadStringFrom(loadcmd::msg::Caption),
-                      mb::Ok | mb::IconExclamation);
+    refuseWith(messageId);
 }
 
 void CLoadXDlg::clickAt(FPoint p, const ViewTransform &v, int pickSize)
@@ -293,18 +445,10 @@ void CLoadXDlg::addPoint()
     takeCells();
     if (int(m_edit.points().size()) >= loadcmd::ArbitraryLoadEdit::kMaxPoints)
         return;
-    loadcmd::SamplePoint p;
-    for (;;) {
-        CLoadXEditDlg dlg(this, p, true);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        p = dlg.point();
-        const int r = m_edit.addTyped(m_store, p);
-        if (r == 0)
-            break;
-        refuse(r);
-    }
-    refresh(m_edit.selected());
+    if (askPoint<CLoadXEditDlg>(
+            this, loadcmd::SamplePoint{}, true,
+            [this](const loadcmd::SamplePoint &p) { return m_edit.addTyped(m_store, p); }))
+        refresh(m_edit.selected());
 }
 
 void CLoadXDlg::editPoint()
@@ -313,18 +457,10 @@ void CLoadXDlg::editPoint()
     const int row = m_table->currentRow();
     if (row < 0 || row >= int(m_edit.points().size()))
         return;
-    loadcmd::SamplePoint p = m_edit.points()[row];
-    for (;;) {
-        CLoadXEditDlg dlg(this, p, m_edit.isInnerRow(row));
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        p = dlg.point();
-        const int r = m_edit.edit(m_store, row, p);
-        if (r == 0)
-            break;
-        refuse(r);
-    }
-    refresh(m_edit.selected());
+    if (askPoint<CLoadXEditDlg>(
+            this, m_edit.points()[row], m_edit.isInnerRow(row),
+            [this, row](const loadcmd::SamplePoint &p) { return m_edit.edit(m_store, row, p); }))
+        refresh(m_edit.selected());
 }
 
 void CLoadXDlg::deletePoint()

@@ -1,7 +1,8 @@
 #pragma once
-// The dialogs of the load window: the linear load's values at the segment's ends with its
-// coordinate mode, interpolation and inclination (C2DQLoad1Dlg), and the arbitrary load's sampling
-// points (CLoadXDlg), which stays open beside the window so that clicks on the segment add points.
+// The dialogs of the load window: the distributed load's value points with its coordinate mode,
+// interpolation and inclination (C2DQLoad1Dlg) and one value point of it (C2DQLoadXEditDlg), and
+// the arbitrary load's sampling points (CLoadXDlg), which stays open beside the window so that
+// clicks on the segment add points.
 
 #include "pre/load_editors/arbitrary_load_edit.h"
 #include "pre/load_editors/linear_load_edit.h"
@@ -18,11 +19,32 @@ class CFloatEdit;
 
 namespace kx::pre::ui {
 
+class C2DQLoad1Dlg;
+
+// One value point of a distributed load: its position on the chain (L, or X or Y put onto the
+// chain when the field is left) and its two values. The position of an end point is fixed.
+class C2DQLoadXEditDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    C2DQLoadXEditDlg(C2DQLoad1Dlg *owner, const loadcmd::LoadRow &row, bool positionEditable);
+    loadcmd::LoadRow point() const;
+    kx::CFloatEdit *edit(int controlId) const;
+
+private:
+    // A field left: the other place fields follow from it.
+    void placeFrom(int controlId);
+
+    C2DQLoad1Dlg *m_owner;
+    kx::CFloatEdit *m_position, *m_x, *m_y, *m_value2, *m_value1;
+};
+
 class C2DQLoad1Dlg : public QDialog
 {
     Q_OBJECT
 public:
-    C2DQLoad1Dlg(QWidget *parent, loadcmd::LinearLoadEdit edit);
+    C2DQLoad1Dlg(QWidget *parent, const ModelData &store, loadcmd::LinearLoadEdit edit);
+    const ModelData &store() const { return m_store; }
 
     const loadcmd::LinearLoadEdit &edit() const { return m_edit; }
     QTableWidget *table() const { return m_table; }
@@ -39,7 +61,12 @@ private:
     void refresh(int select);
     void takeCells();
     void showCaptions();
+    void addPoint();
+    void editPoint();
+    // Tells the user when the selected value point lies between the mesh's nodes.
+    void noteBetweenNodes();
 
+    const ModelData &m_store;
     loadcmd::LinearLoadEdit m_edit;
     QTableWidget *m_table;
     QRadioButton *m_local;
@@ -47,6 +74,7 @@ private:
     QRadioButton *m_linear;
     QRadioButton *m_spline;
     kx::CFloatEdit *m_inclination;
+    QPushButton *m_add;
     QPushButton *m_delete;
 };
 

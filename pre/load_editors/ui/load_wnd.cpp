@@ -188,7 +188,7 @@ void CLoadWnd::linearLoad()
     }
     const C2DQLoad load = existing ? *existing : loads::makeSegmentLoad(d, seg);
     frame()->SetPrompt(prompt::Values);
-    C2DQLoad1Dlg dlg(this, loadcmd::LinearLoadEdit(d, load));
+    C2DQLoad1Dlg dlg(this, d, loadcmd::LinearLoadEdit(d, load));
     m_linDlg = &dlg;
     connect(&dlg, &C2DQLoad1Dlg::rowSelected, this, [this](int row) { OnNotify(2032, row, 0); });
     canvas()->update();

@@ -148,6 +148,10 @@ void CCenWnd::OnLDragStart(Qt::KeyboardModifiers m, QPoint p)
     m_dragPoint = FPoint{g.refX, g.refY};
     frame()->SetPrompt(2604);
     canvas()->update();
+    // The label is dragged as a picture over the drawing, which is not repainted meanwhile.
+    const QPixmap mark =
+        labelPicture(g.divisionCount, colourRef(editor().colours[colour::Selected]), m_markCorner);
+    m_mark.Begin(canvas(), mark, m_dragAt + m_markCorner);
 }
 
 void CCenWnd::OnLDragMove(Qt::KeyboardModifiers, QPoint p)
@@ -161,10 +165,8 @@ void CCenWnd::OnLDragMove(Qt::KeyboardModifiers, QPoint p)
         m_dragPoint =
             kx::mesh::centreDragPoint(d, m_picked - 1, deviceToWorld(v, DevicePoint{p.x(), p.y()}));
         const pre::DevicePoint at = ToDevice(m_dragPoint, v);
-        if (QPoint(at.x, at.y) != m_dragAt) {
-            m_dragAt = QPoint(at.x, at.y);
-            canvas()->update();
-        }
+        m_dragAt = QPoint(at.x, at.y);
+        m_mark.Move(m_dragAt + m_markCorner);
     }
 }
 
@@ -179,6 +181,7 @@ void CCenWnd::OnLDragEnd(Qt::KeyboardModifiers m, QPoint p)
         m_band = QRect();
     } else if (m_drag == Drag::Centre) {
         OnLDragMove(m, p);
+        m_mark.End();
         // Released where it started: no change and no notice.
         if (m_dragAt != m_dragStart) {
             EditScope edit(store());
@@ -301,6 +304,7 @@ void CCenWnd::onModelReplaced()
     m_densityMessage = false;
     m_lastRelative = false;
     m_drag = Drag::None;
+    m_mark.End();
     m_picked = 0;
     m_band = QRect();
     CSubWnd::onModelReplaced();
@@ -312,6 +316,19 @@ void CCenWnd::drawLabel(QPainter &p, QPoint centre, int count, const QColor &fil
     const QRect r(centre.x() - box.width / 2, centre.y() - box.height / 2, box.width, box.height);
     p.fillRect(r, fill);
     p.drawText(r, Qt::AlignCenter, QString::number(count));
+}
+
+QPixmap CCenWnd::labelPicture(int count, const QColor &fill, QPoint &corner) const
+{
+    const kx::mesh::LabelBox box = labelBox();
+    QPixmap pm(box.width, box.height);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setFont(canvas()->font());
+    p.setPen(colourRef(editor().colours[colour::LabelText]));
+    drawLabel(p, QPoint(box.width / 2, box.height / 2), count, fill);
+    corner = QPoint(-(box.width / 2), -(box.height / 2));
+    return pm;
 }
 
 void CCenWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
@@ -328,7 +345,6 @@ void CCenWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     }
     PaintModel(p, d, ed, v, target == 0 ? paint::KeyPoints : 0u);
     p.setPen(colourRef(ed.colours[colour::LabelText]));
-    const bool dragging = m_drag == Drag::Centre && target == 0;
     for (int s = 0; s < d.segmentCount; ++s) {
         const segment &g = d.SegmentTable[s];
         if (!kx::mesh::isMeshSegment(g) || (m_selection.contains(s) && target == 0))
@@ -341,9 +357,7 @@ void CCenWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     if (target == 0) {
         for (int s : m_selection.segments()) {
             const pre::DevicePoint c = kx::mesh::labelCentre(d, s, v);
-            // The dragged label follows the cursor along its segment.
-            const QPoint at = dragging && s == m_picked - 1 ? m_dragAt : QPoint(c.x, c.y);
-            drawLabel(p, at, d.SegmentTable[s].divisionCount,
+            drawLabel(p, QPoint(c.x, c.y), d.SegmentTable[s].divisionCount,
                       colourRef(ed.colours[colour::Selected]));
         }
         if (!m_band.isNull()) {
@@ -351,6 +365,7 @@ void CCenWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
             p.setBrush(Qt::NoBrush);
             p.drawRect(m_band.normalized());
         }
+        m_mark.paint(p);
     }
 }
 

@@ -7,7 +7,10 @@
 // 3:1 density test the window fills the offending region and says so once.
 
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/geometry_editor/ui/drag_bitmap.h"
 #include "pre/mesh/division_labels.h"
+
+#include <QPixmap>
 
 #include <vector>
 
@@ -64,6 +67,9 @@ private:
     void refusedLocked();
     int pickedLabel(QPoint p) const;
     void drawLabel(QPainter &p, QPoint centre, int count, const QColor &fill) const;
+    // The label as the picture that the drag moves; `corner` gets its upper-left offset from the
+    // label's centre.
+    QPixmap labelPicture(int count, const QColor &fill, QPoint &corner) const;
     int runDialog(QDialog &dlg);
 
     kx::mesh::DivisionSelection m_selection;
@@ -71,6 +77,8 @@ private:
     int m_picked = 0;    // 1-based segment of the current gesture, 0 none
     QPoint m_dragStart;  // the dragged label's device point at the start
     QPoint m_dragAt;     // and now
+    QPoint m_markCorner; // the dragged picture's corner relative to the label's centre
+    CDragBitmap m_mark;  // the dragged label over the window's drawing
     FPoint m_dragPoint;  // the world point it stands for
     QRect m_band;        // the rubber band, empty when none
     int m_highlight = 0; // 1-based region of a failed density test, 0 none

@@ -40,6 +40,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
@@ -465,6 +466,65 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     click(w, label(w, 5));
     EXPECT_EQ(w->selection().segments(), (std::vector<int>{0}));
     EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::ui::S(2606).toStdString());
+}
+
+// Records the areas of the paint events a widget gets.
+class PaintAreas : public QObject
+{
+public:
+    explicit PaintAreas(QWidget *w) { w->installEventFilter(this); }
+    std::vector<QRect> areas;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            areas.push_back(static_cast<QPaintEvent *>(e)->region().boundingRect());
+        return false;
+    }
+};
+
+TEST_F(MeshWindows, TheDraggedLabelIsAPictureOverTheDrawingThatRepaintsOnlyWhereItWasAndIs)
+{
+    CCenWnd *w = divisions();
+    ASSERT_NE(w, nullptr);
+    const QPoint base = label(w, 0);
+    const QPoint right = label(w, 1);
+    clock += 1000;
+    // The pointer where the events say it is: the picture's work area holds it.
+    QCursor::setPos(w->canvas()->mapToGlobal(base + QPoint(14, 0)));
+    mouse(w->canvas(), QEvent::MouseButtonPress, base, Qt::NoModifier, clock);
+    mouse(w->canvas(), QEvent::MouseMove, base + QPoint(12, 0), Qt::NoModifier, clock + 300);
+    mouse(w->canvas(), QEvent::MouseMove, base + QPoint(14, 0), Qt::NoModifier, clock + 310);
+    settle();
+    // A move repaints the picture's old and new places, not the window's drawing.
+    PaintAreas painted(w->canvas());
+    const QPoint to((base.x() + right.x()) / 2, base.y());
+    mouse(w->canvas(), QEvent::MouseMove, to, Qt::NoModifier, clock + 320);
+    settle();
+    ASSERT_FALSE(painted.areas.empty());
+    const QRect whole = w->canvas()->rect();
+    for (const QRect &r : painted.areas)
+        EXPECT_LT(r.width() * r.height(), whole.width() * whole.height() / 8)
+            << "a move repainted " << r.width() << " x " << r.height() << " of " << whole.width()
+            << " x " << whole.height();
+    // The picture shows the selected label's colour under the cursor, along the segment.
+    const QColor selected = colourRef(w->editor().colours[23]);
+    const QImage shot = w->canvas()->grab().toImage();
+    const ViewTransform &v = w->view().transform();
+    const DevicePoint at = ToDevice(
+        kx::mesh::centreDragPoint(data(), 0, deviceToWorld(v, DevicePoint{to.x(), to.y()})), v);
+    const QPoint mark(at.x, at.y);
+    int hits = 0;
+    for (int dx = -12; dx <= 12; ++dx)
+        for (int dy = -6; dy <= 6; ++dy)
+            hits += shot.pixelColor(mark + QPoint(dx, dy)) == selected;
+    EXPECT_GT(hits, 0) << "no dragged label near " << mark.x() << ", " << mark.y();
+    mouse(w->canvas(), QEvent::MouseButtonRelease, to, Qt::NoModifier, clock + 400);
+    settle();
+    // The release stores the centre where the picture was.
+    const DevicePoint stored = kx::mesh::labelCentre(data(), 0, v);
+    EXPECT_EQ(QPoint(stored.x, stored.y), mark);
 }
 
 TEST_F(MeshWindows, TheDrawingCheckListsAKeyPointOnAnotherSegmentOnce)
