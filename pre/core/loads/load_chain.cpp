@@ -71,6 +71,53 @@ std::pair<double, double> PointAt(const pre::ModelData &st, const C2DQLoad &load
     return keyPoint(st, load.lastKeyPoint);
 }
 
+pre::FPoint PointAtCoordinate(const pre::ModelData &st, const C2DQLoad &load, float x, float y,
+                              int mode, double *position)
+{
+    requireSegments(st, load);
+    pre::FPoint best{0.0f, 0.0f};
+    double bestDistance = std::numeric_limits<double>::max();
+    double bestPosition = 0.0;
+    bool matched = false;
+    const double total = pre::lineGroupLength(st, load);
+    double accumulated = 0.0;
+    int reached = load.firstKeyPoint;
+    for (const pre::ObjRef &o : load.objects) {
+        if (!isSegment(st, o))
+            continue;
+        const pre::SegmentGeom g(st, o.index);
+        const double length = g.Length(0);
+        const bool forward = runsForward(g.Record(), reached);
+        const pre::FPoint foot = g.PointAtXY(x, y, mode);
+        double u = g.ParamOfPoint(foot);
+        if (!forward)
+            u = 1.0 - u;
+        const double candidate = total > 0.0 ? (length * u + accumulated) / total : 0.0;
+        if (position)
+            *position = candidate;
+        if (foot.x == x && foot.y == y)
+            return {x, y};
+        const bool match = (mode == 0 && foot.x == x) || (mode == 1 && foot.y == y);
+        if (match && !matched) {
+            matched = true;
+            bestDistance = std::numeric_limits<double>::max();
+        }
+        if (match || !matched) {
+            const double d = std::hypot(double(foot.x) - x, double(foot.y) - y);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = foot;
+                bestPosition = candidate;
+            }
+        }
+        accumulated += length;
+        reached = farEnd(g.Record(), reached);
+    }
+    if (position)
+        *position = bestPosition;
+    return best;
+}
+
 void Assign(C2DQLoad &to, const C2DQLoad &from)
 {
     if (&to == &from)

@@ -62,6 +62,33 @@ TEST_F(SquareChain, PointAtWalksTheChainInItsOwnDirection)
     }
 }
 
+TEST_F(SquareChain, PointAtCoordinatePrefersExactCoordinateMatches)
+{
+    const C2DQLoad l = chainOf({0, 1, 2}); // bottom, right, top: 30 long
+    const double fromBottom = l.firstKeyPoint == 0 ? 1.0 : -1.0;
+    double position = -1.0;
+    // x = 4: the bottom and the top reach it exactly; the top is nearer to (4, 12).
+    pre::FPoint p = PointAtCoordinate(*st, l, 4.0f, 12.0f, 0, &position);
+    EXPECT_EQ(p, (pre::FPoint{4.0f, 10.0f}));
+    EXPECT_NEAR(position, fromBottom > 0 ? 26.0 / 30.0 : 4.0 / 30.0, 1e-6);
+    // A point on the chain is returned as it is, with its position.
+    p = PointAtCoordinate(*st, l, 10.0f, 5.0f, 1, &position);
+    EXPECT_EQ(p, (pre::FPoint{10.0f, 5.0f}));
+    EXPECT_NEAR(position, 0.5, 1e-6);
+    // y = 2 with x far right: only the right side reaches y = 2 exactly.
+    p = PointAtCoordinate(*st, l, 30.0f, 2.0f, 1, &position);
+    EXPECT_EQ(p, (pre::FPoint{10.0f, 2.0f}));
+    EXPECT_NEAR(position, fromBottom > 0 ? 12.0 / 30.0 : 18.0 / 30.0, 1e-6);
+}
+
+TEST_F(SquareChain, ChainWithoutSegmentsIsAnInvalidArgument)
+{
+    C2DQLoad empty;
+    EXPECT_THROW(PointAt(*st, empty, 0.5), std::invalid_argument);
+    EXPECT_THROW(PointAtCoordinate(*st, empty, 1.0f, 1.0f, 0), std::invalid_argument);
+    EXPECT_THROW(PointAt(*st, makeKeyPointLoad(1), 0.5), std::invalid_argument);
+}
+
 TEST_F(SquareChain, AssignCopiesValuesAndSettingsButNotTheChain)
 {
     C2DQLoad to = chainOf({0});
