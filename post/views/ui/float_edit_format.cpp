@@ -19,4 +19,12 @@ bool SetFormat(kx::CFloatEdit &edit, int width, int precision, int kind)
     return true;
 }
 
+bool SetFormatAndValue(kx::CFloatEdit &edit, float value, int width, int precision, int kind)
+{
+    if (!SetFormat(edit, width, precision, kind))
+        return false;
+    edit.SetFloat(value);
+    return true;
+}
+
 } // namespace kx::post::ui

@@ -11,5 +11,7 @@ namespace kx::post::ui {
 
 // False, and nothing changes, for a kind other than 0 (f), 1 (e) or 2 (g).
 bool SetFormat(kx::CFloatEdit &edit, int width, int precision, int kind);
+// The format, then the value shown in it.
+bool SetFormatAndValue(kx::CFloatEdit &edit, float value, int width, int precision, int kind);
 
 } // namespace kx::post::ui

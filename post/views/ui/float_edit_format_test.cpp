@@ -44,6 +44,8 @@ TEST_F(FloatEditFormat, AShownValueTakesTheNewFormat)
     m_edit->SetFloat(1234.5f);
     ASSERT_TRUE(SetFormat(*m_edit, 12, 3, 1));
     EXPECT_EQ(m_edit->text(), "1.234e+03");
+    ASSERT_TRUE(SetFormatAndValue(*m_edit, -0.25f, 4, 2, 0));
+    EXPECT_EQ(m_edit->text(), "-0.25");
 }
 
 TEST_F(FloatEditFormat, AKindWithoutAConversionIsRefused)
@@ -51,6 +53,7 @@ TEST_F(FloatEditFormat, AKindWithoutAConversionIsRefused)
     ASSERT_TRUE(SetFormat(*m_edit, 8, 2, 0));
     m_edit->SetFloat(3.0f);
     EXPECT_FALSE(SetFormat(*m_edit, 4, 6, 3));
+    EXPECT_FALSE(SetFormatAndValue(*m_edit, 7.0f, 4, 6, -1));
     EXPECT_EQ(m_edit->text(), "3.00");
     EXPECT_EQ(loadFieldFormat(controlsProfile(), m_edit->formatValueName()), "%8.2f");
 }
