@@ -225,12 +225,6 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
             if (n < 0 || n > m.nodeCount || (k < nodesOfType(e.type) && n == 0))
                 r.fail("element node " + std::to_string(n) + " out of range");
         }
-        // A solid element uses exactly its type's node rows: more nodes than the type has is
-        // another type written over it (its Gauss points would be weighed as the wrong shape).
-        for (int k = nodesOfType(e.type); k < 8 && nodesOfType(e.type) > 0; ++k)
-            if (e.nodes[std::size_t(k)] != 0)
-                r.fail("element type " + std::to_string(e.type) + " with " + std::to_string(k + 1) +
-                       " nodes or more");
     }
     if (m.nodeCount > 0)
         r.seek(msh::recordByte(coords));

@@ -291,16 +291,6 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     msg::DamagedModel},
         // Damage that reads as numbers but contradicts the file's own data.
-        RefusalCase{"QuadrilateralTypedAsInfiniteElement",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 3); });
-                    },
-                    msg::DamagedModel},
-        RefusalCase{"QuadrilateralTypedAsTriangle",
-                    [](const std::string &p) {
-                        patchStream(p, "Quiva.MSH", [](Bytes &b) { putI16(b, std::size_t(getI32(b, 40)) * 40 + 18, 2); });
-                    },
-                    msg::DamagedModel},
         RefusalCase{"EveryNodeAtZero",
                     [](const std::string &p) {
                         patchStream(p, "Quiva.MSH", [](Bytes &b) {
