@@ -130,6 +130,11 @@ class Crawl:
             # A right-button menu the bus does not show held the mouse: Esc, then again.
             self.s.key("Escape")
             self.alive(f"opening {path[0]}")
+            if self.now_disabled(path):
+                # The item's state changed since the menu was read (Paste once the clipboard
+                # was found to hold no drawing): greyed, as a user sees it.
+                print("  now disabled:", what, flush=True)
+                return
             self.s.menu(self.frame, *path)
         wait_until("the menu to close", lambda: not self.popup(), timeout=10)
         if plain(path[-1]) == "印刷(P)":
@@ -197,6 +202,20 @@ class Crawl:
             self.settle(f"{self.label}/{step}: right-button {plain(name)}")
             # A command the item armed is left with Esc in the drawing.
             s.key("Escape")
+
+    def now_disabled(self, path):
+        """Opens the menu path but its last item and tells whether that item is shown greyed;
+        the menus are closed again."""
+        s = self.s
+        s.menu(self.frame, *path[:-1])
+        item = wait_until(f"menu item {path[-1]!r} shown",
+                          lambda: s.shown_item(self.frame, path[-1]))
+        disabled = not item.getState().contains(s.atspi.STATE_ENABLED)
+        for _ in path:
+            if self.popup():
+                s.key("Escape")
+        wait_until("the menu to close", lambda: not self.popup(), timeout=10)
+        return disabled
 
     def popup(self):
         """The open menu (a menu of the bar or a right-button menu), or None."""
