@@ -49,7 +49,7 @@ void walk(int recordLength)
             if (r > entry[R::DirEndTypes])
                 continue;
             for (int i = 0; i < R::TypesPerRecord; ++i) {
-                const int type = readLeInt16(out, 2 * static_cast<std::size_t>(i));
+                const int type = kx::readLeInt16(out, 2 * static_cast<std::size_t>(i));
                 if (type >= 1 && type <= 6 && stressPoints(type) < 1)
                     std::abort();
             }
