@@ -19,14 +19,6 @@ def enter_page(s, frame):
     return s.find(frame, name="用紙")
 
 
-def print_to(s, post, frame, path):
-    s.click(s.find(frame, "push button", "印刷開始(P)"))
-    dlg = post.window(name="印刷", role="dialog")
-    s.replace_text(s.find(dlg, "text", "出力ファイル名(F):"), path)
-    s.click(s.find(dlg, "push button", "印刷(P)"))
-    s.wait_for_file(path)
-
-
 def colourful(png):
     image = kxaccept.image_file(png)
     return kxaccept.distinct_colours(kxaccept.crop(image, 0.05, 0.05, 0.9, 0.5))
@@ -54,7 +46,7 @@ def scenario(s):
     print(f"the print page: {s.screenshot('print-page')}")
 
     pdf = s.path("page.pdf")
-    print_to(s, post, frame, pdf)
+    s.print_layout(post, frame, pdf)
     info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
     check(re.search(r"^Pages:\s+1$", info, re.M), f"the PDF is not one page:\n{info}")
     text = " ".join(subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True,
@@ -78,7 +70,7 @@ def scenario(s):
     wait_until("the model in Post's title", lambda: "excavation.pmxl" in frame.name)
     enter_page(s, frame)
     again = s.path("again.pdf")
-    print_to(s, post, frame, again)
+    s.print_layout(post, frame, again)
     text = " ".join(subprocess.run(["pdftotext", again, "-"], capture_output=True, text=True,
                                    check=True).stdout.split())
     check("Contour of the excavation" in text, f"the restored page reads {text!r}")

@@ -13,11 +13,6 @@ WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="
 PAGE = re.compile(r'<page width="([\d.]+)" height="([\d.]+)">')
 
 
-def at(s, canvas, fx, fy):
-    x, y, w, h = s.extents(canvas)
-    return x + int(w * fx), y + int(h * fy)
-
-
 def scenario(s):
     model = os.path.join(s.examples(), "square.pmxl")
     pre = s.start("pre", model)
@@ -27,7 +22,7 @@ def scenario(s):
     canvas = s.find(frame, name="用紙")
     tool = s.find(frame, "check box", "荷重")
     s.click(tool)
-    s.drag(at(s, canvas, 0.2, 0.2), at(s, canvas, 0.8, 0.6))
+    s.drag(kxaccept.page_point(s, canvas, 0.2, 0.2), kxaccept.page_point(s, canvas, 0.8, 0.6))
     # The picture is made: the select tool is current again.
     wait_until("the picture placed", lambda: not s.has_state(tool, s.atspi.STATE_CHECKED))
     shot = s.screenshot("load-picture")
