@@ -21,7 +21,7 @@ std::map<ResourceModule, Table> &tables()
     static std::map<ResourceModule, Table> t = [] {
         std::map<ResourceModule, Table> m;
         std::size_t n = 0;
-        const StringEntry *e = libraryStringTable(n);
+        const StringEntry *e = libstr::table(n);
         m[LibraryModule] = Table{e, n};
         return m;
     }();

@@ -2,12 +2,28 @@
 
 #include "library/strings/string_table.h"
 
+#include <cctype>
 #include <charconv>
 #include <deque>
 #include <sstream>
 #include <vector>
 
 namespace kx {
+
+namespace {
+
+bool isName(const std::string &field)
+{
+    if (field.empty() || std::isdigit(static_cast<unsigned char>(field[0])))
+        return false;
+    for (unsigned char c : field) {
+        if (!std::isalnum(c) && c != '_')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int registerStringTableText(const std::string &tableText)
 {
@@ -30,8 +46,13 @@ int registerStringTableText(const std::string &tableText)
         const auto [p, ec] = std::from_chars(line.data(), line.data() + tab, id);
         if (ec != std::errc() || p != line.data() + tab)
             continue;
+        // A name between the id and the text is for the generated ids, not for the table.
+        std::size_t start = tab + 1;
+        const auto nameEnd = line.find('\t', start);
+        if (nameEnd != std::string::npos && isName(line.substr(start, nameEnd - start)))
+            start = nameEnd + 1;
         std::string text;
-        for (std::size_t i = tab + 1; i < line.size(); ++i) {
+        for (std::size_t i = start; i < line.size(); ++i) {
             if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
                 text += '\n';
                 ++i;

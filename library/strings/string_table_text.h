@@ -1,6 +1,7 @@
 #pragma once
-// A program's string table as data: one "id<TAB>text" line per string, "#" comments, "\n" for a
-// line break. The programs compile their table files in; tests read them from the source tree.
+// A program's string table as data: one "id<TAB>Name<TAB>text" (or "id<TAB>text") line per
+// string, "#" comments, "\n" for a line break; the names are those of the generated ids. The
+// programs compile their table files in; tests read them from the source tree.
 
 #include <string>
 

@@ -1,5 +1,5 @@
-// A string table's text becomes the program's module: one "id<TAB>text" line per string, with
-// comments, blank lines and malformed lines skipped and "\n" standing for a line break.
+// A string table's text becomes the program's module: one "id<TAB>[Name<TAB>]text" line per string,
+// with comments, blank lines and malformed lines skipped and "\n" standing for a line break.
 
 #include "library/strings/string_table_text.h"
 
@@ -34,6 +34,9 @@ const TableCase kTables[] = {
     {"line without a tab", "10 ten\n11\televen\n", 1, 11, "eleven", 10},
     {"id with trailing characters", "12x\tbad\n13\tok\n", 1, 13, "ok", 12},
     {"id that is no number", "\tnone\nabc\tbad\n16\tsixteen\n", 1, 16, "sixteen", 0},
+    {"name between id and text", "17\tSeventeen\tseventeen\n", 1, 17, "seventeen", 0},
+    {"name-like text without a name", "18\tPMX\n", 1, 18, "PMX", 0},
+    {"tab in a text after no name", "19\tnot a name\there\n", 1, 19, "not a name\there", 0},
 };
 
 class StringTableText : public ::testing::TestWithParam<TableCase>
