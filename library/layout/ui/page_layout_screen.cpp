@@ -4,6 +4,7 @@
 #include "library/layout/ui/grid_dialog.h"
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
+#include "library/resources/library_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,11 +101,12 @@ void PageCanvas::mouseDoubleClickEvent(QMouseEvent *e)
 PageLayoutScreen::PageLayoutScreen(LayoutHost &host, QWidget *parent)
     : QWidget(parent), m_host(host), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setAccessibleName(QStringLiteral("印刷"));
+    setAccessibleName(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     ask = [this](const QString &text, bool question) {
         if (question)
-            return QMessageBox::question(this, QStringLiteral("印刷"), text) == QMessageBox::Yes;
-        QMessageBox::warning(this, QStringLiteral("印刷"), text);
+            return QMessageBox::question(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)),
+                                         text) == QMessageBox::Yes;
+        QMessageBox::warning(this, QString::fromUtf8(libstr::str(libstr::GridPrintOk)), text);
         return true;
     };
     askPrint = [this](QPrinter &printer, int &from, int &to) {
@@ -310,7 +312,7 @@ void PageLayoutScreen::buildTools()
 
 QToolBar *PageLayoutScreen::createBar()
 {
-    auto *bar = new QToolBar(QStringLiteral("印刷"));
+    auto *bar = new QToolBar(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     bar->setMovable(false);
     bar->addAction(action(lcmd::Print));
     bar->addAction(action(lcmd::PrinterSettings));
@@ -1087,7 +1089,7 @@ void PageLayoutScreen::onPrint()
     }
     // The cancel button between pages.
     QProgressDialog progress(QStringLiteral("印刷中..."), QStringLiteral("中止"), 0, 0, this);
-    progress.setWindowTitle(QStringLiteral("印刷"));
+    progress.setWindowTitle(QString::fromUtf8(libstr::str(libstr::GridPrintOk)));
     progress.setMinimumDuration(0);
     bool cancelled = false;
     auto previous = printCancelled;
