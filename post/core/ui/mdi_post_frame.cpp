@@ -7,6 +7,7 @@
 #include "library/ui/resource_menus.h"
 #include "library/utilities/support_site.h"
 #include "post/core/post_settings.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_color.h"
 #include "post/views/ui/post_condition.h"
 #include "post/views/ui/post_conter.h"
@@ -123,7 +124,7 @@ CMDIPostFrame::CMDIPostFrame(WndFactory factory) : m_factory(std::move(factory))
     startProgram = [](const QString &program, const QStringList &args) {
         return QProcess::startDetached(program, args);
     };
-    setWindowTitle(S(701));
+    setWindowTitle(S(poststr::AppTitle));
     setWindowIcon(QIcon(":/post/icons/app.svg"));
     resize(1200, 800);
     setAcceptDrops(true);
@@ -402,7 +403,7 @@ void CMDIPostFrame::buildMenus()
 
 void CMDIPostFrame::buildToolBar()
 {
-    m_toolBar = addToolBar(QString::fromUtf8("ツールバー"));
+    m_toolBar = addToolBar(QString::fromUtf8(poststr::str(poststr::ToolBarTitle)));
     m_toolBar->setObjectName("mainToolBar");
     for (int id : toolBarButtons()) {
         if (id == 0)
@@ -464,7 +465,7 @@ void CMDIPostFrame::writeSettings()
 std::string CMDIPostFrame::chooseModel(const std::string &folder)
 {
     return QFileDialog::getOpenFileName(this, {}, QString::fromStdString(folder),
-                                        S(1436) + ";;* (*)")
+                                        S(poststr::ModelFileFilter) + ";;* (*)")
         .toStdString();
 }
 
@@ -489,7 +490,7 @@ void showWholeColumns(QFileDialog &dlg)
 
 std::string CMDIPostFrame::choosePrintWorkFile(const std::string &suggested)
 {
-    QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(1437));
+    QFileDialog dlg(this, {}, QString::fromStdString(suggested), S(poststr::ModelFileSaveFilter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setDefaultSuffix("pmx");
     showWholeColumns(dlg);
@@ -520,7 +521,8 @@ std::optional<int> CMDIPostFrame::chooseStep(const std::vector<std::string> &nam
         steps << QString::fromStdString(n);
     bool ok = false;
     const QString chosen = QInputDialog::getItem(
-        this, S(701), QString::fromUtf8("表示するステップ"), steps, shown - 1, false, &ok);
+        this, S(poststr::AppTitle), QString::fromUtf8(poststr::str(poststr::StepToShow)), steps,
+        shown - 1, false, &ok);
     if (!ok || !steps.contains(chosen))
         return std::nullopt;
     return int(steps.indexOf(chosen)) + 1;
@@ -655,9 +657,9 @@ void CMDIPostFrame::onSubWindowActivated()
 void CMDIPostFrame::refreshTitle()
 {
     if (isLoaded() && !currentPath().empty())
-        setWindowTitle(QString::fromStdString(currentPath()) + " - " + S(701));
+        setWindowTitle(QString::fromStdString(currentPath()) + " - " + S(poststr::AppTitle));
     else
-        setWindowTitle(S(701));
+        setWindowTitle(S(poststr::AppTitle));
 }
 
 void CMDIPostFrame::dragEnterEvent(QDragEnterEvent *e)
@@ -853,8 +855,8 @@ void CMDIPostFrame::chooseFont(bool numeric)
 
 void CMDIPostFrame::showAbout()
 {
-    QMessageBox box(QMessageBox::Information, S(701),
-                    S(701) + "\n" +
+    QMessageBox box(QMessageBox::Information, S(poststr::AppTitle),
+                    S(poststr::AppTitle) + "\n" +
                         QString::asprintf(LoadStringFrom(kVersionText).c_str(), KX_VERSION) + "\n" +
                         QString::fromStdString(postTempFolder()),
                     QMessageBox::Ok, this);

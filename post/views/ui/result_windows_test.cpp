@@ -26,6 +26,7 @@
 #include "post/core/result_loader.h"
 #include "post/core/testing/hole_mesh.h"
 #include "post/core/testing/post_fixtures.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/condition_symbols.h"
 #include "solver/io/console.h"
 #include "solver/protocol/solver_protocol.h"
@@ -535,7 +536,7 @@ TEST_F(ResultWindows, ContourTagsShowTheLevelOfTheLineClickedNearOnScreenAndInCo
                       QPointF(w.canvas()->mapToGlobal(QPoint(5, 5))), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
     QApplication::sendEvent(w.canvas(), &right);
-    EXPECT_EQ(last.toStdString(), LoadStringFrom(4521));
+    EXPECT_EQ(last.toStdString(), LoadStringFrom(poststr::DeleteContourTexts));
     EXPECT_TRUE(w.tags(0).empty());
 }
 
@@ -826,7 +827,7 @@ TEST_F(SectionWindow, ScaleCommandsWantASectionFirst)
         EXPECT_TRUE(w.OnCommand(command));
         ASSERT_EQ(host.shown.size(), 1u) << command;
         EXPECT_EQ(host.shown[0].kind, "box");
-        EXPECT_EQ(host.shown[0].text, LoadStringFrom(2300));
+        EXPECT_EQ(host.shown[0].text, LoadStringFrom(poststr::NoSectionYet));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "library/controls/keypad.h"
 #include "library/strings/string_table.h"
 #include "library/ui/num_input_dlg.h"
+#include "post/resources/post_string_ids.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -44,7 +45,7 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
     : QDialog(parent), m_value(value)
 {
     setObjectName("CScaleDialog");
-    setWindowTitle(S(1452));
+    setWindowTitle(S(poststr::ScaleCaption));
     auto *grid = new QGridLayout(this);
     auto *label = new QLabel(caption);
     label->setObjectName("601");
@@ -65,7 +66,7 @@ CScaleDialog::CScaleDialog(QWidget *parent, const QString &caption, float *value
 void CScaleDialog::change()
 {
     double v = *m_value;
-    if (!numberAsker()(this, S(1452), v))
+    if (!numberAsker()(this, S(poststr::ScaleCaption), v))
         return; // the dialog stays open, the value unchanged
     *m_value = float(v);
     m_text->setText(shown(*m_value));
@@ -102,7 +103,7 @@ void CScaleDialogXY::change(bool y)
 {
     float &target = y ? m_y : m_x;
     double v = target;
-    if (!numberAsker()(this, S(1452), v))
+    if (!numberAsker()(this, S(poststr::ScaleCaption), v))
         return;
     target = float(v);
     (y ? m_yText : m_xText)->setText(shown(target));

@@ -1,6 +1,7 @@
 #include "post/views/ui/total_view.h"
 
 #include "library/strings/string_table.h"
+#include "post/resources/post_string_ids.h"
 #include "post/views/ui/post_document.h"
 #include "post/views/ui/post_wnd.h"
 #include "post/views/ui/result_painter.h"
@@ -27,7 +28,7 @@ OverviewPoint At(const QMouseEvent *e)
 CTotalView::CTotalView(PostDocument &doc, QWidget *owner) : QWidget(owner, Qt::Tool), m_doc(doc)
 {
     setObjectName("CTotalView");
-    setWindowTitle(QString::fromStdString(LoadStringFrom(714)));
+    setWindowTitle(QString::fromStdString(LoadStringFrom(poststr::OverviewTitle)));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
