@@ -17,6 +17,7 @@
 #include "pre/core/ui/undo_dlg.h"
 #include "pre/core/ui/view_range_dlg.h"
 #include "pre/core/window/accelerators.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +97,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
 {
     setObjectName("CPreMainWnd");
     clock = steadyMs;
-    m_appTitle = S(57344);
+    m_appTitle = S(prestr::AppTitle);
     setWindowIcon(QIcon(":/pre/icons/app.svg"));
     readSettings();
     setAcceptDrops(true);
@@ -129,7 +130,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
     applyAccelerators();
     UpdateTitle();
     UpdateModelStatusBar();
-    SetPrompt(57345);
+    SetPrompt(prestr::Ready);
     updateCommands();
 }
 
@@ -378,7 +379,7 @@ void CPreMainWnd::buildBars()
     setStatusBar(m_promptBar);
     // The model status bar sits above the prompt bar, as a second bottom bar.
     std::vector<int> widths;
-    std::istringstream in(LoadStringFrom(6710));
+    std::istringstream in(LoadStringFrom(prestr::ProblemDefaults));
     for (int w; in >> w;)
         widths.push_back(w);
     if (widths.size() != 6)

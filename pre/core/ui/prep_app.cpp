@@ -62,7 +62,7 @@ bool CPrepApp::InitInstance(const QStringList &args, bool showWindow)
     try {
         m_store = std::make_unique<ModelStore>(l);
     } catch (const std::bad_alloc &) {
-        QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(57344)),
+        QMessageBox::critical(nullptr, QString::fromStdString(LoadStringFrom(prestr::AppTitle)),
                               QString::fromUtf8("メモリが不足しているため起動できません。"));
         return false;
     }

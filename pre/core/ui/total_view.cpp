@@ -5,6 +5,7 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/core/window/model_view.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -47,7 +48,7 @@ CTotalView::CTotalView(CPreMainWnd *frame, ModelStore &store)
     : QWidget(frame, Qt::Tool), m_frame(frame), m_store(store)
 {
     setObjectName("CTotalView");
-    setWindowTitle(QString::fromStdString(LoadStringFrom(323)));
+    setWindowTitle(QString::fromStdString(LoadStringFrom(prestr::OverviewTitle)));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(pal);

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "platform/text/number_text.h"
 
 #include <QDialogButtonBox>
@@ -86,7 +87,7 @@ void CAbsCoor::accept()
                      : !platform::parseWholeDouble(m_yEdit->text().toStdString(), y) ? m_yEdit
                                                                                      : nullptr;
     if (bad) {
-        m_error->setText(QString::fromUtf8("数値を入力してください。"));
+        m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
         m_error->show();
         bad->setFocus();
         bad->selectAll();

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "platform/text/number_text.h"
 
 #include <QDialogButtonBox>
@@ -60,7 +61,7 @@ void CAngInput::accept()
                      : !readNumber(m_angleEdit, angle) ? m_angleEdit
                                                        : nullptr;
     if (bad) {
-        m_error->setText(QString::fromUtf8("数値を入力してください。"));
+        m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
         m_error->show();
         bad->setFocus();
         bad->selectAll();

@@ -1,5 +1,6 @@
 #include "pre/geometry_editor/ui/cad_bolt_dlg.h"
 
+#include "library/resources/library_string_ids.h"
 #include "library/strings/string_table.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/typed_numbers.h"
@@ -145,7 +146,7 @@ std::optional<draw::DivisionValues> CCADBoltDlg::values()
         !draw::readTypedNumber(m_wire->text().toStdString(), v.wireLength))
         bad = m_wire;
     if (bad) {
-        m_error->setText(QString::fromUtf8("数値を入力してください。"));
+        m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
         m_error->show();
         bad->setFocus();
         bad->selectAll();

@@ -19,6 +19,7 @@
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QCursor>
@@ -101,8 +102,8 @@ CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store
     m_controller->setAskArc([this] { return askArc(); });
     m_controller->setAskConfirm([this] {
         canvas()->repaint(); // the targets show while the question is open
-        return MessageBoxById(draw::text::ConfirmMoveOntoLine, 1, mb::YesNo | mb::IconExclamation,
-                              true) == id::Yes;
+        return MessageBoxById(draw::text::ConfirmMoveOntoLine, prestr::DrawCaption,
+                              mb::YesNo | mb::IconExclamation, true) == id::Yes;
     });
     m_controller->setAskIncrement([this](int type) -> std::optional<double> {
         CParaInput dlg(this, 0.0, type == 2 ? "角度増分(&V)" : "長さ増分(&V)");
@@ -242,7 +243,7 @@ void CDrawWnd::buildMenus()
 
 void CDrawWnd::buildPalette()
 {
-    m_palette = new QDockWidget(S(4030), frame());
+    m_palette = new QDockWidget(S(prestr::TogglePaletteText), frame());
     m_palette->setObjectName("drawPalette");
     m_palette->setAllowedAreas(Qt::AllDockWidgetAreas);
     auto *body = new QWidget;
@@ -294,7 +295,7 @@ void CDrawWnd::activated(bool active)
         // A palette toggled by hand returns to the stored setting.
         m_paletteShown = DrawWindowSettings().DrawPalette.value();
         ShowPalette();
-        frame()->SetPrompt(57345);
+        frame()->SetPrompt(prestr::Ready);
     } else if (m_palette) {
         m_palette->hide();
     }
@@ -424,8 +425,9 @@ void CDrawWnd::deleteAll()
     m_controller->selectCommand(draw::cmd::DeleteAll);
     updateCapture();
     host().beep(mb::IconExclamation);
-    if (host().messageBox(LoadStringFrom(9), LoadStringFrom(2), mb::YesNo | mb::IconQuestion) !=
-        id::Yes)
+    if (host().messageBox(LoadStringFrom(prestr::DeleteAllQuestion),
+                          LoadStringFrom(prestr::WarningCaption),
+                          mb::YesNo | mb::IconQuestion) != id::Yes)
         return;
     Selection &sel = frame()->editor().selection;
     bool kept = false;
@@ -590,7 +592,7 @@ void CDrawWnd::canvasRelease(QMouseEvent *e)
         if (r.result == draw::RangeRelease::Result::Moved ||
             r.result == draw::RangeRelease::Result::Copied) {
             SetScrollRanges();
-            frame()->SetPrompt(57345);
+            frame()->SetPrompt(prestr::Ready);
         }
         canvas()->update();
         frame()->updateCommands();
@@ -690,7 +692,7 @@ void CDrawWnd::numericInput()
 
 void CDrawWnd::divideOrWire()
 {
-    constexpr int kAppTitle = 57344;
+    constexpr int kAppTitle = prestr::AppTitle;
     auto tell = [](int id) { MessageBoxById(id, kAppTitle, mb::Ok | mb::IconExclamation, true); };
     Selection &sel = frame()->editor().selection;
     m_division = std::make_unique<draw::Division>();

@@ -19,6 +19,7 @@
 #include "pre/geometry_editor/tools/typed_arc_tool.h"
 #include "pre/geometry_editor/tools/value_display_tool.h"
 #include "pre/geometry_editor/ui/mirror_axis_dlg.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QClipboard>
 #include <QCursor>
@@ -33,8 +34,8 @@ namespace kx::pre::ui {
 
 namespace {
 
-constexpr int kAppTitleString = 57344;
-constexpr int kReady = 57345;
+constexpr int kAppTitleString = prestr::AppTitle;
+constexpr int kReady = prestr::Ready;
 constexpr int kValuesCaption = 18; // "値表示"
 
 QString clipMimeType()

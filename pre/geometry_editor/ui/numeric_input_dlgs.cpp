@@ -1,7 +1,9 @@
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
+#include "library/resources/library_string_ids.h"
 #include "platform/text/number_text.h"
 #include "pre/geometry_editor/typed_numbers.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QCursor>
 #include <QDialogButtonBox>
@@ -54,7 +56,7 @@ void CNumbersDialog::accept()
     std::vector<double> values(m_fields.size());
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         if (!draw::readTypedNumber(m_fields[i]->text().toStdString(), values[i])) {
-            m_error->setText(QString::fromUtf8("数値を入力してください。"));
+            m_error->setText(QString::fromUtf8(libstr::str(libstr::EnterNumber)));
             m_error->show();
             m_fields[i]->setFocus();
             m_fields[i]->selectAll();
@@ -66,7 +68,7 @@ void CNumbersDialog::accept()
 }
 
 CXYInput::CXYInput(QWidget *parent, double x, double y)
-    : CNumbersDialog(parent, "CXYInput", "座標入力",
+    : CNumbersDialog(parent, "CXYInput", prestr::str(prestr::NumericInputTitle),
                      {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
 {}
 

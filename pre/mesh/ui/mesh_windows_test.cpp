@@ -35,6 +35,7 @@
 #include "pre/mesh/example_geometry.h"
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/testing/model_builder.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <QAction>
 #include <QApplication>
@@ -465,7 +466,8 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     ASSERT_EQ(w->selection().segments(), (std::vector<int>{0}));
     click(w, label(w, 5));
     EXPECT_EQ(w->selection().segments(), (std::vector<int>{0}));
-    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(), kx::ui::S(2606).toStdString());
+    EXPECT_EQ(frame()->promptBar()->paneText(0).toStdString(),
+              kx::ui::S(prestr::SegmentFixed).toStdString());
 }
 
 // Records the areas of the paint events a widget gets.
@@ -577,7 +579,7 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
     EXPECT_FALSE(generateScreen()->decided());
     EXPECT_TRUE(generateScreen()->decideButton()->isEnabled());
     ASSERT_FALSE(host.shown.empty());
-    EXPECT_EQ(host.shown.back().text, kx::ui::S(3602).toStdString());
+    EXPECT_EQ(host.shown.back().text, kx::ui::S(prestr::OptimisationStopped).toStdString());
     EXPECT_EQ(testing::Snapshot(data()), generated);
 }
 
@@ -611,7 +613,7 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     host.boxAnswers = {id::Ok, id::Ok};
     frame()->runCommand(cmd::StepDivisions);
     ASSERT_TRUE(waitUntil([&] { return host.texts("box").size() == 1; }));
-    EXPECT_EQ(host.texts("box").front(), kx::ui::S(2608).toStdString());
+    EXPECT_EQ(host.texts("box").front(), kx::ui::S(prestr::DivisionChangeTooSteep).toStdString());
     EXPECT_EQ(w->highlightedRegion(), 2);
     QImage shot(w->canvas()->size(), QImage::Format_RGB32);
     w->canvas()->render(&shot);

@@ -6,6 +6,7 @@
 #include "library/strings/string_table_text.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_shell.h"
+#include "pre/resources/pre_string_ids.h"
 
 #include <deque>
 #include <fstream>
@@ -35,7 +36,7 @@ public:
     std::vector<std::string> calls;
 
     // Answers and state.
-    int prompt = 57345;
+    int prompt = prestr::Ready;
     std::deque<std::string> fileNames; // the file dialog's answers; empty: cancelled
     std::deque<bool> postStarts;       // startPost's answers; none left: it starts
     bool timerActive = false;
