@@ -33,7 +33,7 @@ struct BarButton
     const char *text;
     unsigned bit; // 0: the back button
 };
-constexpr BarButton kButtons[] = {
+const BarButton kButtons[] = {
     {5700, "ﾒｯｼｭ(&M)", CConfWnd::kMesh},        {5701, "条件(&C)", CConfWnd::kConditions},
     {5710, "作図チェック", CConfWnd::kCheck},   {5703, "シュリンク(&S)", CConfWnd::kShrink},
     {5702, prestr::str(prestr::BackButton), 0},
