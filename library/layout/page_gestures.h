@@ -60,7 +60,11 @@ public:
     // press point.
     GestureAction release(MouseButton b, int x, int y, bool copy);
     // A double click ends whatever the first click began.
-    void abandon() { m_down = false; }
+    void abandon()
+    {
+        m_down = false;
+        m_track = Track::None;
+    }
     // The answer to AskDrop, with the rectangle it came with.
     void drop(DropChoice choice, const LayoutRect &to);
 
