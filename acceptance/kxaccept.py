@@ -965,6 +965,17 @@ def table_cells(table):
             for r in range(t.nRows)]
 
 
+def pre_page_layout(s, model):
+    """pre started on the model and its page layout entered through the File menu: (program,
+    frame, the layout's canvas)."""
+    pre = s.start("pre", model)
+    frame = pre.window(role="frame")
+    name = os.path.splitext(os.path.basename(model))[0]
+    wait_until("the model in pre's title", lambda: f"{name} -" in frame.name)
+    s.menu(frame, "ファイル(&F)", "印刷(&P)...")
+    return pre, frame, s.find(frame, name="用紙")
+
+
 def page_point(s, canvas, fx, fy):
     """A point of a page layout's canvas by its fractions of the canvas."""
     x, y, w, h = s.extents(canvas)

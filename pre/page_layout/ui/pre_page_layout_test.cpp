@@ -79,9 +79,9 @@ TEST_F(PrePageLayout, PrintCommandEntersTheLayoutAndLeavingMarksItModified)
     const auto m = s->mapping();
     const QPoint from(m.toPixelsX(100), m.toPixelsY(100));
     const QPoint to(m.toPixelsX(400), m.toPixelsY(300));
-    s->pressAt(Qt::LeftButton, from, Qt::NoModifier);
-    s->moveTo(from + QPoint(10, 10), Qt::NoModifier);
-    s->moveTo(to, Qt::NoModifier);
+    s->pressAt(Qt::LeftButton, from, 0);
+    s->moveTo(from + QPoint(10, 10), 300); // held past the drag delay
+    s->moveTo(to, 310);
     s->releaseAt(Qt::LeftButton, to, Qt::NoModifier);
     auto *picture = dynamic_cast<layout::PictureObject *>(s->layout().current());
     ASSERT_NE(picture, nullptr);
