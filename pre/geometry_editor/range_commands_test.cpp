@@ -22,6 +22,7 @@
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/range_ops.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/drawing.h"
 
 namespace kx::pre::draw {
 namespace {
@@ -31,8 +32,8 @@ using pre::testing::Snapshot;
 using testing::internal::addLine;
 using testing::internal::addPoint;
 
-// A store, the editor state and the script view (world y = 400 - device y) with a controller
-// and the range commands on them; the window's ports recorded or scripted.
+// The drawing of the controller tests (the script view: world y = 400 - device y) with the
+// range commands on it; the window's ports recorded or scripted.
 class RangeCommandsTest : public ::testing::Test
 {
 protected:
@@ -40,11 +41,9 @@ protected:
 
     RangeCommandsTest()
     {
-        store.addChangeListener([this](ChangeSet) { ++notices; });
-        store.setSnapshotRequest([this] { ++snapshots; });
         // Two lines, (100, 100)-(200, 100) and (100, 200)-(200, 200), and a free key point.
-        testing::internal::twoLinesAndAPoint(store.fileAccess());
-        store.fileAccess().takePendingChanges();
+        testing::internal::twoLinesAndAPoint(model());
+        model().takePendingChanges();
         controller.selectCommand(cmd::RangeSelect);
     }
 
@@ -59,25 +58,22 @@ protected:
         };
         return p;
     }
-    ModelData &model() { return store.fileAccess(); }
-    const ModelData &data() const { return store.data(); }
-    Selection &selection() { return editor.selection; }
-    std::vector<uint8_t> state() { return Snapshot(store.data(), editor.selection); }
+    ModelData &model() { return d.model(); }
+    const ModelData &data() const { return d.data(); }
+    Selection &selection() { return d.editor.selection; }
+    std::vector<uint8_t> state() { return Snapshot(d.data(), d.editor.selection); }
     // The beeps with a message (in the status bar), as their texts.
-    std::vector<std::string> beeps() const { return host.texts("status"); }
+    std::vector<std::string> beeps() const { return d.host.texts("status"); }
 
-    ScriptedHost host;
-    HostScope hostScope{host};
-    ModelStore store;
-    EditorState editor;
-    ViewTransform view = testing::scriptView();
-    DrawController controller{store, editor, view};
+    testing::Drawing d;
+    ScriptedHost &host = d.host;
+    DrawController &controller = d.controller;
+    const int &notices = d.notices;
+    const int &snapshots = d.snapshots;
     std::optional<std::vector<std::byte>> clipboard;
     std::optional<bool> mirrorAnswer;
     std::vector<bool> presets;
-    RangeCommands range{store, editor, controller, view, ports()};
-    int notices = 0;
-    int snapshots = 0;
+    RangeCommands range{d.store, d.editor, d.controller, d.view, ports()};
 };
 
 // ---- commands that act at once
