@@ -170,30 +170,30 @@ TEST_F(RangeCommandsTest, DamagedClipboardIsRefusedWithABoxAndStartsNothing)
 
 TEST_F(RangeCommandsTest, ARefusedClickTakesTheWholeCommandBackTheRangeIncluded)
 {
-    // Room for one key point: the copy of the line makes one and is refused at the second.
-    testing::internal::fillKeyPoints(model(), kMaxKeyPoints - 1);
-    model().takePendingChanges();
     selection().segments = {0};
-    const RangeCommands::Run r = range.run(cmd::CopyRange);
-    ASSERT_EQ(r.next, RangeCommands::Next::ToolStarted);
-    ASSERT_TRUE(r.cursorTo);
-    EXPECT_EQ(*r.cursorTo, (DevicePoint{100, 300})) << "the mouse starts at the reference";
-    EXPECT_TRUE(controller.holdsMouse());
+    ASSERT_EQ(range.run(cmd::CrossingBox).next, RangeCommands::Next::ToolStarted);
+    // Locked since the command started: the box is made before the cut of the line is refused.
+    model().SegmentTable[0].divisionLock = 1;
+    model().takePendingChanges();
     const std::vector<uint8_t> before = state();
 
-    const ToolOutcome out = controller.click({150, 150});
+    controller.click({150, 250});
+    const ToolOutcome out = controller.click({170, 350});
     EXPECT_EQ(out.result, ToolOutcome::Result::Refused);
-    EXPECT_EQ(out.messageId, msg::CapacityExceeded);
+    EXPECT_EQ(out.messageId, text::SegmentLocked);
     EXPECT_EQ(state(), before);
     EXPECT_EQ(snapshots, 0);
     EXPECT_EQ(notices, 0);
-    EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(msg::CapacityExceeded)});
+    EXPECT_EQ(beeps(), std::vector<std::string>{LoadStringFrom(text::SegmentLocked)});
 }
 
 TEST_F(RangeCommandsTest, AnotherCommandEndsAWaitingToolButNumericInputDoesNot)
 {
     selection().segments = {0};
-    ASSERT_EQ(range.run(cmd::MoveRange).next, RangeCommands::Next::ToolStarted);
+    const RangeCommands::Run r = range.run(cmd::MoveRange);
+    ASSERT_EQ(r.next, RangeCommands::Next::ToolStarted);
+    EXPECT_EQ(r.cursorTo, (DevicePoint{100, 300})) << "the mouse starts at the reference";
+    EXPECT_TRUE(controller.holdsMouse());
     EXPECT_EQ(range.run(cmd::NumericInput).next, RangeCommands::Next::NotRange);
     EXPECT_NE(controller.rangeTool(), nullptr);
     EXPECT_EQ(range.run(cmd::Segment).next, RangeCommands::Next::NotRange);
