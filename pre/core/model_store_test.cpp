@@ -15,6 +15,7 @@
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/edit_ops.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/core/testing/store_snapshot.h"
 
 namespace kx::pre {
 namespace {
@@ -205,6 +206,97 @@ TEST_F(EditScopeTest, FileCommandsAreNoEdit)
     }
     EXPECT_EQ(store.doc().modified, 0);
     EXPECT_EQ(seen.notices, 1);
+}
+
+// Refused commands: whatever the command made before its refusal is gone, and the edit ends as
+// one that changed nothing (no flag, no undo step, no notice).
+struct RefusalCase
+{
+    std::string name;
+    // Runs inside the refusable edit `edit`; returns the scope to roll back.
+    std::function<void(ModelStore &, EditScope &)> command;
+};
+
+class EditScopeRefusals : public EditScopeTest, public ::testing::WithParamInterface<RefusalCase>
+{
+};
+
+TEST_P(EditScopeRefusals, PutTheModelBackAndAnnounceNothing)
+{
+    AddKeyPoint(store.fileAccess(), {9, 9});
+    store.fileAccess().takePendingChanges();
+    const std::vector<uint8_t> before = testing::Snapshot(store.data());
+    {
+        EditScope edit(store, kRefusable);
+        GetParam().command(store, edit);
+    }
+    EXPECT_EQ(testing::Snapshot(store.data()), before);
+    EXPECT_EQ(store.doc().modified, 0);
+    EXPECT_EQ(seen.snapshots, 0);
+    EXPECT_EQ(seen.notices, 0);
+    EXPECT_FALSE(store.editOpen());
+}
+
+const RefusalCase kRefusals[] = {
+    {"NothingMadeYet", [](ModelStore &, EditScope &edit) { edit.rollback(); }},
+    {"HalfACircle",
+     [](ModelStore &, EditScope &edit) {
+         ASSERT_TRUE(CreateCircleSegments(edit.data(), 0, 0, 1).ok());
+         edit.data().KeyPointTable[0].x = 5; // a direct change, noted by the command
+         edit.changed(ChangeKind::Geometry);
+         edit.rollback();
+     }},
+    {"RefusedInsideACommandRunByIt",
+     [](ModelStore &store, EditScope &edit) {
+         AddKeyPoint(edit.data(), {0, 0});
+         EditScope inner(store, kRefusable);
+         AddKeyPoint(inner.data(), {1, 0});
+         inner.rollback();
+         EXPECT_EQ(edit.data().keyPointCount, 1) << "the whole command is taken back";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Refusals, EditScopeRefusals, ::testing::ValuesIn(kRefusals),
+                         kx::testing_support::CaseName{});
+
+TEST_F(EditScopeTest, ACommandGoesOnAfterAnInnerRefusalAsOneEdit)
+{
+    {
+        EditScope outer(store, kRefusable);
+        AddKeyPoint(outer.data(), {0, 0});
+        {
+            EditScope inner(store, kRefusable);
+            AddKeyPoint(inner.data(), {1, 0});
+            inner.rollback();
+        }
+        AddKeyPoint(outer.data(), {2, 0});
+        outer.rollback();
+        EXPECT_FALSE(store.editOpen());
+    }
+    EXPECT_EQ(store.data().keyPointCount, 0) << "the second refusal goes back to the same start";
+    {
+        EditScope outer(store, kRefusable);
+        {
+            EditScope inner(store, kRefusable);
+            AddKeyPoint(inner.data(), {1, 0});
+            inner.rollback();
+        }
+        AddKeyPoint(outer.data(), {2, 0});
+    }
+    EXPECT_EQ(store.data().keyPointCount, 1);
+    EXPECT_EQ(store.data().KeyPointTable[0].x, 2.0f);
+    EXPECT_EQ(seen.snapshots, 1);
+    EXPECT_EQ(seen.notices, 1);
+}
+
+TEST_F(EditScopeTest, RollbackNeedsARefusableEdit)
+{
+    {
+        EditScope edit(store);
+        EXPECT_DEATH(edit.rollback(), "without kRefusable");
+    }
+    EditScope plain(store);
+    EXPECT_DEATH(EditScope(store, kRefusable), "inside one that cannot be taken back");
 }
 
 } // namespace

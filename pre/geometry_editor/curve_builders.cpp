@@ -22,29 +22,14 @@ constexpr double kInputBound = 1.0e7;
 
 using Join = std::function<Outcome(ModelData &, int, int)>;
 
-// A refusal with a message shows it with the beep; one without (a degenerate figure, a value
-// out of range) only beeps.
-void show(int id)
-{
-    if (id > 0)
-        beepMessageId(id);
-    else
-        host().beep(0);
-}
-
-// Finds or makes the four points and joins each neighbouring pair not yet joined. On any
-// refusal the model goes back to `before`.
+// Finds or makes the four points and joins each neighbouring pair not yet joined.
 Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
 {
-    const ModelData before = s;
-    auto fail = [&](int id) {
-        s = before;
-        return Outcome::Refused(id);
-    };
+    auto fail = [](int id) { return Outcome::Refused(id); };
     int k[4];
     for (int i = 0; i < 4; ++i) {
         if (!isStorableFloat(points[i].x) || !isStorableFloat(points[i].y)) {
-            show(kRefusedBadValue);
+            beepRefusal(kRefusedBadValue);
             return fail(kRefusedBadValue);
         }
         SnapRecord rec;
@@ -58,13 +43,13 @@ Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
         const int b = k[(i + 1) % 4];
         // A figure so small that two of its points fall on one key point is no figure.
         if (a == b) {
-            show(kRefusedDegenerate);
+            beepRefusal(kRefusedDegenerate);
             return fail(kRefusedDegenerate);
         }
         if (FindSegmentByEnds0(s, a, b) != kNone)
             continue;
         if (const Outcome o = join(s, a, b); !o.ok()) {
-            show(o.messageId);
+            beepRefusal(o.messageId);
             return fail(o.messageId);
         }
     }
@@ -76,7 +61,7 @@ Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
 Outcome CreateCircleByCentreRadius(ModelData &s, float cx, float cy, float r)
 {
     if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r) || !(r > 0.0f)) {
-        show(kRefusedBadValue);
+        beepRefusal(kRefusedBadValue);
         return Outcome::Refused(kRefusedBadValue);
     }
     FPoint points[4];
@@ -173,21 +158,15 @@ Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale
     if (!isStorableFloat(ps.x) || !isStorableFloat(ps.y) || !isStorableFloat(pe.x) ||
         !isStorableFloat(pe.y))
         return refuse();
-    const ModelData before = s;
     SnapRecord startRec, endRec;
     int refusal = 0;
     if (FindOrAddKeyPointExact(s, ps.x, ps.y, startRec, &refusal) == Take::Refused ||
-        FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused) {
-        s = before;
+        FindOrAddKeyPointExact(s, pe.x, pe.y, endRec, &refusal) == Take::Refused)
         return Outcome::Refused(refusal);
-    }
-    if (startRec.keyPoint == endRec.keyPoint) {
-        s = before;
+    if (startRec.keyPoint == endRec.keyPoint)
         return refuse();
-    }
     if (const Outcome o = CreateEllipticArc(s, e, startRec.keyPoint, endRec.keyPoint); !o.ok()) {
-        s = before;
-        show(o.messageId);
+        beepRefusal(o.messageId);
         return o;
     }
     s.noteChange(ChangeKind::Geometry);

@@ -1,8 +1,9 @@
 #pragma once
 // Full circles and ellipses as four quarter arcs, the ellipse that two clicks give in each click
-// mode, and the ellipse typed into the ellipse dialog. Every builder is all-or-nothing: a point
-// refused half-way (a locked segment through it, a full table) leaves the model as it was, so no
-// arc is ever joined to a key point that was not made.
+// mode, and the ellipse typed into the ellipse dialog. A point refused half-way (a locked segment
+// through it, a full table) refuses the whole figure: the builder stops there and the refusable
+// edit it runs in (EditScope::rollback) takes back the points already made, so no arc is ever
+// joined to a key point that was not made.
 
 #include <optional>
 

@@ -1,6 +1,7 @@
 // Invariant: a full circle or ellipse is made whole or not at all. Running out of room for a
-// point, an arc or a curve record half-way, or a point on a locked segment, leaves the store
-// byte for byte as it was; the ellipse of two clicks and of the dialog are the ones their rules
+// point, an arc or a curve record half-way, or a point on a locked segment, refuses the figure,
+// and the refusable edit the drawing command runs it in leaves the store byte for byte as it
+// was; the ellipse of two clicks and of the dialog are the ones their rules
 // name, and an arc from the dialog never joins a key point to itself.
 
 #include "pre/geometry_editor/curve_builders.h"
@@ -17,6 +18,7 @@
 #include "library/host/scripted_host.h"
 #include "library/strings/string_table_text.h"
 #include "model/geometry/cir_ell.h"
+#include "model/model_store.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/core/testing/pre_strings.h"
@@ -33,6 +35,16 @@ using pre::testing::Snapshot;
 void registerStrings()
 {
     ASSERT_GT(pre::testing::loadPreStrings(), 2);
+}
+
+// A builder as a drawing command runs it: in a refusable edit, taken back when refused.
+Outcome buildAsACommand(ModelStore &store, const std::function<Outcome(ModelData &)> &build)
+{
+    EditScope edit(store, kRefusable);
+    const Outcome o = build(edit.data());
+    if (!o.ok())
+        edit.rollback();
+    return o;
 }
 
 CEllipse ellipseOf(float cx, float cy, float ax, float ay, float ratio)
@@ -111,14 +123,16 @@ TEST_P(CurvesWithoutRoom, LeaveTheStoreAsItWas)
     const FullCase &c = GetParam();
     ScriptedHost host;
     HostScope scope(host);
-    ModelData s;
-    c.fill(s);
-    s.takePendingChanges();
-    const std::vector<uint8_t> before = Snapshot(s);
-    const Outcome o = c.build(s);
+    ModelStore store;
+    int notices = 0;
+    store.addChangeListener([&notices](ChangeSet) { ++notices; });
+    c.fill(store.fileAccess());
+    store.fileAccess().takePendingChanges();
+    const std::vector<uint8_t> before = Snapshot(store.data());
+    const Outcome o = buildAsACommand(store, c.build);
     EXPECT_EQ(o.messageId, c.message);
-    EXPECT_EQ(Snapshot(s), before);
-    EXPECT_TRUE(s.takePendingChanges().empty());
+    EXPECT_EQ(Snapshot(store.data()), before);
+    EXPECT_EQ(notices, 0);
     EXPECT_EQ(host.texts("beep").size(), 1u) << "one refusal, one beep";
 }
 
@@ -289,9 +303,11 @@ TEST_P(EllipseFromInput, MakesWhatTheValuesName)
     ScriptedHost host;
     HostScope scope(host);
     host.boxAnswers.push_back(id::Ok);
-    ModelData s;
+    ModelStore store;
+    const ModelData &s = store.data();
     const std::vector<uint8_t> before = Snapshot(s);
-    const Outcome o = createEllipseFromInput(s, c.in, 1.0f);
+    const Outcome o = buildAsACommand(
+        store, [&c](ModelData &d) { return createEllipseFromInput(d, c.in, 1.0f); });
     EXPECT_EQ(o.messageId, c.message);
     if (c.message) {
         EXPECT_EQ(Snapshot(s), before);

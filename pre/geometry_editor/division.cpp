@@ -329,11 +329,9 @@ Outcome Division::create(ModelData &s) const
         if (!o.ok())
             return o;
 
-    const ModelData before = s;
-    auto fail = [&](Outcome o) {
-        s = before;
-        return o.ok() ? Outcome::Refused(msg::CapacityExceeded) : o;
-    };
+    // A refusal beyond the counted needs (a locked piece) stops here; the caller's refusable
+    // edit takes back what was made.
+    auto fail = [](Outcome o) { return o.ok() ? Outcome::Refused(msg::CapacityExceeded) : o; };
     // Key points and wires, in the order of the points.
     std::vector<int> at(m_points.size());
     for (std::size_t i = 0; i < m_points.size(); ++i) {

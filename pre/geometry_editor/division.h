@@ -81,7 +81,8 @@ public:
     const std::vector<DivisionPoint> &points() const { return m_points; }
 
     // Makes what the last successful preview showed: key points, wires and the path split at
-    // the points. All or nothing; refused with 5 when the tables have no room.
+    // the points. Refused with 5 before anything is made when the tables have no room; a later
+    // refusal leaves what was made for the caller's refusable edit to take back.
     Outcome create(ModelData &s) const;
 
     // The points and wires of the last preview, for the window's overlay.

@@ -85,8 +85,10 @@ DrawController::~DrawController() = default;
 
 DrawEnv DrawController::env(bool gridSnapActive) const
 {
+    // A range click tool names its own phase (the crossing arc's centre).
+    const int command = m_rangeClick ? m_rangeClick->command() : m_command;
     return DrawEnv{*m_view, m_editor->pickSize, m_editor->showKeyPoints,
-                   gridSnapActive && m_settings.gridSnapEnabled, m_command};
+                   gridSnapActive && m_settings.gridSnapEnabled, command};
 }
 
 void DrawController::selectCommand(int id)
@@ -111,6 +113,7 @@ void DrawController::selectCommand(int id)
     m_command = id;
     m_shift = false;
     m_range = nullptr;
+    m_rangeClick = nullptr;
     switch (id) {
     case cmd::EndPoint:
         m_tool = std::make_unique<EndPointTool>();
@@ -186,6 +189,11 @@ int DrawController::step() const
     return m_tool ? m_tool->step() : 0;
 }
 
+bool DrawController::holdsMouse() const
+{
+    return sequenceOpen() && !(m_rangeClick && m_rangeClick->command() == cmd::ShowValues);
+}
+
 int DrawController::prompt() const
 {
     return m_tool ? m_tool->prompt() : m_command;
@@ -238,6 +246,8 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
 {
     if (m_command == cmd::None)
         return ToolOutcome::ignored();
+    if (m_rangeClick)
+        return rangeToolPoint(p);
     if (const ToolOutcome pre = checkClick(m_store->data(), p.world);
         pre.result == ToolOutcome::Result::Refused)
         return pre;
@@ -245,18 +255,36 @@ ToolOutcome DrawController::dispatch(const PointInput &p)
         return ToolOutcome::ignored();
     ToolOutcome out;
     {
-        EditScope edit(*m_store);
         // A refusal part-way (a corner on a locked segment, a full table) puts the model back as
         // it was before the click: half a box or a stray key point is worth nothing to the user.
-        ModelData before = edit.data();
+        EditScope edit(*m_store, kRefusable);
         out = m_tool->acceptPoint(edit.data(), env(p.mouse), p);
         if (out.result == ToolOutcome::Result::Refused)
-            edit.data() = std::move(before);
+            edit.rollback();
     }
     if (out.nextCommand != cmd::None) {
         m_editor->selection.clear();
         selectCommand(out.nextCommand);
     }
+    return out;
+}
+
+ToolOutcome DrawController::rangeToolPoint(const PointInput &p)
+{
+    Selection &sel = m_editor->selection;
+    const Selection selectionBefore = sel;
+    ToolOutcome out;
+    {
+        // A refusal takes the whole command back, the range included.
+        EditScope edit(*m_store, kRefusable);
+        out = m_tool->acceptPoint(edit.data(), env(false), p);
+        if (out.result == ToolOutcome::Result::Refused) {
+            edit.rollback();
+            sel = selectionBefore;
+        }
+    }
+    if (out.result == ToolOutcome::Result::Refused)
+        beepRefusal(out.messageId);
     return out;
 }
 
@@ -297,7 +325,7 @@ ToolOutcome DrawController::typedRadius(double r)
 void DrawController::move(DevicePoint device, bool shift)
 {
     m_shift = shift;
-    if (m_tool && m_tool->step() > 0)
+    if (m_tool && (m_rangeClick || m_tool->step() > 0))
         m_tool->moveTo(env(false), device, shift);
 }
 
@@ -324,7 +352,15 @@ void DrawController::reset()
     m_command = cmd::None;
     m_tool.reset();
     m_range = nullptr;
+    m_rangeClick = nullptr;
     m_shift = false;
+}
+
+void DrawController::setRangeTool(std::unique_ptr<RangeClickTool> tool)
+{
+    m_rangeClick = tool.get();
+    m_range = nullptr;
+    m_tool = std::move(tool);
 }
 
 void DrawController::rangePress(DevicePoint device)
@@ -341,20 +377,15 @@ RangeRelease DrawController::rangeRelease(DevicePoint device, bool copy)
     const RangeRelease pending = m_range->release(m_store->data(), env(true), sel, device, copy);
     if (pending.result != RangeRelease::Result::Drag)
         return pending; // only the selection changed: no edit of the model
-    EditScope edit(*m_store);
-    ModelData before = edit.data();
+    EditScope edit(*m_store, kRefusable);
     const RangeRelease out = dropSelection(edit.data(), sel, copy, pending.dx, pending.dy);
     if (out.result == RangeRelease::Result::Refused) {
-        edit.data() = std::move(before);
         // The box runs the event loop (timers, file commands): no edit may stay open under it.
-        edit.finish();
+        edit.rollback();
         // A drag that would tear an arc is told in a box as well; a full table only beeps.
         if (out.messageId == kRangeArcAttached)
             MessageBoxById(out.messageId, kAppTitleString, mb::Ok | mb::IconExclamation, true);
-        if (out.messageId > 0)
-            beepMessageId(out.messageId);
-        else
-            host().beep(0);
+        beepRefusal(out.messageId);
     }
     return out;
 }
@@ -375,6 +406,13 @@ Preview DrawController::preview() const
     if (!m_tool)
         return {};
     return m_tool->preview(m_store->data(), env(false));
+}
+
+std::vector<Readout> DrawController::readouts() const
+{
+    if (!m_rangeClick)
+        return {};
+    return m_rangeClick->readouts(m_store->data(), env(false));
 }
 
 } // namespace kx::pre::draw

@@ -20,6 +20,7 @@
 #include "pre/core/testing/store_snapshot.h"
 #include "pre/geometry_editor/testing/curve_scripts.h"
 #include "pre/geometry_editor/testing/draw_scripts.h"
+#include "pre/geometry_editor/testing/drawing.h"
 #include "pre/geometry_editor/testing/script_expectations.h"
 
 namespace kx::pre::draw {
@@ -32,29 +33,7 @@ void registerStrings()
     ASSERT_GT(pre::testing::loadPreStrings(), 2);
 }
 
-// A store, the editor state and the script view with a controller on them; counts the change
-// notices and undo snapshots the commands cause.
-class Drawing
-{
-public:
-    Drawing()
-    {
-        store.addChangeListener([this](ChangeSet) { ++notices; });
-        store.setSnapshotRequest([this] { ++snapshots; });
-    }
-
-    ModelData &model() { return store.fileAccess(); }
-    const ModelData &data() const { return store.data(); }
-
-    ScriptedHost host;
-    HostScope hostScope{host};
-    ModelStore store;
-    EditorState editor;
-    ViewTransform view = testing::scriptView();
-    DrawController controller{store, editor, view};
-    int notices = 0;
-    int snapshots = 0;
-};
+using testing::Drawing;
 
 // Plays a script into the controller.
 class ControllerTarget : public testing::ScriptTarget

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "library/host/host.h"
 #include "library/strings/string_table.h"
 #include "model/geometry/angles.h"
 #include "model/geometry/segment_geometry.h"
@@ -51,6 +52,14 @@ int segmentUnderPoint(const ModelData &s, const DrawEnv &env, FPoint &world, int
 void beepMessageId(int id)
 {
     BeepMessage(LoadStringFrom(id));
+}
+
+void beepRefusal(int id)
+{
+    if (id > 0)
+        beepMessageId(id);
+    else
+        host().beep(0);
 }
 
 float snapToGridValue(float v, float pitch)

@@ -74,6 +74,9 @@ Take FindOrAddKeyPointExact(ModelData &s, float x, float y, SnapRecord &rec,
 
 // Beeps and shows string `id` in the status bar for 3 seconds (through the host).
 void beepMessageId(int id);
+// A refusal: with a message as beepMessageId, without one (a degenerate figure, a value out of
+// range) only a beep.
+void beepRefusal(int id);
 
 // The end point of a line from (x1, y1) towards (x2, y2) held to the nearest of the eight
 // directions (horizontal, vertical, diagonal).

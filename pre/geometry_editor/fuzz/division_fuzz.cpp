@@ -1,12 +1,14 @@
 // Division and wires from outside bytes: a path of straight and curved segments, then the
 // dialog's values. Whatever they are, a preview either refuses or lays out finite points, the
-// division it makes keeps the store consistent, and a refused one changes nothing.
+// division it makes keeps the store consistent, and a refused one, taken back by its refusable
+// edit as the window's command does, changes nothing.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "model/model_store.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/store_invariants.h"
 #include "pre/geometry_editor/division.h"
@@ -36,7 +38,8 @@ struct Reader
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Reader in{data, size};
-    ModelData s;
+    ModelStore store;
+    ModelData &s = store.fileAccess();
     // Up to six legs: each a byte of kind (straight or arc) and a small step.
     const int legs = 1 + in.take<uint8_t>() % 6;
     int prev = AddKeyPoint(s, {0.0f, 0.0f}) - 1;
@@ -76,10 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 (p.wireEnd && (!std::isfinite(p.wireEnd->x) || !std::isfinite(p.wireEnd->y))))
                 __builtin_trap();
         if (in.take<uint8_t>() & 1) {
-            const ModelData before = s;
-            if (!d.create(s).ok()) {
-                if (s.keyPointCount != before.keyPointCount ||
-                    s.segmentCount != before.segmentCount)
+            const int keyPoints = s.keyPointCount;
+            const int segments = s.segmentCount;
+            bool refused = false;
+            {
+                EditScope edit(store, kRefusable);
+                refused = !d.create(edit.data()).ok();
+                if (refused)
+                    edit.rollback();
+            }
+            if (refused) {
+                if (s.keyPointCount != keyPoints || s.segmentCount != segments)
                     __builtin_trap();
             } else if (!checkStore(s, {}).ok()) {
                 __builtin_trap();

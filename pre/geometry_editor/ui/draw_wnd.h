@@ -8,6 +8,7 @@
 #include "pre/geometry_editor/division.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
+#include "pre/geometry_editor/range_commands.h"
 #include "pre/geometry_editor/ui/draw_command_table.h"
 
 #include <QImage>
@@ -19,10 +20,6 @@
 class QAction;
 class QDockWidget;
 class QMenu;
-
-namespace kx::pre::draw {
-class RangeClickTool;
-} // namespace kx::pre::draw
 
 namespace kx::pre::ui {
 
@@ -100,33 +97,25 @@ private:
     void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
-    // The range commands (draw_wnd_range.cpp): those that act at once, and the click tools of
-    // move, copy, rotation, paste, mirror copy and the crossing box, which take the mouse while
-    // they run.
+    // The range commands (draw_wnd_range.cpp) run in their headless owner; the window lends it
+    // the clipboard and the mirror axis dialog and follows its answers with capture, prompt and
+    // cursor. Their click tools are the controller's.
+    draw::RangeCommands::Ports rangePorts();
     bool runRangeCommand(int id);
-    bool rangeToolPress(QMouseEvent *e);
-    // A typed point goes where a click would (never snapped to the grid).
-    bool rangeToolTyped(double x, double y);
-    void rangeToolPoint(const draw::PointInput &in);
-    bool rangeToolMove(QMouseEvent *e);
+    // After a click or typed point of a range command's click tool.
+    void rangeToolPoint(const draw::ToolOutcome &out);
     void paintRangeReadouts(QPainter &p) const;
-    draw::Preview rangeToolPreview() const;
     void endRangeTool();
     // Paste's state follows the clipboard's change notices; it never waits on the owner.
     void watchClipboard();
     bool clipboardHasDrawing() const { return m_paste.offered(); }
     void putOnClipboard(const std::vector<std::byte> &block);
     draw::PasteAvailability m_paste;
-    void askMirrorAxis();
-    // The mirror axis direction chosen last, typed or asked; the next mirror copy starts there.
-    bool m_mirrorAxisVertical = true;
-    // The direction typed with a mirror axis point: its question is answered already.
-    std::optional<bool> m_typedMirrorVertical;
     // How the last typed target of a move or copy was given (absolute or from the reference).
     bool m_targetInputAbsolute = true;
-    std::unique_ptr<draw::RangeClickTool> m_rangeTool;
 
     std::unique_ptr<draw::DrawController> m_controller;
+    std::unique_ptr<draw::RangeCommands> m_rangeCommands;
     QDockWidget *m_palette = nullptr;     // owned by the frame
     std::vector<QAction *> m_menuActions; // the window's items and separators in the frame's menus
     QMenu *m_drawMenu = nullptr;          // the window's own popup, owned by the menu bar
