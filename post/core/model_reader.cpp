@@ -3,8 +3,10 @@
 #include "model/file/model_file_layout.h"
 #include "model/file/segment_objects.h"
 #include "model/file/storage_access.h"
+#include "platform/formats/element_rows.h"
 #include "platform/formats/solver_input_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -217,14 +219,13 @@ void readElementTable(PostModel &m, const Bytes &mshBytes, int count)
         e.nodes[1] = std::int16_t(std::abs(v[1]));
         e.material = std::int16_t(std::abs(v[8]));
         e.type = std::int16_t(std::abs(v[9]));
-        // Every later pass indexes the node tables with these: refuse what lies outside them.
-        if (e.type < Quad8 || e.type > Beam)
-            r.fail("element type " + std::to_string(e.type) + " out of range");
-        for (int k = 0; k < 8; ++k) {
-            const int n = e.nodes[std::size_t(k)];
-            if (n < 0 || n > m.nodeCount || (k < nodesOfType(e.type) && n == 0))
-                r.fail("element node " + std::to_string(n) + " out of range");
-        }
+        // Every later pass indexes the node tables with these, and weighs the Gauss points by
+        // the type's shape: refuse what lies outside them or another type written over a row.
+        if (const std::string fault = elementRowFault(e.type, e.nodes, m.nodeCount); !fault.empty())
+            r.fail(fault);
+        // A pinned beam end is a mark, not a node.
+        for (std::int16_t &n : e.nodes)
+            n = std::max<std::int16_t>(n, 0);
     }
     if (m.nodeCount > 0)
         r.seek(msh::recordByte(coords));

@@ -85,6 +85,12 @@ struct MeshExportData
     std::vector<EdgeLoad> edgeLoads;
 };
 
+// The nodes that bound one element row of `data`, in order and closing on the first node for
+// areas (beams and wires run through their nodes): how a view of the export reads its rows. Each
+// form's rows are read by the layout that form's writer gives them.
+std::vector<int> meshExportOutline(const MeshExportData &data,
+                                   const std::array<std::int16_t, 10> &row);
+
 // A result that nobody filled in is a failure: success is only what the export says it is.
 struct MeshExportResult
 {

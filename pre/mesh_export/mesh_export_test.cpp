@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 namespace kx::pre {
 namespace {
@@ -188,6 +189,63 @@ TEST_P(GoldenExport, WritesTheHandWorkedFileAndLeavesTheStore)
 
 using kx::testing_support::operator<<;
 INSTANTIATE_TEST_SUITE_P(Forms, GoldenExport, ::testing::ValuesIn(kGolden),
+                         kx::testing_support::CaseName{});
+
+// The export's rows read back as outlines, the way the mesh view draws them: by each form's own
+// layout (a beam of the generated form runs through three nodes; the quadrilateral-and-triangle
+// form tells its shapes by their shape column, not by a fourth node).
+struct OutlineCase
+{
+    const char *name;
+    MeshExportForm form;
+    std::vector<std::vector<int>> outlines;
+};
+
+const OutlineCase kOutlines[] = {
+    {"Generated",
+     MeshExportForm::Generated,
+     {{1, 2, 3, 7, 11, 10, 9, 6, 1}, {3, 4, 5, 8, 11, 7, 3}, {11, 10, 9}}},
+    {"Triangles",
+     MeshExportForm::Triangles,
+     {{1, 2, 6, 1},
+      {6, 2, 10, 6},
+      {6, 10, 9, 6},
+      {2, 3, 7, 2},
+      {2, 7, 10, 2},
+      {10, 7, 11, 10},
+      {3, 4, 7, 3},
+      {4, 8, 7, 4},
+      {5, 8, 4, 5},
+      {7, 8, 11, 7}}},
+    {"QuadTri",
+     MeshExportForm::QuadTri,
+     {{6, 1, 2, 9, 6},
+      {2, 3, 7, 9, 2},
+      {7, 12, 11, 9, 7},
+      {11, 10, 6, 9, 11},
+      {5, 8, 4, 5},
+      {7, 8, 12, 7},
+      {3, 4, 8, 7, 3}}},
+};
+
+class ExportOutline : public ::testing::TestWithParam<OutlineCase>
+{
+};
+
+TEST_P(ExportOutline, EachRowIsReadByItsFormsLayout)
+{
+    const OutlineCase &c = GetParam();
+    auto st = std::make_unique<ModelData>();
+    buildTwoElementModel(*st);
+    MeshExportData data;
+    ASSERT_TRUE(buildMeshExport(*st, c.form, data).ok);
+    std::vector<std::vector<int>> outlines;
+    for (const auto &row : data.elements)
+        outlines.push_back(meshExportOutline(data, row));
+    EXPECT_EQ(outlines, c.outlines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, ExportOutline, ::testing::ValuesIn(kOutlines),
                          kx::testing_support::CaseName{});
 
 struct FormatCase

@@ -31,6 +31,11 @@ std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
 
 std::array<std::string, 6> modelStatusTexts(const ModelData &store)
 {
+    return modelStatusTexts(store, store.elementCount, store.nodeCount);
+}
+
+std::array<std::string, 6> modelStatusTexts(const ModelData &store, int elements, int nodes)
+{
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)
         p[0] = LoadStringFrom(364);
@@ -56,9 +61,9 @@ std::array<std::string, 6> modelStatusTexts(const ModelData &store)
     p[2] = (store.stepKindBits & 1) ? LoadStringFrom(367) : std::string(" ");
     p[3] = (store.stepKindBits & 2) ? LoadStringFrom(368) : std::string(" ");
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%5d", int(store.elementCount));
+    std::snprintf(buf, sizeof buf, "%5d", elements);
     p[4] = LoadStringFrom(372) + buf;
-    std::snprintf(buf, sizeof buf, "%5d", int(store.nodeCount));
+    std::snprintf(buf, sizeof buf, "%5d", nodes);
     p[5] = LoadStringFrom(373) + buf;
     return p;
 }

@@ -31,8 +31,10 @@ constexpr int SolverFinished = 0x84C;
 constexpr int kReadOnlyTitle = 7103;
 std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle);
 
-// The six panes of the model status bar.
+// The six panes of the model status bar; the second form counts other elements and nodes than
+// the model's (a view of the mesh in another form).
 std::array<std::string, 6> modelStatusTexts(const ModelData &model);
+std::array<std::string, 6> modelStatusTexts(const ModelData &model, int elements, int nodes);
 
 // The question before a command that replaces, sends or closes the model. `save` runs the Save
 // command; Yes is answered only when the model is saved afterwards (a failed or abandoned save

@@ -4,7 +4,6 @@
 #include "library/settings/pre_processor_settings.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
-#include "model/element_outline.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_logic.h"
@@ -56,29 +55,6 @@ constexpr int kNumberColour = 27;
 QString u(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-// The nodes of an export row that bound it, in order: the outline columns of the generated form,
-// the three or four corners of the constant-strain forms.
-std::vector<int> boundaryNodes(const MeshExportData &data, const std::array<int16_t, 10> &row)
-{
-    std::vector<int> nodes;
-    if (data.valuesPerElement == 10) {
-        // Beams of the export carry three nodes in a row typed 6.
-        if (row[9] == 6) {
-            nodes = {row[0], row[1], row[2]};
-        } else {
-            for (int c : elementOutlineColumns(row[9]))
-                nodes.push_back(row[c]);
-        }
-    } else if (data.valuesPerElement == 4) {
-        nodes = {row[0], row[1], row[2], row[0]};
-    } else {
-        const bool quad = row[4] == 1;
-        nodes = quad ? std::vector<int>{row[0], row[1], row[2], row[3], row[0]}
-                     : std::vector<int>{row[0], row[1], row[2], row[0]};
-    }
-    return nodes;
 }
 
 } // namespace
@@ -179,12 +155,12 @@ void CMshWnd::output()
 void CMshWnd::showFormCounts()
 {
     // The model status bar counts the form's elements and nodes, as the export will write them.
-    ModelData shown = store().data();
-    if (m_refused.empty()) {
-        shown.elementCount = int16_t(std::min<size_t>(m_data.elements.size(), INT16_MAX));
-        shown.nodeCount = int16_t(std::min<size_t>(m_data.nodes.size(), INT16_MAX));
-    }
-    const auto texts = modelStatusTexts(shown);
+    const ModelData &model = store().data();
+    const auto texts =
+        m_refused.empty()
+            ? modelStatusTexts(model, int(std::min<size_t>(m_data.elements.size(), INT16_MAX)),
+                               int(std::min<size_t>(m_data.nodes.size(), INT16_MAX)))
+            : modelStatusTexts(model);
     for (int i = 0; i < int(texts.size()); ++i)
         frame()->modelBar()->setPaneText(i, QString::fromStdString(texts[i]));
 }
@@ -248,7 +224,7 @@ void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
         QPolygon line;
         QPointF sum;
         int corners = 0;
-        for (int n : boundaryNodes(m_data, row)) {
+        for (int n : meshExportOutline(m_data, row)) {
             if (auto q = at(n)) {
                 line << *q;
                 sum += *q;
