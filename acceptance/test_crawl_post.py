@@ -197,7 +197,7 @@ class Crawl:
         popup = self.bar_menu(title).getChildAtIndex(0)
         return [plain(i.name) for i in s.find_all(popup, kxaccept.MENU_ROLES, showing=False,
                                                   depth=0)
-                if i.name and not (s.showing(i) and s.extents(i)[2] > 0)]
+                if i.name and s.extents(i)[2] <= 0]
 
     def close_menu(self):
         # The pointer over an item first: Esc before the menu has taken the pointer leaves the

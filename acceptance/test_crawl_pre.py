@@ -32,9 +32,9 @@ BOX_GRACE = 0.3
 
 
 def not_shown(s, items):
-    """The names of the items listed but not shown."""
-    return [plain(h.name) for h in items
-            if h is not None and h.name and not (s.showing(h) and s.extents(h)[2] > 0)]
+    """The names of the items listed but not shown: a hidden item has no size. (An item that
+    stands in two menus is listed in both with the place of the first: it is shown.)"""
+    return [plain(h.name) for h in items if h is not None and h.name and s.extents(h)[2] <= 0]
 
 
 class Crawl:
