@@ -5,6 +5,7 @@
 #include "library/layout/ui/page_painter.h"
 #include "library/layout/ui/picture_settings_dlg.h"
 #include "library/strings/string_table.h"
+#include "library/ui/command_action.h"
 
 #include <QAction>
 #include <QApplication>
@@ -389,38 +390,40 @@ void PageLayoutScreen::updateCommands()
 {
     PageObject *o = m_layout.current();
     const bool any = o != nullptr;
-    for (int id : {lcmd::Copy, lcmd::Cut, lcmd::ToFront, lcmd::ToBack, lcmd::Frame, lcmd::Delete})
-        action(id)->setEnabled(any);
-    // A legend follows its pictures: it goes with the last of them, never on its own.
-    if (isLegend(o))
-        for (int id : {lcmd::Delete, lcmd::Cut, lcmd::Copy})
-            action(id)->setEnabled(false);
-    action(lcmd::Fill)->setEnabled(any && !o->hasPicture());
-    action(lcmd::Fill)->setChecked(any && (o->flags & objflag::Fill));
-    action(lcmd::Frame)->setChecked(any && (o->flags & objflag::Frame));
-    action(lcmd::Export)->setEnabled(any && (o->kind() & kindbit::Picture));
-    // Until it is frozen a picture can be aimed at another window or range.
-    action(lcmd::PictureSettings)
-        ->setEnabled(dynamic_cast<PictureObject *>(o) &&
-                     o->has(kindbit::Corners | kindbit::Edges) &&
-                     !static_cast<PictureObject *>(o)->legend);
     const bool text = dynamic_cast<TextObject *>(o) != nullptr;
-    for (int id : {lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour})
-        action(id)->setEnabled(text);
-    if (QAction *fill = action(m_host.textSource().command))
-        fill->setEnabled(text);
-    action(lcmd::PasteText)
-        ->setEnabled(text && QApplication::clipboard()->mimeData() &&
-                     QApplication::clipboard()->mimeData()->hasText());
-    bool canConfirm = false;
-    for (const auto &obj : m_layout.page())
-        canConfirm = canConfirm || obj->canFreeze();
-    action(lcmd::Confirm)->setEnabled(canConfirm);
-    for (auto &[id, a] : m_actions)
+    std::map<int, CommandState> states;
+    const auto enable = [&states](std::initializer_list<int> ids, bool on, bool check = false,
+                                  bool checked = false) {
+        for (int id : ids) {
+            states[id] = CommandState::enabledIf(on);
+            states[id].checkable = check;
+            states[id].checked = checked;
+        }
+    };
+    // A legend follows its pictures: it goes with the last of them, never on its own.
+    enable({lcmd::Copy, lcmd::Cut, lcmd::Delete}, any && !isLegend(o));
+    enable({lcmd::ToFront, lcmd::ToBack}, any);
+    enable({lcmd::Frame}, any, true, any && (o->flags & objflag::Frame));
+    enable({lcmd::Fill}, any && !o->hasPicture(), true, any && (o->flags & objflag::Fill));
+    enable({lcmd::Export}, any && (o->kind() & kindbit::Picture));
+    // Until it is frozen a picture can be aimed at another window or range.
+    enable({lcmd::PictureSettings}, dynamic_cast<PictureObject *>(o) &&
+                                        o->has(kindbit::Corners | kindbit::Edges) &&
+                                        !static_cast<PictureObject *>(o)->legend);
+    enable({lcmd::EditText, lcmd::ChooseFont, lcmd::TextColour}, text);
+    enable({m_host.textSource().command}, text); // none: no action of id 0 takes it
+    enable({lcmd::PasteText}, text && QApplication::clipboard()->mimeData() &&
+                                  QApplication::clipboard()->mimeData()->hasText());
+    enable({lcmd::Confirm}, std::any_of(m_layout.page().begin(), m_layout.page().end(),
+                                        [](const auto &obj) { return obj->canFreeze(); }));
+    for (const auto &[id, unused] : m_actions)
         if (id == lcmd::Select || id == lcmd::TrimTool || id == lcmd::TextTool ||
             id == lcmd::PasteTool || id >= lcmd::FirstPictureTool ||
             (id != 0 && id == m_host.textSource().tool))
-            a->setChecked(id == tool());
+            enable({id}, true, true, id == tool());
+    for (const auto &[id, state] : states)
+        if (QAction *a = action(id))
+            kx::ui::applyCommandState(a, state);
     if (m_pageSpin && m_pageSpin->value() != m_layout.currentPage()) {
         const QSignalBlocker block(m_pageSpin);
         m_pageSpin->setValue(m_layout.currentPage());

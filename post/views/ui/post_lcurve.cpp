@@ -247,37 +247,17 @@ bool CPostLCurve::OnCommand(int id)
     }
 }
 
-CommandUi CPostLCurve::queryCommand(int id) const
+WindowFacts CPostLCurve::commandFacts() const
 {
-    switch (id) {
-    case kWireCommand:
-        return {true, available(kMemberWire), true, m_kind == kMemberWire};
-    case kBeamCommand:
-        return {true, available(kMemberBeam), true, m_kind == kMemberBeam};
-    case kContactCommand:
-        return {true, available(kMemberContact), true, m_kind == kMemberContact};
-    case kBandCommand:
-        return {true, available(kMemberBand), true, m_kind == kMemberBand};
-    case kDecideCommand:
-        return {true, m_kind == kMemberBand && m_band.state() == LCurveBand::Picking};
-    case kCancelCommand:
-        return {true, document().isLoaded()};
-    case kInvertBeams:
-    case kClearBeams:
-    case kReverseCurves:
-        return {true, m_kind == kMemberBeam};
-    case kSideCommand:
-        return {true, true, true, m_side < 0};
-    case kOptionsCommand:
-    case kScaleCommand:
-        return {true, document().isLoaded()};
-    case kTableCommand:
-    case kCopyValues:
-    case kPrintValues:
-        return {true, m_kind != 0 && (members().has_value() || !m_band.samples().empty())};
-    default:
-        return CPostWnd::queryCommand(id);
-    }
+    WindowFacts f = CPostWnd::commandFacts();
+    f.kind = m_kind;
+    f.toggled = m_side < 0;
+    f.busy = m_kind == kMemberBand && m_band.state() == LCurveBand::Picking;
+    f.hasValues = m_kind != 0 && (members().has_value() || !m_band.samples().empty());
+    for (int kind : {kMemberWire, kMemberBeam, kMemberContact, kMemberBand})
+        if (available(kind))
+            f.available.push_back(kind);
+    return f;
 }
 
 void CPostLCurve::editOptions()

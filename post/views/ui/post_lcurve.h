@@ -33,7 +33,8 @@ public:
     }
     void ResetForNewFile() override;
     bool OnCommand(int id) override;
-    CommandUi queryCommand(int id) const override;
+    int windowNumber() const override { return WndLCurve; }
+    WindowFacts commandFacts() const override;
 
     // 0 none, kMemberWire, kMemberContact, kMemberBeam or kMemberBand; the kind becomes 0 when
     // the model has no such members or the values are strains.

@@ -480,8 +480,8 @@ TEST_F(ResultDialogs, LevelCommandsOpenTheLevelDialogAndOnlyOkChangesTheLevels)
     };
     for (const Window &c : {Window{&contour, 1700, "7"}, Window{&colour, 1302, "12"}}) {
         SCOPED_TRACE(c.command);
-        const CommandUi ui = c.w->queryCommand(c.command);
-        EXPECT_TRUE(ui.handled);
+        const CommandState ui = c.w->queryCommand(c.command);
+        EXPECT_TRUE(ui.visible);
         EXPECT_TRUE(ui.enabled);
         const std::size_t k = std::size_t(c.w->component());
         const ComponentSettings before = c.w->settings();

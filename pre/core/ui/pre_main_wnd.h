@@ -3,7 +3,7 @@
 // the main tool bar, the prompt and model status bars, the change broadcast and the frame's
 // settings. Its commands are the rows of the headless controllers' tables (file, undo, analysis,
 // zoom, windows): the frame makes their actions, menus and bars, routes the triggers and carries
-// out what the controllers ask of the window (FrameShell).
+// out what the controllers ask of the window (their shells, FrameShell).
 
 #include "library/ui/kx_mdi_frame.h"
 #include "library/utilities/mapi_mail.h"
@@ -73,10 +73,11 @@ public:
 
     // ---- commands ----
     QAction *action(int id) const;
-    // Adds a command of a step window to the frame's table (its update handler runs with the
-    // frame's); the window puts the action into its own menus.
-    QAction *addCommand(int id, std::function<void()> run,
-                        std::function<void(QAction *)> update = {});
+    // The rule of a command's item: its state, shown on the action by the library's applier.
+    using StateRule = std::function<CommandState()>;
+    // Adds a command of a step window to the frame's table (its rule runs with the frame's); the
+    // window puts the action into its own menus. Without a rule the item stays as made.
+    QAction *addCommand(int id, std::function<void()> run, StateRule state = {});
     // Runs a command as its menu item would (after the update rules, as a menu shows them).
     void runCommand(int id);
     void updateCommands();
@@ -183,21 +184,24 @@ private:
     {
         QAction *action = nullptr;
         std::function<void()> run;
-        std::function<void(QAction *)> update;
+        StateRule state;
+        QString prompt; // null: the item keeps its status tip
     };
     void buildStepWindows();
     void connectTimers();
+    void bindControllers();
     template <class Controller> void bindCommands(Controller &controller);
     void buildMenus();
     void buildBars();
     void readSettings();
     void restorePlacement();
-    void command(int id, std::function<void()> run, std::function<void(QAction *)> update = {});
+    void command(int id, std::function<void()> run, StateRule state = {},
+                 const QString &prompt = QString());
     void applyAccelerators();
     void applyZoomAction(const ZoomAction &a, QWidget *under);
     ZoomTarget zoomTargetOf(QWidget *w, QPoint local, CSubWnd **window) const;
 
-    // ---- what the command controllers ask of the window (FrameShell) ----
+    // ---- what the command controllers ask of the window (their shells) ----
     // Named apart from the frame's own functions, which stay non-virtual: signals of children
     // still call those while the frame's bases are destroyed, when the interface is gone.
     int showPrompt(int stringId) override { return SetPrompt(stringId); }

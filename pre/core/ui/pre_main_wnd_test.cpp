@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProcess>
@@ -134,6 +135,23 @@ TEST_F(PreFrame, StartsWithSixStepWindowsOverviewBothStatusBarsAndJapaneseTitles
     const QPixmap shot = frame()->grab();
     EXPECT_FALSE(shot.isNull());
     EXPECT_EQ(shot.size(), frame()->size());
+}
+
+// The menus hold what they show only: an item hidden for the active window (or a recent-file
+// slot that is empty) is no item of its menu, which a screen reader would still list.
+TEST_F(PreFrame, MenusHoldTheItemsTheyShowOnly)
+{
+    start();
+    frame()->updateCommands();
+    for (const QMenu *menu : frame()->menuBar()->findChildren<QMenu *>())
+        for (const QAction *a : menu->actions())
+            EXPECT_TRUE(a->isVisible())
+                << menu->objectName().toStdString() << ": " << a->text().toStdString();
+    auto *file = frame()->menuBar()->findChild<QMenu *>("fileMenu");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(frame()->action(cmd::FirstRecent), nullptr);
+    EXPECT_FALSE(file->actions().contains(frame()->action(cmd::FirstRecent)));
+    EXPECT_FALSE(file->actions().last()->isSeparator());
 }
 
 TEST_F(PreFrame, StartsWithAModelGivenByARelativePath)

@@ -27,9 +27,9 @@ run::AnalysisReadiness analysisReadiness(const ModelData &model)
     return m;
 }
 
-ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts)
+CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case AnalysisRule::None:
         break;
@@ -54,7 +54,7 @@ ItemState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &
     return s;
 }
 
-AnalysisCommands::AnalysisCommands(ModelStore &store, FileCommands &files, FrameShell &shell)
+AnalysisCommands::AnalysisCommands(ModelStore &store, FileCommands &files, AnalysisShell &shell)
     : openPostAfterRun(PreProcessorSettings().ExecPostAfterSolv.value()), m_store(store),
       m_files(files), m_shell(shell)
 {}

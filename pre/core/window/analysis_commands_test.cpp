@@ -72,7 +72,7 @@ TEST_P(AnalysisReady, EnabledByWhatTheModelHolds)
     ASSERT_GT(model.pointRestraintCount + model.surfaceRestraintCount, 0);
     GetParam().change(model);
     ASSERT_GT(testing::loadPreStrings(), 40);
-    ItemState expected;
+    CommandState expected;
     expected.enabled = GetParam().enabled;
     if (GetParam().why)
         expected.prompt = LoadStringFrom(GetParam().why);

@@ -34,9 +34,9 @@ bool hasModelToSave(const FileFacts &f)
     return f.hasFile || f.segments > 0;
 }
 
-ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
+CommandState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case FileRule::None:
         break;
@@ -58,7 +58,7 @@ ItemState evaluateFileRule(FileRule rule, int id, const FileFacts &f)
 }
 
 FileCommands::FileCommands(ModelStore &store, EditorState &editor, UndoCommands &undo,
-                           FrameShell &shell)
+                           FileShell &shell)
     : m_store(store), m_editor(editor), m_undo(undo), m_shell(shell),
       m_overrides(modelfile::readModelFileOverrides())
 {}

@@ -28,7 +28,7 @@ struct RuleCase
     FileRule rule;
     int id;
     FileFacts facts;
-    ItemState expected;
+    CommandState expected;
 };
 
 FileFacts model(bool hasFile, bool modified, int segments, bool mailer = true)
@@ -42,16 +42,16 @@ FileFacts model(bool hasFile, bool modified, int segments, bool mailer = true)
     return f;
 }
 
-ItemState enabled(bool on)
+CommandState enabled(bool on)
 {
-    ItemState s;
+    CommandState s;
     s.enabled = on;
     return s;
 }
 
-ItemState recentItem(bool visible, const char *text)
+CommandState recentItem(bool visible, const char *text)
 {
-    ItemState s;
+    CommandState s;
     s.visible = visible;
     s.text = text;
     return s;

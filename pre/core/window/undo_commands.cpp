@@ -10,9 +10,9 @@
 
 namespace kx::pre {
 
-ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
+CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
 {
-    ItemState s;
+    CommandState s;
     switch (rule) {
     case UndoRule::None:
         break;
@@ -27,7 +27,7 @@ ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
     return s;
 }
 
-UndoCommands::UndoCommands(ModelStore &store, EditorState &editor, FrameShell &shell)
+UndoCommands::UndoCommands(ModelStore &store, EditorState &editor, UndoShell &shell)
     : m_store(store), m_editor(editor), m_shell(shell),
       m_snapshots(PreProcessorSettings().TmpDir.value())
 {

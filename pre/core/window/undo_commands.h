@@ -13,7 +13,7 @@
 
 namespace kx::pre {
 
-class FrameShell;
+class UndoShell;
 
 enum class UndoRule : uint8_t {
     None,    // always enabled
@@ -34,7 +34,7 @@ struct UndoFacts
     bool off = false; // the settings switch undo off (or the model holds results)
 };
 
-ItemState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
+CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f);
 
 class UndoCommands
 {
@@ -43,11 +43,11 @@ public:
 
     // The snapshots live in the configured temporary folder; the mode and the interval come from
     // the settings, clamped to what the settings dialog allows.
-    UndoCommands(ModelStore &store, EditorState &editor, FrameShell &shell);
+    UndoCommands(ModelStore &store, EditorState &editor, UndoShell &shell);
 
     static std::span<const Row> commands();
     UndoFacts facts() const;
-    ItemState state(const Row &row) const { return evaluateUndoRule(row.rule, facts()); }
+    CommandState state(const Row &row) const { return evaluateUndoRule(row.rule, facts()); }
 
     UndoSnapshots &snapshots() { return m_snapshots; }
     // How the model is written when an undo first takes a snapshot of the changes it undoes.
@@ -73,7 +73,7 @@ public:
 private:
     ModelStore &m_store;
     EditorState &m_editor;
-    FrameShell &m_shell;
+    UndoShell &m_shell;
     UndoSnapshots m_snapshots;
     std::function<modelfile::SaveRequest()> m_saveRequest;
 };

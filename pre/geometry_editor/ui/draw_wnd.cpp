@@ -27,7 +27,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstring>
+#include <string_view>
+
 namespace kx::pre::ui {
+
+using draw::DrawCommand;
+using draw::drawCommands;
+using draw::findDrawCommand;
+using draw::paletteButtons;
 
 namespace {
 
@@ -126,13 +134,11 @@ void CDrawWnd::buildCommands()
             continue; // the frame's row runs it, enabled in every step window
         }
         std::function<void()> run = [this, id] { runDrawCommand(id); };
-        auto update = [this, id](QAction *a) {
-            const DrawCommand *cmd = findDrawCommand(id);
+        auto update = [this, id] {
+            CommandState st = evaluateCommand(*findDrawCommand(id), commandFacts());
             // Outside the drawing window its commands rest.
-            const CommandState st = evaluateCommand(*cmd, commandFacts());
-            a->setCheckable(st.checkable);
-            a->setChecked(st.checked);
-            a->setEnabled(st.enabled && m_active);
+            st.enabled = st.enabled && m_active;
+            return st;
         };
         QAction *a = f->addCommand(id, std::move(run), update);
         if (c.menuText) {
@@ -174,22 +180,15 @@ QAction *CDrawWnd::commandAction(int id) const
 void CDrawWnd::buildMenus()
 {
     QMenuBar *bar = frame()->menuBar();
-    auto findPopup = [bar](const QString &title) -> QMenu * {
-        for (QAction *a : bar->actions())
-            if (a->menu() && a->text() == title)
-                return a->menu();
-        return nullptr;
-    };
     QMenu *draw = nullptr;
     std::map<QMenu *, bool> separated;
     for (const DrawCommand &c : drawCommands()) {
         if (!c.popup || !c.menuText)
             continue;
-        const QString title = QString::fromUtf8(c.popup);
-        QMenu *menu = findPopup(title);
-        if (!menu && title == QString::fromUtf8("作図(&D)")) {
+        QMenu *menu = bar->findChild<QMenu *>(c.popup);
+        if (!menu && std::string_view(c.popup) == "drawMenu") {
             // The window's own popup goes before the zoom menu, as in its menu resource.
-            draw = insertWindowPopup(frame(), title, "drawMenu");
+            draw = insertWindowPopup(frame(), QString::fromUtf8("作図(&D)"), c.popup);
             m_menuActions.push_back(draw->menuAction());
             menu = draw;
         }
@@ -278,11 +277,11 @@ void CDrawWnd::activated(bool active)
     frame()->updateCommands();
 }
 
-CommandFacts CDrawWnd::commandFacts() const
+draw::CommandFacts CDrawWnd::commandFacts() const
 {
     const ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
     const Selection &sel = editor().selection;
-    CommandFacts f;
+    draw::CommandFacts f;
     f.current = m_controller->command();
     f.rangeSet = !sel.empty();
     f.selectedSegments = int(sel.segments.size());

@@ -6,10 +6,10 @@
 
 #include "pre/core/ui/sub_wnd.h"
 #include "pre/geometry_editor/division.h"
+#include "pre/geometry_editor/draw_command_table.h"
 #include "pre/geometry_editor/draw_controller.h"
 #include "pre/geometry_editor/geometry_clipboard.h"
 #include "pre/geometry_editor/range_commands.h"
-#include "pre/geometry_editor/ui/draw_command_table.h"
 
 #include <QImage>
 
@@ -39,7 +39,7 @@ public:
     QDockWidget *palette() const { return m_palette; }
     QAction *commandAction(int id) const;
     // The facts the update rules of the commands look at.
-    CommandFacts commandFacts() const;
+    draw::CommandFacts commandFacts() const;
 
     // A point typed by the user: taken as a click at that world point, never snapped to the grid.
     void typedPoint(double x, double y);

@@ -30,8 +30,8 @@ StepMenu::StepMenu(CSubWnd *window, const char *title, const char *objectName)
 QAction *StepMenu::add(int id, const QString &text, const QString &tip, std::function<void()> run,
                        std::function<bool()> enabled)
 {
-    auto update = [this, enabled = std::move(enabled)](QAction *a) {
-        a->setEnabled(m_active && (!enabled || enabled()));
+    auto update = [this, enabled = std::move(enabled)] {
+        return CommandState::enabledIf(m_active && (!enabled || enabled()));
     };
     QAction *a = m_window->frame()->addCommand(id, std::move(run), update);
     a->setText(text);

@@ -111,13 +111,15 @@ void CFukWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
     const auto when = [this](std::function<bool()> rule) {
-        return [this, rule](QAction *a) { a->setEnabled(m_active && rule()); };
+        return [this, rule] { return CommandState::enabledIf(m_active && rule()); };
     };
     const auto checked = [this](Mode m) {
-        return [this, m](QAction *a) {
-            a->setEnabled(m_active);
-            a->setCheckable(true);
-            a->setChecked(m_mode == m);
+        return [this, m] {
+            CommandState s;
+            s.enabled = m_active;
+            s.checkable = true;
+            s.checked = m_mode == m;
+            return s;
         };
     };
     const auto hasRegion = [this] { return !selectedRegions().empty(); };
@@ -188,7 +190,7 @@ void CFukWnd::buildMenus()
 void CFukWnd::addFrameCommands()
 {
     CPreMainWnd *f = frame();
-    const auto always = [](QAction *a) { a->setEnabled(true); };
+    const auto always = [] { return CommandState{}; };
     f->addCommand(
         PhysicalModel,
         [this] {
@@ -208,14 +210,11 @@ void CFukWnd::addFrameCommands()
         MaterialValues, [this] { materialValues(); }, always);
     f->addCommand(
         WireSets, [this] { memberSets(true); },
-        [this](QAction *a) { a->setEnabled(store().data().wireSetCount > 0); });
+        [this] { return CommandState::enabledIf(store().data().wireSetCount > 0); });
     f->addCommand(
         BeamSets, [this] { memberSets(false); },
-        [this](QAction *a) { a->setEnabled(store().data().beamSetCount > 0); });
-    QMenu *analysis = nullptr;
-    for (QAction *a : f->menuBar()->actions())
-        if (a->menu() && a->text() == QString::fromUtf8("解析(&A)"))
-            analysis = a->menu();
+        [this] { return CommandState::enabledIf(store().data().beamSetCount > 0); });
+    auto *analysis = f->menuBar()->findChild<QMenu *>(kAnalysisMenu);
     if (!analysis)
         return;
     QAction *first = analysis->actions().isEmpty() ? nullptr : analysis->actions().first();

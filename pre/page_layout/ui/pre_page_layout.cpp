@@ -4,6 +4,7 @@
 #include "library/settings/pre_processor_settings.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"
+#include "pre/core/ui/window_popup.h"
 #include "pre/core/window/model_view.h"
 
 #include <QAction>
@@ -121,21 +122,17 @@ void installPageLayout(CPreMainWnd &frame)
 {
     QAction *print = frame.addCommand(
         kPrintCommand, [&frame] { enterPageLayout(frame); },
-        [&frame](QAction *a) { a->setEnabled(frame.pushedCount() == 0); });
+        [&frame] { return CommandState::enabledIf(frame.pushedCount() == 0); });
     print->setText(QString::fromUtf8("印刷(&P)..."));
     print->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
     // In the File menu, in a group of its own after the save commands (before the mail group).
-    for (QAction *top : frame.menuBar()->actions()) {
-        QMenu *file = top->menu();
-        if (!file || !top->text().startsWith(QString::fromUtf8("ファイル")))
-            continue;
+    if (auto *file = frame.menuBar()->findChild<QMenu *>(kFileMenu)) {
         QAction *mail = frame.action(cmd::Mail);
         const QList<QAction *> items = file->actions();
         const int at = mail ? int(items.indexOf(mail)) : -1;
         QAction *before = at > 0 ? items[at - 1] : nullptr; // the separator above the mail
         file->insertAction(before, print);
         file->insertSeparator(print);
-        break;
     }
     frame.updateCommands();
 }

@@ -4,6 +4,7 @@
 
 #include "library/strings/string_table.h"
 #include "library/strings/string_table_text.h"
+#include "library/utilities/testing/print_command_state.h"
 #include "pre/core/testing/pre_strings.h"
 #include "pre/core/window/frame_shell.h"
 
@@ -17,15 +18,6 @@
 #include <vector>
 
 namespace kx::pre {
-
-// Failure messages show an item's state in words.
-inline void PrintTo(const ItemState &s, std::ostream *os)
-{
-    *os << (s.enabled ? "enabled" : "disabled") << (s.checkable ? ", checkable" : "")
-        << (s.checked ? ", checked" : "") << (s.visible ? "" : ", hidden");
-    if (!s.text.empty())
-        *os << ", \"" << s.text << '"';
-}
 
 namespace testing {
 

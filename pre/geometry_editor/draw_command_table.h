@@ -4,12 +4,14 @@
 // facts about the window and the model, so the table is tested without a window. Commands whose
 // handlers belong to tools still to come are listed (menu, prompt, palette) but never enabled.
 
+#include "library/utilities/command_state.h"
+
 #include <cstdint>
 #include <span>
 
 #include "pre/geometry_editor/draw_commands.h"
 
-namespace kx::pre::ui {
+namespace kx::pre::draw {
 
 // How a command's menu item and palette button follow the state.
 enum class UpdateRule : uint8_t {
@@ -32,7 +34,7 @@ enum class UpdateRule : uint8_t {
 struct DrawCommand
 {
     int id;
-    const char *popup;    // menu popup the item sits in; nullptr: no menu item
+    const char *popup;    // object name of the popup the item sits in; nullptr: no menu item
     const char *menuText; // nullptr: no menu item (a key or the right-button menu only)
     const char *shortcut; // nullptr: none
     bool palette;         // has a palette button
@@ -54,13 +56,6 @@ struct CommandFacts
     bool gridOn = false;
 };
 
-struct CommandState
-{
-    bool enabled = true;
-    bool checkable = false;
-    bool checked = false;
-};
-
 // The whole table in menu order.
 std::span<const DrawCommand> drawCommands();
 // The entry of `id`, nullptr when it is not a drawing command.
@@ -70,4 +65,4 @@ std::span<const int> paletteButtons();
 
 CommandState evaluateCommand(const DrawCommand &c, const CommandFacts &f);
 
-} // namespace kx::pre::ui
+} // namespace kx::pre::draw

@@ -2,7 +2,7 @@
 // prompt and palette button; the enabling and checking rules answer from the window's facts;
 // commands whose tools are still to come stay disabled whatever the facts say.
 #include "pre/core/testing/pre_strings.h"
-#include "pre/geometry_editor/ui/draw_command_table.h"
+#include "pre/geometry_editor/draw_command_table.h"
 
 #include "library/strings/string_table.h"
 #include "library/strings/string_table_text.h"
@@ -14,11 +14,10 @@
 #include <set>
 #include <sstream>
 
-namespace kx::pre::ui {
+namespace kx::pre::draw {
 namespace {
 
 using kx::testing_support::operator<<;
-namespace cmd = draw::cmd;
 
 void registerStrings()
 {
@@ -45,6 +44,25 @@ TEST(DrawCommandTable, EveryCommandOnceWithItsPrompt)
     EXPECT_EQ(LoadStringFrom(cmd::CancelLastAction), "前動作解消");
     EXPECT_EQ(std::string(findDrawCommand(cmd::Box)->menuText), "ＢＯＸ(&B)");
     EXPECT_EQ(findDrawCommand(9999), nullptr);
+}
+
+// The popups the items go to are found by object name: each is the window's own or one the
+// frame's menu text names, so that a renamed menu cannot lose the window's items.
+TEST(DrawCommandTable, ItemsGoToPopupsTheFrameNames)
+{
+    std::set<std::string> names = {"drawMenu"};
+    std::ifstream in(KX_SOURCE_DIR "/pre/resources/pre_menus.txt");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("popup\t"))
+            names.insert(line.substr(line.rfind('\t') + 1));
+    ASSERT_GT(names.size(), 5u);
+    std::set<std::string> used;
+    for (const DrawCommand &c : drawCommands())
+        if (c.popup) {
+            EXPECT_TRUE(names.count(c.popup)) << c.id << " goes to " << c.popup;
+            used.insert(c.popup);
+        }
+    EXPECT_EQ(used, (std::set<std::string>{"drawMenu", "editMenu", "settingsMenu", "windowMenu"}));
 }
 
 TEST(DrawCommandTable, PaletteHasItsButtonsInOrder)
@@ -99,7 +117,10 @@ struct RuleCase
     const char *name;
     UpdateRule rule;
     CommandFacts facts;
-    CommandState expected;
+    struct
+    {
+        bool enabled, checkable, checked;
+    } expected;
 };
 
 CommandFacts facts(int current, bool range, int segs, int kps, int nKeyPoints, int nSegments,
@@ -221,4 +242,4 @@ TEST(CommandRules, PaletteAndGridTogglesCheckTheirState)
 }
 
 } // namespace
-} // namespace kx::pre::ui
+} // namespace kx::pre::draw
