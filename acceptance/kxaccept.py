@@ -540,6 +540,16 @@ class Session:
         run_offscreen("Runvik", model)
         return model
 
+    def pre_on_geometry(self):
+        """pre opened on the excavation's ground (two regions, no mesh) written into the work
+        folder: (the program, its frame, the model's path)."""
+        model = self.path("excavation_geometry.pmxl")
+        run_tool("excavation_geometry", model)
+        pre = self.start("pre", model)
+        frame = pre.window(role="frame")
+        wait_until("the model in pre's title", lambda: "excavation_geometry -" in frame.name)
+        return pre, frame, model
+
     def other_application(self, program_name, timeout=None):
         """The accessible application of a program that another one started (its process id
         is not ours to know): found by its program name on this session's bus."""

@@ -27,10 +27,6 @@ struct GridLines
 // spacing, `offsetY` shifts the horizontal lines (world units).
 GridLines computeGridLines(const ViewTransform &v, float aspectX = 1.0f, float offsetY = 0.0f);
 
-// A double as a device coordinate: truncated toward zero, NaN as 0, clamped to +-1e7 so that
-// painting stays in integer range at any zoom.
-int32_t clampDevice(double d);
-
 // A printf-style fixed format with one "%W.Pf" (as "%6.2f°") filled with `value`, whatever the
 // process's numeric locale.
 std::string formatFixed(const std::string &format, double value);

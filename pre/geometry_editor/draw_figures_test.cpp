@@ -111,13 +111,29 @@ TEST(GridPaper, FarZoomsAndFarOriginsStayBoundedAndQuick)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
-TEST(ClampDevice, OutOfRangeValuesNeverReachTheIntegerConversion)
+// The figures place world points where the view's one mapping puts them, at every zoom: the
+// axes, a vertical guide line and a value label 20 pixels left of its reference point, however
+// far the mapping saturates.
+TEST(FigureMapping, TheAxesGuidesAndLabelsFollowTheViewsMapping)
 {
-    EXPECT_EQ(clampDevice(std::nan("")), 0);
-    EXPECT_EQ(clampDevice(1e300), 10000000);
-    EXPECT_EQ(clampDevice(-std::numeric_limits<double>::infinity()), -10000000);
-    EXPECT_EQ(clampDevice(-3.7), -3); // toward zero, as the mapping truncates
-    EXPECT_EQ(clampDevice(3.7), 3);
+    ModelData d;
+    const int a = AddKeyPoint(d, FPoint{0, 0}) - 1, b = AddKeyPoint(d, FPoint{3, 4}) - 1;
+    ASSERT_TRUE(addStraightSegment(d, a, b).ok());
+    d.SegmentTable[0].refX = 1.25f;
+    d.SegmentTable[0].refY = 2.5f;
+    for (const ViewTransform &v :
+         {view(1.0f), view(3.6f, -7, 13), view(0.37f, 2000000000, 50), view(1e30f), view(-1e30f)}) {
+        SCOPED_TRACE(v.scale);
+        const GridLines g = computeGridLines(v);
+        EXPECT_EQ(g.axisX, worldToDevice(v, FPoint{0, 0}).x);
+        EXPECT_EQ(g.axisY, worldToDevice(v, FPoint{0, 0}).y);
+        const DeviceLine l = guideLineAcross(v, FPoint{1.25f, 0}, FPoint{1.25f, 5});
+        EXPECT_EQ(l.x1, WorldToDeviceX(v, 1.25f));
+        const SegmentLabel label = segmentValueLabel(d, 0, v, "%6.2f");
+        const DevicePoint ref = worldToDevice(v, FPoint{1.25f, 2.5f});
+        EXPECT_EQ(label.x, view::toPixel(double(ref.x) - 20));
+        EXPECT_EQ(label.y, ref.y);
+    }
 }
 
 // A store with a segment of length 12.345 and circular arcs.
@@ -209,12 +225,13 @@ TEST(GuideLine, SpansTheClientArea)
     EXPECT_EQ(flat.y2, 200);
 }
 
-TEST(GuideLine, FarPointsGiveClampedEnds)
+TEST(GuideLine, FarPointsGiveSaturatedEnds)
 {
     const ViewTransform v = view(1e30f);
     const DeviceLine l = guideLineAcross(v, FPoint{0, 0}, FPoint{1e30f, 3e29f});
-    EXPECT_LE(std::abs(l.y1), 10000000);
-    EXPECT_LE(std::abs(l.y2), 10000000);
+    EXPECT_EQ(l.x1, 0);
+    EXPECT_EQ(l.x2, v.width);
+    EXPECT_EQ(l.y1, WorldToDeviceY(v, 0.3f * view::visibleBox(v, kPixelRule).xMin));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The marks and arrows in device pixels: stations 30 pixels apart from end to end, only those
 // in the window at any zoom, arrows of the largest value 18 pixels plus the head pointing the way
 // the load acts, pin triangles at the pinned ends, labels in the same digits in every locale.
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/loads/condition_drawing.h"
 
 #include "model/loads/load_ops.h"
 #include "platform/testing/case_names.h"

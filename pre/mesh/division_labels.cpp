@@ -11,7 +11,7 @@ namespace kx::mesh {
 pre::DevicePoint labelCentre(const pre::ModelData &model, int segment, const pre::ViewTransform &v)
 {
     const pre::segment &g = model.SegmentTable[segment];
-    return pre::ToDevice(pre::FPoint{g.refX, g.refY}, v);
+    return pre::worldToDevice(v, pre::FPoint{g.refX, g.refY});
 }
 
 int findSegmentLabelAt(const pre::ModelData &model, const pre::ViewTransform &v, LabelBox box,

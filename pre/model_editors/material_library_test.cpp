@@ -459,6 +459,25 @@ TEST(MaterialEditor, ItsCopiedTablePastesBackTheSameValues)
     }
 }
 
+// Assigning the first material to a region must change its look: no region without a material
+// (number 0, a number past the list, an empty list) shares a brush with any material.
+TEST(MaterialTable, ARegionWithoutMaterialLooksLikeNoMaterial)
+{
+    std::vector<MaterialName> names;
+    const auto same = [](MaterialBrush a, MaterialBrush b) {
+        return a.colorRef == b.colorRef && a.pattern == b.pattern;
+    };
+    EXPECT_TRUE(same(brushOfMaterial(names, -1), kNoMaterialBrush)) << "empty list";
+    ASSERT_TRUE(addMaterialName(names, "clay"));
+    ASSERT_TRUE(addMaterialName(names, "sand"));
+    for (int index : {-1, 2, 500})
+        EXPECT_TRUE(same(brushOfMaterial(names, index), kNoMaterialBrush)) << index;
+    EXPECT_TRUE(same(brushOfMaterial(names, 0), materialBrush(0)));
+    for (int n = 0; n < kMaterialBrushCount; ++n)
+        EXPECT_FALSE(same(materialBrush(n), kNoMaterialBrush)) << n;
+    EXPECT_NE(kNoMaterialBrush.colorRef, 0xFFFFFFu) << "the window's background";
+}
+
 TEST(MaterialTable, BrushesRowsAndTheFullList)
 {
     EXPECT_EQ(materialBrush(0).colorRef, 0xFF0000u);

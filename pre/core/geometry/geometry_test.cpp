@@ -8,6 +8,7 @@
 #include "model/geometry/geometry_object.h"
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/geometry_ops/arc_construction.h"
+#include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/testing/store_snapshot.h"
 
 namespace kx::pre {
@@ -63,20 +64,37 @@ TEST(ViewTransform, DeviceMappingRoundsHalfUpAndTruncatesTowardZero)
         int32_t device;
     } cases[] = {{0.4999f, 0}, {-0.4999f, 0}, {-0.7f, 0}, {0.5f, 1}, {-1.7f, -1}, {2.0f, 2}};
     for (const Case &c : cases) {
-        EXPECT_EQ(ToDevice({c.x, 0}, v).x, c.device) << c.x;
+        EXPECT_EQ(worldToDevice(v, {c.x, 0}).x, c.device) << c.x;
         EXPECT_EQ(WorldToDeviceX(v, c.x), c.device) << c.x;
     }
 }
 
-TEST(ViewTransform, FarPointsClampToTenThousand)
+// Zoomed in on one end of a long segment, the other end lies far outside the window: its device
+// point must stay on the segment's line, or the segment is drawn at a wrong angle.
+TEST(ViewTransform, FarEndsKeepTheDirectionOfTheirSegment)
 {
     ViewTransform v;
     v.height = 400;
-    EXPECT_EQ(ToDevice({1e9f, -1e9f}, v), (DevicePoint{10000, 10000}));
-    EXPECT_EQ(ToDevice({-1e9f, 1e9f}, v), (DevicePoint{-10000, -10000}));
-    // The window mapping itself does not clamp, but saturates instead of overflowing.
-    EXPECT_GT(WorldToDeviceX(v, 1e9f), 10000);
+    v.width = 600;
+    v.scale = 200.0f;
+    const FPoint a{0, 0}, b{1000, -500};
+    const DevicePoint da = worldToDevice(v, a), db = worldToDevice(v, b);
+    EXPECT_GT(db.x - da.x, 100000); // far beyond the window
+    EXPECT_NEAR(double(db.y - da.y) / double(db.x - da.x), 0.5, 1e-6);
+    // The device polygon and rectangle of the family take the same points.
+    ModelData d;
+    AddKeyPoint(d, a);
+    AddKeyPoint(d, b);
+    ASSERT_TRUE(addStraightSegment(d, 0, 1).ok());
+    const auto poly = GetDevicePolygon(d, ObjRef{kObjSegment, 0}, v);
+    ASSERT_EQ(poly.size(), 2u);
+    EXPECT_EQ(poly[0], da);
+    EXPECT_EQ(poly[1], db);
+    // Beyond the integer range the points saturate, and a key point's pick square with them.
     EXPECT_EQ(WorldToDeviceX(v, 3e38f), 2147483647);
+    const int far = AddKeyPoint(d, FPoint{3e38f, -3e38f}) - 1;
+    EXPECT_EQ(GetDeviceRect(d, ObjRef{kObjKeyPoint, far}, v, 5),
+              (DeviceRect{2147483642, 2147483642, 2147483647, 2147483647}));
 }
 
 TEST(ViewTransform, DeviceToWorldInvertsTheMapping)
@@ -183,7 +201,7 @@ TEST_F(StraightSegment, ZeroLengthHasNoDirectionShiftOrDivision)
     ViewTransform v;
     v.height = 100;
     const auto [a, b] = g.offsetLine(v, 3.0f);
-    EXPECT_EQ(a, ToDevice({5, 5}, v));
+    EXPECT_EQ(a, worldToDevice(v, {5, 5}));
     EXPECT_EQ(b, a);
     EXPECT_EQ(g.ParamOfPoint({9, 9}), 0.0);
     EXPECT_EQ(g.Project({9, 9}), (FPoint{5, 5}));
@@ -195,8 +213,8 @@ TEST_F(StraightSegment, OffsetLiesRightOfTheDirectionOnScreen)
     v.height = 100;
     const auto [a, b] = SegmentGeom(s, 0).offsetLine(v, 3.0f);
     // Heading east, the right-hand side on screen is down (larger device y).
-    EXPECT_EQ(a.y, ToDevice({0, 0}, v).y + 3);
-    EXPECT_EQ(b.y, ToDevice({10, 0}, v).y + 3);
+    EXPECT_EQ(a.y, worldToDevice(v, {0, 0}).y + 3);
+    EXPECT_EQ(b.y, worldToDevice(v, {10, 0}).y + 3);
 }
 
 TEST_F(StraightSegment, HitTestIsStrictAtTheTolerance)

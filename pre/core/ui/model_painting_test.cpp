@@ -38,7 +38,7 @@ TEST(PaintModel, ElementsAreOutlinedByTheirTypeNotByTheirFilledColumns)
     }
     // Ink within a pixel of a world point.
     auto inkNear = [&](FPoint f) {
-        const DevicePoint d = ToDevice(f, v);
+        const DevicePoint d = worldToDevice(v, f);
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
                 if ((image.pixel(d.x + dx, d.y + dy) & 0xFFFFFF) != 0xFFFFFF)

@@ -420,8 +420,7 @@ void CPreMainWnd::keepLinkedViewsInPlace()
 {
     // The palette shown only with the drawing window changes the workspace's insets; resizing
     // the frame does not.
-    const QPoint topLeft = mdiArea()->mapTo(this, QPoint(0, 0));
-    const QPoint inset(topLeft.x(), height() - topLeft.y() - mdiArea()->height());
+    const QPoint inset = workspaceInset();
     const QPoint moved = inset - m_workspaceInset;
     CSubWnd *active = activeModelWindow();
     const bool switched = m_insetWindow && active != m_insetWindow;

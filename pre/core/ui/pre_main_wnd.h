@@ -16,6 +16,7 @@
 #include "pre/core/window/undo_commands.h"
 #include "pre/core/window/window_commands.h"
 #include "pre/core/window/zoom_commands.h"
+#include "pre/mesh_export/mesh_export.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -132,9 +133,13 @@ public:
     std::function<std::string(bool forSave)> chooseFile;
     // Files dropped on the frame, in order.
     void dropFiles(const std::vector<std::string> &paths) { m_files.dropFiles(paths); }
-    // The drawing import (the drawing window sets it): the path of a drawing dropped on the
-    // frame, or empty for the menu's command, which asks for the file.
+    // The drawing import (the program sets it, installDxfImport): the path of a drawing dropped
+    // on the frame, or empty for the menu's command, which asks for the file.
     std::function<void(const std::string &path)> drawingImport;
+    // The mesh export's file dialog (the program sets it): the chosen path, empty when cancelled;
+    // `formats` takes the numbering the dialog's format button chose.
+    std::function<std::string(QWidget *parent, MeshExportForm form, MeshExportFormats &formats)>
+        chooseMeshExport;
 
     // The mail sender, bound when the frame is made (tests replace it).
     CMapiMail &mail() { return m_files.mailer(); }
@@ -173,7 +178,7 @@ signals:
     void modelChangeBroadcast(int kind);
 
 protected:
-    void onScreensChanged() override { applyAccelerators(); }
+    void onScreensChanged() override;
     void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
@@ -291,6 +296,15 @@ private:
     // The workspace's distance from the frame's left and bottom edges, and the window active then.
     QPoint m_workspaceInset;
     CSubWnd *m_insetWindow = nullptr;
+    // The step windows' views when the first screen covered them (pre_main_wnd_screens.cpp).
+    struct UnderScreens
+    {
+        bool saved = false;
+        std::string model;
+        std::array<std::pair<int32_t, int32_t>, kStepWindowCount> origins{};
+    } m_underScreens;
+    QPoint workspaceInset() const;
+    void restoreViewsUnderScreens(const UnderScreens &left);
     int m_accelTable = 0;
     std::vector<QShortcut *> m_shortcuts; // the table's keys that no menu command carries
     bool m_closing = false;

@@ -30,7 +30,7 @@ QPolygon devicePolygon(const ModelData &store, const ObjRef &obj, const ViewTran
     QPolygon poly;
     poly.reserve(int(pts.size()));
     for (const FPoint &f : pts) {
-        const DevicePoint d = ToDevice(f, v);
+        const DevicePoint d = worldToDevice(v, f);
         poly << QPoint(d.x, d.y);
     }
     return poly;
@@ -38,7 +38,7 @@ QPolygon devicePolygon(const ModelData &store, const ObjRef &obj, const ViewTran
 
 void keyPointMark(QPainter &p, const ModelData &store, int k, const ViewTransform &v, int h)
 {
-    const DevicePoint d = ToDevice(store.KeyPointTable[k].point(), v);
+    const DevicePoint d = worldToDevice(v, store.KeyPointTable[k].point());
     p.drawRect(d.x - h, d.y - h, 2 * h, 2 * h);
 }
 
@@ -127,7 +127,7 @@ void PaintModel(QPainter &p, const ModelData &store, const EditorState &editor,
                     continue;
                 const FPoint f{store.NodeCoordTable[n - 1],
                                store.NodeCoordTable[kMaxNodes + n - 1]};
-                const DevicePoint d = ToDevice(f, v);
+                const DevicePoint d = worldToDevice(v, f);
                 poly << QPoint(d.x, d.y);
             }
             if (poly.size() >= 2)

@@ -2,10 +2,13 @@
 
 #include "library/host/host.h"
 #include "library/strings/string_table.h"
+#include "pre/core/ui/pre_main_wnd.h"
+#include "pre/core/ui/sub_wnd.h"
 #include "pre/dxf/ui/dxf_read_dlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
 
 namespace kx::pre::ui {
 
@@ -95,6 +98,18 @@ dxf::ImportResult chooseAndImportDxf(QWidget *parent, ModelStore &store)
         return r;
     }
     return importDxfDrawing(parent, store, path);
+}
+
+void installDxfImport(CPreMainWnd &frame)
+{
+    frame.drawingImport = [f = QPointer<CPreMainWnd>(&frame)](const std::string &path) {
+        if (!f)
+            return;
+        if (path.empty())
+            chooseAndImportDxf(f->GetStepWnd(0), f->store());
+        else
+            importDxfDrawing(f, f->store(), path);
+    };
 }
 
 } // namespace kx::pre::ui

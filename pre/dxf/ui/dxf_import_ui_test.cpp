@@ -49,6 +49,7 @@ public:
         PreProcessorSettings().MDIMaximized.setValue(false);
         app = std::make_unique<CPrepApp>(&host);
         ASSERT_TRUE(app->InitInstance({}, false));
+        installDxfImport(*frame());
         frame()->show();
         saved = dxfImportDialogs();
         dxfImportSettings() = {};

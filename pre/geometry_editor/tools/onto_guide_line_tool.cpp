@@ -70,9 +70,8 @@ ToolOutcome OntoGuideLineTool::acceptPoint(ModelData &model, const DrawEnv &env,
                 points.push_back(k);
     }
     // A target may lie anywhere in the model or in view.
-    const ViewTransform &v = env.view;
-    WorldRange allowed{-v.originX / v.scale, -v.originY / v.scale, (v.width - v.originX) / v.scale,
-                       (v.height - v.originY) / v.scale};
+    const view::WorldBox shown = view::visibleBox(env.view, kPixelRule);
+    WorldRange allowed{float(shown.xMin), float(shown.yMin), float(shown.xMax), float(shown.yMax)};
     FPoint lo, hi;
     if (ModelExtent(model, lo, hi)) {
         allowed.xMin = std::min(allowed.xMin, lo.x);

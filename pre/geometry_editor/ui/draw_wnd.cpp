@@ -7,7 +7,6 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/window_popup.h"
-#include "pre/dxf/ui/dxf_import_command.h"
 #include "pre/geometry_editor/edge_scroll.h"
 #include "pre/geometry_editor/tools/modify_end_point_tool.h"
 #include "pre/geometry_editor/ui/coor_show_dlg.h"
@@ -117,21 +116,11 @@ CDrawWnd::~CDrawWnd() = default;
 void CDrawWnd::buildCommands()
 {
     CPreMainWnd *f = frame();
-    // The import is also the frame's command (its File menu); it runs here, with this window as
-    // the file dialog's parent, and a drawing dropped on the frame with the frame as parent.
-    f->drawingImport = [self = QPointer<CDrawWnd>(this)](const std::string &path) {
-        if (!self)
-            return;
-        if (path.empty())
-            chooseAndImportDxf(self, self->store());
-        else
-            importDxfDrawing(self->frame(), self->store(), path);
-    };
     for (const DrawCommand &c : drawCommands()) {
         const int id = c.id;
         if (id == draw::cmd::DxfImport && f->action(id)) {
             f->action(id)->setStatusTip(S(id));
-            continue; // the frame's row runs it, enabled in every step window
+            continue; // the frame's row runs it (installDxfImport), enabled in every step window
         }
         std::function<void()> run = [this, id] { runDrawCommand(id); };
         auto update = [this, id] {

@@ -59,7 +59,7 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
             for (int k = 0; k < d.keyPointCount; ++k) {
                 const bool selected = IsKeyPointSelected(d, ed.selection, k);
                 const QColor c = colourRef(ed.colours[colour::FirstBrush + (selected ? 1 : 0)]);
-                const DevicePoint q = ToDevice(d.KeyPointTable[k].point(), v);
+                const DevicePoint q = worldToDevice(v, d.KeyPointTable[k].point());
                 p.fillRect(QRect(q.x - h, q.y - h, 2 * h, 2 * h), c);
             }
         }

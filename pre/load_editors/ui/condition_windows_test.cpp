@@ -27,7 +27,7 @@
 #include "pre/core/ui/prep_app.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_commands.h"
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/loads/condition_drawing.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/mesh/testing/result_displacements.h"
 #include "pre/mesh/testing/solver_run.h"

@@ -7,12 +7,12 @@
 #include "pre/core/geometry_ops/lookups.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/loads/condition_drawing.h"
 #include "pre/load_editors/load_commands.h"
 #include "pre/load_editors/ui/condition_dlgs.h"
-#include "pre/load_editors/ui/condition_painter.h"
+#include "pre/core/ui/condition_painter.h"
 #include "pre/load_editors/ui/load_dlgs.h"
-#include "pre/load_editors/ui/step_menu.h"
+#include "pre/core/ui/step_menu.h"
 
 #include <QEventLoop>
 #include <QMdiArea>

@@ -4,7 +4,7 @@
 #include "library/ui/resource_menus.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/ui/step_menu.h"
+#include "pre/core/ui/step_menu.h"
 #include "pre/mesh/division_counts.h"
 #include "pre/mesh/ui/dv_num_dlg.h"
 #include "pre/mesh/ui/mesh_commands.h"
@@ -164,7 +164,7 @@ void CCenWnd::OnLDragMove(Qt::KeyboardModifiers, QPoint p)
         const ViewTransform &v = view().transform();
         m_dragPoint =
             kx::mesh::centreDragPoint(d, m_picked - 1, deviceToWorld(v, DevicePoint{p.x(), p.y()}));
-        const pre::DevicePoint at = ToDevice(m_dragPoint, v);
+        const pre::DevicePoint at = worldToDevice(v, m_dragPoint);
         m_dragAt = QPoint(at.x, at.y);
         m_mark.Move(m_dragAt + m_markCorner);
     }

@@ -7,7 +7,7 @@
 // 3:1 density test the window fills the offending region and says so once.
 
 #include "pre/core/ui/sub_wnd.h"
-#include "pre/geometry_editor/ui/drag_bitmap.h"
+#include "pre/core/ui/drag_bitmap.h"
 #include "pre/mesh/division_labels.h"
 
 #include <QPixmap>

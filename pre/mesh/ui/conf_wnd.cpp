@@ -5,8 +5,8 @@
 #include "model/geometry/segment_geometry.h"
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/qt_geometry_painter.h"
-#include "pre/load_editors/condition_drawing.h"
-#include "pre/load_editors/ui/condition_painter.h"
+#include "pre/core/loads/condition_drawing.h"
+#include "pre/core/ui/condition_painter.h"
 #include "pre/mesh/ui/mesh_painting.h"
 
 #include <QApplication>

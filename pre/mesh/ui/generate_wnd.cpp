@@ -67,7 +67,6 @@ void CGenerateWnd::onPushed()
     m_level->addItem(S(3511));
     m_level->addItem(S(3512));
     m_level->setCurrentIndex(0);
-    frame()->SetPrompt(3501);
     // The generation starts once the screen is up (command 100 posted to the window).
     QTimer::singleShot(0, this, &CGenerateWnd::generate);
 }
@@ -98,6 +97,8 @@ void CGenerateWnd::generate()
         store().fileAccess() = *work;
         m_meshShown = true;
         m_decide->setEnabled(true);
+        // Only a shown mesh can be decided: a refused or interrupted run never asks for 決定.
+        frame()->SetPrompt(3501);
         divisions->OnNotify(1, 0, 0);
         update();
         frame()->UpdateModelStatusBar();

@@ -15,8 +15,7 @@ void drawMeshOutline(QPainter &p, const ModelData &model, const ViewTransform &v
             const int n = model.elementAt(e, c);
             if (n < 1 || n > model.nodeCount)
                 continue;
-            const DevicePoint d = ToDevice(
-                FPoint{model.NodeCoordTable[n - 1], model.NodeCoordTable[kMaxNodes + n - 1]}, v);
+            const DevicePoint d = worldToDevice(v, FPoint{model.NodeCoordTable[n - 1], model.NodeCoordTable[kMaxNodes + n - 1]});
             line << QPoint(d.x, d.y);
         }
         if (line.size() >= 2)
@@ -30,7 +29,7 @@ void drawOutlines(QPainter &p, const std::vector<kx::mesh::Polyline> &outlines,
     for (const kx::mesh::Polyline &points : outlines) {
         QPolygon line;
         for (const FPoint &f : points) {
-            const DevicePoint d = ToDevice(f, v);
+            const DevicePoint d = worldToDevice(v, f);
             line << QPoint(d.x, d.y);
         }
         if (line.size() >= 2)

@@ -57,6 +57,7 @@
 namespace kx::pre::ui {
 namespace {
 
+using kx::ui::S;
 using kx::ui::testing::waitUntil;
 namespace layout = modelfile::layout;
 
@@ -65,6 +66,20 @@ std::string fileBytes(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A scripted host that also notes the frame's prompt while each box is up.
+class PromptNotingHost : public ScriptedHost
+{
+public:
+    std::function<QString()> prompt;
+    std::vector<QString> promptsAtBoxes;
+    int messageBox(const std::string &text, const std::string &caption, unsigned style) override
+    {
+        if (prompt)
+            promptsAtBoxes.push_back(prompt());
+        return ScriptedHost::messageBox(text, caption, style);
+    }
+};
 
 class MeshWindows : public ::testing::Test
 {
@@ -221,7 +236,7 @@ protected:
     testing_support::TempDir tmp;
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
-    ScriptedHost host;
+    PromptNotingHost host;
     std::unique_ptr<CPrepApp> app;
     std::string model;
     quint64 clock = 10'000;
@@ -512,8 +527,8 @@ TEST_F(MeshWindows, TheDraggedLabelIsAPictureOverTheDrawingThatRepaintsOnlyWhere
     const QColor selected = colourRef(w->editor().colours[23]);
     const QImage shot = w->canvas()->grab().toImage();
     const ViewTransform &v = w->view().transform();
-    const DevicePoint at = ToDevice(
-        kx::mesh::centreDragPoint(data(), 0, deviceToWorld(v, DevicePoint{to.x(), to.y()})), v);
+    const DevicePoint at = worldToDevice(
+        v, kx::mesh::centreDragPoint(data(), 0, deviceToWorld(v, DevicePoint{to.x(), to.y()})));
     const QPoint mark(at.x, at.y);
     int hits = 0;
     for (int dx = -12; dx <= 12; ++dx)
@@ -590,6 +605,7 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     ASSERT_TRUE(frame()->OpenModel(model));
     const std::vector<uint8_t> before = testing::Snapshot(data());
     host.boxAnswers = {id::Ok};
+    host.prompt = [this] { return frame()->promptBar()->paneText(0); };
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] {
         return frame()->pushedCount() == 0 &&
@@ -598,6 +614,9 @@ TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
     ASSERT_FALSE(host.shown.empty());
     EXPECT_EQ(host.shown.back().text, kx::mesh::meshText(kx::mesh::msg::TotalTooLarge));
     EXPECT_EQ(testing::Snapshot(data()), before);
+    // The refusal never stands beside a prompt to press 決定: there is no mesh to decide.
+    ASSERT_EQ(host.promptsAtBoxes.size(), 1u);
+    EXPECT_NE(host.promptsAtBoxes[0], S(3501));
 }
 
 TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActivation)
@@ -615,7 +634,7 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     EXPECT_EQ(w->highlightedRegion(), 2);
     QImage shot(w->canvas()->size(), QImage::Format_RGB32);
     w->canvas()->render(&shot);
-    const DevicePoint inside = ToDevice(FPoint{2.0f, 7.5f}, w->view().transform());
+    const DevicePoint inside = worldToDevice(w->view().transform(), FPoint{2.0f, 7.5f});
     EXPECT_EQ(shot.pixel(inside.x, inside.y), colourRef(frame()->editor().colours[19]).rgb());
     // Activated again: the message is not repeated.
     frame()->runCommand(cmd::StepDraw);

@@ -8,7 +8,6 @@
 #include "pre/core/ui/qt_geometry_painter.h"
 #include "pre/core/window/frame_logic.h"
 #include "pre/mesh/ui/mesh_painting.h"
-#include "pre/mesh_export/ui/mesh_out_dlg.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,13 +136,8 @@ void CMshWnd::output()
     std::string path;
     if (askPath()) {
         path = askPath()(this, m_form);
-    } else {
-        CMshOutFileDlg dlg(this, m_form);
-        if (dlg.exec() != QDialog::Accepted)
-            return;
-        path = dlg.chosenPath();
-        formats.elementNumbers = dlg.formatDialog().formats().elementNumbers;
-        formats.nodeNumbers = dlg.formatDialog().formats().nodeNumbers;
+    } else if (frame()->chooseMeshExport) {
+        path = frame()->chooseMeshExport(this, m_form, formats);
     }
     if (path.empty())
         return;
@@ -206,7 +200,7 @@ void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
         if (node < 1 || node > int(m_data.nodes.size()))
             return std::nullopt;
         const auto &xy = m_data.nodes[node - 1];
-        const DevicePoint d = ToDevice(FPoint{xy[0], xy[1]}, v);
+        const DevicePoint d = worldToDevice(v, FPoint{xy[0], xy[1]});
         return QPoint(d.x, d.y);
     };
     const QFont font = qtFont(m_font);

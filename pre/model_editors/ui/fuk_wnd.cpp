@@ -307,8 +307,8 @@ int CFukWnd::nearestShownVertex(QPoint p) const
     double bestDistance = 0;
     for (int k : v.keyPoints) {
         const DevicePoint d =
-            ToDevice(const_cast<CFukWnd *>(this)->store().data().KeyPointTable[k].point(),
-                     view().transform());
+            worldToDevice(view().transform(),
+                          const_cast<CFukWnd *>(this)->store().data().KeyPointTable[k].point());
         const double dx = d.x - p.x(), dy = d.y - p.y();
         if (best < 0 || dx * dx + dy * dy < bestDistance) {
             best = k;
@@ -459,7 +459,7 @@ void CFukWnd::report(const std::vector<int> &reasons)
 void CFukWnd::vertexClick(Qt::KeyboardModifiers m, QPoint p)
 {
     const ViewTransform &v = view().transform();
-    const double tol = double(editor().pickSize) / std::max(v.scale, 1e-6f);
+    const double tol = PickTolerance(v, editor().pickSize);
     FPoint w = deviceToWorld(v, DevicePoint{p.x(), p.y()});
     const ModelData &d = store().data();
     const auto refuse = [this](const char *text) {
@@ -640,7 +640,7 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
         const RegionVertices rv = regionVertices(d, m_shownRegion);
         const int h = editor().pickSize + 1;
         for (std::size_t i = 0; i < rv.keyPoints.size(); ++i) {
-            const DevicePoint dp = ToDevice(d.KeyPointTable[rv.keyPoints[i]].point(), v);
+            const DevicePoint dp = worldToDevice(v, d.KeyPointTable[rv.keyPoints[i]].point());
             const int r = rv.corners[i] ? h + 1 : h - 1;
             p.setPen(Qt::black);
             p.setBrush(rv.corners[i] ? QColor(255, 0, 0) : QColor(0, 128, 128));
@@ -656,7 +656,7 @@ void CFukWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
         // The boundary picked so far and its vertices: corners red, others teal.
         QPolygon line;
         for (const PickedVertex &pv : m_vertices) {
-            const DevicePoint dp = ToDevice(pv.p, v);
+            const DevicePoint dp = worldToDevice(v, pv.p);
             line << QPoint(dp.x, dp.y);
         }
         p.setBrush(Qt::NoBrush);

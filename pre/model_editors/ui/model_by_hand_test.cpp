@@ -165,7 +165,7 @@ public:
     void clickAt(FPoint w)
     {
         CFukWnd *wnd = regions();
-        const DevicePoint d = ToDevice(w, wnd->view().transform());
+        const DevicePoint d = worldToDevice(wnd->view().transform(), w);
         input::mouse(wnd->canvas(), QEvent::MouseButtonPress, QPoint(d.x, d.y));
         input::mouse(wnd->canvas(), QEvent::MouseButtonRelease, QPoint(d.x, d.y));
         settle();
@@ -393,7 +393,7 @@ TEST_F(ModelByHand, AClickMakesTheRegionAndADragMovesItsSideStart)
     ASSERT_EQ(data().regionCount, 1);
     EXPECT_EQ(notices, 1);
     const auto device = [&](FPoint w) {
-        const DevicePoint d = ToDevice(w, regions()->view().transform());
+        const DevicePoint d = worldToDevice(regions()->view().transform(), w);
         return QPoint(d.x, d.y);
     };
     const int corner = 1, middle = data().keyPointCount - 1; // (10, 0) and (5, 0)

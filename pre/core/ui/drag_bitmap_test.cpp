@@ -2,7 +2,7 @@
 // pixels letting the drawing through, only inside the owner's client area, and after the drag
 // the drawing shows again where it was.
 
-#include "pre/geometry_editor/ui/drag_bitmap.h"
+#include "pre/core/ui/drag_bitmap.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "pre/geometry_editor/drag_picture.h"
+#include "pre/core/window/drag_picture.h"
 
 #include <algorithm>
 

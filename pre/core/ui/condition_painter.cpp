@@ -1,10 +1,14 @@
-#include "pre/load_editors/ui/condition_painter.h"
+#include "pre/core/ui/condition_painter.h"
 
+#include "library/view/label_placement.h"
 #include "pre/core/ui/qt_geometry_painter.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
+
+#include <algorithm>
+#include <vector>
 
 namespace kx::pre::ui {
 
@@ -84,8 +88,18 @@ void paintLoads(QPainter &p, const EditorState &editor, const drawing::LoadDrawi
     p.setPen(Qt::black);
     const QFontMetrics fm = p.fontMetrics();
     const int step = int(fm.height() * 1.1 + 1.0);
+    // Labels of neighbouring points would overprint: a later one stacks above those it covers.
+    std::vector<view::LabelBox> placed;
     for (const drawing::Label &lab : l.labels) {
-        double y = lab.p.y - step * double(lab.lines.size());
+        int width = 0;
+        for (const std::string &line : lab.lines)
+            width = std::max(width, fm.horizontalAdvance(QString::fromStdString(line)));
+        const int height = step * int(lab.lines.size());
+        const int left = view::toPixel(lab.p.x - width / 2.0);
+        const int bottom = view::toPixel(lab.p.y);
+        const view::LabelBox box = view::placeLabelApart(
+            {left, bottom - height, left + width, bottom}, placed, view::LabelStack::Up);
+        double y = box.top;
         for (const std::string &line : lab.lines) {
             const QString t = QString::fromStdString(line);
             p.drawText(QPointF(lab.p.x - fm.horizontalAdvance(t) / 2.0, y + fm.ascent()), t);

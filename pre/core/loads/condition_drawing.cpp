@@ -1,4 +1,4 @@
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/loads/condition_drawing.h"
 
 #include "model/geometry/segment_geometry.h"
 #include "model/loads/arbitrary_samples.h"
@@ -18,13 +18,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Most stations of one curved segment; straight ones are bounded by the clip alone.
 constexpr int kMaxCurveStations = 2048;
-
-// World to device in double precision: no truncation, so that far points stay far (and finite)
-// instead of wrapping or saturating onto the window.
-DeviceF toDevice(const ViewTransform &v, double x, double y)
-{
-    return {x * v.scale + v.originX + 0.5, (double(v.height) - v.originY) - y * v.scale + 0.5};
-}
 
 struct Box
 {
@@ -171,7 +164,7 @@ std::vector<Station> segmentStations(const ModelData &d, int seg, const ViewTran
     const double scale = v.scale;
     if (!g.isCurve()) {
         const FPoint a = g.A(), b = g.B();
-        const DeviceF da = toDevice(v, a.x, a.y), db = toDevice(v, b.x, b.y);
+        const DeviceF da = devicePosition(v, a.x, a.y), db = devicePosition(v, b.x, b.y);
         const double px = std::hypot(db.x - da.x, db.y - da.y);
         const double n = std::max(2.0, std::floor(px / kStationSpacing));
         double t0 = 0, t1 = 0;
@@ -191,7 +184,7 @@ std::vector<Station> segmentStations(const ModelData &d, int seg, const ViewTran
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n;
         const FPoint p = g.PointAt(t);
-        const DeviceF q = toDevice(v, p.x, p.y);
+        const DeviceF q = devicePosition(v, p.x, p.y);
         if (box.contains(q))
             out.push_back({q, t});
     }
@@ -226,7 +219,7 @@ std::vector<Triangle> pinTriangles(const ModelData &d, int seg, const ViewTransf
         if (!(d.KeyPointTable[k].flags & kpflag::Pin))
             continue;
         const FPoint tipW = d.KeyPointTable[k].point();
-        const DeviceF tip = toDevice(v, tipW.x, tipW.y);
+        const DeviceF tip = devicePosition(v, tipW.x, tipW.y);
         // Into the segment from the pinned end.
         DeviceF dir = tangentAt(d, seg, v, end == 0 ? 0.0 : 1.0);
         if (end == 1)
@@ -269,7 +262,7 @@ RestraintDrawing restraintDrawing(const ModelData &d, const ViewTransform &v,
         if (k < 0 || k >= d.keyPointCount)
             continue;
         const CKeyPoint &kp = d.KeyPointTable[k];
-        const DeviceF p = toDevice(v, kp.x, kp.y);
+        const DeviceF p = devicePosition(v, kp.x, kp.y);
         if (box.contains(p))
             out.marks.push_back({{int(std::floor(p.x)), int(std::floor(p.y))},
                                  unsigned(kp.flags & kpflag::Restraint)});
@@ -306,7 +299,7 @@ LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const Device
             if (kp < 0 || kp >= d.keyPointCount)
                 continue;
             const CKeyPoint &p = d.KeyPointTable[kp];
-            const DeviceF at = toDevice(v, p.x, p.y);
+            const DeviceF at = devicePosition(v, p.x, p.y);
             if (!box.contains(at))
                 continue;
             out.squares.push_back(at);
@@ -343,7 +336,7 @@ LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const Device
         for (const C2DQLoadValue &val : l.values) {
             try {
                 const auto [x, y] = loads::PointAt(d, l, val.position);
-                appendLabel(out, toDevice(v, x, y), local, val.value1, val.value2, box);
+                appendLabel(out, devicePosition(v, x, y), local, val.value1, val.value2, box);
             } catch (const std::invalid_argument &) {
             }
         }

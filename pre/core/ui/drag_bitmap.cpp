@@ -1,4 +1,4 @@
-#include "pre/geometry_editor/ui/drag_bitmap.h"
+#include "pre/core/ui/drag_bitmap.h"
 
 #include <QCursor>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "pre/load_editors/ui/step_menu.h"
+#include "pre/core/ui/step_menu.h"
 
 #include "pre/core/ui/pre_main_wnd.h"
 #include "pre/core/ui/sub_wnd.h"

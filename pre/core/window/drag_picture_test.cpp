@@ -2,7 +2,7 @@
 // starts, only the part inside the client area is drawn, a move to the same place repaints
 // nothing, and the drag's Begin, Move and End are taken only in their order.
 
-#include "pre/geometry_editor/drag_picture.h"
+#include "pre/core/window/drag_picture.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // drawing makes, and the numbered marks of end points and sampling points, on a QPainter.
 
 #include "pre/core/editor_state.h"
-#include "pre/load_editors/condition_drawing.h"
+#include "pre/core/loads/condition_drawing.h"
 
 class QPainter;
 

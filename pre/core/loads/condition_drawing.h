@@ -21,11 +21,8 @@ constexpr int kMarkRadius = 6;
 constexpr int kClipMargin = 40; // marks, arrows and labels reaching into the window
 constexpr double kLabelLift = kArrowLength + kArrowHead + 4.0; // labels' bottom above the point
 
-struct DeviceF
-{
-    double x = 0.0;
-    double y = 0.0;
-};
+// A device point before the pixel rounding: everything here is clipped in double precision.
+using DeviceF = view::ScreenPointF;
 
 // A station on a segment: device point and segment parameter (0 at the start key point).
 struct Station

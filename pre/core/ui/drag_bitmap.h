@@ -5,7 +5,7 @@
 // is drawn there (its transparent pixels let the drawing show through), clipped to the owner's
 // client area, and only the old and new places are repainted on a move. The cursor stays visible.
 
-#include "pre/geometry_editor/drag_picture.h"
+#include "pre/core/window/drag_picture.h"
 
 #include <QPixmap>
 #include <QPointer>
