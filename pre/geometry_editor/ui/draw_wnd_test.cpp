@@ -28,6 +28,7 @@
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
+#include "pre/geometry_editor/ui/testing/typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,24 +173,8 @@ private:
     CDrawWnd &m_w;
 };
 
-// Replaces a field's text by key presses, as a user types it.
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QApplication::sendEvent(e, &all);
-    for (QChar c : text) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &k);
-    }
-}
-
-// Enter in a field: the dialog's default button.
-void pressEnter(QWidget *w)
-{
-    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w, &k);
-}
+using testing::pressEnter;
+using testing::typeInto;
 
 class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
 {

@@ -7,6 +7,7 @@
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 #include "pre/geometry_editor/ui/ang_input_dlg.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
+#include "pre/geometry_editor/ui/testing/typing.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,22 +25,8 @@
 namespace kx::pre::ui {
 namespace {
 
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QApplication::sendEvent(e, &all);
-    for (QChar c : text) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &k);
-    }
-}
-
-void pressEnter(QWidget *w)
-{
-    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w, &k);
-}
+using testing::pressEnter;
+using testing::typeInto;
 
 struct DialogCase
 {
