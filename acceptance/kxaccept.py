@@ -737,10 +737,10 @@ class Session:
 
     # -- boxes and dialogs
 
-    def answer_box(self, program, button, text=None, timeout=None):
+    def answer_box(self, program, button, text=None, timeout=None, role=("alert", "dialog")):
         """Finds the program's message box and clicks one of its buttons with the mouse; returns
-        the box's text."""
-        box = program.window(role=("alert", "dialog"), timeout=timeout)
+        the box's text. role="alert" finds the box over another dialog."""
+        box = program.window(role=role, timeout=timeout)
         if text is not None:
             wait_until(f"the box saying {text!r}",
                        lambda: any(_matches(self.text_of(l), text)

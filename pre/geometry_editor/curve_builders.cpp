@@ -9,6 +9,7 @@
 #include "model/geometry/cir_ell.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/geometry_editor/point_taking.h"
+#include "pre/geometry_editor/typed_numbers.h"
 
 namespace kx::pre::draw {
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int kWarningCaption = 2; // "警告"
 // The dialog's degrees to radians, with the program's pi.
 constexpr double kProgramPi = 3.1415929794311523;
-// Typed coordinates beyond this are no drawing anyone means; they only overflow the mapping.
-constexpr double kInputBound = 1.0e7;
 
 using Join = std::function<Outcome(ModelData &, int, int)>;
 
@@ -128,7 +127,7 @@ Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale
         return Outcome::Refused(text::BadEllipseInput);
     };
     for (double v : {in.cx, in.cy, in.axisX, in.axisY, in.ratio, in.startAngle, in.endAngle})
-        if (!std::isfinite(v) || std::fabs(v) > kInputBound)
+        if (!isTypedNumber(v))
             return refuse();
     const double semiAxis = std::hypot(in.axisX - in.cx, in.axisY - in.cy);
     if (static_cast<int64_t>(semiAxis * scale) <= 2 || in.ratio < 0.01)

@@ -230,12 +230,13 @@ TEST(GenerateMesh, AbortFlagEndsTheRunWithoutAMesh)
     ModelBuilder b(store);
     b.grid(3, 1, 10, 10, 4);
     int calls = 0;
-    setBusyCursorHook([&] {
+    ScriptedHost host;
+    HostScope scope(host);
+    host.whileBusy = [&] {
         if (++calls == 3)
             setMeshAbortFlag(true);
-    });
+    };
     EXPECT_THROW((void)runGeneration(store), UserException);
-    setBusyCursorHook(nullptr);
     setMeshAbortFlag(false);
     EXPECT_EQ(store.elementCount, 0);
     EXPECT_EQ(store.nodeCount, 0);

@@ -6,6 +6,7 @@
 #include "pre/mesh/mesh_abort.h"
 #include "pre/mesh/testing/model_builder.h"
 
+#include "library/host/scripted_host.h"
 #include "platform/testing/case_names.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,14 @@ struct CancelInsideRun
 {
     explicit CancelInsideRun(int afterCalls)
     {
-        setBusyCursorHook([n = afterCalls]() mutable {
+        host.whileBusy = [n = afterCalls]() mutable {
             if (--n <= 0)
                 setMeshAbortFlag(true);
-        });
+        };
     }
-    ~CancelInsideRun()
-    {
-        setBusyCursorHook(nullptr);
-        setMeshAbortFlag(false);
-    }
+    ~CancelInsideRun() { setMeshAbortFlag(false); }
+    ScriptedHost host;
+    HostScope scope{host};
 };
 
 pre::ModelData twoByTwoRegions()

@@ -1,6 +1,7 @@
 #include "pre/geometry_editor/ui/abs_coor_dlg.h"
 
-#include "platform/text/number_text.h"
+#include "library/ui/status_controls.h"
+#include "pre/geometry_editor/ui/typed_fields.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -12,15 +13,6 @@
 #include <QVBoxLayout>
 
 namespace kx::pre::ui {
-
-namespace {
-
-QString numberText(double v)
-{
-    return QString::fromStdString(platform::toShortestText(v));
-}
-
-} // namespace
 
 CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     : QDialog(parent), m_reference(reference), m_absolute(absolute)
@@ -40,10 +32,8 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     // The fields start as the last press, or its distances from the reference point.
     const double x = absolute ? at.x : double(at.x) - reference.x;
     const double y = absolute ? at.y : double(at.y) - reference.y;
-    m_xEdit = new QLineEdit(numberText(x));
-    m_xEdit->setObjectName("1015");
-    m_yEdit = new QLineEdit(numberText(y));
-    m_yEdit->setObjectName("1014");
+    m_xEdit = newTypedField(1015, x);
+    m_yEdit = newTypedField(1014, y);
     m_xLabel = new QLabel;
     m_xLabel->setObjectName("1059");
     m_xLabel->setBuddy(m_xEdit);
@@ -56,10 +46,6 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     grid->addWidget(m_yLabel, 1, 0);
     grid->addWidget(m_yEdit, 1, 1);
     l->addLayout(grid);
-    m_error = new QLabel;
-    m_error->setObjectName("error");
-    m_error->hide();
-    l->addWidget(m_error);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, &CAbsCoor::accept);
@@ -70,6 +56,7 @@ CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
     connect(m_absoluteButton, &QRadioButton::toggled, this, &CAbsCoor::relabel);
     m_xEdit->setFocus();
     m_xEdit->selectAll();
+    kx::ui::openAtCursor(this);
 }
 
 void CAbsCoor::relabel()
@@ -81,20 +68,12 @@ void CAbsCoor::relabel()
 
 void CAbsCoor::accept()
 {
-    double x = 0.0, y = 0.0;
-    QLineEdit *bad = !platform::parseWholeDouble(m_xEdit->text().toStdString(), x)   ? m_xEdit
-                     : !platform::parseWholeDouble(m_yEdit->text().toStdString(), y) ? m_yEdit
-                                                                                     : nullptr;
-    if (bad) {
-        m_error->setText(QString::fromUtf8("数値を入力してください。"));
-        m_error->show();
-        bad->setFocus();
-        bad->selectAll();
+    const std::optional<std::vector<double>> v = readTypedFields(this, {m_xEdit, m_yEdit});
+    if (!v)
         return;
-    }
     m_absolute = m_absoluteButton->isChecked();
-    m_x = m_absolute ? x : x + m_reference.x;
-    m_y = m_absolute ? y : y + m_reference.y;
+    m_x = m_absolute ? (*v)[0] : (*v)[0] + m_reference.x;
+    m_y = m_absolute ? (*v)[1] : (*v)[1] + m_reference.y;
     QDialog::accept();
 }
 

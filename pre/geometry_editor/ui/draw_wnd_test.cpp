@@ -28,6 +28,7 @@
 #include "pre/geometry_editor/ui/draw_settings_dlgs.h"
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 #include "pre/geometry_editor/ui/testing/draw_window_fixture.h"
+#include "pre/geometry_editor/ui/testing/typing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,24 +173,8 @@ private:
     CDrawWnd &m_w;
 };
 
-// Replaces a field's text by key presses, as a user types it.
-void typeInto(QLineEdit *e, const QString &text)
-{
-    e->setFocus();
-    QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
-    QApplication::sendEvent(e, &all);
-    for (QChar c : text) {
-        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(e, &k);
-    }
-}
-
-// Enter in a field: the dialog's default button.
-void pressEnter(QWidget *w)
-{
-    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w, &k);
-}
+using testing::pressEnter;
+using testing::typeInto;
 
 class DrawWindowScripts : public DrawWindow, public ::testing::WithParamInterface<DrawScript>
 {
@@ -1153,13 +1138,15 @@ TEST_F(DrawWindow, LengthAndAngleDialogTakesOnlyNumbers)
 {
     CAngInput dlg(wnd, 12.5, 0.0);
     EXPECT_EQ(dlg.windowTitle().toStdString(), "基準座標入力");
-    EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.5");
+    EXPECT_EQ(dlg.lengthEdit()->text().toStdString(), "12.500");
     dlg.show();
-    for (const char *bad : {"abc", "1,5", "nan", "inf", "1e400", ""}) {
+    for (const char *bad : {"abc", "1,5", "nan", "inf", "1e400", "", "2e7"}) {
+        host.boxAnswers.push_back(id::Ok);
         dlg.lengthEdit()->setText(QString::fromUtf8(bad));
         dlg.accept();
         EXPECT_TRUE(dlg.isVisible()) << bad;
         EXPECT_EQ(dlg.result(), 0) << bad;
+        EXPECT_TRUE(host.boxAnswers.empty()) << bad << " was refused without a word";
     }
     dlg.lengthEdit()->setText(" 30.25 ");
     dlg.angleEdit()->setText("-45");
@@ -1196,6 +1183,7 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
     const QImage before = grab();
     int green = 0;
     bool refusedStayedOpen = false;
+    host.boxAnswers.push_back(id::Ok);
     QTimer::singleShot(0, [&] {
         auto *dlg = qobject_cast<CCADBoltDlg *>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
@@ -1203,13 +1191,14 @@ TEST_F(DrawWindow, DivisionDialogPreviewsTheWiresAndMakesThem)
         typeInto(dlg->wireEdit(), "abc");
         pressEnter(dlg->wireEdit()); // the preview button is the default
         refusedStayedOpen =
-            dlg->isVisible() && dlg->error()->isVisible() && !dlg->okButton()->isVisible();
+            dlg->isVisible() && !dlg->okButton()->isVisible() &&
+            dlg->focusWidget() == dlg->wireEdit() &&
+            host.texts("box") == std::vector<std::string>{"ワイヤー長: 数値を入力してください。"};
         typeInto(dlg->wireEdit(), "20");
         pressEnter(dlg->wireEdit());
         if (!dlg->okButton()->isVisible()) {
-            ADD_FAILURE() << "no preview: " << dlg->error()->text().toStdString() << " count "
-                          << dlg->countEdit()->text().toStdString() << " wire "
-                          << dlg->wireEdit()->text().toStdString();
+            ADD_FAILURE() << "no preview: count " << dlg->countEdit()->text().toStdString()
+                          << " wire " << dlg->wireEdit()->text().toStdString();
             dlg->reject();
             return;
         }

@@ -1,9 +1,8 @@
 #include "pre/geometry_editor/ui/numeric_input_dlgs.h"
 
-#include "platform/text/number_text.h"
-#include "pre/geometry_editor/typed_numbers.h"
+#include "library/ui/status_controls.h"
+#include "pre/geometry_editor/ui/typed_fields.h"
 
-#include <QCursor>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -24,17 +23,12 @@ CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const ch
     auto *l = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     for (const Field &f : fields) {
-        auto *e = new QLineEdit(QString::fromStdString(platform::toShortestText(f.preset)));
-        e->setObjectName(QString::number(f.id));
+        QLineEdit *e = newTypedField(f.id, f.preset);
         form->addRow(QString::fromUtf8(f.label), e);
         m_fields.push_back(e);
         m_values.push_back(f.preset);
     }
     l->addLayout(form);
-    m_error = new QLabel;
-    m_error->setObjectName("error");
-    m_error->hide();
-    l->addWidget(m_error);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(cancelText));
     connect(buttons, &QDialogButtonBox::accepted, this, &CNumbersDialog::accept);
@@ -45,23 +39,15 @@ CNumbersDialog::CNumbersDialog(QWidget *parent, const char *objectName, const ch
         m_fields.front()->selectAll();
     }
     // At the mouse, where the user's attention is.
-    adjustSize();
-    move(QCursor::pos());
+    kx::ui::openAtCursor(this);
 }
 
 void CNumbersDialog::accept()
 {
-    std::vector<double> values(m_fields.size());
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        if (!draw::readTypedNumber(m_fields[i]->text().toStdString(), values[i])) {
-            m_error->setText(QString::fromUtf8("数値を入力してください。"));
-            m_error->show();
-            m_fields[i]->setFocus();
-            m_fields[i]->selectAll();
-            return;
-        }
-    }
-    m_values = std::move(values);
+    std::optional<std::vector<double>> values = readTypedFields(this, m_fields);
+    if (!values)
+        return;
+    m_values = std::move(*values);
     QDialog::accept();
 }
 
@@ -84,7 +70,6 @@ CZhouCopy::CZhouCopy(QWidget *parent, FPoint at, bool vertical)
     radios->addWidget(m_horizontal);
     (vertical ? m_vertical : m_horizontal)->setChecked(true);
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, group);
-    adjustSize();
 }
 
 bool CZhouCopy::vertical() const

@@ -41,12 +41,6 @@ bool extendKeys(Qt::KeyboardModifiers m)
 
 } // namespace
 
-std::function<void(QDialog *)> &CCenWnd::dialogShown()
-{
-    static std::function<void(QDialog *)> hook;
-    return hook;
-}
-
 void CCenWnd::Register()
 {
     setStepWindowFactory(kStepIndex, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
@@ -238,8 +232,6 @@ void CCenWnd::clearDivisionSelection()
 
 int CCenWnd::runDialog(QDialog &dlg)
 {
-    if (dialogShown())
-        QTimer::singleShot(0, &dlg, [&dlg] { dialogShown()(&dlg); });
     return dlg.exec();
 }
 

@@ -47,9 +47,6 @@ public:
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
 
-    // Tests: told when a dialog of the window is about to run (it is modal).
-    static std::function<void(QDialog *)> &dialogShown();
-
 protected:
     void OnLClick(Qt::KeyboardModifiers m, QPoint p) override;
     void OnLDragStart(Qt::KeyboardModifiers m, QPoint p) override;

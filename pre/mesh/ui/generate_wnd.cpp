@@ -26,12 +26,6 @@ constexpr int kDivisionWindow = 4;
 constexpr int kMeshColour = 13;
 } // namespace
 
-std::function<void(QWidget *)> &CGenerateWnd::waitDialogShown()
-{
-    static std::function<void(QWidget *)> hook;
-    return hook;
-}
-
 CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 3500)
 {
     setObjectName("CGenerateWnd");
@@ -83,8 +77,6 @@ void CGenerateWnd::generate()
         *run = kx::mesh::generateMesh(*work, chains);
         return run->end;
     });
-    if (waitDialogShown())
-        QTimer::singleShot(0, this, [&dlg] { waitDialogShown()(&dlg); });
     const WaitEnd end = dlg.run();
     CSubWnd *divisions = frame()->GetStepWnd(kDivisionWindow);
     switch (end) {
@@ -129,8 +121,6 @@ void CGenerateWnd::decide()
     CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Optimise, [work, level](const auto &progress) {
         return kx::mesh::renumberMesh(*work, level, progress);
     });
-    if (waitDialogShown())
-        QTimer::singleShot(0, this, [&dlg] { waitDialogShown()(&dlg); });
     if (dlg.run() != WaitEnd::Done) {
         host().beep(mb::IconExclamation);
         host().messageBox(S(3602).toStdString(), S(3500).toStdString(), mb::IconExclamation);

@@ -34,9 +34,6 @@ public:
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
 
-    // Tests: told when a wait dialog is shown (the dialog is modal).
-    static std::function<void(QWidget *dialog)> &waitDialogShown();
-
 protected:
     void paintScreen(QPainter &p, const ViewTransform &v) override;
 

@@ -20,6 +20,7 @@
 #include "library/ui/numeric_edit.h"
 #include "library/ui/pdv_status_bar.h"
 #include "library/ui/resource_menus.h"
+#include "library/ui/testing/answer_modal.h"
 #include "library/ui/testing/wait_until.h"
 #include "model/file/example_models.h"
 #include "model/file/model_file.h"
@@ -107,10 +108,7 @@ protected:
         app.reset();
         setStepWindowFactory(4, {});
         setStepWindowFactory(5, {});
-        CGenerateWnd::waitDialogShown() = nullptr;
-        CCenWnd::dialogShown() = nullptr;
-        CMshWnd::askFont() = nullptr;
-        kx::mesh::setBusyCursorHook(nullptr);
+        host.whileBusy = nullptr;
     }
 
     static void writeModel(ModelData &m, const std::string &path)
@@ -178,14 +176,12 @@ protected:
     // Answers the next division dialog: the value typed, the relative box as given, then OK.
     void answerDivisionDialog(int value, std::optional<bool> relative = std::nullopt)
     {
-        CCenWnd::dialogShown() = [value, relative](QDialog *d) {
-            auto *dlg = qobject_cast<CDvNumDlg *>(d);
-            ASSERT_NE(dlg, nullptr);
+        answering = kx::ui::testing::answerNextModal<CDvNumDlg>([value, relative](CDvNumDlg *dlg) {
             if (relative && dlg->relativeBox()->isChecked() != *relative)
                 dlg->relativeBox()->click();
             dlg->edit()->setText(QString::number(value));
             dlg->accept();
-        };
+        });
     }
     std::vector<int> counts()
     {
@@ -196,14 +192,14 @@ protected:
     }
     // The operation holds in its first inner loop until `flag` is set (at most 3 s: an operation
     // that blocked the window would never see the click, and then runs to its end).
-    static void holdUntil(std::atomic<bool> &flag)
+    void holdUntil(std::atomic<bool> &flag)
     {
-        kx::mesh::setBusyCursorHook([&flag, since = std::make_shared<QElapsedTimer>()] {
+        host.whileBusy = [&flag, since = std::make_shared<QElapsedTimer>()] {
             if (!since->isValid())
                 since->start();
             while (!flag.load() && !since->hasExpired(3000))
                 std::this_thread::yield();
-        });
+        };
     }
     CGenerateWnd *generateScreen() { return qobject_cast<CGenerateWnd *>(frame()->topScreen()); }
     void generateAndDecide()
@@ -237,6 +233,7 @@ protected:
     MemorySettings settings;
     SettingsBackendScope settingsScope{settings};
     PromptNotingHost host;
+    std::unique_ptr<QTimer> answering; // the watcher of the next division dialog
     std::unique_ptr<CPrepApp> app;
     std::string model;
     quint64 clock = 10'000;
@@ -399,16 +396,14 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
     holdUntil(cancelClicked);
     QElapsedTimer sinceCancel;
     bool dialogSeen = false;
-    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
+    const auto answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
         dialogSeen = true;
-        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
-        ASSERT_NE(wait, nullptr);
         QTimer::singleShot(20, wait, [&, wait] {
             sinceCancel.start();
             wait->cancelButton()->click();
             cancelClicked = true;
         });
-    };
+    });
     host.boxAnswers = {id::Ok};
     frame()->runCommand(cmd::GenerateMesh);
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0 && sinceCancel.isValid(); }));
@@ -578,15 +573,13 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
     const std::vector<uint8_t> generated = testing::Snapshot(data());
     std::atomic<bool> cancelClicked{false};
     holdUntil(cancelClicked);
-    CGenerateWnd::waitDialogShown() = [&](QWidget *dlg) {
-        auto *wait = qobject_cast<CMeshWaitDlg *>(dlg);
-        ASSERT_NE(wait, nullptr);
+    const auto answering = kx::ui::testing::answerNextModal<CMeshWaitDlg>([&](CMeshWaitDlg *wait) {
         EXPECT_NE(wait->gauge(), nullptr);
         QTimer::singleShot(20, wait, [&, wait] {
             wait->cancelButton()->click();
             cancelClicked = true;
         });
-    };
+    });
     host.boxAnswers = {id::Ok};
     generateScreen()->decideButton()->click();
     EXPECT_FALSE(generateScreen()->decided());
@@ -654,14 +647,12 @@ TEST_F(MeshWindows, TheMeshViewsNumberFontIsUsedAgainTheNextTime)
     CMshWnd *view = openView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->numberFont(), kx::mesh::NumberFont{});
-    CMshWnd::askFont() = [](QWidget *, const QFont &) {
-        QFont f;
-        f.setPixelSize(20);
-        f.setItalic(true);
-        return std::optional<QFont>(f);
-    };
+    QFont f;
+    f.setPixelSize(20);
+    f.setItalic(true);
+    host.fontAnswers = {f.toString().toStdString()};
     view->bar()->findChild<QPushButton *>("4410")->click();
-    CMshWnd::askFont() = nullptr;
+    EXPECT_TRUE(host.fontAnswers.empty());
     view->back();
     ASSERT_TRUE(waitUntil([&] { return frame()->pushedCount() == 0; }));
     view = openView();

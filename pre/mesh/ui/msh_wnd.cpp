@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QPainter>
 #include <QPushButton>
@@ -57,18 +56,6 @@ QString u(const char *s)
 }
 
 } // namespace
-
-std::function<std::optional<QFont>(QWidget *, const QFont &)> &CMshWnd::askFont()
-{
-    static std::function<std::optional<QFont>(QWidget *, const QFont &)> ask;
-    return ask;
-}
-
-std::function<std::string(QWidget *, MeshExportForm)> &CMshWnd::askPath()
-{
-    static std::function<std::string(QWidget *, MeshExportForm)> ask;
-    return ask;
-}
 
 CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 4600)
 {
@@ -134,11 +121,8 @@ void CMshWnd::output()
     }
     MeshExportFormats formats = loadMeshExportFormats(m_form);
     std::string path;
-    if (askPath()) {
-        path = askPath()(this, m_form);
-    } else if (frame()->chooseMeshExport) {
+    if (frame()->chooseMeshExport)
         path = frame()->chooseMeshExport(this, m_form, formats);
-    }
     if (path.empty())
         return;
     const MeshExportResult r = exportMeshText(store().data(), m_form, formats, path);
@@ -161,22 +145,15 @@ void CMshWnd::showFormCounts()
 
 void CMshWnd::chooseFont()
 {
-    const QFont current = qtFont(m_font);
-    std::optional<QFont> chosen;
-    if (askFont()) {
-        chosen = askFont()(this, current);
-    } else {
-        bool ok = false;
-        const QFont f = QFontDialog::getFont(&ok, current, this);
-        if (ok)
-            chosen = f;
-    }
-    if (chosen) {
-        m_font.face = chosen->family().toLatin1().toStdString();
-        m_font.height = chosen->pixelSize() > 0 ? chosen->pixelSize()
-                                                : std::max(1, QFontInfo(*chosen).pixelSize());
-        m_font.weight = chosen->weight();
-        m_font.italic = chosen->italic();
+    std::string described = qtFont(m_font).toString().toStdString();
+    if (host().chooseFont(described)) {
+        QFont chosen;
+        chosen.fromString(QString::fromStdString(described));
+        m_font.face = chosen.family().toLatin1().toStdString();
+        m_font.height = chosen.pixelSize() > 0 ? chosen.pixelSize()
+                                               : std::max(1, QFontInfo(chosen).pixelSize());
+        m_font.weight = chosen.weight();
+        m_font.italic = chosen.italic();
     }
     // Stored whether it changed or not, as the dialog's answer.
     const auto record = kx::mesh::encodeNumberFont(m_font);

@@ -39,11 +39,6 @@ public:
     void onPushed() override;
     kx::ui::PopAnswer queryPop() override;
 
-    // Tests: replaces the save dialog (returns the chosen path, empty for Cancel).
-    static std::function<std::string(QWidget *, MeshExportForm)> &askPath();
-    // Tests: replaces the font dialog (returns the chosen font, none for Cancel).
-    static std::function<std::optional<QFont>(QWidget *, const QFont &)> &askFont();
-
 protected:
     void paintScreen(QPainter &p, const ViewTransform &v) override;
 
