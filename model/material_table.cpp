@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -127,4 +127,4 @@ int findMaterialName(const std::vector<MaterialName> &names, const std::string &
     return -1;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::pre {
+namespace kx::model {
 
 constexpr int kMaterialBrushCount = 70;
 constexpr int kMaterialSlots = 18; // slots with a letter; 18 and 19 have none
@@ -53,4 +53,4 @@ bool addMaterialName(std::vector<MaterialName> &names, const std::string &name);
 // Index of the name (exact comparison); -1 when absent.
 int findMaterialName(const std::vector<MaterialName> &names, const std::string &name);
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -15,11 +15,11 @@
 #include "model/change_kind.h"
 #include "platform/formats/store_capacities.h"
 
-namespace kx::modelfile {
+namespace kx::model::file {
 struct OpenedFile;
 }
 
-namespace kx::pre {
+namespace kx::model {
 
 // The fixed capacities of the geometry and mesh tables: platform/formats/store_capacities.h.
 constexpr int kElementColumns = 10; // 8 nodes, material, element type
@@ -361,7 +361,7 @@ struct CPreDoc
     std::string printFile; // temporary file of the page layout's items; empty until used
     std::vector<std::uint8_t> pageDocument; // the page layout between visits ("PrintDoc.PRE")
     // The model file as the open read it (or the last save wrote it): what a save keeps.
-    std::shared_ptr<const modelfile::OpenedFile> opened;
+    std::shared_ptr<const model::file::OpenedFile> opened;
     void Reset();
 };
 
@@ -511,4 +511,4 @@ int32_t clampStoreLimit(int32_t value);
 // true when v is finite and within float range; such a value may be stored as a float.
 bool isStorableFloat(double v);
 
-} // namespace kx::pre
+} // namespace kx::model

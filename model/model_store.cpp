@@ -5,7 +5,7 @@
 
 #include "platform/check.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 ModelStore::ModelStore(StoreLimits limits) : m_data(limits) {}
 
@@ -105,4 +105,4 @@ void EditScope::rollback()
     m_store.m_data.takePendingChanges();
 }
 
-} // namespace kx::pre
+} // namespace kx::model

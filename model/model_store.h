@@ -29,7 +29,7 @@
 #include "model/change_kind.h"
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 class EditScope;
 
@@ -114,4 +114,4 @@ private:
     bool m_finished = false;
 };
 
-} // namespace kx::pre
+} // namespace kx::model

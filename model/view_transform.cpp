@@ -1,6 +1,6 @@
 #include "model/view_transform.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 int32_t WorldToDeviceX(const ViewTransform &v, float x)
 {
@@ -38,4 +38,4 @@ double PickTolerance(const ViewTransform &v, int pickSize)
     return static_cast<double>(static_cast<float>(pickSize) / scale);
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -9,7 +9,7 @@
 #include "library/view/view.h"
 #include "model/model_data.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 using DevicePoint = view::ScreenPoint;
 using DeviceRect = view::ScreenRect;
@@ -56,4 +56,4 @@ inline view::ScreenPointF devicePosition(const ViewTransform &v, double x, doubl
 // as it maps.
 double PickTolerance(const ViewTransform &v, int pickSize);
 
-} // namespace kx::pre
+} // namespace kx::model

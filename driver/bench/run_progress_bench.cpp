@@ -54,7 +54,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-namespace layout = kx::modelfile::layout;
+namespace layout = kx::model::file::layout;
 
 kx::Bytes fileBytes(const fs::path &p)
 {
@@ -83,10 +83,10 @@ bool writeModel(const std::string &model, const fs::path &input)
     if (kx::Failed(kx::StgCreateDocfile(
             model, kx::STGM_READWRITE | kx::STGM_SHARE_EXCLUSIVE | kx::STGM_CREATE, root)))
         return false;
-    kx::modelfile::writeStreamCreate(*root, layout::kSolverData, fileBytes(input / "IN.DAT"),
-                                     "dat");
-    kx::modelfile::writeStreamCreate(*root, layout::kMesh, fileBytes(input / "IN.MSH"), "msh");
-    kx::modelfile::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
+    kx::model::file::writeStreamCreate(*root, layout::kSolverData, fileBytes(input / "IN.DAT"),
+                                       "dat");
+    kx::model::file::writeStreamCreate(*root, layout::kMesh, fileBytes(input / "IN.MSH"), "msh");
+    kx::model::file::writeStreamCreate(*root, layout::kFileVersion, {7, 0}, "ver");
     return !kx::Failed(root->Commit());
 }
 

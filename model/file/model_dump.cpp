@@ -20,7 +20,7 @@
 #include <memory>
 #include <sstream>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
@@ -132,16 +132,16 @@ StepBlockLimits storeLimits()
 {
     StepBlockLimits l;
     l.materials = kx::kMaxMaterials;
-    l.pairs = pre::kMaxPairs;
+    l.pairs = model::kMaxPairs;
     l.keyPoints = kx::kMaxKeyPoints;
     l.segments = kx::kMaxSegments;
-    l.chainNodes = 2 * pre::kMaxDivisions + 1;
+    l.chainNodes = 2 * model::kMaxDivisions + 1;
     l.circles = kx::kMaxCircles;
     l.regions = kx::kMaxRegions;
     l.loopEntries = kx::kLoopCapacity;
     l.pointConditions = l.surfaceConditions = l.arbitraryLoads = 32767;
     l.arbitraryPoints = kx::kArbitraryLoadPoints;
-    l.groups = l.groupMembers = pre::kMaxGroups;
+    l.groups = l.groupMembers = model::kMaxGroups;
     return l;
 }
 
@@ -287,7 +287,7 @@ void dumpSegmentObjects(std::ostream &o, const Bytes &b)
 {
     const auto objects =
         decodeSegmentObjects(b, {kx::kMaxKeyPoints, kx::kMaxSegments, kx::kMaxCircles,
-                                 kx::kMaxEllipses, pre::kMaxDivisions});
+                                 kx::kMaxEllipses, model::kMaxDivisions});
     if (!objects) {
         o << "  no segment objects\n";
         return;
@@ -497,13 +497,13 @@ bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
         if (!datB || !mshB)
             throw FormatError("no solver input (\"Quiva.DAT\", \"Quiva.MSH\")");
         // Every step must open as the pre-processor opens it.
-        pre::ModelData store;
+        model::ModelData store;
         OpenResult last = openModelFile(store, path);
         if (!last.ok)
             throw FormatError(last.message);
         const int steps = store.StepCount;
         for (int s = 1; s < steps; ++s) {
-            pre::ModelData st;
+            model::ModelData st;
             OpenResult r = openModelFile(st, path, ReadOptions{s, false});
             if (!r.ok)
                 throw FormatError("step " + std::to_string(s) + ": " + r.message);
@@ -516,4 +516,4 @@ bool dumpModelFile(const std::string &path, std::ostream &out, std::ostream &err
     }
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -26,8 +26,7 @@
 #include <new>
 #include <unistd.h>
 
-namespace kx::modelfile {
-using namespace kx::pre;
+namespace kx::model::file {
 namespace L = layout;
 
 namespace {
@@ -212,7 +211,7 @@ void readLoadListStream(ModelData &st, const Bytes &b)
         if (tag == L::kLoadTagEnd)
             break;
         if (tag == L::kLoadTagList) {
-            loads::ReadLoadList(in, st.LoadList, st);
+            model::loads::ReadLoadList(in, st.LoadList, st);
             continue;
         }
         const std::uint32_t length = in.u32();
@@ -314,7 +313,7 @@ void ReadModel(ModelData &st, Storage &root, const ReadOptions &opt, OpenResult 
         if (auto b = readStream(*sp, L::kLoadList, joinPath(path, L::stepStorage(step))))
             readLoadListStream(st, *b);
     }
-    loads::ConvertOldLoadTables(st);
+    model::loads::ConvertOldLoadTables(st);
     if (!opt.forSave)
         readPageStreams(st, root, path);
     result.analysed = hasStream(root, L::kResults) || hasStorage(root, L::kResults);
@@ -643,7 +642,7 @@ WriteResult WriteModel(ModelData &st, Storage &root, const WriteOptions &opt)
         const std::string sub = joinPath(path, L::stepStorage(step));
         ByteWriter w;
         w.u16(L::kLoadTagList);
-        loads::WriteLoadList(w, st.LoadList);
+        model::loads::WriteLoadList(w, st.LoadList);
         w.u16(L::kLoadTagEnd);
         writeStreamCreate(*sp, L::kLoadList, w.data(), sub);
         // The extract always follows the load list being saved.
@@ -726,4 +725,4 @@ WriteResult writeModelFile(ModelData &st, const std::string &path, const WriteOp
     }
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -21,9 +21,8 @@
 #include <limits>
 #include <unistd.h>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 namespace L = layout;
-using namespace kx::pre;
 
 namespace {
 
@@ -164,7 +163,7 @@ bool convertStorageInPlace(ModelData &st, Storage &root, const std::function<voi
         st.CurrentStep = k;
         SolverView view;
         ReadStepData(st, *oldDat, *oldMsh, oldVersion, &view);
-        loads::ConvertOldLoadTables(st);
+        model::loads::ConvertOldLoadTables(st);
         const SolverInputResult r = WriteSolverInput(st, dat, msh, view, L::kWriteVersion);
         if (!r.ok)
             throw FormatError("step " + std::to_string(k) + ": " + r.message);
@@ -341,4 +340,4 @@ std::optional<std::string> ConvertOldModelSet(ModelData &st, const std::string &
     return destination;
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

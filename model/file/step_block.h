@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace kx::modelfile {
+namespace kx::model::file {
 
 // One number as the decoder took it (tests write text data sets from them).
 struct SourceValue
@@ -165,4 +165,4 @@ struct StepBlock
 // 5, 6 and above). Throws FormatError.
 StepBlock decodeStepBlock(DatValues &source, int layout, const StepBlockLimits &limits);
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

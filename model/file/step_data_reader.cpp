@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace kx::modelfile {
-using namespace kx::pre;
+namespace kx::model::file {
 
 namespace {
 
@@ -483,4 +482,4 @@ void ReadStepData(ModelData &store, Cfile &dat, const std::string &context, cons
     }
 }
 
-} // namespace kx::modelfile
+} // namespace kx::model::file

@@ -6,7 +6,7 @@
 
 #include "model/geometry/segment_geometry.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::vector<DevicePoint> GetDevicePolygon(const ModelData &store, const ObjRef &
     return out;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

@@ -5,7 +5,7 @@
 
 #include "model/geometry/angles.h"
 
-namespace kx::pre {
+namespace kx::model {
 
 namespace {
 
@@ -235,4 +235,4 @@ void SetReferenceAt(ModelData &store, int index, double t)
     s.refY = p.y;
 }
 
-} // namespace kx::pre
+} // namespace kx::model

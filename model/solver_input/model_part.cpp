@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace kx::pre {
+namespace kx::model {
 using namespace Internal;
 
 namespace {
@@ -256,4 +256,4 @@ void WriteModelPart(Cfile &file, const ModelData &st, const SolverView &view, in
     }
 }
 
-} // namespace kx::pre
+} // namespace kx::model

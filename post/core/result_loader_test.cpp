@@ -68,8 +68,8 @@ public:
         static solver::testing::TempDir dir;
         auto &p = made[{rstVersion, writeVersion}];
         if (p.empty()) {
-            pre::ModelData store;
-            modelfile::buildSquareModel(store, true, 1.0, true);
+            model::ModelData store;
+            model::file::buildSquareModel(store, true, 1.0, true);
             p = dir.folder() + "square_" + std::to_string(rstVersion) + "_" +
                 std::to_string(writeVersion) + ".pmxl";
             const std::string why = writeAndSolve(store, p, rstVersion, writeVersion);
@@ -403,15 +403,15 @@ TEST(LoadResultFile, ExamplesAndAcceptanceModelsLoadEveryStep)
 TEST(LoadResultFile, BeamsPinnedAtTheirEndsLoad)
 {
     solver::testing::TempDir dir;
-    pre::ModelData store;
-    modelfile::buildSquareWithMembers(store);
+    model::ModelData store;
+    model::file::buildSquareWithMembers(store);
     int pinned = 0;
     for (int s = 0; s < store.segmentCount; ++s) {
-        pre::segment &g = store.SegmentTable[s];
-        if ((g.flags & pre::segflag::Beam) == 0)
+        model::segment &g = store.SegmentTable[s];
+        if ((g.flags & model::segflag::Beam) == 0)
             continue;
-        g.flags |= pre::segflag::Pin;
-        store.KeyPointTable[g.startKeyPoint - 1].flags |= pre::kpflag::Pin;
+        g.flags |= model::segflag::Pin;
+        store.KeyPointTable[g.startKeyPoint - 1].flags |= model::kpflag::Pin;
         ++pinned;
     }
     ASSERT_GT(pinned, 0);
@@ -536,8 +536,8 @@ TEST(LoadResultFile, TextBinaryAndCompoundFormsLoadAlike)
     const Bytes extract = [&] {
         std::shared_ptr<Storage> root;
         EXPECT_EQ(StgOpenStorage(model, STGM_READ | STGM_SHARE_EXCLUSIVE, root), S_OK);
-        auto step = modelfile::openStorage(*root, "Step_1", "");
-        return *modelfile::readStream(*step, "Load.EXT", "");
+        auto step = model::file::openStorage(*root, "Step_1", "");
+        return *model::file::readStream(*step, "Load.EXT", "");
     }();
     EXPECT_EQ(int(compound->model.pointLoads.size()), extract[0] | extract[1] << 8);
     EXPECT_EQ(int(compound->model.segmentLoads.size()), extract[2] | extract[3] << 8);

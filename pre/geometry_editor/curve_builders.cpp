@@ -19,15 +19,15 @@ constexpr int kWarningCaption = 2; // "警告"
 // The dialog's degrees to radians, with the program's pi.
 constexpr double kProgramPi = 3.1415929794311523;
 
-using Join = std::function<Outcome(ModelData &, int, int)>;
+using Join = std::function<Outcome(model::ModelData &, int, int)>;
 
 // Finds or makes the four points and joins each neighbouring pair not yet joined.
-Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
+Outcome fourQuarters(model::ModelData &s, const model::FPoint (&points)[4], const Join &join)
 {
     auto fail = [](int id) { return Outcome::Refused(id); };
     int k[4];
     for (int i = 0; i < 4; ++i) {
-        if (!isStorableFloat(points[i].x) || !isStorableFloat(points[i].y)) {
+        if (!model::isStorableFloat(points[i].x) || !model::isStorableFloat(points[i].y)) {
             beepRefusal(kRefusedBadValue);
             return fail(kRefusedBadValue);
         }
@@ -57,39 +57,43 @@ Outcome fourQuarters(ModelData &s, const FPoint (&points)[4], const Join &join)
 
 } // namespace
 
-Outcome CreateCircleByCentreRadius(ModelData &s, float cx, float cy, float r)
+Outcome CreateCircleByCentreRadius(model::ModelData &s, float cx, float cy, float r)
 {
-    if (!isStorableFloat(cx) || !isStorableFloat(cy) || !isStorableFloat(r) || !(r > 0.0f)) {
+    if (!model::isStorableFloat(cx) || !model::isStorableFloat(cy) || !model::isStorableFloat(r) ||
+        !(r > 0.0f)) {
         beepRefusal(kRefusedBadValue);
         return Outcome::Refused(kRefusedBadValue);
     }
-    FPoint points[4];
+    model::FPoint points[4];
     for (int i = 0; i < 4; ++i)
         points[i] = circlePointAt(cx, cy, r, kQuarterPointAngles[i]);
-    return fourQuarters(
-        s, points, [cx, cy](ModelData &m, int a, int b) { return AddArcSegment(m, cx, cy, a, b); });
+    return fourQuarters(s, points, [cx, cy](model::ModelData &m, int a, int b) {
+        return AddArcSegment(m, cx, cy, a, b);
+    });
 }
 
-Outcome CreateFullEllipse(ModelData &s, const CEllipse &e)
+Outcome CreateFullEllipse(model::ModelData &s, const model::CEllipse &e)
 {
-    const CCirEll curve(e);
-    FPoint points[4];
+    const model::CCirEll curve(e);
+    model::FPoint points[4];
     for (int i = 0; i < 4; ++i)
         points[i] = curve.PointAtAngle(kQuarterPointAngles[i], 0.0f);
-    const Outcome o = fourQuarters(
-        s, points, [&e](ModelData &m, int a, int b) { return CreateEllipticArc(m, e, a, b); });
+    const Outcome o = fourQuarters(s, points, [&e](model::ModelData &m, int a, int b) {
+        return CreateEllipticArc(m, e, a, b);
+    });
     if (o.ok())
-        s.noteChange(ChangeKind::Geometry);
+        s.noteChange(model::ChangeKind::Geometry);
     return o;
 }
 
-std::optional<CEllipse> ellipseFromClicks(int mode, FPoint first, FPoint second)
+std::optional<model::CEllipse> ellipseFromClicks(int mode, model::FPoint first,
+                                                 model::FPoint second)
 {
     const double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
     if (x1 == x2 || y1 == y2)
         return std::nullopt;
     const double w = std::fabs(x1 - x2);
-    CEllipse e;
+    model::CEllipse e;
     e.ratio = static_cast<float>(std::fabs(y1 - y2) / w);
     switch (mode) {
     case mode::EllipseCorners:
@@ -114,13 +118,13 @@ std::optional<CEllipse> ellipseFromClicks(int mode, FPoint first, FPoint second)
         return std::nullopt;
     }
     e.axisY = e.cy;
-    if (!isStorableFloat(e.cx) || !isStorableFloat(e.cy) || !isStorableFloat(e.axisX) ||
-        !isStorableFloat(e.ratio) || !(e.ratio > 0.0f))
+    if (!model::isStorableFloat(e.cx) || !model::isStorableFloat(e.cy) ||
+        !model::isStorableFloat(e.axisX) || !model::isStorableFloat(e.ratio) || !(e.ratio > 0.0f))
         return std::nullopt;
     return e;
 }
 
-Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale)
+Outcome createEllipseFromInput(model::ModelData &s, const EllipseInput &in, float scale)
 {
     auto refuse = [] {
         MessageBoxById(text::BadEllipseInput, kWarningCaption, mb::Ok | mb::IconAsterisk, true);
@@ -133,7 +137,7 @@ Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale
     if (static_cast<int64_t>(semiAxis * scale) <= 2 || in.ratio < 0.01)
         return refuse();
 
-    CEllipse e;
+    model::CEllipse e;
     e.cx = static_cast<float>(in.cx);
     e.cy = static_cast<float>(in.cy);
     e.axisX = static_cast<float>(in.axisX);
@@ -151,11 +155,12 @@ Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale
     if (std::fabs(start - end) <= 2.0)
         return CreateFullEllipse(s, e);
 
-    const CCirEll curve(e);
-    const FPoint ps = curve.PointAtAngle(curve.ParamOfAngle(start * kProgramPi / 180.0), 0.0f);
-    const FPoint pe = curve.PointAtAngle(curve.ParamOfAngle(end * kProgramPi / 180.0), 0.0f);
-    if (!isStorableFloat(ps.x) || !isStorableFloat(ps.y) || !isStorableFloat(pe.x) ||
-        !isStorableFloat(pe.y))
+    const model::CCirEll curve(e);
+    const model::FPoint ps =
+        curve.PointAtAngle(curve.ParamOfAngle(start * kProgramPi / 180.0), 0.0f);
+    const model::FPoint pe = curve.PointAtAngle(curve.ParamOfAngle(end * kProgramPi / 180.0), 0.0f);
+    if (!model::isStorableFloat(ps.x) || !model::isStorableFloat(ps.y) ||
+        !model::isStorableFloat(pe.x) || !model::isStorableFloat(pe.y))
         return refuse();
     SnapRecord startRec, endRec;
     int refusal = 0;
@@ -168,7 +173,7 @@ Outcome createEllipseFromInput(ModelData &s, const EllipseInput &in, float scale
         beepRefusal(o.messageId);
         return o;
     }
-    s.noteChange(ChangeKind::Geometry);
+    s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }
 

@@ -49,7 +49,7 @@ class DrawController
 {
 public:
     // All three outlive the controller (the window owns the view, the program the rest).
-    DrawController(ModelStore &store, EditorState &editor, const ViewTransform &view);
+    DrawController(model::ModelStore &store, EditorState &editor, const model::ViewTransform &view);
     ~DrawController();
     DrawController(const DrawController &) = delete;
     DrawController &operator=(const DrawController &) = delete;
@@ -73,20 +73,20 @@ public:
 
     // A left press at a device point of the window. Under a range click tool a refusal takes
     // the whole command back, the range included, and beeps with its message.
-    ToolOutcome click(DevicePoint device, bool shift = false);
+    ToolOutcome click(model::DevicePoint device, bool shift = false);
     // A typed point (numeric input): never snapped to the grid; refused unless finite.
     ToolOutcome typedPoint(double x, double y);
     // After the centre of a circle, numeric input asks for the radius rather than a point.
     bool asksForRadius() const;
     // The centre of the circle being drawn (valid while asksForRadius()).
-    FPoint circleCentre() const;
+    model::FPoint circleCentre() const;
     // A typed radius: the point that far to the right of the centre is taken; 0 does nothing.
     ToolOutcome typedRadius(double r);
     // The mouse moved: only the preview changes. A range click tool follows the mouse from its
     // start; the others once their sequence is open.
-    void move(DevicePoint device, bool shift = false);
+    void move(model::DevicePoint device, bool shift = false);
     // A double click: under the line commands it abandons the leg its first click began.
-    void doubleClick(DevicePoint device);
+    void doubleClick(model::DevicePoint device);
     // One step back (right click on a tool).
     void back();
     // Command 4027: abandons the sequence; what earlier clicks made stays.
@@ -97,8 +97,8 @@ public:
     // Range selection (4014) takes the left button as press and release; the moves between them
     // go to move(). `copy`: Shift or Ctrl held at the release.
     bool takesPressAndRelease() const { return m_command == cmd::RangeSelect; }
-    void rangePress(DevicePoint device);
-    RangeRelease rangeRelease(DevicePoint device, bool copy);
+    void rangePress(model::DevicePoint device);
+    RangeRelease rangeRelease(model::DevicePoint device, bool copy);
     // The press hit the selection, so dragging moves (or copies) it.
     bool rangeDragArmed() const;
     // Command 4018: the range is dropped and range selection goes on.
@@ -135,15 +135,15 @@ public:
 private:
     DrawEnv env(bool gridSnapActive) const;
     // Capacity and lock pre-check of a press; refusals beep with their message.
-    ToolOutcome checkClick(const ModelData &s, FPoint world) const;
+    ToolOutcome checkClick(const model::ModelData &s, model::FPoint world) const;
     ToolOutcome dispatch(const PointInput &p);
     ToolOutcome rangeToolPoint(const PointInput &p);
     // The range has no arc and touches none: its points may move onto a line.
     bool rangeMayMoveOntoLine() const;
 
-    ModelStore *m_store;         ///< Not owned.
-    EditorState *m_editor;       ///< Not owned.
-    const ViewTransform *m_view; ///< Not owned: the window's view.
+    model::ModelStore *m_store;         ///< Not owned.
+    EditorState *m_editor;              ///< Not owned.
+    const model::ViewTransform *m_view; ///< Not owned: the window's view.
     DrawSettings m_settings;
     int m_command = cmd::None;
     std::unique_ptr<Tool> m_tool;           // null for commands without a tool yet

@@ -58,7 +58,7 @@ std::string formatFixed(const std::string &format, double value)
     return format.substr(0, at) + number + format.substr(rest);
 }
 
-GridLines computeGridLines(const ViewTransform &v, float aspectX, float offsetY)
+GridLines computeGridLines(const model::ViewTransform &v, float aspectX, float offsetY)
 {
     GridLines g;
     const double s = v.scale;
@@ -69,21 +69,21 @@ GridLines computeGridLines(const ViewTransform &v, float aspectX, float offsetY)
     // y = h - trunc((i * gy - y0) * s) - oy; the offset shifts every line by the same amount.
     const double shift = double(offsetY) * s;
     g.horizontal = linesInside(stepY, double(v.height) - v.originY + shift, -1.0, v.height);
-    g.axisX = WorldToDeviceX(v, 0.0f);
-    g.axisY = WorldToDeviceY(v, 0.0f);
+    g.axisX = model::WorldToDeviceX(v, 0.0f);
+    g.axisY = model::WorldToDeviceY(v, 0.0f);
     g.yAxis = g.axisX >= 1 && g.axisX < v.width;
     g.xAxis = g.axisY >= 1 && g.axisY < v.height;
     return g;
 }
 
-double segmentSweep(const ModelData &store, int segment)
+double segmentSweep(const model::ModelData &store, int segment)
 {
     if (segment < 0 || segment >= store.segmentCount)
         return 0.0;
     const auto &seg = store.SegmentTable[segment];
-    if (seg.type != kSegmentCurve || seg.curve.kind == CurveRef::None)
+    if (seg.type != model::kSegmentCurve || seg.curve.kind == model::CurveRef::None)
         return 0.0;
-    const CCirEll curve(store, seg.curve);
+    const model::CCirEll curve(store, seg.curve);
     if (!curve.isValid())
         return 0.0;
     double a1 = 0.0, a2 = 0.0;
@@ -91,39 +91,39 @@ double segmentSweep(const ModelData &store, int segment)
     return std::fabs(a2 - a1);
 }
 
-SegmentLabel segmentValueLabel(const ModelData &store, int segment, const ViewTransform &v,
-                               const std::string &sweepFormat)
+SegmentLabel segmentValueLabel(const model::ModelData &store, int segment,
+                               const model::ViewTransform &v, const std::string &sweepFormat)
 {
     SegmentLabel l;
     if (segment < 0 || segment >= store.segmentCount)
         return l;
     const auto &seg = store.SegmentTable[segment];
     int left;
-    if (seg.type == kSegmentCurve) {
-        l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / kPiF);
+    if (seg.type == model::kSegmentCurve) {
+        l.text = formatFixed(sweepFormat, segmentSweep(store, segment) * 180.0 / model::kPiF);
         left = 30;
     } else {
-        const double length =
-            distance(keyPointOf(store, seg.startKeyPoint), keyPointOf(store, seg.endKeyPoint));
+        const double length = model::distance(model::keyPointOf(store, seg.startKeyPoint),
+                                              model::keyPointOf(store, seg.endKeyPoint));
         l.text = formatFixed("%6.2f", length);
         left = 20;
     }
-    l.x = view::toPixel(double(WorldToDeviceX(v, seg.refX)) - left);
-    l.y = WorldToDeviceY(v, seg.refY);
+    l.x = view::toPixel(double(model::WorldToDeviceX(v, seg.refX)) - left);
+    l.y = model::WorldToDeviceY(v, seg.refY);
     return l;
 }
 
-DeviceLine guideLineAcross(const ViewTransform &v, FPoint a, FPoint b)
+DeviceLine guideLineAcross(const model::ViewTransform &v, model::FPoint a, model::FPoint b)
 {
     const double x1 = a.x, y1 = a.y, x2 = b.x, y2 = b.y;
     const int32_t w = v.width, h = v.height;
-    const auto X = [&v](double x) { return WorldToDeviceX(v, float(x)); };
-    const auto Y = [&v](double y) { return WorldToDeviceY(v, float(y)); };
+    const auto X = [&v](double x) { return model::WorldToDeviceX(v, float(x)); };
+    const auto Y = [&v](double y) { return model::WorldToDeviceY(v, float(y)); };
     if (x1 == x2)
         return {X(x1), 0, X(x2), h};
     if (y1 == y2)
         return {0, Y(y1), w, Y(y2)};
-    const view::WorldBox shown = view::visibleBox(v, kPixelRule);
+    const view::WorldBox shown = view::visibleBox(v, model::kPixelRule);
     if (std::fabs(y1 - y2) >= std::fabs(x1 - x2)) {
         const double k = (x1 - x2) / (y1 - y2);
         const double c = (x2 * y1 - x1 * y2) / (y1 - y2);

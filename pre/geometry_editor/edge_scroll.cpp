@@ -4,10 +4,10 @@
 
 namespace kx::pre::draw {
 
-EdgeScroll edgeScrollAt(DevicePoint p, int width, int height)
+EdgeScroll edgeScrollAt(model::DevicePoint p, int width, int height)
 {
     EdgeScroll e;
-    DevicePoint inside = p;
+    model::DevicePoint inside = p;
     if (p.x <= 0) {
         e.way = EdgeScroll::Way::Left;
         inside.x = 1;
@@ -24,8 +24,8 @@ EdgeScroll edgeScrollAt(DevicePoint p, int width, int height)
         return e;
     }
     // A window a pixel or two wide has no inside: the cursor stays on it.
-    e.inside = DevicePoint{std::clamp(inside.x, 0, std::max(0, width - 1)),
-                           std::clamp(inside.y, 0, std::max(0, height - 1))};
+    e.inside = model::DevicePoint{std::clamp(inside.x, 0, std::max(0, width - 1)),
+                                  std::clamp(inside.y, 0, std::max(0, height - 1))};
     return e;
 }
 

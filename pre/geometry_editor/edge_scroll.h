@@ -12,11 +12,11 @@ struct EdgeScroll
 {
     enum class Way { None, Left, Right, Up, Down };
     Way way = Way::None;
-    DevicePoint inside; // where the cursor goes (valid unless None)
+    model::DevicePoint inside; // where the cursor goes (valid unless None)
 };
 
 // The scroll a mouse at `p` asks for in a window of `width` by `height` pixels. The left and
 // right edges win over the top and bottom ones in a corner.
-EdgeScroll edgeScrollAt(DevicePoint p, int width, int height);
+EdgeScroll edgeScrollAt(model::DevicePoint p, int width, int height);
 
 } // namespace kx::pre::draw

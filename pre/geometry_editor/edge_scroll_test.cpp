@@ -17,10 +17,10 @@ using Way = EdgeScroll::Way;
 struct EdgeCase
 {
     std::string name;
-    DevicePoint mouse;
+    model::DevicePoint mouse;
     int width, height;
     Way way;
-    DevicePoint inside;
+    model::DevicePoint inside;
 };
 
 class EdgeScrolls : public ::testing::TestWithParam<EdgeCase>

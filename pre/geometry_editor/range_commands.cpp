@@ -30,8 +30,9 @@ constexpr int kValuesCaption = 18;    // "値表示"
 
 } // namespace
 
-RangeCommands::RangeCommands(ModelStore &store, EditorState &editor, DrawController &controller,
-                             const ViewTransform &view, Ports ports)
+RangeCommands::RangeCommands(model::ModelStore &store, EditorState &editor,
+                             DrawController &controller, const model::ViewTransform &view,
+                             Ports ports)
     : m_store(&store), m_editor(&editor), m_controller(&controller), m_view(&view),
       m_ports(std::move(ports))
 {
@@ -50,7 +51,7 @@ template <class Change> Outcome RangeCommands::edit(Change &&change)
 {
     Outcome o;
     {
-        EditScope scope(*m_store, kRefusable);
+        model::EditScope scope(*m_store, model::kRefusable);
         o = change(scope.data());
         if (!o.ok())
             scope.rollback();
@@ -117,7 +118,7 @@ RangeCommands::Run RangeCommands::deleteRange()
     Selection &sel = m_editor->selection;
     if (sel.empty())
         return {Next::Stay, {}};
-    edit([&](ModelData &d) { return draw::deleteRange(d, sel); });
+    edit([&](model::ModelData &d) { return draw::deleteRange(d, sel); });
     return backToRange();
 }
 
@@ -128,7 +129,7 @@ RangeCommands::Run RangeCommands::cut()
         return {Next::Stay, {}};
     ClipGeometry clip;
     bool kept = false;
-    if (edit([&](ModelData &d) { return cutRange(d, sel, clip, kept); }).ok()) {
+    if (edit([&](model::ModelData &d) { return cutRange(d, sel, clip, kept); }).ok()) {
         m_ports.putOnClipboard(encodeClip(clip));
         sel.clear();
         if (kept)
@@ -144,9 +145,10 @@ RangeCommands::Run RangeCommands::collapse()
         return {Next::Stay, {}};
     // The centre of the range's rectangle on the screen.
     const SelectionBox box = SelectionExtent(m_store->data(), sel, *m_view);
-    const FPoint centre = deviceToWorld(*m_view, DevicePoint{(box.rect.left + box.rect.right) / 2,
-                                                             (box.rect.top + box.rect.bottom) / 2});
-    edit([&](ModelData &d) { return gatherRange(d, sel, centre.x, centre.y); });
+    const model::FPoint centre =
+        model::deviceToWorld(*m_view, model::DevicePoint{(box.rect.left + box.rect.right) / 2,
+                                                         (box.rect.top + box.rect.bottom) / 2});
+    edit([&](model::ModelData &d) { return gatherRange(d, sel, centre.x, centre.y); });
     return backToRange();
 }
 
@@ -155,7 +157,7 @@ RangeCommands::Run RangeCommands::autoIntersections()
     Selection &sel = m_editor->selection;
     if (sel.empty() || m_controller->command() != cmd::RangeSelect)
         return {Next::Stay, {}};
-    const double tol = PickTolerance(*m_view, m_editor->pickSize);
+    const double tol = model::PickTolerance(*m_view, m_editor->pickSize);
     if (const int refusal = autoIntersectionsRefusal(m_store->data(), sel, tol)) {
         const unsigned icon =
             refusal == range_msg::IntersectionsInRegion ? mb::IconAsterisk : mb::IconExclamation;
@@ -165,7 +167,7 @@ RangeCommands::Run RangeCommands::autoIntersections()
     Outcome o;
     {
         // What was cut before a refusal stays: the tables are consistent after every cut.
-        EditScope scope(*m_store);
+        model::EditScope scope(*m_store);
         o = generateIntersections(scope.data(), sel, tol).outcome;
     }
     if (!o.ok())
@@ -239,7 +241,8 @@ RangeCommands::Run RangeCommands::started(int id)
     Run r{Next::ToolStarted, {}};
     // The mouse starts at the range's reference; a paste starts where the mouse is.
     if (m_controller->step() > 0 && id != cmd::Paste)
-        r.cursorTo = worldToDevice(*m_view, rangeReference(m_store->data(), m_editor->selection));
+        r.cursorTo =
+            model::worldToDevice(*m_view, rangeReference(m_store->data(), m_editor->selection));
     return r;
 }
 
@@ -288,7 +291,7 @@ void RangeCommands::askMirrorAxis(RangeTransformTool &tool)
     const DrawEnv env{*m_view, m_editor->pickSize, m_editor->showKeyPoints, false, cmd::MirrorCopy};
     Outcome o;
     {
-        EditScope scope(*m_store);
+        model::EditScope scope(*m_store);
         o = tool.commitMirror(scope.data(), env);
     }
     if (!o.ok())
@@ -299,7 +302,7 @@ Outcome RangeCommands::divide(const Division &division)
 {
     Outcome o;
     {
-        EditScope edit(*m_store, kRefusable);
+        model::EditScope edit(*m_store, model::kRefusable);
         o = division.create(edit.data());
         // The box runs the event loop: the edit ends before it.
         if (!o.ok())
@@ -321,8 +324,8 @@ void RangeCommands::deleteAll()
     Selection &sel = m_editor->selection;
     bool kept = false;
     {
-        EditScope edit(*m_store);
-        ModelData &d = edit.data();
+        model::EditScope edit(*m_store);
+        model::ModelData &d = edit.data();
         DeleteAllFreeData(d, sel);
         // What stays bounds a region: say so, rather than claiming members cannot go (they do).
         kept = d.segmentCount > 0;

@@ -53,12 +53,12 @@ public:
     {
         Next next = Next::NotRange;
         // Where the window puts the mouse cursor when a tool starts (the range's reference).
-        std::optional<DevicePoint> cursorTo;
+        std::optional<model::DevicePoint> cursorTo;
     };
 
     // All outlive this object (the window owns the controller and the view).
-    RangeCommands(ModelStore &store, EditorState &editor, DrawController &controller,
-                  const ViewTransform &view, Ports ports);
+    RangeCommands(model::ModelStore &store, EditorState &editor, DrawController &controller,
+                  const model::ViewTransform &view, Ports ports);
 
     // Runs command `id` if it is a range command. Any other command ends a click tool still
     // waiting (but for numeric input and the palette and grid toggles) and answers NotRange.
@@ -93,10 +93,10 @@ private:
     Run started(int id);
     void askMirrorAxis(RangeTransformTool &tool);
 
-    ModelStore *m_store;          ///< Not owned.
-    EditorState *m_editor;        ///< Not owned.
-    DrawController *m_controller; ///< Not owned.
-    const ViewTransform *m_view;  ///< Not owned: the window's view.
+    model::ModelStore *m_store;         ///< Not owned.
+    EditorState *m_editor;              ///< Not owned.
+    DrawController *m_controller;       ///< Not owned.
+    const model::ViewTransform *m_view; ///< Not owned: the window's view.
     Ports m_ports;
     // The mirror axis direction chosen last, typed or asked; the next mirror copy starts there.
     bool m_mirrorAxisVertical = true;

@@ -58,8 +58,8 @@ protected:
         };
         return p;
     }
-    ModelData &model() { return d.model(); }
-    const ModelData &data() const { return d.data(); }
+    model::ModelData &model() { return d.model(); }
+    const model::ModelData &data() const { return d.data(); }
     Selection &selection() { return d.editor.selection; }
     std::vector<uint8_t> state() { return Snapshot(d.data(), d.editor.selection); }
     // The beeps with a message (in the status bar), as their texts.
@@ -96,7 +96,7 @@ TEST_P(RangeAtOnce, EndInRangeSelectionAndTellTheirRefusal)
     const AtOnceCase &c = GetParam();
     if (c.regionUnderTheRange) {
         // A square region whose bottom side is the first line.
-        ModelData &s = model();
+        model::ModelData &s = model();
         const int k = addPoint(s, 200, 0);
         testing::internal::addLineBetween(s, 1, k);
         const int k2 = addPoint(s, 100, 0);
@@ -150,8 +150,8 @@ TEST_F(RangeCommandsTest, CutGoesToTheClipboardAndPastesWhereClicked)
     range.afterPoint();
     EXPECT_TRUE(controller.rangeToolFinished());
     ASSERT_EQ(data().segmentCount, 2);
-    const segment &g = data().SegmentTable[1];
-    EXPECT_EQ(data().KeyPointTable[g.startKeyPoint - 1].point(), (FPoint{300, 300}));
+    const model::segment &g = data().SegmentTable[1];
+    EXPECT_EQ(data().KeyPointTable[g.startKeyPoint - 1].point(), (model::FPoint{300, 300}));
     EXPECT_TRUE(checkStore(data(), selection()).ok());
 }
 
@@ -192,7 +192,7 @@ TEST_F(RangeCommandsTest, AnotherCommandEndsAWaitingToolButNumericInputDoesNot)
     selection().segments = {0};
     const RangeCommands::Run r = range.run(cmd::MoveRange);
     ASSERT_EQ(r.next, RangeCommands::Next::ToolStarted);
-    EXPECT_EQ(r.cursorTo, (DevicePoint{100, 300})) << "the mouse starts at the reference";
+    EXPECT_EQ(r.cursorTo, (model::DevicePoint{100, 300})) << "the mouse starts at the reference";
     EXPECT_TRUE(controller.holdsMouse());
     EXPECT_EQ(range.run(cmd::NumericInput).next, RangeCommands::Next::NotRange);
     EXPECT_NE(controller.rangeTool(), nullptr);
@@ -237,7 +237,7 @@ TEST_P(MirrorCopy, CopiesOnlyWithADirectionAndAYes)
     EXPECT_EQ(data().segmentCount, c.segmentsAfter);
     if (c.segmentsAfter == 3) {
         // Horizontal axis y = 50: the line at y = 100 is copied to y = 0.
-        const segment &g = data().SegmentTable[2];
+        const model::segment &g = data().SegmentTable[2];
         EXPECT_EQ(data().KeyPointTable[g.startKeyPoint - 1].y, 0.0f);
         EXPECT_TRUE(controller.rangeToolFinished());
         EXPECT_FALSE(range.mirrorAxisVertical());
@@ -275,7 +275,7 @@ TEST_F(RangeCommandsTest, ADivisionRefusedPartWayMakesNothing)
     ASSERT_TRUE(d.preview(data(), {division::EqualSpacing, 5, 0, true}, 0.05).ok());
     // Since the preview, the line became a side of a region whose loop is full: its points are
     // made before the cut of the line is refused.
-    ModelData &s = model();
+    model::ModelData &s = model();
     s.regionCount = 1;
     s.RegionTable[0].loopLength[0] = kLoopCapacity;
     s.RegionTable[0].loops[0][0] = 1;

@@ -213,19 +213,19 @@ MeshExportResult insertCentreNodes(std::vector<Row> &rows, std::vector<std::arra
 }
 
 // The solver input's restraint and load records of the store, read back from their binary form.
-MeshExportResult conditionRecords(const ModelData &store, const std::vector<int> *nodeMap,
+MeshExportResult conditionRecords(const model::ModelData &store, const std::vector<int> *nodeMap,
                                   MeshExportData &out)
 {
     // The loads of the list go into the load tables of a copy, as for the solver input.
-    auto copy = std::make_unique<ModelData>(store);
-    if (std::string why = loads::checkLoadsForSolverInput(*copy); !why.empty())
+    auto copy = std::make_unique<model::ModelData>(store);
+    if (std::string why = model::loads::checkLoadsForSolverInput(*copy); !why.empty())
         return {false, "荷重を出力できません: " + why};
-    loads::WriteLoadsToSolverInput(*copy);
-    if (std::string why = checkConditionReferences(*copy); !why.empty())
+    model::loads::WriteLoadsToSolverInput(*copy);
+    if (std::string why = model::checkConditionReferences(*copy); !why.empty())
         return {false, why};
     CMemfile m;
-    WriteRestraintRecords(m, *copy, nodeMap);
-    WriteLoadRecords(m, *copy, nodeMap);
+    model::WriteRestraintRecords(m, *copy, nodeMap);
+    model::WriteLoadRecords(m, *copy, nodeMap);
     const std::uint8_t *p = m.GetBuffer();
     ByteReader in(p, p ? m.GetLength() : 0, "conditions");
     for (;;) {
@@ -328,7 +328,8 @@ void saveMeshExportFormats(const MeshExportFormats &f)
     }
 }
 
-MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, MeshExportData &out)
+MeshExportResult buildMeshExport(const model::ModelData &store, MeshExportForm form,
+                                 MeshExportData &out)
 {
     out = MeshExportData{};
     if (store.elementCount <= 0 || store.nodeCount <= 0)
@@ -359,10 +360,10 @@ MeshExportResult buildMeshExport(const ModelData &store, MeshExportForm form, Me
         out.valuesPerElement = 10;
         out.elements = rows;
         for (int i = 0; i < store.segmentCount; ++i) {
-            const segment &s = store.SegmentTable[i];
-            if (!(s.flags & segflag::Beam))
+            const model::segment &s = store.SegmentTable[i];
+            if (!(s.flags & model::segflag::Beam))
                 continue;
-            for (int k = 0; k < s.divisionCount && 2 * k + 2 < kNodeChainLength; ++k)
+            for (int k = 0; k < s.divisionCount && 2 * k + 2 < model::kNodeChainLength; ++k)
                 add({s.nodeChain[2 * k], s.nodeChain[2 * k + 1], s.nodeChain[2 * k + 2], 1, 1, 1, 1,
                      1, s.memberSet, etype::Beam});
         }
@@ -427,7 +428,7 @@ std::vector<int> meshExportOutline(const MeshExportData &data, const Row &row)
     if (row[kTypeColumn] == etype::Beam)
         return {row[0], row[1], row[2]};
     std::vector<int> nodes;
-    for (int c : elementOutlineColumns(row[kTypeColumn]))
+    for (int c : model::elementOutlineColumns(row[kTypeColumn]))
         nodes.push_back(row[std::size_t(c)]);
     return nodes;
 }
@@ -504,7 +505,7 @@ MeshExportResult writeMeshText(const MeshExportFormats &f, const MeshExportData 
     return MeshExportResult::success();
 }
 
-MeshExportResult exportMeshText(const ModelData &store, MeshExportForm form,
+MeshExportResult exportMeshText(const model::ModelData &store, MeshExportForm form,
                                 const MeshExportFormats &formats, const std::string &path)
 {
     MeshExportData data;

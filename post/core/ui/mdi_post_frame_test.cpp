@@ -133,8 +133,8 @@ public:
     std::string unsolved = excavation(dir.folder() + "unsolved.pmxl", false);
     // The square block with a point load on its top corner and a load along its side.
     std::string loaded = [this] {
-        pre::ModelData st;
-        modelfile::buildSquareModel(st, true, 1.0, true);
+        model::ModelData st;
+        model::file::buildSquareModel(st, true, 1.0, true);
         const std::string path = dir.folder() + "square.pmxl";
         EXPECT_EQ(kx::post::testing::writeAndSolve(st, path, 0), "");
         return path;

@@ -37,13 +37,13 @@ namespace lcmd = layout::ui::lcmd;
 
 std::string writeSolvedExcavation(const std::string &path)
 {
-    pre::ModelData st;
-    modelfile::WriteOptions o;
-    o.view = modelfile::exampleView();
-    modelfile::buildExcavationStep(st, 1, 100.0f);
+    model::ModelData st;
+    model::file::WriteOptions o;
+    o.view = model::file::exampleView();
+    model::file::buildExcavationStep(st, 1, 100.0f);
     st.Doc.path = path;
     o.create = true;
-    EXPECT_TRUE(modelfile::writeModelFile(st, path, o).ok);
+    EXPECT_TRUE(model::file::writeModelFile(st, path, o).ok);
     EXPECT_EQ(kx::post::testing::solveModelFile(path), "");
     return path;
 }

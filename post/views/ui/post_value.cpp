@@ -434,7 +434,7 @@ bool CPostValue::loadSelection()
     FoundSelection f;
     bool opened = true;
     try {
-        f = findSavedSelection(*modelfile::loadForUpdate(path, false));
+        f = findSavedSelection(*model::file::loadForUpdate(path, false));
     } catch (const std::exception &) {
         opened = false;
     }

@@ -25,7 +25,7 @@ struct Box
     bool contains(DeviceF p) const { return p.x >= l && p.x <= r && p.y >= t && p.y <= b; }
 };
 
-Box inflated(const DeviceRect &c)
+Box inflated(const model::DeviceRect &c)
 {
     return {double(c.left) - kClipMargin, double(c.top) - kClipMargin,
             double(c.right) + kClipMargin, double(c.bottom) + kClipMargin};
@@ -61,15 +61,15 @@ DeviceF unit(double x, double y)
 }
 
 // The device direction of the segment at parameter t, from start to end.
-DeviceF tangentAt(const ModelData &d, int seg, const ViewTransform &v, double t)
+DeviceF tangentAt(const model::ModelData &d, int seg, const model::ViewTransform &v, double t)
 {
-    const SegmentGeom g(d, seg);
+    const model::SegmentGeom g(d, seg);
     if (!g.isCurve()) {
-        const FPoint a = g.A(), b = g.B();
+        const model::FPoint a = g.A(), b = g.B();
         return unit(b.x - a.x, -(double(b.y) - a.y));
     }
     const double h = 1e-3;
-    const FPoint p = g.PointAt(std::max(0.0, t - h)), q = g.PointAt(std::min(1.0, t + h));
+    const model::FPoint p = g.PointAt(std::max(0.0, t - h)), q = g.PointAt(std::min(1.0, t + h));
     (void)v;
     return unit(q.x - p.x, -(double(q.y) - p.y));
 }
@@ -136,11 +136,11 @@ void stationArrows(LoadDrawing &out, DeviceF at, DeviceF tangent, DeviceF outsid
 
 // The side of a segment away from its region: the region lies on the left of start -> end when
 // the segment has the orientation flag.
-DeviceF outsideOf(const ModelData &d, int seg, DeviceF tangent)
+DeviceF outsideOf(const model::ModelData &d, int seg, DeviceF tangent)
 {
     // Device y runs down: the world's left of a direction is (t.y, -t.x) in device terms.
     const DeviceF left{tangent.y, -tangent.x};
-    const bool regionLeft = d.SegmentTable[seg].flags & segflag::Reversed;
+    const bool regionLeft = d.SegmentTable[seg].flags & model::segflag::Reversed;
     return regionLeft ? DeviceF{-left.x, -left.y} : left;
 }
 
@@ -153,18 +153,19 @@ std::string valueLabel(const char *name, double value)
     return std::string(name) + "=" + std::string(buf, r.ec == std::errc{} ? r.ptr : buf);
 }
 
-std::vector<Station> segmentStations(const ModelData &d, int seg, const ViewTransform &v,
-                                     const DeviceRect &clip)
+std::vector<Station> segmentStations(const model::ModelData &d, int seg,
+                                     const model::ViewTransform &v, const model::DeviceRect &clip)
 {
     std::vector<Station> out;
     if (!segmentEndsValid(d, seg))
         return out;
-    const SegmentGeom g(d, seg);
+    const model::SegmentGeom g(d, seg);
     const Box box = inflated(clip);
     const double scale = v.scale;
     if (!g.isCurve()) {
-        const FPoint a = g.A(), b = g.B();
-        const DeviceF da = devicePosition(v, a.x, a.y), db = devicePosition(v, b.x, b.y);
+        const model::FPoint a = g.A(), b = g.B();
+        const DeviceF da = model::devicePosition(v, a.x, a.y),
+                      db = model::devicePosition(v, b.x, b.y);
         const double px = std::hypot(db.x - da.x, db.y - da.y);
         const double n = std::max(2.0, std::floor(px / kStationSpacing));
         double t0 = 0, t1 = 0;
@@ -183,8 +184,8 @@ std::vector<Station> segmentStations(const ModelData &d, int seg, const ViewTran
     const int n = int(std::clamp(std::floor(px / kStationSpacing), 2.0, double(kMaxCurveStations)));
     for (int i = 0; i <= n; ++i) {
         const double t = double(i) / n;
-        const FPoint p = g.PointAt(t);
-        const DeviceF q = devicePosition(v, p.x, p.y);
+        const model::FPoint p = g.PointAt(t);
+        const DeviceF q = model::devicePosition(v, p.x, p.y);
         if (box.contains(q))
             out.push_back({q, t});
     }
@@ -206,25 +207,26 @@ std::vector<DeviceF> arrowOutline(const Arrow &a)
             at(len, 1), at(head, 1),  at(head, 3)};
 }
 
-std::vector<Triangle> pinTriangles(const ModelData &d, int seg, const ViewTransform &v)
+std::vector<Triangle> pinTriangles(const model::ModelData &d, int seg,
+                                   const model::ViewTransform &v)
 {
     std::vector<Triangle> out;
     if (!segmentEndsValid(d, seg))
         return out;
-    const segment &g = d.SegmentTable[seg];
-    const SegmentGeom geo(d, seg);
+    const model::segment &g = d.SegmentTable[seg];
+    const model::SegmentGeom geo(d, seg);
     const double length = 16.0, half = 16.0 * kPi / 180.0;
     for (int end = 0; end < 2; ++end) {
         const int k = (end == 0 ? g.startKeyPoint : g.endKeyPoint) - 1;
-        if (!(d.KeyPointTable[k].flags & kpflag::Pin))
+        if (!(d.KeyPointTable[k].flags & model::kpflag::Pin))
             continue;
-        const FPoint tipW = d.KeyPointTable[k].point();
-        const DeviceF tip = devicePosition(v, tipW.x, tipW.y);
+        const model::FPoint tipW = d.KeyPointTable[k].point();
+        const DeviceF tip = model::devicePosition(v, tipW.x, tipW.y);
         // Into the segment from the pinned end.
         DeviceF dir = tangentAt(d, seg, v, end == 0 ? 0.0 : 1.0);
         if (end == 1)
             dir = {-dir.x, -dir.y};
-        const FPoint other = end == 0 ? geo.B() : geo.A();
+        const model::FPoint other = end == 0 ? geo.B() : geo.A();
         if (other == tipW)
             continue; // a zero-length segment has no direction
         const double ang = std::atan2(dir.y, dir.x);
@@ -239,8 +241,8 @@ std::vector<Triangle> pinTriangles(const ModelData &d, int seg, const ViewTransf
     return out;
 }
 
-RestraintDrawing restraintDrawing(const ModelData &d, const ViewTransform &v,
-                                  const DeviceRect &clip)
+RestraintDrawing restraintDrawing(const model::ModelData &d, const model::ViewTransform &v,
+                                  const model::DeviceRect &clip)
 {
     RestraintDrawing out;
     const Box box = inflated(clip);
@@ -248,12 +250,12 @@ RestraintDrawing restraintDrawing(const ModelData &d, const ViewTransform &v,
         const int s = std::abs(d.SurfaceRestraintTable[i].segment) - 1;
         if (!segmentEndsValid(d, s))
             continue;
-        const unsigned flags = d.SegmentTable[s].flags & segflag::Restraint;
+        const unsigned flags = d.SegmentTable[s].flags & model::segflag::Restraint;
         for (const Station &st : segmentStations(d, s, v, clip))
             out.marks.push_back({{int(std::floor(st.p.x)), int(std::floor(st.p.y))}, flags});
     }
     for (int s = 0; s < d.segmentCount; ++s)
-        if (segmentEndsValid(d, s) && (d.SegmentTable[s].flags & segflag::Pin))
+        if (segmentEndsValid(d, s) && (d.SegmentTable[s].flags & model::segflag::Pin))
             for (const Triangle &t : pinTriangles(d, s, v))
                 if (box.contains(t.corners[0]))
                     out.pins.push_back(t);
@@ -261,45 +263,46 @@ RestraintDrawing restraintDrawing(const ModelData &d, const ViewTransform &v,
         const int k = std::abs(d.PointRestraintTable[i].keyPoint) - 1;
         if (k < 0 || k >= d.keyPointCount)
             continue;
-        const CKeyPoint &kp = d.KeyPointTable[k];
-        const DeviceF p = devicePosition(v, kp.x, kp.y);
+        const model::CKeyPoint &kp = d.KeyPointTable[k];
+        const DeviceF p = model::devicePosition(v, kp.x, kp.y);
         if (box.contains(p))
             out.marks.push_back({{int(std::floor(p.x)), int(std::floor(p.y))},
-                                 unsigned(kp.flags & kpflag::Restraint)});
+                                 unsigned(kp.flags & model::kpflag::Restraint)});
     }
     return out;
 }
 
-double largestLoadValue(const ModelData &d)
+double largestLoadValue(const model::ModelData &d)
 {
     double m = 0.0;
-    for (const C2DQLoad &l : d.LoadList.loads)
-        for (const C2DQLoadValue &v : l.values)
+    for (const model::C2DQLoad &l : d.LoadList.loads)
+        for (const model::C2DQLoadValue &v : l.values)
             m = std::max({m, std::abs(v.value1), std::abs(v.value2)});
     for (int i = 0; i < d.arbitraryLoadCount; ++i) {
-        const ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
+        const model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
         for (int k = 0; k < std::clamp<int>(r.pointCount, 0, kArbitraryLoadPoints); ++k)
             m = std::max({m, double(std::abs(r.value1[k])), double(std::abs(r.value2[k]))});
     }
     return std::isfinite(m) ? m : 0.0;
 }
 
-LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const DeviceRect &clip)
+LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v,
+                        const model::DeviceRect &clip)
 {
     LoadDrawing out;
     const double largest = largestLoadValue(d);
     const double k = largest > 0 ? kArrowLength / largest : 0.0;
     const Box box = inflated(clip);
-    for (const C2DQLoad &l : d.LoadList.loads) {
+    for (const model::C2DQLoad &l : d.LoadList.loads) {
         if (l.objects.empty() || l.values.empty())
             continue;
-        const bool local = loads::coordinateMode(l) == 0;
-        if (l.objects.front().kind == kObjKeyPoint) {
+        const bool local = model::loads::coordinateMode(l) == 0;
+        if (l.objects.front().kind == model::kObjKeyPoint) {
             const int kp = l.objects.front().index;
             if (kp < 0 || kp >= d.keyPointCount)
                 continue;
-            const CKeyPoint &p = d.KeyPointTable[kp];
-            const DeviceF at = devicePosition(v, p.x, p.y);
+            const model::CKeyPoint &p = d.KeyPointTable[kp];
+            const DeviceF at = model::devicePosition(v, p.x, p.y);
             if (!box.contains(at))
                 continue;
             out.squares.push_back(at);
@@ -317,8 +320,8 @@ LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const Device
             appendLabel(out, at, false, l.values[0].value1, l.values[0].value2, box);
             continue;
         }
-        for (const C2DQLoad &piece : loads::SplitLoadPerSegment(d, l)) {
-            if (piece.objects.empty() || piece.objects.front().kind != kObjSegment)
+        for (const model::C2DQLoad &piece : model::loads::SplitLoadPerSegment(d, l)) {
+            if (piece.objects.empty() || piece.objects.front().kind != model::kObjSegment)
                 continue;
             const int s = piece.objects.front().index;
             if (!segmentEndsValid(d, s))
@@ -327,37 +330,38 @@ LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const Device
                 // The piece's own positions run from its start key point along the segment.
                 const double pos =
                     piece.firstKeyPoint == d.SegmentTable[s].startKeyPoint - 1 ? st.t : 1.0 - st.t;
-                const C2DQLoadValue val = loads::ValueAt(piece, pos);
+                const model::C2DQLoadValue val = model::loads::ValueAt(piece, pos);
                 const DeviceF tan = tangentAt(d, s, v, st.t);
-                stationArrows(out, st.p, tan, outsideOf(d, s, tan), local, loads::inclination(l),
-                              val.value1, val.value2, k);
+                stationArrows(out, st.p, tan, outsideOf(d, s, tan), local,
+                              model::loads::inclination(l), val.value1, val.value2, k);
             }
         }
-        for (const C2DQLoadValue &val : l.values) {
+        for (const model::C2DQLoadValue &val : l.values) {
             try {
                 const auto [x, y] = loads::PointAt(d, l, val.position);
-                appendLabel(out, devicePosition(v, x, y), local, val.value1, val.value2, box);
+                appendLabel(out, model::devicePosition(v, x, y), local, val.value1, val.value2,
+                            box);
             } catch (const std::invalid_argument &) {
             }
         }
     }
     for (int i = 0; i < d.arbitraryLoadCount; ++i) {
-        const ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
+        const model::ArbitraryLoadRecord &r = d.ArbitraryLoadTable[i];
         const int s = std::abs(r.segment) - 1;
         if (!segmentEndsValid(d, s) || d.SegmentTable[s].isCurve())
             continue;
-        const std::vector<loads::ArbitrarySample> pts = loads::arbitrarySamples(d, r);
+        const std::vector<model::loads::ArbitrarySample> pts = model::loads::arbitrarySamples(d, r);
         if (pts.empty())
             continue;
-        const SegmentGeom g(d, s);
-        const FPoint a = g.A(), b = g.B();
-        const bool useY = loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
+        const model::SegmentGeom g(d, s);
+        const model::FPoint a = g.A(), b = g.B();
+        const bool useY = model::loads::arbitraryLoadOverY(a.x, a.y, b.x, b.y);
         std::vector<std::pair<double, double>> pn, ps;
-        for (const loads::ArbitrarySample &q : pts) {
+        for (const model::loads::ArbitrarySample &q : pts) {
             pn.push_back({useY ? q.y : q.x, q.normal});
             ps.push_back({useY ? q.y : q.x, q.shear});
         }
-        const loads::LoadCurve normal(pn), shear(ps);
+        const model::loads::LoadCurve normal(pn), shear(ps);
         for (const Station &st : segmentStations(d, s, v, clip)) {
             const double wx = a.x + st.t * (double(b.x) - a.x),
                          wy = a.y + st.t * (double(b.y) - a.y);

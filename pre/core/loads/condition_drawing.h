@@ -33,8 +33,8 @@ struct Station
 
 // The stations of segment `seg` inside `clip` (inflated by kClipMargin): n + 1 stations with
 // n = max(2, trunc(length in pixels / 30)) from start to end.
-std::vector<Station> segmentStations(const ModelData &d, int seg, const ViewTransform &v,
-                                     const DeviceRect &clip);
+std::vector<Station> segmentStations(const model::ModelData &d, int seg,
+                                     const model::ViewTransform &v, const model::DeviceRect &clip);
 
 // An arrow from its tail to its tip, the head at the tip.
 struct Arrow
@@ -48,7 +48,7 @@ std::vector<DeviceF> arrowOutline(const Arrow &a);
 
 struct RestraintMark
 {
-    DevicePoint p;
+    model::DevicePoint p;
     unsigned flags = 0; // bit 0 x fixed, bit 1 y fixed
 };
 struct Triangle
@@ -61,10 +61,11 @@ struct RestraintDrawing
     std::vector<Triangle> pins;
 };
 // Surface restraints, pins and point restraints of the model.
-RestraintDrawing restraintDrawing(const ModelData &d, const ViewTransform &v,
-                                  const DeviceRect &clip);
+RestraintDrawing restraintDrawing(const model::ModelData &d, const model::ViewTransform &v,
+                                  const model::DeviceRect &clip);
 // The pin triangles of one segment: tips at its pinned end key points, bases 16 pixels inside.
-std::vector<Triangle> pinTriangles(const ModelData &d, int seg, const ViewTransform &v);
+std::vector<Triangle> pinTriangles(const model::ModelData &d, int seg,
+                                   const model::ViewTransform &v);
 
 struct Label
 {
@@ -80,10 +81,11 @@ struct LoadDrawing
     std::vector<Label> labels;
 };
 // The largest absolute load value of the list and the arbitrary-load table.
-double largestLoadValue(const ModelData &d);
+double largestLoadValue(const model::ModelData &d);
 // Every load of the list and every arbitrary load, scaled so that the largest value gets an
 // 18-pixel shaft.
-LoadDrawing loadDrawing(const ModelData &d, const ViewTransform &v, const DeviceRect &clip);
+LoadDrawing loadDrawing(const model::ModelData &d, const model::ViewTransform &v,
+                        const model::DeviceRect &clip);
 
 // "Fx=3.000000": the value with six decimals, whatever the locale.
 std::string valueLabel(const char *name, double value);

@@ -44,7 +44,7 @@ void paintArrows(QPainter &p, const std::vector<drawing::Arrow> &arrows, const Q
 
 } // namespace
 
-void paintRestraintMark(QPainter &p, DevicePoint at, unsigned flags)
+void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags)
 {
     const int r = drawing::kMarkRadius;
     const int x = at.x, y = at.y;

@@ -11,7 +11,7 @@ namespace kx::pre::ui {
 
 // The marks of one restraint: a filled circle for a fixed point, bars for the fixed directions
 // (a circle in a square when both are fixed).
-void paintRestraintMark(QPainter &p, DevicePoint at, unsigned flags);
+void paintRestraintMark(QPainter &p, model::DevicePoint at, unsigned flags);
 // Every restraint and pin of the model, in the fill colour of entry 8.
 void paintRestraints(QPainter &p, const EditorState &editor, const drawing::RestraintDrawing &r);
 // Every load: normal arrows in entry 6, shear in entry 7, point loads in entry 28, labels.

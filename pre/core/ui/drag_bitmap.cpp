@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kCursorSize = 32; // the standard cursor's size, which the work area allows for
 
-DevicePoint devicePoint(QPoint p)
+model::DevicePoint devicePoint(QPoint p)
 {
     return {p.x(), p.y()};
 }
@@ -33,18 +33,18 @@ bool CDragBitmap::Begin(QWidget *owner, const QPixmap &image, QPoint at)
 
 void CDragBitmap::Move(QPoint at)
 {
-    for (const DeviceRect &r : m_drag.move(devicePoint(at)))
+    for (const model::DeviceRect &r : m_drag.move(devicePoint(at)))
         repaint(r);
 }
 
 void CDragBitmap::End()
 {
-    if (const std::optional<DeviceRect> r = m_drag.end())
+    if (const std::optional<model::DeviceRect> r = m_drag.end())
         repaint(*r);
     m_image = QPixmap();
 }
 
-void CDragBitmap::repaint(const DeviceRect &r) const
+void CDragBitmap::repaint(const model::DeviceRect &r) const
 {
     if (m_owner)
         m_owner->update(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
@@ -54,9 +54,9 @@ void CDragBitmap::paint(QPainter &p) const
 {
     if (!m_drag.dragging() || !m_owner)
         return;
-    const DevicePoint at = m_drag.position();
-    const DeviceRect part = draw::visiblePicturePart(at, {m_image.width(), m_image.height()},
-                                                     {0, 0, m_owner->width(), m_owner->height()});
+    const model::DevicePoint at = m_drag.position();
+    const model::DeviceRect part = draw::visiblePicturePart(
+        at, {m_image.width(), m_image.height()}, {0, 0, m_owner->width(), m_owner->height()});
     if (part.right <= part.left || part.bottom <= part.top)
         return;
     const QRect source(QPoint(part.left, part.top), QPoint(part.right - 1, part.bottom - 1));

@@ -31,7 +31,7 @@ public:
     void paint(QPainter &p) const;
 
 private:
-    void repaint(const DeviceRect &r) const;
+    void repaint(const model::DeviceRect &r) const;
 
     QPointer<QWidget> m_owner;
     QPixmap m_image;

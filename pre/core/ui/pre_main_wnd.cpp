@@ -92,7 +92,7 @@ void setStepWindowFactory(int index, StepWindowFactory factory)
     stepFactories().at(index) = std::move(factory);
 }
 
-CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
+CPreMainWnd::CPreMainWnd(model::ModelStore &store) : m_store(store)
 {
     setObjectName("CPreMainWnd");
     clock = steadyMs;
@@ -111,7 +111,7 @@ CPreMainWnd::CPreMainWnd(ModelStore &store) : m_store(store)
 
     // The store outlives no frame in the program, but tests build several frames over one.
     QPointer<CPreMainWnd> self(this);
-    m_store.addChangeListener([self](ChangeSet c) {
+    m_store.addChangeListener([self](model::ChangeSet c) {
         if (self)
             self->OnModelChange(c);
     });
@@ -255,7 +255,7 @@ void CPreMainWnd::ActivateStepWnd(int index)
     // to the size it was first laid out at: switched to before the sync, it would show the
     // model at that scale and then hand its view to all the others.
     if (m_zoom.trueUp && before && before != w) {
-        const ViewTransform &a = w->view().transform(), &b = before->view().transform();
+        const model::ViewTransform &a = w->view().transform(), &b = before->view().transform();
         if (a.scale != b.scale || a.originX != b.originX || a.originY != b.originY)
             giveView(w, *before);
     }
@@ -336,7 +336,7 @@ void CPreMainWnd::UpdateTitle()
 
 // ---------------------------------------------------------------- change notification
 
-void CPreMainWnd::OnModelChange(ChangeSet changes)
+void CPreMainWnd::OnModelChange(model::ChangeSet changes)
 {
     UpdateTitle();
     // Data that no window redraws for is not broadcast.
@@ -431,7 +431,7 @@ void CPreMainWnd::keepLinkedViewsInPlace()
     if (!switched || !active || moved.isNull() || !m_zoom.trueUp || !active->isMaximized())
         return;
     for (CSubWnd *w : m_steps) {
-        const ViewTransform &v = w->view().transform();
+        const model::ViewTransform &v = w->view().transform();
         w->view().setOrigin(v.originX - moved.x(), v.originY - moved.y());
     }
 }
@@ -465,7 +465,7 @@ bool CPreMainWnd::zoomMouse(QEvent::Type type, Qt::MouseButton button, QWidget *
     QPoint p = local;
     if (active && under && under != active->canvas())
         p = active->canvas()->mapFromGlobal(under->mapToGlobal(local));
-    const DevicePoint d{p.x(), p.y()};
+    const model::DevicePoint d{p.x(), p.y()};
     switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -49,17 +49,17 @@ constexpr int kStepWindowCount = 6;
 
 // Makes the step window of one index when an editor area supplies its own class (the frame
 // makes a plain model window otherwise). Set before the frame is built.
-using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, ModelStore &)>;
+using StepWindowFactory = std::function<CSubWnd *(CPreMainWnd *, model::ModelStore &)>;
 void setStepWindowFactory(int index, StepWindowFactory factory);
 
 class CPreMainWnd : public kx::ui::CKXMDIFrame, private FrameShell
 {
     Q_OBJECT
 public:
-    explicit CPreMainWnd(ModelStore &store);
+    explicit CPreMainWnd(model::ModelStore &store);
     ~CPreMainWnd() override;
 
-    ModelStore &store() { return m_store; }
+    model::ModelStore &store() { return m_store; }
     // What the windows show and how they pick; not part of the model.
     EditorState &editor() { return m_editor; }
     const EditorState &editor() const { return m_editor; }
@@ -100,7 +100,7 @@ public:
 
     // ---- change notification ----
     // The end of a command that changed the model (the store has set the flags).
-    void OnModelChange(ChangeSet changes);
+    void OnModelChange(model::ChangeSet changes);
     void BroadcastToStepWnds(int message, int kind = 0);
     // A model window's view moved / became active (delivered later, once per burst).
     void postViewChanged();
@@ -226,8 +226,8 @@ private:
     void runLater(int command) override;
     int64_t now() const override { return clock(); }
     std::string askFileName(bool forSave) override;
-    ViewTransform viewToSave() const override;
-    void showOpenedModel(const SolverView &stored) override;
+    model::ViewTransform viewToSave() const override;
+    void showOpenedModel(const model::SolverView &stored) override;
     void openInNewCopy(const std::string &path) override;
     void importDrawing(const std::string &path) override;
     bool startPost(const std::string &path) override;
@@ -275,7 +275,7 @@ private:
     void openUrl(const std::string &url) override;
     void showAbout() override;
 
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     EditorState m_editor;
     std::array<CSubWnd *, kStepWindowCount> m_steps{}; // owned by the MDI area
     CTotalView *m_overview = nullptr;                  // owned as a child window

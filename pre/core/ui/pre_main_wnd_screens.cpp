@@ -24,7 +24,7 @@ void CPreMainWnd::onScreensChanged()
             m_underScreens.saved = true;
             m_underScreens.model = store().doc().path;
             for (int i = 0; i < kStepWindowCount; ++i) {
-                const ViewTransform &v = m_steps[i]->view().transform();
+                const model::ViewTransform &v = m_steps[i]->view().transform();
                 m_underScreens.origins[i] = {v.originX, v.originY};
             }
         }

@@ -72,19 +72,19 @@ std::string CPreMainWnd::askFileName(bool forSave)
     return chooseFile ? chooseFile(forSave) : std::string();
 }
 
-ViewTransform CPreMainWnd::viewToSave() const
+model::ViewTransform CPreMainWnd::viewToSave() const
 {
     const CSubWnd *w = activeModelWindow();
     return (w ? w : m_steps[0])->view().transform();
 }
 
-void CPreMainWnd::showOpenedModel(const SolverView &stored)
+void CPreMainWnd::showOpenedModel(const model::SolverView &stored)
 {
     // The model fills the window. The stored view was made for another window size (and files
     // written without a window carry the default one, where a small model is a dot in a
     // corner); it is used only when the model has no extent to fit.
     CSubWnd *w = activeModelWindow();
-    FPoint lo, hi;
+    model::FPoint lo, hi;
     if (w && !ModelExtent(m_store.data(), lo, hi) && stored.scale > 0.0f) {
         w->ZoomAt(0, 0, stored.scale);
         w->SetOrigin(stored.originX, stored.originY);

@@ -15,8 +15,8 @@
 
 namespace kx::pre::ui {
 
-CTotalView::CTotalView(CPreMainWnd *frame, ModelStore &store)
-    : OverviewWindow(frame, kPixelRule), m_frame(frame), m_store(store)
+CTotalView::CTotalView(CPreMainWnd *frame, model::ModelStore &store)
+    : OverviewWindow(frame, model::kPixelRule), m_frame(frame), m_store(store)
 {
     setWindowTitle(QString::fromStdString(LoadStringFrom(323)));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -36,10 +36,11 @@ std::optional<view::OverviewFit> CTotalView::computeFit()
         return std::nullopt;
     // The model counts once it has key points; until then the miniature is the window's own area.
     std::optional<view::WorldBox> model;
-    FPoint lo, hi;
+    model::FPoint lo, hi;
     if (m_store.data().keyPointCount > 0 && ModelExtent(m_store.data(), lo, hi))
         model = view::WorldBox{lo.x, lo.y, hi.x, hi.y};
-    return view::fitOverview(active->view().transform(), model, width(), height(), kPixelRule);
+    return view::fitOverview(active->view().transform(), model, width(), height(),
+                             model::kPixelRule);
 }
 
 const view::View *CTotalView::activeView() const
@@ -65,7 +66,7 @@ void CTotalView::applyOrigin(view::ScreenPoint origin)
 
 void CTotalView::paintMiniature(QPainter &p, const view::View &miniature, const QRect &frame)
 {
-    ViewTransform v;
+    model::ViewTransform v;
     static_cast<view::View &>(v) = miniature;
     // Marks of the overview are small whatever the pick size; the windows' own is untouched.
     EditorState small = m_frame->editor();
@@ -76,7 +77,7 @@ void CTotalView::paintMiniature(QPainter &p, const view::View &miniature, const 
     p.setBrush(QColor(100, 100, 100, 90));
     p.drawRect(frame);
     p.setPen(QPen(QColor(100, 100, 100), 0));
-    const int x0 = WorldToDeviceX(v, 0.0f), y0 = WorldToDeviceY(v, 0.0f);
+    const int x0 = model::WorldToDeviceX(v, 0.0f), y0 = model::WorldToDeviceY(v, 0.0f);
     p.drawLine(x0, 0, x0, height());
     p.drawLine(0, y0, width(), y0);
 }

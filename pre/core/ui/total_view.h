@@ -14,7 +14,7 @@ class CTotalView : public kx::ui::OverviewWindow
 {
     Q_OBJECT
 public:
-    CTotalView(CPreMainWnd *frame, ModelStore &store);
+    CTotalView(CPreMainWnd *frame, model::ModelStore &store);
 
     // A change or view notice: repaint.
     void refresh();
@@ -30,7 +30,7 @@ protected:
 
 private:
     CPreMainWnd *m_frame; // not owned
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     int m_refreshes = 0;
 };
 

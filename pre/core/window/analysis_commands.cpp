@@ -12,7 +12,7 @@
 
 namespace kx::pre {
 
-run::AnalysisReadiness analysisReadiness(const ModelData &model)
+run::AnalysisReadiness analysisReadiness(const model::ModelData &model)
 {
     run::AnalysisReadiness m;
     m.regions = model.regionCount;
@@ -54,7 +54,8 @@ CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadines
     return s;
 }
 
-AnalysisCommands::AnalysisCommands(ModelStore &store, FileCommands &files, AnalysisShell &shell)
+AnalysisCommands::AnalysisCommands(model::ModelStore &store, FileCommands &files,
+                                   AnalysisShell &shell)
     : openPostAfterRun(PreProcessorSettings().ExecPostAfterSolv.value()), m_store(store),
       m_files(files), m_shell(shell)
 {}
@@ -76,8 +77,8 @@ void AnalysisCommands::start()
     m_benchmark = false;
     {
         // The check may repair material values that have a default: an edit of the model.
-        EditScope edit(m_store);
-        if (modelfile::CheckModelBeforeAnalysis(edit.data()) != 0)
+        model::EditScope edit(m_store);
+        if (model::file::CheckModelBeforeAnalysis(edit.data()) != 0)
             return;
     }
     // The solver reads the saved file, so an unsaved model never runs.
@@ -96,7 +97,7 @@ void AnalysisCommands::finished(bool succeeded)
 {
     // The run stored what it made into the saved model: that file is this model's now, and the
     // next save keeps it without asking.
-    modelfile::keepFileAtPath(m_store.fileAccess());
+    model::file::keepFileAtPath(m_store.fileAccess());
     if (!succeeded) {
         host().messageBox(LoadStringFrom(386), LoadStringFrom(381), mb::Ok | mb::IconExclamation);
         return;

@@ -31,7 +31,7 @@ constexpr int NoMaterial = 4064;
 constexpr int NoRestraint = 4065;
 } // namespace analysistext
 
-run::AnalysisReadiness analysisReadiness(const ModelData &model);
+run::AnalysisReadiness analysisReadiness(const model::ModelData &model);
 CommandState evaluateAnalysisRule(AnalysisRule rule, const run::AnalysisReadiness &facts);
 
 class AnalysisCommands
@@ -40,7 +40,7 @@ public:
     using Row = CommandRow<AnalysisCommands, AnalysisRule>;
 
     // Reads whether the post-processor follows a successful run.
-    AnalysisCommands(ModelStore &store, FileCommands &files, AnalysisShell &shell);
+    AnalysisCommands(model::ModelStore &store, FileCommands &files, AnalysisShell &shell);
 
     static std::span<const Row> commands();
     run::AnalysisReadiness facts() const { return analysisReadiness(m_store.data()); }
@@ -55,7 +55,7 @@ public:
     bool openPostAfterRun = true;
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     FileCommands &m_files;
     AnalysisShell &m_shell;
     bool m_benchmark = false;

@@ -4,8 +4,8 @@
 
 namespace kx::pre::draw {
 
-DragWork dragWorkArea(DevicePoint cursor, DevicePoint position, DevicePoint imageSize,
-                      DevicePoint cursorSize)
+DragWork dragWorkArea(model::DevicePoint cursor, model::DevicePoint position,
+                      model::DevicePoint imageSize, model::DevicePoint cursorSize)
 {
     DragWork w;
     w.cursorOffset = {cursor.x - position.x, cursor.y - position.y};
@@ -25,9 +25,10 @@ DragWork dragWorkArea(DevicePoint cursor, DevicePoint position, DevicePoint imag
     return w;
 }
 
-DeviceRect visiblePicturePart(DevicePoint position, DevicePoint imageSize, DeviceRect client)
+model::DeviceRect visiblePicturePart(model::DevicePoint position, model::DevicePoint imageSize,
+                                     model::DeviceRect client)
 {
-    DeviceRect r{0, 0, imageSize.x, imageSize.y};
+    model::DeviceRect r{0, 0, imageSize.x, imageSize.y};
     // Each edge moves inwards by the part that lies outside the client area.
     r.left += std::max(0, client.left - position.x);
     r.top += std::max(0, client.top - position.y);
@@ -40,15 +41,15 @@ DeviceRect visiblePicturePart(DevicePoint position, DevicePoint imageSize, Devic
     return r;
 }
 
-DeviceRect DragPicture::areaAt(DevicePoint p) const
+model::DeviceRect DragPicture::areaAt(model::DevicePoint p) const
 {
-    const DeviceRect &a = m_work.area;
+    const model::DeviceRect &a = m_work.area;
     const int32_t dx = p.x - m_position.x, dy = p.y - m_position.y;
     return {a.left + dx, a.top + dy, a.right + dx, a.bottom + dy};
 }
 
-bool DragPicture::begin(DevicePoint position, DevicePoint imageSize, DevicePoint cursor,
-                        DevicePoint cursorSize)
+bool DragPicture::begin(model::DevicePoint position, model::DevicePoint imageSize,
+                        model::DevicePoint cursor, model::DevicePoint cursorSize)
 {
     if (m_dragging)
         return false;
@@ -58,17 +59,17 @@ bool DragPicture::begin(DevicePoint position, DevicePoint imageSize, DevicePoint
     return true;
 }
 
-std::vector<DeviceRect> DragPicture::move(DevicePoint position)
+std::vector<model::DeviceRect> DragPicture::move(model::DevicePoint position)
 {
     if (!m_dragging || position == m_position)
         return {};
-    const DeviceRect before = m_work.area;
+    const model::DeviceRect before = m_work.area;
     m_work.area = areaAt(position);
     m_position = position;
     return {before, m_work.area};
 }
 
-std::optional<DeviceRect> DragPicture::end()
+std::optional<model::DeviceRect> DragPicture::end()
 {
     if (!m_dragging)
         return std::nullopt;

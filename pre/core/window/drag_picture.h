@@ -15,43 +15,44 @@ namespace kx::pre::draw {
 
 struct DragWork
 {
-    DeviceRect area;          // the work area: the picture and the cursor together
-    DevicePoint imageOffset;  // where the picture lies in the work area
-    DevicePoint cursorOffset; // where the cursor is drawn in the work area
+    model::DeviceRect area;          // the work area: the picture and the cursor together
+    model::DevicePoint imageOffset;  // where the picture lies in the work area
+    model::DevicePoint cursorOffset; // where the cursor is drawn in the work area
 };
 
 // The work area of a picture of `imageSize` with its upper-left corner at `position`, the cursor
 // (of `cursorSize`) at `cursor`. A cursor left of or above the picture widens the area that way
 // and moves the picture to a positive offset.
-DragWork dragWorkArea(DevicePoint cursor, DevicePoint position, DevicePoint imageSize,
-                      DevicePoint cursorSize);
+DragWork dragWorkArea(model::DevicePoint cursor, model::DevicePoint position,
+                      model::DevicePoint imageSize, model::DevicePoint cursorSize);
 
 // The part of the picture at `position` that lies inside `client`, in picture coordinates
 // (0, 0 is its upper-left corner); empty (right <= left) when none does.
-DeviceRect visiblePicturePart(DevicePoint position, DevicePoint imageSize, DeviceRect client);
+model::DeviceRect visiblePicturePart(model::DevicePoint position, model::DevicePoint imageSize,
+                                     model::DeviceRect client);
 
 class DragPicture
 {
 public:
     // Starts a drag with the picture's corner at `position`; false (nothing changes) while a
     // drag is on already.
-    bool begin(DevicePoint position, DevicePoint imageSize, DevicePoint cursor,
-               DevicePoint cursorSize);
+    bool begin(model::DevicePoint position, model::DevicePoint imageSize, model::DevicePoint cursor,
+               model::DevicePoint cursorSize);
     // Moves the picture's corner; the areas to repaint (the old and the new work area), none
     // when the position is the same or no drag is on.
-    std::vector<DeviceRect> move(DevicePoint position);
+    std::vector<model::DeviceRect> move(model::DevicePoint position);
     // Ends the drag; the area to repaint, none without a drag.
-    std::optional<DeviceRect> end();
+    std::optional<model::DeviceRect> end();
 
     bool dragging() const { return m_dragging; }
-    DevicePoint position() const { return m_position; }
+    model::DevicePoint position() const { return m_position; }
     const DragWork &work() const { return m_work; }
 
 private:
-    DeviceRect areaAt(DevicePoint position) const;
+    model::DeviceRect areaAt(model::DevicePoint position) const;
 
     bool m_dragging = false;
-    DevicePoint m_position;
+    model::DevicePoint m_position;
     DragWork m_work;
 };
 

@@ -15,9 +15,9 @@ namespace {
 struct WorkCase
 {
     std::string name;
-    DevicePoint cursor, position;
-    DeviceRect area;
-    DevicePoint imageOffset, cursorOffset;
+    model::DevicePoint cursor, position;
+    model::DeviceRect area;
+    model::DevicePoint imageOffset, cursorOffset;
 };
 using kx::testing_support::operator<<;
 
@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DragPicture, OnlyThePartInsideTheClientIsDrawn)
 {
-    const DeviceRect client{0, 0, 200, 100};
-    EXPECT_EQ(visiblePicturePart({10, 10}, {16, 8}, client), (DeviceRect{0, 0, 16, 8}));
-    EXPECT_EQ(visiblePicturePart({-6, 95}, {16, 8}, client), (DeviceRect{6, 0, 16, 5}));
-    EXPECT_EQ(visiblePicturePart({195, -3}, {16, 8}, client), (DeviceRect{0, 3, 5, 8}));
-    const DeviceRect none = visiblePicturePart({300, 10}, {16, 8}, client);
+    const model::DeviceRect client{0, 0, 200, 100};
+    EXPECT_EQ(visiblePicturePart({10, 10}, {16, 8}, client), (model::DeviceRect{0, 0, 16, 8}));
+    EXPECT_EQ(visiblePicturePart({-6, 95}, {16, 8}, client), (model::DeviceRect{6, 0, 16, 5}));
+    EXPECT_EQ(visiblePicturePart({195, -3}, {16, 8}, client), (model::DeviceRect{0, 3, 5, 8}));
+    const model::DeviceRect none = visiblePicturePart({300, 10}, {16, 8}, client);
     EXPECT_LE(none.right, none.left);
 }
 
@@ -61,12 +61,12 @@ TEST(DragPicture, MovesRepaintTheOldAndNewAreaOnlyWhenThePlaceChanges)
     ASSERT_TRUE(d.begin({100, 100}, {16, 8}, {104, 104}, {32, 32}));
     EXPECT_FALSE(d.begin({0, 0}, {16, 8}, {0, 0}, {32, 32})) << "a drag is on";
     EXPECT_TRUE(d.move({100, 100}).empty());
-    const std::vector<DeviceRect> r = d.move({110, 90});
+    const std::vector<model::DeviceRect> r = d.move({110, 90});
     ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(r[0], (DeviceRect{100, 100, 136, 136}));
-    EXPECT_EQ(r[1], (DeviceRect{110, 90, 146, 126}));
-    EXPECT_EQ(d.position(), (DevicePoint{110, 90}));
-    EXPECT_EQ(d.end(), (std::optional<DeviceRect>{DeviceRect{110, 90, 146, 126}}));
+    EXPECT_EQ(r[0], (model::DeviceRect{100, 100, 136, 136}));
+    EXPECT_EQ(r[1], (model::DeviceRect{110, 90, 146, 126}));
+    EXPECT_EQ(d.position(), (model::DevicePoint{110, 90}));
+    EXPECT_EQ(d.end(), (std::optional<model::DeviceRect>{model::DeviceRect{110, 90, 146, 126}}));
     EXPECT_FALSE(d.dragging());
 }
 

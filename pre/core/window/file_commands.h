@@ -57,7 +57,8 @@ public:
     using Row = CommandRow<FileCommands, FileRule>;
 
     // Reads the model file overrides of the ini file and looks for a mailer.
-    FileCommands(ModelStore &store, EditorState &editor, UndoCommands &undo, FileShell &shell);
+    FileCommands(model::ModelStore &store, EditorState &editor, UndoCommands &undo,
+                 FileShell &shell);
 
     static std::span<const Row> commands();
     FileFacts facts() const;
@@ -87,17 +88,17 @@ public:
     // Dropped files, in order: a drawing is imported into the model, a model beside a named model
     // to another copy of the program, otherwise it replaces the unnamed model.
     void dropFiles(const std::vector<std::string> &paths);
-    modelfile::SaveRequest saveRequest() const;
+    model::file::SaveRequest saveRequest() const;
 
     CMapiMail &mailer() { return m_mail; }
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     EditorState &m_editor;
     UndoCommands &m_undo;
     FileShell &m_shell;
     // The layout and step overrides of the model file, read at start.
-    modelfile::ModelFileOverrides m_overrides;
+    model::file::ModelFileOverrides m_overrides;
     CMapiMail m_mail;
     platform::ModelLock m_lock;
 };

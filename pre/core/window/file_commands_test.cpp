@@ -144,7 +144,7 @@ TEST_F(FileCommandsTest, SaveAsOfAnEmptyNewModelSaysThereIsNothingToSave)
 
 TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
 {
-    modelfile::buildSquareModel(store.fileAccess(), true);
+    model::file::buildSquareModel(store.fileAccess(), true);
     const std::string path = tmp.file("named.pmxl");
     shell.fileNames = {path};
     files.save();
@@ -153,8 +153,8 @@ TEST_F(FileCommandsTest, SaveOfANewModelAsksForItsName)
     EXPECT_EQ(store.doc().path, path);
     EXPECT_EQ(store.doc().hasFile, 1);
     EXPECT_EQ(files.facts().recent[0], path);
-    ModelData check;
-    ASSERT_TRUE(modelfile::openModelFile(check, path).ok);
+    model::ModelData check;
+    ASSERT_TRUE(model::file::openModelFile(check, path).ok);
     EXPECT_EQ(check.segmentCount, store.data().segmentCount);
 }
 
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FileCommandsTest, SwitchToPostNeedsAModelFile)
 {
-    modelfile::buildSquareModel(store.fileAccess(), true);
+    model::file::buildSquareModel(store.fileAccess(), true);
     store.fileAccess().Doc.modified = 1;
     EXPECT_TRUE(files.state(rowOf<FileCommands>(cmd::SwitchToPost)).enabled);
     // A changed model without a file, answered No: there is no file to start Post on.

@@ -12,29 +12,29 @@
 
 namespace kx::pre {
 
-std::string modelWindowTitle(const CPreDoc &doc, const std::string &appTitle)
+std::string modelWindowTitle(const model::CPreDoc &doc, const std::string &appTitle)
 {
     std::string name;
     if (!doc.hasFile && doc.opened)
         name = GetPathTitle(doc.opened->path) + LoadStringFrom(kReadOnlyTitle);
-    else if (!doc.hasFile || doc.path.empty() || doc.path == kNewModelPath)
+    else if (!doc.hasFile || doc.path.empty() || doc.path == model::kNewModelPath)
         name = LoadStringFrom(312);
     else
         name = GetPathTitle(doc.path);
     if (name.empty())
-        name = kNewModelPath;
+        name = model::kNewModelPath;
     std::string t = name + " - " + appTitle;
     if (doc.modified || doc.printModified)
         t += LoadStringFrom(317);
     return t;
 }
 
-std::array<std::string, 6> modelStatusTexts(const ModelData &store)
+std::array<std::string, 6> modelStatusTexts(const model::ModelData &store)
 {
     return modelStatusTexts(store, store.elementCount, store.nodeCount);
 }
 
-std::array<std::string, 6> modelStatusTexts(const ModelData &store, int elements, int nodes)
+std::array<std::string, 6> modelStatusTexts(const model::ModelData &store, int elements, int nodes)
 {
     std::array<std::string, 6> p;
     if (store.MaterialModel < 0)
@@ -68,7 +68,7 @@ std::array<std::string, 6> modelStatusTexts(const ModelData &store, int elements
     return p;
 }
 
-int AskSaveChanges(const ModelData &store, int promptId, int captionId,
+int AskSaveChanges(const model::ModelData &store, int promptId, int captionId,
                    const std::function<void()> &save)
 {
     if (!store.Doc.modified && !store.Doc.printModified)

@@ -27,7 +27,7 @@ CommandState evaluateUndoRule(UndoRule rule, const UndoFacts &f)
     return s;
 }
 
-UndoCommands::UndoCommands(ModelStore &store, EditorState &editor, UndoShell &shell)
+UndoCommands::UndoCommands(model::ModelStore &store, EditorState &editor, UndoShell &shell)
     : m_store(store), m_editor(editor), m_shell(shell),
       m_snapshots(PreProcessorSettings().TmpDir.value())
 {
@@ -57,9 +57,9 @@ UndoFacts UndoCommands::facts() const
 void UndoCommands::undo()
 {
     m_shell.waitCursor(true);
-    modelfile::OpenResult r;
-    const modelfile::SaveRequest request =
-        m_saveRequest ? m_saveRequest() : modelfile::SaveRequest{};
+    model::file::OpenResult r;
+    const model::file::SaveRequest request =
+        m_saveRequest ? m_saveRequest() : model::file::SaveRequest{};
     const bool ok = m_snapshots.undo(m_store.fileAccess(), request, &r);
     m_shell.waitCursor(false);
     if (!ok) {
@@ -91,7 +91,7 @@ void UndoCommands::restart()
     m_shell.startUndoTimer(m_snapshots.restart());
 }
 
-void UndoCommands::onTimer(const modelfile::SaveRequest &request)
+void UndoCommands::onTimer(const model::file::SaveRequest &request)
 {
     if (m_store.editOpen()) {
         m_shell.startUndoTimer(kUndoShortIntervalMs);

@@ -43,7 +43,7 @@ public:
 
     // The snapshots live in the configured temporary folder; the mode and the interval come from
     // the settings, clamped to what the settings dialog allows.
-    UndoCommands(ModelStore &store, EditorState &editor, UndoShell &shell);
+    UndoCommands(model::ModelStore &store, EditorState &editor, UndoShell &shell);
 
     static std::span<const Row> commands();
     UndoFacts facts() const;
@@ -51,7 +51,7 @@ public:
 
     UndoSnapshots &snapshots() { return m_snapshots; }
     // How the model is written when an undo first takes a snapshot of the changes it undoes.
-    void setSaveRequest(std::function<modelfile::SaveRequest()> request)
+    void setSaveRequest(std::function<model::file::SaveRequest()> request)
     {
         m_saveRequest = std::move(request);
     }
@@ -64,18 +64,18 @@ public:
     void restart();
     // One tick of the timer. While a command's edit is open (a box inside the command runs the
     // event loop) the snapshot waits for the edit to end.
-    void onTimer(const modelfile::SaveRequest &request);
+    void onTimer(const model::file::SaveRequest &request);
     // A change arrived: a resting timer ticks again so that the snapshot follows.
     void wake();
     // The store reports a change that the snapshots should follow.
     void noteChange();
 
 private:
-    ModelStore &m_store;
+    model::ModelStore &m_store;
     EditorState &m_editor;
     UndoShell &m_shell;
     UndoSnapshots m_snapshots;
-    std::function<modelfile::SaveRequest()> m_saveRequest;
+    std::function<model::file::SaveRequest()> m_saveRequest;
 };
 
 } // namespace kx::pre

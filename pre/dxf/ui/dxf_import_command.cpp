@@ -61,7 +61,8 @@ DxfImportDialogs &dxfImportDialogs()
     return dialogs;
 }
 
-dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std::string &path)
+dxf::ImportResult importDxfDrawing(QWidget *parent, model::ModelStore &store,
+                                   const std::string &path)
 {
     dxf::ImportResult r;
     {
@@ -77,7 +78,7 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std
         // The dialog asks before the edit opens: the frame's timers (the undo snapshot) may
         // read the model while it shows.
         const dxf::PreparedImport prepared = dxf::prepareDxfFile(path, dxfImportSettings(), ask);
-        EditScope edit(store);
+        model::EditScope edit(store);
         r = dxf::addPrepared(edit.data(), prepared, dxfImportSettings());
     }
     if (r.status == dxf::ImportStatus::Refused)
@@ -89,7 +90,7 @@ dxf::ImportResult importDxfDrawing(QWidget *parent, ModelStore &store, const std
     return r;
 }
 
-dxf::ImportResult chooseAndImportDxf(QWidget *parent, ModelStore &store)
+dxf::ImportResult chooseAndImportDxf(QWidget *parent, model::ModelStore &store)
 {
     const std::string path = dxfImportDialogs().chooseFile(parent);
     if (path.empty()) {

@@ -14,6 +14,7 @@
 #include "pre/geometry_editor/division.h"
 
 using namespace kx::pre;
+using namespace kx::model;
 
 namespace {
 
@@ -38,18 +39,18 @@ struct Reader
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Reader in{data, size};
-    ModelStore store;
-    ModelData &s = store.fileAccess();
+    model::ModelStore store;
+    model::ModelData &s = store.fileAccess();
     // Up to six legs: each a byte of kind (straight or arc) and a small step.
     const int legs = 1 + in.take<uint8_t>() % 6;
     int prev = AddKeyPoint(s, {0.0f, 0.0f}) - 1;
-    FPoint at{0.0f, 0.0f};
+    model::FPoint at{0.0f, 0.0f};
     std::vector<int16_t> path;
     for (int i = 0; i < legs; ++i) {
         const uint8_t kind = in.take<uint8_t>();
         const float dx = static_cast<float>(in.take<int8_t>());
         const float dy = static_cast<float>(in.take<int8_t>());
-        const FPoint next{at.x + dx, at.y + dy};
+        const model::FPoint next{at.x + dx, at.y + dy};
         if (next == at)
             continue;
         const int k = AddKeyPoint(s, next) - 1;
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const int segments = s.segmentCount;
             bool refused = false;
             {
-                EditScope edit(store, kRefusable);
+                model::EditScope edit(store, model::kRefusable);
                 refused = !d.create(edit.data()).ok();
                 if (refused)
                     edit.rollback();

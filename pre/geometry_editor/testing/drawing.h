@@ -16,18 +16,18 @@ class Drawing
 public:
     Drawing()
     {
-        store.addChangeListener([this](ChangeSet) { ++notices; });
+        store.addChangeListener([this](model::ChangeSet) { ++notices; });
         store.setSnapshotRequest([this] { ++snapshots; });
     }
 
-    ModelData &model() { return store.fileAccess(); }
-    const ModelData &data() const { return store.data(); }
+    model::ModelData &model() { return store.fileAccess(); }
+    const model::ModelData &data() const { return store.data(); }
 
     ScriptedHost host;
     HostScope hostScope{host};
-    ModelStore store;
+    model::ModelStore store;
     EditorState editor;
-    ViewTransform view = scriptView();
+    model::ViewTransform view = scriptView();
     DrawController controller{store, editor, view};
     int notices = 0;
     int snapshots = 0;

@@ -14,7 +14,7 @@
 
 namespace kx::pre::ui {
 
-CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference)
+CAbsCoor::CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoint reference)
     : QDialog(parent), m_reference(reference), m_absolute(absolute)
 {
     setObjectName("CAbsCoor");

@@ -20,7 +20,7 @@ class CAbsCoor : public QDialog
 public:
     // `absolute`: the mode chosen last; `at`: the world point of the last press; `reference`:
     // the point that lands on the target.
-    CAbsCoor(QWidget *parent, bool absolute, FPoint at, FPoint reference);
+    CAbsCoor(QWidget *parent, bool absolute, model::FPoint at, model::FPoint reference);
 
     // After OK: the target in world coordinates, and whether it was typed as absolute.
     double x() const { return m_x; }
@@ -37,7 +37,7 @@ public:
 private:
     void relabel();
 
-    FPoint m_reference;
+    model::FPoint m_reference;
     QRadioButton *m_absoluteButton;
     QRadioButton *m_relativeButton;
     QLabel *m_xLabel;

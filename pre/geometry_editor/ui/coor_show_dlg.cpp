@@ -9,7 +9,7 @@
 
 namespace kx::pre::ui {
 
-CCoorShow::CCoorShow(QWidget *parent, FPoint at) : QDialog(parent)
+CCoorShow::CCoorShow(QWidget *parent, model::FPoint at) : QDialog(parent)
 {
     setObjectName("CCoorShow");
     setWindowTitle(QString::fromUtf8("お知らせ"));

@@ -68,18 +68,19 @@ public:
 
 void CDrawWnd::Register()
 {
-    setStepWindowFactory(0, [](CPreMainWnd *frame, ModelStore &store) -> CSubWnd * {
+    setStepWindowFactory(0, [](CPreMainWnd *frame, model::ModelStore &store) -> CSubWnd * {
         return new CDrawWnd(frame, store);
     });
 }
 
-CDrawWnd::CDrawWnd(CPreMainWnd *frame, ModelStore &store) : CSubWnd(frame, store, 1, 4000, 104, 0)
+CDrawWnd::CDrawWnd(CPreMainWnd *frame, model::ModelStore &store)
+    : CSubWnd(frame, store, 1, 4000, 104, 0)
 {
     m_controller =
         std::make_unique<draw::DrawController>(store, frame->editor(), view().transform());
     m_controller->settings().gridSnapEnabled = PreProcessorSettings().EnableOnGrid.value();
     m_controller->setAskLengthAngle([this](double preset) { return askLengthAngle(preset); });
-    m_controller->setAskEllipse([this](FPoint centre) { return askEllipse(centre); });
+    m_controller->setAskEllipse([this](model::FPoint centre) { return askEllipse(centre); });
     m_controller->setAskArc([this] { return askArc(); });
     m_controller->setAskConfirm([this] {
         canvas()->repaint(); // the targets show while the question is open
@@ -268,7 +269,7 @@ void CDrawWnd::activated(bool active)
 
 draw::CommandFacts CDrawWnd::commandFacts() const
 {
-    const ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
+    const model::ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
     const Selection &sel = editor().selection;
     draw::CommandFacts f;
     f.current = m_controller->command();
@@ -362,12 +363,12 @@ void CDrawWnd::deleteAll()
 
 // ---------------------------------------------------------------- mouse
 
-DevicePoint CDrawWnd::clientPoint(QPoint p) const
+model::DevicePoint CDrawWnd::clientPoint(QPoint p) const
 {
     // The cursor is confined to the client area while a sequence is open.
     const QWidget *c = canvas();
-    return DevicePoint{std::clamp(p.x(), 0, std::max(0, c->width() - 1)),
-                       std::clamp(p.y(), 0, std::max(0, c->height() - 1))};
+    return model::DevicePoint{std::clamp(p.x(), 0, std::max(0, c->width() - 1)),
+                              std::clamp(p.y(), 0, std::max(0, c->height() - 1))};
 }
 
 void CDrawWnd::updateCapture()
@@ -403,7 +404,7 @@ void CDrawWnd::typedPoint(double x, double y)
     noticePointOnArcs(out, {static_cast<float>(x), static_cast<float>(y)});
 }
 
-void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, FPoint at)
+void CDrawWnd::noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at)
 {
     // The refusal was beeped and told in the status bar; the notice says where.
     if (o.result != draw::ToolOutcome::Result::Refused || o.messageId != draw::text::PointOnArcs)
@@ -432,10 +433,10 @@ void CDrawWnd::canvasPress(QMouseEvent *e)
         canvas()->update();
     } else if (e->button() == Qt::LeftButton) {
         m_buttonState = 1;
-        const DevicePoint d = clientPoint(e->position().toPoint());
+        const model::DevicePoint d = clientPoint(e->position().toPoint());
         const draw::ToolOutcome out = m_controller->click(d, e->modifiers() & Qt::ShiftModifier);
         afterInput(out);
-        noticePointOnArcs(out, deviceToWorld(view().transform(), d));
+        noticePointOnArcs(out, model::deviceToWorld(view().transform(), d));
     } else if (e->button() == Qt::RightButton) {
         showRightMenu(e->position().toPoint());
     }
@@ -476,7 +477,7 @@ void CDrawWnd::canvasMove(QMouseEvent *e)
 bool CDrawWnd::edgeScroll(QPoint p)
 {
     const draw::EdgeScroll e =
-        draw::edgeScrollAt(DevicePoint{p.x(), p.y()}, canvas()->width(), canvas()->height());
+        draw::edgeScrollAt(model::DevicePoint{p.x(), p.y()}, canvas()->width(), canvas()->height());
     switch (e.way) {
     case draw::EdgeScroll::Way::None:
         return false;

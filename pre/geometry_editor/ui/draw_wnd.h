@@ -27,7 +27,7 @@ class CDrawWnd : public CSubWnd
 {
     Q_OBJECT
 public:
-    CDrawWnd(CPreMainWnd *frame, ModelStore &store);
+    CDrawWnd(CPreMainWnd *frame, model::ModelStore &store);
     ~CDrawWnd() override;
 
     // Makes the frame build a CDrawWnd as its first step window.
@@ -48,13 +48,13 @@ public:
     // Shows or hides the palette by the window's setting.
     void ShowPalette();
 
-    void OnDraw(QPainter &p, const ViewTransform &v, int target) override;
+    void OnDraw(QPainter &p, const model::ViewTransform &v, int target) override;
     bool SaveSettings() override;
     void onModelChanged(int kind) override;
     void onModelReplaced() override;
 
     // The figure of the current command, painted over the model.
-    void PaintCommandFeedback(QPainter &p, const ViewTransform &v) const;
+    void PaintCommandFeedback(QPainter &p, const model::ViewTransform &v) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -80,7 +80,7 @@ private:
     void deleteAll();
     void afterInput(const draw::ToolOutcome &o);
     void updateCapture();
-    DevicePoint clientPoint(QPoint p) const;
+    model::DevicePoint clientPoint(QPoint p) const;
     bool edgeScroll(QPoint p);
     void showRightMenu(QPoint p);
     // The copy cursor while a drag of the range is armed and Shift or Ctrl is held.
@@ -88,13 +88,13 @@ private:
     std::optional<draw::LengthAngle> askLengthAngle(double presetLength);
     // Curves: the ellipse dialog, and command 4026 (a typed point, or a circle's radius).
     // The notice of an end point that cannot move for the arcs at it, after such a refusal.
-    void noticePointOnArcs(const draw::ToolOutcome &o, FPoint at);
+    void noticePointOnArcs(const draw::ToolOutcome &o, model::FPoint at);
     std::optional<draw::ArcByAngles> askArc();
-    std::optional<draw::EllipseInput> askEllipse(FPoint centre);
+    std::optional<draw::EllipseInput> askEllipse(model::FPoint centre);
     void numericInput();
     // Command 4011: divide the selected path or place wires on it, through its dialog.
     void divideOrWire();
-    void paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const;
+    void paintModelLayer(QPainter &p, const model::ViewTransform &v, bool picture) const;
     const QImage &modelPicture();
 
     // The range commands (draw_wnd_range.cpp) run in their headless owner; the window lends it
@@ -124,10 +124,10 @@ private:
     bool m_paletteShown = true;
     bool m_active = false;
     std::unique_ptr<draw::Division> m_division; // while command 4011 runs its dialog
-    DevicePoint m_lastPress; // where a button last went down: numeric input's preset
-    DevicePoint m_lastMove;  // the last move of an open sequence
-    int m_buttonState = 0;   // 0 none, 1 left held under a drawing command, 2 right menu open,
-                             // 3 range rectangle or range drag
+    model::DevicePoint m_lastPress; // where a button last went down: numeric input's preset
+    model::DevicePoint m_lastMove;  // the last move of an open sequence
+    int m_buttonState = 0; // 0 none, 1 left held under a drawing command, 2 right menu open,
+                           // 3 range rectangle or range drag
 
     // The cached picture of grid, marks and segments and what it was painted for.
     QImage m_picture;

@@ -19,7 +19,7 @@ namespace kx::pre::ui {
 
 void CDrawWnd::showGridSettings()
 {
-    ViewTransform &v = view().transform();
+    model::ViewTransform &v = view().transform();
     draw::DrawSettings &set = m_controller->settings();
     CGridSet dlg(this, v.gridSpacingX, v.gridSpacingY, m_gridOn, set.gridSnapEnabled);
     if (dlg.exec() != QDialog::Accepted)
@@ -71,7 +71,7 @@ std::optional<draw::ArcByAngles> CDrawWnd::askArc()
     return dlg.input();
 }
 
-std::optional<draw::EllipseInput> CDrawWnd::askEllipse(FPoint centre)
+std::optional<draw::EllipseInput> CDrawWnd::askEllipse(model::FPoint centre)
 {
     CEllipseInput dlg(this, centre);
     if (QWidget::mouseGrabber() == canvas())
@@ -88,11 +88,11 @@ void CDrawWnd::numericInput()
     // The mouse is the dialog's while it is open; the sequence takes it back afterwards.
     if (QWidget::mouseGrabber() == canvas())
         canvas()->releaseMouse();
-    const ViewTransform &v = view().transform();
+    const model::ViewTransform &v = view().transform();
     if (m_controller->asksForRadius()) {
         // Preset with the radius the preview shows.
-        const FPoint c = m_controller->circleCentre();
-        const FPoint at = deviceToWorld(v, m_lastMove);
+        const model::FPoint c = m_controller->circleCentre();
+        const model::FPoint at = model::deviceToWorld(v, m_lastMove);
         CParaInput dlg(this, std::hypot(double(at.x) - c.x, double(at.y) - c.y));
         if (dlg.exec() == QDialog::Accepted)
             afterInput(m_controller->typedRadius(dlg.radius()));
@@ -100,7 +100,7 @@ void CDrawWnd::numericInput()
             afterInput({});
         return;
     }
-    const FPoint at = deviceToWorld(v, m_lastPress);
+    const model::FPoint at = model::deviceToWorld(v, m_lastPress);
     if (auto *t = dynamic_cast<draw::RangeTransformTool *>(m_controller->rangeTool());
         t && t->awaitsTarget()) {
         CAbsCoor dlg(this, m_targetInputAbsolute, at, t->reference());
@@ -146,7 +146,7 @@ void CDrawWnd::divideOrWire()
     updateCapture();
     frame()->SetPrompt(draw::cmd::DivideOrWire);
     // A point within half the pick size of a key point of the path lies on it.
-    const ViewTransform &v = view().transform();
+    const model::ViewTransform &v = view().transform();
     const double tol = 0.5 * editor().pickSize / v.scale;
     CCADBoltDlg dlg(this, [this, tol, tell](const draw::DivisionValues &values) {
         const Outcome p = m_division->preview(store().data(), values, tol);

@@ -33,10 +33,10 @@ constexpr QRgb kSelectionDots = 0x646464;   // the selection being moved: dark g
 
 } // namespace
 
-void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture) const
+void CDrawWnd::paintModelLayer(QPainter &p, const model::ViewTransform &v, bool picture) const
 {
     const EditorState &ed = editor();
-    const ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
+    const model::ModelData &d = const_cast<CDrawWnd *>(this)->store().data();
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     if (!picture) {
@@ -59,7 +59,7 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
             for (int k = 0; k < d.keyPointCount; ++k) {
                 const bool selected = IsKeyPointSelected(d, ed.selection, k);
                 const QColor c = colourRef(ed.colours[colour::FirstBrush + (selected ? 1 : 0)]);
-                const DevicePoint q = worldToDevice(v, d.KeyPointTable[k].point());
+                const model::DevicePoint q = model::worldToDevice(v, d.KeyPointTable[k].point());
                 p.fillRect(QRect(q.x - h, q.y - h, 2 * h, 2 * h), c);
             }
         }
@@ -70,14 +70,14 @@ void CDrawWnd::paintModelLayer(QPainter &p, const ViewTransform &v, bool picture
         const bool selected = !picture && IsSegmentSelected(ed.selection, s);
         p.setPen(
             QPen(selected ? QColor(kSelectedSegment) : colourRef(ed.colours[colour::Segment]), 0));
-        g.Draw(d, ObjRef{kObjSegment, s}, v);
+        g.Draw(d, model::ObjRef{model::kObjSegment, s}, v);
     }
     p.restore();
 }
 
 const QImage &CDrawWnd::modelPicture()
 {
-    const ViewTransform &v = view().transform();
+    const model::ViewTransform &v = view().transform();
     const EditorState &ed = editor();
     // Everything the picture depends on besides the model's generation.
     QByteArray key;
@@ -101,7 +101,7 @@ const QImage &CDrawWnd::modelPicture()
     return m_picture;
 }
 
-void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
+void CDrawWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
 {
     if (target != 0) {
         paintModelLayer(p, v, true);
@@ -115,7 +115,7 @@ void CDrawWnd::OnDraw(QPainter &p, const ViewTransform &v, int target)
     paintRangeReadouts(p);
 }
 
-void CDrawWnd::PaintCommandFeedback(QPainter &p, const ViewTransform &) const
+void CDrawWnd::PaintCommandFeedback(QPainter &p, const model::ViewTransform &) const
 {
     draw::Preview pv = m_controller->preview();
     if (m_division) {

@@ -58,9 +58,9 @@ protected:
         settle();
     }
     // Where world point `w` lies in the frame, shown by window `s`.
-    QPoint inFrame(CSubWnd *s, FPoint w)
+    QPoint inFrame(CSubWnd *s, model::FPoint w)
     {
-        const DevicePoint d = worldToDevice(s->view().transform(), w);
+        const model::DevicePoint d = model::worldToDevice(s->view().transform(), w);
         return s->canvas()->mapTo(frame(), QPoint(d.x, d.y));
     }
 
@@ -83,7 +83,8 @@ TEST_F(LinkedViews, KeepTheWorldInPlaceWhenThePaletteMovesTheWorkspace)
     deliver();
     const float scale = draw->view().transform().scale;
     const QPoint centre = draw->canvas()->rect().center();
-    const FPoint w = deviceToWorld(draw->view().transform(), DevicePoint{centre.x(), centre.y()});
+    const model::FPoint w =
+        model::deviceToWorld(draw->view().transform(), model::DevicePoint{centre.x(), centre.y()});
     const QPoint place = inFrame(draw, w);
     const int drawLeft = draw->canvas()->mapTo(frame(), QPoint(0, 0)).x();
 
@@ -127,9 +128,9 @@ protected:
 TEST_F(LinkedViewsAndGeneration, TheWindowLeftForTheGenerationScreenComesBackUnmoved)
 {
     {
-        EditScope edit(app->store());
+        model::EditScope edit(app->store());
         kx::mesh::buildExcavationGeometry(edit.data());
-        edit.changed(ChangeKind::DataOnly);
+        edit.changed(model::ChangeKind::DataOnly);
     }
     auto *draw = dynamic_cast<CDrawWnd *>(frame()->GetStepWnd(0));
     ASSERT_NE(draw, nullptr);
@@ -142,8 +143,8 @@ TEST_F(LinkedViewsAndGeneration, TheWindowLeftForTheGenerationScreenComesBackUnm
     divisions->fitModel();
     deliver();
     const QPoint centre = divisions->canvas()->rect().center();
-    const FPoint w =
-        deviceToWorld(divisions->view().transform(), DevicePoint{centre.x(), centre.y()});
+    const model::FPoint w = model::deviceToWorld(divisions->view().transform(),
+                                                 model::DevicePoint{centre.x(), centre.y()});
     const QPoint place = inFrame(divisions, w);
     const QRect canvas(divisions->canvas()->mapTo(frame(), QPoint(0, 0)),
                        divisions->canvas()->size());

@@ -56,7 +56,7 @@ CXYInput::CXYInput(QWidget *parent, double x, double y)
                      {{1000, "Ｘ座標値(&X)", x}, {1001, "Ｙ座標値(&Y)", y}}, "取消")
 {}
 
-CZhouCopy::CZhouCopy(QWidget *parent, FPoint at, bool vertical)
+CZhouCopy::CZhouCopy(QWidget *parent, model::FPoint at, bool vertical)
     : CNumbersDialog(parent, "CZhouCopy", "対称軸参照点座標",
                      {{1063, "Ｘ座標値(&X)", at.x}, {1065, "Ｙ座標値(&Y)", at.y}}, "取消")
 {
@@ -85,7 +85,7 @@ CParaInput::CParaInput(QWidget *parent, double value, const char *label)
     : CNumbersDialog(parent, "CParaInput", "増分入力", {{1026, label, value}}, "ｷｬﾝｾﾙ")
 {}
 
-CEllipseInput::CEllipseInput(QWidget *parent, FPoint centre)
+CEllipseInput::CEllipseInput(QWidget *parent, model::FPoint centre)
     : CNumbersDialog(parent, "CEllipseInput", "楕円極座標入力",
                      {{1076, "円心座標Ｘ(&X)", centre.x},
                       {1077, "Ｙ(&Y)", centre.y},

@@ -57,7 +57,7 @@ class CZhouCopy : public CNumbersDialog
     Q_OBJECT
 public:
     // `at`: the world point of the last press; `vertical`: the direction chosen last.
-    CZhouCopy(QWidget *parent, FPoint at, bool vertical);
+    CZhouCopy(QWidget *parent, model::FPoint at, bool vertical);
     double x() const { return value(0); }
     double y() const { return value(1); }
     bool vertical() const;
@@ -87,7 +87,7 @@ class CEllipseInput : public CNumbersDialog
     Q_OBJECT
 public:
     // Centre preset to the click; axis point 0, 0; ratio 1; both angles 0.
-    CEllipseInput(QWidget *parent, FPoint centre);
+    CEllipseInput(QWidget *parent, model::FPoint centre);
     draw::EllipseInput input() const;
 };
 

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
 // distance.
 TEST(TargetDialog, PresetsReadLikeTheOtherFieldsAndRelativeAddsTheReference)
 {
-    const FPoint at{88.0322265625f, -3.5f};
+    const model::FPoint at{88.0322265625f, -3.5f};
     CAbsCoor absolute(nullptr, true, at, {10.0f, 10.0f});
     EXPECT_EQ(absolute.xEdit()->text().toStdString(), "88.032227");
     EXPECT_EQ(absolute.yEdit()->text().toStdString(), "-3.500");

@@ -26,7 +26,8 @@ constexpr int kDivisionWindow = 4;
 constexpr int kMeshColour = 13;
 } // namespace
 
-CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 3500)
+CGenerateWnd::CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store)
+    : CMeshScreen(frame, store, 3500)
 {
     setObjectName("CGenerateWnd");
     QToolBar *b = bar();
@@ -70,7 +71,7 @@ void CGenerateWnd::generate()
     repaint();
     // The run works on a copy: Cancel, a failure or an abandoned error leave the model the other
     // windows read exactly as it was.
-    auto work = std::make_shared<ModelData>(store().data());
+    auto work = std::make_shared<model::ModelData>(store().data());
     auto run = std::make_shared<kx::mesh::GenerationRun>();
     CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Generate, [work, run](const auto &) {
         kx::mesh::ContactChainTable chains;
@@ -117,7 +118,7 @@ void CGenerateWnd::decide()
     if (!m_meshShown || m_decided)
         return;
     const int level = m_level->currentIndex() + 1;
-    auto work = std::make_shared<ModelData>(store().data());
+    auto work = std::make_shared<model::ModelData>(store().data());
     CMeshWaitDlg dlg(this, CMeshWaitDlg::Kind::Optimise, [work, level](const auto &progress) {
         return kx::mesh::renumberMesh(*work, level, progress);
     });
@@ -128,10 +129,10 @@ void CGenerateWnd::decide()
     }
     {
         // The decision is the model's edit: marked modified, an undo step, the windows told.
-        EditScope edit(store());
+        model::EditScope edit(store());
         (void)work->takePendingChanges();
         edit.data() = *work;
-        edit.changed(ChangeKind::DataOnly);
+        edit.changed(model::ChangeKind::DataOnly);
     }
     m_decided = true;
     m_decide->setEnabled(false);
@@ -155,7 +156,7 @@ kx::ui::PopAnswer CGenerateWnd::queryPop()
     return kx::ui::PopAnswer::Destroy;
 }
 
-void CGenerateWnd::paintScreen(QPainter &p, const ViewTransform &v)
+void CGenerateWnd::paintScreen(QPainter &p, const model::ViewTransform &v)
 {
     if (!m_meshShown)
         return;

@@ -17,7 +17,7 @@ class CGenerateWnd : public CMeshScreen
 {
     Q_OBJECT
 public:
-    CGenerateWnd(CPreMainWnd *frame, ModelStore &store);
+    CGenerateWnd(CPreMainWnd *frame, model::ModelStore &store);
     ~CGenerateWnd() override;
 
     bool meshShown() const { return m_meshShown; }
@@ -35,7 +35,7 @@ public:
     kx::ui::PopAnswer queryPop() override;
 
 protected:
-    void paintScreen(QPainter &p, const ViewTransform &v) override;
+    void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
     bool m_meshShown = false;

@@ -60,7 +60,7 @@ namespace {
 
 using kx::ui::S;
 using kx::ui::testing::waitUntil;
-namespace layout = modelfile::layout;
+namespace layout = model::file::layout;
 
 std::string fileBytes(const std::string &path)
 {
@@ -92,7 +92,7 @@ protected:
         PreProcessorSettings().TmpDir.setValue(tmp.path().string());
         PreProcessorSettings().MDIMaximized.setValue(false);
         model = tmp.file("excavation_geometry.pmxl");
-        ModelData geometry;
+        model::ModelData geometry;
         kx::mesh::buildExcavationGeometry(geometry);
         writeModel(geometry, model);
         app = std::make_unique<CPrepApp>(&host);
@@ -111,14 +111,14 @@ protected:
         host.whileBusy = nullptr;
     }
 
-    static void writeModel(ModelData &m, const std::string &path)
+    static void writeModel(model::ModelData &m, const std::string &path)
     {
         m.Doc.path = path;
         m.Doc.hasFile = 0;
-        modelfile::WriteOptions o;
-        o.view = modelfile::exampleView();
+        model::file::WriteOptions o;
+        o.view = model::file::exampleView();
         o.create = true;
-        ASSERT_TRUE(modelfile::writeModelFile(m, path, o).ok);
+        ASSERT_TRUE(model::file::writeModelFile(m, path, o).ok);
     }
     static void settle()
     {
@@ -126,7 +126,7 @@ protected:
             QApplication::processEvents();
     }
     CPreMainWnd *frame() { return app->frame(); }
-    const ModelData &data() { return app->store().data(); }
+    const model::ModelData &data() { return app->store().data(); }
 
     CCenWnd *divisions()
     {
@@ -145,7 +145,7 @@ protected:
     // The device point of a segment's count label (0-based segment).
     QPoint label(CCenWnd *w, int segment)
     {
-        const DevicePoint c = kx::mesh::labelCentre(data(), segment, w->view().transform());
+        const model::DevicePoint c = kx::mesh::labelCentre(data(), segment, w->view().transform());
         return QPoint(c.x, c.y);
     }
     void mouse(QWidget *on, QEvent::Type type, QPoint p, Qt::KeyboardModifiers mods, quint64 time)
@@ -381,7 +381,7 @@ TEST_F(MeshWindows, FromTheGeometryThroughDivisionsMeshAndConfirmationToResults)
 TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAsItWas)
 {
     // A model near the store's limits: 8 x 8 regions of 5 x 5 divisions (1600 elements).
-    ModelData big;
+    model::ModelData big;
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 5);
     const std::string path = tmp.file("big.pmxl");
     writeModel(big, path);
@@ -421,8 +421,8 @@ TEST_F(MeshWindows, CancelStopsTheWorkerWhileTheWindowAnswersAndLeavesTheModelAs
 
 TEST_F(MeshWindows, AModelOpenedUnderTheGenerationScreenKeepsItsMeshWhenItGoesBack)
 {
-    ModelData meshed;
-    modelfile::buildSquareModel(meshed, true);
+    model::ModelData meshed;
+    model::file::buildSquareModel(meshed, true);
     const std::string other = tmp.file("square_mesh.pmxl");
     writeModel(meshed, other);
     frame()->runCommand(cmd::GenerateMesh);
@@ -467,9 +467,9 @@ TEST_F(MeshWindows, ALabelDraggedAlongItsSegmentMovesTheCentreWithinTheMiddleThi
     drag(w, moved, moved + QPoint(0, 40));
     EXPECT_EQ(notices, 1);
     {
-        EditScope edit(app->store());
+        model::EditScope edit(app->store());
         edit.data().SegmentTable[5].divisionLock = 1;
-        edit.changed(ChangeKind::DataOnly);
+        edit.changed(model::ChangeKind::DataOnly);
     }
     // A locked segment is refused; the selection (the dragged base) stays.
     ASSERT_EQ(w->selection().segments(), (std::vector<int>{0}));
@@ -521,9 +521,10 @@ TEST_F(MeshWindows, TheDraggedLabelIsAPictureOverTheDrawingThatRepaintsOnlyWhere
     // The picture shows the selected label's colour under the cursor, along the segment.
     const QColor selected = colourRef(w->editor().colours[23]);
     const QImage shot = w->canvas()->grab().toImage();
-    const ViewTransform &v = w->view().transform();
-    const DevicePoint at = worldToDevice(
-        v, kx::mesh::centreDragPoint(data(), 0, deviceToWorld(v, DevicePoint{to.x(), to.y()})));
+    const model::ViewTransform &v = w->view().transform();
+    const model::DevicePoint at = model::worldToDevice(
+        v, kx::mesh::centreDragPoint(data(), 0,
+                                     model::deviceToWorld(v, model::DevicePoint{to.x(), to.y()})));
     const QPoint mark(at.x, at.y);
     int hits = 0;
     for (int dx = -12; dx <= 12; ++dx)
@@ -533,16 +534,16 @@ TEST_F(MeshWindows, TheDraggedLabelIsAPictureOverTheDrawingThatRepaintsOnlyWhere
     mouse(w->canvas(), QEvent::MouseButtonRelease, to, Qt::NoModifier, clock + 400);
     settle();
     // The release stores the centre where the picture was.
-    const DevicePoint stored = kx::mesh::labelCentre(data(), 0, v);
+    const model::DevicePoint stored = kx::mesh::labelCentre(data(), 0, v);
     EXPECT_EQ(QPoint(stored.x, stored.y), mark);
 }
 
 TEST_F(MeshWindows, TheDrawingCheckListsAKeyPointOnAnotherSegmentOnce)
 {
     // A key point in the middle of the base that the base does not end at.
-    ModelData m;
+    model::ModelData m;
     kx::mesh::buildExcavationGeometry(m);
-    m.KeyPointTable[m.keyPointCount++] = CKeyPoint{};
+    m.KeyPointTable[m.keyPointCount++] = model::CKeyPoint{};
     m.KeyPointTable[m.keyPointCount - 1].x = 5.0f;
     writeModel(m, model);
     ASSERT_TRUE(frame()->OpenModel(model));
@@ -592,7 +593,7 @@ TEST_F(MeshWindows, CancelOfTheDecisionLeavesTheMeshUndecided)
 TEST_F(MeshWindows, ALimitFailureReturnsToTheDivisionWindowWithTheModelAsItWas)
 {
     // 8 x 8 regions of 6 x 6 divisions: more nodes than mesh generation may make.
-    ModelData big;
+    model::ModelData big;
     kx::mesh::testing::ModelBuilder(big).grid(8, 8, 5.0f, 5.0f, 6);
     writeModel(big, model);
     ASSERT_TRUE(frame()->OpenModel(model));
@@ -627,7 +628,8 @@ TEST_F(MeshWindows, TheRegionThatFailedTheDensityTestIsFilledAndToldOnceOnActiva
     EXPECT_EQ(w->highlightedRegion(), 2);
     QImage shot(w->canvas()->size(), QImage::Format_RGB32);
     w->canvas()->render(&shot);
-    const DevicePoint inside = worldToDevice(w->view().transform(), FPoint{2.0f, 7.5f});
+    const model::DevicePoint inside =
+        model::worldToDevice(w->view().transform(), model::FPoint{2.0f, 7.5f});
     EXPECT_EQ(shot.pixel(inside.x, inside.y), colourRef(frame()->editor().colours[19]).rgb());
     // Activated again: the message is not repeated.
     frame()->runCommand(cmd::StepDraw);

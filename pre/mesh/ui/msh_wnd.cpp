@@ -57,7 +57,7 @@ QString u(const char *s)
 
 } // namespace
 
-CMshWnd::CMshWnd(CPreMainWnd *frame, ModelStore &store) : CMeshScreen(frame, store, 4600)
+CMshWnd::CMshWnd(CPreMainWnd *frame, model::ModelStore &store) : CMeshScreen(frame, store, 4600)
 {
     setObjectName("CMshWnd");
     QToolBar *b = bar();
@@ -133,7 +133,7 @@ void CMshWnd::output()
 void CMshWnd::showFormCounts()
 {
     // The model status bar counts the form's elements and nodes, as the export will write them.
-    const ModelData &model = store().data();
+    const model::ModelData &model = store().data();
     const auto texts =
         m_refused.empty()
             ? modelStatusTexts(model, int(std::min<size_t>(m_data.elements.size(), INT16_MAX)),
@@ -168,7 +168,7 @@ kx::ui::PopAnswer CMshWnd::queryPop()
     return kx::ui::PopAnswer::Destroy;
 }
 
-void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
+void CMshWnd::paintScreen(QPainter &p, const model::ViewTransform &v)
 {
     const EditorState &ed = frame()->editor();
     p.setPen(QPen(colourRef(ed.colours[kMeshColour]), 0));
@@ -177,7 +177,7 @@ void CMshWnd::paintScreen(QPainter &p, const ViewTransform &v)
         if (node < 1 || node > int(m_data.nodes.size()))
             return std::nullopt;
         const auto &xy = m_data.nodes[node - 1];
-        const DevicePoint d = worldToDevice(v, FPoint{xy[0], xy[1]});
+        const model::DevicePoint d = model::worldToDevice(v, model::FPoint{xy[0], xy[1]});
         return QPoint(d.x, d.y);
     };
     const QFont font = qtFont(m_font);

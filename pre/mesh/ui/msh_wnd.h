@@ -20,7 +20,7 @@ class CMshWnd : public CMeshScreen
 {
     Q_OBJECT
 public:
-    CMshWnd(CPreMainWnd *frame, ModelStore &store);
+    CMshWnd(CPreMainWnd *frame, model::ModelStore &store);
 
     MeshExportForm form() const { return m_form; }
     const MeshExportData &formData() const { return m_data; }
@@ -40,7 +40,7 @@ public:
     kx::ui::PopAnswer queryPop() override;
 
 protected:
-    void paintScreen(QPainter &p, const ViewTransform &v) override;
+    void paintScreen(QPainter &p, const model::ViewTransform &v) override;
 
 private:
     void showFormCounts();

@@ -25,9 +25,9 @@ using layout::PictureView;
 
 constexpr std::int32_t kPictureMargin = 10;
 
-ViewTransform toTransform(const PictureView &v)
+model::ViewTransform toTransform(const PictureView &v)
 {
-    ViewTransform t;
+    model::ViewTransform t;
     static_cast<view::View &>(t) = v.base;
     t.grid1[0] = v.grid[0];
     t.grid1[1] = v.grid[1];
@@ -48,8 +48,8 @@ public:
     void layoutChanged() override
     {
         // The layout only: the model itself is unchanged and takes no undo snapshot.
-        EditScope edit(m_frame.store());
-        edit.changed(ChangeKind::PageLayout);
+        model::EditScope edit(m_frame.store());
+        edit.changed(model::ChangeKind::PageLayout);
     }
     int pictureWindowCount() const override { return kStepWindowCount; }
     QString pictureWindowName(int index) const override
@@ -81,7 +81,7 @@ private:
 
 } // namespace
 
-PictureView fitModelPicture(const ModelData &store, const LayoutRect &frame,
+PictureView fitModelPicture(const model::ModelData &store, const LayoutRect &frame,
                             std::int32_t printableWidth, std::int32_t printableHeight)
 {
     PictureView v;
@@ -90,7 +90,7 @@ PictureView fitModelPicture(const ModelData &store, const LayoutRect &frame,
     v.base.scale = 1.0f;
     v.base.originX = frame.left;
     v.base.originY = v.base.height - frame.bottom;
-    FPoint min, max;
+    model::FPoint min, max;
     if (!ModelExtent(store, min, max))
         return v;
     const float w = std::max(max.x - min.x, 1e-3f), h = std::max(max.y - min.y, 1e-3f);

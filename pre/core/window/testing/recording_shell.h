@@ -47,7 +47,7 @@ public:
     std::optional<int> pickSize;
     std::optional<std::string> tempFolder;
     int pushed = 0;
-    ViewTransform view;
+    model::ViewTransform view;
     std::vector<std::string> flashed;
 
     // The calls made since the last look, and none after.
@@ -88,8 +88,8 @@ public:
         fileNames.pop_front();
         return f;
     }
-    ViewTransform viewToSave() const override { return view; }
-    void showOpenedModel(const SolverView &) override { note("showOpenedModel"); }
+    model::ViewTransform viewToSave() const override { return view; }
+    void showOpenedModel(const model::SolverView &) override { note("showOpenedModel"); }
     void openInNewCopy(const std::string &path) override { note("openInNewCopy " + path); }
     bool startPost(const std::string &path) override
     {
