@@ -27,7 +27,6 @@ constexpr int kMaterialValues = 20;
 constexpr int kMaterialExtraValues = 4;
 constexpr int kMaxGroups = 80;
 constexpr int kMaxPairs = 10;
-constexpr int kMaxMemberSets = 20;
 constexpr int kWireSetValues = 2;
 constexpr int kBeamSetValues = 5;
 constexpr int kContactSetValues = 5;

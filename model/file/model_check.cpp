@@ -214,7 +214,7 @@ int CheckModelBeforeAnalysis(model::ModelData &st, const ConstantChecks &checks)
     if (!noWeight)
         ++loads;
     const auto used = [](const auto &table, int count) {
-        return std::span(table.data(), std::size_t(std::clamp(count, 0, model::kMaxMemberSets)));
+        return std::span(table.data(), std::size_t(std::clamp(count, 0, kMaxMemberSets)));
     };
     if (!(checks.wires ? checks.wires(st)
                        : CheckWireValues(used(st.WireSetTable, st.wireSetCount))))

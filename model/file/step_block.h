@@ -62,7 +62,7 @@ private:
 struct StepBlockLimits
 {
     int materials = 0;
-    int memberSets = dat::kMaxMemberSets;
+    int memberSets = kMaxMemberSets;
     int pairs = 0;
     int keyPoints = 0;
     int segments = 0;

@@ -205,9 +205,9 @@ StepShape shapeOfStep(const ModelData &st)
     shape.counts = countStepElements(st);
     shape.mesh = domain && st.elementCount != 0;
     shape.nodeCount = domain ? st.nodeCount : 0;
-    shape.wireSets = std::min<std::int16_t>(st.wireSetCount, dat::kMaxMemberSets);
-    shape.beamSets = std::min<std::int16_t>(st.beamSetCount, dat::kMaxMemberSets);
-    shape.contactSets = std::min<std::int16_t>(st.contactSetCount, dat::kMaxMemberSets);
+    shape.wireSets = std::min<std::int16_t>(st.wireSetCount, kMaxMemberSets);
+    shape.beamSets = std::min<std::int16_t>(st.beamSetCount, kMaxMemberSets);
+    shape.contactSets = std::min<std::int16_t>(st.contactSetCount, kMaxMemberSets);
     return shape;
 }
 

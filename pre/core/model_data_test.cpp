@@ -35,7 +35,7 @@ TEST(ModelData, ResetEmptiesEveryTableAndRestoresDefaults)
         ASSERT_EQ(r.materialNumber, 1);
     for (const model::segment &g : s.SegmentTable)
         ASSERT_EQ(g.divisionCount, 1);
-    for (int i = 0; i < model::kMaxMemberSets; ++i) {
+    for (int i = 0; i < kMaxMemberSets; ++i) {
         EXPECT_EQ(s.WireSetTable[i], (std::array<float, 2>{2.1e7f, 0.0125f}));
         EXPECT_EQ(s.BeamSetTable[i],
                   (std::array<float, 5>{340000.0f, 0.0125f, 0.25f, 0.3f, 0.25f}));

@@ -47,12 +47,11 @@ std::string StoreCheck::text() const
     return t;
 }
 
-StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
-{
-    StoreCheck result;
-    Checker c(result);
-    const int nk = s.keyPointCount, ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
+namespace {
 
+void checkCounts(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
     c.count("key point", nk, kMaxKeyPoints);
     c.count("segment", ns, kMaxSegments);
     c.count("circle", nc, kMaxCircles);
@@ -63,20 +62,21 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
     c.count("material", s.materialCount, kMaxMaterials);
     c.count("pair", s.pairCount, model::kMaxPairs);
     c.count("group", s.groupCount, model::kMaxGroups);
-    c.count("wire set", s.wireSetCount, model::kMaxMemberSets);
-    c.count("beam set", s.beamSetCount, model::kMaxMemberSets);
-    c.count("contact set", s.contactSetCount, model::kMaxMemberSets);
+    c.count("wire set", s.wireSetCount, kMaxMemberSets);
+    c.count("beam set", s.beamSetCount, kMaxMemberSets);
+    c.count("contact set", s.contactSetCount, kMaxMemberSets);
     c.count("point restraint", s.pointRestraintCount, s.M_0());
     c.count("point load", s.pointLoadCount, s.M_0());
     c.count("surface restraint", s.surfaceRestraintCount, s.M_1());
     c.count("segment load", s.segmentLoadCount, s.M_1());
     c.count("arbitrary load", s.arbitraryLoadCount, s.M_x());
-    if (!result.ok())
-        return result; // the walks below index by the counts
+}
 
+void checkKeyPoints(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount;
     // Raw pointers: this runs after every edit in the tests, also unoptimised.
     const model::CKeyPoint *keyPoints = s.KeyPointTable.data();
-    const model::segment *segments = s.SegmentTable.data();
     for (int k = 0; k < kMaxKeyPoints; ++k) {
         const model::CKeyPoint &p = keyPoints[k];
         if (k < nk) {
@@ -86,7 +86,13 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
             c.fail("unused key point slot ", k, " is not cleared");
         }
     }
+}
 
+void checkSegments(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
+    // Raw pointers: this runs after every edit in the tests, also unoptimised.
+    const model::segment *segments = s.SegmentTable.data();
     auto liveKeyPoint = [&](int number) { return number >= 1 && number <= nk; };
     for (int j = 0; j < kMaxSegments; ++j) {
         const model::segment &g = segments[j];
@@ -118,6 +124,12 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
             c.fail("straight segment ", j, " holds a curve reference");
         }
     }
+}
+
+// The circle and ellipse records: live ones the curve of their owner, the rest cleared.
+void checkCurves(Checker &c, const model::ModelData &s)
+{
+    const int ns = s.segmentCount, nc = s.circleCount, ne = s.ellipseCount;
     const model::CCircle *circles = s.CircleTable.data();
     for (int j = 0; j < kMaxCircles; ++j) {
         const model::CCircle &r = circles[j];
@@ -150,7 +162,11 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
                    model::CurveRef{model::CurveRef::Ellipse, int16_t(j)}))
             c.fail("ellipse ", j, " is not the curve of its owner ", r.owner);
     }
+}
 
+void checkRegions(Checker &c, const model::ModelData &s)
+{
+    const int ns = s.segmentCount;
     for (int r = 0; r < s.regionCount; ++r) {
         const model::fukur &reg = s.RegionTable[r];
         for (int l = 0; l < model::kRegionLoops; ++l) {
@@ -167,7 +183,13 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
             }
         }
     }
+}
 
+// Restraints and loads name live key points and segments.
+void checkConditions(Checker &c, const model::ModelData &s)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount;
+    auto liveKeyPoint = [&](int number) { return number >= 1 && number <= nk; };
     auto liveSegment = [&](int number) {
         const int v = std::abs(number);
         return v >= 1 && v <= ns;
@@ -205,7 +227,11 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
             if (end < -1 || end >= nk)
                 c.fail("list load ", l, " has chain end ", end);
     }
+}
 
+void checkSelection(Checker &c, const model::ModelData &s, const Selection &selection)
+{
+    const int nk = s.keyPointCount, ns = s.segmentCount;
     std::bitset<kMaxSegments> seen;
     for (int16_t j : selection.segments) {
         if (j < 0 || j >= ns) {
@@ -219,6 +245,23 @@ StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
     for (int16_t k : selection.keyPoints)
         if (k < 0 || k >= nk)
             c.fail("selected key point ", k, " is not live");
+}
+
+} // namespace
+
+StoreCheck checkStore(const model::ModelData &s, const Selection &selection)
+{
+    StoreCheck result;
+    Checker c(result);
+    checkCounts(c, s);
+    if (!result.ok())
+        return result; // the walks below index by the counts
+    checkKeyPoints(c, s);
+    checkSegments(c, s);
+    checkCurves(c, s);
+    checkRegions(c, s);
+    checkConditions(c, s);
+    checkSelection(c, s, selection);
     return result;
 }
 

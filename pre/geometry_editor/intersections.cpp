@@ -197,9 +197,9 @@ int IntersectLineEllipseArc(const model::ModelData &s, int seg, std::array<int, 
         return 0;
     const model::FPoint ends[2] = {{xs[2], ys[2]}, {xs[3], ys[3]}};
     for (model::FPoint &q : p) {
-        if (distance(q, ends[0]) < tolerance)
+        if (model::distance(q, ends[0]) < tolerance)
             q = ends[0];
-        else if (distance(q, ends[1]) < tolerance)
+        else if (model::distance(q, ends[1]) < tolerance)
             q = ends[1];
     }
     xo = {p[0].x, p[1].x};

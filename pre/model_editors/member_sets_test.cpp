@@ -42,7 +42,7 @@ class MemberSetPaste : public ::testing::TestWithParam<PasteCase>
 TEST_P(MemberSetPaste, AddsZeroedSetsUpToTheNumberWithinTwenty)
 {
     const PasteCase &c = GetParam();
-    std::array<std::array<float, model::kWireSetValues>, model::kMaxMemberSets> sets{};
+    std::array<std::array<float, model::kWireSetValues>, kMaxMemberSets> sets{};
     sets[0] = {2.1e7f, 0.0125f};
     sets[1] = {2.1e7f, 0.0125f};
     int rows = 2;
@@ -55,7 +55,7 @@ TEST_P(MemberSetPaste, AddsZeroedSetsUpToTheNumberWithinTwenty)
     int calls = 0;
     grid.SetPasteConverter([&](std::string &token, int) {
         ++calls;
-        if (!extendSetsForPaste(token, rows, model::kMaxMemberSets))
+        if (!extendSetsForPaste(token, rows, kMaxMemberSets))
             return false;
         grid.SetData(sets.data(), rows, false);
         return true;

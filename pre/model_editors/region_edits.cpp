@@ -129,7 +129,7 @@ std::optional<int> memberSetNumber(double typed)
     if (!std::isfinite(typed))
         return std::nullopt;
     const double n = std::floor(typed + 0.5);
-    if (n < 1 || n > model::kMaxMemberSets)
+    if (n < 1 || n > kMaxMemberSets)
         return std::nullopt;
     return static_cast<int>(n);
 }
@@ -137,7 +137,7 @@ std::optional<int> memberSetNumber(double typed)
 bool assignMember(model::ModelData &s, const std::vector<int> &segments, uint16_t kind, int n)
 {
     if ((kind != model::segflag::Wire && kind != model::segflag::Beam) || n < 1 ||
-        n > model::kMaxMemberSets)
+        n > kMaxMemberSets)
         return false;
     bool any = false;
     for (int i : segments) {

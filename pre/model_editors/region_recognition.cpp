@@ -6,6 +6,7 @@
 #include "model/region_orientation.h"
 #include "pre/core/geometry_ops/arc_construction.h"
 #include "pre/core/geometry_ops/lookups.h"
+#include "pre/model_editors/region_chain.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,12 +134,6 @@ bool polygonContains(const std::vector<model::FPoint> &poly, model::FPoint p)
             inside = !inside;
     }
     return inside;
-}
-
-int leavingKeyPoint(const model::ModelData &s, int entry)
-{
-    const model::segment &g = s.SegmentTable[std::abs(entry) - 1];
-    return (entry > 0 ? g.startKeyPoint : g.endKeyPoint) - 1;
 }
 
 // Faces of the graph; segments a trace runs twice (bridges) leave the graph and tracing starts
@@ -302,35 +297,6 @@ std::vector<bool> sharpestCorners(const model::ModelData &s, const std::vector<i
     return corner;
 }
 
-// The region record of a counter-clockwise chain whose sides start at the marked vertices (the
-// vertex each entry leaves).
-bool buildRecord(const std::vector<int> &entries, const std::vector<bool> &corner,
-                 model::fukur &out, SkippedArea &why)
-{
-    const std::size_t n = entries.size();
-    if (n < 4 || corner.size() != n || std::count(corner.begin(), corner.end(), true) != 4) {
-        why = SkippedArea::TooFewSides;
-        return false;
-    }
-    const std::size_t first = std::find(corner.begin(), corner.end(), true) - corner.begin();
-    model::fukur r;
-    r.materialNumber = 0;
-    int side = -1;
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (first + k) % n;
-        if (corner[i])
-            ++side;
-        if (r.loopLength[side] >= kLoopCapacity) {
-            why = SkippedArea::SideTooLong;
-            return false;
-        }
-        r.loops[side][r.loopLength[side]++] = static_cast<int16_t>(entries[i]);
-    }
-    r.turningSense = 1;
-    out = r;
-    return true;
-}
-
 bool buildRecord(const model::ModelData &s, const std::vector<int> &entries, model::fukur &out,
                  SkippedArea &why)
 {
@@ -338,7 +304,7 @@ bool buildRecord(const model::ModelData &s, const std::vector<int> &entries, mod
         why = SkippedArea::TooFewSides;
         return false;
     }
-    return buildRecord(entries, sharpestCorners(s, entries), out, why);
+    return buildRegionRecord(entries, sharpestCorners(s, entries), out, why);
 }
 
 // Signed entries of all sides in order; a clockwise record is read backwards and negated.
@@ -551,7 +517,7 @@ int appendRegion(model::ModelData &s, std::vector<int> entries, RecognitionRepor
     model::fukur r;
     SkippedArea why{};
     if (!(corners.empty() ? buildRecord(s, entries, r, why)
-                          : buildRecord(entries, corners, r, why))) {
+                          : buildRegionRecord(entries, corners, r, why))) {
         report.skipped.push_back(why);
         return -1;
     }
@@ -684,52 +650,6 @@ int recognizeRegionFromSegments(model::ModelData &s, std::vector<int> segs,
         return recognizeRegionFromSegments(s, four, report);
     }
     return appendRegion(s, entries, report);
-}
-
-RegionVertices regionVertices(const model::ModelData &s, int region)
-{
-    RegionVertices v;
-    if (region < 0 || region >= s.regionCount)
-        return v;
-    const model::fukur &r = s.RegionTable[region];
-    for (int l = 0; l < model::kRegionLoops; ++l)
-        for (int i = 0; i < r.loopLength[l] && i < kLoopCapacity; ++i) {
-            const int e = r.loops[l][i];
-            if (e == 0 || std::abs(e) > s.segmentCount)
-                return {};
-            v.keyPoints.push_back(leavingKeyPoint(s, e));
-            v.corners.push_back(i == 0);
-        }
-    return v;
-}
-
-bool moveRegionCorner(model::ModelData &s, int region, int from, int to)
-{
-    RegionVertices v = regionVertices(s, region);
-    const auto at = [&](int k) {
-        return int(std::find(v.keyPoints.begin(), v.keyPoints.end(), k) - v.keyPoints.begin());
-    };
-    const int i = at(from), j = at(to);
-    const int n = int(v.keyPoints.size());
-    if (i >= n || j >= n || !v.corners[i] || v.corners[j])
-        return false;
-    v.corners[i] = false;
-    v.corners[j] = true;
-    std::vector<int> entries;
-    const model::fukur &r = s.RegionTable[region];
-    for (int l = 0; l < model::kRegionLoops; ++l)
-        for (int k = 0; k < r.loopLength[l]; ++k)
-            entries.push_back(r.loops[l][k]);
-    model::fukur sides;
-    SkippedArea why{};
-    if (!buildRecord(entries, v.corners, sides, why))
-        return false;
-    model::fukur &target = s.RegionTable[region];
-    target.loops = sides.loops;
-    target.loopLength = sides.loopLength;
-    target.turningSense = static_cast<int16_t>(model::OrientRegionSegments(s, region + 1));
-    s.noteChange(model::ChangeKind::Regions);
-    return true;
 }
 
 std::string describe(SkippedArea why)

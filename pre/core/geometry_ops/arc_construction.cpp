@@ -239,6 +239,28 @@ int RegionsInsertSplitSegment(model::ModelData &s, int seg, int n)
     return changed;
 }
 
+namespace {
+
+// Whether every loop that holds the segment can take one more (the split's second half).
+bool loopsHaveRoomFor(const model::ModelData &s, int segNumber)
+{
+    for (int r = 0; r < s.regionCount; ++r) {
+        const model::fukur &reg = s.RegionTable[r];
+        bool found = false;
+        for (int l = 0; l < model::kRegionLoops && !found; ++l)
+            for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i)
+                if (std::abs(static_cast<int>(reg.loops[l][i])) == segNumber) {
+                    found = true;
+                    if (reg.loopLength[l] >= kLoopCapacity)
+                        return false;
+                    break;
+                }
+    }
+    return true;
+}
+
+} // namespace
+
 Outcome SplitSegmentAtKeyPoint(model::ModelData &s, int segNumber, int k)
 {
     const int si = segNumber - 1;
@@ -254,19 +276,8 @@ Outcome SplitSegmentAtKeyPoint(model::ModelData &s, int segNumber, int k)
                                                                    : checkEllipseCapacity(s, 1));
     if (!cap.ok())
         return cap;
-    // Every loop that will take the new segment must have room.
-    for (int r = 0; r < s.regionCount; ++r) {
-        const model::fukur &reg = s.RegionTable[r];
-        bool found = false;
-        for (int l = 0; l < model::kRegionLoops && !found; ++l)
-            for (int i = 0; i < reg.loopLength[l] && i < kLoopCapacity; ++i)
-                if (std::abs(static_cast<int>(reg.loops[l][i])) == segNumber) {
-                    found = true;
-                    if (reg.loopLength[l] >= kLoopCapacity)
-                        return Outcome::Refused(msg::CapacityExceeded);
-                    break;
-                }
-    }
+    if (!loopsHaveRoomFor(s, segNumber))
+        return Outcome::Refused(msg::CapacityExceeded);
     const model::SegmentGeom geom(s, si);
     const model::FPoint a = geom.A();
     const model::FPoint b = geom.B();

@@ -101,6 +101,112 @@ bool finiteShift(float v, float d)
     return model::isStorableFloat(static_cast<double>(v) + d);
 }
 
+// Whether the reference points, centres and axis points of the segments stay finite shifted.
+bool segmentsShiftFinite(const model::ModelData &s, const std::vector<int> &segs, float dx,
+                         float dy)
+{
+    for (int j : segs) {
+        const model::segment &g = s.SegmentTable[j];
+        if (!finiteShift(g.refX, dx) || !finiteShift(g.refY, dy))
+            return false;
+        if (g.type == model::kSegmentCurve && !g.curve.empty()) {
+            const model::CCirEll c(s, g.curve);
+            const model::FPoint ce = c.centre();
+            if (!finiteShift(ce.x, dx) || !finiteShift(ce.y, dy))
+                return false;
+            if (c.isEllipse()) {
+                const model::CEllipse &e = s.EllipseTable[g.curve.index];
+                if (!finiteShift(e.axisX, dx) || !finiteShift(e.axisY, dy))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+Outcome copyCapacity(const model::ModelData &s, int keyPoints, int segments, int circles,
+                     int ellipses)
+{
+    Outcome o = CheckKeyPointCapacity(s, keyPoints);
+    if (o.ok())
+        o = CheckSegmentCapacity(s, segments);
+    if (o.ok())
+        o = CheckCircleCapacity(s, circles);
+    if (o.ok())
+        o = checkEllipseCapacity(s, ellipses);
+    return o;
+}
+
+// The curve record of the copy `ni` of segment j, shifted; a curved segment without its record
+// is copied as a straight one.
+void copyCurveRecord(model::ModelData &s, int j, int ni, float dx, float dy)
+{
+    const model::segment &g = s.SegmentTable[j];
+    model::segment &c = s.SegmentTable[ni];
+    if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle) {
+        const int ci = s.circleCount++;
+        model::CCircle &rec = s.CircleTable[ci];
+        rec.Reset();
+        rec.owner = static_cast<int16_t>(ni);
+        rec.wrap = s.CircleTable[g.curve.index].wrap;
+        rec.cx = s.CircleTable[g.curve.index].cx + dx;
+        rec.cy = s.CircleTable[g.curve.index].cy + dy;
+        c.curve = {model::CurveRef::Circle, static_cast<int16_t>(ci)};
+    } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse) {
+        const int ei = s.ellipseCount++;
+        model::CEllipse &rec = s.EllipseTable[ei];
+        rec = s.EllipseTable[g.curve.index];
+        rec.owner = static_cast<int16_t>(ni);
+        rec.cx += dx;
+        rec.cy += dy;
+        rec.axisX += dx;
+        rec.axisY += dy;
+        c.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(ei)};
+    } else {
+        c.type = model::kSegmentStraight;
+    }
+}
+
+void moveCurveRecord(model::ModelData &s, const model::segment &g, float dx, float dy)
+{
+    if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle) {
+        s.CircleTable[g.curve.index].cx += dx;
+        s.CircleTable[g.curve.index].cy += dy;
+    } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse) {
+        model::CEllipse &e = s.EllipseTable[g.curve.index];
+        e.cx += dx;
+        e.cy += dy;
+        e.axisX += dx;
+        e.axisY += dy;
+    }
+}
+
+// Moves the segments' end points and the free key points, or appends copies of the free ones
+// (the end points' copies are made with their segments).
+void shiftKeyPoints(model::ModelData &s, int mode, const std::vector<int> &ends,
+                    const std::vector<int> &freePts, float dx, float dy)
+{
+    if (mode == kMoveSelection) {
+        for (int k : ends) {
+            if (k < 0 || k >= s.keyPointCount)
+                continue;
+            s.KeyPointTable[k].x += dx;
+            s.KeyPointTable[k].y += dy;
+        }
+        for (int k : freePts) {
+            s.KeyPointTable[k].x += dx;
+            s.KeyPointTable[k].y += dy;
+        }
+    } else {
+        for (int k : freePts) {
+            const int nk = s.keyPointCount++;
+            s.KeyPointTable[nk].Init();
+            s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
+            s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
+        }
+    }
+}
+
 } // namespace
 
 Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode, float dx, float dy)
@@ -143,30 +249,11 @@ Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode,
     for (int k : freePts)
         if (!pointOk(k))
             return Outcome::Refused(kRefusedBadValue);
-    for (int j : segs) {
-        const model::segment &g = s.SegmentTable[j];
-        if (!finiteShift(g.refX, dx) || !finiteShift(g.refY, dy))
-            return Outcome::Refused(kRefusedBadValue);
-        if (g.type == model::kSegmentCurve && !g.curve.empty()) {
-            const model::CCirEll c(s, g.curve);
-            const model::FPoint ce = c.centre();
-            if (!finiteShift(ce.x, dx) || !finiteShift(ce.y, dy))
-                return Outcome::Refused(kRefusedBadValue);
-            if (c.isEllipse()) {
-                const model::CEllipse &e = s.EllipseTable[g.curve.index];
-                if (!finiteShift(e.axisX, dx) || !finiteShift(e.axisY, dy))
-                    return Outcome::Refused(kRefusedBadValue);
-            }
-        }
-    }
+    if (!segmentsShiftFinite(s, segs, dx, dy))
+        return Outcome::Refused(kRefusedBadValue);
     if (mode == kCopySelection) {
-        Outcome o = CheckKeyPointCapacity(s, static_cast<int>(handled.size() + freePts.size()));
-        if (o.ok())
-            o = CheckSegmentCapacity(s, static_cast<int>(segs.size()));
-        if (o.ok())
-            o = CheckCircleCapacity(s, circles);
-        if (o.ok())
-            o = checkEllipseCapacity(s, ellipses);
+        const Outcome o = copyCapacity(s, static_cast<int>(handled.size() + freePts.size()),
+                                       static_cast<int>(segs.size()), circles, ellipses);
         if (!o.ok())
             return o;
     }
@@ -200,29 +287,7 @@ Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode,
             c.refY = g.refY + dy;
             c.startKeyPoint = copyNumber(g.startKeyPoint - 1);
             c.endKeyPoint = copyNumber(g.endKeyPoint - 1);
-            if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle) {
-                const int ci = s.circleCount++;
-                model::CCircle &rec = s.CircleTable[ci];
-                rec.Reset();
-                rec.owner = static_cast<int16_t>(ni);
-                rec.wrap = s.CircleTable[g.curve.index].wrap;
-                rec.cx = s.CircleTable[g.curve.index].cx + dx;
-                rec.cy = s.CircleTable[g.curve.index].cy + dy;
-                c.curve = {model::CurveRef::Circle, static_cast<int16_t>(ci)};
-            } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse) {
-                const int ei = s.ellipseCount++;
-                model::CEllipse &rec = s.EllipseTable[ei];
-                rec = s.EllipseTable[g.curve.index];
-                rec.owner = static_cast<int16_t>(ni);
-                rec.cx += dx;
-                rec.cy += dy;
-                rec.axisX += dx;
-                rec.axisY += dy;
-                c.curve = {model::CurveRef::Ellipse, static_cast<int16_t>(ei)};
-            } else {
-                // A curved segment without its record is copied as a straight one.
-                c.type = model::kSegmentStraight;
-            }
+            copyCurveRecord(s, j, ni, dx, dy);
             ++s.segmentCount;
         } else {
             model::segment &g = s.SegmentTable[j];
@@ -230,37 +295,10 @@ Outcome MoveOrCopySelection(model::ModelData &s, const Selection &sel, int mode,
             g.refY += dy;
             copyNumber(g.startKeyPoint - 1);
             copyNumber(g.endKeyPoint - 1);
-            if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Circle) {
-                s.CircleTable[g.curve.index].cx += dx;
-                s.CircleTable[g.curve.index].cy += dy;
-            } else if (g.type == model::kSegmentCurve && g.curve.kind == model::CurveRef::Ellipse) {
-                model::CEllipse &e = s.EllipseTable[g.curve.index];
-                e.cx += dx;
-                e.cy += dy;
-                e.axisX += dx;
-                e.axisY += dy;
-            }
+            moveCurveRecord(s, g, dx, dy);
         }
     }
-    if (mode == kMoveSelection) {
-        for (int k : d) {
-            if (k < 0 || k >= s.keyPointCount)
-                continue;
-            s.KeyPointTable[k].x += dx;
-            s.KeyPointTable[k].y += dy;
-        }
-        for (int k : freePts) {
-            s.KeyPointTable[k].x += dx;
-            s.KeyPointTable[k].y += dy;
-        }
-    } else {
-        for (int k : freePts) {
-            const int nk = s.keyPointCount++;
-            s.KeyPointTable[nk].Init();
-            s.KeyPointTable[nk].x = s.KeyPointTable[k].x + dx;
-            s.KeyPointTable[nk].y = s.KeyPointTable[k].y + dy;
-        }
-    }
+    shiftKeyPoints(s, mode, d, freePts, dx, dy);
     s.noteChange(model::ChangeKind::Geometry);
     return Outcome::Done();
 }

@@ -190,7 +190,7 @@ TEST(Capacity, FullTablesRefuseEveryAddWithoutChange)
     struct Case
     {
         const char *what;
-        int16_t ModelData::*count;
+        int16_t model::ModelData::*count;
         int16_t full;
     } cases[] = {{"segments", &model::ModelData::segmentCount, kMaxSegments},
                  {"key points", &model::ModelData::keyPointCount, kMaxKeyPoints},

@@ -20,7 +20,7 @@ QColor colourRef(uint32_t colorRef);
 // A brush of the material brush table as Qt draws it.
 QBrush materialQBrush(const model::MaterialBrush &b);
 
-class QtGeometryPainter : public GeometryPainter
+class QtGeometryPainter : public model::GeometryPainter
 {
 public:
     QtGeometryPainter(QPainter &p, const EditorState &editor) : m_p(p), m_editor(editor) {}

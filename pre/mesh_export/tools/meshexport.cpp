@@ -120,7 +120,7 @@ int main(int argc, char **argv)
 
     ConsoleHost host;
     kx::setHost(&host);
-    auto store = std::make_unique<model::ModelData>();
+    auto store = std::make_unique<kx::model::ModelData>();
     kx::model::file::ReadOptions read;
     read.step = step;
     const kx::model::file::OpenResult opened = kx::model::file::openModelFile(*store, model, read);

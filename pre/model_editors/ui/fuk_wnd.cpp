@@ -633,7 +633,7 @@ void CFukWnd::OnDraw(QPainter &p, const model::ViewTransform &v, int target)
         const model::segment &s = d.SegmentTable[i];
         if (!(s.flags & (model::segflag::Wire | model::segflag::Beam)))
             continue;
-        const int set = std::clamp<int>(s.memberSet, 1, model::kMaxMemberSets) - 1;
+        const int set = std::clamp<int>(s.memberSet, 1, kx::kMaxMemberSets) - 1;
         p.setPen(QPen(colourRef(editor().memberSetColours[set]), 3));
         g.Draw(d, model::ObjRef{model::kObjSegment, i}, v);
     }

@@ -298,10 +298,9 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
     setObjectName(kind == Wires ? "CBoltDlg" : "CBeamDlg");
     setWindowTitle(QString::fromUtf8(kind == Wires ? "ワイヤー定数設定" : "梁 定数設定"));
     const model::ModelData &s = store.data();
-    m_rows =
-        std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, model::kMaxMemberSets);
-    m_records.assign(std::size_t(model::kMaxMemberSets * m_values), 0.0f);
-    for (int r = 0; r < model::kMaxMemberSets; ++r)
+    m_rows = std::clamp<int>(kind == Wires ? s.wireSetCount : s.beamSetCount, 0, kMaxMemberSets);
+    m_records.assign(std::size_t(kMaxMemberSets * m_values), 0.0f);
+    for (int r = 0; r < kMaxMemberSets; ++r)
         for (int v = 0; v < m_values; ++v)
             m_records[std::size_t(r * m_values + v)] =
                 kind == Wires ? s.WireSetTable[r][v] : s.BeamSetTable[r][v];
@@ -324,7 +323,7 @@ CMemberSetDlg::CMemberSetDlg(QWidget *parent, model::ModelStore &store, Kind kin
     m_grid->SetData(m_records.data(), m_rows, false);
     // A pasted set beyond those in use adds zeroed sets up to it.
     m_grid->core().SetPasteConverter([this](std::string &token, int) {
-        if (!extendSetsForPaste(token, m_rows, model::kMaxMemberSets))
+        if (!extendSetsForPaste(token, m_rows, kMaxMemberSets))
             return false;
         m_grid->SetData(m_records.data(), m_rows, false);
         return true;
@@ -407,7 +406,7 @@ void CMemberNumberDlg::accept()
     if (!n) {
         host().beep(mb::IconExclamation);
         host().messageBox(std::string("定義可能な材質番号は 1 から ") +
-                              std::to_string(model::kMaxMemberSets) + " までのあいだです。",
+                              std::to_string(kMaxMemberSets) + " までのあいだです。",
                           "材質番号", mb::IconExclamation); // 934, 935
         m_edit->selectAll();
         return; // the dialog runs again
