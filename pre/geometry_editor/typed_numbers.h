@@ -27,10 +27,6 @@ bool isTypedNumber(double value);
 
 // None (and `value` set) when `text` is one finite number of size at most kTypedNumberBound.
 TypedRefusal checkTypedNumber(std::string_view text, double &value);
-inline bool readTypedNumber(std::string_view text, double &value)
-{
-    return checkTypedNumber(text, value) == TypedRefusal::None;
-}
 
 // The texts of a dialog's fields, in their order: every value, or the first field refused.
 struct TypedFields

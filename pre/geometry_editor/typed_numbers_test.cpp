@@ -32,7 +32,7 @@ TEST_P(TypedNumbers, TakeOnlyWholeBoundedNumbers)
     const TypedCase &c = GetParam();
     double v = -12345.0;
     EXPECT_EQ(checkTypedNumber(c.text, v), c.why);
-    EXPECT_EQ(readTypedNumber(c.text, v), c.why == TypedRefusal::None);
+    EXPECT_EQ(checkTypedNumber(c.text, v) == TypedRefusal::None, c.why == TypedRefusal::None);
     EXPECT_EQ(v, c.why == TypedRefusal::None ? c.value : -12345.0)
         << "a refused text leaves the value alone";
 }
@@ -106,8 +106,8 @@ TEST(TypedNumbersLocale, CommaLocaleReadsThePointAsThePoint)
     if (!comma)
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     double v = 0.0;
-    const bool taken = readTypedNumber("1.5", v);
-    const bool commaTaken = readTypedNumber("1,5", v);
+    const bool taken = checkTypedNumber("1.5", v) == TypedRefusal::None;
+    const bool commaTaken = checkTypedNumber("1,5", v) == TypedRefusal::None;
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_TRUE(taken);
     EXPECT_EQ(v, 1.5);

@@ -39,18 +39,18 @@ struct Reader
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Reader in{data, size};
-    model::ModelStore store;
-    model::ModelData &s = store.fileAccess();
+    kx::model::ModelStore store;
+    kx::model::ModelData &s = store.fileAccess();
     // Up to six legs: each a byte of kind (straight or arc) and a small step.
     const int legs = 1 + in.take<uint8_t>() % 6;
     int prev = AddKeyPoint(s, {0.0f, 0.0f}) - 1;
-    model::FPoint at{0.0f, 0.0f};
+    kx::model::FPoint at{0.0f, 0.0f};
     std::vector<int16_t> path;
     for (int i = 0; i < legs; ++i) {
         const uint8_t kind = in.take<uint8_t>();
         const float dx = static_cast<float>(in.take<int8_t>());
         const float dy = static_cast<float>(in.take<int8_t>());
-        const model::FPoint next{at.x + dx, at.y + dy};
+        const kx::model::FPoint next{at.x + dx, at.y + dy};
         if (next == at)
             continue;
         const int k = AddKeyPoint(s, next) - 1;
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const int segments = s.segmentCount;
             bool refused = false;
             {
-                model::EditScope edit(store, model::kRefusable);
+                kx::model::EditScope edit(store, kx::model::kRefusable);
                 refused = !d.create(edit.data()).ok();
                 if (refused)
                     edit.rollback();

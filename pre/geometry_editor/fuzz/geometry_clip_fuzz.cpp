@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     draw::ClipGeometry g;
     if (!draw::decodeClip(block, g).ok())
         return 0;
-    static model::ModelData *store = new model::ModelData();
+    static kx::model::ModelData *store = new kx::model::ModelData();
     store->StoreReset();
     AddKeyPoint(*store, {0.0f, 0.0f});
     AddKeyPoint(*store, {5.0f, 5.0f});
