@@ -12,9 +12,9 @@
 #include "platform/testing/case_names.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
